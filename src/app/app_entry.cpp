@@ -1,0 +1,137 @@
+#include "app/app_entry.h"
+
+#include "app/app_main_window.h"
+#include "app/uipi_dnd.h"
+#include "app/window_fit.h"
+#include "config/env_switches.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/qt_message_bridge.h"
+#include "core/runtime/startup_reporter.h"
+#include "core/runtime/translation.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+int interrupt_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t event_loop_running = 0;
+
+constexpr char CLOSED_BY_USER[] = "\nApplication closed by user.\n";
+
+void on_interrupt(int)
+{
+    if (event_loop_running && interrupt_pipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] auto n = ::write(interrupt_pipe[1], &byte, 1);
+        return;
+    }
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, CLOSED_BY_USER, sizeof(CLOSED_BY_USER) - 1);
+    ::_exit(0);
+}
+
+void install_interrupt_handler()
+{
+    if (::pipe(interrupt_pipe) != 0)
+        interrupt_pipe[0] = interrupt_pipe[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// During the event loop an interrupt closes the window in order, then exits 0.
+void watch_interrupts(QApplication& app, AppMainWindow& window)
+{
+    if (interrupt_pipe[0] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(interrupt_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, w = QPointer<AppMainWindow>(&window)]() {
+        char byte = 0;
+        [[maybe_unused]] auto n = ::read(interrupt_pipe[0], &byte, 1);
+        std::fputs(CLOSED_BY_USER, stdout);
+        std::fflush(stdout);
+        if (w)
+            w->close();
+        app.exit(0);
+    });
+}
+
+bool has_smoke_exit(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--smoke-exit") == 0)
+            return true;
+    return false;
+}
+
+// Diagnostics services (update check, usage upload, crash report offer) are
+// attached to the window here once they exist.
+void start_update_check(AppMainWindow&, bool smoke) { (void)smoke; }
+void start_usage_upload(AppMainWindow&, bool smoke) { (void)smoke; }
+void start_crash_reporting(AppMainWindow&) {}
+
+} // namespace
+
+void prepare_process_environment()
+{
+    if (!env_switches::video_hw_decode() && !qEnvironmentVariableIsSet("QT_FFMPEG_DECODING_HW_DEVICE_TYPES"))
+        qputenv("QT_FFMPEG_DECODING_HW_DEVICE_TYPES", "");
+#ifdef Q_OS_LINUX
+    // The GStreamer back end lacks plug-ins on common installs.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+#endif
+}
+
+int run_application(int argc, char** argv)
+{
+    prepare_process_environment();
+    install_interrupt_handler();
+    install_qt_message_bridge();
+
+    // Qt sees none of the command-line arguments.
+    static int qt_argc = 1;
+    static char* qt_argv[] = {argv[0], nullptr};
+    auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
+    std::unique_ptr<QApplication> owned;
+    if (!existing)
+        owned = std::make_unique<QApplication>(qt_argc, qt_argv);
+    QApplication& app = existing ? *existing : *owned;
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qh::install_translators(&app);
+
+    const bool smoke = has_smoke_exit(argc, argv);
+
+    std::unique_ptr<AppMainWindow> window;
+    try {
+        window = std::make_unique<AppMainWindow>();
+    } catch (const StartupCancelled&) {
+        return 0;
+    }
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(window_fit::fit_rect(screen->availableGeometry(), window->minimumSizeHint()));
+    window->show();
+
+    start_update_check(*window, smoke);
+    start_usage_upload(*window, smoke);
+    start_crash_reporting(*window);
+    if (smoke)
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    warn_if_elevated_blocks_dnd();
+
+    watch_interrupts(app, *window);
+    event_loop_running = 1;
+    const int status = app.exec();
+    event_loop_running = 0;
+    window.reset();
+    return status;
+}

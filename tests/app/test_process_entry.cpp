@@ -1,0 +1,53 @@
+#include "test_support.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QProcessEnvironment program_env()
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", test_home_dir());
+    env.insert("XDG_CONFIG_HOME", test_home_dir() + "/.config");
+    return env;
+}
+
+} // namespace
+
+TEST(ProcessEntry, SmokeExitBuildsWindowAndQuits)
+{
+    QProcess p;
+    p.setProcessEnvironment(program_env());
+    p.start(QStringLiteral(QH_PROGRAM), {"--smoke-exit"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("theme applied: dark"));
+}
+
+TEST(ProcessEntry, InterruptClosesWithMessageAndStatusZero)
+{
+    QProcess p;
+    p.setProcessEnvironment(program_env());
+    p.start(QStringLiteral(QH_PROGRAM), {});
+    ASSERT_TRUE(p.waitForStarted());
+    // Wait until the window is up (the theme line is logged during construction).
+    QByteArray out;
+    for (int i = 0; i < 200 && !out.contains("theme applied"); ++i) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(out.contains("\nApplication closed by user.\n")) << out.toStdString();
+}
