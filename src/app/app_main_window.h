@@ -5,7 +5,10 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class AppFinalizer;
+class AppInitializer;
 class QSettings;
 class ThemeManager;
 namespace Ui { class MainWindow; }
@@ -26,6 +29,16 @@ public:
 
     std::unique_ptr<Ui::MainWindow> ui;
     QPointer<ThemeManager> theme_manager;
+    // The title bar that stands in for the caption of the frameless frame.
+    QPointer<QWidget> case_title_bar;
+
+    // Frameless frame hit test in window coordinates (resize bands, caption).
+    std::optional<int> _ht_test(const QPoint& point) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
 private:
     void _build_before_milestones();
@@ -40,5 +53,10 @@ private:
     void _arrange_workspace();    // milestone 90
     void _finalize();             // milestone 96
 
+    void _setup_dwm();
+
     std::unique_ptr<QSettings> _tool_palette_settings;
+    std::unique_ptr<AppInitializer> _initializer;
+    std::unique_ptr<AppFinalizer> _finalizer;
+    bool _dwm_done = false;
 };

@@ -1,0 +1,126 @@
+#include "core/runtime/app_initializer.h"
+
+#include "app/app_main_window.h"
+
+AppInitializer::AppInitializer(AppMainWindow* window) : app(window) {}
+
+void AppInitializer::run()
+{
+    if (!app)
+        return;
+    _wire_cache_lifecycle();
+    _wire_feedback_case_switch();
+    _wire_batch_rename();
+    _wire_presentation_signals();
+    _wire_preload();
+    _wire_slide_link_navigator();
+    _wire_canvas_signals();
+    _wire_selection_observers();
+    _wire_designations();
+    _bootstrap_initial_slide();
+    _wire_canvas_tabs();
+    _wire_canvas_compare();
+    _wire_transcript_link_refresh();
+    _wire_video_overlays();
+    _wire_transcript_pick();
+    _wire_transcript_singletons();
+    _wire_mcp_server();
+    _wire_ocr();
+    _wire_flag_timeline_dock();
+    _wire_printing();
+    _wire_snapshot();
+    _wire_case_export();
+    _wire_usage_analytics();
+}
+
+void AppInitializer::_wire_cache_lifecycle()
+{
+}
+
+void AppInitializer::_wire_feedback_case_switch()
+{
+}
+
+void AppInitializer::_wire_batch_rename()
+{
+}
+
+void AppInitializer::_wire_presentation_signals()
+{
+}
+
+void AppInitializer::_wire_preload()
+{
+}
+
+void AppInitializer::_wire_slide_link_navigator()
+{
+}
+
+void AppInitializer::_wire_canvas_signals()
+{
+}
+
+void AppInitializer::_wire_selection_observers()
+{
+}
+
+void AppInitializer::_wire_designations()
+{
+}
+
+void AppInitializer::_bootstrap_initial_slide()
+{
+}
+
+void AppInitializer::_wire_canvas_tabs()
+{
+}
+
+void AppInitializer::_wire_canvas_compare()
+{
+}
+
+void AppInitializer::_wire_transcript_link_refresh()
+{
+}
+
+void AppInitializer::_wire_video_overlays()
+{
+}
+
+void AppInitializer::_wire_transcript_pick()
+{
+}
+
+void AppInitializer::_wire_transcript_singletons()
+{
+}
+
+void AppInitializer::_wire_mcp_server()
+{
+}
+
+void AppInitializer::_wire_ocr()
+{
+}
+
+void AppInitializer::_wire_flag_timeline_dock()
+{
+}
+
+void AppInitializer::_wire_printing()
+{
+}
+
+void AppInitializer::_wire_snapshot()
+{
+}
+
+void AppInitializer::_wire_case_export()
+{
+}
+
+void AppInitializer::_wire_usage_analytics()
+{
+}

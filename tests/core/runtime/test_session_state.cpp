@@ -1,0 +1,143 @@
+#include "core/runtime/restore_planner.h"
+#include "core/runtime/session_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace session_state;
+
+namespace {
+
+void write_raw(const QString& dir, const QByteArray& bytes)
+{
+    QFile f(QDir(dir).filePath(SESSION_FILENAME));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+SessionState open_case(const QString& path)
+{
+    SessionState s;
+    s.project_path = path;
+    s.updated_at = 1000.5;
+    return s;
+}
+
+} // namespace
+
+TEST(SessionMarker, WriteReadAndOneLineInKeyOrder)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("state"); // created on demand
+    SessionState s = open_case("/cases/a/a.qhproj");
+    s.projector_screen = "HDMI-1";
+    s.projector_active = true;
+    ASSERT_TRUE(write_session(dir, s));
+    EXPECT_EQ(read_session(dir), s);
+    QFile f(QDir(dir).filePath(SESSION_FILENAME));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    EXPECT_FALSE(raw.contains('\n'));
+    EXPECT_LT(raw.indexOf("project_path"), raw.indexOf("active_slide_id"));
+    EXPECT_LT(raw.indexOf("updated_at"), raw.indexOf("projector_screen"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{SESSION_FILENAME});
+}
+
+TEST(SessionMarker, DamagedFilesReadAsNone)
+{
+    const QByteArray cases[] = {
+        "{\"project_path\": \"/x\", \"clean_shutdown\": false",                 // truncated
+        "not json at all",
+        "[1, 2, 3]",                                                            // not an object
+        "{\"project_path\": \"/x\", \"clean_shutdown\": false}",                // no updated_at
+        "{\"project_path\": \"/x\", \"updated_at\": 5}",                        // no clean_shutdown
+        "{\"project_path\": \"/x\", \"clean_shutdown\": false, \"updated_at\": \"soon\"}",
+    };
+    for (const QByteArray& bytes : cases) {
+        QTemporaryDir tmp;
+        write_raw(tmp.path(), bytes);
+        EXPECT_FALSE(read_session(tmp.path()).has_value()) << bytes.constData();
+        // Nothing to merge into: neither call creates or repairs anything.
+        EXPECT_TRUE(update_session(tmp.path(), {.active_slide_id = QString("slide_1")}));
+        EXPECT_TRUE(mark_clean(tmp.path()));
+        EXPECT_FALSE(read_session(tmp.path()).has_value());
+        EXPECT_FALSE(needs_recovery(tmp.path()));
+    }
+}
+
+TEST(SessionMarker, MergeMarkCleanAndRecovery)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    EXPECT_TRUE(update_session(dir, {.active_slide_id = QString("s")}));
+    EXPECT_FALSE(QFile::exists(QDir(dir).filePath(SESSION_FILENAME)));
+
+    ASSERT_TRUE(write_session(dir, open_case("/cases/a/a.qhproj")));
+    EXPECT_TRUE(needs_recovery(dir));
+    ASSERT_TRUE(mark_clean(dir));
+    auto s = read_session(dir);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->clean_shutdown);
+    EXPECT_DOUBLE_EQ(s->updated_at, 1000.5); // mark_clean keeps the time
+    EXPECT_FALSE(needs_recovery(dir));
+
+    ASSERT_TRUE(update_session(dir, {.active_slide_id = QString("slide_9"), .projector_active = true,
+                                     .projector_screen = QString("DP-2")}));
+    s = read_session(dir);
+    EXPECT_FALSE(s->clean_shutdown); // merging always marks unclean
+    EXPECT_GT(s->updated_at, 1000.5);
+    EXPECT_EQ(s->active_slide_id, QString("slide_9"));
+    EXPECT_EQ(s->projector_screen, QString("DP-2"));
+    EXPECT_EQ(recover(dir)->project_path, QString("/cases/a/a.qhproj"));
+
+    ASSERT_TRUE(update_session(dir, {.active_slide_id = std::optional<QString>()}));
+    EXPECT_FALSE(read_session(dir)->active_slide_id.has_value());
+
+    ASSERT_TRUE(clear_session(dir));
+    EXPECT_TRUE(clear_session(dir)); // already gone is no failure
+    EXPECT_FALSE(recover(dir).has_value());
+
+    SessionState unnamed = open_case("");
+    ASSERT_TRUE(write_session(dir, unnamed));
+    EXPECT_FALSE(needs_recovery(dir));
+}
+
+TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)
+{
+    EXPECT_FALSE(restore_planner::plan_restore(std::nullopt));
+    SessionState clean = open_case("/c/x.qhproj");
+    clean.clean_shutdown = true;
+    EXPECT_FALSE(restore_planner::plan_restore(clean));
+    EXPECT_FALSE(restore_planner::plan_restore(open_case("")));
+
+    SessionState crashed = open_case("/c/x.qhproj");
+    crashed.projector_active = true;
+    crashed.projector_screen = "no-such-monitor";
+    const auto plan = restore_planner::plan_restore(crashed);
+    ASSERT_TRUE(plan);
+    QStringList calls;
+    bool shown_without_screen = false;
+    restore_planner::execute_restore(plan, {
+        QGuiApplication::screens(),
+        [&](const QString& p) { calls << "open:" + p; },
+        [&](const QString& id) { calls << "slide:" + id; },
+        [&](QScreen* s) { calls << "projector"; shown_without_screen = (s == nullptr); },
+    });
+    // No active slide: activate_slide is never called; an absent monitor gives no screen.
+    EXPECT_EQ(calls, (QStringList{"open:/c/x.qhproj", "projector"}));
+    EXPECT_TRUE(shown_without_screen);
+
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_FALSE(screens.isEmpty());
+    if (!screens.first()->name().isEmpty()) { // the offscreen platform may leave screens unnamed
+        EXPECT_EQ(restore_planner::resolve_screen(screens.first()->name(), screens), screens.first());
+    }
+    EXPECT_EQ(restore_planner::resolve_screen(QString(), screens), nullptr);
+    EXPECT_EQ(restore_planner::resolve_screen(QString("x"), {}), nullptr);
+}
