@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QPushButton;
+
+// A split button: a main part that clicks and an arrow part that opens a
+// menu, separated by a 1 px gap. Fixed size, fixed look.
+class DefaultBtnDropdown : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DefaultBtnDropdown(QWidget* parent = nullptr, const QString& main_text = {},
+                                const QIcon& main_icon = {}, const QString& main_tooltip = {},
+                                const QString& dropdown_tooltip = {}, int main_width = 70,
+                                int dropdown_width = 24, int height = 32);
+
+    QFrame* frame = nullptr;
+    QPushButton* main_button = nullptr;
+    QPushButton* dropdown_button = nullptr;
+    QFrame* separator = nullptr;
+
+    QString bg_color;
+    QString border_color;
+    QString hover_color;
+    QString pressed_color;
+    QString text_color;
+    QString disabled_bg;
+    QString disabled_text;
+    QString checked_color;
+
+    QMenu* menu() const { return _menu.data(); }
+
+    void set_main_text(const QString& text);
+    // Icon at 24 x 24 px, text cleared, no padding.
+    void set_main_icon(const QIcon& icon);
+    void setIcon(const QIcon& icon) { set_main_icon(icon); }
+
+    QAction* add_menu_action(const QString& text, const std::function<void()>& callback = {});
+    QAction* add_menu_separator();
+    // The arrow part opens `menu` from now on; the previous menu is kept.
+    void set_menu(QMenu* menu);
+    // Runs the menu modally at the widget's bottom-left corner.
+    void show_menu();
+
+    void setCheckable(bool checkable);
+    void setChecked(bool checked);
+    bool isChecked() const;
+
+signals:
+    void clicked();
+
+private:
+    void _apply_styles();
+
+    QPointer<QMenu> _menu;
+    bool _icon_only = false; // the main part has no padding once it shows an icon
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QWidget;
+
+// The dark set-up checkbox of the start screens and the print panel. The
+// caller passes translated text.
+QCheckBox* setup_check(const QString& text, bool checked = false, QWidget* parent = nullptr);

@@ -1,0 +1,179 @@
+#include "ui/widgets/effects/glow_watermark.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double REFERENCE_POINT_SIZE = 90.0;
+constexpr double REFERENCE_SPACING = 8.0;
+constexpr double STEP_FRACTION = 0.00075;
+
+QFont wordmark_font(double point_size)
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setWeight(QFont::ExtraBold);
+    font.setPointSizeF(point_size);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, REFERENCE_SPACING * point_size / REFERENCE_POINT_SIZE);
+    return font;
+}
+
+} // namespace
+
+GlowWatermark::GlowWatermark(const QString& text_, QWidget* parent) : QWidget(parent), text(text_)
+{
+    setMinimumHeight(130);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    _timer.setInterval(TICK_MS);
+    connect(&_timer, &QTimer::timeout, this, &GlowWatermark::_tick);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { _timer.stop(); });
+}
+
+double GlowWatermark::scaled_point_size() const
+{
+    QPainterPath reference;
+    reference.addText(0, 0, wordmark_font(REFERENCE_POINT_SIZE), text);
+    const double reference_width = std::max(1.0, reference.boundingRect().width());
+    const double available = std::max(1.0, static_cast<double>(width() - 20));
+    return std::min(MAX_POINT_SIZE, REFERENCE_POINT_SIZE * available / reference_width);
+}
+
+QFont GlowWatermark::scaled_font() const
+{
+    return wordmark_font(scaled_point_size());
+}
+
+QPointF GlowWatermark::point_on_track(const QRectF& track, double distance)
+{
+    const double w = track.width();
+    const double h = track.height();
+    const double perimeter = 2.0 * (w + h);
+    if (perimeter <= 0.0)
+        return track.topLeft();
+    double d = std::fmod(distance, perimeter);
+    if (d < 0.0)
+        d += perimeter;
+    if (d < w)
+        return {track.left() + d, track.top()};
+    d -= w;
+    if (d < h)
+        return {track.right(), track.top() + d};
+    d -= h;
+    if (d < w)
+        return {track.right() - d, track.bottom()};
+    d -= w;
+    return {track.left(), track.bottom() - d};
+}
+
+void GlowWatermark::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _timer.start();
+}
+
+void GlowWatermark::hideEvent(QHideEvent* event)
+{
+    _timer.stop();
+    QWidget::hideEvent(event);
+}
+
+void GlowWatermark::_tick()
+{
+    _t += _perimeter * STEP_FRACTION;
+    _cursor = mapFromGlobal(QCursor::pos());
+    update();
+}
+
+void GlowWatermark::paintEvent(QPaintEvent*)
+{
+    _update_paths();
+    const QRectF track = _outline.boundingRect();
+    _perimeter = 2.0 * (track.width() + track.height());
+
+    // The glow is drawn into a layer and cut to the letters' edges with a
+    // mask made once per size: clipping to the text's stroke every frame
+    // costs more than the whole 20 ms tick.
+    _layer.fill(Qt::transparent);
+    {
+        QPainter layer(&_layer);
+        layer.setRenderHint(QPainter::Antialiasing);
+        const double orb_radius = 1.08 * track.height();
+        for (int i = 0; i < ORB_COUNT; ++i) {
+            const QPointF centre = point_on_track(track, _t + _perimeter * i / ORB_COUNT);
+            QRadialGradient glow(centre, orb_radius);
+            glow.setColorAt(0.0, QColor(QStringLiteral("#009af2")));
+            glow.setColorAt(0.3, QColor(0, 154, 242, 80));
+            glow.setColorAt(1.0, QColor(0, 162, 255, 0));
+            layer.fillRect(_glow_area, glow);
+        }
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        layer.drawImage(0, 0, _edge_mask);
+
+        // The letters brighten softly under the pointer.
+        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QRadialGradient highlight(_cursor, 1.6 * track.height());
+        highlight.setColorAt(0.0, QColor(255, 255, 255, 35));
+        highlight.setColorAt(0.5, QColor(255, 255, 255, 8));
+        highlight.setColorAt(1.0, QColor(255, 255, 255, 0));
+        _highlight.fill(Qt::transparent);
+        QPainter lit(&_highlight);
+        lit.fillRect(_glow_area, highlight);
+        lit.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lit.drawImage(0, 0, _body_mask);
+        lit.end();
+        layer.drawImage(0, 0, _highlight);
+    }
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(_outline, QColor(255, 255, 255, 10));
+    painter.drawImage(0, 0, _layer);
+}
+
+void GlowWatermark::_update_paths()
+{
+    // The outline only changes with the size or the text, not per frame.
+    const qreal ratio = devicePixelRatioF();
+    if (!_outline.isEmpty() && _paths_size == size() && _paths_text == text && _paths_ratio == ratio)
+        return;
+    const QFont font = scaled_font();
+    QPainterPath outline;
+    outline.addText(0, 0, font, text);
+    outline.translate(QPointF(rect().center()) - outline.boundingRect().center());
+    QPainterPathStroker stroker;
+    stroker.setWidth(3.0 * font.pointSizeF() / 120.0);
+    stroker.setCapStyle(Qt::FlatCap);
+    const QPainterPath edges = stroker.createStroke(outline);
+
+    auto blank = [this, ratio] {
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    };
+    auto mask_of = [&blank](const QPainterPath& path) {
+        QImage mask = blank();
+        mask.fill(Qt::transparent);
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(path, Qt::white);
+        return mask;
+    };
+    _outline = outline;
+    _edge_mask = mask_of(edges);
+    _body_mask = mask_of(outline);
+    _layer = blank();
+    _highlight = blank();
+    _glow_area = edges.boundingRect().toAlignedRect().intersected(rect());
+    _paths_size = size();
+    _paths_text = text;
+    _paths_ratio = ratio;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QFont;
+
+// The welcome page's animated wordmark: the name in large letters whose
+// outline is lit by orbs travelling around the text, with a soft highlight
+// under the mouse. Animates only while shown; clicks pass through it.
+class GlowWatermark : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int TICK_MS = 20;
+    static constexpr int ORB_COUNT = 12;
+    static constexpr double MAX_POINT_SIZE = 180.0;
+
+    explicit GlowWatermark(const QString& text = QStringLiteral("QuillHarbor"), QWidget* parent = nullptr);
+
+    QString text;
+
+    // The wordmark font at the present width.
+    QFont scaled_font() const;
+    double scaled_point_size() const;
+    double travelled() const { return _t; }
+    double perimeter() const { return _perimeter; }
+    bool is_animating() const { return _timer.isActive(); }
+
+    // Where an orb `distance` pixels along the track stands: clockwise from
+    // the top-left corner, wrapped modulo the perimeter.
+    static QPointF point_on_track(const QRectF& track, double distance);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _tick();
+    void _update_paths();
+
+    double _t = 0.0;
+    double _perimeter = 1000.0;
+    QPointF _cursor{-9999.0, -9999.0};
+    QTimer _timer;
+    QPainterPath _outline; // the text, centred
+    QImage _edge_mask;     // the outline's stroke, where the glow shows
+    QImage _body_mask;     // the filled letters, where the highlight shows
+    QImage _layer;
+    QImage _highlight;
+    QRect _glow_area;
+    QSize _paths_size;
+    QString _paths_text;
+    qreal _paths_ratio = 1.0;
+};

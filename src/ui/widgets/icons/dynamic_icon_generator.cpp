@@ -1,0 +1,237 @@
+#include "ui/widgets/icons/dynamic_icon_generator.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/runtime/app_paths.h"
+#include "ui/widgets/icons/icon_tint.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QStringList>
+#include <QSvgRenderer>
+
+namespace {
+// One logger per file; a function, since a variable named log would clash with ::log.
+Logger& log()
+{
+    static Logger& logger = get_logger(QStringLiteral("ui.widgets.icons.dynamic_icon_generator"));
+    return logger;
+}
+} // namespace
+
+namespace {
+
+const QString MODE_CENTER_FILL = QStringLiteral("CENTER_FILL");
+const QString MODE_ICON_ONLY = QStringLiteral("ICON_ONLY");
+const QRect SWATCH(12, 12, 40, 40);
+
+std::function<QColor()>& color_provider()
+{
+    static auto* provider = new std::function<QColor()>();
+    return *provider;
+}
+
+QColor to_color(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.canConvert<QColor>() && value.metaType().id() == QMetaType::QColor)
+        return value.value<QColor>();
+    return QColor(value.toString());
+}
+
+QString key_part(const QString& text, bool present)
+{
+    return present ? QStringLiteral("+") + text : QStringLiteral("-");
+}
+
+void paint_construction_stripes(QPainter& painter, const QRect& square)
+{
+    painter.save();
+    painter.setClipRect(square);
+    painter.fillRect(square, QColor(255, 215, 0, 76));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 30, 30, 76));
+    const int top = square.top();
+    const int bottom = square.top() + square.height();
+    const int height = square.height();
+    for (int x = square.left() - height; x < square.left() + square.width() + height; x += 12) {
+        const QPolygonF stripe{QPointF(x, top), QPointF(x + 6, top), QPointF(x + 6 + height, bottom),
+                               QPointF(x + height, bottom)};
+        painter.drawPolygon(stripe);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+DynamicIconGenerator& DynamicIconGenerator::get_instance()
+{
+    static auto* instance = new DynamicIconGenerator(app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons")}));
+    return *instance;
+}
+
+void DynamicIconGenerator::set_current_color_provider(std::function<QColor()> provider)
+{
+    color_provider() = std::move(provider);
+}
+
+QColor DynamicIconGenerator::current_color()
+{
+    if (color_provider()) {
+        const QColor color = color_provider()();
+        if (color.isValid())
+            return color;
+    }
+    return QColor(QStringLiteral("#0078D7"));
+}
+
+DynamicIconGenerator::DynamicIconGenerator(const QString& icons_dir, QObject* parent)
+    : QObject(parent), _icons_dir(icons_dir)
+{
+}
+
+int DynamicIconGenerator::overlay_point_size(const QString& text)
+{
+    const QList<uint> code_points = text.toUcs4();
+    return (code_points.size() == 1 && code_points.first() > 255) ? 28 : 24;
+}
+
+QString DynamicIconGenerator::_glyph_path(const QString& name) const
+{
+    return QDir(_icons_dir).filePath(name + QStringLiteral(".svg"));
+}
+
+QPixmap DynamicIconGenerator::_render_glyph(const QString& name, int size, const QColor& color) const
+{
+    QSvgRenderer renderer(_glyph_path(name));
+    if (!renderer.isValid())
+        return {};
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    painter.end();
+    return tint_pixmap(pixmap, color);
+}
+
+QIcon DynamicIconGenerator::get_tool_icon(const QString& name, const QVariant& color, const QString& overlay_text,
+                                          const QString& mode, const QString& detail, const QVariant& detail_color,
+                                          const QString& badge)
+{
+    QColor effective = to_color(color);
+    if (!effective.isValid())
+        effective = current_color();
+    const bool icon_only = mode == MODE_ICON_ONLY;
+    if (icon_only)
+        effective = theme_icon_color();
+    const QColor detail_effective = to_color(detail_color);
+
+    const QStringList key_parts{
+        name,
+        QString::number(effective.rgba()),
+        key_part(overlay_text, !overlay_text.isNull()),
+        mode,
+        key_part(detail, !detail.isEmpty()),
+        key_part(QString::number(detail_effective.rgba()), detail_effective.isValid()),
+        key_part(badge, !badge.isEmpty()),
+    };
+    const QString key = key_parts.join(QChar(0x1f));
+    const auto cached = _cache.constFind(key);
+    if (cached != _cache.constEnd())
+        return cached.value();
+
+    const QIcon icon = icon_only ? _artwork_icon(name, detail, detail_effective)
+                                 : _layered_icon(name, effective, overlay_text, mode, badge);
+    // A missing artwork glyph is retried on the next request.
+    if (!icon.isNull())
+        _cache.insert(key, icon);
+    return icon;
+}
+
+QIcon DynamicIconGenerator::_layered_icon(const QString& name, const QColor& color, const QString& overlay_text,
+                                          const QString& mode, const QString& badge) const
+{
+    const bool placeholder = !overlay_text.isEmpty();
+    const bool center_fill = mode == MODE_CENTER_FILL;
+
+    QPixmap pixmap(ICON_SIZE, ICON_SIZE);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    if (center_fill) {
+        if (placeholder)
+            paint_construction_stripes(painter, SWATCH);
+        else
+            painter.fillRect(SWATCH, color);
+    }
+
+    if (!placeholder) {
+        QSvgRenderer renderer(_glyph_path(name));
+        if (renderer.isValid())
+            renderer.render(&painter, QRectF(0, 0, ICON_SIZE, ICON_SIZE));
+        else
+            log().debug(QStringLiteral("glyph not found or unreadable: %1").arg(redact_path(_glyph_path(name))));
+    }
+
+    if (!overlay_text.isEmpty()) {
+        QFont font(QStringLiteral("Segoe UI Emoji"));
+        if (QFontInfo(font).family() != font.family())
+            font = QFont(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPointSize(overlay_point_size(overlay_text));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, ICON_SIZE, ICON_SIZE), Qt::AlignCenter, overlay_text);
+    }
+
+    if (center_fill && !badge.isEmpty()) {
+        const QRect box = SWATCH.adjusted(BADGE_INSET, BADGE_INSET, -BADGE_INSET, -BADGE_INSET);
+        QColor opaque = color;
+        opaque.setAlpha(255);
+        const QPixmap glyph = _render_glyph(badge, box.width(), contrast_color(opaque));
+        if (!glyph.isNull())
+            painter.drawPixmap(box.topLeft(), glyph);
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QIcon DynamicIconGenerator::_artwork_icon(const QString& name, const QString& detail, const QColor& detail_color) const
+{
+    const QPixmap base = _render_glyph(name, ICON_SIZE, theme_icon_color());
+    if (base.isNull()) {
+        log().debug(QStringLiteral("artwork glyph not found or unreadable: %1").arg(redact_path(_glyph_path(name))));
+        return {};
+    }
+    if (detail.isEmpty())
+        return QIcon(base);
+    const QPixmap layer =
+        _render_glyph(detail, ICON_SIZE, detail_color.isValid() ? detail_color : theme_icon_detail_color());
+    if (layer.isNull())
+        return QIcon(base);
+    // A sparse detail stays legible over a faint filled silhouette.
+    QPixmap composed(base.size());
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
+    painter.setOpacity(DETAIL_BASE_OPACITY);
+    painter.drawPixmap(0, 0, base);
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, layer);
+    painter.end();
+    return QIcon(composed);
+}
+
+QIcon get_tool_icon(const QString& name, const QVariant& color, const QString& overlay_text, const QString& mode,
+                    const QString& detail, const QVariant& detail_color, const QString& badge)
+{
+    return DynamicIconGenerator::get_instance().get_tool_icon(name, color, overlay_text, mode, detail, detail_color,
+                                                              badge);
+}

@@ -1,0 +1,108 @@
+#include "ui/widgets/switches/toggle_slider_switch.h"
+
+#include "core/runtime/translation.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+ToggleSliderSwitch::ToggleSliderSwitch(QWidget* parent, const QColor& active_color, const QColor& inactive_color,
+                                       const QColor& handle_color, const QColor& border_color,
+                                       const QColor& handle_active_color, int width, int height)
+    : QAbstractButton(parent),
+      _active_color(active_color),
+      _inactive_color(inactive_color),
+      _handle_color(handle_color),
+      _border_color(border_color),
+      _handle_active_color(handle_active_color)
+{
+    setCheckable(true);
+    setChecked(false);
+    setFixedSize(width, height);
+    _handle_x = rest_position(false);
+}
+
+void ToggleSliderSwitch::set_handle_x(qreal x)
+{
+    _handle_x = x;
+    update();
+}
+
+qreal ToggleSliderSwitch::rest_position(bool checked) const
+{
+    return checked ? static_cast<qreal>(width() - height() + 2) : 2.0;
+}
+
+void ToggleSliderSwitch::set_ui_enabled(bool enabled)
+{
+    _is_enabled_ui = enabled;
+    setEnabled(enabled);
+    update();
+}
+
+QSize ToggleSliderSwitch::sizeHint() const
+{
+    return size();
+}
+
+bool ToggleSliderSwitch::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+void ToggleSliderSwitch::checkStateSet()
+{
+    const qreal target = rest_position(isChecked());
+    if (_handle_x != target)
+        set_handle_x(target);
+}
+
+void ToggleSliderSwitch::nextCheckState()
+{
+    QAbstractButton::nextCheckState();
+    checkStateSet();
+}
+
+void ToggleSliderSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int h = height();
+
+    QColor track = QColor(QStringLiteral("#888888"));
+    if (_is_enabled_ui)
+        track = isChecked() ? _active_color : _inactive_color;
+
+    const QRectF track_rect = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(_border_color, 1.5));
+    painter.setBrush(track);
+    painter.drawRoundedRect(track_rect, h / 2.0, h / 2.0);
+
+    if (!_is_enabled_ui) {
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPointSize(std::max(1, static_cast<int>(std::floor(h * 0.4))));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(track_rect, Qt::AlignCenter, qh::tr("(None)"));
+    }
+
+    const int diameter = h - 4;
+    const QRectF handle(std::floor(_handle_x), 2, diameter, diameter);
+    QLinearGradient gradient(handle.topLeft(), handle.bottomRight());
+    if (!_is_enabled_ui) {
+        gradient.setColorAt(0.0, QColor(200, 200, 200));
+        gradient.setColorAt(1.0, QColor(150, 150, 150));
+    } else if (isChecked() && _handle_active_color.isValid()) {
+        gradient.setColorAt(0.0, _handle_active_color.lighter(140));
+        gradient.setColorAt(1.0, _handle_active_color);
+    } else {
+        gradient.setColorAt(0.0, QColor(255, 255, 255));
+        gradient.setColorAt(1.0, _handle_color);
+    }
+    painter.setBrush(gradient);
+    painter.setPen(QPen(QColor(160, 160, 160), 0.5));
+    painter.drawEllipse(handle);
+}

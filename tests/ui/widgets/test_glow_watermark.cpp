@@ -1,0 +1,101 @@
+#include "ui/widgets/effects/glow_watermark.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(GlowWatermark, BasicsAndTrack)
+{
+    GlowWatermark mark;
+    EXPECT_EQ(mark.text, QStringLiteral("QuillHarbor"));
+    EXPECT_EQ(mark.minimumHeight(), 130);
+    EXPECT_TRUE(mark.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_DOUBLE_EQ(mark.travelled(), 0.0);
+    EXPECT_DOUBLE_EQ(mark.perimeter(), 1000.0);
+    EXPECT_FALSE(mark.is_animating());
+
+    // Clockwise from the top-left corner of a 100 x 40 track (perimeter 280).
+    const QRectF track(10, 20, 100, 40);
+    const struct
+    {
+        double distance;
+        QPointF point;
+    } cases[] = {
+        {0, {10, 20}},    {50, {60, 20}},   {100, {110, 20}}, {120, {110, 40}},
+        {140, {110, 60}}, {190, {60, 60}},  {250, {10, 50}},  {280, {10, 20}},
+        {330, {60, 20}},  {-30, {10, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        EXPECT_EQ(GlowWatermark::point_on_track(track, c.distance), c.point);
+    }
+    EXPECT_EQ(GlowWatermark::point_on_track(QRectF(5, 5, 0, 0), 12.0), QPointF(5, 5));
+}
+
+TEST(GlowWatermark, LettersGrowWithWidthUpToTheCap)
+{
+    GlowWatermark mark;
+    double previous = 0.0;
+    for (int width : {200, 400, 800}) {
+        mark.resize(width, 200);
+        const double size = mark.scaled_point_size();
+        SCOPED_TRACE(width);
+        EXPECT_GT(size, previous);
+        EXPECT_LT(size, GlowWatermark::MAX_POINT_SIZE);
+        previous = size;
+    }
+    mark.resize(20000, 200);
+    EXPECT_DOUBLE_EQ(mark.scaled_point_size(), GlowWatermark::MAX_POINT_SIZE);
+    mark.resize(5, 200); // below the 20 px allowance the size stays positive
+    EXPECT_GT(mark.scaled_point_size(), 0.0);
+
+    mark.resize(600, 200);
+    const QFont font = mark.scaled_font();
+    EXPECT_EQ(font.weight(), QFont::ExtraBold);
+    EXPECT_NEAR(font.letterSpacing(), 8.0 * font.pointSizeF() / 90.0, 1.0 / 64); // stored in 1/64 px
+}
+
+TEST(GlowWatermark, AnimatesOnlyWhileShown)
+{
+    GlowWatermark mark;
+    mark.resize(600, 200);
+    mark.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mark));
+    EXPECT_TRUE(mark.is_animating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark.travelled() > 0.0; }));
+
+    mark.hide();
+    EXPECT_FALSE(mark.is_animating());
+    const double paused_at = mark.travelled();
+    QTest::qWait(60);
+    EXPECT_DOUBLE_EQ(mark.travelled(), paused_at);
+
+    mark.show();
+    EXPECT_TRUE(mark.is_animating());
+    EXPECT_GE(mark.travelled(), paused_at); // resumes, never restarts
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark.travelled() > paused_at; }));
+}
+
+TEST(GlowWatermark, PaintsGlowOnlyOnTheLetters)
+{
+    GlowWatermark mark;
+    mark.resize(600, 200);
+    QImage image(mark.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    mark.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // no window background
+
+    EXPECT_NE(mark.perimeter(), 1000.0); // measured on the first paint
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 40 && c.blue() > c.red() + 40)
+                ++blue;
+        }
+    EXPECT_GT(blue, 50);
+    // Corners lie outside the letters: nothing is drawn there.
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(599, 199).alpha(), 0);
+}

@@ -1,0 +1,239 @@
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/buttons/default_checkbox.h"
+#include "ui/widgets/buttons/default_slider.h"
+#include "ui/widgets/buttons/setup_check.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
+}
+
+QIcon solid_icon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    return QIcon(pixmap);
+}
+
+// Clicks the arrow part and reports whether the menu came up; the menu runs
+// modally, so it is closed from inside its own loop.
+bool arrow_opens(DefaultBtnDropdown& button, QMenu* expected)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown = open == expected && open->isVisible();
+        if (open)
+            open->close();
+    });
+    QTest::mouseClick(button.dropdown_button, Qt::LeftButton);
+    return shown;
+}
+
+} // namespace
+
+TEST(DefaultButton, ShortCaptionsGiveWayToTheIcon)
+{
+    const struct
+    {
+        const char* caption;
+        bool with_icon;
+        const char* text_after;
+        int icon_size;
+    } cases[] = {
+        {"P1", true, "", 20},
+        {"A", true, "", 20},
+        {"Load", true, "Load", 20},
+        {"P1", false, "P1", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        DefaultButton button(QString::fromLatin1(c.caption));
+        const QSize before = button.iconSize();
+        button.set_icon(c.with_icon ? solid_icon() : QIcon());
+        EXPECT_EQ(button.text(), QString::fromLatin1(c.text_after));
+        EXPECT_EQ(button.iconSize(), c.icon_size < 0 ? before : QSize(c.icon_size, c.icon_size));
+        EXPECT_EQ(button.icon().isNull(), !c.with_icon);
+    }
+
+    DefaultButton plain(QStringLiteral("Go"));
+    plain.setIcon(solid_icon());
+    EXPECT_EQ(plain.iconSize(), QSize(24, 24));
+    EXPECT_EQ(plain.text(), QStringLiteral("Go"));
+    EXPECT_TRUE(plain.styleSheet().contains(QStringLiteral("rgba(61, 139, 253, 110)")));
+}
+
+TEST(DefaultBtnDropdown, FixedGeometryWhateverTheLayout)
+{
+    QWidget host;
+    auto* row = new QHBoxLayout(&host);
+    auto* button = new DefaultBtnDropdown(nullptr, QStringLiteral("Pen"), solid_icon(), QStringLiteral("Draw"),
+                                          QStringLiteral("More"), 30, 16, 28);
+    row->addWidget(button);
+    host.resize(600, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    EXPECT_EQ(button->size(), QSize(47, 28));
+    EXPECT_EQ(button->minimumSize(), button->maximumSize());
+    EXPECT_EQ(button->main_button->geometry().size(), QSize(30, 28));
+    EXPECT_EQ(button->separator->width(), 1);
+    EXPECT_EQ(button->dropdown_button->size(), QSize(16, 28));
+    EXPECT_EQ(button->dropdown_button->x(), 31);
+    EXPECT_EQ(button->main_button->toolTip(), QStringLiteral("Draw"));
+    EXPECT_EQ(button->dropdown_button->toolTip(), QStringLiteral("More"));
+    EXPECT_EQ(button->main_button->iconSize(), QSize(20, 20));
+    EXPECT_TRUE(button->dropdown_button->icon().isNull()); // no arrow picture in a test build
+
+    DefaultBtnDropdown defaults;
+    EXPECT_EQ(defaults.size(), QSize(95, 32));
+
+    button->set_main_icon(solid_icon());
+    EXPECT_EQ(button->main_button->iconSize(), QSize(24, 24));
+    EXPECT_TRUE(button->main_button->text().isEmpty());
+    EXPECT_TRUE(button->main_button->styleSheet().contains(QStringLiteral("padding: 0px")));
+}
+
+TEST(DefaultBtnDropdown, MainPartClicksArrowPartOpensTheMenu)
+{
+    DefaultBtnDropdown button(nullptr, QStringLiteral("Shape"));
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy clicked(&button, &DefaultBtnDropdown::clicked);
+
+    int picked = 0;
+    QAction* action = button.add_menu_action(QStringLiteral("Rectangle"), [&] { ++picked; });
+    QAction* failing = button.add_menu_action(QStringLiteral("Broken"), [] { throw std::runtime_error("bad"); });
+    QAction* separator = button.add_menu_separator();
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_EQ(button.menu()->actions(), (QList<QAction*>{action, failing, separator}));
+
+    QTest::mouseClick(button.main_button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+
+    EXPECT_TRUE(arrow_opens(button, button.menu()));
+    EXPECT_EQ(clicked.count(), 1);
+    action->trigger();
+    EXPECT_EQ(picked, 1);
+    EXPECT_NO_THROW(failing->trigger());
+
+    // A replacement menu opens from now on; the previous one is kept.
+    QMenu* previous = button.menu();
+    QMenu replacement;
+    replacement.addAction(QStringLiteral("Ellipse"));
+    button.set_menu(&replacement);
+    EXPECT_TRUE(arrow_opens(button, &replacement));
+    EXPECT_EQ(previous->actions().size(), 3);
+}
+
+TEST(DefaultBtnDropdown, CheckedStateNeedsCheckable)
+{
+    DefaultBtnDropdown button;
+    button.setChecked(true);
+    EXPECT_FALSE(button.isChecked());
+
+    button.setCheckable(true);
+    button.setChecked(true);
+    EXPECT_TRUE(button.isChecked());
+    // The checked colour becomes the base background, not only the :checked one.
+    const QString sheet = button.main_button->styleSheet();
+    EXPECT_TRUE(sheet.startsWith(QStringLiteral("QPushButton { background-color: rgba(61, 139, 253, 110)")));
+    button.setChecked(false);
+    EXPECT_TRUE(button.main_button->styleSheet().startsWith(QStringLiteral("QPushButton { background-color: transparent")));
+    EXPECT_FALSE(button.dropdown_button->styleSheet().contains(QStringLiteral(":checked")));
+}
+
+TEST(DefaultSlider, ShowsAndEmitsItsValue)
+{
+    DefaultSlider slider(QStringLiteral("Op"));
+    EXPECT_EQ(slider.value_label->text(), QStringLiteral("100%"));
+    EXPECT_EQ(slider.value(), 100);
+    EXPECT_EQ(slider.slider->size(), QSize(100, 18));
+    EXPECT_EQ(slider.label->width(), 30);
+    EXPECT_EQ(slider.value_label->width(), 35);
+
+    QSignalSpy changed(&slider, &DefaultSlider::valueChanged);
+    slider.slider->setValue(40); // as the user drags
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 40);
+    EXPECT_EQ(slider.value_label->text(), QStringLiteral("40%"));
+
+    slider.setValue(40); // unchanged: nothing emitted
+    EXPECT_EQ(changed.count(), 1);
+    slider.setValue(75);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(slider.value(), 75);
+    EXPECT_EQ(slider.value_label->text(), QStringLiteral("75%"));
+
+    // Out of range: the text shows what the slider holds.
+    slider.setValue(250);
+    EXPECT_EQ(slider.value(), 100);
+    EXPECT_EQ(slider.value_label->text(), QStringLiteral("100%"));
+
+    DefaultSlider ranged(QStringLiteral("Z"), 10, 50, 5);
+    EXPECT_EQ(ranged.value(), 10);
+    EXPECT_EQ(ranged.value_label->text(), QStringLiteral("10%"));
+}
+
+TEST(Checkboxes, LooksAreFixedInCode)
+{
+    QCheckBox* check = setup_check(QStringLiteral("Copy files"), true);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(check->text(), QStringLiteral("Copy files"));
+    EXPECT_EQ(check->cursor().shape(), Qt::PointingHandCursor);
+    QWidget parent;
+    QCheckBox* unchecked = setup_check(QStringLiteral("x"), false, &parent);
+    EXPECT_FALSE(unchecked->isChecked());
+    EXPECT_EQ(unchecked->parentWidget(), &parent);
+
+    // The checked indicator paints the set-up green whatever the theme says.
+    qApp->setStyleSheet(QStringLiteral("QCheckBox::indicator { background: #ff00ff; }"));
+    check->resize(140, 24);
+    QImage image(check->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    check->render(&image);
+    int green = 0;
+    int magenta = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 24; ++x) {
+            green += near(image.pixelColor(x, y), QColor("#2e7d32")) ? 1 : 0;
+            magenta += near(image.pixelColor(x, y), QColor("#ff00ff")) ? 1 : 0;
+        }
+    EXPECT_GT(green, 100) << green;
+    EXPECT_EQ(magenta, 0);
+
+    DefaultCheckbox light(QStringLiteral("Grid"));
+    light.setChecked(true);
+    light.resize(100, 24);
+    QImage light_image(light.size(), QImage::Format_ARGB32);
+    light_image.fill(Qt::black);
+    light.render(&light_image);
+    int blue = 0;
+    for (int y = 0; y < light_image.height(); ++y)
+        for (int x = 0; x < 20; ++x)
+            blue += near(light_image.pixelColor(x, y), QColor("#1976D2")) ? 1 : 0;
+    EXPECT_GT(blue, 100) << blue;
+    qApp->setStyleSheet(QString());
+    delete check;
+}
