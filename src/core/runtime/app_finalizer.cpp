@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "config/config.h"
+#include "core/animations/animation_manager.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
@@ -57,6 +58,7 @@ void AppFinalizer::run(bool graceful)
 
 void AppFinalizer::_stop_animations()
 {
+    guarded("AppFinalizer: Warning stopping animations: %1", [] { AnimationManager::get_instance().stop_all(); });
 }
 
 void AppFinalizer::_stop_mcp_server()
