@@ -104,7 +104,7 @@ TEST(DefaultBtnDropdown, FixedGeometryWhateverTheLayout)
     EXPECT_EQ(button->main_button->toolTip(), QStringLiteral("Draw"));
     EXPECT_EQ(button->dropdown_button->toolTip(), QStringLiteral("More"));
     EXPECT_EQ(button->main_button->iconSize(), QSize(20, 20));
-    EXPECT_TRUE(button->dropdown_button->icon().isNull()); // no arrow picture in a test build
+    EXPECT_FALSE(button->dropdown_button->icon().isNull()); // the staged arrow picture
 
     DefaultBtnDropdown defaults;
     EXPECT_EQ(defaults.size(), QSize(95, 32));
