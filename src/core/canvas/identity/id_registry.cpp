@@ -1,0 +1,266 @@
+#include "core/canvas/identity/id_registry.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/models/node_factory.h"
+#include "core/models/object_row_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+static Logger& logger = get_logger("core.canvas.identity.id_registry");
+
+namespace {
+
+struct Hooks
+{
+    ObjectRowStore* store = nullptr;
+    bool store_guarded = false;
+    QPointer<QObject> store_guard;
+    IDRegistry::NodeAnnouncer announcer;
+    QPointer<QObject> announcer_guard;
+    IDRegistry::IdPurger purger;
+    QPointer<QObject> purger_guard;
+};
+
+Hooks& hooks()
+{
+    static Hooks* instance = new Hooks();
+    return *instance;
+}
+
+} // namespace
+
+QHash<QString, QList<QPointer<QObject>>>& IDRegistry::live_map()
+{
+    static auto* map = new QHash<QString, QList<QPointer<QObject>>>();
+    return *map;
+}
+
+void IDRegistry::set_store(ObjectRowStore* store, QObject* guard)
+{
+    hooks().store = store;
+    hooks().store_guarded = guard != nullptr;
+    hooks().store_guard = guard;
+}
+
+ObjectRowStore* IDRegistry::store()
+{
+    Hooks& h = hooks();
+    if (h.store_guarded && h.store_guard.isNull())
+        return nullptr;
+    return h.store;
+}
+
+void IDRegistry::set_node_announcer(NodeAnnouncer announcer, QObject* guard)
+{
+    hooks().announcer = std::move(announcer);
+    hooks().announcer_guard = guard;
+}
+
+void IDRegistry::set_task_purger(IdPurger purger, QObject* guard)
+{
+    hooks().purger = std::move(purger);
+    hooks().purger_guard = guard;
+}
+
+QString IDRegistry::metadata_to_json(const QVariant& metadata)
+{
+    const QJsonValue value = QJsonValue::fromVariant(metadata);
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    // A scalar document: wrap and unwrap so the text stays valid JSON.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+QVariant IDRegistry::metadata_from_json(const QVariant& text)
+{
+    if (text.typeId() != QMetaType::QString && text.typeId() != QMetaType::QByteArray)
+        return QVariantMap{};
+    const QByteArray bytes = text.toString().toUtf8();
+    if (bytes.trimmed().isEmpty())
+        return QVariantMap{};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return QVariantMap{};
+    return doc.array().at(0).toVariant();
+}
+
+bool IDRegistry::register_object(const QString& object_id, const ObjectNode* node, QObject* live)
+{
+    if (object_id.isEmpty())
+        return true;
+    bool ok = true;
+    ObjectRowStore* rows = store();
+    if (node && rows) {
+        QVariantMap columns{
+            {QStringLiteral("object_type"), node->object_type},
+            {QStringLiteral("parent_id"), node->parent_id ? QVariant(*node->parent_id) : QVariant()},
+            {QStringLiteral("z_index"), node->z_index},
+            {QStringLiteral("is_locked"), node->is_locked ? 1 : 0},
+            {QStringLiteral("metadata_json"), metadata_to_json(node->metadata)},
+        };
+        if (!node->parent_id) {
+            const auto row = rows->get_object(object_id);
+            if (row && !row->value(QStringLiteral("parent_id")).toString().isEmpty()) {
+                columns.remove(QStringLiteral("parent_id"));
+                logger.debug(QStringLiteral("kept the persisted parent of %1").arg(object_id));
+            }
+        }
+        const StoreWrite result = rows->update_object(object_id, columns);
+        if (!result.ok()) {
+            logger.error(QStringLiteral("could not write the row of %1: %2").arg(object_id, redact_text(result.error)));
+            ok = false;
+        }
+    }
+    if (live) {
+        auto& set = live_map()[object_id];
+        bool present = false;
+        for (const QPointer<QObject>& p : std::as_const(set))
+            present = present || p.data() == live;
+        if (!present)
+            set.append(QPointer<QObject>(live));
+    }
+    return ok;
+}
+
+bool IDRegistry::update_node(const QString& object_id, const QVariantMap& columns)
+{
+    ObjectRowStore* rows = store();
+    if (!rows)
+        return true;
+    const StoreWrite result = rows->update_object(object_id, columns);
+    if (!result.ok()) {
+        logger.error(QStringLiteral("could not update the row of %1: %2").arg(object_id, redact_text(result.error)));
+        return false;
+    }
+    const NodePtr node = get_model(object_id);
+    Hooks& h = hooks();
+    if (node && h.announcer && !h.announcer_guard.isNull())
+        h.announcer(node);
+    return true;
+}
+
+bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_delete)
+{
+    auto& map = live_map();
+    auto it = map.find(object_id);
+    if (it != map.end()) {
+        if (live) {
+            it->removeIf([live](const QPointer<QObject>& p) { return p.isNull() || p.data() == live; });
+            if (it->isEmpty())
+                map.erase(it);
+        } else {
+            map.erase(it);
+        }
+    }
+    bool ok = true;
+    if (hard_delete) {
+        if (ObjectRowStore* rows = store()) {
+            const StoreWrite result = rows->delete_object(object_id);
+            if (!result.ok()) {
+                logger.error(QStringLiteral("could not delete the row of %1: %2").arg(object_id, redact_text(result.error)));
+                ok = false;
+            }
+        }
+    }
+    if (find_all_by_id(object_id).isEmpty()) {
+        Hooks& h = hooks();
+        if (h.purger && !h.purger_guard.isNull())
+            h.purger(object_id);
+    }
+    return ok;
+}
+
+QList<QObject*> IDRegistry::find_all_by_id(const QString& object_id)
+{
+    QList<QObject*> out;
+    auto& map = live_map();
+    auto it = map.find(object_id);
+    if (it == map.end())
+        return out;
+    it->removeIf([](const QPointer<QObject>& p) { return p.isNull(); });
+    for (const QPointer<QObject>& p : std::as_const(*it))
+        out.append(p.data());
+    if (it->isEmpty())
+        map.erase(it);
+    return out;
+}
+
+QObject* IDRegistry::find_by_id(const QString& object_id)
+{
+    const QList<QObject*> all = find_all_by_id(object_id);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+QList<QObject*> IDRegistry::get_all()
+{
+    QList<QObject*> out;
+    const QStringList ids = live_map().keys();
+    for (const QString& id : ids)
+        out.append(find_all_by_id(id));
+    return out;
+}
+
+NodePtr IDRegistry::node_from_row(const QVariantMap& row)
+{
+    NodeFields fields;
+    fields.object_id = row.value(QStringLiteral("object_id")).toString();
+    fields.object_type = row.value(QStringLiteral("object_type")).toString();
+    const QVariant parent = row.value(QStringLiteral("parent_id"));
+    if (parent.isValid() && !parent.isNull())
+        fields.parent_id = parent.toString();
+    fields.x = row.value(QStringLiteral("rel_x")).toDouble();
+    fields.y = row.value(QStringLiteral("rel_y")).toDouble();
+    fields.z_index = row.value(QStringLiteral("z_index")).toInt();
+    fields.metadata = metadata_from_json(row.value(QStringLiteral("metadata_json")));
+    fields.is_locked = row.value(QStringLiteral("is_locked")).toInt() != 0;
+    return create_node(fields.object_type, fields);
+}
+
+NodePtr IDRegistry::get_model(const QString& object_id)
+{
+    ObjectRowStore* rows = store();
+    if (!rows || object_id.isEmpty())
+        return nullptr;
+    const auto row = rows->get_object(object_id);
+    if (!row)
+        return nullptr;
+    return node_from_row(*row);
+}
+
+QHash<QString, NodePtr> IDRegistry::get_all_models()
+{
+    QHash<QString, NodePtr> out;
+    ObjectRowStore* rows = store();
+    if (!rows)
+        return out;
+    for (const QVariantMap& row : rows->get_all_objects()) {
+        const NodePtr node = node_from_row(row);
+        out.insert(node->object_id, node);
+    }
+    return out;
+}
+
+void IDRegistry::clear()
+{
+    live_map().clear();
+}
+
+bool IDRegistry::is_safe_to_drag_into_pdf(const CanvasObjectItem* item)
+{
+    if (!item)
+        return false;
+    if (item->has_container()) {
+        const QString type = item->entity_type();
+        return type == QLatin1String("ANNOTATION") || type == QLatin1String("SHAPE");
+    }
+    return item->property("is_annotation").toBool() || item->property("is_shape").toBool();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/models/object_node.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class CanvasObjectItem;
+class ObjectRowStore;
+
+// Live objects by id (weakly held: a destroyed item drops out by itself) and
+// the read and write path between a node and its canvas_objects row. All
+// class-level; GUI thread only.
+class IDRegistry
+{
+public:
+    // The open case's row store. `guard` (optional) is the QObject whose
+    // lifetime bounds the store; once it is gone the store counts as absent.
+    static void set_store(ObjectRowStore* store, QObject* guard = nullptr);
+    static ObjectRowStore* store();
+
+    // Called by update_node with the rebuilt node: the object registry
+    // installs its node_updated emission here.
+    using NodeAnnouncer = std::function<void(const NodePtr&)>;
+    static void set_node_announcer(NodeAnnouncer announcer, QObject* guard);
+    // Called with an id that has no live object left (the task registry's purge).
+    using IdPurger = std::function<void(const QString&)>;
+    static void set_task_purger(IdPurger purger, QObject* guard);
+
+    // `register` of the design (a C++ keyword). Writes the node's row when a
+    // node is given (keeping a stored parent when the node has none) and adds
+    // the live object to the id's set. False when the write failed.
+    static bool register_object(const QString& object_id, const ObjectNode* node, QObject* live = nullptr);
+    // Writes the named columns, then re-announces the rebuilt node. False when
+    // the write failed (nothing announced).
+    static bool update_node(const QString& object_id, const QVariantMap& columns);
+    static bool unregister(const QString& object_id, QObject* live = nullptr, bool hard_delete = false);
+
+    static QObject* find_by_id(const QString& object_id);
+    static QList<QObject*> find_all_by_id(const QString& object_id);
+    static QList<QObject*> get_all();
+
+    static NodePtr get_model(const QString& object_id);
+    static QHash<QString, NodePtr> get_all_models();
+    static NodePtr node_from_row(const QVariantMap& row);
+
+    static void clear();
+    static bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item);
+
+    // The metadata document as stored JSON text, and back (bad text gives an empty map).
+    static QString metadata_to_json(const QVariant& metadata);
+    static QVariant metadata_from_json(const QVariant& text);
+
+private:
+    static QHash<QString, QList<QPointer<QObject>>>& live_map();
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMap>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+// Where the resize handles of a selected object and of the focus-mode crop
+// rectangle lie, and how large handles are drawn at the current zoom.
+namespace handle_layout {
+
+inline constexpr double DEFAULT_HANDLE_SIZE = 8.0;
+inline constexpr double MIN_HANDLE_SIZE = 3.0;
+
+// Names "top-left", "top-right", "bottom-left", "bottom-right", "top",
+// "bottom", "left", "right": squares of handle_size / zoom_scale (handle_size
+// itself at zoom 0) centred on the corners and edge midpoints. Passing the
+// item's local-to-screen scale keeps handles the same on screen at any zoom.
+QMap<QString, QRectF> selection_handle_rects(const QRectF& rect, double zoom_scale,
+                                             double handle_size = DEFAULT_HANDLE_SIZE);
+
+// Names "top_left", "top_right", "bottom_left", "bottom_right" (corner-sized
+// squares) and "top", "bottom", "left", "right" (bars never longer than 80 %
+// of the side they sit on).
+QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, double bar_length,
+                                        double bar_thickness);
+
+// Handle size in scene units. item_screen_scale is the item's local-to-screen
+// scale when it offers one; view_zoom is the horizontal zoom of the scene's
+// live view when there is one. The caller looks both up, so this stays free of
+// scenes and views.
+double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom,
+                        double base_size = DEFAULT_HANDLE_SIZE, double smallest_size = MIN_HANDLE_SIZE);
+
+// Moves what the crop handle names to the point and returns the normalised
+// rectangle, so a drag past the opposite edge flips instead of going
+// negative. An unknown name changes nothing.
+QRectF apply_handle_drag(const QRectF& rect, const QString& handle, const QPointF& point);
+
+} // namespace handle_layout

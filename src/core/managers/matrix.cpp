@@ -1,0 +1,301 @@
+#include "core/managers/matrix.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/catalog_key.h"
+#include "core/canvas/identity/display_label.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/models/node_factory.h"
+#include "core/models/object_kinds.h"
+#include "core/models/object_row_store.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <cmath>
+#include <exception>
+
+static Logger& logger = get_logger("core.managers.matrix");
+
+namespace {
+
+QString rgb_hex(const QColor& color)
+{
+    return color.name(QColor::HexRgb);
+}
+
+QVariant text_or_null(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QString project_dir()
+{
+    try {
+        ObjectRowStore* rows = IDRegistry::store();
+        return rows ? rows->project_dir() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+Matrix* Matrix::get_instance()
+{
+    return &MatrixSlideObjects::get_instance();
+}
+
+CanvasObjectItem* Matrix::_get_primary_controller(const CloneList& clones)
+{
+    for (const QPointer<CanvasObjectItem>& clone : clones) {
+        if (!clone.isNull())
+            return clone.data();
+    }
+    return nullptr;
+}
+
+std::optional<int> Matrix::_display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
+                                           const std::optional<QString>& slide_id)
+{
+    try {
+        if (!item || item->element_name().isEmpty())
+            return std::nullopt;
+        if (const auto remembered = item->remembered_display_no(); remembered && *remembered >= 1)
+            return remembered;
+        const auto number = DisplayLabelRegistry::get_instance().number_for(parent_id, slide_id, item->element_name());
+        if (number && item->has_container())
+            item->remember_display_no(*number);
+        return number;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+NodePtr Matrix::_initialize_metadata(const QString& object_id, CanvasObjectItem* item,
+                                     const std::optional<QString>& slide_id)
+{
+    if (!item)
+        return nullptr;
+    const QPointF pos = item->pos();
+    const QRectF bounds = item->boundingRect();
+    const QString type = item->has_container()
+        ? classify_object_type(item->entity_type(), item->container_element_name())
+        : QStringLiteral("Unknown");
+    std::optional<QString> parent_id;
+    if (const QString pid = item->parent_item_id(); !pid.isEmpty())
+        parent_id = pid;
+    const int z = std::max<qsizetype>(0, active_z_stack().indexOf(object_id));
+
+    const auto display_no = _display_number(parent_id, item, slide_id);
+    const QString file_path = item->file_path();
+    const QVariantMap identity{
+        {QStringLiteral("pdf_book_id"), text_or_null(item->pdf_book_id())},
+        {QStringLiteral("pdf_page_id"), text_or_null(item->pdf_page_id())},
+        {QStringLiteral("page_num"), item->pdf_page_num()},
+        {QStringLiteral("file_path"),
+         file_path.isEmpty() ? QVariant() : QVariant(document_reference(file_path, project_dir()))},
+        {QStringLiteral("element_name"), !item->element_name().isEmpty() ? item->element_name() : type},
+        {DISPLAY_NO, display_no ? QVariant(*display_no) : QVariant()},
+    };
+    const QVariantMap hierarchy{
+        {QStringLiteral("z_index"), z},
+        {QStringLiteral("parent_id"), parent_id ? QVariant(*parent_id) : QVariant()},
+        {QStringLiteral("is_stage_object"), !parent_id.has_value()},
+    };
+    const QVariantMap interaction{
+        {QStringLiteral("interaction_mode"), QStringLiteral("Select")},
+        {QStringLiteral("is_visible"), true},
+        {QStringLiteral("is_locked"), false},
+        {QStringLiteral("annotations_visible"), true},
+    };
+    const auto pen = item->custom_pen_color();
+    const auto brush = item->custom_brush_color();
+    const QVariantMap visuals{
+        {QStringLiteral("pen_color"), pen ? rgb_hex(*pen) : QStringLiteral("#000000")},
+        {QStringLiteral("brush_color"), brush ? rgb_hex(*brush) : QStringLiteral("#00000000")},
+        {QStringLiteral("opacity"), item->opacity()},
+    };
+    const QVariantMap transform{
+        {QStringLiteral("x"), pos.x()},
+        {QStringLiteral("y"), pos.y()},
+        {QStringLiteral("width"), bounds.width()},
+        {QStringLiteral("height"), bounds.height()},
+        {QStringLiteral("rotation"), item->rotation()},
+    };
+    const QVariantMap document{
+        {QStringLiteral("creation_time"), QDateTime::currentMSecsSinceEpoch() / 1000.0},
+        {QStringLiteral("identity"), identity},
+        {QStringLiteral("hierarchy"), hierarchy},
+        {QStringLiteral("interaction"), interaction},
+        {QStringLiteral("visuals"), visuals},
+        {QStringLiteral("transform"), transform},
+    };
+
+    NodeFields fields;
+    fields.object_id = object_id;
+    fields.object_type = type;
+    fields.parent_id = parent_id;
+    fields.x = pos.x();
+    fields.y = pos.y();
+    fields.z_index = z;
+    fields.metadata = document;
+    const NodePtr node = create_node(type, fields);
+    // A failed insert leaves the object without a row, like an object made
+    // with no case open: the item keeps its metadata, later writes skip it.
+    if (IDRegistry::register_object(object_id, node.get(), item))
+        _emit_node_updated(node);
+    return node;
+}
+
+bool Matrix::_save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item)
+{
+    if (!item)
+        return true;
+    QVariantMap placement{
+        {QStringLiteral("rel_x"), item->pos().x()},
+        {QStringLiteral("rel_y"), item->pos().y()},
+        {QStringLiteral("rotation"), item->rotation()},
+    };
+    QVariantMap shared;
+    if (const auto rect = item->item_rect()) {
+        if (!validate_sane_dimensions(rect->width(), rect->height()))
+            return true;
+        for (QVariantMap* target : {&placement, &shared}) {
+            target->insert(QStringLiteral("rel_rect_x"), rect->x());
+            target->insert(QStringLiteral("rel_rect_y"), rect->y());
+            target->insert(QStringLiteral("rel_w"), rect->width());
+            target->insert(QStringLiteral("rel_h"), rect->height());
+        }
+    }
+    ObjectRowStore* rows = IDRegistry::store();
+    if (!rows)
+        return true;
+    StoreWrite result = rows->upsert_placement(object_id, slide_id, placement);
+    if (result.ok() && !shared.isEmpty())
+        result = rows->update_object(object_id, shared);
+    if (!result.ok()) {
+        logger.error(QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
+        return false;
+    }
+    return true;
+}
+
+bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
+{
+    QPointer<CanvasObjectItem> item(raw_item);
+    if (item->_placement_slide_id)
+        return _save_placement_position(object_id, *item->_placement_slide_id, item);
+
+    QVariantMap columns{{QStringLiteral("rotation"), item->rotation()}};
+    const QPointF pos = item->pos();
+    if (kind == SaveKind::Single) {
+        columns.insert(QStringLiteral("rel_x"), pos.x());
+        columns.insert(QStringLiteral("rel_y"), pos.y());
+    }
+    const auto rect = item->item_rect();
+    const auto line = item->item_line();
+    if (rect) {
+        if (!validate_sane_dimensions(rect->width(), rect->height())) {
+            logger.warning(QStringLiteral("CLAMPED corrupted rect for %1: w=%2, h=%3 \u2014 skipping save")
+                            .arg(object_id)
+                            .arg(rect->width())
+                            .arg(rect->height()));
+            return true;
+        }
+        columns.insert(QStringLiteral("rel_rect_x"), rect->x());
+        columns.insert(QStringLiteral("rel_rect_y"), rect->y());
+        columns.insert(QStringLiteral("rel_w"), rect->width());
+        columns.insert(QStringLiteral("rel_h"), rect->height());
+    }
+    if (line) {
+        columns.insert(QStringLiteral("rel_w"), std::abs(line->dx()));
+        columns.insert(QStringLiteral("rel_h"), std::abs(line->dy()));
+    }
+
+    std::optional<QString> parent_id;
+    if (CanvasObjectItem* parent = item->parent_canvas_item()) {
+        if (parent->is_pdf_page()) {
+            parent_id = !parent->object_id().isEmpty() ? parent->object_id() : parent->id();
+            const QRectF ref = parent->norm_reference_rect();
+            if (ref.width() > 0 && ref.height() > 0) {
+                if (kind == SaveKind::Single) {
+                    columns.insert(QStringLiteral("rel_x"), pos.x() / ref.width());
+                    columns.insert(QStringLiteral("rel_y"), pos.y() / ref.height());
+                }
+                if (rect) {
+                    columns.insert(QStringLiteral("rel_rect_x"), rect->x() / ref.width());
+                    columns.insert(QStringLiteral("rel_rect_y"), rect->y() / ref.height());
+                    columns.insert(QStringLiteral("rel_w"), rect->width() / ref.width());
+                    columns.insert(QStringLiteral("rel_h"), rect->height() / ref.height());
+                }
+            }
+        } else if (!parent->id().isEmpty()) {
+            parent_id = parent->id();
+        }
+    }
+
+    if (!update_node_pos(object_id, pos, parent_id, columns))
+        return false;
+    if (item.isNull())
+        return true;
+
+    const NodePtr node = IDRegistry::get_model(object_id);
+    if (!node)
+        return true;
+    QVariantMap update;
+    if (rect) {
+        update.insert(QStringLiteral("width"), rect->width());
+        update.insert(QStringLiteral("height"), rect->height());
+        update.insert(QStringLiteral("rel_w"), columns.value(QStringLiteral("rel_w"), rect->width()));
+        update.insert(QStringLiteral("rel_h"), columns.value(QStringLiteral("rel_h"), rect->height()));
+    }
+    if (item->has_scale() && (rect || kind == SaveKind::Single))
+        update.insert(QStringLiteral("scale"), item->scale());
+    if (line && kind == SaveKind::Single) {
+        const double w = std::abs(line->dx());
+        const double h = std::abs(line->dy());
+        update.insert(QStringLiteral("line_x1"), line->x1());
+        update.insert(QStringLiteral("line_y1"), line->y1());
+        update.insert(QStringLiteral("line_x2"), line->x2());
+        update.insert(QStringLiteral("line_y2"), line->y2());
+        update.insert(QStringLiteral("width"), w != 0 ? w : line->length());
+        update.insert(QStringLiteral("height"), h != 0 ? h : line->length());
+    }
+    if (update.isEmpty())
+        return true;
+    QVariantMap transform = node->metadata_map().value(QStringLiteral("transform")).toMap();
+    for (auto it = update.cbegin(); it != update.cend(); ++it)
+        transform.insert(it.key(), it.value());
+    return update_metadata(object_id, QStringLiteral("transform"), transform);
+}
+
+bool Matrix::_save_single_node_position(const QString& object_id)
+{
+    const CloneList* clones = active_registry().find(object_id);
+    if (!clones)
+        return true;
+    CanvasObjectItem* primary = _get_primary_controller(*clones);
+    if (!primary)
+        return true;
+    return save_item(object_id, primary, SaveKind::Single);
+}
+
+bool Matrix::_save_all_node_positions()
+{
+    bool ok = true;
+    const QStringList ids = active_registry().ids();
+    for (const QString& id : ids) {
+        const CloneList* clones = active_registry().find(id);
+        if (!clones)
+            continue;
+        CanvasObjectItem* primary = _get_primary_controller(*clones);
+        if (!primary)
+            continue;
+        ok = save_item(id, primary, SaveKind::All) && ok;
+    }
+    return ok;
+}

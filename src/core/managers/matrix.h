@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/managers/clone_registry.h"
+#include "core/models/object_node.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class CanvasObjectItem;
+
+// The storage half of the object registry: the creation template of a new
+// object's row and the saves that turn live geometry into stored values. It
+// holds no state; it works on the registry's map and z-stack.
+class Matrix
+{
+public:
+    virtual ~Matrix() = default;
+
+    // The process-wide registry (MatrixSlideObjects::get_instance).
+    static Matrix* get_instance();
+
+    // Builds, stores and announces a new object's first node; none without an item.
+    NodePtr _initialize_metadata(const QString& object_id, CanvasObjectItem* item,
+                                 const std::optional<QString>& slide_id);
+    // Never fails: none when no number can be given.
+    std::optional<int> _display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
+                                       const std::optional<QString>& slide_id);
+    // False only when a database write failed.
+    bool _save_single_node_position(const QString& object_id);
+    bool _save_all_node_positions();
+    bool _save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item);
+    static CanvasObjectItem* _get_primary_controller(const CloneList& clones);
+
+    // The registry's write paths the saves go through.
+    virtual bool update_node_pos(const QString& object_id, const QPointF& position,
+                                 const std::optional<QString>& parent_id = std::nullopt,
+                                 const QVariantMap& columns = {}) = 0;
+    virtual bool update_metadata(const QString& object_id, const QString& section, const QVariant& data,
+                                 QObject* originator = nullptr) = 0;
+
+protected:
+    virtual CloneRegistry& active_registry() = 0;
+    virtual QStringList active_z_stack() const = 0;
+    virtual void _emit_node_updated(const NodePtr& node) = 0;
+
+private:
+    enum class SaveKind { Single, All };
+    // False on a refused write; a skipped item (corrupt rectangle) is no failure.
+    bool save_item(const QString& object_id, CanvasObjectItem* item, SaveKind kind);
+};

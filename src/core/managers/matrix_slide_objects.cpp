@@ -1,0 +1,917 @@
+#include "core/managers/matrix_slide_objects.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_manager.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/registry_interaction_delegate.h"
+#include "core/managers/z_order_manager.h"
+#include "core/models/object_kinds.h"
+#include "core/models/object_row_store.h"
+
+#include <QGraphicsScene>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <exception>
+
+static Logger& logger = get_logger("core.managers.matrix_slide_objects");
+
+namespace {
+
+constexpr qint64 VISUALS_INTERVAL_MS = 16;
+
+// "stage_canvas", NULL and the empty text all mean: no parent.
+std::optional<QString> normalised_parent(const std::optional<QString>& parent)
+{
+    if (!parent || parent->isEmpty() || *parent == STAGE_CANVAS_ID)
+        return std::nullopt;
+    return parent;
+}
+
+QVariant optional_to_variant(const std::optional<QString>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QString caller(const std::source_location& where)
+{
+    return QStringLiteral("%1:%2").arg(QString::fromLatin1(where.function_name())).arg(where.line());
+}
+
+// Restores the previous originator when the announcement ends, also on a throw.
+class OriginatorScope
+{
+public:
+    OriginatorScope(QPointer<QObject>& field, QObject* originator) : _field(field), _previous(field)
+    {
+        _field = originator;
+    }
+    ~OriginatorScope() { _field = _previous; }
+    OriginatorScope(const OriginatorScope&) = delete;
+    OriginatorScope& operator=(const OriginatorScope&) = delete;
+
+private:
+    QPointer<QObject>& _field;
+    QPointer<QObject> _previous;
+};
+
+StoreWrite store_update(const QString& id, const QVariantMap& columns)
+{
+    ObjectRowStore* rows = IDRegistry::store();
+    if (!rows)
+        return {StoreWrite::Status::NoCase, {}};
+    return rows->update_object(id, columns);
+}
+
+} // namespace
+
+MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
+    : QObject(parent),
+      _registry_map(std::make_shared<CloneRegistry>()),
+      _z_stack(std::make_shared<QStringList>())
+{
+    qRegisterMetaType<NodePtr>("NodePtr");
+    _clock.start();
+    _selection_timer.setParent(this);
+    _selection_timer.setSingleShot(true);
+    _selection_timer.setInterval(0);
+    connect(&_selection_timer, &QTimer::timeout, this, [this]() { emit selection_changed(get_selection()); });
+    _visuals_timer.setParent(this);
+    _visuals_timer.setSingleShot(true);
+    connect(&_visuals_timer, &QTimer::timeout, this, [this]() {
+        try {
+            flush_visuals();
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("sending visuals failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        }
+    });
+    _z_order = std::make_unique<ZOrderManager>(this);
+    IDRegistry::set_node_announcer([this](const NodePtr& node) { _emit_node_updated(node); }, this);
+}
+
+MatrixSlideObjects::~MatrixSlideObjects() = default;
+
+MatrixSlideObjects& MatrixSlideObjects::get_instance(QObject* parent)
+{
+    static QPointer<MatrixSlideObjects>* instance = new QPointer<MatrixSlideObjects>();
+    if (instance->isNull())
+        *instance = new MatrixSlideObjects(parent);
+    return **instance;
+}
+
+void MatrixSlideObjects::set_current_slide_provider(SlideProvider provider)
+{
+    _current_slide = std::move(provider);
+}
+
+void MatrixSlideObjects::set_slide_order(SlideOrder order)
+{
+    _slide_order = std::move(order);
+}
+
+void MatrixSlideObjects::set_interaction_manager(RegistryInteractionDelegate* manager, QObject* guard)
+{
+    _interaction = manager;
+    _interaction_guarded = guard != nullptr;
+    _interaction_guard = guard;
+}
+
+RegistryInteractionDelegate* MatrixSlideObjects::interaction_manager() const
+{
+    if (_interaction_guarded && _interaction_guard.isNull())
+        return nullptr;
+    return _interaction;
+}
+
+void MatrixSlideObjects::set_hydrator(Hydrator hydrator)
+{
+    _hydrator = std::move(hydrator);
+}
+
+std::optional<QString> MatrixSlideObjects::current_slide_id() const
+{
+    if (!_current_slide)
+        return std::nullopt;
+    try {
+        const auto slide = _current_slide();
+        if (slide && !slide->isEmpty())
+            return slide;
+    } catch (...) {
+        logger.debug(QStringLiteral("current slide lookup failed"));
+    }
+    return std::nullopt;
+}
+
+// ---- announcements --------------------------------------------------------
+
+void MatrixSlideObjects::_emit_node_updated(const NodePtr& node)
+{
+    if (!node)
+        return;
+    OriginatorScope scope(_originator, nullptr);
+    emit node_updated(node);
+}
+
+void MatrixSlideObjects::_notify_selection_dirty()
+{
+    _selection_timer.start();
+}
+
+void MatrixSlideObjects::_emit_z_stack_changed(const QStringList& stack)
+{
+    emit z_stack_changed(stack);
+}
+
+void MatrixSlideObjects::_emit_global_interaction_state_changed()
+{
+    emit global_interaction_state_changed();
+}
+
+void MatrixSlideObjects::announce_visuals(const QString& object_id, const NodePtr& node)
+{
+    const qint64 now = _clock.elapsed();
+    if (_last_emit_ms && now - *_last_emit_ms < VISUALS_INTERVAL_MS) {
+        // Too soon: the latest state goes out when the interval has passed.
+        if (!_pending_visuals.contains(object_id))
+            _pending_visuals.append(object_id);
+        if (!_visuals_timer.isActive())
+            _visuals_timer.start(int(VISUALS_INTERVAL_MS - (now - *_last_emit_ms)));
+        return;
+    }
+    _last_emit_ms = now;
+    _pending_visuals.removeOne(object_id);
+    emit visuals_changed(object_id, node ? node->visuals() : QVariantMap{});
+}
+
+void MatrixSlideObjects::flush_visuals()
+{
+    if (_is_batch_updating)
+        return; // the batch's end sends what is still pending
+    const QStringList pending = std::exchange(_pending_visuals, {});
+    if (pending.isEmpty())
+        return;
+    _last_emit_ms = _clock.elapsed();
+    for (const QString& id : pending) {
+        const NodePtr node = get_node(id);
+        emit visuals_changed(id, node ? node->visuals() : QVariantMap{});
+    }
+}
+
+// ---- registration ----------------------------------------------------------
+
+void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row)
+{
+    QStringList& stack = *_z_stack;
+    if (!row) {
+        stack.append(object_id);
+        return;
+    }
+    const QVariant stored = row->value(QStringLiteral("z_index"));
+    const qsizetype z = (stored.isValid() && !stored.isNull()) ? stored.toLongLong() : stack.size();
+    ObjectRowStore* rows = IDRegistry::store();
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        qsizetype value = i;
+        if (rows) {
+            const auto entry = rows->get_object(stack.at(i));
+            if (entry) {
+                const QVariant v = entry->value(QStringLiteral("z_index"));
+                if (v.isValid() && !v.isNull())
+                    value = v.toLongLong();
+            }
+        }
+        if (value >= z) {
+            stack.insert(i, object_id);
+            return;
+        }
+    }
+    stack.append(object_id);
+}
+
+QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasObjectItem* raw_item)
+{
+    QPointer<CanvasObjectItem> item(raw_item);
+    ObjectRowStore* rows = IDRegistry::store();
+    const std::optional<QVariantMap> row = rows ? rows->get_object(object_id) : std::nullopt;
+
+    if (!_z_stack->contains(object_id))
+        place_in_z_stack(object_id, row);
+
+    CloneList& clones = _registry_map->list(object_id);
+    bool new_clone = false;
+    if (item && !clones.contains(item)) {
+        clones.append(item);
+        new_clone = true;
+        logger.debug(QStringLiteral("Registered clone for %1 (Total: %2)").arg(object_id).arg(clones.size()));
+    }
+
+    NodePtr node = row ? IDRegistry::node_from_row(*row) : nullptr;
+    if (!node) {
+        const auto slide = current_slide_id();
+        node = _initialize_metadata(object_id, item, slide);
+        if (node) {
+            if (slide) {
+                if (has_object(object_id)) {
+                    const StoreWrite result = store_update(object_id, {{QStringLiteral("slide_id"), *slide}});
+                    if (!result.ok())
+                        logger.error(QStringLiteral("Error writing slide_id for %1: %2")
+                                      .arg(object_id, redact_text(result.error)));
+                    else
+                        logger.debug(QStringLiteral("Wrote slide_id=%1 for %2 (type=%3)")
+                                      .arg(*slide, object_id, node->object_type));
+                }
+            } else {
+                logger.warning(QStringLiteral("%1 has no slide id and will not persist across a reopen of the case")
+                                .arg(object_id));
+            }
+        }
+    } else {
+        if (item) {
+            try {
+                item->sync_from_matrix(node->metadata_map());
+            } catch (const std::exception& e) {
+                logger.error(QStringLiteral("applying stored state to %1 failed: %2")
+                              .arg(object_id, redact_text(QString::fromUtf8(e.what()))));
+            }
+        }
+        if (item) {
+            const QString live = item->parent_object_id();
+            const auto live_parent = normalised_parent(live.isEmpty() ? std::nullopt : std::optional<QString>(live));
+            if (live_parent != normalised_parent(node->parent_id)) {
+                if (IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
+                    auto changed = node->clone();
+                    changed->parent_id = live_parent;
+                    node = changed;
+                    _emit_node_updated(node);
+                }
+            }
+        }
+    }
+
+    if (new_clone && item)
+        emit object_registered(object_id, item);
+    return node ? node->metadata_map() : QVariantMap{};
+}
+
+void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
+{
+    if (!item)
+        return;
+    item->_disconnect_signals();
+    if (QGraphicsScene* scene = item->scene())
+        scene->removeItem(item);
+}
+
+void MatrixSlideObjects::forget_active(const QString& object_id)
+{
+    _registry_map->remove(object_id);
+    _selection_set.remove(object_id);
+    _z_stack->removeAll(object_id);
+}
+
+bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasObjectItem* item)
+{
+    const QString slide = *item->_placement_slide_id;
+    if (ObjectRowStore* rows = IDRegistry::store()) {
+        const StoreWrite result = rows->delete_placement(object_id, slide);
+        if (!result.ok()) {
+            logger.error(QStringLiteral("could not remove the placement of %1: %2").arg(object_id, redact_text(result.error)));
+            return false;
+        }
+    }
+    CloneList& clones = _registry_map->list(object_id);
+    if (clones.removeAll(item) > 0)
+        emit clone_removed(object_id, item);
+    detach_item(item);
+    logger.debug(QStringLiteral("Removed placement of %1 from slide %2").arg(object_id, slide));
+    return true;
+}
+
+bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjectItem* item)
+{
+    if (!_registry_map->contains(object_id))
+        return true;
+    if (item && item->_placement_slide_id)
+        return remove_placement_item(object_id, item);
+    if (!item)
+        return remove_node_globally(object_id);
+
+    CloneList& clones = _registry_map->list(object_id);
+    clones.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
+    const bool member = clones.contains(item);
+    const bool last = clones.isEmpty() || (member && clones.size() == 1);
+
+    // A lost master hands its home to a placement. The writes go first so a
+    // refused write leaves everything as it was.
+    std::optional<PlacementHandover> handover;
+    ObjectRowStore* rows = IDRegistry::store();
+    if (last && rows) {
+        QList<QVariantMap> placements = rows->get_placements_for_object(object_id);
+        if (!placements.isEmpty()) {
+            // Defined order: the deck order when known, else the slide id.
+            std::stable_sort(placements.begin(), placements.end(), [this](const QVariantMap& a, const QVariantMap& b) {
+                const QString sa = a.value(QStringLiteral("slide_id")).toString();
+                const QString sb = b.value(QStringLiteral("slide_id")).toString();
+                const auto oa = _slide_order ? _slide_order(sa) : std::nullopt;
+                const auto ob = _slide_order ? _slide_order(sb) : std::nullopt;
+                if (oa.has_value() != ob.has_value())
+                    return oa.has_value();
+                if (oa && ob && *oa != *ob)
+                    return *oa < *ob;
+                return sa < sb;
+            });
+            const QVariantMap first = placements.first();
+            const QString new_home = first.value(QStringLiteral("slide_id")).toString();
+            const auto master = rows->get_object(object_id);
+            std::optional<QString> previous;
+            if (master) {
+                const QVariant v = master->value(QStringLiteral("slide_id"));
+                if (v.isValid() && !v.isNull())
+                    previous = v.toString();
+            }
+            StoreWrite result = rows->update_object(object_id, {{QStringLiteral("slide_id"), new_home}});
+            if (result.ok())
+                result = rows->delete_placement(object_id, new_home);
+            if (!result.ok()) {
+                logger.error(QStringLiteral("could not hand %1 over to a placement: %2")
+                              .arg(object_id, redact_text(result.error)));
+                if (previous)
+                    rows->update_object(object_id, {{QStringLiteral("slide_id"), *previous}});
+                return false;
+            }
+            handover = PlacementHandover{object_id, previous, new_home, first};
+        }
+    }
+
+    if (member) {
+        clones.removeAll(item);
+        emit clone_removed(object_id, item);
+    }
+    if (clones.isEmpty()) {
+        if (handover) {
+            _handovers.insert(object_id, *handover);
+            forget_active(object_id);
+            detach_item(item);
+            logger.debug(QStringLiteral("Promoted placement on %1 to master for %2").arg(handover->new_home, object_id));
+            return true;
+        }
+        return remove_node_globally(object_id);
+    }
+    logger.debug(QStringLiteral("Unregistered clone for %1 (%2 left)").arg(object_id).arg(clones.size()));
+    return true;
+}
+
+std::optional<MatrixSlideObjects::PlacementHandover> MatrixSlideObjects::placement_handover(const QString& object_id) const
+{
+    const auto it = _handovers.constFind(object_id);
+    if (it == _handovers.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool MatrixSlideObjects::undo_placement_handover(const QString& object_id)
+{
+    const auto it = _handovers.constFind(object_id);
+    if (it == _handovers.constEnd())
+        return false;
+    const PlacementHandover handover = *it;
+    ObjectRowStore* rows = IDRegistry::store();
+    if (!rows)
+        return false;
+    QVariantMap values = filter_columns(handover.placement_row, PLACEMENT_WRITABLE_COLUMNS);
+    StoreWrite result = rows->upsert_placement(object_id, handover.new_home, values);
+    if (result.ok())
+        result = rows->update_object(object_id, {{QStringLiteral("slide_id"), optional_to_variant(handover.previous_home)}});
+    if (!result.ok()) {
+        logger.error(QStringLiteral("could not restore the placement of %1: %2").arg(object_id, redact_text(result.error)));
+        return false;
+    }
+    _handovers.remove(object_id);
+    return true;
+}
+
+bool MatrixSlideObjects::unregister_clone(const QString& object_id, CanvasObjectItem* item, CanvasObjectItem* originator)
+{
+    if (originator && _registry_map->contains(object_id)) {
+        bool ok = true;
+        const CloneList copy = *_registry_map->find(object_id);
+        for (const QPointer<CanvasObjectItem>& clone : copy) {
+            if (clone.isNull() || clone.data() == originator)
+                continue;
+            ok = unregister_object(object_id, clone) && ok;
+        }
+        return ok;
+    }
+    return unregister_object(object_id, item);
+}
+
+bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
+{
+    // The rows go first: a refused delete leaves the object fully in place.
+    if (ObjectRowStore* rows = IDRegistry::store()) {
+        const StoreWrite result = rows->delete_object(object_id);
+        if (!result.ok()) {
+            logger.error(QStringLiteral("could not delete %1: %2").arg(object_id, redact_text(result.error)));
+            return false;
+        }
+    }
+    emit object_removed(object_id);
+    forget_active(object_id);
+    for (auto it = _slide_registries.begin(); it != _slide_registries.end(); ++it) {
+        it->registry->remove(object_id);
+        it->z_stack->removeAll(object_id);
+    }
+    _handovers.remove(object_id);
+    logger.debug(QStringLiteral("Global removal of %1").arg(object_id));
+    return true;
+}
+
+// ---- writes ----------------------------------------------------------------
+
+bool MatrixSlideObjects::update_metadata(const QString& object_id, const QString& section, const QVariant& data,
+                                         QObject* originator)
+{
+    const NodePtr stored = get_node(object_id);
+    if (!stored)
+        return true;
+    QVariantMap metadata = stored->metadata_map();
+    const QVariant current = metadata.value(section);
+    if (metadata.contains(section) && current.typeId() == QMetaType::QVariantMap
+        && data.typeId() == QMetaType::QVariantMap) {
+        QVariantMap merged = current.toMap();
+        const QVariantMap written = data.toMap();
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            merged.insert(it.key(), it.value());
+        metadata.insert(section, merged);
+    } else {
+        metadata.insert(section, data);
+    }
+
+    const StoreWrite result =
+        store_update(object_id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
+    if (!result.ok()) {
+        logger.error(QStringLiteral("could not write %1 of %2: %3").arg(section, object_id, redact_text(result.error)));
+        return false;
+    }
+
+    auto node = stored->clone();
+    node->metadata = metadata;
+    const NodePtr announced = node;
+    {
+        OriginatorScope scope(_originator, originator);
+        emit node_updated(announced);
+    }
+    emit metadata_changed(object_id, QVariantMap{{section, data}});
+    if (_is_batch_updating)
+        return true;
+    announce_visuals(object_id, announced);
+    return true;
+}
+
+bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF& position,
+                                         const std::optional<QString>& parent_id, const QVariantMap& columns)
+{
+    double x = position.x();
+    double y = position.y();
+    const auto parent = normalised_parent(parent_id);
+    if (parent) {
+        if (const CloneList* clones = _registry_map->find(*parent)) {
+            CanvasObjectItem* page = _get_primary_controller(*clones);
+            if (page && page->is_pdf_page()) {
+                const QRectF ref = page->norm_reference_rect();
+                if (ref.width() <= 10 || ref.height() <= 10)
+                    return true;
+                x /= ref.width();
+                y /= ref.height();
+            }
+        }
+    }
+    QVariantMap values{{QStringLiteral("rel_x"), x}, {QStringLiteral("rel_y"), y}};
+    if (parent)
+        values.insert(QStringLiteral("parent_id"), *parent);
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        values.insert(it.key(), it.value());
+    const StoreWrite result = store_update(object_id, values);
+    if (!result.ok()) {
+        logger.error(QStringLiteral("could not write the position of %1: %2").arg(object_id, redact_text(result.error)));
+        return false;
+    }
+    if (result.status == StoreWrite::Status::NoCase)
+        return true;
+    if (const NodePtr node = get_node(object_id))
+        _emit_node_updated(node);
+    return true;
+}
+
+bool MatrixSlideObjects::update_node_parent(const QString& object_id, const std::optional<QString>& new_parent_in)
+{
+    const NodePtr node = get_node(object_id);
+    if (!node)
+        return true;
+    const auto new_parent = normalised_parent(new_parent_in);
+    if (!new_parent && is_child_only(type_of(node.get()).value_or(QString()))) {
+        logger.warning(QStringLiteral("Refused to detach child-only object %1 from its parent").arg(object_id));
+        return false;
+    }
+    if (normalised_parent(node->parent_id) == new_parent)
+        return true;
+    if (!IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
+        return false;
+    if (!update_metadata(object_id, QStringLiteral("hierarchy"),
+                         QVariantMap{{QStringLiteral("parent_id"), optional_to_variant(new_parent)},
+                                     {QStringLiteral("is_stage_object"), !new_parent.has_value()}}))
+        return false;
+    try {
+        DisplayLabelRegistry::get_instance().rehome(object_id);
+    } catch (...) {
+        logger.debug(QStringLiteral("could not re-home the display number for %1").arg(object_id));
+    }
+    emit metadata_changed(object_id, QVariantMap{{QStringLiteral("parent_id"), optional_to_variant(new_parent)}});
+    return true;
+}
+
+bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObjectItem* item)
+{
+    if (is_child_only_node(object_id)) {
+        logger.warning(QStringLiteral("Refused to promote child-only object %1 to the stage").arg(object_id));
+        return false;
+    }
+    if (!has_object(object_id))
+        return true;
+    const bool ok =
+        update_metadata(object_id, QStringLiteral("identity"),
+                        QVariantMap{{QStringLiteral("pdf_book_id"), QVariant()},
+                                    {QStringLiteral("pdf_page_id"), QVariant()},
+                                    {QStringLiteral("page_num"), -1}})
+        && update_metadata(object_id, QStringLiteral("hierarchy"),
+                           QVariantMap{{QStringLiteral("is_stage_object"), true},
+                                       {QStringLiteral("parent_id"), QVariant()}})
+        && IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
+    if (!ok)
+        return false;
+    if (item)
+        unregister_clone(object_id, nullptr, item);
+    logger.debug(QStringLiteral("Promoted %1 to Global Stage Object").arg(object_id));
+    return true;
+}
+
+void MatrixSlideObjects::promote_controller(const QString& object_id, CanvasObjectItem* item)
+{
+    CloneList* clones = _registry_map->find(object_id);
+    if (!clones || !item || !clones->contains(item))
+        return;
+    if (clones->first().data() != item) {
+        clones->removeAll(item);
+        clones->prepend(item);
+        logger.debug(QStringLiteral("Promoted controller for %1 to primary.").arg(object_id));
+    }
+    bool first = true;
+    for (const QPointer<CanvasObjectItem>& clone : std::as_const(*clones)) {
+        if (clone.isNull())
+            continue;
+        clone->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        clone->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+        clone->setOpacity(first ? 1.0 : 0.8);
+        first = false;
+    }
+}
+
+bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& bates_no)
+{
+    if (!has_object(object_id))
+        return true;
+    if (!update_metadata(object_id, QStringLiteral("identity"), QVariantMap{{QStringLiteral("bates_no"), bates_no}}))
+        return false;
+    emit bates_changed(object_id, bates_no);
+    logger.debug(QStringLiteral("Bates number of %1 synchronised").arg(object_id));
+    return true;
+}
+
+bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
+{
+    if (!update_metadata(object_id, QStringLiteral("interaction"), QVariantMap{{QStringLiteral("is_visible"), visible}}))
+        return false;
+    emit visibility_changed(object_id, visible);
+    return true;
+}
+
+// ---- reads -----------------------------------------------------------------
+
+NodePtr MatrixSlideObjects::get_node(const QString& object_id) const
+{
+    return IDRegistry::get_model(object_id);
+}
+
+std::optional<QVariantMap> MatrixSlideObjects::get_metadata(const QString& object_id) const
+{
+    const NodePtr node = get_node(object_id);
+    if (!node || !node->metadata.isValid() || node->metadata.isNull())
+        return std::nullopt;
+    return node->metadata_map();
+}
+
+bool MatrixSlideObjects::has_object(const QString& object_id) const
+{
+    ObjectRowStore* rows = IDRegistry::store();
+    return rows && rows->get_object(object_id).has_value();
+}
+
+bool MatrixSlideObjects::is_child_only_node(const QString& object_id) const
+{
+    const NodePtr node = get_node(object_id);
+    return node && is_child_only(type_of(node.get()).value_or(QString()));
+}
+
+const CloneList* MatrixSlideObjects::get_controller(const QString& object_id) const
+{
+    return _registry_map->find(object_id);
+}
+
+QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const
+{
+    QList<CanvasObjectItem*> out;
+    for (const QString& id : _registry_map->ids()) {
+        for (const QPointer<CanvasObjectItem>& clone : *_registry_map->find(id)) {
+            if (!clone.isNull())
+                out.append(clone.data());
+        }
+    }
+    return out;
+}
+
+const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& object_id) const
+{
+    if (const CloneList* active = _registry_map->find(object_id); active && !active->isEmpty())
+        return active;
+    for (const QString& slide : _parked_order) {
+        const ParkedRecord& record = _slide_registries[slide];
+        if (const CloneList* parked = record.registry->find(object_id); parked && !parked->isEmpty())
+            return parked;
+    }
+    return nullptr;
+}
+
+// ---- selection -------------------------------------------------------------
+
+void MatrixSlideObjects::select(const QString& object_id, bool exclusive, std::source_location where)
+{
+    logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
+                  .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
+    if (exclusive)
+        clear_selection(where);
+    if (_registry_map->contains(object_id)) {
+        _selection_set.insert(object_id);
+        _notify_selection_dirty();
+    }
+}
+
+void MatrixSlideObjects::deselect(const QString& object_id, std::source_location where)
+{
+    logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
+    if (_selection_set.remove(object_id))
+        _notify_selection_dirty();
+}
+
+void MatrixSlideObjects::clear_selection(std::source_location where)
+{
+    logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
+                  .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
+    if (_selection_set.isEmpty())
+        return;
+    _selection_set.clear();
+    _notify_selection_dirty();
+}
+
+void MatrixSlideObjects::set_selection(const QStringList& ids, std::source_location where)
+{
+    logger.debug(QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    if (wanted == _selection_set)
+        return;
+    _selection_set = wanted;
+    _notify_selection_dirty();
+}
+
+// ---- batches ---------------------------------------------------------------
+
+void MatrixSlideObjects::begin_batch_update()
+{
+    _is_batch_updating = true;
+    ++_audit_freeze_count;
+}
+
+bool MatrixSlideObjects::end_interaction_flags()
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    set_in_drawing_mode(false);
+    set_handles_suppressed(false);
+    return true;
+}
+
+bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QString& section, const QVariant& data,
+                                          QObject* originator)
+{
+    _is_batch_updating = false;
+    _audit_freeze_count = std::max(0, _audit_freeze_count - 1);
+    bool ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id);
+    end_interaction_flags();
+    if (!object_id.isEmpty()) {
+        if (const CloneList* clones = _registry_map->find(object_id)) {
+            for (const QPointer<CanvasObjectItem>& clone : *clones) {
+                if (clone.isNull())
+                    continue;
+                clone->_is_interacting = false;
+                clone->_is_moving = false;
+            }
+        }
+        if (!section.isEmpty() && data.isValid() && !data.isNull())
+            ok = update_metadata(object_id, section, data, originator) && ok;
+    }
+    if (!_pending_visuals.isEmpty() && !_visuals_timer.isActive())
+        _visuals_timer.start(0);
+    return ok;
+}
+
+void MatrixSlideObjects::set_is_batch_updating(bool on)
+{
+    if (on == _is_batch_updating)
+        return;
+    _is_batch_updating = on;
+    if (!on) {
+        _audit_freeze_count = std::max(0, _audit_freeze_count - 1);
+        end_interaction_flags();
+        if (!_pending_visuals.isEmpty() && !_visuals_timer.isActive())
+            _visuals_timer.start(0);
+    }
+}
+
+void MatrixSlideObjects::set_audit_frozen(bool frozen)
+{
+    _audit_freeze_count = frozen ? _audit_freeze_count + 1 : std::max(0, _audit_freeze_count - 1);
+}
+
+// ---- interaction flags -----------------------------------------------------
+
+void MatrixSlideObjects::set_in_drawing_mode(bool on)
+{
+    if (RegistryInteractionDelegate* manager = interaction_manager()) {
+        manager->set_in_drawing_mode(on);
+        return;
+    }
+    if (on == _is_in_drawing_mode)
+        return;
+    _is_in_drawing_mode = on;
+    logger.debug(QStringLiteral("Drawing mode active = %1").arg(on ? QStringLiteral("True") : QStringLiteral("False")));
+    _emit_global_interaction_state_changed();
+}
+
+void MatrixSlideObjects::set_handles_suppressed(bool on)
+{
+    if (RegistryInteractionDelegate* manager = interaction_manager()) {
+        manager->set_handles_suppressed(on);
+        return;
+    }
+    if (on == _global_handles_suppressed)
+        return;
+    _global_handles_suppressed = on;
+    logger.debug(QStringLiteral("Handles suppressed = %1").arg(on ? QStringLiteral("True") : QStringLiteral("False")));
+    _emit_global_interaction_state_changed();
+}
+
+void MatrixSlideObjects::set_interaction_mode(const QString& object_id, const QString& mode)
+{
+    if (RegistryInteractionDelegate* manager = interaction_manager()) {
+        manager->set_interaction_mode(object_id, mode);
+        return;
+    }
+    const auto metadata = get_metadata(object_id);
+    if (!metadata)
+        return;
+    if (metadata->value(QStringLiteral("interaction")).typeId() == QMetaType::QVariantMap)
+        update_metadata(object_id, QStringLiteral("interaction"), QVariantMap{{QStringLiteral("interaction_mode"), mode}});
+    else
+        update_metadata(object_id, QStringLiteral("interaction"),
+                        QVariantMap{{QStringLiteral("interaction_mode"), mode},
+                                    {QStringLiteral("is_visible"), true},
+                                    {QStringLiteral("is_locked"), false},
+                                    {QStringLiteral("annotations_visible"), true}});
+}
+
+void MatrixSlideObjects::set_resizing(bool on)
+{
+    if (RegistryInteractionDelegate* manager = interaction_manager()) {
+        manager->set_resizing(on);
+        return;
+    }
+    _interactive_lock_active = on;
+    _emit_global_interaction_state_changed();
+    emit metadata_changed(QStringLiteral("GLOBAL"), QVariantMap{{QStringLiteral("interactive_lock"), on}});
+}
+
+// ---- z-order ---------------------------------------------------------------
+
+void MatrixSlideObjects::bring_to_front(const QString& object_id) { _z_order->bring_to_front(object_id); }
+void MatrixSlideObjects::bring_selection_to_front() { _z_order->bring_selection_to_front(); }
+void MatrixSlideObjects::send_selection_to_back() { _z_order->send_selection_to_back(); }
+void MatrixSlideObjects::move_selection_forward() { _z_order->move_selection_forward(); }
+void MatrixSlideObjects::move_selection_backward() { _z_order->move_selection_backward(); }
+
+// ---- slide parking ---------------------------------------------------------
+
+void MatrixSlideObjects::park_slide(const QString& slide_id)
+{
+    const qsizetype count = slide_id.isEmpty() ? 0 : _registry_map->size();
+    if (!slide_id.isEmpty()) {
+        if (!_slide_registries.contains(slide_id))
+            _parked_order.append(slide_id);
+        _slide_registries.insert(slide_id, ParkedRecord{_registry_map, _z_stack});
+    }
+    _registry_map = std::make_shared<CloneRegistry>();
+    _z_stack = std::make_shared<QStringList>();
+    _selection_set.clear();
+    _notify_selection_dirty();
+    logger.info(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
+}
+
+bool MatrixSlideObjects::restore_slide(const QString& slide_id)
+{
+    const auto it = _slide_registries.constFind(slide_id);
+    if (it == _slide_registries.constEnd())
+        return false;
+    _registry_map = it->registry;
+    _z_stack = it->z_stack;
+    _selection_set.clear();
+    _notify_selection_dirty();
+    logger.info(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(_registry_map->size()));
+    return true;
+}
+
+void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
+{
+    if (_slide_registries.remove(slide_id)) {
+        _parked_order.removeAll(slide_id);
+        logger.debug(QStringLiteral("Invalidated cache for deleted slide %1").arg(slide_id));
+    }
+}
+
+void MatrixSlideObjects::nuclear_purge()
+{
+    for (const QString& id : _registry_map->ids())
+        _registry_map->find(id)->clear();
+    _registry_map->clear();
+    _selection_set.clear();
+    _z_stack->clear();
+    _interactive_lock_active = false;
+    _handovers.clear();
+    _pending_visuals.clear();
+    logger.debug(QStringLiteral("Registry purged"));
+}
+
+void MatrixSlideObjects::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene)
+{
+    if (_hydrator)
+        _hydrator(slide_id, scene, this);
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "core/managers/clone_registry.h"
+#include "core/managers/matrix.h"
+#include "core/models/object_node.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+
+class CanvasObjectItem;
+class QGraphicsScene;
+class RegistryInteractionDelegate;
+class ZOrderManager;
+
+// The registry of the active slide's live canvas objects and the hub every
+// change travels through. Stored state lives in the case database: every
+// read rebuilds the node from its row, every write commits before it is
+// announced. Writes answer false when the database refused them; nothing is
+// announced then and nothing throws.
+class MatrixSlideObjects : public QObject, public Matrix
+{
+    Q_OBJECT
+    Q_PROPERTY(bool is_batch_updating READ is_batch_updating WRITE set_is_batch_updating)
+
+public:
+    // A slide's registry kept while another slide is shown: the very map and
+    // z-stack that were active, shared, not copied.
+    struct ParkedRecord
+    {
+        std::shared_ptr<CloneRegistry> registry;
+        std::shared_ptr<QStringList> z_stack;
+    };
+
+    // What a lost master handed over to a placement, kept so that undoing
+    // the removal can put the object back on its home slide.
+    struct PlacementHandover
+    {
+        QString object_id;
+        std::optional<QString> previous_home;
+        QString new_home;
+        QVariantMap placement_row;
+    };
+
+    explicit MatrixSlideObjects(QObject* parent = nullptr);
+    ~MatrixSlideObjects() override;
+
+    // The process-wide registry, created on first use with `parent`.
+    static MatrixSlideObjects& get_instance(QObject* parent = nullptr);
+
+    // Collaborators set after construction; each is optional.
+    using SlideProvider = std::function<std::optional<QString>()>;
+    void set_current_slide_provider(SlideProvider provider);
+    // A slide's place in its deck order; none when unknown. Orders the
+    // placements when a master hands its home over.
+    using SlideOrder = std::function<std::optional<int>(const QString& slide_id)>;
+    void set_slide_order(SlideOrder order);
+    void set_interaction_manager(RegistryInteractionDelegate* manager, QObject* guard = nullptr);
+    RegistryInteractionDelegate* interaction_manager() const;
+    using Hydrator = std::function<void(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* registry)>;
+    void set_hydrator(Hydrator hydrator);
+
+    // Registration and removal.
+    QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item);
+    bool unregister_object(const QString& object_id, CanvasObjectItem* item = nullptr);
+    bool unregister_clone(const QString& object_id, CanvasObjectItem* item = nullptr,
+                          CanvasObjectItem* originator = nullptr);
+    bool remove_node_globally(const QString& object_id);
+    std::optional<PlacementHandover> placement_handover(const QString& object_id) const;
+    // Puts an object that was handed over back on its previous home and
+    // re-creates the placement row.
+    bool undo_placement_handover(const QString& object_id);
+
+    // Writes.
+    bool update_metadata(const QString& object_id, const QString& section, const QVariant& data,
+                         QObject* originator = nullptr) override;
+    bool update_node_pos(const QString& object_id, const QPointF& position,
+                         const std::optional<QString>& parent_id = std::nullopt,
+                         const QVariantMap& columns = {}) override;
+    bool update_node_parent(const QString& object_id, const std::optional<QString>& new_parent);
+    bool promote_to_stage(const QString& object_id, CanvasObjectItem* item = nullptr);
+    void promote_controller(const QString& object_id, CanvasObjectItem* item);
+    bool sync_identity(const QString& object_id, const QString& bates_no);
+    bool set_visible(const QString& object_id, bool visible);
+
+    // Reads.
+    NodePtr get_node(const QString& object_id) const;
+    std::optional<QVariantMap> get_metadata(const QString& object_id) const;
+    bool has_object(const QString& object_id) const;
+    bool is_child_only_node(const QString& object_id) const;
+    CloneRegistry& get_registry() { return *_registry_map; }
+    const CloneList* get_controller(const QString& object_id) const;
+    QList<CanvasObjectItem*> get_all_controllers() const;
+    const CloneList* get_controller_any_slide(const QString& object_id) const;
+    QStringList get_z_stack() const { return *_z_stack; }
+    // The live z-stack, for the z-order manager.
+    QStringList& z_stack_ref() { return *_z_stack; }
+    // The item whose write is being announced; none at other times.
+    QObject* _last_update_originator() const { return _originator; }
+
+    // Selection.
+    void select(const QString& object_id, bool exclusive = true,
+                std::source_location where = std::source_location::current());
+    void deselect(const QString& object_id, std::source_location where = std::source_location::current());
+    void clear_selection(std::source_location where = std::source_location::current());
+    void set_selection(const QStringList& ids, std::source_location where = std::source_location::current());
+    bool is_selected(const QString& object_id) const { return _selection_set.contains(object_id); }
+    QStringList get_selection() const { return QStringList(_selection_set.cbegin(), _selection_set.cend()); }
+    const QSet<QString>& selection_set() const { return _selection_set; }
+
+    // Batches.
+    void begin_batch_update();
+    bool end_batch_update(const QString& object_id = {}, const QString& section = {},
+                          const QVariant& data = {}, QObject* originator = nullptr);
+    bool is_batch_updating() const { return _is_batch_updating; }
+    void set_is_batch_updating(bool on);
+    void set_audit_frozen(bool frozen);
+    bool is_audit_frozen() const { return _audit_freeze_count > 0; }
+    int audit_freeze_count() const { return _audit_freeze_count; }
+
+    // Interaction flags, forwarded to the interaction manager when there is one.
+    void set_in_drawing_mode(bool on);
+    void set_handles_suppressed(bool on);
+    void set_interaction_mode(const QString& object_id, const QString& mode);
+    void set_resizing(bool on);
+    bool is_in_drawing_mode() const { return _is_in_drawing_mode; }
+    bool handles_suppressed() const { return _global_handles_suppressed; }
+    bool interactive_lock_active() const { return _interactive_lock_active; }
+    // Flag storage the interaction manager writes directly.
+    void _store_drawing_mode(bool on) { _is_in_drawing_mode = on; }
+    void _store_handles_suppressed(bool on) { _global_handles_suppressed = on; }
+    void _store_interactive_lock(bool on) { _interactive_lock_active = on; }
+
+    // Z-order, forwarded to the z-order manager.
+    ZOrderManager& z_order_manager() { return *_z_order; }
+    void bring_to_front(const QString& object_id);
+    void bring_selection_to_front();
+    void send_selection_to_back();
+    void move_selection_forward();
+    void move_selection_backward();
+
+    // Slide parking.
+    void park_slide(const QString& slide_id);
+    bool restore_slide(const QString& slide_id);
+    void invalidate_slide_cache(const QString& slide_id);
+    void nuclear_purge();
+    void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene);
+    QStringList parked_slide_ids() const { return _parked_order; }
+    bool has_parked_slide(const QString& slide_id) const { return _slide_registries.contains(slide_id); }
+    bool _is_hydrating = false;
+    QTimer& selection_timer() { return _selection_timer; }
+
+    // Hooks for the storage half and the managers.
+    void _emit_node_updated(const NodePtr& node) override;
+    void _notify_selection_dirty();
+    void _emit_z_stack_changed(const QStringList& stack);
+    void _emit_global_interaction_state_changed();
+
+signals:
+    void node_updated(NodePtr node);
+    void selection_changed(const QStringList& ids);
+    void z_stack_changed(const QStringList& ids);
+    void object_moved(const QString& object_id, double x, double y);
+    void object_resized(const QString& object_id, double width, double height);
+    void metadata_changed(const QString& object_id, const QVariantMap& data);
+    void bates_changed(const QString& object_id, const QString& bates_no);
+    void visibility_changed(const QString& object_id, bool visible);
+    void visuals_changed(const QString& object_id, const QVariantMap& visuals);
+    void object_registered(const QString& object_id, CanvasObjectItem* item);
+    void object_removed(const QString& object_id);
+    void clone_removed(const QString& object_id, CanvasObjectItem* item);
+    void global_interaction_state_changed();
+    void pdf_page_redraw_requested(const QString& page_id, const QString& book_id);
+
+protected:
+    CloneRegistry& active_registry() override { return *_registry_map; }
+    QStringList active_z_stack() const override { return *_z_stack; }
+
+private:
+    std::optional<QString> current_slide_id() const;
+    void place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row);
+    bool remove_placement_item(const QString& object_id, CanvasObjectItem* item);
+    void detach_item(CanvasObjectItem* item);
+    void forget_active(const QString& object_id);
+    void announce_visuals(const QString& object_id, const NodePtr& node);
+    void flush_visuals();
+    bool end_interaction_flags();
+
+    std::shared_ptr<CloneRegistry> _registry_map;
+    QSet<QString> _selection_set;
+    std::shared_ptr<QStringList> _z_stack;
+    bool _interactive_lock_active = false;
+    QHash<QString, ParkedRecord> _slide_registries;
+    QStringList _parked_order;
+    bool _is_in_drawing_mode = false;
+    bool _global_handles_suppressed = false;
+    bool _is_batch_updating = false;
+    int _audit_freeze_count = 0;
+    QElapsedTimer _clock;
+    std::optional<qint64> _last_emit_ms;
+    QStringList _pending_visuals;
+    QTimer _visuals_timer;
+    QTimer _selection_timer;
+    std::unique_ptr<ZOrderManager> _z_order;
+    RegistryInteractionDelegate* _interaction = nullptr;
+    bool _interaction_guarded = false;
+    QPointer<QObject> _interaction_guard;
+    QPointer<QObject> _originator;
+    QHash<QString, PlacementHandover> _handovers;
+    SlideProvider _current_slide;
+    SlideOrder _slide_order;
+    Hydrator _hydrator;
+};

@@ -1,0 +1,109 @@
+#include "core/managers/z_order_manager.h"
+
+#include "core/canvas/identity/id_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+
+#include <QStringList>
+
+ZOrderManager::ZOrderManager(MatrixSlideObjects* matrix) : _matrix(matrix) {}
+
+ZOrderManager& ZOrderManager::get_instance()
+{
+    return MatrixSlideObjects::get_instance().z_order_manager();
+}
+
+namespace {
+
+// The selected ids in their current stacking order, back to front.
+QStringList selected_in_order(MatrixSlideObjects* matrix)
+{
+    QStringList out;
+    for (const QString& id : matrix->z_stack_ref()) {
+        if (matrix->is_selected(id))
+            out.append(id);
+    }
+    return out;
+}
+
+} // namespace
+
+void ZOrderManager::bring_to_front(const QString& object_id)
+{
+    QStringList& stack = _matrix->z_stack_ref();
+    if (!stack.contains(object_id))
+        return;
+    stack.removeAll(object_id);
+    stack.append(object_id);
+    _sync_z_values();
+}
+
+void ZOrderManager::send_to_back(const QString& object_id)
+{
+    QStringList& stack = _matrix->z_stack_ref();
+    if (!stack.contains(object_id))
+        return;
+    stack.removeAll(object_id);
+    stack.prepend(object_id);
+    _sync_z_values();
+}
+
+void ZOrderManager::bring_selection_to_front()
+{
+    for (const QString& id : selected_in_order(_matrix))
+        bring_to_front(id);
+}
+
+void ZOrderManager::send_selection_to_back()
+{
+    const QStringList ids = selected_in_order(_matrix);
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it)
+        send_to_back(*it);
+}
+
+void ZOrderManager::move_selection_forward()
+{
+    QStringList& stack = _matrix->z_stack_ref();
+    bool moved = false;
+    for (qsizetype i = stack.size() - 2; i >= 0; --i) {
+        if (_matrix->is_selected(stack.at(i)) && !_matrix->is_selected(stack.at(i + 1))) {
+            stack.swapItemsAt(i, i + 1);
+            moved = true;
+        }
+    }
+    if (moved)
+        _sync_z_values();
+}
+
+void ZOrderManager::move_selection_backward()
+{
+    QStringList& stack = _matrix->z_stack_ref();
+    bool moved = false;
+    for (qsizetype i = 1; i < stack.size(); ++i) {
+        if (_matrix->is_selected(stack.at(i)) && !_matrix->is_selected(stack.at(i - 1))) {
+            stack.swapItemsAt(i, i - 1);
+            moved = true;
+        }
+    }
+    if (moved)
+        _sync_z_values();
+}
+
+bool ZOrderManager::_sync_z_values()
+{
+    bool ok = true;
+    const QStringList stack = _matrix->z_stack_ref();
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        const QString& id = stack.at(i);
+        const NodePtr node = IDRegistry::get_model(id);
+        if (!node || node->z_index == i)
+            continue;
+        if (!IDRegistry::update_node(id, {{QStringLiteral("z_index"), int(i)}})) {
+            ok = false;
+            continue;
+        }
+        ok = _matrix->update_metadata(id, QStringLiteral("hierarchy"), QVariantMap{{QStringLiteral("z_index"), int(i)}})
+            && ok;
+    }
+    _matrix->_emit_z_stack_changed(stack);
+    return ok;
+}

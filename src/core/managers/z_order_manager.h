@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class MatrixSlideObjects;
+
+// Every re-ordering of the active slide's z-stack (back first), written to
+// the rows' z_index and hierarchy sections so every clone follows. Built by
+// the registry, which forwards its arrange operations here.
+class ZOrderManager
+{
+public:
+    explicit ZOrderManager(MatrixSlideObjects* matrix);
+
+    // The process-wide registry's manager.
+    static ZOrderManager& get_instance();
+
+    void bring_to_front(const QString& object_id);
+    void send_to_back(const QString& object_id);
+    void bring_selection_to_front();
+    void send_selection_to_back();
+    void move_selection_forward();
+    void move_selection_backward();
+
+    // Writes each moved object's place; false when a write was refused.
+    bool _sync_z_values();
+
+private:
+    MatrixSlideObjects* _matrix;
+};

@@ -1,0 +1,1 @@
+#include "core/models/pdf_node.h"

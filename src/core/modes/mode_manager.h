@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+class InteractionHost;
+
+// The application mode (AppMode) with its optional subtype, the mode to
+// return to after focus mode, and the item open in focus mode. It only stores
+// state and announces changes; the reactions belong to its listeners.
+// Refused changes are silent (debug log only) and never queued.
+class ModeManager : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int FOCUS_EXIT_COOLDOWN_MS = 500;
+
+    // The single instance, created on the first call (with that parent); a
+    // later call after the instance died creates a new one.
+    static ModeManager* get_instance(QObject* parent = nullptr);
+
+    explicit ModeManager(QObject* parent = nullptr, const QString& initial_mode = QStringLiteral("select"));
+
+    // The object registry, asked whether a batch (drag, resize) is open.
+    void set_registry(InteractionHost* registry) { _registry = registry; }
+
+    QString current_mode() const { return _current_mode; }
+    std::optional<QString> current_subtype() const { return _current_subtype; }
+    QString previous_mode() const { return _previous_mode; }
+    std::optional<QString> previous_subtype() const { return _previous_subtype; }
+    QObject* focused_item() const { return _focused_item.data(); }
+    // The focused item's "object_id" property; none without an item or property.
+    std::optional<QString> focused_item_id() const;
+    bool is_focus_active() const { return !_focused_item.isNull(); }
+    bool is_exit_cooldown_active() const { return _exit_cooldown_active; }
+
+    // Set by the focus-mode manager while it builds or tears down focus mode.
+    bool is_transitioning() const { return _is_transitioning; }
+    void set_is_transitioning(bool value) { _is_transitioning = value; }
+
+    // The one way to change mode.
+    void set_mode(const QString& mode, const std::optional<QString>& subtype = std::nullopt);
+    // Stores the item for focus mode; the mode is not touched.
+    void set_focus_item(QObject* item);
+    void remove_all_bates();
+
+signals:
+    void mode_changed(const QString& mode);
+    void subtype_changed(const QString& subtype); // the empty text for none
+    void drawing_state_changed(bool drawing);
+    void stage_lockdown_changed(bool canvas_hidden);
+    void focus_item_changed(QObject* item);
+    void remove_all_bates_requested();
+
+private:
+    bool stage_is_canvas() const;
+
+    InteractionHost* _registry = nullptr;
+    QString _current_mode;
+    std::optional<QString> _current_subtype;
+    QString _previous_mode = QStringLiteral("select");
+    std::optional<QString> _previous_subtype;
+    QPointer<QObject> _focused_item;
+    bool _exit_cooldown_active = false;
+    bool _is_transitioning = false;
+    QTimer _cooldown_timer;
+};

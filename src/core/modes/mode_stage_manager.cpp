@@ -1,0 +1,72 @@
+#include "core/modes/mode_stage_manager.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/interaction_host.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/stage_mode.h"
+#include "core/runtime/app_context.h"
+
+#include <QAbstractGraphicsShapeItem>
+#include <QBrush>
+#include <QTimer>
+
+namespace {
+
+Logger& logger()
+{
+    static Logger& instance = get_logger(QStringLiteral("core.modes.mode_stage_manager"));
+    return instance;
+}
+
+} // namespace
+
+ModeStageManager* ModeStageManager::get_instance(QObject* parent)
+{
+    static QPointer<ModeStageManager>* const instance = new QPointer<ModeStageManager>;
+    if (instance->isNull())
+        *instance = new ModeStageManager(parent);
+    return instance->data();
+}
+
+ModeStageManager::ModeStageManager(QObject* parent, const QString& initial_mode)
+    : QObject(parent), _current_mode(initial_mode)
+{
+}
+
+void ModeStageManager::set_mode(const QString& mode)
+{
+    if (_registry && _registry->is_batch_updating()) {
+        logger().debug(QStringLiteral("Interaction active. Mode change postponed."));
+        return;
+    }
+    if (mode == _current_mode)
+        return;
+    _current_mode = mode;
+    emit mode_changed(mode);
+    logger().info(QStringLiteral("Stage mode changed to %1").arg(mode));
+
+    // Each change delivers its own flag (the freeze is counted), on the next
+    // turn, when the listeners of mode_changed have rebuilt the stage.
+    const QPointer<ModeManager> modes = context().mode_manager;
+    const bool hidden = mode != QLatin1String(StageMode::CANVAS)
+                        || (modes && modes->current_mode() == QLatin1String(AppMode::RESOURCE_MANAGER));
+    QTimer::singleShot(0, this, [this, hidden] {
+        if (_registry)
+            _registry->set_audit_frozen(hidden);
+    });
+}
+
+bool ModeStageManager::is_canvas_mode() const { return _current_mode == QLatin1String(StageMode::CANVAS); }
+
+bool ModeStageManager::is_page_viewer_mode() const
+{
+    return _current_mode == QLatin1String(StageMode::PAGE_VIEWER);
+}
+
+void ModeStageManager::sync_background(QAbstractGraphicsShapeItem* item) const
+{
+    if (!item)
+        return;
+    item->setBrush(is_canvas_mode() ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class InteractionHost;
+class QAbstractGraphicsShapeItem;
+
+// The stage mode (StageMode): the slide canvas with its white background, or
+// the content alone (page viewer).
+class ModeStageManager : public QObject
+{
+    Q_OBJECT
+public:
+    static ModeStageManager* get_instance(QObject* parent = nullptr);
+
+    explicit ModeStageManager(QObject* parent = nullptr, const QString& initial_mode = QStringLiteral("canvas"));
+
+    // The object registry: asked whether a batch is open, and told on the
+    // next event-loop turn whether the canvas is hidden (its audit freeze).
+    void set_registry(InteractionHost* registry) { _registry = registry; }
+
+    QString current_mode() const { return _current_mode; }
+    void set_current_mode(const QString& mode) { set_mode(mode); }
+
+    // Dropped (not queued) while a registry batch is open.
+    void set_mode(const QString& mode);
+    bool is_canvas_mode() const;
+    bool is_page_viewer_mode() const;
+    // White in canvas mode, no brush otherwise; a missing item is ignored.
+    void sync_background(QAbstractGraphicsShapeItem* item) const;
+
+signals:
+    void mode_changed(const QString& mode);
+
+private:
+    InteractionHost* _registry = nullptr;
+    QString _current_mode;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/registries/task_progress_store.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// The process-wide bus for the progress of background work. A task id is a
+// kind, a colon and an identity ("preload:/cases/a/doc.pdf"); values are per
+// cent. Widgets bind themselves as surfaces of an identity and receive every
+// report about it. Emissions are coalesced by a 50 ms throttle; progress of
+// the open case is kept in its project metadata, except for ids whose
+// identity is an absolute path: case folders name clients and witnesses, and
+// the case file travels to other parties. GUI thread only.
+class TaskRegistry : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int THROTTLE_MS = 50;
+    static constexpr double CHANGE_THRESHOLD = 1.0;
+    static constexpr const char* META_PREFIX = "progress_";
+
+    // The single instance, created on first use and never destroyed.
+    static TaskRegistry* instance();
+
+    // Tests and benchmarks build their own.
+    explicit TaskRegistry(QObject* parent = nullptr);
+
+    // The open case's storage; without one, nothing is read or written and
+    // reports are still emitted.
+    void set_store(TaskProgressStore* store);
+    // Forgets ids of PDF books and pages in the PDF pages registry when they
+    // are purged here (is_book tells purge_book from purge_page).
+    void set_pdf_identity_purger(std::function<void(const QString& id, bool is_book)> purger);
+
+    void bind_surface(const QString& identity, const QString& surface_id);
+    void release_surface(const QString& identity, const QString& surface_id);
+    void unbind_surface(const QString& surface_id);
+    QSet<QString> surfaces_for(const QString& identity) const;
+
+    void mark_queued(const QString& task_id);
+    void clear_queued(const QString& task_id);
+    bool is_queued(const QString& id) const;
+
+    bool is_active(const QString& id) const;
+    void update_progress(const QString& task_id, double value);
+    QMap<QString, double> active_tasks();
+    void purge(const QString& id);
+
+    // Ordered shutdown: stops the throttle; values still pending are dropped.
+    void shutdown();
+    // Emits the pending batch now instead of at the throttle's tick.
+    void flush_now() { _flush(); }
+
+    // Module rules, pure.
+    static QString _identity_of(const QString& task_id);
+    static bool is_path_identity(const QString& task_id);
+    static QString display_name_for(const QString& task_id);
+
+public slots:
+    void on_project_opened(const QString& path);
+
+signals:
+    void taskProgressUpdated(const QString& task_id, double value, const QString& display_name);
+    void aggregateProgressChanged(double mean, const QString& label);
+    void taskQueuedChanged(const QString& id, bool queued);
+
+private:
+    struct Progress
+    {
+        double value = 0.0;
+        quint64 order = 0; // entry order into the progress map, for ties
+    };
+
+    void _flush();
+    void _accept(const QString& id, double value);
+    void _leave_queue_silently(const QString& id);
+    QStringList _fan_out(const QString& task_id) const;
+    void _emit_aggregate();
+    QString _display_name(const QString& id) const;
+    void _sync_case();
+    void _read_case();
+    void _reset_case_state();
+
+    QPointer<TaskProgressStore> _store;
+    std::function<void(const QString&, bool)> _pdf_purger;
+
+    QHash<QString, Progress> _progress;
+    quint64 _progress_order = 0;
+    QStringList _pending_order;
+    QHash<QString, double> _pending;
+    QSet<QString> _explicit;
+    QHash<QString, qint64> _start_ns;
+    bool _was_active = false;
+
+    QSet<QString> _queued;
+    QHash<QString, QSet<QString>> _queued_by_identity;
+    QHash<QString, QSet<QString>> _surfaces;
+    QHash<QString, QHash<QString, int>> _surface_owners;
+
+    QTimer _throttle;
+    QElapsedTimer _clock;
+    quint64 _read_connection = 0;
+};

@@ -1,0 +1,102 @@
+#include "core/registries/ui_registry.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/registries/tool_color_store.h"
+
+namespace {
+
+Logger& logger()
+{
+    static Logger& instance = get_logger(QStringLiteral("core.registries.ui_registry"));
+    return instance;
+}
+
+} // namespace
+
+UiRegistry* UiRegistry::get_instance()
+{
+    static UiRegistry* const registry = new UiRegistry;
+    return registry;
+}
+
+UiRegistry::UiRegistry(QObject* parent) : QObject(parent), _current_color(QString::fromLatin1(DEFAULT_COLOR)) {}
+
+QColor UiRegistry::to_color(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QColor)
+        return value.value<QColor>();
+    if (value.metaType().id() == QMetaType::QString)
+        return QColor::fromString(value.toString());
+    return {};
+}
+
+void UiRegistry::set_current_color(const QVariant& color)
+{
+    const QColor c = to_color(color);
+    // An unreadable colour would tint every icon black: keep the current one.
+    if (!c.isValid() || c == _current_color)
+        return;
+    _current_color = c;
+    emit color_changed(c);
+}
+
+void UiRegistry::set_text_context(bool value)
+{
+    if (value == _text_context)
+        return;
+    _text_context = value;
+    emit text_context_changed(value);
+}
+
+QColor UiRegistry::last_color_for(const QString& category) const
+{
+    return _last_by_category.value(category, QColor(0, 0, 0));
+}
+
+void UiRegistry::record_color(const QString& category, const QVariant& color)
+{
+    const QColor c = to_color(color);
+    if (c.isValid())
+        _last_by_category.insert(category, c);
+}
+
+QColor UiRegistry::tool_color(const QString& key) const
+{
+    if (!_tool_colors)
+        return {};
+    const auto text = _tool_colors->get_color(key);
+    if (!text) {
+        logger().warning(QStringLiteral("unknown tool colour channel %1").arg(key));
+        return {};
+    }
+    return QColor::fromString(*text);
+}
+
+bool UiRegistry::set_tool_color(const QString& key, const QVariant& color)
+{
+    const QColor c = to_color(color);
+    if (!c.isValid() || !_tool_colors)
+        return false;
+    const QString hex = c.name(QColor::HexRgb);
+    // Compared without alpha, which the store does not keep either.
+    const QColor before = tool_color(key);
+    if (before.isValid() && before.name(QColor::HexRgb) == hex)
+        return false;
+    if (!_tool_colors->set_color(key, hex))
+        return false;
+    emit tool_color_changed(key, QColor(c));
+    return true;
+}
+
+void UiRegistry::add_recent_color(const QVariant& color)
+{
+    const QColor c = to_color(color);
+    if (!c.isValid())
+        return;
+    const QString name = c.name(QColor::HexArgb);
+    _recent.removeIf([&](const QColor& other) { return other.name(QColor::HexArgb) == name; });
+    _recent.prepend(c);
+    if (_recent.size() > RECENT_COLORS_MAX)
+        _recent.resize(RECENT_COLORS_MAX);
+    emit recent_colors_changed(_recent);
+}

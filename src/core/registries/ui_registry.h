@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class ToolColorStore;
+
+// Small items of user-interface state that several surfaces share without
+// knowing each other: the current colour, whether text highlighting is
+// available for the selection, the last colour per object category, the
+// tool colours (held by the per-case tool colour store, never copied here)
+// and the row of recently sampled colours. Everything but the tool colours
+// lives for the session only.
+class UiRegistry : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int RECENT_COLORS_MAX = 8;
+    static constexpr const char* DEFAULT_COLOR = "#0078D7";
+
+    // The single instance, created on first use and never destroyed.
+    static UiRegistry* get_instance();
+
+    // Tests build their own.
+    explicit UiRegistry(QObject* parent = nullptr);
+
+    void set_tool_color_store(ToolColorStore* store) { _tool_colors = store; }
+
+    QColor current_color() const { return _current_color; }
+    // A QColor or colour text; emits only on a change.
+    void set_current_color(const QVariant& color);
+
+    bool is_text_context() const { return _text_context; }
+    void set_text_context(bool value);
+
+    // Black when the category was never recorded.
+    QColor last_color_for(const QString& category) const;
+    // Invalid or absent colours are ignored; emits nothing.
+    void record_color(const QString& category, const QVariant& color);
+
+    // Read through the store on every call; an invalid colour for an unknown
+    // key or without a store.
+    QColor tool_color(const QString& key) const;
+    // Stored as "#rrggbb" (no alpha); true only when the stored colour changed.
+    bool set_tool_color(const QString& key, const QVariant& color);
+
+    QList<QColor> recent_colors() const { return _recent; }
+    void add_recent_color(const QVariant& color);
+
+    // Relayed for text editor items.
+    void notify_text_selection_changed() { emit text_selection_changed(); }
+
+    // QColor or colour text to a colour; invalid for anything else.
+    static QColor to_color(const QVariant& value);
+
+signals:
+    void color_changed(const QColor& color);
+    void text_context_changed(bool value);
+    void tool_color_changed(const QString& key, const QColor& color);
+    void recent_colors_changed(const QList<QColor>& colors);
+    void text_selection_changed();
+
+private:
+    ToolColorStore* _tool_colors = nullptr;
+    QColor _current_color;
+    bool _text_context = false;
+    QHash<QString, QColor> _last_by_category;
+    QList<QColor> _recent;
+};
+
+// The module-level instance.
+inline UiRegistry& ui_registry() { return *UiRegistry::get_instance(); }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/snackbar_events/snackbar_event_type.h"
+
+#include <QPointer>
+#include <QStatusBar>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+class TaskRegistry;
+
+// The main window's status bar and the one channel for transient notices:
+// a message built from the event type's template, a small bar for work in
+// progress, a fade back to "Ready" three seconds after a finished notice
+// (an error stays until the next one), and an expandable history of every
+// notice, newest first. It also follows the task registry's progress.
+class StatusSnackbar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    static constexpr int COLLAPSED_HEIGHT = 30;
+    static constexpr int EXPANDED_HEIGHT = 180;
+    static constexpr int FADE_DELAY_MS = 3000;
+    static constexpr int FADE_OUT_MS = 400;
+    static constexpr int FADE_IN_MS = 300;
+
+    // Follows tasks' taskProgressUpdated when given.
+    explicit StatusSnackbar(QWidget* parent = nullptr, TaskRegistry* tasks = nullptr);
+
+    void log_event(const QString& name, SnackbarEventType event_type = SnackbarEventType::INFO, int progress = 0,
+                   int index = -1);
+    void set_progress(double progress, const QString& name = {});
+
+    // What the bar shows, for the window and its tests.
+    QString current_text() const;
+    bool current_text_is_rich() const;
+    bool progress_visible() const;
+    int progress_value() const;
+    bool is_fade_scheduled() const { return _fade_timer.isActive(); }
+    int fade_generation() const { return _fade_generation; }
+    bool is_expanded() const { return _expanded; }
+    QStringList history() const; // newest first
+
+public slots:
+    void on_task_progress_updated(const QString& task_id, double value, const QString& name);
+    void toggle_expand();
+    void start_fade_out();
+
+private:
+    void _on_fade_out_done(int generation);
+    void _fade_bar_row(double from, double to, int duration_ms, std::function<void()> done);
+    void _show_plain(const QString& text);
+
+    QWidget* _bar_row = nullptr;
+    QLabel* _current_event_label = nullptr;
+    QProgressBar* _progress_bar = nullptr;
+    QPushButton* _expand_button = nullptr;
+    QScrollArea* _history = nullptr;
+    QWidget* _scroll_content = nullptr;
+    QVBoxLayout* _history_layout = nullptr;
+    bool _expanded = false;
+    QTimer _fade_timer;
+    int _fade_generation = 0;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/storage/project_database.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+// The one object through which the program reaches persistence: owns the
+// ProjectDatabase, turns its callbacks into signals and debounces the saved
+// notice. Reach it through context().database_manager or get_instance().
+// The stores are reached as db->objects(), db->exhibits(), ... GUI thread only.
+class DatabaseManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SAVE_DEBOUNCE_MS = 1500;
+
+    // Created on first use, without a Qt parent, never destroyed; opens the
+    // global database in ~/.quillharbor. Throws StorageError when it cannot.
+    static DatabaseManager* get_instance();
+    // A manager on another state folder (tests, tools).
+    explicit DatabaseManager(const QString& global_db_dir, QObject* parent = nullptr);
+    ~DatabaseManager() override;
+
+    // The per-user state folder, ~/.quillharbor.
+    static QString _GLOBAL_DB_DIR();
+    // Documents/QuillHarbor from Qt's standard locations, or empty.
+    static QString _qt_default_cases_dir();
+
+    ProjectDatabase& core() { return *_core; }
+
+    // Frame operations of the core, with the facade's timer handling.
+    void open_project(const QString& path);
+    void close_project();
+    void save_now();
+    void close_all();
+    bool save_project_copy(const QString& destination, QString* reason = nullptr);
+
+    bool has_project() const { return _core->has_project(); }
+    QString project_path() const { return _core->project_path(); }
+    QString get_project_dir() const { return _core->get_project_dir(); }
+    QString create_case_project(const QString& name, const QString& base_dir = {})
+    {
+        return _core->create_case_project(name, base_dir);
+    }
+    QString get_base_cases_dir() { return _core->get_base_cases_dir(); }
+    void set_base_cases_dir(const QString& path) { _core->set_base_cases_dir(path); }
+    std::optional<QString> get_preference(const QString& key) const { return _core->get_preference(key); }
+    void set_preference(const QString& key, const QString& value) { _core->set_preference(key, value); }
+    QVariantList get_recent_projects() { return _core->get_recent_projects(); }
+    void add_recent_project(const QString& path) { _core->add_recent_project(path); }
+    void remove_recent_project(const QString& path) { _core->remove_recent_project(path); }
+    std::optional<QString> get_project_meta(const QString& key) const { return _core->get_project_meta(key); }
+    void set_project_meta(const QString& key, const QString& value) { _core->set_project_meta(key, value); }
+    void run_in_transaction(const std::function<void()>& work) { _core->run_in_transaction(work); }
+
+    ObjectStore& objects() { return _core->objects(); }
+    SlideStore& slides() { return _core->slides(); }
+    TagStore& tags() { return _core->tags(); }
+    ExhibitStore& exhibits() { return _core->exhibits(); }
+    IdentityStore& identities() { return _core->identities(); }
+    DesignationStore& designations() { return _core->designations(); }
+    VideoStore& video() { return _core->video(); }
+    OcrStore& ocr() { return _core->ocr(); }
+
+    bool save_pending() const { return _save_timer.isActive(); }
+    int save_debounce_interval() const { return _save_timer.interval(); }
+
+signals:
+    // Emitted inside open_project, after the schema set-up, before it returns.
+    void project_opened(const QString& path);
+    // The case whose writes were committed; one per burst of writes.
+    void project_saved(const QString& path);
+
+private:
+    void _emit_saved();
+    void _flush_pending_for(const QString& closing_path);
+
+    QTimer _save_timer;
+    std::unique_ptr<ProjectDatabase> _core;
+};

@@ -1,0 +1,254 @@
+#include "core/storage/designation_store.h"
+
+#include "core/storage/project_database.h"
+#include "core/storage/sqlite_transaction.h"
+#include "core/storage/storage_error.h"
+#include "core/storage/store_values.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+double now_seconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QVariant opt(const std::optional<QString>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+QVariant opt(const std::optional<qint64>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+} // namespace
+
+const QStringList& DesignationStore::_DESIGNATION_FIELDS()
+{
+    static const QStringList* fields = new QStringList{
+        "color", "label", "notes", "party", "sealed", "category", "ruling_by", "excerpt_no", "source_key",
+        "end_trim_ms", "sync_status", "start_trim_ms", "exchange_round", "designation_type", "objection_status",
+        "parent_designation_id"};
+    return *fields;
+}
+
+const QStringList& DesignationStore::_OBJECTION_FIELDS()
+{
+    static const QStringList* fields = new QStringList{
+        "status", "grounds", "ruling_by", "ruling_ts", "basis_text", "ruling_note", "sub_end_line", "sub_end_page",
+        "response_text", "sub_start_line", "sub_start_page", "objecting_party"};
+    return *fields;
+}
+
+void DesignationStore::add_designation(const QString& designation_id, const QString& source_id, qint64 start_page,
+                                       qint64 start_line, qint64 end_page, qint64 end_line, qint64 start_ms,
+                                       qint64 end_ms, const Designation& f)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()
+        ->prepare("INSERT OR REPLACE INTO designations (designation_id, source_id, start_page, start_line, end_page,"
+                  " end_line, start_ms, end_ms, label, created_ts, party, designation_type, parent_designation_id,"
+                  " category, color, exchange_round, excerpt_no, notes, objection_status, ruling_by, sealed,"
+                  " source_key, sync_status, start_trim_ms, end_trim_ms)"
+                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+        .bind_all({designation_id, source_id, start_page, start_line, end_page, end_line, start_ms, end_ms, f.label,
+                   f.created_ts.value_or(now_seconds()), f.party, f.designation_type, opt(f.parent_designation_id),
+                   f.category, f.color, f.exchange_round, f.excerpt_no, f.notes, f.objection_status, f.ruling_by,
+                   f.sealed, f.source_key, f.sync_status, std::max<qint64>(0, f.start_trim_ms),
+                   std::max<qint64>(0, f.end_trim_ms)})
+        .run();
+    _db._notify_write();
+}
+
+void DesignationStore::update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line,
+                                                qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()
+        ->prepare("UPDATE designations SET start_page=?, start_line=?, end_page=?, end_line=?, start_ms=?, end_ms=?"
+                  " WHERE designation_id=?")
+        .bind_all({start_page, start_line, end_page, end_line, std::min(start_ms, end_ms), std::max(start_ms, end_ms),
+                   designation_id})
+        .run();
+    _db._notify_write();
+}
+
+void DesignationStore::update_designation(const QString& designation_id, qint64 start_ms, qint64 end_ms)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()
+        ->prepare("UPDATE designations SET start_ms=?, end_ms=? WHERE designation_id=?")
+        .bind_all({std::min(start_ms, end_ms), std::max(start_ms, end_ms), designation_id})
+        .run();
+    _db._notify_write();
+}
+
+void DesignationStore::set_designation_end(const QString& designation_id, qint64 end_page, qint64 end_line,
+                                           qint64 end_ms)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()
+        ->prepare("UPDATE designations SET end_page=?, end_line=?, end_ms=? WHERE designation_id=?")
+        .bind_all({end_page, end_line, end_ms, designation_id})
+        .run();
+    _db._notify_write();
+}
+
+void DesignationStore::partial_update(const char* table, const char* key_column, const QString& id,
+                                      const QVariantMap& fields, const QStringList& allowed, const char* what)
+{
+    if (!_db._require_project())
+        return;
+    QStringList unknown;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        if (!allowed.contains(it.key()))
+            unknown.append(it.key());
+    }
+    if (!unknown.isEmpty()) {
+        unknown.sort();
+        throw StorageError(QStringLiteral("invalid_argument"),
+                           QStringLiteral("unknown %1 field(s): %2").arg(QLatin1String(what), unknown.join(QStringLiteral(", "))));
+    }
+    const auto kept = store_values::keep_allowed(fields, allowed);
+    if (kept.isEmpty())
+        return;
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                               .arg(QLatin1String(table), store_values::assignments(kept), QLatin1String(key_column))
+                               .toUtf8();
+    auto st = _db.project_conn()->prepare(sql.constData());
+    int i = 1;
+    for (const auto& entry : kept)
+        st.bind(i++, entry.second);
+    st.bind(i, id);
+    st.run();
+    _db._notify_write();
+}
+
+void DesignationStore::set_designation_fields(const QString& designation_id, const QVariantMap& fields)
+{
+    partial_update("designations", "designation_id", designation_id, fields, _DESIGNATION_FIELDS(), "designation");
+}
+
+QVariantList DesignationStore::get_designations(const QString& source_id, bool with_objections) const
+{
+    if (!_db._require_project())
+        return {};
+    const SqliteConnection& conn = *_db.project_conn();
+    QVariantList rows;
+    if (source_id.isEmpty()) {
+        rows = conn.prepare("SELECT * FROM designations ORDER BY start_ms, rowid").all_rows();
+    } else {
+        auto st = conn.prepare("SELECT * FROM designations WHERE source_id=? ORDER BY start_ms, rowid");
+        st.bind(1, source_id);
+        rows = st.all_rows();
+    }
+    if (with_objections) {
+        for (QVariant& v : rows) {
+            QVariantMap row = v.toMap();
+            row.insert(QStringLiteral("objections"), get_objections(row.value(QStringLiteral("designation_id")).toString()));
+            v = row;
+        }
+    }
+    return rows;
+}
+
+void DesignationStore::delete_designation(const QString& designation_id)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()->prepare("DELETE FROM designations WHERE designation_id=?").bind(1, designation_id).run();
+    _db._notify_write();
+}
+
+int DesignationStore::reassign_designations(const QString& from_source_id, const QString& to_source_id)
+{
+    if (!_db._require_project())
+        return 0;
+    if (from_source_id.isEmpty() || to_source_id.isEmpty() || from_source_id == to_source_id)
+        return 0;
+    auto st = _db.project_conn()->prepare("UPDATE designations SET source_id=? WHERE source_id=?");
+    st.bind(1, to_source_id).bind(2, from_source_id);
+    st.run();
+    const int moved = st.changes();
+    _db._notify_write();
+    return moved;
+}
+
+void DesignationStore::add_objection(const QString& objection_id, const QString& designation_id, const Objection& f)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()
+        ->prepare("INSERT OR REPLACE INTO objections (objection_id, designation_id, objecting_party, grounds,"
+                  " basis_text, response_text, status, sub_start_page, sub_start_line, sub_end_page, sub_end_line,"
+                  " ruling_by, ruling_ts, ruling_note, created_ts) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+        .bind_all({objection_id, designation_id, f.objecting_party, f.grounds, f.basis_text, f.response_text, f.status,
+                   opt(f.sub_start_page), opt(f.sub_start_line), opt(f.sub_end_page), opt(f.sub_end_line), f.ruling_by,
+                   f.ruling_ts, f.ruling_note, f.created_ts.value_or(now_seconds())})
+        .run();
+    _db._notify_write();
+}
+
+QVariantList DesignationStore::get_objections(const QString& designation_id) const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare("SELECT * FROM objections WHERE designation_id=? ORDER BY created_ts, rowid");
+    st.bind(1, designation_id);
+    return st.all_rows();
+}
+
+void DesignationStore::update_objection(const QString& objection_id, const QVariantMap& fields)
+{
+    partial_update("objections", "objection_id", objection_id, fields, _OBJECTION_FIELDS(), "objection");
+}
+
+void DesignationStore::delete_objection(const QString& objection_id)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()->prepare("DELETE FROM objections WHERE objection_id=?").bind(1, objection_id).run();
+    _db._notify_write();
+}
+
+std::optional<QString> DesignationStore::objection_designation_id(const QString& objection_id) const
+{
+    if (!_db._require_project())
+        return std::nullopt;
+    auto st = _db.project_conn()->prepare("SELECT designation_id FROM objections WHERE objection_id=?");
+    st.bind(1, objection_id);
+    if (!st.step())
+        return std::nullopt;
+    return st.column(0).toString();
+}
+
+QVariantList DesignationStore::get_color_scheme() const
+{
+    if (!_db._require_project())
+        return {};
+    return _db.project_conn()->prepare("SELECT * FROM designation_color_scheme ORDER BY ord, rowid").all_rows();
+}
+
+void DesignationStore::set_color_scheme_entry(const QString& scheme_id, const QString& party,
+                                              const QString& designation_type, const QString& color,
+                                              const ColorRule& rule)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()
+        ->prepare("INSERT OR REPLACE INTO designation_color_scheme (scheme_id, party, designation_type,"
+                  " objection_status, category, color, legend_name, ord) VALUES (?,?,?,?,?,?,?,?)")
+        .bind_all({scheme_id, party, designation_type, rule.objection_status,
+                   rule.category.isEmpty() ? QStringLiteral("*") : rule.category, color, rule.legend_name, rule.ord})
+        .run();
+    _db._notify_write();
+}

@@ -1,0 +1,271 @@
+#include "core/storage/object_store.h"
+
+#include "core/storage/project_database.h"
+#include "core/storage/sqlite_transaction.h"
+#include "core/storage/store_values.h"
+
+using store_values::keep_allowed;
+using store_values::same_value;
+
+const QStringList& ObjectStore::OBJECT_COLUMNS()
+{
+    static const QStringList* columns = new QStringList{
+        "object_type", "slide_id", "parent_id", "rel_x", "rel_y", "rel_w", "rel_h",
+        "rel_rect_x", "rel_rect_y", "rotation", "z_index", "is_locked", "metadata_json"};
+    return *columns;
+}
+
+const QStringList& ObjectStore::PLACEMENT_COLUMNS()
+{
+    static const QStringList* columns = new QStringList{
+        "rel_x", "rel_y", "rel_w", "rel_h", "rel_rect_x", "rel_rect_y", "rotation", "z_index", "instance_data_json"};
+    return *columns;
+}
+
+bool ObjectStore::update_object(const QString& object_id, const QVariantMap& values)
+{
+    if (!_db._require_project())
+        return false;
+    const auto kept = keep_allowed(values, OBJECT_COLUMNS());
+    if (kept.isEmpty())
+        return false;
+    const SqliteConnection& conn = *_db.project_conn();
+    SqliteTransaction tx(conn);
+    const std::optional<QVariantMap> current = get_object(object_id);
+    if (current) {
+        bool changed = false;
+        for (const auto& [name, value] : kept) {
+            if (!same_value(current->value(name), value)) {
+                changed = true;
+                break;
+            }
+        }
+        if (!changed)
+            return false;
+        const QByteArray sql =
+            (QStringLiteral("UPDATE canvas_objects SET ") + store_values::assignments(kept) + QStringLiteral(" WHERE object_id=?"))
+                .toUtf8();
+        auto st = conn.prepare(sql.constData());
+        int i = 1;
+        for (const auto& entry : kept)
+            st.bind(i++, entry.second);
+        st.bind(i, object_id);
+        st.run();
+    } else {
+        QStringList names{QStringLiteral("object_id")};
+        QStringList marks{QStringLiteral("?")};
+        for (const auto& entry : kept) {
+            names.append(entry.first);
+            marks.append(QStringLiteral("?"));
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO canvas_objects (%1) VALUES (%2)")
+                                   .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                   .toUtf8();
+        auto st = conn.prepare(sql.constData());
+        st.bind(1, object_id);
+        int i = 2;
+        for (const auto& entry : kept)
+            st.bind(i++, entry.second);
+        st.run();
+    }
+    tx.commit();
+    _db._notify_write();
+    return true;
+}
+
+std::optional<QVariantMap> ObjectStore::get_object(const QString& object_id) const
+{
+    if (!_db._require_project())
+        return std::nullopt;
+    auto st = _db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_id=?");
+    st.bind(1, object_id);
+    if (!st.step())
+        return std::nullopt;
+    return st.row();
+}
+
+QVariantList ObjectStore::get_slide_objects(const QString& slide_id) const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare(
+        "SELECT * FROM canvas_objects WHERE slide_id=?"
+        " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid");
+    st.bind(1, slide_id);
+    return st.all_rows();
+}
+
+QStringList ObjectStore::get_distinct_slide_ids() const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare(
+        "SELECT slide_id FROM canvas_objects WHERE slide_id IS NOT NULL AND slide_id<>''"
+        " GROUP BY slide_id ORDER BY MIN(rowid)");
+    QStringList out;
+    while (st.step())
+        out.append(st.column(0).toString());
+    return out;
+}
+
+QVariantList ObjectStore::get_all_objects() const
+{
+    if (!_db._require_project())
+        return {};
+    return _db.project_conn()->prepare("SELECT * FROM canvas_objects ORDER BY rowid").all_rows();
+}
+
+QVariantList ObjectStore::get_objects_by_type(const QString& object_type) const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_type=? ORDER BY rowid");
+    st.bind(1, object_type);
+    return st.all_rows();
+}
+
+void ObjectStore::delete_object(const QString& object_id)
+{
+    if (!_db._require_project())
+        return;
+    const SqliteConnection& conn = *_db.project_conn();
+    SqliteTransaction tx(conn);
+    // The object and its descendants; UNION (not UNION ALL) stops at cycles.
+    QStringList ids;
+    {
+        auto st = conn.prepare("WITH RECURSIVE sub(id) AS (SELECT ?1 UNION"
+                               " SELECT c.object_id FROM canvas_objects c JOIN sub ON c.parent_id=sub.id)"
+                               " SELECT id FROM sub");
+        st.bind(1, object_id);
+        while (st.step())
+            ids.append(st.column(0).toString());
+    }
+    auto del_rows = conn.prepare("DELETE FROM canvas_objects WHERE object_id=?");
+    auto del_placements = conn.prepare("DELETE FROM object_placements WHERE object_id=?");
+    for (const QString& id : ids) {
+        del_rows.bind(1, id);
+        del_rows.run();
+        del_rows.reset();
+        del_placements.bind(1, id);
+        del_placements.run();
+        del_placements.reset();
+    }
+    tx.commit();
+    _db._notify_write();
+}
+
+void ObjectStore::clear_slide(const QString& slide_id)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()->prepare("DELETE FROM canvas_objects WHERE slide_id=?").bind(1, slide_id).run();
+    _db._notify_write();
+}
+
+bool ObjectStore::upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values)
+{
+    if (!_db._require_project())
+        return false;
+    const auto kept = keep_allowed(values, PLACEMENT_COLUMNS());
+    const SqliteConnection& conn = *_db.project_conn();
+    SqliteTransaction tx(conn);
+    const std::optional<QVariantMap> current = get_placement(object_id, slide_id);
+    if (current) {
+        bool changed = false;
+        for (const auto& [name, value] : kept) {
+            if (!same_value(current->value(name), value)) {
+                changed = true;
+                break;
+            }
+        }
+        if (!changed)
+            return false;
+        const QByteArray sql = (QStringLiteral("UPDATE object_placements SET ") + store_values::assignments(kept)
+                                + QStringLiteral(" WHERE object_id=? AND slide_id=?"))
+                                   .toUtf8();
+        auto st = conn.prepare(sql.constData());
+        int i = 1;
+        for (const auto& entry : kept)
+            st.bind(i++, entry.second);
+        st.bind(i++, object_id);
+        st.bind(i, slide_id);
+        st.run();
+    } else {
+        QStringList names{QStringLiteral("object_id"), QStringLiteral("slide_id")};
+        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+        for (const auto& entry : kept) {
+            names.append(entry.first);
+            marks.append(QStringLiteral("?"));
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO object_placements (%1) VALUES (%2)")
+                                   .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                   .toUtf8();
+        auto st = conn.prepare(sql.constData());
+        st.bind(1, object_id);
+        st.bind(2, slide_id);
+        int i = 3;
+        for (const auto& entry : kept)
+            st.bind(i++, entry.second);
+        st.run();
+    }
+    tx.commit();
+    _db._notify_write();
+    return true;
+}
+
+QVariantList ObjectStore::rows_in_scope(const QString& scope, const QString& exclude_id) const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare(
+        "SELECT object_type, metadata_json FROM canvas_objects WHERE (parent_id=?1 OR (slide_id=?1 AND"
+        " (parent_id IS NULL OR parent_id=''))) AND object_id<>?2 ORDER BY rowid");
+    st.bind(1, scope).bind(2, exclude_id);
+    return st.all_rows();
+}
+
+std::optional<QVariantMap> ObjectStore::get_placement(const QString& object_id, const QString& slide_id) const
+{
+    if (!_db._require_project())
+        return std::nullopt;
+    auto st = _db.project_conn()->prepare("SELECT * FROM object_placements WHERE object_id=? AND slide_id=?");
+    st.bind(1, object_id).bind(2, slide_id);
+    if (!st.step())
+        return std::nullopt;
+    return st.row();
+}
+
+QVariantList ObjectStore::get_placements_for_slide(const QString& slide_id) const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare("SELECT * FROM object_placements WHERE slide_id=? ORDER BY z_index, rowid");
+    st.bind(1, slide_id);
+    return st.all_rows();
+}
+
+QVariantList ObjectStore::get_placements_for_object(const QString& object_id) const
+{
+    if (!_db._require_project())
+        return {};
+    auto st = _db.project_conn()->prepare("SELECT * FROM object_placements WHERE object_id=? ORDER BY rowid");
+    st.bind(1, object_id);
+    return st.all_rows();
+}
+
+void ObjectStore::delete_placement(const QString& object_id, const QString& slide_id)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()->prepare("DELETE FROM object_placements WHERE object_id=? AND slide_id=?")
+        .bind(1, object_id)
+        .bind(2, slide_id)
+        .run();
+}
+
+void ObjectStore::delete_all_placements_for_object(const QString& object_id)
+{
+    if (!_db._require_project())
+        return;
+    _db.project_conn()->prepare("DELETE FROM object_placements WHERE object_id=?").bind(1, object_id).run();
+}

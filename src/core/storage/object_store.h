@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class ProjectDatabase;
+
+// Canvas object rows and their extra placements on other slides.
+class ObjectStore
+{
+public:
+    explicit ObjectStore(ProjectDatabase& db) : _db(db) {}
+
+    static const QStringList& OBJECT_COLUMNS();
+    static const QStringList& PLACEMENT_COLUMNS();
+
+    // Upsert of the allowlisted columns; writes (and notifies) only on
+    // change. True when a row was written.
+    bool update_object(const QString& object_id, const QVariantMap& values);
+    bool sync_object(const QString& object_id, const QVariantMap& values) { return update_object(object_id, values); }
+    std::optional<QVariantMap> get_object(const QString& object_id) const;
+    // Top-level rows first, then the others; each group by z_index.
+    QVariantList get_slide_objects(const QString& slide_id) const;
+    QStringList get_distinct_slide_ids() const;
+    QVariantList get_all_objects() const;
+    QVariantList get_objects_by_type(const QString& object_type) const;
+    // Deletes the object, every descendant (by parent_id) and all their
+    // placements in one transaction, so no child row outlives its parent.
+    void delete_object(const QString& object_id);
+    void clear_slide(const QString& slide_id);
+
+    // True when a row was written.
+    bool upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values);
+    // object_type and metadata_json of the rows parented to `scope`, or on
+    // slide `scope` without a parent (NULL or empty), except `exclude_id`.
+    QVariantList rows_in_scope(const QString& scope, const QString& exclude_id = {}) const;
+    std::optional<QVariantMap> get_placement(const QString& object_id, const QString& slide_id) const;
+    QVariantList get_placements_for_slide(const QString& slide_id) const;
+    QVariantList get_placements_for_object(const QString& object_id) const;
+    void delete_placement(const QString& object_id, const QString& slide_id);
+    void delete_all_placements_for_object(const QString& object_id);
+
+private:
+    ProjectDatabase& _db;
+};

@@ -1,0 +1,496 @@
+#include "core/storage/project_database.h"
+
+#include "core/case/case_bucket.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/storage/designation_store.h"
+#include "core/storage/exhibit_store.h"
+#include "core/storage/identity_store.h"
+#include "core/storage/object_store.h"
+#include "core/storage/ocr_store.h"
+#include "core/storage/project_schema.h"
+#include "core/storage/slide_store.h"
+#include "core/storage/sqlite_transaction.h"
+#include "core/storage/storage_error.h"
+#include "core/storage/tag_store.h"
+#include "core/storage/video_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+static Logger& logger = get_logger("core.storage.project_database");
+
+namespace {
+
+void remove_database_files(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// Moves `from` to `to` only when nothing exists at `to`, atomically.
+bool rename_no_replace(const QString& from, const QString& to, bool* exists)
+{
+    *exists = false;
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) {
+        *exists = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // File systems without the flag: a hard link fails when the name is taken.
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return true;
+    }
+    *exists = (errno == EEXIST);
+    return false;
+}
+
+// Creates a fresh, empty database in WAL mode.
+void create_empty_database(const QString& path)
+{
+    SqliteConnection conn;
+    conn.open(path, SqliteConnection::Mode::ReadWriteCreate);
+    // A file only becomes a database once a page is written.
+    conn.exec("PRAGMA user_version=0; CREATE TABLE IF NOT EXISTS project_metadata (key TEXT PRIMARY KEY, value TEXT)");
+    conn.close();
+}
+
+} // namespace
+
+QString sanitize_case_name(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar ch : name) {
+        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-'))
+            out.append(ch);
+    }
+    // Only spaces are trimmed: the kept set has no other blank.
+    int start = 0;
+    int end = out.size();
+    while (start < end && out.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && out.at(end - 1) == QLatin1Char(' '))
+        --end;
+    out = out.mid(start, end - start);
+    return out.isEmpty() ? QStringLiteral("NewCase") : out;
+}
+
+ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbacks)
+    : _global_db_dir(global_db_dir), _callbacks(std::move(callbacks))
+{
+    if (!QDir().mkpath(_global_db_dir))
+        throw StorageError(QStringLiteral("io"),
+                           QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
+    const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(_GLOBAL_DB_NAME));
+    _global.open(path, SqliteConnection::Mode::ReadWriteCreate);
+    {
+        SqliteTransaction tx(_global);
+        _global.exec("CREATE TABLE IF NOT EXISTS app_preferences (key TEXT PRIMARY KEY, value TEXT)");
+        _global.exec("CREATE TABLE IF NOT EXISTS recent_projects (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " path TEXT UNIQUE, last_opened TEXT)");
+        tx.commit();
+    }
+    _objects = std::make_unique<ObjectStore>(*this);
+    _slides = std::make_unique<SlideStore>(*this);
+    _tags = std::make_unique<TagStore>(*this);
+    _exhibits = std::make_unique<ExhibitStore>(*this);
+    _identities = std::make_unique<IdentityStore>(*this);
+    _designations = std::make_unique<DesignationStore>(*this);
+    _video = std::make_unique<VideoStore>(*this);
+    _ocr = std::make_unique<OcrStore>(*this);
+}
+
+ProjectDatabase::~ProjectDatabase()
+{
+    _project.close();
+    _global.close();
+}
+
+const SqliteConnection* ProjectDatabase::project_conn() const
+{
+    return _project.is_open() ? &_project : nullptr;
+}
+
+const SqliteConnection* ProjectDatabase::global_conn() const
+{
+    return _global.is_open() ? &_global : nullptr;
+}
+
+void ProjectDatabase::_notify_write()
+{
+    if (_callbacks.on_write)
+        _callbacks.on_write();
+}
+
+bool ProjectDatabase::_require_project() const
+{
+    if (_project.is_open())
+        return true;
+    logger.debug(QStringLiteral("DB operation skipped — no project open."));
+    return false;
+}
+
+void ProjectDatabase::open_project(const QString& path)
+{
+    close_project();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(absolute))
+        throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
+    _project.open(absolute, SqliteConnection::Mode::ReadWrite);
+    _project_path = absolute;
+    ++_connection_token;
+    try {
+        ProjectSchema::_initialize_project_schema(_project);
+    } catch (const StorageError& e) {
+        // A file whose layout could not be set up is not left open for writes.
+        logger.warning(QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
+        _project.close();
+        _project_path.clear();
+        throw;
+    }
+    logger.info(QStringLiteral("Opened project %1").arg(redact_path(absolute)));
+    if (_callbacks.on_opened)
+        _callbacks.on_opened(absolute);
+}
+
+void ProjectDatabase::close_project()
+{
+    if (!_project.is_open())
+        return;
+    if (_callbacks.on_closing)
+        _callbacks.on_closing(_project_path);
+    if (_project.in_transaction()) {
+        try {
+            _project.exec("COMMIT");
+        } catch (const StorageError& e) {
+            logger.warning(QStringLiteral("Commit on close failed: %1").arg(redact_text(e.message())));
+        }
+    }
+    _project.close();
+    _project_path.clear();
+}
+
+void ProjectDatabase::close_all()
+{
+    if (_closed_all)
+        return;
+    close_project();
+    if (_global.in_transaction()) {
+        try {
+            _global.exec("COMMIT");
+        } catch (const StorageError& e) {
+            logger.warning(QStringLiteral("Commit of the global database failed: %1").arg(redact_text(e.message())));
+        }
+    }
+    _global.close();
+    _closed_all = true;
+}
+
+QString ProjectDatabase::get_project_dir() const
+{
+    if (_project_path.isEmpty())
+        return QString();
+    return QFileInfo(_project_path).absolutePath();
+}
+
+void ProjectDatabase::save_now()
+{
+    if (!_project.is_open())
+        return;
+    if (_project.in_transaction())
+        _project.exec("COMMIT");
+    if (_callbacks.on_saved)
+        _callbacks.on_saved();
+}
+
+bool ProjectDatabase::save_project_copy(const QString& destination, QString* reason)
+{
+    auto fail = [reason](const char* code) {
+        if (reason)
+            *reason = QString::fromLatin1(code);
+        return false;
+    };
+    if (!_project.is_open())
+        return fail("no_project");
+    save_now();
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+        return fail("destination_exists");
+    const QFileInfo info(target);
+    if (!info.dir().exists())
+        return fail("io");
+    const QString temp = info.dir().filePath(QStringLiteral(".%1.%2.part")
+                                                 .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    bool ok = false;
+    try {
+        sqlite3* dest = nullptr;
+        // Raw open: the backup must copy the source's page size, which a
+        // connection already in WAL mode would refuse.
+        int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", _project.handle(), "main");
+            if (backup) {
+                rc = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+                if (rc == SQLITE_DONE)
+                    rc = sqlite3_errcode(dest);
+                else
+                    rc = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+            } else {
+                rc = sqlite3_errcode(dest);
+            }
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(dest, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                logger.warning(QStringLiteral("Backup to %1 failed: %2")
+                                .arg(redact_path(target), redact_text(QString::fromUtf8(sqlite3_errmsg(dest)))));
+        }
+        if (dest && sqlite3_close(dest) != SQLITE_OK)
+            rc = SQLITE_ERROR;
+        ok = (rc == SQLITE_OK);
+    } catch (const StorageError& e) {
+        logger.warning(QStringLiteral("Copy of the project failed: %1").arg(redact_text(e.message())));
+        ok = false;
+    }
+    if (!ok) {
+        remove_database_files(temp);
+        return fail("io");
+    }
+    bool exists = false;
+    if (!rename_no_replace(temp, target, &exists)) {
+        remove_database_files(temp);
+        return fail(exists ? "destination_exists" : "io");
+    }
+    QFile::remove(temp + QStringLiteral("-wal"));
+    QFile::remove(temp + QStringLiteral("-shm"));
+    logger.info(QStringLiteral("Saved a copy of the project as %1").arg(redact_path(target)));
+    return true;
+}
+
+QString ProjectDatabase::ensure_case_tree(const QString& folder)
+{
+    QDir dir(folder);
+    if (!QDir().mkpath(folder))
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(folder));
+    for (const QString& bucket : case_subdir_names()) {
+        if (!dir.mkpath(bucket))
+            throw StorageError(QStringLiteral("io"),
+                               QStringLiteral("Could not create folder: %1").arg(dir.filePath(bucket)));
+    }
+    return folder;
+}
+
+QString ProjectDatabase::create_case_project(const QString& case_name, const QString& base_dir)
+{
+    const QString base = base_dir.isEmpty() ? get_base_cases_dir() : base_dir;
+    const QString safe = sanitize_case_name(case_name);
+    const QString folder = QDir(base).filePath(safe);
+    ensure_case_tree(folder);
+    const QString file = QDir(folder).filePath(safe + QString::fromLatin1(PROJECT_SUFFIX));
+    if (!QFileInfo::exists(file))
+        create_empty_database(file);
+    return file;
+}
+
+QString ProjectDatabase::get_base_cases_dir()
+{
+    const std::optional<QString> stored = get_preference(QString::fromLatin1(_BASE_CASES_PREF));
+    if (stored && !stored->isEmpty() && QFileInfo(*stored).isDir())
+        return *stored;
+    QString folder;
+    if (_callbacks.default_cases_dir_provider) {
+        try {
+            folder = _callbacks.default_cases_dir_provider();
+        } catch (...) {
+            folder.clear();
+        }
+    }
+    if (folder.isEmpty())
+        folder = QDir(QDir::homePath()).filePath(QStringLiteral("Documents/QuillHarbor"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void ProjectDatabase::set_base_cases_dir(const QString& path)
+{
+    set_preference(QString::fromLatin1(_BASE_CASES_PREF), path);
+}
+
+std::optional<QString> ProjectDatabase::get_preference(const QString& key) const
+{
+    if (!_global.is_open())
+        return std::nullopt;
+    auto st = _global.prepare("SELECT value FROM app_preferences WHERE key=?");
+    st.bind(1, key);
+    if (!st.step())
+        return std::nullopt;
+    const QVariant v = st.column(0);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+void ProjectDatabase::set_preference(const QString& key, const QString& value)
+{
+    if (!_global.is_open())
+        throw StorageError(QStringLiteral("sqlite"), QStringLiteral("global database is closed"));
+    _global.prepare("INSERT OR REPLACE INTO app_preferences (key, value) VALUES (?, ?)").bind(1, key).bind(2, value).run();
+}
+
+QString ProjectDatabase::normalised_absolute(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+QString ProjectDatabase::iso_now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString text = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const int ms = now.time().msec();
+    if (ms != 0)
+        text += QStringLiteral(".%1").arg(ms * 1000, 6, 10, QLatin1Char('0'));
+    return text;
+}
+
+QVariantList ProjectDatabase::get_recent_projects()
+{
+    if (!_global.is_open())
+        return {};
+    QVariantList rows = _global.prepare("SELECT id, path, last_opened FROM recent_projects"
+                                        " ORDER BY last_opened DESC, id DESC")
+                            .all_rows();
+    QVariantList keep;
+    QVariantList stale;
+    for (const QVariant& v : rows) {
+        const QVariantMap row = v.toMap();
+        const QString path = row.value(QStringLiteral("path")).toString();
+        if (path.endsWith(QString::fromLatin1(PROJECT_SUFFIX), Qt::CaseInsensitive) && QFileInfo(path).isFile())
+            keep.append(row);
+        else
+            stale.append(row.value(QStringLiteral("id")));
+    }
+    if (!stale.isEmpty()) {
+        // One statement; ids are bound through a JSON array.
+        QStringList ids;
+        for (const QVariant& id : stale)
+            ids.append(QString::number(id.toLongLong()));
+        _global.prepare("DELETE FROM recent_projects WHERE id IN (SELECT value FROM json_each(?))")
+            .bind(1, QStringLiteral("[%1]").arg(ids.join(QLatin1Char(','))))
+            .run();
+    }
+    return keep;
+}
+
+void ProjectDatabase::add_recent_project(const QString& path)
+{
+    if (!_global.is_open())
+        return;
+    const QString normalised = normalised_absolute(path);
+    SqliteTransaction tx(_global);
+    _global.prepare("DELETE FROM recent_projects WHERE path=? OR path=?").bind(1, path).bind(2, normalised).run();
+    _global.prepare("INSERT INTO recent_projects (path, last_opened) VALUES (?, ?)")
+        .bind(1, normalised)
+        .bind(2, iso_now())
+        .run();
+    tx.commit();
+}
+
+void ProjectDatabase::remove_recent_project(const QString& path)
+{
+    if (!_global.is_open())
+        return;
+    _global.prepare("DELETE FROM recent_projects WHERE path=? OR path=?")
+        .bind(1, path)
+        .bind(2, normalised_absolute(path))
+        .run();
+}
+
+std::optional<QString> ProjectDatabase::get_project_meta(const QString& key) const
+{
+    if (!_require_project())
+        return std::nullopt;
+    auto st = _project.prepare("SELECT value FROM project_metadata WHERE key=?");
+    st.bind(1, key);
+    if (!st.step() || st.column(0).isNull())
+        return std::nullopt;
+    return st.column(0).toString();
+}
+
+void ProjectDatabase::set_project_meta(const QString& key, const QString& value)
+{
+    if (!_require_project())
+        return;
+    _project.prepare("INSERT OR REPLACE INTO project_metadata (key, value) VALUES (?, ?)")
+        .bind(1, key)
+        .bind(2, value)
+        .run();
+}
+
+QList<QPair<QString, QString>> ProjectDatabase::project_meta_with_prefix(const QString& prefix) const
+{
+    if (!_require_project())
+        return {};
+    auto st = _project.prepare("SELECT key, value FROM project_metadata WHERE substr(key, 1, length(?1))=?1 ORDER BY key");
+    st.bind(1, prefix);
+    QList<QPair<QString, QString>> out;
+    while (st.step())
+        out.append({st.column(0).toString(), st.column(1).toString()});
+    return out;
+}
+
+bool ProjectDatabase::delete_project_meta(const QStringList& keys, QString* error)
+{
+    if (!_require_project()) {
+        if (error)
+            *error = QStringLiteral("no project open");
+        return false;
+    }
+    try {
+        SqliteTransaction tx(_project);
+        auto st = _project.prepare("DELETE FROM project_metadata WHERE key=?");
+        for (const QString& key : keys) {
+            st.bind(1, key);
+            st.run();
+            st.reset();
+        }
+        tx.commit();
+        return true;
+    } catch (const StorageError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+void ProjectDatabase::run_in_transaction(const std::function<void()>& work)
+{
+    if (!_require_project()) {
+        work();
+        return;
+    }
+    SqliteTransaction tx(_project);
+    work();
+    tx.commit();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/storage/sqlite_connection.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ObjectStore;
+class SlideStore;
+class TagStore;
+class ExhibitStore;
+class IdentityStore;
+class DesignationStore;
+class VideoStore;
+class OcrStore;
+
+// The persistence core: the per-user global database (preferences, recent
+// cases) and the open case's project file, with every store on it. Free of
+// Qt widgets and signals; the DatabaseManager facade turns the callbacks into
+// signals. GUI thread only. SQLite failures surface as StorageError.
+class ProjectDatabase
+{
+public:
+    struct Callbacks
+    {
+        std::function<void()> on_write;
+        std::function<void(const QString&)> on_opened;
+        std::function<void()> on_saved;
+        // Called with the case path right before an open case is closed.
+        std::function<void(const QString&)> on_closing;
+        // Names the default cases folder; empty means no value.
+        std::function<QString()> default_cases_dir_provider;
+    };
+
+    static constexpr const char* _GLOBAL_DB_NAME = "quillharbor_db.sqlite";
+    static constexpr const char* _BASE_CASES_PREF = "base_cases_dir";
+    static constexpr const char* PROJECT_SUFFIX = ".qhproj";
+
+    explicit ProjectDatabase(const QString& global_db_dir, Callbacks callbacks = {});
+    ~ProjectDatabase();
+    ProjectDatabase(const ProjectDatabase&) = delete;
+    ProjectDatabase& operator=(const ProjectDatabase&) = delete;
+
+    // The open case's connection, or nullptr when no case is open.
+    const SqliteConnection* project_conn() const;
+    // The global connection, or nullptr after close_all.
+    const SqliteConnection* global_conn() const;
+    // Absolute path of the open case file, or empty.
+    QString project_path() const { return _project_path; }
+    bool has_project() const { return _project.is_open(); }
+
+    void _notify_write();
+    // False (with a debug line) when no case is open.
+    bool _require_project() const;
+
+    // Closes any open case, then opens `path`. Throws StorageError
+    // "not_found" ("Project file not found: <path>") or "sqlite".
+    void open_project(const QString& path);
+    void close_project();
+    void close_all();
+    QString get_project_dir() const;
+    void save_now();
+
+    // Writes a consistent copy of the open case to `destination`, never
+    // replacing an existing file and never leaving a partial one. `reason`
+    // receives "no_project", "destination_exists" or "io" on failure.
+    bool save_project_copy(const QString& destination, QString* reason = nullptr);
+
+    // Makes base/safe-name with its buckets and a case file (left untouched
+    // when present); returns the file's path. Opens nothing.
+    QString create_case_project(const QString& case_name, const QString& base_dir = {});
+    QString get_base_cases_dir();
+    void set_base_cases_dir(const QString& path);
+
+    std::optional<QString> get_preference(const QString& key) const;
+    void set_preference(const QString& key, const QString& value);
+
+    QVariantList get_recent_projects();
+    void add_recent_project(const QString& path);
+    void remove_recent_project(const QString& path);
+
+    std::optional<QString> get_project_meta(const QString& key) const;
+    void set_project_meta(const QString& key, const QString& value);
+    // (key, value) of the rows whose key starts with `prefix` taken literally.
+    QList<QPair<QString, QString>> project_meta_with_prefix(const QString& prefix) const;
+    // Deletes the rows in one transaction; false (nothing deleted, `error`
+    // set) on failure or with no case open.
+    bool delete_project_meta(const QStringList& keys, QString* error = nullptr);
+
+    // 0 while no case is open; a new value for every connection opened.
+    quint64 connection_token() const { return _project.is_open() ? _connection_token : 0; }
+
+    // Runs `work` in one transaction on the case file: the store calls it
+    // makes join it and commit together, or not at all when it throws.
+    void run_in_transaction(const std::function<void()>& work);
+
+    ObjectStore& objects() { return *_objects; }
+    SlideStore& slides() { return *_slides; }
+    TagStore& tags() { return *_tags; }
+    ExhibitStore& exhibits() { return *_exhibits; }
+    IdentityStore& identities() { return *_identities; }
+    DesignationStore& designations() { return *_designations; }
+    VideoStore& video() { return *_video; }
+    OcrStore& ocr() { return *_ocr; }
+
+    // Creates `folder` and its eight bucket folders; returns the folder.
+    static QString ensure_case_tree(const QString& folder);
+    // Normalised absolute form of a path (the recent-list key).
+    static QString normalised_absolute(const QString& path);
+    // ISO 8601 local time, "T" separated, microseconds when not zero.
+    static QString iso_now();
+
+private:
+    QString _global_db_dir;
+    Callbacks _callbacks;
+    SqliteConnection _global;
+    SqliteConnection _project;
+    QString _project_path;
+    bool _closed_all = false;
+    quint64 _connection_token = 0;
+
+    std::unique_ptr<ObjectStore> _objects;
+    std::unique_ptr<SlideStore> _slides;
+    std::unique_ptr<TagStore> _tags;
+    std::unique_ptr<ExhibitStore> _exhibits;
+    std::unique_ptr<IdentityStore> _identities;
+    std::unique_ptr<DesignationStore> _designations;
+    std::unique_ptr<VideoStore> _video;
+    std::unique_ptr<OcrStore> _ocr;
+};
+
+// Letters and digits of any script, space, underscore and hyphen are kept in
+// order; everything else is dropped; trimmed; "NewCase" when nothing is left.
+QString sanitize_case_name(const QString& name);

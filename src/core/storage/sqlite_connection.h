@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/storage/sqlite_statement.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// An owned SQLite connection. Opening switches the journal to WAL unless the
+// connection is read-only. The connection belongs to the thread that opened
+// it: use from any other thread throws StorageError("wrong_thread"). A worker
+// opens its own connection, read-only, on the case file.
+class SqliteConnection
+{
+public:
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+    SqliteConnection() = default;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+    ~SqliteConnection();
+
+    // Throws StorageError("sqlite") when the file cannot be opened.
+    void open(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    // Closes, ignoring errors; safe to call twice.
+    void close();
+    bool is_open() const { return _db != nullptr; }
+    sqlite3* handle() const { return _db; }
+    const QString& path() const { return _path; }
+
+    // Prepared statements are cached per SQL text and reused.
+    SqliteStatement prepare(const char* sql) const;
+    // Runs statements that take no parameters (fixed DDL only).
+    void exec(const char* sql) const;
+    bool in_transaction() const;
+
+    bool table_exists(const QString& table) const;
+    QStringList table_columns(const QString& table) const;
+    QStringList table_names() const;
+
+    // Takes back a statement handed out by prepare().
+    void recycle(const QByteArray& sql, sqlite3_stmt* stmt) const;
+
+private:
+    void clear_cache();
+    void check_thread() const;
+
+    sqlite3* _db = nullptr;
+    mutable QHash<QByteArray, sqlite3_stmt*> _cache;
+    QString _path;
+    const void* _thread = nullptr;
+};

@@ -1,0 +1,166 @@
+#include "core/storage/sqlite_statement.h"
+
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/storage_error.h"
+
+#include <sqlite3.h>
+
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, const SqliteConnection* owner, QByteArray sql)
+    : _db(db), _stmt(stmt), _owner(owner), _sql(std::move(sql))
+{
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : _db(other._db), _stmt(other._stmt), _owner(other._owner), _sql(std::move(other._sql))
+{
+    other._stmt = nullptr;
+    other._owner = nullptr;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (!_stmt)
+        return;
+    if (_owner && _owner->handle() == _db)
+        _owner->recycle(_sql, _stmt);
+    else
+        sqlite3_finalize(_stmt);
+}
+
+void SqliteStatement::fail(int rc) const
+{
+    throw StorageError(QStringLiteral("sqlite"),
+                       QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(_db))).arg(rc));
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(_stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(_stmt, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind_all(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(rc);
+    return false;
+}
+
+void SqliteStatement::run()
+{
+    while (step()) {
+    }
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+}
+
+QVariant SqliteStatement::column(int index) const
+{
+    switch (sqlite3_column_type(_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(_stmt, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index)),
+                                          sqlite3_column_bytes(_stmt, index)));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(_stmt, index);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(_stmt, index)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QByteArrayView SqliteStatement::column_text(int index) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(_stmt, index) : 0);
+}
+
+QVariantMap SqliteStatement::row() const
+{
+    const int n = sqlite3_column_count(_stmt);
+    if (_names.size() != n) {
+        _names.clear();
+        for (int i = 0; i < n; ++i)
+            _names.append(QString::fromUtf8(sqlite3_column_name(_stmt, i)));
+    }
+    QVariantMap out;
+    for (int i = 0; i < n; ++i)
+        out.insert(_names.at(i), column(i));
+    return out;
+}
+
+int SqliteStatement::changes() const
+{
+    return sqlite3_changes(_db);
+}
+
+QVariantList SqliteStatement::all_rows()
+{
+    QVariantList out;
+    while (step())
+        out.append(row());
+    return out;
+}
+
+QVariant SqliteStatement::scalar()
+{
+    if (step())
+        return column(0);
+    return QVariant();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class SqliteConnection;
+
+// One prepared statement, made by SqliteConnection::prepare. Values are
+// always bound, never spliced into SQL. Move-only; handed back to its
+// connection's cache on destruction.
+class SqliteStatement
+{
+public:
+    // Wraps a statement taken from `owner`'s cache; it goes back there when done.
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, const SqliteConnection* owner, QByteArray sql);
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+    SqliteStatement(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    // Binds by 1-based position. Null and invalid variants bind NULL; bool and
+    // integer kinds bind INTEGER, doubles REAL, byte arrays BLOB, the rest TEXT.
+    SqliteStatement& bind(int index, const QVariant& value);
+    SqliteStatement& bind_all(const QVariantList& values);
+
+    // Advances; true while a row is available.
+    bool step();
+    // Runs to completion (for writes).
+    void run();
+    void reset();
+
+    QVariant column(int index) const;
+    // The raw UTF-8 text of a column, valid until the next step; no copy.
+    QByteArrayView column_text(int index) const;
+    QVariantMap row() const;
+    int changes() const;
+
+    // Every row, as maps.
+    QVariantList all_rows();
+    // The first row's first column, or an invalid QVariant.
+    QVariant scalar();
+
+private:
+    void fail(int rc) const;
+
+    sqlite3* _db;
+    sqlite3_stmt* _stmt = nullptr;
+    const SqliteConnection* _owner = nullptr;
+    QByteArray _sql;
+    mutable QStringList _names;
+};

@@ -1,0 +1,11 @@
+#include "core/storage/storage_error.h"
+
+StorageError::StorageError(QString code, const QString& message)
+    : std::runtime_error(message.toStdString()), _code(std::move(code))
+{
+}
+
+QString StorageError::message() const
+{
+    return QString::fromStdString(what());
+}

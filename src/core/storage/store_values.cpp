@@ -1,0 +1,78 @@
+#include "core/storage/store_values.h"
+
+namespace store_values {
+
+namespace {
+bool is_number(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool same_value(const QVariant& a, const QVariant& b)
+{
+    const bool a_null = !a.isValid() || a.isNull();
+    const bool b_null = !b.isValid() || b.isNull();
+    if (a_null || b_null)
+        return a_null == b_null;
+    if (is_number(a) && is_number(b))
+        return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+
+QList<QPair<QString, QVariant>> keep_allowed(const QVariantMap& values, const QStringList& allowed)
+{
+    QList<QPair<QString, QVariant>> out;
+    for (const QString& name : allowed) {
+        auto it = values.constFind(name);
+        if (it != values.constEnd())
+            out.append({name, it.value()});
+    }
+    return out;
+}
+
+QString assignments(const QList<QPair<QString, QVariant>>& kept)
+{
+    QStringList parts;
+    for (const auto& entry : kept)
+        parts.append(entry.first + QStringLiteral("=?"));
+    return parts.join(QStringLiteral(", "));
+}
+
+int flag(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed().toLower();
+        return (text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("false")
+                || text == QLatin1String("no") || text == QLatin1String("off"))
+                   ? 0
+                   : 1;
+    }
+    return value.toBool() ? 1 : 0;
+}
+
+QVariantMap with_bool_columns(QVariantMap row, const QStringList& columns)
+{
+    for (const QString& c : columns) {
+        if (row.contains(c))
+            row[c] = row.value(c).toLongLong() != 0;
+    }
+    return row;
+}
+
+} // namespace store_values

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+// Small helpers shared by the stores.
+namespace store_values {
+
+// Equal as stored values: numbers by value (1 == 1.0), null only to null,
+// everything else as text.
+bool same_value(const QVariant& a, const QVariant& b);
+
+// The entries of `values` whose keys are in `allowed`, in the allowlist's order.
+QList<QPair<QString, QVariant>> keep_allowed(const QVariantMap& values, const QStringList& allowed);
+
+// "a=?, b=?" for names that come from an allowlist.
+QString assignments(const QList<QPair<QString, QVariant>>& kept);
+
+// Any true/false spelling as 1 or 0.
+int flag(const QVariant& value);
+// Stored 0/1 columns of a row converted to booleans.
+QVariantMap with_bool_columns(QVariantMap row, const QStringList& columns);
+
+} // namespace store_values

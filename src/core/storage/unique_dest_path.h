@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPair>
+#include <QString>
+
+// The destination for one file copied into a case folder: the plain name,
+// then stem_1 … stem_999, then stem_<8 random hex digits>. A candidate that
+// already holds a byte-identical copy is returned with `second` false (no
+// copy needed); a different file is never chosen.
+QPair<QString, bool> unique_dest_path(const QString& dest_folder, const QString& source_path);
+
+// Copies `source_path` into `dest_folder` under the name unique_dest_path
+// picks, creating the file exclusively and moving on to the next free name
+// when another writer takes it first. The modification time is kept. A failed
+// copy leaves no partial file. Throws StorageError("io").
+QString copy_file_exclusive(const QString& dest_folder, const QString& source_path);
+
+// Whether two regular files hold the same bytes; false when either is unreadable.
+bool files_identical(const QString& a, const QString& b);

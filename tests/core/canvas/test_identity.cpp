@@ -1,0 +1,284 @@
+#include "core/canvas/identity/catalog_key.h"
+#include "core/canvas/identity/display_label.h"
+#include "core/canvas/identity/display_number_allocator.h"
+#include "core/canvas/identity/id_manager.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/models/node_factory.h"
+
+#include "sqlite_object_store.h"
+#include "test_canvas_items.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QStringList& captured_lines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void capture(const QByteArray& line)
+{
+    captured_lines().append(QString::fromUtf8(line));
+}
+
+class IdentityStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("case.qhproj");
+        ASSERT_TRUE(store.open(path));
+        IDRegistry::set_store(&store);
+        IDRegistry::clear();
+    }
+    void TearDown() override
+    {
+        IDRegistry::clear();
+        IDRegistry::set_store(nullptr);
+        IDRegistry::set_task_purger({}, nullptr);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    SqliteObjectStore store;
+};
+
+} // namespace
+
+TEST(IdManager, IdsKeepThePrefixAsGiven)
+{
+    const QRegularExpression spaced(QStringLiteral("^highlight box_[0-9a-f]{12}$"));
+    EXPECT_TRUE(spaced.match(IDManager::new_id(QStringLiteral("highlight box"))).hasMatch());
+    const QRegularExpression bare(QStringLiteral("^[0-9a-f]{12}$"));
+    EXPECT_TRUE(bare.match(IDManager::new_id()).hasMatch());
+    EXPECT_NE(IDManager::new_id(QStringLiteral("slide")), IDManager::new_id(QStringLiteral("slide")));
+    EXPECT_EQ(STAGE_CANVAS_ID, "stage_canvas");
+}
+
+TEST(CatalogKey, WindowsAndPosixRules)
+{
+    struct Case
+    {
+        const char* path;
+        const char* project;
+        bool windows;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"C:\\Cases\\Alpha\\Exhibits\\Ex1.PDF", "C:\\Cases\\Alpha", true, "exhibits/ex1.pdf"},
+        {"D:\\Linked\\a.pdf", "C:\\Cases\\Alpha", true, "d:/linked/a.pdf"},
+        {"c:/cases/ALPHA/x/../y.pdf", "C:\\Cases\\Alpha", true, "y.pdf"},
+        {"/cases/alpha/Exhibits/Ex1.pdf", "/cases/alpha", false, "Exhibits/Ex1.pdf"},
+        {"/elsewhere/a.pdf", "/cases/alpha", false, "/elsewhere/a.pdf"},
+        {"/cases/alpha2/a.pdf", "/cases/alpha", false, "/cases/alpha2/a.pdf"},
+        {"/cases/alpha/a.pdf", "", false, "/cases/alpha/a.pdf"},
+        {"/cases/Alpha/a.pdf", "/cases/alpha", false, "/cases/Alpha/a.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(catalog_key(c.path, c.project, c.windows), QString::fromLatin1(c.key)) << c.path;
+    EXPECT_EQ(document_reference("/cases/alpha/Exhibits/Ex1.PDF", "/cases/alpha", false), "Exhibits/Ex1.PDF");
+    EXPECT_EQ(document_reference("/outside/a.pdf", "/cases/alpha", false), "/outside/a.pdf");
+    EXPECT_EQ(document_reference("/cases/alpha/a.pdf", "", false), "/cases/alpha/a.pdf");
+}
+
+TEST(DisplayLabels, NumberedAndNextNumber)
+{
+    EXPECT_EQ(numbered("Callout", 2), "Callout 2");
+    EXPECT_EQ(numbered(" Callout ", QVariant()), "Callout");
+    EXPECT_EQ(numbered("Callout", 0), "Callout");
+    EXPECT_EQ(numbered("Callout", true), "Callout");
+    EXPECT_EQ(numbered("Callout", 2.5), "Callout");
+    EXPECT_EQ(numbered("   ", 3), "");
+    EXPECT_EQ(next_number({}), 1);
+    EXPECT_EQ(next_number({1, 2, 4}), 3);
+}
+
+TEST(DisplayLabels, AllocatorSeedsOncePerScopeAndIgnoresBadSeeds)
+{
+    int seed_calls = 0;
+    DisplayNumberAllocator allocator([&](const QString& scope, const QString& type) {
+        ++seed_calls;
+        if (scope == "page" && type == "Line")
+            return QVariantList{1, 2, 4, 0, -1, true, 3.5};
+        return QVariantList{};
+    });
+    EXPECT_EQ(allocator.allocate("page", "Line"), 3);
+    EXPECT_EQ(allocator.allocate("page", "Line"), 5);
+    EXPECT_EQ(allocator.allocate("page", "Line"), 6);
+    EXPECT_EQ(seed_calls, 1);
+    EXPECT_EQ(allocator.allocate("page", "Callout"), 1);
+    EXPECT_EQ(allocator.reserved_for("page", "Line"), (QSet<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(allocator.reserved_for("other", "Line").isEmpty());
+    allocator.reset();
+    EXPECT_EQ(allocator.allocate("page", "Line"), 3);
+    EXPECT_EQ(seed_calls, 3);
+}
+
+TEST(DisplayLabels, ResolveWalksParentsWithGuards)
+{
+    captured_lines().clear();
+    set_log_sink_for_tests(capture);
+    const QHash<QString, QVariant> own{{"a", "Callout 2"}, {"b", ""}, {"c", "Ex. 14, p.3"}, {"s", QVariantMap{{"x", 1}}}};
+    const QHash<QString, QVariant> parents{{"a", "b"}, {"b", "c"}, {"loop1", "loop2"}, {"loop2", "loop1"}, {"s", "c"}};
+    auto own_of = [&](const QString& id) -> QVariant {
+        if (id == "boom")
+            throw std::runtime_error("secret case name");
+        return own.value(id, id.startsWith("loop") ? QVariant(id) : QVariant());
+    };
+    auto parent_of = [&](const QString& id) { return parents.value(id); };
+    EXPECT_EQ(display_label::resolve("a", own_of, parent_of), QString::fromUtf8("Callout 2 \u2014 Ex. 14, p.3"));
+    EXPECT_EQ(display_label::resolve("loop1", own_of, parent_of), QString::fromUtf8("loop1 \u2014 loop2"));
+    EXPECT_EQ(display_label::resolve("s", own_of, parent_of), "Ex. 14, p.3");
+    EXPECT_EQ(display_label::resolve("boom", own_of, parent_of), "");
+
+    // A chain of ten objects is cut after eight links.
+    auto chain_own = [](const QString& id) { return QVariant(id); };
+    auto chain_parent = [](const QString& id) -> QVariant {
+        const int n = id.mid(1).toInt();
+        return n < 10 ? QVariant(QStringLiteral("n%1").arg(n + 1)) : QVariant();
+    };
+    EXPECT_EQ(display_label::resolve("n1", chain_own, chain_parent).split(LABEL_SEPARATOR).size(), 8);
+    set_log_sink_for_tests(nullptr);
+
+    const QString log_text = captured_lines().join("\n");
+    EXPECT_TRUE(log_text.contains("display label lookup answered QVariantMap, not text"));
+    EXPECT_TRUE(log_text.contains("display label lookup failed (")) << log_text.toStdString();
+    EXPECT_FALSE(log_text.contains("secret case name"));
+}
+
+TEST_F(IdentityStore, RegisterWritesTheRowAndKeepsAStoredParent)
+{
+    EXPECT_TRUE(IDRegistry::register_object("", nullptr, nullptr));
+    EXPECT_TRUE(store.get_all_objects().isEmpty());
+
+    NodeFields f;
+    f.object_id = "line_1";
+    f.object_type = "Line";
+    f.parent_id = QStringLiteral("pdf_aaa");
+    f.z_index = 4;
+    f.is_locked = true;
+    f.metadata = QVariantMap{{"identity", QVariantMap{{"element_name", "Line"}}}};
+    auto node = create_node({}, f);
+    ASSERT_TRUE(IDRegistry::register_object("line_1", node.get()));
+
+    // A node that lost its parent does not clear the stored one.
+    node->parent_id.reset();
+    node->z_index = 7;
+    ASSERT_TRUE(IDRegistry::register_object("line_1", node.get()));
+    const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?", {"line_1"});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["parent_id"].toString(), "pdf_aaa");
+    EXPECT_EQ(rows[0]["z_index"].toInt(), 7);
+    EXPECT_EQ(rows[0]["is_locked"].toInt(), 1);
+
+    const NodePtr read = IDRegistry::get_model("line_1");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->parent_id.value_or(""), "pdf_aaa");
+    EXPECT_EQ(read->metadata_map()["identity"].toMap()["element_name"].toString(), "Line");
+    EXPECT_TRUE(read->is_locked);
+    EXPECT_FALSE(IDRegistry::get_model("missing"));
+}
+
+TEST_F(IdentityStore, MalformedMetadataReadsAsEmpty)
+{
+    for (const char* text : {"", "{not json", "[1,"}) {
+        ASSERT_TRUE(store.update_object("bad", {{"object_type", "Line"}, {"metadata_json", text}}).ok());
+        const NodePtr node = IDRegistry::get_model("bad");
+        ASSERT_TRUE(node);
+        EXPECT_TRUE(node->metadata_map().isEmpty()) << text;
+    }
+}
+
+TEST_F(IdentityStore, UpdateNodeAnnouncesTheRebuiltNode)
+{
+    ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}}).ok());
+    QObject guard;
+    QList<NodePtr> announced;
+    IDRegistry::set_node_announcer([&](const NodePtr& node) { announced.append(node); }, &guard);
+    ASSERT_TRUE(IDRegistry::update_node("box_1", {{"z_index", 5}, {"not_a_column", 1}}));
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced[0]->z_index, 5);
+
+    store.set_read_only(true);
+    EXPECT_FALSE(IDRegistry::update_node("box_1", {{"z_index", 6}}));
+    EXPECT_EQ(announced.size(), 1);
+    store.set_read_only(false);
+    IDRegistry::set_node_announcer({}, nullptr);
+}
+
+TEST_F(IdentityStore, LiveObjectsAreWeakAndUnregisterPurgesTasks)
+{
+    QObject guard;
+    QStringList purged;
+    IDRegistry::set_task_purger([&](const QString& id) { purged.append(id); }, &guard);
+
+    auto first = std::make_unique<TestRectItem>("callout_1", "Callout", QRectF(0, 0, 10, 10));
+    auto second = std::make_unique<TestRectItem>("callout_1", "Callout", QRectF(0, 0, 10, 10));
+    IDRegistry::register_object("callout_1", nullptr, first.get());
+    IDRegistry::register_object("callout_1", nullptr, first.get());
+    IDRegistry::register_object("callout_1", nullptr, second.get());
+    EXPECT_EQ(IDRegistry::find_all_by_id("callout_1").size(), 2);
+    EXPECT_EQ(IDRegistry::find_by_id("callout_1"), first.get());
+
+    first.reset();
+    EXPECT_EQ(IDRegistry::find_all_by_id("callout_1"), QList<QObject*>{second.get()});
+
+    IDRegistry::unregister("callout_1", second.get());
+    EXPECT_EQ(IDRegistry::find_by_id("callout_1"), nullptr);
+    IDRegistry::unregister("never_seen");
+    EXPECT_EQ(purged, (QStringList{"callout_1", "never_seen"}));
+
+    ASSERT_TRUE(store.update_object("gone", {{"object_type", "Line"}}).ok());
+    ASSERT_TRUE(store.upsert_placement("gone", "slide_b", {{"rel_x", 1.0}}).ok());
+    EXPECT_TRUE(IDRegistry::unregister("gone", nullptr, true));
+    EXPECT_FALSE(store.get_object("gone"));
+    EXPECT_TRUE(store.get_placements_for_object("gone").isEmpty());
+}
+
+TEST(IdentityDrag, OnlyAnnotationsAndShapesGoIntoPages)
+{
+    TestRectItem annotation("a", "Callout", {}, nullptr, "ANNOTATION");
+    TestRectItem shape("s", "Rounded Rectangle", {}, nullptr, "SHAPE");
+    TestRectItem media("m", "Image", {}, nullptr, "MEDIA");
+    TestRectItem bare("b", "Thing", {}, nullptr, "");
+    bare.set_has_container(false);
+    EXPECT_TRUE(IDRegistry::is_safe_to_drag_into_pdf(&annotation));
+    EXPECT_TRUE(IDRegistry::is_safe_to_drag_into_pdf(&shape));
+    EXPECT_FALSE(IDRegistry::is_safe_to_drag_into_pdf(&media));
+    EXPECT_FALSE(IDRegistry::is_safe_to_drag_into_pdf(&bare));
+    bare.setProperty("is_shape", true);
+    EXPECT_TRUE(IDRegistry::is_safe_to_drag_into_pdf(&bare));
+    EXPECT_FALSE(IDRegistry::is_safe_to_drag_into_pdf(nullptr));
+}
+
+namespace {
+
+class ContainerNamedItem : public CanvasObjectItem
+{
+public:
+    QString container_element_name() const override { return QStringLiteral("Callout"); }
+};
+
+} // namespace
+
+TEST(IdentityKinds, TypeOfAnItemFallsBackToItsContainer)
+{
+    ContainerNamedItem item;
+    EXPECT_EQ(type_of(&item), "Callout");
+    TestRectItem named("l", "Line", {});
+    EXPECT_EQ(type_of(&named), "Line");
+    CanvasObjectItem bare;
+    bare.set_has_container(false);
+    EXPECT_FALSE(type_of(&bare).has_value());
+    EXPECT_FALSE(type_of(static_cast<const CanvasObjectItem*>(nullptr)).has_value());
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/managers/registry_interaction_delegate.h"
+
+#include "sqlite_object_store.h"
+#include "test_canvas_items.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
+
+// A registry over a real SQLite case file, a scene that owns the items, and
+// a current slide.
+class RegistryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("case.qhproj");
+        ASSERT_TRUE(store.open(path));
+        IDRegistry::clear();
+        IDRegistry::set_store(&store);
+        matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->set_current_slide_provider([this]() { return current_slide; });
+        DisplayLabelRegistry::get_instance().set_current_slide_provider([this]() { return current_slide; });
+        DisplayLabelRegistry::get_instance().set_exhibit_number_lookup({});
+    }
+
+    void TearDown() override
+    {
+        scene.clear();
+        matrix.reset();
+        IDRegistry::clear();
+        IDRegistry::set_store(nullptr);
+        DisplayLabelRegistry::get_instance().set_current_slide_provider({});
+        DisplayLabelRegistry::get_instance().set_exhibit_number_lookup({});
+    }
+
+    // A rectangle item in the scene (or under `parent`).
+    TestRectItem* rect_item(const QString& id, const QString& element = QStringLiteral("Callout"),
+                            const QRectF& rect = QRectF(0, 0, 60, 40), QGraphicsItem* parent = nullptr,
+                            const QString& entity = QStringLiteral("ANNOTATION"))
+    {
+        auto* item = new TestRectItem(id, element, rect, parent, entity);
+        if (!parent)
+            scene.addItem(item);
+        return item;
+    }
+
+    TestPageItem* page_item(const QString& id, const QRectF& reference = QRectF(0, 0, 600, 800))
+    {
+        auto* item = new TestPageItem(id, reference);
+        scene.addItem(item);
+        return item;
+    }
+
+    QVariantMap row(const QString& id) const
+    {
+        const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?", {id});
+        return rows.isEmpty() ? QVariantMap{} : rows.first();
+    }
+
+    QVariantMap stored_metadata(const QString& id) const
+    {
+        return IDRegistry::metadata_from_json(row(id).value("metadata_json")).toMap();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    SqliteObjectStore store;
+    QGraphicsScene scene;
+    std::unique_ptr<MatrixSlideObjects> matrix;
+    std::optional<QString> current_slide = QStringLiteral("slide_a");
+};
+
+// Records the registry's announcements in the order they arrive.
+class SignalRecorder
+{
+public:
+    explicit SignalRecorder(MatrixSlideObjects* m, bool with_visuals = false)
+    {
+        QObject::connect(m, &MatrixSlideObjects::node_updated, &_context, [this](NodePtr) { names.append("node_updated"); });
+        QObject::connect(m, &MatrixSlideObjects::selection_changed, &_context, [this](const QStringList&) { names.append("selection_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::metadata_changed, &_context, [this](const QString&, const QVariantMap&) { names.append("metadata_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::bates_changed, &_context, [this](const QString&, const QString&) { names.append("bates_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::visibility_changed, &_context, [this](const QString&, bool) { names.append("visibility_changed"); });
+        if (with_visuals)
+            QObject::connect(m, &MatrixSlideObjects::visuals_changed, &_context, [this](const QString&, const QVariantMap&) { names.append("visuals_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::object_registered, &_context, [this](const QString&, CanvasObjectItem*) { names.append("object_registered"); });
+        QObject::connect(m, &MatrixSlideObjects::object_removed, &_context, [this](const QString&) { names.append("object_removed"); });
+        QObject::connect(m, &MatrixSlideObjects::clone_removed, &_context, [this](const QString&, CanvasObjectItem*) { names.append("clone_removed"); });
+        QObject::connect(m, &MatrixSlideObjects::z_stack_changed, &_context, [this](const QStringList&) { names.append("z_stack_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::global_interaction_state_changed, &_context, [this]() { names.append("global_interaction_state_changed"); });
+    }
+    QStringList names;
+
+private:
+    QObject _context;
+};
+
+inline QStringList& captured_log_lines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+inline void capture_log_line(const QByteArray& line)
+{
+    captured_log_lines().append(QString::fromUtf8(line));
+}

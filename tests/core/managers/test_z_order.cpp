@@ -1,0 +1,84 @@
+#include "registry_fixture.h"
+
+#include "core/managers/z_order_manager.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+
+TEST_F(RegistryFixture, ZOrderMovesRestackAndPersistOnlyWhatMoved)
+{
+    using Move = std::function<void(MatrixSlideObjects&)>;
+    struct Case
+    {
+        const char* name;
+        QStringList stack;
+        QStringList selected;
+        Move move;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"step forward past the next unselected", {"A", "B", "C", "D"}, {"B", "D"},
+         [](MatrixSlideObjects& m) { m.move_selection_forward(); }, {"A", "C", "B", "D"}},
+        {"a run steps forward keeping its order", {"A", "B", "C"}, {"A", "B"},
+         [](MatrixSlideObjects& m) { m.move_selection_forward(); }, {"C", "A", "B"}},
+        {"everything selected cannot step", {"A", "B", "C"}, {"A", "B", "C"},
+         [](MatrixSlideObjects& m) { m.move_selection_forward(); }, {"A", "B", "C"}},
+        {"step backward", {"A", "B", "C", "D"}, {"C"},
+         [](MatrixSlideObjects& m) { m.move_selection_backward(); }, {"A", "C", "B", "D"}},
+        {"bring the selection to the front", {"A", "B", "C"}, {"B", "A"},
+         [](MatrixSlideObjects& m) { m.bring_selection_to_front(); }, {"C", "A", "B"}},
+        {"send the selection to the back", {"A", "B", "C"}, {"C", "B"},
+         [](MatrixSlideObjects& m) { m.send_selection_to_back(); }, {"B", "C", "A"}},
+        {"bring one object to the front", {"A", "B", "C"}, {},
+         [](MatrixSlideObjects& m) { m.bring_to_front("A"); }, {"B", "C", "A"}},
+        {"an unknown id changes nothing", {"A", "B", "C"}, {},
+         [](MatrixSlideObjects& m) { m.bring_to_front("Z"); }, {"A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        matrix->nuclear_purge();
+        IDRegistry::clear();
+        for (const QString& id : c.stack) {
+            store.delete_object(id);
+            matrix->register_clone(id, rect_item(id));
+        }
+        ASSERT_EQ(matrix->get_z_stack(), c.stack) << c.name;
+        matrix->set_selection(c.selected);
+
+        QStringList written;
+        QObject context;
+        QObject::connect(matrix.get(), &MatrixSlideObjects::metadata_changed, &context,
+                         [&](const QString& id, const QVariantMap&) { written.append(id); });
+        QSignalSpy stacks(matrix.get(), &MatrixSlideObjects::z_stack_changed);
+        c.move(*matrix);
+        EXPECT_EQ(matrix->get_z_stack(), c.expected) << c.name;
+
+        QStringList moved;
+        for (qsizetype i = 0; i < c.expected.size(); ++i) {
+            const QString& id = c.expected.at(i);
+            EXPECT_EQ(row(id)["z_index"].toInt(), i) << c.name << " " << id.toStdString();
+            EXPECT_EQ(stored_metadata(id)["hierarchy"].toMap()["z_index"].toInt(), i) << c.name;
+            if (c.stack.indexOf(id) != i)
+                moved.append(id);
+        }
+        written.removeDuplicates();
+        written.sort();
+        moved.sort();
+        EXPECT_EQ(written, moved) << c.name << ": only moved objects are written";
+        if (moved.isEmpty()) {
+            EXPECT_EQ(stacks.count(), 0) << c.name << ": nothing moved, nothing announced";
+        }
+    }
+}
+
+TEST_F(RegistryFixture, ZOrderAnnouncesTheStackAfterEachResync)
+{
+    for (const char* id : {"A", "B", "C"})
+        matrix->register_clone(id, rect_item(id));
+    matrix->set_selection({"A", "B"});
+    QSignalSpy stacks(matrix.get(), &MatrixSlideObjects::z_stack_changed);
+    matrix->bring_selection_to_front();
+    ASSERT_EQ(stacks.count(), 2) << "one resync per single move";
+    EXPECT_EQ(stacks.last()[0].toStringList(), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(&ZOrderManager::get_instance(), &MatrixSlideObjects::get_instance().z_order_manager());
+}

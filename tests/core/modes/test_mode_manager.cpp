@@ -1,0 +1,234 @@
+#include "core/modes/app_mode.h"
+#include "core/modes/interaction_host.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/modes/stage_mode.h"
+#include "core/runtime/app_context.h"
+
+#include <QCoreApplication>
+#include <QGraphicsRectItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The registry as the mode holders see it: a batch flag and the audit freeze.
+class BatchHost : public InteractionHost
+{
+public:
+    bool batch = false;
+    QList<bool> freezes;
+
+    bool is_batch_updating() const override { return batch; }
+    void set_audit_frozen(bool frozen) override { freezes.append(frozen); }
+    std::optional<QVariantMap> get_metadata(const QString&) const override { return std::nullopt; }
+    bool update_metadata(const QString&, const QString&, const QVariantMap&, QObject*) override { return false; }
+    QList<QPointer<QObject>> clones(const QString&) const override { return {}; }
+    QSet<QString> selected_ids() const override { return {}; }
+    bool is_in_drawing_mode() const override { return false; }
+    bool handles_suppressed() const override { return false; }
+    bool interactive_lock_active() const override { return false; }
+    void _store_drawing_mode(bool) override {}
+    void _store_handles_suppressed(bool) override {}
+    void _store_interactive_lock(bool) override {}
+    void _emit_global_interaction_state_changed() override {}
+    void emit_metadata_changed(const QString&, const QVariantMap&) override {}
+};
+
+
+class ModesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        modes.set_registry(&host);
+        stage.set_registry(&host);
+        context().mode_manager = &modes;
+        context().mode_stage_manager = &stage;
+        QObject::connect(&modes, &ModeManager::mode_changed, [this](const QString& m) { events << "mode " + m; });
+        QObject::connect(&modes, &ModeManager::subtype_changed,
+                         [this](const QString& s) { events << "subtype " + s; });
+        QObject::connect(&modes, &ModeManager::drawing_state_changed,
+                         [this](bool d) { events << QStringLiteral("drawing %1").arg(d); });
+        QObject::connect(&modes, &ModeManager::stage_lockdown_changed,
+                         [this](bool l) { events << QStringLiteral("lockdown %1").arg(l); });
+        QObject::connect(&modes, &ModeManager::focus_item_changed, [this](QObject* item) {
+            events << (item ? "focus " + item->objectName() : QStringLiteral("focus none"));
+        });
+    }
+
+    void enter_focus()
+    {
+        modes.set_focus_item(&item);
+        modes.set_mode(AppMode::FOCUS);
+        events.clear();
+    }
+
+    BatchHost host;
+    ModeManager modes;
+    ModeStageManager stage;
+    QObject item;
+    QStringList events;
+};
+
+} // namespace
+
+TEST_F(ModesTest, InitialStateAndNames)
+{
+    EXPECT_EQ(modes.current_mode(), "select");
+    EXPECT_FALSE(modes.current_subtype());
+    EXPECT_EQ(modes.previous_mode(), "select");
+    EXPECT_FALSE(modes.is_focus_active());
+    EXPECT_EQ(stage.current_mode(), "canvas");
+    EXPECT_EQ(AppMode::values().size(), 13);
+    EXPECT_EQ(AppMode::app_mode_name("resource_manager"), "RESOURCE_MANAGER");
+    EXPECT_EQ(AppMode::app_mode_name("flagtimeline"), "FLAGTIMELINE");
+    EXPECT_EQ(AppMode::app_mode_name("nonsense"), "");
+    const QStringList not_drawing{"select", "hand", "focus", "resource_manager"};
+    for (const QString& m : AppMode::values())
+        EXPECT_EQ(AppMode::is_drawing_mode(m), !not_drawing.contains(m)) << m.toStdString();
+}
+
+TEST_F(ModesTest, SignalsOfEachKindOfChange)
+{
+    struct Case
+    {
+        const char* what;
+        const char* mode;
+        std::optional<QString> subtype;
+        QStringList expected;
+    } cases[] = {
+        {"a drawing tool", "pen", std::nullopt, {"drawing 1", "mode pen", "lockdown 0"}},
+        {"the same mode again", "pen", std::nullopt, {}},
+        {"only the subtype", "pen", QString("thick"), {"drawing 1", "subtype thick", "lockdown 0"}},
+        {"back to select", "select", std::nullopt, {"drawing 0", "mode select", "subtype ", "lockdown 0"}},
+        {"subtype default on select", "select", QString("default"), {"drawing 0", "subtype default", "lockdown 0"}},
+        {"an empty subtype is not none", "select", QString(""), {"drawing 0", "subtype ", "lockdown 0"}},
+        {"resource manager hides the canvas", "resource_manager", QString("Videos"),
+         {"drawing 0", "mode resource_manager", "subtype Videos", "lockdown 1"}},
+        {"any text is stored", "no-such-tool", std::nullopt,
+         {"drawing 0", "mode no-such-tool", "subtype ", "lockdown 0"}},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        modes.set_mode(c.mode, c.subtype);
+        EXPECT_EQ(events, c.expected) << c.what;
+        EXPECT_EQ(modes.current_mode(), c.mode) << c.what;
+        EXPECT_EQ(modes.current_subtype(), c.subtype) << c.what;
+    }
+}
+
+TEST_F(ModesTest, RefusedWhileARegistryBatchRuns)
+{
+    host.batch = true;
+    modes.set_mode(AppMode::PEN);
+    stage.set_mode(StageMode::PAGE_VIEWER);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(modes.current_mode(), "select");
+    EXPECT_EQ(stage.current_mode(), "canvas");
+
+    host.batch = false;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stage.current_mode(), "canvas") << "a refused request is not retried";
+    EXPECT_TRUE(host.freezes.isEmpty());
+}
+
+TEST_F(ModesTest, FocusModeRemembersAndRestores)
+{
+    item.setObjectName("page");
+    item.setProperty("object_id", "pdf_0123456789ab");
+    modes.set_mode(AppMode::SHAPE, QString("star"));
+    modes.set_focus_item(&item);
+    EXPECT_EQ(modes.focused_item_id(), "pdf_0123456789ab");
+    modes.set_mode(AppMode::FOCUS);
+    EXPECT_EQ(modes.previous_mode(), "shape");
+    EXPECT_EQ(modes.previous_subtype(), "star");
+    EXPECT_TRUE(modes.is_focus_active());
+
+    // The resource manager suspends focus mode; any canvas tool resumes it.
+    events.clear();
+    modes.set_mode(AppMode::RESOURCE_MANAGER, QString("Exhibits"));
+    EXPECT_EQ(modes.focused_item(), &item);
+    EXPECT_FALSE(modes.is_exit_cooldown_active());
+    events.clear();
+    modes.set_mode(AppMode::PEN);
+    EXPECT_EQ(modes.current_mode(), "focus");
+    EXPECT_EQ(events, (QStringList{"drawing 1", "mode focus", "subtype ", "lockdown 0"}));
+    EXPECT_EQ(modes.focused_item(), &item);
+    EXPECT_EQ(modes.previous_mode(), "shape") << "resuming is not a new entry";
+
+    // Leaving for a canvas mode ends focus and starts the cooldown.
+    events.clear();
+    modes.set_mode(AppMode::SELECT);
+    EXPECT_EQ(events, (QStringList{"drawing 0", "focus none", "mode select", "lockdown 0"}));
+    EXPECT_FALSE(modes.is_focus_active());
+    EXPECT_TRUE(modes.is_exit_cooldown_active());
+
+    modes.set_focus_item(&item);
+    events.clear();
+    modes.set_mode(AppMode::FOCUS);
+    EXPECT_TRUE(events.isEmpty()) << "re-entry is refused during the cooldown";
+    EXPECT_EQ(modes.current_mode(), "select");
+
+    QTRY_VERIFY_WITH_TIMEOUT(!modes.is_exit_cooldown_active(), 5000);
+    modes.set_mode(AppMode::FOCUS);
+    EXPECT_EQ(modes.current_mode(), "focus");
+}
+
+TEST_F(ModesTest, FocusItemChangesAreAnnouncedOnce)
+{
+    modes.set_focus_item(&item);
+    modes.set_focus_item(&item);
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_FALSE(modes.focused_item_id()) << "an item without object_id has no id";
+    {
+        QObject gone;
+        modes.set_focus_item(&gone);
+    }
+    EXPECT_FALSE(modes.is_focus_active()) << "a deleted item is no focus";
+    EXPECT_EQ(modes.focused_item(), nullptr);
+
+    int bates = 0;
+    QObject::connect(&modes, &ModeManager::remove_all_bates_requested, [&] { ++bates; });
+    modes.remove_all_bates();
+    EXPECT_EQ(bates, 1);
+}
+
+TEST_F(ModesTest, StageModeLocksDownAndFreezesOnTheNextTurn)
+{
+    QStringList stage_events;
+    QObject::connect(&stage, &ModeStageManager::mode_changed, [&](const QString& m) { stage_events << m; });
+    stage.set_mode(StageMode::PAGE_VIEWER);
+    stage.set_mode(StageMode::PAGE_VIEWER);
+    EXPECT_EQ(stage_events, QStringList{"page_viewer"});
+    EXPECT_TRUE(stage.is_page_viewer_mode());
+    EXPECT_TRUE(host.freezes.isEmpty()) << "queued for the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.freezes, QList<bool>{true});
+
+    modes.set_mode(AppMode::PEN);
+    EXPECT_EQ(events.last(), "lockdown 1") << "page viewer hides the canvas in any mode";
+
+    modes.set_mode(AppMode::RESOURCE_MANAGER);
+    stage.set_current_mode(StageMode::CANVAS);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.freezes, (QList<bool>{true, true})) << "the resource manager keeps the canvas hidden";
+    modes.set_mode(AppMode::SELECT);
+    stage.set_mode(StageMode::PAGE_VIEWER);
+    stage.set_mode(StageMode::CANVAS);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.freezes, (QList<bool>{true, true, true, false}));
+}
+
+TEST_F(ModesTest, BackgroundFollowsTheStageMode)
+{
+    QGraphicsRectItem background(0, 0, 10, 10);
+    stage.sync_background(&background);
+    EXPECT_EQ(background.brush().color(), QColor(Qt::white));
+    EXPECT_EQ(background.brush().style(), Qt::SolidPattern);
+    stage.set_mode(StageMode::PAGE_VIEWER);
+    stage.sync_background(&background);
+    EXPECT_EQ(background.brush().style(), Qt::NoBrush);
+    stage.sync_background(nullptr);
+}

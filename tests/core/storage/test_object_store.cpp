@@ -1,0 +1,272 @@
+#include "core/storage/object_store.h"
+#include "core/storage/project_object_row_store.h"
+#include "core/storage/slide_store.h"
+#include "core/storage/storage_error.h"
+#include "core/storage/tag_store.h"
+#include "storage_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class ObjectStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { f.open_case(); }
+    ObjectStore& objects() { return f.db().objects(); }
+    SlideStore& slides() { return f.db().slides(); }
+    TagStore& tags() { return f.db().tags(); }
+    QStringList ids(const QVariantList& rows, const char* column = "object_id")
+    {
+        QStringList out;
+        for (const QVariant& r : rows)
+            out.append(r.toMap().value(column).toString());
+        return out;
+    }
+    StorageFixture f;
+};
+
+TEST_F(ObjectStoreTest, UpdateObjectWritesOnlyRealChanges)
+{
+    const struct {
+        const char* what;
+        QVariantMap values;
+        int extra_writes;
+    } steps[] = {
+        {"insert with one column", {{"rel_x", 0.5}}, 1},
+        {"same value again", {{"rel_x", 0.5}}, 0},
+        {"integer equal to the stored real", {{"rel_x", QVariant(0.5)}, {"z_index", 0}}, 0},
+        {"unknown keys only", {{"colour", "red"}, {"object_id", "other"}}, 0},
+        {"metadata as text", {{"metadata_json", "{\"a\":1}"}}, 1},
+        {"same metadata text", {{"metadata_json", "{\"a\":1}"}}, 0},
+        {"lock flag from a bool", {{"is_locked", true}}, 1},
+    };
+    int expected = 0;
+    for (const auto& step : steps) {
+        objects().update_object("o1", step.values);
+        expected += step.extra_writes;
+        EXPECT_EQ(f.writes, expected) << step.what;
+    }
+    const auto row = objects().get_object("o1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->size(), 14) << "every column";
+    EXPECT_EQ(row->value("object_id").toString(), QStringLiteral("o1"));
+    EXPECT_EQ(row->value("rel_y").toDouble(), 0.0);
+    EXPECT_TRUE(row->value("object_type").isNull());
+    EXPECT_EQ(row->value("is_locked").toLongLong(), 1);
+    EXPECT_FALSE(objects().get_object("other"));
+}
+
+TEST_F(ObjectStoreTest, ValuesAndKeysCannotChangeTheStatement)
+{
+    const QString hostile = "x'); DROP TABLE canvas_objects; --";
+    objects().update_object("o1", {{"object_type", hostile}, {"rel_x = 9, object_id", "y"}});
+    const auto row = objects().get_object("o1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("object_type").toString(), hostile);
+    EXPECT_EQ(row->value("rel_x").toDouble(), 0.0);
+    EXPECT_EQ(objects().get_all_objects().size(), 1);
+}
+
+TEST_F(ObjectStoreTest, SlideObjectsComeTopLevelFirstThenByZ)
+{
+    objects().update_object("child", {{"slide_id", "s1"}, {"parent_id", "top"}, {"z_index", 0}});
+    objects().update_object("top", {{"slide_id", "s1"}, {"z_index", 5}});
+    objects().update_object("stage", {{"slide_id", "s1"}, {"parent_id", "stage_canvas"}, {"z_index", 7}});
+    objects().update_object("elsewhere", {{"slide_id", "s2"}});
+    objects().update_object("typed", {{"slide_id", "s0"}, {"object_type", "image"}});
+    EXPECT_EQ(ids(objects().get_slide_objects("s1")), (QStringList{"top", "stage", "child"}));
+    EXPECT_EQ(objects().get_distinct_slide_ids(), (QStringList{"s1", "s2", "s0"}));
+    EXPECT_EQ(ids(objects().get_objects_by_type("image")), QStringList{"typed"});
+}
+
+TEST_F(ObjectStoreTest, DeletingAnObjectTakesItsDescendantsAndTheirPlacements)
+{
+    objects().update_object("page", {{"slide_id", "s1"}});
+    objects().update_object("note", {{"slide_id", "s1"}, {"parent_id", "page"}});
+    objects().update_object("pin", {{"slide_id", "s1"}, {"parent_id", "note"}});
+    objects().update_object("sibling", {{"slide_id", "s1"}});
+    objects().upsert_placement("note", "s2", {{"rel_x", 0.1}});
+    objects().upsert_placement("sibling", "s2", {});
+    objects().delete_object("page");
+    EXPECT_EQ(ids(objects().get_all_objects()), QStringList{"sibling"});
+    EXPECT_EQ(ids(objects().get_placements_for_slide("s2")), QStringList{"sibling"});
+    // Re-creating an object with the old id does not bring old children back.
+    objects().update_object("page", {{"slide_id", "s1"}});
+    EXPECT_EQ(ids(objects().get_slide_objects("s1")), (QStringList{"sibling", "page"}));
+}
+
+TEST_F(ObjectStoreTest, PlacementsUpsertAndDelete)
+{
+    objects().upsert_placement("o1", "s2", {});
+    auto p = objects().get_placement("o1", "s2");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->value("instance_data_json").toString(), QStringLiteral("{}"));
+    EXPECT_EQ(p->size(), 11);
+    const int after_insert = f.writes;
+    objects().upsert_placement("o1", "s2", {});
+    objects().upsert_placement("o1", "s2", {{"rel_x", 0.0}, {"bogus", 1}});
+    EXPECT_EQ(f.writes, after_insert);
+    objects().upsert_placement("o1", "s2", {{"z_index", 3}, {"instance_data_json", "{\"k\":2}"}});
+    objects().upsert_placement("o2", "s2", {{"z_index", 1}});
+    objects().upsert_placement("o1", "s3", {});
+    EXPECT_EQ(ids(objects().get_placements_for_slide("s2")), (QStringList{"o2", "o1"}));
+    EXPECT_EQ(ids(objects().get_placements_for_object("o1"), "slide_id"), (QStringList{"s2", "s3"}));
+    const int before_delete = f.writes;
+    objects().delete_placement("o1", "s2");
+    EXPECT_FALSE(objects().get_placement("o1", "s2"));
+    objects().delete_all_placements_for_object("o1");
+    EXPECT_TRUE(objects().get_placements_for_object("o1").isEmpty());
+    EXPECT_EQ(f.writes, before_delete) << "placement deletions commit silently";
+}
+
+TEST_F(ObjectStoreTest, SlidesDecksAndThumbnails)
+{
+    slides().save_slide("s1", {"d1", "One", 2, 4, "doc.pdf", "{\"zoom\":2}", "{\"m\":1}"});
+    slides().save_slide("s1", {.title = "Renamed"});
+    const QVariantMap s1 = slides().get_ordered_slides().first().toMap();
+    EXPECT_EQ(s1.value("title").toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(s1.value("deck_id").toString(), QString());
+    EXPECT_EQ(s1.value("slide_order").toLongLong(), 0);
+    EXPECT_EQ(s1.value("state_json").toString(), QStringLiteral("{}"));
+    slides().save_slide("s2", {.deck_id = "d1"});
+    slides().save_slide("s3", {.deck_id = "d2"});
+    slides().save_slide_order({{"s1", 2}, {"s2", 0}, {"s3", 1}, {"ghost", 9}});
+    EXPECT_EQ(ids(slides().get_ordered_slides(), "slide_id"), (QStringList{"s2", "s3", "s1"}));
+    slides().update_slide_title("s2", "Two");
+    EXPECT_EQ(slides().get_ordered_slides().first().toMap().value("title").toString(), QStringLiteral("Two"));
+
+    EXPECT_TRUE(slides().get_slide_thumbnail("s2").isEmpty());
+    const int before = f.writes;
+    slides().save_slide_thumbnail("s2", QByteArray("\x89PNG\0data", 9));
+    EXPECT_EQ(f.writes, before) << "thumbnails never announce a save";
+    EXPECT_EQ(slides().get_slide_thumbnail("s2"), QByteArray("\x89PNG\0data", 9));
+
+    // delete_slide: its objects, thumbnail and placements on it go; a
+    // placement elsewhere of one of its objects stays.
+    objects().update_object("a", {{"slide_id", "s2"}});
+    objects().upsert_placement("a", "s3", {});
+    objects().upsert_placement("b", "s2", {});
+    slides().delete_slide("s2");
+    EXPECT_FALSE(objects().get_object("a"));
+    EXPECT_TRUE(slides().get_slide_thumbnail("s2").isEmpty());
+    EXPECT_FALSE(objects().get_placement("b", "s2"));
+    EXPECT_TRUE(objects().get_placement("a", "s3"));
+
+    slides().save_deck("d2", "Second", 1);
+    slides().save_deck("d1", "First", 0);
+    slides().update_deck_title("d2", "Later");
+    EXPECT_EQ(ids(slides().get_ordered_decks(), "title"), (QStringList{"First", "Later"}));
+    objects().update_object("c", {{"slide_id", "s3"}});
+    slides().delete_deck("d2");
+    EXPECT_EQ(ids(slides().get_ordered_slides(), "slide_id"), QStringList{"s1"});
+    EXPECT_FALSE(objects().get_object("c"));
+    EXPECT_EQ(ids(slides().get_ordered_decks(), "deck_id"), QStringList{"d1"});
+}
+
+TEST_F(ObjectStoreTest, TagsLinkTargetsAndRefuseUnknownTypes)
+{
+    const QString t1 = tags().create_tag("Hot", "issue", "#f00");
+    const int after = f.writes;
+    EXPECT_EQ(tags().create_tag("Hot", "issue"), t1);
+    EXPECT_EQ(f.writes, after);
+    const QString t2 = tags().create_tag("Hot", "witness");
+    const QString t0 = tags().create_tag("Alpha");
+    EXPECT_NE(t1, t2);
+    EXPECT_EQ(ids(tags().list_tags(), "tag_id"), (QStringList{t0, t1, t2}));
+
+    tags().add_tag(t1, "object", "o1");
+    tags().add_tag(t1, "object", "o1");
+    tags().add_tag(t0, "object", "o1");
+    tags().add_tag(t1, "file", "Exhibits/a.pdf");
+    EXPECT_EQ(ids(tags().get_tags_for_target("object", "o1"), "name"), (QStringList{"Alpha", "Hot"}));
+    EXPECT_EQ(tags().get_targets_for_tag(t1).size(), 2);
+    EXPECT_EQ(tags().get_targets_for_tag(t1, "file"), (QList<QPair<QString, QString>>{{"file", "Exhibits/a.pdf"}}));
+    tags().remove_tag(t1, "file", "Exhibits/a.pdf");
+    tags().remove_target("object", "o1");
+    EXPECT_TRUE(tags().get_tags_for_target("object", "o1").isEmpty());
+    EXPECT_EQ(tags().list_tags().size(), 3);
+    tags().add_tag(t2, "callout", "c1");
+    tags().delete_tag(t2);
+    EXPECT_TRUE(tags().get_targets_for_tag(t2).isEmpty());
+
+    f.db().close_project();
+    try {
+        tags().add_tag(t1, "slide", "s1");
+        FAIL() << "expected a refusal";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("invalid_argument"));
+        EXPECT_TRUE(e.message().startsWith("invalid target_type 'slide'"));
+    }
+}
+
+TEST(ObjectStoreClosed, NoCaseOpenGivesEmptyValuesAndWritesNothing)
+{
+    StorageFixture f;
+    ProjectDatabase& db = f.db();
+    db.objects().update_object("o1", {{"rel_x", 1}});
+    db.slides().save_slide("s1");
+    EXPECT_FALSE(db.objects().get_object("o1"));
+    EXPECT_FALSE(db.objects().get_placement("o1", "s1"));
+    EXPECT_TRUE(db.objects().get_slide_objects("s1").isEmpty());
+    EXPECT_TRUE(db.objects().get_distinct_slide_ids().isEmpty());
+    EXPECT_TRUE(db.slides().get_ordered_slides().isEmpty());
+    EXPECT_TRUE(db.slides().get_slide_thumbnail("s1").isEmpty());
+    EXPECT_TRUE(db.tags().create_tag("x").isEmpty());
+    EXPECT_EQ(f.writes, 0);
+}
+
+TEST(ProjectObjectRowStore, WriteOutcomesTokensAndScopes)
+{
+    StorageFixture f;
+    ProjectObjectRowStore store(f.db());
+    EXPECT_EQ(store.connection_token(), 0u);
+    EXPECT_EQ(store.update_object("o1", {{"rel_x", 1}}).status, StoreWrite::Status::NoCase);
+    EXPECT_FALSE(store.rows_in_scope("s1").has_value());
+
+    const QString file = f.open_case();
+    const quint64 first_token = store.connection_token();
+    EXPECT_NE(first_token, 0u);
+    const struct { const char* what; std::function<StoreWrite()> write; StoreWrite::Status status; } cases[] = {
+        {"insert", [&] { return store.update_object("page", {{"slide_id", "s1"}, {"object_type", "pdf_page"}}); }, StoreWrite::Status::Written},
+        {"same again", [&] { return store.update_object("page", {{"slide_id", "s1"}}); }, StoreWrite::Status::Unchanged},
+        {"child", [&] { return store.update_object("note", {{"slide_id", "s1"}, {"parent_id", "page"}}); }, StoreWrite::Status::Written},
+        {"empty parent counts as top level", [&] { return store.update_object("top", {{"slide_id", "s1"}, {"parent_id", ""}}); }, StoreWrite::Status::Written},
+        {"placement", [&] { return store.upsert_placement("note", "s2", {}); }, StoreWrite::Status::Written},
+        {"placement unchanged", [&] { return store.upsert_placement("note", "s2", {{"rel_x", 0.0}}); }, StoreWrite::Status::Unchanged},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.write().status, c.status) << c.what;
+    EXPECT_EQ(store.rows_in_scope("s1")->size(), 2);
+    EXPECT_EQ(store.rows_in_scope("s1", "top")->size(), 1);
+    EXPECT_EQ(store.rows_in_scope("page")->size(), 1);
+    EXPECT_EQ(store.get_placements_for_object("note").size(), 1);
+    EXPECT_EQ(store.delete_object("page").status, StoreWrite::Status::Written);
+    EXPECT_FALSE(store.get_object("note")) << "children go with their parent";
+    EXPECT_FALSE(store.get_placement("note", "s2"));
+
+    f.db().open_project(file);
+    EXPECT_NE(store.connection_token(), first_token);
+    // A refusal of the database comes back as Failed, without throwing.
+    f.db().project_conn()->exec("DROP TABLE canvas_objects");
+    const StoreWrite failed = store.update_object("x", {{"rel_x", 1}});
+    EXPECT_EQ(failed.status, StoreWrite::Status::Failed);
+    EXPECT_TRUE(failed.error.contains("canvas_objects"));
+    EXPECT_FALSE(store.get_object("x"));
+}
+
+TEST(ProjectDatabaseMeta, PrefixIsLiteralAndDeletesAreAtomic)
+{
+    StorageFixture f;
+    f.open_case();
+    for (const char* key : {"task_a", "task_b", "taskXc", "other"})
+        f.db().set_project_meta(key, QString(key).toUpper());
+    const auto found = f.db().project_meta_with_prefix("task_");
+    EXPECT_EQ(found, (QList<QPair<QString, QString>>{{"task_a", "TASK_A"}, {"task_b", "TASK_B"}}));
+    QString error;
+    EXPECT_TRUE(f.db().delete_project_meta({"task_a", "task_b"}, &error));
+    EXPECT_TRUE(f.db().project_meta_with_prefix("task_").isEmpty());
+    EXPECT_EQ(f.db().get_project_meta("other"), QStringLiteral("OTHER"));
+    f.db().close_project();
+    EXPECT_FALSE(f.db().delete_project_meta({"other"}, &error));
+}

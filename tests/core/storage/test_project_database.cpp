@@ -1,0 +1,229 @@
+#include "core/storage/object_store.h"
+#include "core/storage/project_database.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/storage_error.h"
+#include "storage_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+TEST(ProjectDatabase, OpenCloseReopenKeepsWrites)
+{
+    StorageFixture f;
+    const QString file = f.open_case("Alpha");
+    EXPECT_EQ(f.opened, 1);
+    EXPECT_EQ(f.db().project_path(), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(f.db().get_project_dir(), QFileInfo(file).absolutePath());
+    f.db().objects().update_object("o1", {{"rel_x", 0.25}});
+    f.db().set_project_meta("court", "Northern District");
+    f.db().close_project();
+    EXPECT_FALSE(f.db().has_project());
+    EXPECT_FALSE(f.db().get_project_meta("court").has_value());
+    f.db().open_project(file);
+    EXPECT_EQ(f.opened, 2);
+    EXPECT_EQ(f.db().objects().get_object("o1")->value("rel_x").toDouble(), 0.25);
+    EXPECT_EQ(f.db().get_project_meta("court"), QStringLiteral("Northern District"));
+    f.db().open_project(file);
+    EXPECT_EQ(f.opened, 3) << "reopening the open case opens it again";
+}
+
+TEST(ProjectDatabase, MissingFileFailsAndLeavesNoCaseOpen)
+{
+    StorageFixture f;
+    f.open_case();
+    const QString missing = f.path("nowhere/none.qhproj");
+    try {
+        f.db().open_project(missing);
+        FAIL() << "expected an error";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("not_found"));
+        EXPECT_EQ(e.message(), QStringLiteral("Project file not found: ") + QFileInfo(missing).absoluteFilePath());
+    }
+    EXPECT_TRUE(f.db().project_path().isEmpty());
+    EXPECT_EQ(f.db().project_conn(), nullptr);
+}
+
+TEST(ProjectDatabase, FileThatIsNotADatabaseFailsWithoutStayingOpen)
+{
+    StorageFixture f;
+    const QString file = f.path("junk.qhproj");
+    QFile junk(file);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_THROW(f.db().open_project(file), StorageError);
+    EXPECT_FALSE(f.db().has_project());
+    EXPECT_EQ(f.opened, 0);
+}
+
+TEST(ProjectDatabase, SanitizeCaseName)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"Acme v. Beta, Inc.", "Acme v Beta Inc"},
+        {"../x", "x"},
+        {"///", "NewCase"},
+        {"", "NewCase"},
+        {"  Smith_Jones-2024  ", "Smith_Jones-2024"},
+        {"Müller 東京", "Müller 東京"},
+        {"a:b/c\\d", "abcd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sanitize_case_name(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(ProjectDatabase, CreateCaseProjectTwiceKeepsTheFirstFile)
+{
+    StorageFixture f;
+    const QString first = f.db().create_case_project("Acme v. Beta", f.dir());
+    EXPECT_EQ(first, QDir(f.dir()).filePath("Acme v Beta/Acme v Beta.qhproj"));
+    for (const char* bucket : {"Exhibits", "Videos", "Images", "Transcripts", "Clips", "Reports", "Exports", "Scrap"})
+        EXPECT_TRUE(QFileInfo(QDir(f.dir()).filePath(QString("Acme v Beta/") + bucket)).isDir()) << bucket;
+    f.db().open_project(first);
+    f.db().set_project_meta("k", "v");
+    f.db().close_project();
+    EXPECT_EQ(f.db().create_case_project("Acme v. Beta", f.dir()), first);
+    f.db().open_project(first);
+    EXPECT_EQ(f.db().get_project_meta("k"), QStringLiteral("v"));
+    f.db().close_project();
+    EXPECT_EQ(sqlite3_cli(first, "PRAGMA journal_mode;"), QStringList{"wal"});
+}
+
+TEST(ProjectDatabase, RecentCasesAreNormalisedAndPruned)
+{
+    StorageFixture f;
+    const QString a = f.db().create_case_project("A", f.dir());
+    const QString b = f.db().create_case_project("B", f.dir());
+    const QString other = f.path("notes.txt");
+    QFile(other).open(QIODevice::WriteOnly);
+    const QString gone = f.db().create_case_project("Gone", f.dir());
+    f.db().add_recent_project(gone);
+    f.db().add_recent_project(other);
+    f.db().add_recent_project(a);
+    f.db().add_recent_project(b);
+    // The same path written with a redundant "..": one row, moved to the top.
+    f.db().add_recent_project(QFileInfo(a).absolutePath() + "/../A/A.qhproj");
+    QFile::remove(gone);
+
+    const QVariantList rows = f.db().get_recent_projects();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap().value("path").toString(), QDir::cleanPath(a));
+    EXPECT_EQ(rows[1].toMap().value("path").toString(), QDir::cleanPath(b));
+    const QString global = QDir(f.path("state")).filePath("quillharbor_db.sqlite");
+    EXPECT_EQ(sqlite3_cli(global, "SELECT COUNT(*) FROM recent_projects"), QStringList{"2"}) << "stale rows deleted";
+
+    f.db().remove_recent_project(b);
+    EXPECT_EQ(f.db().get_recent_projects().size(), 1);
+}
+
+TEST(ProjectDatabase, BaseCasesFolderFallsBackWhenTheStoredOneIsGone)
+{
+    StorageFixture f;
+    const QString fallback = f.path("cases");
+    EXPECT_EQ(f.db().get_base_cases_dir(), fallback);
+    EXPECT_TRUE(QFileInfo(fallback).isDir());
+    QDir().mkpath(f.path("mine"));
+    f.db().set_base_cases_dir(f.path("mine"));
+    EXPECT_EQ(f.db().get_base_cases_dir(), f.path("mine"));
+    QDir(f.path("mine")).removeRecursively();
+    EXPECT_EQ(f.db().get_base_cases_dir(), fallback);
+    EXPECT_EQ(f.db().get_preference("base_cases_dir"), f.path("mine"));
+}
+
+TEST(ProjectDatabase, NoCaseOpenSavesNothingAndCopiesNothing)
+{
+    StorageFixture f;
+    f.db().save_now();
+    EXPECT_EQ(f.saved, 0);
+    QString reason;
+    EXPECT_FALSE(f.db().save_project_copy(f.path("copy.qhproj"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("no_project"));
+    EXPECT_FALSE(QFileInfo::exists(f.path("copy.qhproj")));
+    EXPECT_FALSE(f.db().get_project_meta("x").has_value());
+    f.db().set_project_meta("x", "y");
+    f.db().close_all();
+    f.db().close_all();
+    EXPECT_EQ(f.db().global_conn(), nullptr);
+}
+
+TEST(ProjectDatabase, SaveProjectCopyIsCompleteAndNeverOverwrites)
+{
+    StorageFixture f;
+    f.open_case();
+    for (int i = 0; i < 50; ++i)
+        f.db().objects().update_object(QString("o%1").arg(i), {{"rel_x", i}});
+    const QString copy = f.path("copy.qhproj");
+    EXPECT_TRUE(f.db().save_project_copy(copy));
+    EXPECT_EQ(f.saved, 1);
+    EXPECT_EQ(sqlite3_cli(copy, "SELECT COUNT(*) FROM canvas_objects"), QStringList{"50"});
+    EXPECT_EQ(sqlite3_cli(copy, "PRAGMA integrity_check;"), QStringList{"ok"});
+    EXPECT_EQ(sqlite3_cli(copy, "PRAGMA journal_mode;"), QStringList{"wal"});
+
+    // An existing destination is left as it was.
+    const QString taken = f.path("taken.qhproj");
+    QFile t(taken);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("keep me");
+    t.close();
+    QString reason;
+    EXPECT_FALSE(f.db().save_project_copy(taken, &reason));
+    EXPECT_EQ(reason, QStringLiteral("destination_exists"));
+    QFile check(taken);
+    check.open(QIODevice::ReadOnly);
+    EXPECT_EQ(check.readAll(), QByteArray("keep me"));
+
+    // A failed copy reports failure and leaves nothing behind.
+    EXPECT_FALSE(f.db().save_project_copy(f.path("missing_folder/copy.qhproj"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("io"));
+    const QStringList left = QDir(f.dir()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : left)
+        EXPECT_FALSE(name.endsWith(".part") || name.contains(".part-")) << name.toStdString();
+    EXPECT_EQ(f.db().project_path(), QFileInfo(f.path("Case/Case.qhproj")).absoluteFilePath());
+}
+
+TEST(ProjectDatabase, RunInTransactionCommitsAllOrNothing)
+{
+    StorageFixture f;
+    f.open_case();
+    EXPECT_THROW(f.db().run_in_transaction([&] {
+        f.db().objects().update_object("o1", {{"object_type", "text"}});
+        f.db().objects().update_object("o1", {{"slide_id", "s1"}});
+        throw std::runtime_error("crash between the two writes");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(f.db().objects().get_object("o1").has_value());
+    f.db().run_in_transaction([&] {
+        f.db().objects().update_object("o1", {{"object_type", "text"}});
+        f.db().objects().update_object("o1", {{"slide_id", "s1"}});
+    });
+    const auto row = f.db().objects().get_object("o1");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value("slide_id").toString(), QStringLiteral("s1"));
+    EXPECT_FALSE(f.db().project_conn()->in_transaction());
+}
+
+TEST(ProjectDatabaseThreads, ConnectionsStayOnTheirThreadWhileWorkersReadTheirOwn)
+{
+    StorageFixture f;
+    const QString file = f.open_case();
+    f.db().objects().update_object("o1", {{"rel_x", 1}});
+    QString wrong_thread_code;
+    qint64 worker_rows = -1;
+    std::thread worker([&] {
+        try {
+            f.db().objects().get_object("o1");
+        } catch (const StorageError& e) {
+            wrong_thread_code = e.code();
+        }
+        SqliteConnection own;
+        own.open(file, SqliteConnection::Mode::ReadOnly);
+        worker_rows = own.prepare("SELECT COUNT(*) FROM canvas_objects").scalar().toLongLong();
+    });
+    worker.join();
+    EXPECT_EQ(wrong_thread_code, QStringLiteral("wrong_thread"));
+    EXPECT_EQ(worker_rows, 1);
+}
