@@ -2,10 +2,24 @@
 
 #include "app/frameless_frame.h"
 #include "app/native_frame_calls.h"
+#include "config/config.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/app_finalizer.h"
 #include "core/runtime/app_initializer.h"
+#include "core/runtime/database_task_progress_store.h"
+#include "core/runtime/registry_interaction_bridge.h"
+#include "core/runtime/session_state.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
+#include "core/storage/project_object_row_store.h"
 #include "core/runtime/app_paths.h"
 #include "core/runtime/startup_reporter.h"
 #include "core/runtime/translation.h"
@@ -17,7 +31,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+Logger& log() { static Logger& l = get_logger(QStringLiteral("app.app_main_window")); return l; }
+}
 
 AppMainWindow::AppMainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), _tool_palette_settings(app_settings())
@@ -62,10 +82,15 @@ void AppMainWindow::_build_before_milestones()
 
 void AppMainWindow::_build_databases()
 {
+    DatabaseManager* db = DatabaseManager::get_instance();
+    context().database_manager = db;
+    connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::_on_project_saved);
 }
 
 void AppMainWindow::_build_registries()
 {
+    DatabaseManager* db = context().database_manager;
+    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::_record_open_session);
     theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
     theme_manager->load_saved_theme();
@@ -73,15 +98,52 @@ void AppMainWindow::_build_registries()
 
 void AppMainWindow::_build_core_models()
 {
-    context().undo_manager = &UndoManager::get_instance(this);
+    UndoManager& undo = UndoManager::get_instance(this);
+    context().undo_manager = &undo;
+
+    _object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
+    IDRegistry::set_store(_object_row_store.get(), this);
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance(this);
+    context().matrix = &matrix;
+
+    TaskRegistry* tasks = TaskRegistry::instance();
+    context().task_registry = tasks;
+    _task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
+    tasks->set_store(_task_progress_store);
+    IDRegistry::set_task_purger([](const QString& id) { TaskRegistry::instance()->purge(id); }, this);
 }
 
 void AppMainWindow::_build_managers()
 {
+    MatrixSlideObjects& matrix = *context().matrix;
+    // The interaction manager listens to the registry's selection first.
+    _interaction_bridge = new RegistryInteractionBridge(matrix, this);
+
+    ModeManager* modes = ModeManager::get_instance(this);
+    modes->set_registry(_interaction_bridge);
+    context().mode_manager = modes;
+
+    auto* snackbar = new StatusSnackbar(this, TaskRegistry::instance());
+    setStatusBar(snackbar);
+    context().status_snackbar = snackbar;
+    UndoManager* undo = context().undo_manager;
+    connect(undo, &UndoManager::undone, snackbar,
+            [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::UNDO); });
+    connect(undo, &UndoManager::redone, snackbar,
+            [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::REDO); });
+    connect(undo, &UndoManager::command_pushed, snackbar,
+            [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::INFO); });
+
+    ModeStageManager* stage_modes = ModeStageManager::get_instance(this);
+    stage_modes->set_registry(_interaction_bridge);
+    context().mode_stage_manager = stage_modes;
 }
 
 void AppMainWindow::_build_panels()
 {
+    ModeManager* modes = context().mode_manager;
+    connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
+    connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
 }
 
 void AppMainWindow::_build_canvas()
@@ -107,6 +169,37 @@ void AppMainWindow::_finalize()
     _finalizer = std::make_unique<AppFinalizer>(this);
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { _finalizer->run(false); });
+}
+
+QString AppMainWindow::_session_dir() const
+{
+    if (DatabaseManager* db = context().database_manager)
+        return db->core().global_dir();
+    return config::STATE_DIR();
+}
+
+void AppMainWindow::_on_project_saved(const QString& path)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(QFileInfo(path).fileName() + QStringLiteral(" saved"), SnackbarEventType::SUCCESS);
+}
+
+void AppMainWindow::_record_open_session(const QString& project_path)
+{
+    SessionState state;
+    state.project_path = QFileInfo(project_path).absoluteFilePath();
+    state.updated_at = session_state::now_seconds();
+    if (!session_state::write_session(_session_dir(), state))
+        log().warning(QStringLiteral("could not write the session marker for %1").arg(redact_path(project_path)));
+}
+
+void AppMainWindow::on_stage_lockdown_changed(bool canvas_hidden)
+{
+    // Queued: the lockdown flips while the mode change is still being announced.
+    QTimer::singleShot(0, this, [canvas_hidden] {
+        if (MatrixSlideObjects* matrix = context().matrix)
+            matrix->set_audit_frozen(canvas_hidden);
+    });
 }
 
 std::optional<int> AppMainWindow::_ht_test(const QPoint& point) const

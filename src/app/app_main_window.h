@@ -9,7 +9,10 @@
 
 class AppFinalizer;
 class AppInitializer;
+class DatabaseTaskProgressStore;
+class ObjectRowStore;
 class QSettings;
+class RegistryInteractionBridge;
 class ThemeManager;
 namespace Ui { class MainWindow; }
 
@@ -35,6 +38,15 @@ public:
     // Frameless frame hit test in window coordinates (resize bands, caption).
     std::optional<int> _ht_test(const QPoint& point) const;
 
+    // The session marker's folder: the global database's folder.
+    QString _session_dir() const;
+
+    // Receivers of the window's own connections (plain methods: setupUi
+    // would try to auto-connect slots named on_...).
+    void _on_project_saved(const QString& path);
+    void _record_open_session(const QString& project_path);
+    void on_stage_lockdown_changed(bool canvas_hidden);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +68,9 @@ private:
     void _setup_dwm();
 
     std::unique_ptr<QSettings> _tool_palette_settings;
+    std::unique_ptr<ObjectRowStore> _object_row_store;
+    QPointer<DatabaseTaskProgressStore> _task_progress_store;
+    QPointer<RegistryInteractionBridge> _interaction_bridge;
     std::unique_ptr<AppInitializer> _initializer;
     std::unique_ptr<AppFinalizer> _finalizer;
     bool _dwm_done = false;

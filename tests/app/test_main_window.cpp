@@ -2,6 +2,17 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/startup_reporter.h"
 #include "core/settings/theme_manager.h"
+#include "config/config.h"
+#include "core/runtime/session_state.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 
@@ -17,6 +28,14 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     EXPECT_EQ(window->objectName(), QStringLiteral("MainWindow"));
     EXPECT_EQ(window->_current_fill_color, QColor(Qt::white));
     EXPECT_EQ(window->_current_line_color, QColor(Qt::black));
+    EXPECT_FALSE(context().database_manager.isNull());
+    EXPECT_FALSE(context().undo_manager.isNull());
+    EXPECT_FALSE(context().matrix.isNull());
+    EXPECT_FALSE(context().task_registry.isNull());
+    EXPECT_FALSE(context().mode_manager.isNull());
+    EXPECT_FALSE(context().mode_stage_manager.isNull());
+    EXPECT_FALSE(context().status_snackbar.isNull());
+    EXPECT_EQ(static_cast<QObject*>(window->statusBar()), static_cast<QObject*>(context().status_snackbar.data()));
 
     QList<int> milestones;
     for (const auto& args : spy)
@@ -24,6 +43,23 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     EXPECT_EQ(milestones, (QList<int>{5, 15, 32, 40, 52, 62, 72, 82, 90, 96}));
     window.reset();
     EXPECT_TRUE(context().main_window.isNull());
+}
+
+TEST(MainWindow, OpeningACaseWritesAFreshSessionMarker)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    ASSERT_NE(db, nullptr);
+    QTemporaryDir cases;
+    const QString project = db->create_case_project("Doe", cases.path());
+    ASSERT_FALSE(project.isEmpty());
+    db->open_project(project);
+    const auto marker = session_state::read_session(db->core().global_dir());
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->project_path, QFileInfo(project).absoluteFilePath());
+    EXPECT_FALSE(marker->clean_shutdown);
+    EXPECT_FALSE(marker->active_slide_id.has_value());
+    db->close_all();
 }
 
 TEST(MainWindow, CancelAtFirstMilestoneLeavesOnlyTheWindowSlot)

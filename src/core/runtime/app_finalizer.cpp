@@ -5,8 +5,12 @@
 #include "core/animations/animation_manager.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
 #include "core/undo/undo_manager.h"
 
 #include <QThreadPool>
@@ -71,6 +75,15 @@ void AppFinalizer::_stop_presentation_service()
 
 void AppFinalizer::_stop_background_timers()
 {
+    guarded("AppFinalizer: Warning stopping matrix timer: %1", [] {
+        if (MatrixSlideObjects* matrix = context().matrix)
+            if (matrix->selection_timer().isActive())
+                matrix->selection_timer().stop();
+    });
+    guarded("AppFinalizer: Warning stopping task registry timer: %1", [] {
+        if (TaskRegistry* tasks = context().task_registry)
+            tasks->shutdown();
+    });
 }
 
 void AppFinalizer::_drain_background_work()
@@ -88,10 +101,18 @@ void AppFinalizer::_clear_runtime_state()
         if (UndoManager* undo = context().undo_manager)
             undo->clear();
     });
+    guarded("AppFinalizer: Warning during nuclear purge: %1", [] {
+        if (MatrixSlideObjects* matrix = context().matrix)
+            matrix->nuclear_purge();
+    });
 }
 
 void AppFinalizer::_close_databases()
 {
+    guarded("AppFinalizer: Warning closing databases: %1", [] {
+        if (DatabaseManager* db = context().database_manager)
+            db->close_all();
+    });
 }
 
 void AppFinalizer::_discard_held_crash_bundle()
@@ -105,7 +126,9 @@ void AppFinalizer::_save_usage_counters()
 void AppFinalizer::_mark_session_clean()
 {
     guarded("AppFinalizer: Warning marking session clean: %1", [] {
-        if (!session_state::mark_clean(config::STATE_DIR()))
+        DatabaseManager* db = context().database_manager;
+        const QString dir = db ? db->core().global_dir() : config::STATE_DIR();
+        if (!session_state::mark_clean(dir))
             throw std::runtime_error("the session marker could not be written");
     });
 }

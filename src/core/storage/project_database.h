@@ -96,6 +96,8 @@ public:
 
     // 0 while no case is open; a new value for every connection opened.
     quint64 connection_token() const { return _project.is_open() ? _connection_token : 0; }
+    // The per-user state folder holding the global database.
+    QString global_dir() const { return _global_db_dir; }
 
     // Runs `work` in one transaction on the case file: the store calls it
     // makes join it and commit together, or not at all when it throws.

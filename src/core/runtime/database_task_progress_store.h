@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/registries/task_progress_store.h"
+
+class DatabaseManager;
+
+// The task registry's view of the open case, over the database manager.
+class DatabaseTaskProgressStore : public TaskProgressStore
+{
+    Q_OBJECT
+public:
+    explicit DatabaseTaskProgressStore(DatabaseManager* db, QObject* parent = nullptr);
+
+    quint64 open_connection_id() const override;
+    QList<QPair<QString, QString>> project_meta_with_prefix(const QString& prefix) const override;
+    bool set_project_meta(const QString& key, const QString& value) override;
+    bool delete_project_meta(const QStringList& keys, QString* error) override;
+    QString object_friendly_name(const QString& object_id) const override;
+
+private:
+    DatabaseManager* _db;
+};
