@@ -1,5 +1,7 @@
 #include "core/managers/matrix.h"
 
+#include "core/engines/canvas/object_classification.h"
+
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/catalog_key.h"
 #include "core/canvas/identity/display_label.h"
@@ -83,7 +85,7 @@ NodePtr Matrix::_initialize_metadata(const QString& object_id, CanvasObjectItem*
     const QPointF pos = item->pos();
     const QRectF bounds = item->boundingRect();
     const QString type = item->has_container()
-        ? classify_object_type(item->entity_type(), item->container_element_name())
+        ? object_classification::classify_object_type(item->entity_type(), item->container_element_name())
         : QStringLiteral("Unknown");
     std::optional<QString> parent_id;
     if (const QString pid = item->parent_item_id(); !pid.isEmpty())
@@ -162,7 +164,7 @@ bool Matrix::_save_placement_position(const QString& object_id, const QString& s
     };
     QVariantMap shared;
     if (const auto rect = item->item_rect()) {
-        if (!validate_sane_dimensions(rect->width(), rect->height()))
+        if (!object_classification::validate_sane_dimensions(rect->width(), rect->height()))
             return true;
         for (QVariantMap* target : {&placement, &shared}) {
             target->insert(QStringLiteral("rel_rect_x"), rect->x());
@@ -199,7 +201,7 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
     const auto rect = item->item_rect();
     const auto line = item->item_line();
     if (rect) {
-        if (!validate_sane_dimensions(rect->width(), rect->height())) {
+        if (!object_classification::validate_sane_dimensions(rect->width(), rect->height())) {
             logger.warning(QStringLiteral("CLAMPED corrupted rect for %1: w=%2, h=%3 \u2014 skipping save")
                             .arg(object_id)
                             .arg(rect->width())

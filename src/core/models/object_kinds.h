@@ -23,9 +23,4 @@ std::optional<QString> type_of(const QString& object_type, const QString& elemen
                                const QString& container_element_name = {});
 std::optional<QString> type_of(const ObjectNode* node);
 
-// The persisted dispatch type of an object from its container's entity type
-// ("MEDIA", "ANNOTATION", "SHAPE") and element name.
-QString classify_object_type(const QString& entity_type, const QString& element_name);
 
-// Both absolute values at most `limit`.
-bool validate_sane_dimensions(double width, double height, double limit = 100000.0);

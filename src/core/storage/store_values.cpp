@@ -1,36 +1,13 @@
 #include "core/storage/store_values.h"
 
-namespace store_values {
+#include "core/models/object_row_store.h"
 
-namespace {
-bool is_number(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
+namespace store_values {
 
 bool same_value(const QVariant& a, const QVariant& b)
 {
-    const bool a_null = !a.isValid() || a.isNull();
-    const bool b_null = !b.isValid() || b.isNull();
-    if (a_null || b_null)
-        return a_null == b_null;
-    if (is_number(a) && is_number(b))
-        return a.toDouble() == b.toDouble();
-    return a.toString() == b.toString();
+    // One comparison rule for every store: the registry's no-change rule.
+    return row_values_equal(a, b);
 }
 
 QList<QPair<QString, QVariant>> keep_allowed(const QVariantMap& values, const QStringList& allowed)

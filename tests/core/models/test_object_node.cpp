@@ -113,26 +113,6 @@ TEST(ObjectKinds, ChildOnlyIsExactAndTypeOfLooksAtContainerLast)
     EXPECT_FALSE(type_of("", "").has_value());
 }
 
-TEST(ObjectKinds, Classification)
-{
-    struct Case
-    {
-        const char* entity;
-        const char* name;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"MEDIA", "map", "Map"},          {"MEDIA", "PDF", "PDF"},
-        {"MEDIA", "Deposition Video", "Video"}, {"MEDIA", "transcript", "Transcript"},
-        {"MEDIA", "photo", "Image"},      {"ANNOTATION", "Highlight Box", "Highlight Box"},
-        {"ANNOTATION", "TextBox", "Text Box"}, {"ANNOTATION", "Arrow Line", "Line"},
-        {"ANNOTATION", "Path", "Path"},   {"ANNOTATION", "Callout", "Callout"},
-        {"SHAPE", "Rounded Rectangle", "Rounded Rectangle"}, {"OTHER", "x", "Unknown"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(classify_object_type(c.entity, c.name), QString::fromLatin1(c.expected)) << c.name;
-}
-
 TEST(ObjectRowStoreRules, AllowlistAndNoChangeComparison)
 {
     const QVariantMap kept = filter_columns(

@@ -1,0 +1,11 @@
+#include "core/engines/designation/designation_error.h"
+
+namespace qh::designation {
+
+DesignationError::DesignationError(QString code, const QString& message)
+    : std::invalid_argument(message.toStdString())
+    , _code(std::move(code))
+{
+}
+
+} // namespace qh::designation

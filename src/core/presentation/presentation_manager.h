@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/presentation/deck_model.h"
+#include "core/presentation/slide_snapshot.h"
+
+#include <QGraphicsScene>
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class DatabaseManager;
+
+// The slides of the open case in presentation order, the current slide id
+// and one cached scene per visited slide. Holds data and announces changes;
+// never touches the canvas. GUI thread only.
+class PresentationManager : public QObject
+{
+    Q_OBJECT
+public:
+    using Manifest = QList<QPair<QString, QString>>; // (slide id, deck id)
+
+    explicit PresentationManager(QObject* parent = nullptr);
+
+    // The database written to; without one, context().database_manager.
+    void set_database(DatabaseManager* database);
+    DatabaseManager* database() const;
+    // Called with a slide id before it leaves the deck (the identity
+    // registry's hard delete of rows stored under that very id).
+    void set_unregister_hook(std::function<void(const QString&)> hook) { _unregister = std::move(hook); }
+
+    DeckModel& deck() { return _deck; }
+    const QList<SlidePtr>& slides() const { return _deck.slides; }
+    void set_slides(const QList<SlidePtr>& slides) { _deck.slides = slides; }
+    QString current_slide_id() const { return _current_slide_id; }
+
+    SlidePtr get_slide(const QString& slide_id) const { return _deck.get_slide_by_id(slide_id); }
+    void add_slide(const SlidePtr& slide, QGraphicsScene* scene = nullptr, std::optional<int> index = std::nullopt);
+    // The one path by which a slide is deleted: deck entry, cached scene and
+    // stored rows (slide, objects, thumbnail, placements), then slide_removed.
+    void remove_slide(const QString& slide_id);
+    bool reorder_slides(const Manifest& ordered_manifest);
+
+    QGraphicsScene* get_scene(const QString& slide_id) const;
+    void set_scene(const QString& slide_id, QGraphicsScene* scene);
+
+    void switch_to_slide(const QString& slide_id);
+    void clear();
+
+    // What a deletion would remove, read before it happens; nothing for an
+    // id outside the deck.
+    std::optional<SlideSnapshot> snapshot_slide(const QString& slide_id) const;
+    // Writes the snapshot's rows back in one transaction and puts the slide
+    // back at its place. Refused (false) when the case changed since.
+    bool restore_slide(const SlideSnapshot& snapshot);
+    // Whole rows of every slide at its position, in one transaction: the
+    // exit flush, so viewports and deck moves not yet written are kept.
+    bool save_all_slides();
+
+signals:
+    void slide_changed(const QString& slide_id);
+    void slide_removed(const QString& slide_id);
+    void slide_restored(const QString& slide_id);
+    void deck_cleared();
+
+private:
+    quint64 _connection_token() const;
+
+    DeckModel _deck;
+    QString _current_slide_id;
+    QHash<QString, QPointer<QGraphicsScene>> _scenes;
+    QPointer<DatabaseManager> _database;
+    std::function<void(const QString&)> _unregister;
+};

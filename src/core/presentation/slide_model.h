@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/presentation/canvas_state_node.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+// One page of the shared canvas: its viewport, thumbnail and deck. The
+// objects on it are canvas rows tagged with its id, not part of this record.
+// Shared by pointer so every holder sees the same title and deck.
+class SlideModel
+{
+public:
+    explicit SlideModel(int page_number = 0, QByteArray image_data = {}, CanvasStateNode state = {},
+                        QString pdf_path = {}, QString id = {}, QString row_title = QStringLiteral("Row"),
+                        QString title = {}, QVariantMap metadata = {}, QString deck_id = {});
+
+    static QString new_slide_id();
+
+    int page_number = 0;
+    QByteArray image_data{};
+    CanvasStateNode state{};
+    QString pdf_path{};
+    QString id{};
+    QString row_title = QStringLiteral("Row"); // never stored
+    QString title{};
+    double timestamp = 0.0;
+    QList<QPointer<QObject>> items{};
+    QStringList object_ids{};
+    QVariantMap metadata{};
+    QString deck_id{};
+    bool _is_dirty = true;
+    QVariant items_geometry{};
+
+    QString entity_type = QStringLiteral("MEDIA");
+    QString subtype = QStringLiteral("SLIDE");
+    QString friendly_name{};
+    bool is_internal = false;
+    bool is_visible = true;
+
+    // What canvas code asks of whatever it holds.
+    bool isVisible() const { return is_visible; }
+    std::nullptr_t parentItem() const { return nullptr; }
+    std::nullptr_t scene() const { return nullptr; }
+    QRectF boundingRect() const { return {}; }
+    QRectF sceneBoundingRect() const { return {}; }
+    QRectF rect() const { return {}; }
+
+    bool operator==(const SlideModel& other) const { return id == other.id; }
+};
+
+using SlidePtr = std::shared_ptr<SlideModel>;
+Q_DECLARE_METATYPE(SlidePtr)
+
+size_t qHash(const SlideModel& slide, size_t seed = 0) noexcept;

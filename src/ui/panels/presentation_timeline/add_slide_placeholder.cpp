@@ -1,0 +1,107 @@
+#include "ui/panels/presentation_timeline/add_slide_placeholder.h"
+
+#include "core/runtime/translation.h"
+#include "ui/panels/presentation_timeline/timeline_mime.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+AddSlidePlaceholder::AddSlidePlaceholder(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("AddSlidePlaceholder"));
+    setFixedSize(160, 112);
+    setAcceptDrops(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QStringLiteral(
+        "QFrame#AddSlidePlaceholder { background: #2a2a2a; border: 2px dashed #444; border-radius: 6px; }"
+        " QFrame#AddSlidePlaceholder:hover { background: #333; border: 2px solid #666; }"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 2, 1, 1);
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignTop);
+
+    plus_label = new QLabel(this);
+    plus_label->setObjectName(QStringLiteral("PlusLabel"));
+    plus_label->setFixedSize(152, 86);
+    plus_label->setAlignment(Qt::AlignCenter);
+    plus_label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    layout->addWidget(plus_label, 0, Qt::AlignHCenter);
+
+    bottom_bar = new QFrame(this);
+    bottom_bar->setObjectName(QStringLiteral("BottomBar"));
+    bottom_bar->setFixedSize(152, 22);
+    bottom_bar->setStyleSheet(QStringLiteral("QFrame#BottomBar { background: #141414; border: none;"
+                                             " border-bottom-left-radius: 4px; border-bottom-right-radius: 4px; }"));
+    auto* bar_layout = new QHBoxLayout(bottom_bar);
+    bar_layout->setContentsMargins(0, 0, 0, 0);
+    add_slide_text = new QLabel(qh::tr("Add Slide"), bottom_bar);
+    add_slide_text->setObjectName(QStringLiteral("AddSlideText"));
+    add_slide_text->setAlignment(Qt::AlignCenter);
+    bar_layout->addWidget(add_slide_text);
+    layout->addWidget(bottom_bar, 0, Qt::AlignHCenter);
+
+    _style_text(false);
+    update_icon();
+}
+
+void AddSlidePlaceholder::update_icon(const QColor&)
+{
+    const QIcon icon = get_tool_icon(QStringLiteral("highlight_frame"), DynamicIconGenerator::current_color(),
+                                     QStringLiteral("+"));
+    plus_label->setPixmap(icon.pixmap(ICON_EDGE, ICON_EDGE));
+}
+
+void AddSlidePlaceholder::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        emit clicked();
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void AddSlidePlaceholder::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasFormat(timeline_mime::ITEM_MODEL_MIME))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void AddSlidePlaceholder::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasFormat(timeline_mime::ITEM_MODEL_MIME))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void AddSlidePlaceholder::dropEvent(QDropEvent* event)
+{
+    emit dropped(event);
+}
+
+void AddSlidePlaceholder::enterEvent(QEnterEvent* event)
+{
+    _style_text(true);
+    QFrame::enterEvent(event);
+}
+
+void AddSlidePlaceholder::leaveEvent(QEvent* event)
+{
+    _style_text(false);
+    QFrame::leaveEvent(event);
+}
+
+void AddSlidePlaceholder::_style_text(bool hovered)
+{
+    add_slide_text->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 11px; background: transparent;")
+                                      .arg(hovered ? QStringLiteral("white") : QStringLiteral("#888")));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/widgets/buttons/default_button.h"
+
+// "➕ Timeline": adds a deck row.
+class AddTimelineButton : public DefaultButton
+{
+    Q_OBJECT
+public:
+    explicit AddTimelineButton(QWidget* parent = nullptr);
+};

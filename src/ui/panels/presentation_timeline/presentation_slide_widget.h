@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+
+class QLabel;
+class LabeledInputTitleRename;
+
+// One slide's tile in a deck strip: thumbnail above, renameable title below.
+class PresentationSlideWidget : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr QSize TILE_SIZE{160, 112};
+    static constexpr QSize THUMB_SIZE{152, 86};
+
+    explicit PresentationSlideWidget(QString slide_id, const QString& title = QStringLiteral("Slide"),
+                                     const QPixmap& picture = {}, QWidget* parent = nullptr);
+
+    QString slide_id;
+    QString title;
+    bool _is_selected = false;
+    QLabel* thumbnail_label = nullptr;
+    QFrame* title_bar = nullptr;
+    LabeledInputTitleRename* title_label = nullptr;
+
+    // A missing or empty picture never blanks a shown thumbnail.
+    void set_thumbnail(const QPixmap& picture);
+    void set_title(const QString& text);
+    void set_selected(bool selected);
+    bool is_selected() const { return _is_selected; }
+
+signals:
+    void titleChanged(const QString& title);
+
+private:
+    void _apply_style();
+};

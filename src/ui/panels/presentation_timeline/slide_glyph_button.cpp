@@ -1,0 +1,40 @@
+#include "ui/panels/presentation_timeline/slide_glyph_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+SlideGlyphButton::SlideGlyphButton(bool vertical_stroke, const QString& hover_bg, const QString& pressed_bg,
+                                   QWidget* parent)
+    : QPushButton(parent), _vertical_stroke(vertical_stroke)
+{
+    setFixedSize(26, 24);
+    setAttribute(Qt::WA_Hover);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; border-radius: 3px; }"
+                                 " QPushButton:hover { background: %1; }"
+                                 " QPushButton:pressed { background: %2; }")
+                      .arg(hover_bg, pressed_bg));
+}
+
+QColor SlideGlyphButton::glyph_color() const
+{
+    return underMouse() ? QColor(0xff, 0xff, 0xff) : QColor(0xcf, 0xd4, 0xd8);
+}
+
+void SlideGlyphButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(glyph_color(), 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const double w = width();
+    const double h = height();
+    const double s = GLYPH_SIDE;
+    p.drawRoundedRect(QRectF((w - s) / 2, (h - s) / 2, s, s), 2.5, 2.5);
+    const QPointF c(w / 2, h / 2);
+    p.drawLine(QPointF(c.x() - 3.5, c.y()), QPointF(c.x() + 3.5, c.y()));
+    if (_vertical_stroke)
+        p.drawLine(QPointF(c.x(), c.y() - 3.5), QPointF(c.x(), c.y() + 3.5));
+}

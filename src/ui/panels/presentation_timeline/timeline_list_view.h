@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+
+class QMimeData;
+class QStandardItemModel;
+class SlideInsertionIndicator;
+
+// One deck's horizontal strip of slide tiles. Slides move by the list's own
+// item drag; drops are handled here so the source never removes the item on
+// its own, and a move is a take-and-insert between models.
+class TimelineListView : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int SLIDE_ID_ROLE = Qt::UserRole;
+
+    explicit TimelineListView(QWidget* parent = nullptr);
+
+    bool _is_reordering = false;
+    SlideInsertionIndicator* indicator = nullptr;
+    // Set for the duration of a drop ("is_batch_updating"), when given.
+    QPointer<QObject> batch_flag_target;
+
+    QStandardItemModel* item_model() const;
+    QString slide_id_at(int row) const;
+    // The display name of the item at `row`: its tile's title, else "Slide {n}".
+    QString display_name_at(int row) const;
+
+    // Where a drop at `pos` would insert: after a tile when right of its
+    // centre, before it otherwise; the end over no tile.
+    int target_position(const QPoint& pos) const;
+    int indicator_x(const QPoint& pos) const;
+    // The drop itself; `source` is the dragging widget. False when refused.
+    bool process_drop(const QMimeData* mime, const QPoint& pos, QObject* source);
+
+signals:
+    void drop_finished();
+    void delete_requested();
+    void slide_moved(const QString& slide_id, const QString& display_name);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _set_current_later(int row);
+};

@@ -1,0 +1,286 @@
+#include "ui/panels/presentation_timeline/timeline_row.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/engines/presentation/timeline_nav.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/runtime/translation.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/slide_store.h"
+#include "ui/panels/presentation_timeline/add_slide_placeholder.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/timeline_header.h"
+#include "ui/panels/presentation_timeline/timeline_list_view.h"
+#include "ui/widgets/inputs/labeled_input_title_rename.h"
+
+#include <QDropEvent>
+#include <QHash>
+#include <QMenu>
+#include <QToolButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+Logger& logger()
+{
+    static Logger& l = get_logger(QStringLiteral("ui.panels.presentation_timeline.timeline_row"));
+    return l;
+}
+
+QPixmap decode_thumbnail(const QByteArray& png)
+{
+    QPixmap pixmap;
+    if (!png.isEmpty())
+        pixmap.loadFromData(png, "PNG");
+    return pixmap;
+}
+
+} // namespace
+
+TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWidget* parent)
+    : QWidget(parent), slides_manager(manager)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    header = new TimelineHeader(title, this);
+    view = new TimelineListView(this);
+    model = new QStandardItemModel(this);
+    view->setModel(model);
+    placeholder = new AddSlidePlaceholder(this);
+    layout->addWidget(header);
+    layout->addWidget(view);
+    layout->addWidget(placeholder, 0, Qt::AlignLeft);
+
+    renumber_timer.setSingleShot(true);
+    renumber_timer.setInterval(RENUMBER_DELAY_MS);
+    connect(&renumber_timer, &QTimer::timeout, this, &TimelineRow::perform_renumbering);
+
+    connect(header, &TimelineHeader::toggled, this, [this](bool) { apply_visibility(); });
+    connect(header, &TimelineHeader::titleChanged, this, &TimelineRow::_on_deck_renamed);
+    connect(view, &QWidget::customContextMenuRequested, this, &TimelineRow::_show_context_menu);
+    connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        emit slide_clicked(index.data(TimelineListView::SLIDE_ID_ROLE).toString());
+    });
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TimelineRow::_on_selection_changed);
+    connect(view, &TimelineListView::drop_finished, this, &TimelineRow::renumber_requested);
+    connect(view, &TimelineListView::delete_requested, this, &TimelineRow::delete_requested);
+    connect(view, &TimelineListView::slide_moved, this, &TimelineRow::slide_moved);
+    connect(placeholder, &AddSlidePlaceholder::clicked, this, &TimelineRow::placeholder_clicked);
+    connect(placeholder, &AddSlidePlaceholder::dropped, this,
+            qOverload<QDropEvent*>(&TimelineRow::handle_placeholder_drop));
+
+    const auto model_changed = [this] {
+        renumber_timer.start();
+        apply_visibility();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, model_changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, model_changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, model_changed);
+    apply_visibility();
+}
+
+QString TimelineRow::title() const
+{
+    return header->label->text();
+}
+
+int TimelineRow::count() const
+{
+    return model->rowCount();
+}
+
+QStringList TimelineRow::slide_ids() const
+{
+    QStringList ids;
+    for (int i = 0; i < model->rowCount(); ++i)
+        ids.append(view->slide_id_at(i));
+    return ids;
+}
+
+bool TimelineRow::is_expanded() const
+{
+    return header->toggle_btn->isChecked();
+}
+
+void TimelineRow::apply_visibility()
+{
+    const bool expanded = is_expanded();
+    view->setVisible(expanded && count() > 0);
+    placeholder->setVisible(timeline_nav::placeholder_visible(count(), expanded));
+}
+
+void TimelineRow::perform_renumbering()
+{
+    view->doItemsLayout();
+    QHash<QString, SlidePtr> by_id;
+    if (slides_manager) {
+        const QList<SlidePtr>& slides = slides_manager->slides();
+        by_id.reserve(slides.size());
+        for (auto it = slides.crbegin(); it != slides.crend(); ++it)
+            by_id.insert((*it)->id, *it);
+    }
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex index = model->index(i, 0);
+        const QString id = index.data(TimelineListView::SLIDE_ID_ROLE).toString();
+        const SlidePtr slide = by_id.value(id);
+        if (!slide) {
+            logger().error(QStringLiteral("slide %1 at row %2 is not in the manager").arg(id).arg(i));
+            continue;
+        }
+        const QString shown = slide->title.isEmpty() ? qh::tr("Slide {n}", {{QStringLiteral("n"), i + 1}}) : slide->title;
+        auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(index));
+        if (tile && tile->slide_id != id)
+            tile = nullptr;
+        if (!tile) {
+            tile = new PresentationSlideWidget(id, shown, decode_thumbnail(slide->image_data));
+            const QString tile_id = id;
+            connect(tile, &PresentationSlideWidget::titleChanged, this,
+                    [this, tile_id](const QString& text) { _on_slide_renamed(tile_id, text); });
+            view->setIndexWidget(index, tile);
+            tile->set_selected(view->selectionModel()->isSelected(index));
+        }
+        // Most tiles keep their title through a renumbering; leaving those
+        // alone keeps a burst of additions from relaying every tile.
+        if (tile->title != shown || tile->title_label->text() != shown)
+            tile->set_title(shown);
+        if (tile->isHidden())
+            tile->show();
+    }
+}
+
+void TimelineRow::insert_slide_item(int position, const QString& slide_id)
+{
+    auto* item = new QStandardItem();
+    item->setData(slide_id, TimelineListView::SLIDE_ID_ROLE);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+    model->insertRow(std::clamp(position, 0, model->rowCount()), item);
+}
+
+void TimelineRow::land_on(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const QModelIndex index = model->index(row, 0);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+int TimelineRow::first_selected_row() const
+{
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QList<int> TimelineRow::selected_rows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : view->selectionModel()->selectedIndexes())
+        rows.append(i.row());
+    return rows;
+}
+
+void TimelineRow::clear_selection()
+{
+    view->selectionModel()->clearSelection();
+}
+
+void TimelineRow::_on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (view->_is_reordering)
+        return;
+    for (const QModelIndex& i : deselected.indexes())
+        if (auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(i)))
+            tile->set_selected(false);
+    for (const QModelIndex& i : selected.indexes())
+        if (auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(i)))
+            tile->set_selected(true);
+    if (selected.isEmpty())
+        return;
+    emit selection_changed();
+    const QModelIndexList now = view->selectionModel()->selectedIndexes();
+    if (now.size() == 1)
+        emit slide_clicked(now.first().data(TimelineListView::SLIDE_ID_ROLE).toString());
+}
+
+void TimelineRow::_on_slide_renamed(const QString& slide_id, const QString& title)
+{
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    logger().debug(QStringLiteral("renamed slide %1").arg(slide_id));
+    if (SlidePtr slide = slides_manager ? slides_manager->get_slide(slide_id) : nullptr)
+        slide->title = trimmed;
+    if (DatabaseManager* db = slides_manager ? slides_manager->database() : nullptr) {
+        try {
+            db->slides().update_slide_title(slide_id, trimmed);
+        } catch (const std::exception&) {
+            logger().error(QStringLiteral("could not store the title of slide %1").arg(slide_id));
+        }
+    }
+}
+
+void TimelineRow::_on_deck_renamed(const QString& title)
+{
+    logger().debug(QStringLiteral("row renamed"));
+    if (slides_manager)
+        for (const QString& id : slide_ids())
+            if (SlidePtr slide = slides_manager->get_slide(id))
+                slide->row_title = title;
+    if (deck_id.isEmpty())
+        return;
+    if (DatabaseManager* db = slides_manager ? slides_manager->database() : nullptr) {
+        try {
+            db->slides().update_deck_title(deck_id, title);
+        } catch (const std::exception&) {
+            logger().error(QStringLiteral("could not store the title of deck %1").arg(deck_id));
+        }
+    }
+}
+
+QStringList TimelineRow::print_candidates(int fallback_row) const
+{
+    QStringList chosen = timeline_nav::selected_slide_ids(selected_rows(), slide_ids());
+    if (chosen.isEmpty() && fallback_row >= 0 && fallback_row < count() && !view->slide_id_at(fallback_row).isEmpty())
+        chosen.append(view->slide_id_at(fallback_row));
+    return chosen;
+}
+
+void TimelineRow::_show_context_menu(const QPoint& pos)
+{
+    const QModelIndex under = view->indexAt(pos);
+    const QStringList chosen = print_candidates(under.isValid() ? under.row() : -1);
+    if (chosen.isEmpty())
+        return;
+    QMenu menu(this);
+    QAction* print = menu.addAction(qh::trn("Print %n slide(s)", int(chosen.size())));
+    if (menu.exec(view->viewport()->mapToGlobal(pos)) == print)
+        emit print_slides_requested(chosen);
+}
+
+void TimelineRow::handle_placeholder_drop(QDropEvent* event)
+{
+    handle_placeholder_drop(event->source());
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void TimelineRow::handle_placeholder_drop(QObject* source)
+{
+    auto* source_list = qobject_cast<TimelineListView*>(source);
+    if (!source_list || source_list == view || !source_list->selectionModel()->hasSelection())
+        return;
+    const int s = source_list->selectionModel()->selectedIndexes().first().row();
+    QString id = source_list->slide_id_at(s);
+    if (id.isEmpty())
+        id = QStringLiteral("unknown");
+    emit slide_moved(id, source_list->display_name_at(s));
+    logger().debug(QStringLiteral("moving slide %1 to an empty deck").arg(id));
+    source_list->_is_reordering = true;
+    view->_is_reordering = true;
+    const QList<QStandardItem*> items = source_list->item_model()->takeRow(s);
+    model->insertRow(0, items);
+    view->_is_reordering = false;
+    source_list->_is_reordering = false;
+    QTimer::singleShot(0, view, [this] { land_on(0); });
+    QTimer::singleShot(100, this, [this] { emit renumber_requested(); });
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/presentation/slide_model.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class DatabaseManager;
+class LabeledInputTitleRename;
+class PresentationManager;
+class QScrollArea;
+class QVBoxLayout;
+class TimelineRow;
+
+// The "Presentation Timeline" dock panel: one deck row per deck, each a
+// strip of slide tiles. Owns no slide data; it turns the user's picks, adds,
+// deletes, renames and drags into requests and reflects what comes back.
+class UIPresentationTimeline : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char* PANEL_ID = "Presentation Timeline";
+
+    explicit UIPresentationTimeline(QWidget* parent = nullptr);
+
+    QPointer<PresentationManager> slides_manager;
+    QList<TimelineRow*> rows;
+    QPointer<TimelineRow> _last_active_row;
+    QString _pending_move_id;
+    QString _pending_move_name;
+    bool _sync_selecting = false;
+    QWidget* mini_menu = nullptr;
+    LabeledInputTitleRename* panel_title = nullptr;
+
+    void set_presentation_manager(PresentationManager* manager);
+    // Where deck rows are stored; without one, the manager's database.
+    void set_database(DatabaseManager* database);
+    DatabaseManager* database() const;
+    // The object whose "is_batch_updating" property is set during a drop
+    // (the object registry).
+    void set_batch_flag_target(QObject* target);
+
+    void clear_all();
+    // A title of nothing becomes "Deck {n}".
+    TimelineRow* add_timeline_row(const std::optional<QString>& title = std::nullopt, const QString& deck_id = {},
+                                  bool persist = true);
+    void add_slide_to_timeline(const SlidePtr& slide, bool force_new = false);
+    bool update_slide(const SlidePtr& slide);
+    bool select_slide_by_id(const QString& slide_id);
+    TimelineRow* get_active_row();
+    QString get_active_slide_id();
+    // Deletes the first selected slide of the active row through the undo
+    // history, so the deletion can be taken back.
+    bool delete_selected_slide();
+    void re_number_all_slides();
+
+    void select_next_slide();
+    void select_prev_slide();
+    void select_next_deck();
+    void select_prev_deck();
+    void select_next_slide_in_deck();
+    void select_prev_slide_in_deck();
+    void select_first_slide_in_deck();
+
+    // Runs what a press on a row's add tile does.
+    void _on_placeholder_clicked(TimelineRow* row);
+    void _on_slide_clicked(const QString& slide_id);
+
+signals:
+    void slide_selected(const SlidePtr& slide);
+    void new_slide_requested();
+    void delete_slide_requested();
+    void slide_moved(const QString& display_name, int position);
+    // A row's Print entry: open the Print tab for these slides.
+    void print_slides_requested(const QStringList& slide_ids);
+    // The add tile with a case open: store the current slide, start a blank one.
+    void capture_new_slide_requested();
+    // The add tile with no case open: open this case file.
+    void switch_case_requested(const QString& project_path);
+
+private:
+    void _select_slide_step(bool forward);
+    void _select_deck_step(bool forward);
+    void _select_in_deck(const QString& key);
+    int _row_index(TimelineRow* row) const;
+    void _clear_other_selections(TimelineRow* keep);
+    void _focus_placeholder(TimelineRow* row);
+    void _on_slide_removed(const QString& slide_id);
+    void _on_slide_restored(const QString& slide_id);
+    void _open_or_create_workbench();
+
+    QVBoxLayout* _rows_layout = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QPointer<DatabaseManager> _database;
+    QPointer<QObject> _batch_flag_target;
+    QList<QMetaObject::Connection> _manager_connections;
+};

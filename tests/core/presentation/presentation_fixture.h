@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/presentation/presentation_manager.h"
+#include "core/storage/database_manager.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A real database manager on a private folder with one case open, and a
+// presentation manager writing to it.
+class PresentationFixture
+{
+public:
+    PresentationFixture();
+
+    DatabaseManager& db() { return *_db; }
+    PresentationManager& manager() { return *_manager; }
+    QString case_path() const { return _case_path; }
+
+    // A slide in the deck with its stored row.
+    SlidePtr add_stored_slide(const QString& deck_id, const QString& title = {});
+    // A canvas object row on the slide.
+    void add_object(const QString& object_id, const QString& slide_id);
+    // Closes and reopens the case file.
+    void reopen();
+
+    QStringList stored_slide_ids();
+    QStringList stored_object_ids(const QString& slide_id);
+    QString stored_deck_of(const QString& slide_id);
+
+private:
+    QTemporaryDir _dir;
+    std::unique_ptr<DatabaseManager> _db;
+    std::unique_ptr<PresentationManager> _manager;
+    QString _case_path;
+};

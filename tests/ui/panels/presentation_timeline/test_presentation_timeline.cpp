@@ -1,0 +1,505 @@
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_rows.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/slide_store.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/presentation_timeline/add_slide_placeholder.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/timeline_header.h"
+#include "ui/panels/presentation_timeline/timeline_list_view.h"
+#include "ui/panels/presentation_timeline/timeline_row.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/widgets/inputs/labeled_input_title_rename.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png_of(const QColor& colour)
+{
+    QImage image(320, 180, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A real database with a case open, a manager on it and a shown panel.
+class Timeline : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UndoManager::get_instance().clear();
+        db = std::make_unique<DatabaseManager>(dir.filePath("state"));
+        db->set_base_cases_dir(dir.filePath("cases"));
+        case_path = db->create_case_project("Case", dir.path());
+        db->open_project(case_path);
+        manager.set_database(db.get());
+        panel = std::make_unique<UIPresentationTimeline>();
+        panel->set_presentation_manager(&manager);
+        panel->resize(900, 600);
+        panel->show();
+        panel->activateWindow();
+        QApplication::setActiveWindow(panel.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        UndoManager::get_instance().clear();
+    }
+
+    SlidePtr add(const QString& title = {}, const QString& deck = {})
+    {
+        auto slide = std::make_shared<SlideModel>();
+        slide->title = title;
+        slide->deck_id = deck;
+        manager.add_slide(slide);
+        panel->add_slide_to_timeline(slide, true);
+        db->slides().save_slide(slide->id, slide_rows::to_record(*slide, manager.deck().index_of(slide->id)));
+        return slide;
+    }
+
+    TimelineRow* row(int i) { return panel->rows.at(i); }
+
+    QStringList titles(int r)
+    {
+        QStringList out;
+        TimelineRow* tr = row(r);
+        for (int i = 0; i < tr->count(); ++i) {
+            auto* tile = qobject_cast<PresentationSlideWidget*>(tr->view->indexWidget(tr->model->index(i, 0)));
+            out.append(tile ? tile->title : QStringLiteral("<no tile>"));
+        }
+        return out;
+    }
+
+    QPoint point_on(TimelineRow* r, int item, bool right_half)
+    {
+        r->view->doItemsLayout();
+        const QRect rect = r->view->visualRect(r->model->index(item, 0));
+        return QPoint(right_half ? rect.right() - 5 : rect.left() + 5, rect.center().y());
+    }
+
+    std::unique_ptr<QMimeData> slide_mime(TimelineRow* r)
+    {
+        return std::unique_ptr<QMimeData>(r->model->mimeData(r->view->selectionModel()->selectedIndexes()));
+    }
+
+    QStringList manager_ids()
+    {
+        QStringList ids;
+        for (const SlidePtr& s : manager.slides())
+            ids.append(s->id);
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DatabaseManager> db;
+    QString case_path;
+    PresentationManager manager;
+    std::unique_ptr<UIPresentationTimeline> panel;
+};
+
+} // namespace
+
+TEST_F(Timeline, StartsWithOneEmptyDeckShowingItsAddTile)
+{
+    ASSERT_EQ(panel->rows.size(), 1);
+    EXPECT_EQ(row(0)->title(), "Deck 1");
+    EXPECT_EQ(row(0)->deck_id, QString()); // built before the manager arrived
+    EXPECT_TRUE(row(0)->placeholder->isVisible());
+    EXPECT_FALSE(row(0)->view->isVisible());
+
+    row(0)->header->toggle_btn->click(); // collapse
+    EXPECT_FALSE(row(0)->placeholder->isVisible());
+    EXPECT_FALSE(row(0)->view->isVisible());
+    EXPECT_EQ(row(0)->header->toggle_btn->arrowType(), Qt::RightArrow);
+    row(0)->header->toggle_btn->click();
+    EXPECT_TRUE(row(0)->placeholder->isVisible());
+}
+
+TEST_F(Timeline, SlidesAreNumberedPerDeckAndSelected)
+{
+    panel->clear_all();
+    TimelineRow* first = panel->add_timeline_row(std::nullopt, QString(), true);
+    EXPECT_EQ(first->deck_id, manager.deck().id); // the first row takes the manager's deck
+    QSignalSpy selected(panel.get(), &UIPresentationTimeline::slide_selected);
+    const SlidePtr a = add();
+    const SlidePtr b = add("Exhibit 4");
+    const SlidePtr c = add();
+    EXPECT_EQ(selected.count(), 3);
+    EXPECT_EQ(selected.last().at(0).value<SlidePtr>(), c);
+    EXPECT_TRUE(first->view->isVisible());
+    EXPECT_FALSE(first->placeholder->isVisible());
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Exhibit 4", "Slide 3"}));
+    EXPECT_EQ(b->deck_id, first->deck_id);
+
+    TimelineRow* second = panel->add_timeline_row();
+    EXPECT_EQ(second->title(), "Deck 2");
+    const SlidePtr d = add({}, second->deck_id);
+    EXPECT_EQ(titles(1), QStringList{"Slide 1"});
+    EXPECT_EQ(manager_ids(), (QStringList{a->id, b->id, c->id, d->id}));
+
+    // Highlighting from outside moves the selection without a switch request.
+    selected.clear();
+    EXPECT_TRUE(panel->select_slide_by_id(b->id));
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_FALSE(second->view->selectionModel()->hasSelection());
+    EXPECT_EQ(panel->get_active_slide_id(), b->id);
+    EXPECT_FALSE(panel->select_slide_by_id("slide_missing"));
+
+    // A new slide goes after the selected one.
+    const SlidePtr e = add();
+    EXPECT_EQ(first->slide_ids(), (QStringList{a->id, b->id, e->id, c->id}));
+}
+
+TEST_F(Timeline, DecksAreStoredOnlyWithACaseOpen)
+{
+    panel->add_timeline_row();
+    QVariantList decks = db->slides().get_ordered_decks();
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks.at(0).toMap().value("title").toString(), "Deck 2");
+    EXPECT_EQ(decks.at(0).toMap().value("deck_order").toInt(), 1);
+
+    row(1)->header->label->set_text("Witnesses");
+    emit row(1)->header->titleChanged("Witnesses");
+    db->close_project();
+    panel->add_timeline_row();
+    EXPECT_EQ(panel->rows.size(), 3);
+    db->open_project(case_path);
+    decks = db->slides().get_ordered_decks();
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks.at(0).toMap().value("title").toString(), "Witnesses");
+}
+
+TEST_F(Timeline, RenamesReachTheSlideAndTheDeck)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_x", true);
+    const SlidePtr a = add();
+    auto* tile = qobject_cast<PresentationSlideWidget*>(row(0)->view->indexWidget(row(0)->model->index(0, 0)));
+    ASSERT_NE(tile, nullptr);
+    emit tile->title_label->editingFinished("Opening");
+    EXPECT_EQ(a->title, "Opening");
+    emit row(0)->header->titleChanged("Morning");
+    EXPECT_EQ(a->row_title, "Morning");
+
+    db->close_project();
+    db->open_project(case_path);
+    EXPECT_EQ(db->slides().get_ordered_slides().at(0).toMap().value("title").toString(), "Opening");
+    EXPECT_EQ(db->slides().get_ordered_decks().at(0).toMap().value("title").toString(), "Morning");
+    // After a reopen the row title is the default again: it is never stored.
+    EXPECT_EQ(slide_rows::from_row(db->slides().get_ordered_slides().at(0).toMap(), 0)->row_title, "Row");
+    panel->re_number_all_slides();
+    EXPECT_EQ(titles(0), QStringList{"Opening"});
+}
+
+TEST_F(Timeline, DropWithinADeck)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    const SlidePtr a = add(), b = add(), c = add();
+    QSignalSpy moved(panel.get(), &UIPresentationTimeline::slide_moved);
+
+    // The first slide dropped right of the third: order 2, 3, 1.
+    row(0)->land_on(0);
+    auto mime = slide_mime(row(0));
+    ASSERT_TRUE(row(0)->view->process_drop(mime.get(), point_on(row(0), 2, true), row(0)->view));
+    ASSERT_TRUE(moved.wait(2000));
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{b->id, c->id, a->id}));
+    EXPECT_EQ(manager_ids(), (QStringList{b->id, c->id, a->id}));
+    EXPECT_EQ(moved.at(0).at(0).toString(), "Slide 1");
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2", "Slide 3"}));
+    db->close_project();
+    db->open_project(case_path);
+    QStringList stored;
+    for (const QVariant& r : db->slides().get_ordered_slides())
+        stored.append(r.toMap().value("slide_id").toString());
+    EXPECT_EQ(stored, (QStringList{b->id, c->id, a->id}));
+
+    // Onto its own place (left half of itself): nothing moves, no notice.
+    moved.clear();
+    row(0)->land_on(1);
+    mime = slide_mime(row(0));
+    QSignalSpy finished(row(0)->view, &TimelineListView::drop_finished);
+    ASSERT_TRUE(row(0)->view->process_drop(mime.get(), point_on(row(0), 1, false), row(0)->view));
+    ASSERT_TRUE(finished.wait(2000));
+    QTest::qWait(20);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{b->id, c->id, a->id}));
+
+    // Other payloads are refused; drops from outside any deck move nothing.
+    QMimeData text;
+    text.setText("hello");
+    EXPECT_FALSE(row(0)->view->process_drop(&text, point_on(row(0), 0, false), row(0)->view));
+    EXPECT_TRUE(row(0)->view->process_drop(mime.get(), point_on(row(0), 0, false), panel.get()));
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{b->id, c->id, a->id}));
+}
+
+TEST_F(Timeline, DropAcrossDecksTakesTheTargetDeck)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    panel->add_timeline_row("Deck 2", "deck_2", true);
+    panel->add_timeline_row("Deck 3", "deck_3", true);
+    const SlidePtr a = add({}, "deck_1"), b = add({}, "deck_1"), c = add({}, "deck_1");
+    const SlidePtr d = add({}, "deck_2");
+    const SlidePtr e = add("Named", "deck_2");
+    QSignalSpy moved(panel.get(), &UIPresentationTimeline::slide_moved);
+    QObject flag_owner;
+    flag_owner.setProperty("is_batch_updating", false);
+    panel->set_batch_flag_target(&flag_owner);
+
+    // The first slide of deck 1 dropped right of d: the second slide of deck
+    // 2, behind the two left in deck 1, so position 4 over all decks.
+    row(0)->land_on(0);
+    auto mime = slide_mime(row(0));
+    ASSERT_TRUE(row(1)->view->process_drop(mime.get(), point_on(row(1), 0, true), row(0)->view));
+    EXPECT_FALSE(flag_owner.property("is_batch_updating").toBool());
+    ASSERT_TRUE(moved.wait(2000));
+    EXPECT_EQ(row(1)->slide_ids(), (QStringList{d->id, a->id, e->id}));
+    EXPECT_EQ(a->deck_id, "deck_2");
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 4);
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2"}));
+    EXPECT_EQ(titles(1), (QStringList{"Slide 1", "Slide 2", "Named"}));
+
+    // Onto the add tile of the empty third deck.
+    moved.clear();
+    row(1)->land_on(2);
+    row(2)->handle_placeholder_drop(row(1)->view);
+    ASSERT_TRUE(moved.wait(2000));
+    EXPECT_EQ(row(2)->slide_ids(), QStringList{e->id});
+    EXPECT_EQ(e->deck_id, "deck_3");
+    EXPECT_EQ(moved.at(0).at(0).toString(), "Named");
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 5);
+    EXPECT_FALSE(row(2)->placeholder->isVisible());
+
+    // The deck move is stored with the move, not at some later save.
+    db->close_project();
+    db->open_project(case_path);
+    QString stored_deck;
+    for (const QVariant& r : db->slides().get_ordered_slides())
+        if (r.toMap().value("slide_id").toString() == e->id)
+            stored_deck = r.toMap().value("deck_id").toString();
+    EXPECT_EQ(stored_deck, "deck_3");
+}
+
+TEST_F(Timeline, DeleteSelectsNeighbourAndCanBeUndone)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    panel->add_timeline_row("Deck 2", "deck_2", true);
+    const SlidePtr a = add({}, "deck_1"), b = add({}, "deck_1"), c = add({}, "deck_1");
+    const SlidePtr only = add({}, "deck_2");
+    db->objects().update_object("obj_c", {{"object_type", "rect"}, {"slide_id", c->id}});
+
+    QSignalSpy selected(panel.get(), &UIPresentationTimeline::slide_selected);
+    panel->select_slide_by_id(c->id);
+    ASSERT_TRUE(panel->delete_selected_slide());
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{a->id, b->id}));
+    EXPECT_EQ(panel->get_active_slide_id(), b->id); // the new last slide
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).value<SlidePtr>(), b);
+    EXPECT_EQ(manager.get_slide(c->id), nullptr);
+    EXPECT_TRUE(db->objects().get_slide_objects(c->id).isEmpty());
+
+    // The only slide of a deck: the deck stays, empty, with its add tile.
+    panel->select_slide_by_id(only->id);
+    ASSERT_TRUE(panel->delete_selected_slide());
+    EXPECT_EQ(row(1)->count(), 0);
+    EXPECT_TRUE(row(1)->placeholder->isVisible());
+    EXPECT_FALSE(row(1)->view->selectionModel()->hasSelection());
+
+    // Both come back in place, with their stored objects.
+    UndoManager::get_instance().undo();
+    EXPECT_EQ(row(1)->slide_ids(), QStringList{only->id});
+    UndoManager::get_instance().undo();
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{a->id, b->id, c->id}));
+    EXPECT_EQ(manager_ids(), (QStringList{a->id, b->id, c->id, only->id}));
+    EXPECT_EQ(db->objects().get_slide_objects(c->id).size(), 1);
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2", "Slide 3"}));
+
+    // Nothing selected anywhere: nothing to delete.
+    for (TimelineRow* r : panel->rows)
+        r->clear_selection();
+    row(0)->view->clearFocus();
+    EXPECT_FALSE(panel->delete_selected_slide());
+}
+
+TEST_F(Timeline, KeyboardNavigationAcrossDecks)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    panel->add_timeline_row("Deck 2", "deck_2", true);
+    panel->add_timeline_row("Deck 3", "deck_3", true);
+    panel->add_timeline_row("Deck 4", "deck_4", true);
+    const SlidePtr a = add({}, "deck_1"), b = add({}, "deck_1"), c = add({}, "deck_1");
+    const SlidePtr d = add({}, "deck_2"), e = add({}, "deck_2");
+
+    // Down from the third slide onto a deck of two lands on its second.
+    panel->select_slide_by_id(c->id);
+    panel->select_next_deck();
+    EXPECT_EQ(panel->get_active_slide_id(), e->id);
+    EXPECT_FALSE(row(0)->view->selectionModel()->hasSelection());
+    // Down onto an empty deck focuses its add tile and selects nothing.
+    panel->select_next_deck();
+    EXPECT_EQ(QApplication::focusWidget(), row(2)->placeholder);
+    EXPECT_FALSE(row(1)->view->selectionModel()->hasSelection());
+
+    // Right at the last slide of deck 2, only empty decks follow: the last
+    // deck's add tile takes the focus and no slide stays selected.
+    panel->select_slide_by_id(e->id);
+    panel->select_next_slide();
+    EXPECT_EQ(QApplication::focusWidget(), row(3)->placeholder);
+    for (TimelineRow* r : panel->rows)
+        EXPECT_FALSE(r->view->selectionModel()->hasSelection());
+
+    // Left off the start of deck 2 lands on deck 1's last slide.
+    panel->select_slide_by_id(d->id);
+    panel->select_prev_slide();
+    EXPECT_EQ(panel->get_active_slide_id(), c->id);
+    panel->select_prev_slide();
+    EXPECT_EQ(panel->get_active_slide_id(), b->id);
+
+    // In-deck steps never leave the deck.
+    panel->select_slide_by_id(b->id);
+    panel->select_next_slide_in_deck();
+    EXPECT_EQ(panel->get_active_slide_id(), c->id);
+    panel->select_next_slide_in_deck();
+    EXPECT_EQ(panel->get_active_slide_id(), c->id);
+    panel->select_first_slide_in_deck();
+    EXPECT_EQ(panel->get_active_slide_id(), a->id);
+    panel->select_prev_slide_in_deck();
+    EXPECT_EQ(panel->get_active_slide_id(), a->id);
+}
+
+TEST_F(Timeline, InDeckStepWithoutCurrentItem)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    const SlidePtr a = add({}, "deck_1"), b = add({}, "deck_1");
+    row(0)->view->selectionModel()->clear(); // no current item either
+    panel->select_prev_slide_in_deck();
+    EXPECT_FALSE(row(0)->view->selectionModel()->hasSelection());
+    panel->select_next_slide_in_deck();
+    EXPECT_EQ(panel->get_active_slide_id(), a->id);
+}
+
+TEST_F(Timeline, PrintCandidatesAreInDeckOrder)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    const SlidePtr a = add(), b = add(), c = add(), d = add();
+    TimelineRow* r = row(0);
+    r->clear_selection();
+    EXPECT_EQ(r->print_candidates(2), QStringList{c->id}); // the tile under the pointer
+    EXPECT_TRUE(r->print_candidates(-1).isEmpty());         // no menu
+    auto* sel = r->view->selectionModel();
+    sel->select(r->model->index(3, 0), QItemSelectionModel::Select);
+    sel->select(r->model->index(0, 0), QItemSelectionModel::Select);
+    sel->select(r->model->index(1, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(r->print_candidates(2), (QStringList{a->id, b->id, d->id}));
+    QSignalSpy print(panel.get(), &UIPresentationTimeline::print_slides_requested);
+    emit r->print_slides_requested({a->id});
+    EXPECT_EQ(print.count(), 1);
+}
+
+TEST_F(Timeline, UpdateSlideSetsDecodableThumbnailsOnly)
+{
+    const SlidePtr a = add();
+    TimelineRow* r = row(0);
+    auto* tile = qobject_cast<PresentationSlideWidget*>(r->view->indexWidget(r->model->index(0, 0)));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->thumbnail_label->pixmap().isNull());
+    a->image_data = png_of(Qt::blue);
+    EXPECT_TRUE(panel->update_slide(a));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    a->image_data = "not a png";
+    EXPECT_TRUE(panel->update_slide(a));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    EXPECT_FALSE(panel->update_slide(std::make_shared<SlideModel>()));
+}
+
+TEST_F(Timeline, UnknownDeckGoesToTheActiveRow)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", false);
+    panel->add_timeline_row("Deck 2", "deck_2", false);
+    const SlidePtr a = add({}, "deck_2");
+    const SlidePtr stray = add({}, "deck_gone");
+    EXPECT_EQ(stray->deck_id, "deck_2");
+    EXPECT_EQ(row(1)->slide_ids(), (QStringList{a->id, stray->id}));
+    // Rows made while loading are not stored.
+    EXPECT_TRUE(db->slides().get_ordered_decks().isEmpty());
+}
+
+TEST_F(Timeline, AddTileCapturesWithACaseAndOpensTheWorkbenchWithout)
+{
+    QSignalSpy capture(panel.get(), &UIPresentationTimeline::capture_new_slide_requested);
+    QSignalSpy open(panel.get(), &UIPresentationTimeline::switch_case_requested);
+    QTest::mouseClick(row(0)->placeholder, Qt::LeftButton);
+    EXPECT_EQ(capture.count(), 1);
+    EXPECT_EQ(open.count(), 0);
+
+    db->close_project();
+    QTest::mouseClick(row(0)->placeholder, Qt::LeftButton);
+    ASSERT_EQ(open.count(), 1);
+    const QString path = open.at(0).at(0).toString();
+    EXPECT_EQ(QFileInfo(path).fileName(), "Workbench.qhproj");
+    EXPECT_EQ(QFileInfo(path).dir().dirName(), "Workbench");
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(capture.count(), 1);
+    // A second press opens the same file rather than making another.
+    QTest::mouseClick(row(0)->placeholder, Qt::LeftButton);
+    ASSERT_EQ(open.count(), 2);
+    EXPECT_EQ(open.at(1).at(0).toString(), path);
+}
+
+TEST_F(Timeline, ButtonsAndKeysRequestThroughSignals)
+{
+    QSignalSpy added(panel.get(), &UIPresentationTimeline::new_slide_requested);
+    QSignalSpy deleted(panel.get(), &UIPresentationTimeline::delete_slide_requested);
+    panel->findChild<QPushButton*>("btn_add_slide")->click();
+    panel->findChild<QPushButton*>("btn_delete_slide")->click();
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(deleted.count(), 1);
+    add();
+    QTest::keyClick(row(0)->view, Qt::Key_Delete);
+    EXPECT_EQ(deleted.count(), 2);
+    EXPECT_EQ(row(0)->count(), 1); // the request alone deletes nothing
+}
+
+TEST_F(Timeline, ClickingATileAsksForThatSlide)
+{
+    const SlidePtr a = add(), b = add();
+    TimelineRow* r = row(0);
+    r->view->doItemsLayout();
+    auto* tile = qobject_cast<PresentationSlideWidget*>(r->view->indexWidget(r->model->index(0, 0)));
+    ASSERT_NE(tile, nullptr);
+    QSignalSpy selected(panel.get(), &UIPresentationTimeline::slide_selected);
+    QTest::mouseClick(tile->thumbnail_label, Qt::LeftButton);
+    ASSERT_GE(selected.count(), 1);
+    EXPECT_EQ(selected.last().at(0).value<SlidePtr>(), a);
+    EXPECT_TRUE(tile->is_selected());
+    auto* other = qobject_cast<PresentationSlideWidget*>(r->view->indexWidget(r->model->index(1, 0)));
+    EXPECT_FALSE(other->is_selected());
+    EXPECT_EQ(panel->get_active_slide_id(), a->id);
+    (void)b;
+}

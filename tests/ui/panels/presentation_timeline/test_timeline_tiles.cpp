@@ -1,0 +1,142 @@
+#include "ui/panels/presentation_timeline/add_slide_button.h"
+#include "ui/panels/presentation_timeline/add_slide_placeholder.h"
+#include "ui/panels/presentation_timeline/add_timeline_button.h"
+#include "ui/panels/presentation_timeline/delete_slide_button.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/slide_insertion_indicator.h"
+#include "ui/panels/presentation_timeline/timeline_mime.h"
+#include "ui/widgets/inputs/labeled_input_title_rename.h"
+
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPixmap solid(int w, int h)
+{
+    QPixmap p(w, h);
+    p.fill(Qt::red);
+    return p;
+}
+
+} // namespace
+
+TEST(TimelineTiles, ThumbnailFitsWithoutStretchAndNeverBlanks)
+{
+    PresentationSlideWidget tile("slide_1");
+    EXPECT_EQ(tile.size(), QSize(160, 112));
+    EXPECT_EQ(tile.title, "Slide");
+    EXPECT_TRUE(tile.thumbnail_label->pixmap().isNull());
+
+    struct Case
+    {
+        QSize picture, shown;
+    };
+    for (const Case& c : {Case{{304, 86}, {152, 43}}, Case{{86, 172}, {43, 86}}, Case{{1920, 1080}, {152, 86}}}) {
+        tile.set_thumbnail(solid(c.picture.width(), c.picture.height()));
+        EXPECT_EQ(tile.thumbnail_label->pixmap().size(), c.shown) << c.picture.width();
+    }
+    tile.set_thumbnail(QPixmap());
+    EXPECT_EQ(tile.thumbnail_label->pixmap().size(), QSize(152, 86));
+}
+
+TEST(TimelineTiles, TitleCommitIgnoresBlankText)
+{
+    PresentationSlideWidget tile("slide_1", "Opening");
+    QSignalSpy changed(&tile, &PresentationSlideWidget::titleChanged);
+    for (const char* text : {"", "   "}) {
+        tile.title_label->edit->setText(QString::fromLatin1(text));
+        emit tile.title_label->editingFinished(QString::fromLatin1(text));
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(tile.title, "Opening");
+    EXPECT_EQ(tile.title_label->text(), "Opening");
+    emit tile.title_label->editingFinished("  Closing  ");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), "Closing");
+    EXPECT_EQ(tile.title, "Closing");
+}
+
+TEST(TimelineTiles, SelectedTileKeepsGoldBorderWithoutHoverLook)
+{
+    PresentationSlideWidget tile("slide_1");
+    EXPECT_TRUE(tile.styleSheet().contains(":hover"));
+    EXPECT_TRUE(tile.styleSheet().contains("#555"));
+    tile.set_selected(true);
+    EXPECT_TRUE(tile.is_selected());
+    EXPECT_TRUE(tile.styleSheet().contains("#b8860b"));
+    EXPECT_FALSE(tile.styleSheet().contains(":hover"));
+}
+
+TEST(TimelineTiles, IndicatorPassesMouseAndDrawsArrow)
+{
+    QWidget host;
+    SlideInsertionIndicator indicator(&host);
+    EXPECT_TRUE(indicator.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(indicator.size(), QSize(10, 120));
+    indicator.show();
+    const QImage image = indicator.grab().toImage();
+    EXPECT_EQ(image.pixelColor(5, 8), QColor(0xb8, 0x86, 0x0b));   // the arrow
+    EXPECT_EQ(image.pixelColor(5, 100), QColor(0xb8, 0x86, 0x0b)); // the line
+}
+
+TEST(TimelineTiles, PlaceholderTakesOnlySlideDrags)
+{
+    AddSlidePlaceholder tile;
+    EXPECT_EQ(tile.objectName(), "AddSlidePlaceholder");
+    EXPECT_FALSE(tile.plus_label->pixmap().isNull());
+    EXPECT_EQ(tile.add_slide_text->text(), "Add Slide");
+
+    struct Case
+    {
+        const char* format;
+        bool accepted;
+    };
+    for (const Case& c : {Case{timeline_mime::ITEM_MODEL_MIME, true}, Case{"text/uri-list", false},
+                          Case{"text/plain", false}}) {
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(c.format), QByteArray("x"));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&tile, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.format;
+    }
+
+    QSignalSpy clicked(&tile, &AddSlidePlaceholder::clicked);
+    QTest::mouseClick(&tile, Qt::RightButton);
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::mouseClick(&tile, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(TimelineTiles, GlyphTurnsWhiteExactlyUnderTheMouse)
+{
+    AddSlideButton add;
+    DeleteSlideButton del;
+    AddTimelineButton deck;
+    EXPECT_EQ(add.objectName(), "btn_add_slide");
+    EXPECT_EQ(del.objectName(), "btn_delete_slide");
+    EXPECT_EQ(add.size(), QSize(26, 24));
+    EXPECT_EQ(deck.size(), QSize(85, 24));
+    EXPECT_EQ(deck.text(), QString::fromUtf8("➕ Timeline"));
+    EXPECT_EQ(deck.toolTip(), "Create a New Timeline Folder");
+
+    for (SlideGlyphButton* b : {static_cast<SlideGlyphButton*>(&add), static_cast<SlideGlyphButton*>(&del)}) {
+        b->show();
+        EXPECT_EQ(b->glyph_color(), QColor(0xcf, 0xd4, 0xd8));
+        b->setAttribute(Qt::WA_UnderMouse, true);
+        EXPECT_EQ(b->glyph_color(), QColor(Qt::white));
+        b->setAttribute(Qt::WA_UnderMouse, false);
+    }
+    // The plus has a vertical stroke through the centre; the minus does not.
+    const QImage plus = add.grab().toImage();
+    const QImage minus = del.grab().toImage();
+    EXPECT_GT(plus.pixelColor(13, 9).lightness(), 120);
+    EXPECT_LT(minus.pixelColor(13, 9).lightness(), 60);
+    EXPECT_GT(minus.pixelColor(11, 12).lightness(), 120);
+}
