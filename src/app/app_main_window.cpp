@@ -9,6 +9,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
+#include "core/presentation/presentation_manager.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/app_finalizer.h"
@@ -16,8 +17,11 @@
 #include "core/runtime/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/exhibit_store.h"
 #include "core/storage/project_database.h"
 #include "core/storage/project_object_row_store.h"
 #include "core/runtime/app_paths.h"
@@ -137,6 +141,23 @@ void AppMainWindow::_build_managers()
     ModeStageManager* stage_modes = ModeStageManager::get_instance(this);
     stage_modes->set_registry(_interaction_bridge);
     context().mode_stage_manager = stage_modes;
+
+    PDFManager* pdf_manager = PDFManager::get_instance();
+    context().pdf_service = PDFService::get_instance();
+    context().pdf_manager = pdf_manager;
+    pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
+        QStringList paths;
+        if (DatabaseManager* db = context().database_manager)
+            for (const QVariant& row : db->exhibits().get_case_exhibits())
+                if (const QString rel = row.toMap().value(QStringLiteral("relative_path")).toString(); !rel.isEmpty())
+                    paths << rel;
+        return paths;
+    });
+    // The document list follows the open case.
+    connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
+        if (DatabaseManager* db = context().database_manager)
+            pdf_manager->set_case_folder(db->get_project_dir());
+    });
 }
 
 void AppMainWindow::_build_panels()
@@ -148,6 +169,17 @@ void AppMainWindow::_build_panels()
 
 void AppMainWindow::_build_canvas()
 {
+    auto* presentation = new PresentationManager(this);
+    presentation->set_database(context().database_manager);
+    presentation->set_unregister_hook([](const QString& id) { IDRegistry::unregister(id, nullptr, true); });
+    context().presentation_manager = presentation;
+    MatrixSlideObjects& matrix = *context().matrix;
+    QPointer<PresentationManager> guard(presentation);
+    matrix.set_current_slide_provider([guard]() -> std::optional<QString> {
+        if (!guard || guard->current_slide_id().isEmpty())
+            return std::nullopt;
+        return guard->current_slide_id();
+    });
 }
 
 void AppMainWindow::_build_presentation()

@@ -6,7 +6,11 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
 #include "core/registries/task_registry.h"
+#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/pdf_handoff_cache.h"
+#include "core/services/pdf/pdf_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/storage/database_manager.h"
@@ -71,6 +75,11 @@ void AppFinalizer::_stop_mcp_server()
 
 void AppFinalizer::_stop_presentation_service()
 {
+    guarded("AppFinalizer: Warning during presentation service stop: %1", [] {
+        // Viewports and deck moves reach the case file before it closes.
+        if (PresentationManager* presentation = context().presentation_manager)
+            presentation->save_all_slides();
+    });
 }
 
 void AppFinalizer::_stop_background_timers()
@@ -93,6 +102,16 @@ void AppFinalizer::_drain_background_work()
 
 void AppFinalizer::_close_file_resources()
 {
+    guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1", [] { PdfHandoffCache::get_instance()->clear_cache(); });
+    guarded("AppFinalizer: Warning closing the document store: %1", [] {
+        const QStringList borrowed = DocumentStore::get_instance()->close_all();
+        if (!borrowed.isEmpty())
+            log().warning(QStringLiteral("AppFinalizer: %1 document borrow(s) never released").arg(borrowed.size()));
+    });
+    guarded("AppFinalizer: Warning closing PDF: %1", [] {
+        if (PDFManager* pdf = context().pdf_manager)
+            pdf->close_pdf();
+    });
 }
 
 void AppFinalizer::_clear_runtime_state()

@@ -1,0 +1,203 @@
+// Page render speed of the PDF layer at 72, 144 and 300 dpi on a generated
+// 50-page document, beside poppler's pdftoppm and MuPDF's mutool draw run as
+// child processes on the same file in the same run. Child-process figures are
+// per page (a run's wall time over its pages, start-up included).
+#include "core/services/pdf/pdf_document.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int PAGES = 50;
+// Pages each timed run covers (the first ones; all pages are alike), so the
+// slow PNG encoders finish in reasonable time.
+constexpr int TIMED_PAGES = 10;
+
+QTemporaryDir& work_dir()
+{
+    static QTemporaryDir* const dir = new QTemporaryDir;
+    return *dir;
+}
+
+QString document_path()
+{
+    static const QString path = [] {
+        const QString file = work_dir().filePath("fifty.pdf");
+        QPdfWriter writer(file);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(612, 792), QPageSize::Point), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        for (int page = 0; page < PAGES; ++page) {
+            if (page > 0)
+                writer.newPage();
+            double y = 50;
+            for (int line = 0; line < 40; ++line) {
+                font.setPixelSize(8 + line % 6 * 2);
+                painter.setFont(font);
+                painter.drawText(QPointF(40, y), QStringLiteral("Page %1 line %2: the witness stated that the "
+                                                                "document was received on the date shown")
+                                                     .arg(page + 1)
+                                                     .arg(line + 1));
+                y += 14;
+            }
+            QLinearGradient g(40, 640, 570, 640);
+            g.setColorAt(0, QColor(40, 80, 200));
+            g.setColorAt(1, QColor(240, 220, 40));
+            painter.fillRect(QRectF(40, 640, 530, 60), g);
+            painter.setBrush(QColor(190, 30, 30));
+            painter.drawEllipse(QRectF(60, 710, 90, 60));
+        }
+        painter.end();
+        return file;
+    }();
+    return path;
+}
+
+void BM_OurRender(benchmark::State& state)
+{
+    auto doc = open_pdf(document_path());
+    if (!doc) {
+        state.SkipWithError("could not open the document");
+        return;
+    }
+    const double dpi = double(state.range(0));
+    int page = 0;
+    for (auto _ : state) {
+        QImage image = doc->render_page_qimage(page, dpi);
+        benchmark::DoNotOptimize(image.constBits());
+        page = (page + 1) % TIMED_PAGES;
+    }
+    state.SetLabel("QImage");
+}
+
+// Qt Pdf's render alone, without the white paper, for the cost of the layer.
+void BM_QtPdfRenderOnly(benchmark::State& state)
+{
+    QPdfDocument doc;
+    if (doc.load(document_path()) != QPdfDocument::Error::None) {
+        state.SkipWithError("could not open the document");
+        return;
+    }
+    const double scale = double(state.range(0)) / 72.0;
+    const QSize size(qRound(612 * scale), qRound(792 * scale));
+    int page = 0;
+    for (auto _ : state) {
+        QImage image = doc.render(page, size);
+        benchmark::DoNotOptimize(image.constBits());
+        page = (page + 1) % TIMED_PAGES;
+    }
+    state.SetLabel("QImage, transparent");
+}
+
+void BM_OurRenderPng(benchmark::State& state)
+{
+    auto doc = open_pdf(document_path());
+    if (!doc) {
+        state.SkipWithError("could not open the document");
+        return;
+    }
+    const double dpi = double(state.range(0));
+    int page = 0;
+    for (auto _ : state) {
+        QByteArray png = doc->render_page_png(page, dpi);
+        benchmark::DoNotOptimize(png.constData());
+        page = (page + 1) % TIMED_PAGES;
+    }
+    state.SetLabel("PNG bytes");
+}
+
+QString last_page()
+{
+    return QString::number(TIMED_PAGES);
+}
+
+// One run of the tool over all pages per iteration; manual time per page.
+void run_tool(benchmark::State& state, const QString& program, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        state.SkipWithError((program + " is not installed").toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess run;
+        run.start(program, args);
+        if (!run.waitForFinished(600000) || run.exitCode() != 0) {
+            state.SkipWithError((program + " failed").toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9 / TIMED_PAGES);
+    }
+}
+
+void BM_Pdftoppm(benchmark::State& state)
+{
+    const QString dpi = QString::number(state.range(0));
+    run_tool(state, "pdftoppm", {"-r", dpi, "-f", "1", "-l", last_page(), document_path(), work_dir().filePath("ppm")});
+    state.SetLabel("PPM files");
+}
+
+void BM_PdftoppmPng(benchmark::State& state)
+{
+    const QString dpi = QString::number(state.range(0));
+    run_tool(state, "pdftoppm", {"-r", dpi, "-f", "1", "-l", last_page(), "-png", document_path(), work_dir().filePath("png")});
+    state.SetLabel("PNG files");
+}
+
+void BM_MutoolDraw(benchmark::State& state)
+{
+    const QString dpi = QString::number(state.range(0));
+    run_tool(state, "mutool", {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.pnm"), document_path(), "1-" + last_page()});
+    state.SetLabel("PNM files");
+}
+
+void BM_MutoolDrawPng(benchmark::State& state)
+{
+    const QString dpi = QString::number(state.range(0));
+    run_tool(state, "mutool", {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.png"), document_path(), "1-" + last_page()});
+    state.SetLabel("PNG files");
+}
+
+void dpis(benchmark::internal::Benchmark* b)
+{
+    b->Arg(72)->Arg(144)->Arg(300)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_OurRender)->Apply(dpis);
+BENCHMARK(BM_QtPdfRenderOnly)->Apply(dpis);
+BENCHMARK(BM_OurRenderPng)->Apply(dpis);
+BENCHMARK(BM_Pdftoppm)->Apply(dpis)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_PdftoppmPng)->Apply(dpis)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_MutoolDraw)->Apply(dpis)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_MutoolDrawPng)->Apply(dpis)->UseManualTime()->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts for the generated document
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

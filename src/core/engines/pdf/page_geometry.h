@@ -1,0 +1,17 @@
+#pragma once
+
+// A page's size in PDF points (1/72 inch).
+class PageGeometry
+{
+public:
+    PageGeometry() = default;
+    PageGeometry(double width_pt, double height_pt) : width_pt(width_pt), height_pt(height_pt) {}
+
+    // Width over height, 0.0 for a zero height.
+    double aspect() const { return height_pt == 0.0 ? 0.0 : width_pt / height_pt; }
+
+    bool operator==(const PageGeometry& other) const = default;
+
+    double width_pt = 0.0;
+    double height_pt = 0.0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/runtime/resolution.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class DocumentStore;
+class PdfDocument;
+class PdfHandoffCache;
+
+// What a load produced: a document, a picture, or nothing.
+struct LoadedFile
+{
+    std::shared_ptr<PdfDocument> document;
+    QPixmap pixmap;
+    bool is_null() const { return !document && pixmap.isNull(); }
+};
+
+// Loads a file by its kind, keeps one current document and renders single
+// pages for placement. GUI thread only.
+class FileLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class FormatKind { Document, Image, Video, Audio, Transcript, Project };
+    using KindResolver = std::function<std::optional<FormatKind>(const QString& path)>;
+
+    explicit FileLoader(DocumentStore* store = nullptr, PdfHandoffCache* handoff = nullptr,
+                        QObject* parent = nullptr);
+    ~FileLoader() override;
+
+    static FileLoader* get_instance();
+
+    static QString kind_value(FormatKind kind);
+    // The kind of the file's extension from the built-in list of accepted formats.
+    static std::optional<FormatKind> default_kind_for(const QString& path);
+    // Lets the case intake's format catalogue decide instead.
+    void set_kind_resolver(KindResolver resolver) { _kind_for = std::move(resolver); }
+
+    LoadedFile load_file(const QString& path, int page_index = 0, bool make_current = true);
+    static std::pair<QString, int> parse_virtual_path(const QString& path);
+    std::shared_ptr<PdfDocument> load_pdf(const QString& path, bool make_current = true);
+    QPixmap load_image(const QString& path, bool make_current = true);
+    QPixmap load_video_placeholder(const QString& path, bool make_current = true);
+    QPixmap render_pdf_page(const QString& path, int page_index, double zoom = resolution::scale_factor());
+
+    std::shared_ptr<PdfDocument> get_current_document() const { return _current; }
+    QString get_current_path() const { return _current_path; }
+    void close_current_document();
+
+signals:
+    void file_loaded(const LoadedFile& result);
+    void loading_error(const QString& message);
+
+private:
+    DocumentStore* _store;
+    PdfHandoffCache* _handoff;
+    KindResolver _kind_for;
+    std::shared_ptr<PdfDocument> _current;
+    QString _current_path;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/engines/pdf/search_hits.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class PdfStructureReader;
+class QPdfDocument;
+
+// One open PDF file rendered by Qt Pdf. GUI thread only. After close() the
+// document answers as an empty one (no pages, null renders).
+class PdfDocument
+{
+public:
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    // A new document, or null when the path is not an existing file or Qt Pdf
+    // loads no page from it (logged with the base name and the status).
+    static std::shared_ptr<PdfDocument> open(const QString& path);
+
+    const QString& path() const { return _path; }
+    int page_count() const;
+    bool is_closed() const { return !_doc; }
+    // Size in points; an empty size outside the document.
+    QSizeF page_point_size(int page) const;
+
+    // Null image or bytes outside the document.
+    QImage render_page_qimage(int page, double dpi, bool show_annotations = true) const;
+    QByteArray render_page_png(int page, double dpi, bool show_annotations = true) const;
+
+    // Whether the page dictionary has a non-empty /Annots; false on any failure.
+    bool has_annotations(int page) const;
+
+    // Hits for the query on one page or on every page. Runs synchronously and
+    // never processes events, so it is safe inside a per-keystroke handler.
+    QList<SearchHit> search(const QString& query, std::optional<int> page = std::nullopt) const;
+
+    void close();
+
+private:
+    PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc);
+
+    QString _path;
+    std::unique_ptr<QPdfDocument> _doc;
+    mutable std::unique_ptr<PdfStructureReader> _reader;
+    mutable bool _reader_tried = false;
+};
+
+// The opener the system uses; see PdfDocument::open.
+inline std::shared_ptr<PdfDocument> open_pdf(const QString& path)
+{
+    return PdfDocument::open(path);
+}

@@ -1,0 +1,290 @@
+#include "core/services/pdf/pdf_manager.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/services/pdf/document_key.h"
+#include "core/services/pdf/pdf_document.h"
+#include "core/services/pdf/pdf_service.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <algorithm>
+
+static Logger& logger = get_logger("core.services.pdf.pdf_manager");
+
+namespace {
+
+// The resolved path when rel stays inside base, else empty.
+QString safe_path(const QString& base, const QString& rel)
+{
+    if (rel.isEmpty() || QDir::isAbsolutePath(rel))
+        return {};
+    const QString root = QFileInfo(base).canonicalFilePath();
+    if (root.isEmpty())
+        return {};
+    const QString joined = QDir::cleanPath(root + QLatin1Char('/') + rel);
+    const QFileInfo info(joined);
+    // Resolve links too, so a link inside the case cannot point outside it.
+    const QString resolved = info.exists() ? info.canonicalFilePath() : joined;
+    if (resolved != root && !resolved.startsWith(root + QLatin1Char('/')))
+        return {};
+    return resolved;
+}
+
+QString resolved(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+PDFManager::PDFManager(PDFService* service, QObject* parent)
+    : QObject(parent), _service(service ? service : PDFService::get_instance())
+{
+    connect(_service, &PDFService::document_changed, this, &PDFManager::document_changed);
+    connect(_service, &PDFService::pdf_loaded, this, [this](int count) {
+        _current_page = 0;
+        _current_pdf_index = index_of_current();
+        emit page_changed(0);
+        emit pdf_loaded(count);
+    });
+}
+
+PDFManager::~PDFManager()
+{
+    for (const auto& entry : std::as_const(_cache))
+        entry.second->close();
+}
+
+PDFManager* PDFManager::get_instance()
+{
+    static PDFManager* const manager = new PDFManager;
+    return manager;
+}
+
+void PDFManager::set_case_folder(const QString& folder)
+{
+    _case_folder = folder;
+    // The list belongs to the case it was built for.
+    _pdf_list_filled = false;
+    _pdf_list.clear();
+    _current_pdf_index = -1;
+}
+
+void PDFManager::set_exhibit_paths_provider(ExhibitPaths provider)
+{
+    _exhibit_paths = std::move(provider);
+    _pdf_list_filled = false;
+}
+
+void PDFManager::set_workbench_folder(const QString& folder)
+{
+    _workbench_folder = folder;
+    _service->set_workbench_folder(folder);
+    if (_case_folder.isEmpty())
+        _pdf_list_filled = false;
+}
+
+PdfDocument* PDFManager::resolve(const QString& book_id, const QString& path)
+{
+    QString key;
+    if (!path.isEmpty())
+        key = document_key::key_for(path);
+    else if (!book_id.isEmpty())
+        key = _aliases.value(book_id);
+    if (key.isEmpty())
+        return nullptr;
+    for (qsizetype i = 0; i < _cache.size(); ++i) {
+        if (_cache.at(i).first == key) {
+            _cache.move(i, _cache.size() - 1);
+            if (!book_id.isEmpty())
+                _aliases.insert(book_id, key);
+            return _cache.last().second.get();
+        }
+    }
+    if (path.isEmpty())
+        return nullptr;
+    std::shared_ptr<PdfDocument> doc = open_pdf(path);
+    if (!doc)
+        return nullptr;
+    _cache.append({key, doc});
+    if (!book_id.isEmpty())
+        _aliases.insert(book_id, key);
+    while (_cache.size() > DOC_CACHE_MAX) {
+        const auto evicted = _cache.takeFirst();
+        for (auto it = _aliases.begin(); it != _aliases.end();) {
+            if (it.value() == evicted.first)
+                it = _aliases.erase(it);
+            else
+                ++it;
+        }
+        evicted.second->close();
+    }
+    return doc.get();
+}
+
+QByteArray PDFManager::get_page_as_image(int page, std::optional<double> dpi, const QString& book_id,
+                                         const QString& path, std::optional<bool> show_annotations)
+{
+    const double render_dpi = dpi.value_or(_default_dpi);
+    const bool named = !book_id.isEmpty() || !path.isEmpty();
+    PdfDocument* doc = named ? resolve(book_id, path) : nullptr;
+    if (named && !doc) {
+        logger.warning(QStringLiteral("PDF render: could not resolve document (book_id=%1 path=%2); refusing "
+                                      "singleton fallback")
+                           .arg(book_id.isEmpty() ? QString::fromLatin1(REDACTED_NONE) : book_id,
+                                redact_path(path)));
+        return {};
+    }
+    bool show = true;
+    if (show_annotations) {
+        show = *show_annotations;
+    } else if (_visibility) {
+        show = _visibility(path.isEmpty() ? _service->pdf_file_path() : path, page, book_id);
+    }
+    return _service->get_page_as_image(page, render_dpi, doc, show);
+}
+
+void PDFManager::set_default_dpi(int dpi)
+{
+    if (dpi == _default_dpi)
+        return;
+    _default_dpi = dpi;
+    emit dpi_changed(dpi);
+}
+
+void PDFManager::set_page(int page, bool force)
+{
+    const int count = _service->get_total_pages();
+    if (page != -1 && (page < 0 || page >= count))
+        return;
+    if (page == _current_page && !force)
+        return;
+    _current_page = page;
+    emit page_changed(page);
+}
+
+void PDFManager::next_page()
+{
+    set_page(_current_page + 1);
+}
+
+void PDFManager::previous_page()
+{
+    if (_current_page <= 0)
+        return;
+    set_page(_current_page - 1);
+}
+
+void PDFManager::ensure_list()
+{
+    if (!_pdf_list_filled)
+        refresh_pdf_list();
+}
+
+void PDFManager::refresh_pdf_list()
+{
+    QStringList list;
+    if (!_case_folder.isEmpty()) {
+        const QStringList relative = _exhibit_paths ? _exhibit_paths() : QStringList();
+        for (const QString& rel : relative) {
+            const QString abs = safe_path(_case_folder, rel);
+            if (abs.isEmpty()) {
+                logger.warning(QStringLiteral("Skipping exhibit with out-of-project path: %1").arg(redact_path(rel)));
+                continue;
+            }
+            if (QFileInfo(abs).isFile())
+                list.append(abs);
+        }
+    } else if (!_workbench_folder.isEmpty() && QFileInfo(_workbench_folder).isDir()) {
+        QDirIterator it(_workbench_folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                list.append(QFileInfo(file).absoluteFilePath());
+        }
+    }
+    std::sort(list.begin(), list.end());
+    _pdf_list = list;
+    _pdf_list_filled = true;
+    _current_pdf_index = index_of_current();
+}
+
+int PDFManager::index_of_current() const
+{
+    const QString current = _service->pdf_file_path();
+    if (current.isEmpty())
+        return -1;
+    const QString target = resolved(current);
+    for (int i = 0; i < _pdf_list.size(); ++i) {
+        if (resolved(_pdf_list.at(i)) == target)
+            return i;
+    }
+    return -1;
+}
+
+void PDFManager::go_to_document(int step)
+{
+    ensure_list();
+    const int n = int(_pdf_list.size());
+    if (n == 0)
+        return;
+    const int index = ((_current_pdf_index + step) % n + n) % n;
+    if (index == _current_pdf_index)
+        return;
+    const QString path = _pdf_list.at(index);
+    _service->load_pdf(path);
+    emit document_changed(path);
+}
+
+void PDFManager::next_document()
+{
+    go_to_document(1);
+}
+
+void PDFManager::previous_document()
+{
+    go_to_document(-1);
+}
+
+void PDFManager::load_pdf(const QString& path)
+{
+    if (path.isEmpty()) {
+        close_pdf();
+        return;
+    }
+    _service->load_pdf(path);
+}
+
+void PDFManager::close_pdf()
+{
+    const auto cache = std::exchange(_cache, {});
+    for (const auto& entry : cache)
+        entry.second->close();
+    _aliases.clear();
+    _service->close_pdf();
+    emit pdf_closed();
+}
+
+bool PDFManager::is_pdf_loaded() const
+{
+    return _service->is_pdf_loaded();
+}
+
+int PDFManager::get_total_pages() const
+{
+    return _service->get_total_pages();
+}
+
+QString PDFManager::get_last_directory() const
+{
+    return _service->get_last_directory();
+}
+
+bool PDFManager::is_cached(const QString& path) const
+{
+    const QString key = document_key::key_for(path);
+    return std::any_of(_cache.begin(), _cache.end(), [&](const auto& entry) { return entry.first == key; });
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/runtime/resolution.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PDFService;
+class PdfDocument;
+
+// The front every PDF feature renders through: current page, the case's PDF
+// files for document navigation, the render resolution, and a cache of open
+// documents keyed by path (book ids as aliases) so each page item renders from
+// its own document. GUI thread only.
+class PDFManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DOC_CACHE_MAX = 8;
+    // Whether the file's own annotations show on a page (path, page, book id).
+    using AnnotationVisibility = std::function<bool(const QString& path, int page, const QString& book_id)>;
+    // Case-relative paths of the case's landed exhibits.
+    using ExhibitPaths = std::function<QStringList()>;
+
+    explicit PDFManager(PDFService* service = nullptr, QObject* parent = nullptr);
+    ~PDFManager() override;
+
+    static PDFManager* get_instance();
+
+    PDFService* pdf_service() const { return _service; }
+
+    // The open case's folder (empty: no case). The document list is rebuilt
+    // from it at the next document navigation.
+    void set_case_folder(const QString& folder);
+    void set_exhibit_paths_provider(ExhibitPaths provider);
+    // Walked for PDFs when no case is open.
+    void set_workbench_folder(const QString& folder);
+    void set_annotation_visibility(AnnotationVisibility visibility) { _visibility = std::move(visibility); }
+
+    QByteArray get_page_as_image(int page, std::optional<double> dpi = std::nullopt, const QString& book_id = {},
+                                 const QString& path = {}, std::optional<bool> show_annotations = std::nullopt);
+
+    int default_dpi() const { return _default_dpi; }
+    void set_default_dpi(int dpi);
+
+    int current_page() const { return _current_page; }
+    void set_page(int page, bool force = false);
+    void next_page();
+    void previous_page();
+    void next_document();
+    void previous_document();
+    void load_pdf(const QString& path);
+    void close_pdf();
+    void refresh_pdf_list();
+
+    const QStringList& pdf_list() const { return _pdf_list; }
+    int current_pdf_index() const { return _current_pdf_index; }
+    bool is_pdf_loaded() const;
+    int get_total_pages() const;
+    QString get_last_directory() const;
+
+    // Cache introspection.
+    int cached_count() const { return int(_cache.size()); }
+    bool is_cached(const QString& path) const;
+    bool has_book_alias(const QString& book_id) const { return _aliases.contains(book_id); }
+
+signals:
+    void page_changed(int page);
+    void annotations_toggled(bool visible);
+    void pdf_closed();
+    void document_changed(const QString& path);
+    void pdf_loaded(int page_count);
+    void dpi_changed(int dpi);
+
+private:
+    PdfDocument* resolve(const QString& book_id, const QString& path);
+    void ensure_list();
+    int index_of_current() const;
+    void go_to_document(int step);
+
+    PDFService* _service;
+    int _current_page = 0;
+    QStringList _pdf_list;
+    int _current_pdf_index = -1;
+    bool _pdf_list_filled = false;
+    int _default_dpi = resolution::RENDER_DPI;
+    QList<QPair<QString, std::shared_ptr<PdfDocument>>> _cache; // least recently used first
+    QHash<QString, QString> _aliases;                           // book id -> path key
+    QString _case_folder;
+    QString _workbench_folder;
+    ExhibitPaths _exhibit_paths;
+    AnnotationVisibility _visibility;
+};

@@ -1,0 +1,109 @@
+#include "core/services/pdf/pdf_service.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/services/pdf/file_loader.h"
+#include "core/services/pdf/pdf_document.h"
+
+#include <QFileInfo>
+#include <exception>
+
+static Logger& logger = get_logger("core.services.pdf.pdf_service");
+
+PDFService::PDFService(FileLoader* file_loader, QObject* parent)
+    : QObject(parent), _file_loader(file_loader ? file_loader : FileLoader::get_instance())
+{
+    // Loader messages may name whole paths; the log gets base names only.
+    connect(_file_loader, &FileLoader::loading_error, this, [](const QString& err) {
+        logger.warning(QStringLiteral("PDFManager loading error: %1").arg(redact_text(err)));
+    });
+}
+
+PDFService::~PDFService()
+{
+    if (_doc)
+        _doc->close();
+}
+
+PDFService* PDFService::get_instance()
+{
+    static PDFService* const service = new PDFService;
+    return service;
+}
+
+void PDFService::set_workbench_folder(const QString& folder)
+{
+    if (!_directory_from_load)
+        _last_directory = folder;
+}
+
+void PDFService::load_pdf(const QString& path)
+{
+    std::shared_ptr<PdfDocument> doc;
+    try {
+        doc = open_pdf(path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("could not load PDF %1: %2")
+                           .arg(redact_path(path), redact_text(QString::fromUtf8(e.what()))));
+        return;
+    }
+    if (!doc) {
+        logger.warning(QStringLiteral("could not load PDF %1").arg(redact_path(path)));
+        return;
+    }
+    if (_doc)
+        _doc->close();
+    _doc = doc;
+    _path = path;
+    _last_directory = QFileInfo(path).absolutePath();
+    _directory_from_load = true;
+    emit pdf_loaded(_doc->page_count());
+    emit document_changed(path);
+}
+
+QByteArray PDFService::get_page_as_image(int page, double dpi, PdfDocument* document, bool show_annotations) const
+{
+    PdfDocument* doc = document ? document : _doc.get();
+    if (!doc || page < 0 || page >= doc->page_count())
+        return {};
+    return doc->render_page_png(page, dpi, show_annotations);
+}
+
+int PDFService::get_total_pages() const
+{
+    return _doc ? _doc->page_count() : 0;
+}
+
+bool PDFService::has_annotations(int page) const
+{
+    return _doc && page >= 0 && page < _doc->page_count() && _doc->has_annotations(page);
+}
+
+QList<SearchHit> PDFService::search_text(const QString& query, std::optional<int> page) const
+{
+    if (!_doc || query.isEmpty())
+        return {};
+    if (page && (*page < 0 || *page >= _doc->page_count()))
+        return {};
+    const QList<SearchHit> own = _doc->search(query, page);
+    QList<SearchHit> ocr;
+    if (_ocr_search) {
+        try {
+            ocr = _ocr_search(_path, query, page);
+        } catch (...) {
+            ocr.clear(); // a failing index counts as no OCR hits
+        }
+    }
+    return search_hits::merge(own, ocr);
+}
+
+void PDFService::close_pdf()
+{
+    if (_doc)
+        _doc->close();
+    _doc.reset();
+    _path.clear();
+    if (_file_loader)
+        _file_loader->close_current_document();
+    emit document_changed(QString());
+}

@@ -1,0 +1,186 @@
+#include "core/engines/pdf/pdf_structure.h"
+#include "core/engines/pdf/pdf_structure_reader.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace {
+
+// Builds a real PDF with qpdf: one page per dictionary text.
+QByteArray make_pdf(const QList<const char*>& page_dicts)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper pages(pdf);
+    for (const char* dict : page_dicts) {
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(dict));
+        pages.addPage(QPDFPageObjectHelper(page), false);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+class PdfStructure : public ::testing::Test
+{
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = _dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir _dir;
+};
+
+const char* LETTER = "<< /Type /Page /MediaBox [0 0 612 792] >>";
+const char* A4_CROPPED = "<< /Type /Page /MediaBox [0 0 595 842] /CropBox [10 20 310 420] >>";
+
+} // namespace
+
+TEST_F(PdfStructure, ReadsEveryPageSizePreferringTheCropBox)
+{
+    const QString path = write("three.pdf", make_pdf({LETTER, A4_CROPPED, "<< /Type /Page /MediaBox [0 0 200 100] >>"}));
+    const DocStructure s = read_structure(path);
+    EXPECT_TRUE(s.known());
+    EXPECT_EQ(s.page_count(), 3);
+    EXPECT_EQ(s.path(), path);
+    EXPECT_EQ(s.source(), DocStructure::SOURCE_FILE);
+    ASSERT_TRUE(s.has_geometry());
+    EXPECT_EQ(s.page(0), PageGeometry(612, 792));
+    EXPECT_EQ(s.page(1), PageGeometry(300, 400));
+    EXPECT_DOUBLE_EQ(s.page(2)->aspect(), 2.0);
+    EXPECT_FALSE(s.page(3).has_value());
+    EXPECT_FALSE(s.page(-1).has_value());
+}
+
+TEST_F(PdfStructure, InheritedMediaBoxIsFound)
+{
+    // The box lives on the page tree node, as many producers write it.
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper(pdf).addPage(
+        QPDFPageObjectHelper(pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"))), false);
+    // Set after adding: adding a page pushes inherited keys down to the pages.
+    pdf.getRoot().getKey("/Pages").replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 400 500]"));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buf = writer.getBufferSharedPointer();
+    const QByteArray bytes(reinterpret_cast<const char*>(buf->getBuffer()), qsizetype(buf->getSize()));
+    EXPECT_EQ(read_structure(write("inherit.pdf", bytes)).page(0), PageGeometry(400, 500));
+}
+
+TEST_F(PdfStructure, LateHeaderIsAcceptedWithinTheSearchWindow)
+{
+    const QByteArray pdf = make_pdf({LETTER});
+    const DocStructure late = read_structure(write("late.pdf", QByteArray(300, 'x') + "\n" + pdf));
+    EXPECT_EQ(late.page_count(), 1);
+    EXPECT_EQ(late.page(0), PageGeometry(612, 792));
+    EXPECT_EQ(pdf_structure::read_structure_bytes(QByteArray("junk\n") + pdf).page_count(), 1);
+    // Beyond the window it is not a PDF.
+    const DocStructure far = read_structure(write("far.pdf", QByteArray(2000, 'x') + pdf));
+    EXPECT_EQ(far.page_count(), 0);
+    EXPECT_EQ(far.source(), DocStructure::SOURCE_NONE);
+}
+
+TEST_F(PdfStructure, UnreadableInputGivesUnknown)
+{
+    const QByteArray pdf = make_pdf({LETTER});
+    struct Case { const char* name; QString path; };
+    const Case cases[] = {
+        {"empty path", QString()},
+        {"missing", _dir.filePath("missing.pdf")},
+        {"folder", _dir.path()},
+        {"text named pdf", write("text.pdf", "just some words\n")},
+        {"header only", write("header.pdf", "%PDF-1.7\n")},
+        {"damaged", write("damaged.pdf", pdf.left(40) + QByteArray(200, '\0'))},
+    };
+    for (const Case& c : cases) {
+        const DocStructure s = read_structure(c.path);
+        EXPECT_EQ(s.page_count(), 0) << c.name;
+        EXPECT_FALSE(s.known()) << c.name;
+        EXPECT_EQ(s.source(), DocStructure::SOURCE_NONE) << c.name;
+    }
+}
+
+TEST_F(PdfStructure, ResolveUsesWhatTheCallerKnows)
+{
+    const QString good = write("good.pdf", make_pdf({LETTER, LETTER}));
+    const QString bad = write("bad.pdf", "not a pdf");
+    struct Case {
+        const char* name; QString path; std::optional<int> count; bool need; std::optional<PageGeometry> geometry;
+        int want_count; int want_pages; QString want_source;
+    };
+    const Case cases[] = {
+        {"count and geometry", bad, 5000, false, PageGeometry(612, 792), 5000, 1, DocStructure::SOURCE_KNOWN},
+        {"count only", bad, 3, false, std::nullopt, 3, 0, DocStructure::SOURCE_KNOWN},
+        {"geometry wanted, file unreadable", bad, 3, true, std::nullopt, 3, 0, DocStructure::SOURCE_KNOWN},
+        {"geometry wanted, file readable", good, 7, true, std::nullopt, 2, 2, DocStructure::SOURCE_FILE},
+        {"zero count is no count", good, 0, false, std::nullopt, 2, 2, DocStructure::SOURCE_FILE},
+        {"nothing known, unreadable", bad, std::nullopt, false, std::nullopt, 0, 0, DocStructure::SOURCE_NONE},
+    };
+    for (const Case& c : cases) {
+        const DocStructure s = resolve_structure(c.path, c.count, c.need, c.geometry);
+        EXPECT_EQ(s.page_count(), c.want_count) << c.name;
+        EXPECT_EQ(s.pages().size(), c.want_pages) << c.name;
+        EXPECT_EQ(s.source(), c.want_source) << c.name;
+    }
+    const DocStructure known = resolve_structure(bad, 5000, false, PageGeometry(612, 792));
+    EXPECT_FALSE(known.page(1).has_value());
+    EXPECT_DOUBLE_EQ(PageGeometry(10, 0).aspect(), 0.0);
+}
+
+TEST_F(PdfStructure, ReaderSeesEmbeddedAnnotations)
+{
+    const QByteArray bytes = make_pdf({
+        LETTER,
+        "<< /Type /Page /MediaBox [0 0 612 792] /Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] >>] >>",
+        "<< /Type /Page /MediaBox [0 0 612 792] /Annots [] >>",
+    });
+    for (const auto& reader : {PdfStructureReader::open_bytes(bytes),
+                               PdfStructureReader::open_path(write("annots.pdf", bytes))}) {
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->page_count(), 3);
+        EXPECT_FALSE(reader->page_has_annotations(0));
+        EXPECT_TRUE(reader->page_has_annotations(1));
+        EXPECT_FALSE(reader->page_has_annotations(2)); // empty array
+        EXPECT_FALSE(reader->page_has_annotations(3));
+        EXPECT_FALSE(reader->page_has_annotations(-1));
+    }
+    EXPECT_FALSE(PdfStructureReader::open_bytes("garbage"));
+    EXPECT_FALSE(PdfStructureReader::open_path(_dir.filePath("none.pdf")));
+}
+
+TEST_F(PdfStructure, ReadsOnWorkerThreadsAtOnce)
+{
+    const QString path = write("shared.pdf", make_pdf({LETTER, A4_CROPPED, LETTER}));
+    std::atomic<int> right{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                const DocStructure s = read_structure(path);
+                if (s.page_count() == 3 && s.page(1) == PageGeometry(300, 400))
+                    ++right;
+            }
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(right.load(), 40);
+}

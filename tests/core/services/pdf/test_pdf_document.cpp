@@ -1,0 +1,150 @@
+#include "core/services/pdf/pdf_document.h"
+
+#include "log_capture.h"
+#include "pdf_test_files.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace pdf_test_files;
+
+namespace {
+
+class PdfDocumentTest : public ::testing::Test
+{
+protected:
+    QString path(const QString& name) const { return _dir.filePath(name); }
+    QTemporaryDir _dir;
+};
+
+} // namespace
+
+TEST_F(PdfDocumentTest, RenderSizeFollowsPointsAndDpi)
+{
+    const QString file = write_pdf(path("sizes.pdf"), {Page{{612, 792}, {"a"}}, Page{{595, 842}, {"b"}}});
+    auto doc = open_pdf(file);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->page_count(), 2);
+    EXPECT_EQ(doc->page_point_size(0), QSizeF(612, 792));
+    struct Case { int page; double dpi; QSize expected; };
+    const Case cases[] = {
+        {0, 144, {1224, 1584}},
+        {1, 50, {413, 585}},
+        {0, 72, {612, 792}},
+        {0, 0.05, {1, 1}}, // rounds to zero: still one pixel
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(doc->render_page_qimage(c.page, c.dpi).size(), c.expected) << c.dpi;
+    const QImage decoded = QImage::fromData(doc->render_page_png(1, 50), "PNG");
+    EXPECT_EQ(decoded.size(), QSize(413, 585));
+    for (int bad : {-1, 2})
+        EXPECT_TRUE(doc->render_page_qimage(bad, 144).isNull()) << bad;
+    EXPECT_TRUE(doc->render_page_png(2, 144).isNull());
+    EXPECT_TRUE(doc->page_point_size(5).isEmpty());
+}
+
+TEST_F(PdfDocumentTest, EmbeddedAnnotationsDrawOnlyWhenAsked)
+{
+    const QString file = write_pages(path("annot.pdf"), 2);
+    // PDF user space: 100..200 across, 600..700 up; in the image at 72 dpi the
+    // square's centre is at (150, 792 - 650).
+    ASSERT_TRUE(add_square_annotation(file, 1, QRectF(QPointF(100, 600), QPointF(200, 700))));
+    auto doc = open_pdf(file);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->has_annotations(0));
+    EXPECT_TRUE(doc->has_annotations(1));
+    EXPECT_FALSE(doc->has_annotations(2));
+    const QColor with = doc->render_page_qimage(1, 72, true).pixelColor(150, 142);
+    const QColor without = doc->render_page_qimage(1, 72, false).pixelColor(150, 142);
+    EXPECT_GT(with.red(), 200);
+    EXPECT_LT(with.green(), 60);
+    EXPECT_EQ(without, QColor(Qt::white));
+}
+
+TEST_F(PdfDocumentTest, SearchReturnsPointRectsWithoutRunningTheEventLoop)
+{
+    const QString file = write_pages(path("search.pdf"), 4, {1, 3});
+    auto doc = open_pdf(file);
+    ASSERT_TRUE(doc);
+
+    bool queued_ran = false;
+    QTimer::singleShot(0, [&] { queued_ran = true; });
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { queued_ran = true; }, Qt::QueuedConnection);
+    const QList<SearchHit> hits = doc->search(QStringLiteral("needle"));
+    // Pending events would have run had the search processed events.
+    EXPECT_FALSE(queued_ran);
+
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(hits[0].page, 1);
+    EXPECT_EQ(hits[1].page, 3);
+    // Qt Pdf may report a run as several rectangles; together they cover the word.
+    ASSERT_FALSE(hits[0].rects.isEmpty());
+    QRectF r;
+    for (const QRectF& part : hits[0].rects)
+        r = r.united(part);
+    // "needle" is drawn on the second line: baseline y = 124 at x = 72.
+    EXPECT_NEAR(r.left(), 72, 3);
+    EXPECT_LT(r.top(), 124);
+    EXPECT_GT(r.bottom(), 118);
+    EXPECT_LT(r.bottom(), 130);
+    EXPECT_GT(r.width(), 20);
+
+    EXPECT_EQ(doc->search(QStringLiteral("needle"), 3).size(), 1);
+    EXPECT_TRUE(doc->search(QStringLiteral("needle"), 0).isEmpty());
+    EXPECT_TRUE(doc->search(QStringLiteral("needle"), 4).isEmpty());
+    EXPECT_TRUE(doc->search(QString()).isEmpty());
+    EXPECT_EQ(doc->search(QStringLiteral("Page")).size(), 4);
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queued_ran);
+}
+
+TEST_F(PdfDocumentTest, LateHeaderOpensWhereQtPdfAcceptsIt)
+{
+    QFile good(write_pages(path("plain.pdf"), 2));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QFile late(path("late.pdf"));
+    ASSERT_TRUE(late.open(QIODevice::WriteOnly));
+    late.write(QByteArray(300, ' ') + "\n" + bytes);
+    late.close();
+    auto doc = open_pdf(late.fileName());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->page_count(), 2);
+    EXPECT_FALSE(doc->render_page_qimage(0, 72).isNull());
+}
+
+TEST_F(PdfDocumentTest, BadFilesGiveNullAndLogBaseNamesOnly)
+{
+    LogCapture log;
+    const QString secret = path("Smith v Jones matter/exhibits");
+    QDir().mkpath(secret);
+    QFile text(secret + "/broken.pdf");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a pdf at all");
+    text.close();
+    EXPECT_FALSE(open_pdf(text.fileName()));
+    EXPECT_FALSE(open_pdf(path("missing.pdf")));
+    EXPECT_FALSE(open_pdf(QString()));
+    EXPECT_FALSE(open_pdf(_dir.path()));
+    const QByteArray all = log.joined();
+    EXPECT_TRUE(all.contains("broken.pdf")) << all.constData();
+    EXPECT_FALSE(all.contains("Smith v Jones")) << all.constData();
+    EXPECT_FALSE(all.contains(_dir.path().toUtf8())) << all.constData();
+}
+
+TEST_F(PdfDocumentTest, ClosedDocumentAnswersAsEmpty)
+{
+    auto doc = open_pdf(write_pages(path("close.pdf"), 1, {0}));
+    ASSERT_TRUE(doc);
+    doc->close();
+    doc->close();
+    EXPECT_TRUE(doc->is_closed());
+    EXPECT_EQ(doc->page_count(), 0);
+    EXPECT_TRUE(doc->render_page_qimage(0, 72).isNull());
+    EXPECT_TRUE(doc->search("needle").isEmpty());
+    EXPECT_FALSE(doc->has_annotations(0));
+}
