@@ -1,0 +1,119 @@
+// Filing a tree of 200 files (about 500 MB) into a case, beside `cp -r` of the
+// same tree on the same disk in the same run; prints the ratio at the end.
+#include "core/case/case_layout.h"
+#include "core/services/intake/intake.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int FILES = 200;
+constexpr qint64 FILE_BYTES = 2500LL * 1024; // 200 x 2.5 MiB ~ 500 MB
+
+struct Tree
+{
+    QTemporaryDir dir;
+    QString source;
+
+    Tree()
+    {
+        source = dir.filePath("drop");
+        QByteArray block(FILE_BYTES, Qt::Uninitialized);
+        for (int i = 0; i < FILES; ++i) {
+            for (qint64 j = 0; j < block.size(); j += 4096)
+                block[j] = static_cast<char>(i + j);
+            const QString folder = QDir(source).filePath(QStringLiteral("sub%1").arg(i % 10));
+            QDir().mkpath(folder);
+            const char* ext = i % 3 == 0 ? "pdf" : (i % 3 == 1 ? "png" : "mp4");
+            QFile f(QDir(folder).filePath(QStringLiteral("file_%1.%2").arg(i).arg(QLatin1String(ext))));
+            f.open(QIODevice::WriteOnly);
+            f.write(block);
+        }
+    }
+};
+
+Tree& tree()
+{
+    static Tree* t = new Tree;
+    return *t;
+}
+
+double g_intake_s = 0;
+double g_cp_s = 0;
+int g_intake_runs = 0;
+int g_cp_runs = 0;
+
+void BM_Intake(benchmark::State& state)
+{
+    Tree& t = tree();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString case_folder = t.dir.filePath(QStringLiteral("case_%1").arg(run++));
+        case_layout::ensure_case_tree(case_folder);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const intake::IntakeResult result = intake::intake_files({t.source}, case_folder);
+        g_intake_s += timer.nsecsElapsed() / 1e9;
+        ++g_intake_runs;
+        benchmark::DoNotOptimize(result.written.size());
+        state.PauseTiming();
+        if (!result.ok() || result.undoable().size() != FILES)
+            state.SkipWithError("intake did not copy every file");
+        QDir(case_folder).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * FILES * FILE_BYTES);
+}
+
+void BM_CpR(benchmark::State& state)
+{
+    Tree& t = tree();
+    int run = 0;
+    for (auto _ : state) {
+        const QString target = t.dir.filePath(QStringLiteral("cp_%1").arg(run++));
+        QElapsedTimer timer;
+        timer.start();
+        QProcess cp;
+        cp.start("cp", {"-r", t.source, target});
+        cp.waitForFinished(-1);
+        g_cp_s += timer.nsecsElapsed() / 1e9;
+        ++g_cp_runs;
+        state.PauseTiming();
+        if (cp.exitCode() != 0)
+            state.SkipWithError("cp failed");
+        QDir(target).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * FILES * FILE_BYTES);
+}
+
+BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Intake)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_intake_runs > 0 && g_cp_runs > 0) {
+        const double intake_mean = g_intake_s / g_intake_runs;
+        const double cp_mean = g_cp_s / g_cp_runs;
+        std::printf("intake %.1f ms, cp -r %.1f ms, ratio %.2f\n", intake_mean * 1e3, cp_mean * 1e3,
+                    intake_mean / cp_mean);
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/engines/intake/intake_mode.h"
+#include "core/engines/intake/planned_file.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+
+namespace intake {
+
+struct IntakePlan
+{
+    QList<PlannedFile> files;     // expansion order
+    QStringList unsupported;      // sources the registry does not know, kept or not
+    IntakeMode mode = IntakeMode::AUTO_SORT;
+
+    int copy_count() const;
+    // The case folder the plan copies into: two levels above the first
+    // copied destination; empty when nothing is copied.
+    QString target_case_dir() const;
+};
+
+} // namespace intake
+
+Q_DECLARE_METATYPE(intake::IntakePlan)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/engines/intake/planned_file.h"
+
+#include <QList>
+#include <QMutex>
+
+#include <optional>
+
+namespace intake {
+
+// The work list of one run, keyed on exact destination paths. The worker
+// takes and finishes files while the GUI thread may promote one or ask how
+// many are ahead of it; one mutex guards the list and the file in flight, and
+// no operation waits on anything but it.
+class IntakeQueue
+{
+public:
+    explicit IntakeQueue(QList<PlannedFile> files = {});
+
+    qsizetype remaining() const;
+    qsizetype size() const { return remaining(); }
+    std::optional<PlannedFile> take_next();
+    void finish_current();
+    bool promote(const QString& dest);
+    std::optional<qsizetype> files_ahead_of(const QString& dest) const;
+    QList<PlannedFile> drain();
+
+private:
+    mutable QMutex _mutex;
+    QList<PlannedFile> _queued;
+    std::optional<PlannedFile> _in_flight;
+};
+
+} // namespace intake

@@ -1,0 +1,383 @@
+#include "core/services/intake/intake.h"
+
+#include "core/case/case_layout.h"
+#include "core/case/file_format_registry.h"
+#include "core/engines/intake/collision_name.h"
+#include "core/engines/intake/destination_planner.h"
+#include "core/services/intake/file_byte_source.h"
+#include "core/services/intake/intake_io_error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace intake {
+
+namespace {
+
+constexpr qint64 COPY_CHUNK = 8 << 20;
+
+qint64 size_of(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+bool name_exists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void walk_folder(const QString& folder, QStringList& out, qint64& bytes, const ScanProgress& on_progress)
+{
+    const QDir dir(folder);
+    if (!dir.isReadable())
+        return;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList files;
+    QStringList folders;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink() && entry.fileName() != QLatin1String(case_layout::CACHE_DIRNAME))
+                folders << entry.fileName();
+        } else {
+            files << entry.fileName();
+        }
+    }
+    std::sort(files.begin(), files.end()); // by character code, upper case first
+    for (const QString& name : files) {
+        const QString path = dir.filePath(name);
+        out << path;
+        bytes += size_of(path);
+        if (on_progress && out.size() % SCAN_REPORT_EVERY == 0)
+            on_progress(out.size(), bytes);
+    }
+    for (const QString& name : folders)
+        walk_folder(dir.filePath(name), out, bytes, on_progress);
+}
+
+QString random_hex8()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QString system_text(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+// Creates a fresh ".part" file next to `dest`; throws on anything but a name clash.
+QString create_part(const QString& dest, QFile& out)
+{
+    const QFileInfo info(dest);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString part = info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+                                                 random_hex8() + QLatin1String(PART_SUFFIX));
+        out.setFileName(part);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return part;
+        if (!name_exists(part))
+            throw IntakeIoError(out.errorString());
+    }
+    throw IntakeIoError(QStringLiteral("File exists"));
+}
+
+void stream_bytes(QFile& in, QFile& out)
+{
+#ifdef Q_OS_LINUX
+    // In-kernel copy; falls back to plain reads where the file system refuses it.
+    const int in_fd = in.handle();
+    const int out_fd = out.handle();
+    bool kernel_copy = in_fd >= 0 && out_fd >= 0;
+    qint64 copied = 0;
+    while (kernel_copy) {
+        const ssize_t n = ::copy_file_range(in_fd, nullptr, out_fd, nullptr, COPY_CHUNK, 0);
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (n == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            break;
+        throw IntakeIoError(system_text(errno));
+    }
+#endif
+    QByteArray buffer(COPY_CHUNK, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            throw IntakeIoError(in.errorString());
+        if (n == 0)
+            return;
+        qint64 written = 0;
+        while (written < n) {
+            const qint64 w = out.write(buffer.constData() + written, n - written);
+            if (w <= 0)
+                throw IntakeIoError(out.errorString());
+            written += w;
+        }
+    }
+}
+
+// Moves the finished part onto `dest` unless that name exists. Returns false
+// when the name is taken (nothing moved); throws on other failures.
+bool rename_no_replace(const QString& part, const QString& dest)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray from = QFile::encodeName(part);
+    const QByteArray to = QFile::encodeName(dest);
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        throw IntakeIoError(system_text(errno));
+#endif
+    // A hard link refuses an existing name just as well.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    throw IntakeIoError(system_text(errno));
+#else
+    if (name_exists(dest))
+        return false;
+    QFile file(part);
+    if (file.rename(dest))
+        return true;
+    if (name_exists(dest))
+        return false;
+    throw IntakeIoError(file.errorString());
+#endif
+}
+
+} // namespace
+
+QStringList expand_paths(const QStringList& paths, bool follow_dirs, const ScanProgress& on_progress)
+{
+    QStringList out;
+    qint64 bytes = 0;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            if (follow_dirs)
+                walk_folder(path, out, bytes, on_progress);
+            continue;
+        }
+        out << path;
+        bytes += size_of(path);
+    }
+    if (on_progress)
+        on_progress(out.size(), bytes);
+    return out;
+}
+
+IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, IntakeMode mode,
+                       bool include_unsupported, const ScanProgress& on_progress)
+{
+    IntakePlan plan;
+    plan.mode = mode;
+    DestinationPlanner planner;
+    for (const QString& source : expand_paths(paths, true, on_progress)) {
+        PlannedFile file;
+        file.source = source;
+        file.supported = file_format_registry::is_supported(source);
+        if (!file.supported) {
+            plan.unsupported << source;
+            if (!include_unsupported)
+                continue;
+        }
+        if (mode == IntakeMode::LINK_ONLY) {
+            file.dest = source;
+            file.bucket = case_bucket_folder(file_format_registry::bucket_for(source));
+            plan.files << file;
+            continue;
+        }
+        const CaseBucket bucket = (mode == IntakeMode::SCRAP || !file.supported)
+                                      ? CaseBucket::Scrap
+                                      : file_format_registry::bucket_for(source);
+        file.bucket = case_bucket_folder(bucket);
+        if (case_layout::is_inside_case(source, case_folder)) {
+            file.dest = source;
+            plan.files << file;
+            continue;
+        }
+        const QString first = QDir(case_layout::bucket_dir(case_folder, bucket)).filePath(QFileInfo(source).fileName());
+        const DestinationPlanner::Choice choice = planner.choose(
+            first, name_exists,
+            [&source](const QString& candidate) {
+                return QFileInfo(candidate).isFile() && FileByteSource::files_match(source, candidate);
+            });
+        file.dest = choice.dest;
+        file.already_present = choice.already_present;
+        file.copied = !choice.already_present;
+        plan.files << file;
+    }
+    return plan;
+}
+
+qint64 planned_bytes(const IntakePlan& plan)
+{
+    qint64 total = 0;
+    for (const PlannedFile& file : plan.files) {
+        if (file.copied)
+            total += size_of(file.source);
+    }
+    return total;
+}
+
+std::optional<qint64> free_bytes(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    const QStorageInfo storage(path);
+    if (!storage.isValid() || !storage.isReady())
+        return std::nullopt;
+    const qint64 available = storage.bytesAvailable();
+    if (available < 0)
+        return std::nullopt;
+    return available;
+}
+
+bool fits_on_disk(const IntakePlan& plan, const QString& case_folder, qint64 headroom)
+{
+    const std::optional<qint64> free = free_bytes(case_folder);
+    if (!free)
+        return true;
+    return planned_bytes(plan) + headroom <= *free;
+}
+
+CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw IntakeIoError(in.errorString());
+    const QFileInfo source_info(source);
+
+    // An identical file already under the planned name (or a later rung) ends it early.
+    QString candidate = planned_dest;
+    int counter = 2;
+    while (name_exists(candidate)) {
+        if (FileByteSource::files_match(source, candidate))
+            return {candidate, true};
+        candidate = collision_name(planned_dest, counter++);
+    }
+
+    QFile out;
+    const QString part = create_part(candidate, out);
+    try {
+        stream_bytes(in, out);
+        out.setPermissions(source_info.permissions());
+        out.setFileTime(source_info.lastRead(), QFileDevice::FileAccessTime);
+        out.setFileTime(source_info.lastModified(), QFileDevice::FileModificationTime);
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            throw IntakeIoError(out.errorString());
+        for (;;) {
+            if (!name_exists(candidate) && rename_no_replace(part, candidate))
+                return {candidate, false};
+            // Someone took the name while we copied.
+            if (FileByteSource::files_match(source, candidate)) {
+                QFile::remove(part);
+                return {candidate, true};
+            }
+            candidate = collision_name(planned_dest, counter++);
+        }
+    } catch (...) {
+        out.close();
+        QFile::remove(part);
+        throw;
+    }
+}
+
+IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel, const CopyProgress& on_progress,
+                        IntakeQueue* queue)
+{
+    IntakeResult result;
+    result.plan = plan;
+    const qint64 total = plan.files.size();
+    IntakeQueue own(plan.files);
+    IntakeQueue& work = queue ? *queue : own;
+    qint64 count = 0;
+    for (;;) {
+        if (should_cancel && should_cancel()) {
+            result.cancelled = true;
+            work.drain();
+            break;
+        }
+        std::optional<PlannedFile> next = work.take_next();
+        if (!next)
+            break;
+        ++count;
+        PlannedFile entry = *next;
+        if (!entry.copied) {
+            result.written << entry;
+        } else {
+            try {
+                std::error_code ec;
+                std::filesystem::create_directories(QFileInfo(entry.dest).absolutePath().toStdU16String(), ec);
+                if (ec)
+                    throw IntakeIoError(QString::fromStdString(ec.message()));
+                const CopyOutcome outcome = copy_without_overwriting(entry.source, entry.dest);
+                entry.dest = outcome.path;
+                if (outcome.skipped) {
+                    entry.copied = false;
+                    entry.already_present = true;
+                }
+                result.written << entry;
+            } catch (const IntakeIoError& e) {
+                result.failed.append({entry.source, e.reason().isEmpty() ? QStringLiteral("io_error") : e.reason()});
+            } catch (const std::filesystem::filesystem_error& e) {
+                result.failed.append({entry.source, QString::fromStdString(e.code().message())});
+            } catch (...) {
+                work.finish_current();
+                throw;
+            }
+        }
+        work.finish_current();
+        if (on_progress)
+            on_progress(count, total, QFileInfo(entry.source).fileName());
+    }
+    return result;
+}
+
+QStringList undo_intake(const IntakeResult& result)
+{
+    QStringList deleted;
+    for (const PlannedFile& file : result.undoable()) {
+        if (QFile::remove(file.dest))
+            deleted << file.dest;
+    }
+    return deleted;
+}
+
+IntakeResult intake_files(const QStringList& paths, const QString& case_folder, IntakeMode mode)
+{
+    return run_intake(plan_intake(paths, case_folder, mode));
+}
+
+} // namespace intake

@@ -1,0 +1,286 @@
+#include "core/case/case_layout.h"
+#include "core/services/intake/intake.h"
+#include "intake_test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using namespace intake;
+using namespace intake_test_files;
+
+namespace {
+
+class IntakeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        case_folder = case_layout::ensure_case_tree(tmp.filePath("cases/Doe"));
+    }
+    QString src(const QString& name) const { return tmp.filePath("desk/" + name); }
+    QString in_case(const QString& rel) const { return QDir(case_folder).filePath(rel); }
+    QStringList files_in(const QString& bucket) const
+    {
+        QStringList names = QDir(in_case(bucket)).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir tmp;
+    QString case_folder;
+};
+
+} // namespace
+
+TEST_F(IntakeTest, FilesEachFormatIntoItsBucketAndRefilingCopiesNothing)
+{
+    const QStringList drop = {write_pdf(src("report.pdf")), write_png(src("photo.png")), write_mp4(src("depo.mp4"))};
+    ASSERT_GT(QFileInfo(drop.at(2)).size(), 0) << "ffmpeg made no clip";
+
+    const IntakeResult first = intake_files(drop, case_folder);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.paths(),
+              (QStringList{in_case("Exhibits/report.pdf"), in_case("Images/photo.png"), in_case("Videos/depo.mp4")}));
+    for (int i = 0; i < drop.size(); ++i)
+        EXPECT_EQ(read_all(first.paths().at(i)), read_all(drop.at(i)));
+    EXPECT_EQ(first.undoable().size(), 3);
+    EXPECT_EQ(QFileInfo(first.paths().at(0)).lastModified(), QFileInfo(drop.at(0)).lastModified());
+
+    const IntakeResult again = intake_files(drop, case_folder);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.paths(), first.paths());
+    EXPECT_TRUE(again.undoable().isEmpty());
+    for (const PlannedFile& f : again.written)
+        EXPECT_TRUE(f.already_present) << f.source.toStdString();
+    EXPECT_EQ(files_in("Exhibits"), QStringList{"report.pdf"});
+    EXPECT_EQ(files_in("Images"), QStringList{"photo.png"});
+    EXPECT_EQ(files_in("Videos"), QStringList{"depo.mp4"});
+}
+
+TEST_F(IntakeTest, ADifferentFileOfTheSameNameGetsTheNextFreeNameAndTheFirstIsUntouched)
+{
+    const QString a = write_pdf(src("one/report.pdf"), "first");
+    ASSERT_TRUE(intake_files({a}, case_folder).ok());
+    const QByteArray original = read_all(in_case("Exhibits/report.pdf"));
+
+    const QString b = write_pdf(src("two/report.pdf"), "second, longer text");
+    const IntakePlan plan = plan_intake({b}, case_folder);
+    ASSERT_EQ(plan.files.size(), 1);
+    EXPECT_EQ(plan.files.first().dest, in_case("Exhibits/report (2).pdf"));
+    EXPECT_TRUE(plan.files.first().renamed());
+    ASSERT_TRUE(run_intake(plan).ok());
+
+    const QString c = write_pdf(src("three/report.pdf"), "third, different again");
+    EXPECT_EQ(intake_files({c}, case_folder).paths(), QStringList{in_case("Exhibits/report (3).pdf")});
+    EXPECT_EQ(read_all(in_case("Exhibits/report.pdf")), original);
+    EXPECT_EQ(read_all(in_case("Exhibits/report (2).pdf")), read_all(b));
+    EXPECT_EQ(files_in("Exhibits"), (QStringList{"report (2).pdf", "report (3).pdf", "report.pdf"}));
+}
+
+TEST_F(IntakeTest, OneDropWithSharedNamesGetsDistinctDestinations)
+{
+    const QString a = write_bytes(src("x/ex.pdf"), "same bytes");
+    const QString b = write_bytes(src("y/ex.pdf"), "same bytes");
+    const IntakePlan plan = plan_intake({a, b}, case_folder);
+    ASSERT_EQ(plan.files.size(), 2);
+    EXPECT_EQ(plan.files.at(0).dest, in_case("Exhibits/ex.pdf"));
+    EXPECT_EQ(plan.files.at(1).dest, in_case("Exhibits/ex (2).pdf"));
+    EXPECT_EQ(plan.copy_count(), 2);
+}
+
+TEST_F(IntakeTest, ModesAndUnsupportedFiles)
+{
+    const QString pdf = write_bytes(src("a.pdf"), "%PDF-1.4 x");
+    const QString odd = write_bytes(src("notes.xyz"), "odd");
+    const QString already = write_bytes(in_case("Scrap/kept.pdf"), "in case");
+
+    const IntakePlan sorted = plan_intake({pdf, odd, already}, case_folder);
+    ASSERT_EQ(sorted.files.size(), 3);
+    EXPECT_EQ(sorted.files.at(0).bucket, "Exhibits");
+    EXPECT_EQ(sorted.files.at(1).dest, in_case("Scrap/notes.xyz"));
+    EXPECT_FALSE(sorted.files.at(1).supported);
+    EXPECT_EQ(sorted.unsupported, QStringList{odd});
+    // A file already in the case stays where it is, even outside its bucket.
+    EXPECT_EQ(sorted.files.at(2).dest, already);
+    EXPECT_FALSE(sorted.files.at(2).copied);
+
+    const IntakePlan without = plan_intake({pdf, odd}, case_folder, IntakeMode::AUTO_SORT, false);
+    EXPECT_EQ(without.files.size(), 1);
+    EXPECT_EQ(without.unsupported, QStringList{odd});
+
+    const IntakePlan scrap = plan_intake({pdf}, case_folder, IntakeMode::SCRAP);
+    EXPECT_EQ(scrap.files.first().dest, in_case("Scrap/a.pdf"));
+
+    const IntakePlan linked = plan_intake({pdf, odd}, case_folder, IntakeMode::LINK_ONLY);
+    EXPECT_EQ(linked.copy_count(), 0);
+    EXPECT_EQ(linked.files.at(0).dest, pdf);
+    EXPECT_EQ(linked.files.at(1).bucket, "Scrap");
+    EXPECT_EQ(planned_bytes(linked), 0);
+    const IntakeResult run = run_intake(linked);
+    EXPECT_TRUE(run.undoable().isEmpty());
+    EXPECT_EQ(run.paths(), (QStringList{pdf, odd}));
+    EXPECT_TRUE(files_in("Exhibits").isEmpty());
+}
+
+TEST_F(IntakeTest, WalkOrderCacheFoldersLinksAndProgress)
+{
+    write_bytes(src("drop/b.pdf"), "b");
+    write_bytes(src("drop/B.pdf"), "B");
+    write_bytes(src("drop/a.png"), "a");
+    write_bytes(src("drop/sub/c.txt"), "c");
+    write_bytes(src("drop/Cache/derived.png"), "d");
+    write_bytes(src("drop/sub/Cache/derived2.png"), "d");
+    write_bytes(src("drop/cache/kept.png"), "k");
+    write_bytes(src("outside/linked.pdf"), "l");
+    ASSERT_TRUE(QFile::link(src("outside"), src("drop/link")));
+
+    QList<QPair<qint64, qint64>> reports;
+    const QStringList found = expand_paths({src("drop"), QString(), src("missing.pdf")}, true,
+                                           [&](qint64 files, qint64 bytes) { reports.append({files, bytes}); });
+    ASSERT_GE(found.size(), 4);
+    EXPECT_EQ(found.mid(0, 3), (QStringList{src("drop/B.pdf"), src("drop/a.png"), src("drop/b.pdf")}));
+    EXPECT_TRUE(found.contains(src("drop/sub/c.txt")));
+    EXPECT_TRUE(found.contains(src("drop/cache/kept.png")));
+    EXPECT_EQ(found.last(), src("missing.pdf")); // kept whether or not it exists
+    EXPECT_EQ(found.size(), 6);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first(), qMakePair(qint64(6), qint64(5)));
+
+    EXPECT_TRUE(expand_paths({src("drop")}, false).isEmpty());
+    reports.clear();
+    EXPECT_TRUE(plan_intake({}, case_folder, IntakeMode::AUTO_SORT, true,
+                            [&](qint64 f, qint64 b) { reports.append({f, b}); })
+                    .files.isEmpty());
+    EXPECT_EQ(reports, (QList<QPair<qint64, qint64>>{{0, 0}}));
+}
+
+TEST_F(IntakeTest, TheWalkReportsEveryTwoHundredFilesAndOnceAtTheEnd)
+{
+    for (int i = 0; i < 401; ++i)
+        write_bytes(src(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "x");
+    QList<qint64> counts;
+    expand_paths({src("many")}, true, [&](qint64 files, qint64) { counts << files; });
+    EXPECT_EQ(counts, (QList<qint64>{200, 400, 401}));
+}
+
+TEST_F(IntakeTest, ANameTakenAfterPlanningIsNeverOverwritten)
+{
+    const QString a = write_bytes(src("a.pdf"), "mine");
+    const QString b = write_bytes(src("b.pdf"), "twin");
+    const IntakePlan plan = plan_intake({a, b}, case_folder);
+    // Between plan and run: a different file takes a.pdf, an identical one takes b.pdf.
+    write_bytes(in_case("Exhibits/a.pdf"), "someone else's");
+    write_bytes(in_case("Exhibits/b.pdf"), "twin");
+
+    const IntakeResult run = run_intake(plan);
+    ASSERT_TRUE(run.ok());
+    ASSERT_EQ(run.written.size(), 2);
+    EXPECT_EQ(run.written.at(0).dest, in_case("Exhibits/a (2).pdf"));
+    EXPECT_TRUE(run.written.at(0).copied);
+    EXPECT_EQ(run.written.at(1).dest, in_case("Exhibits/b.pdf"));
+    EXPECT_FALSE(run.written.at(1).copied);
+    EXPECT_TRUE(run.written.at(1).already_present);
+    EXPECT_EQ(read_all(in_case("Exhibits/a.pdf")), "someone else's");
+    EXPECT_EQ(read_all(in_case("Exhibits/a (2).pdf")), "mine");
+    // No temporary file is left behind.
+    EXPECT_EQ(files_in("Exhibits"), (QStringList{"a (2).pdf", "a.pdf", "b.pdf"}));
+}
+
+TEST_F(IntakeTest, FailuresAreListedPerFileAndLeaveNothingBehind)
+{
+    const QString good = write_bytes(src("good.pdf"), "ok");
+    const QString gone = write_bytes(src("gone.pdf"), "soon gone");
+    const QString blocked = write_bytes(src("clip.mp4"), "video");
+    const IntakePlan plan = plan_intake({gone, good, blocked}, case_folder);
+    QFile::remove(gone);
+    // A file where the Videos bucket should be.
+    QDir(in_case("Videos")).removeRecursively();
+    write_bytes(in_case("Videos"), "not a folder");
+
+    const IntakeResult run = run_intake(plan);
+    EXPECT_FALSE(run.ok());
+    ASSERT_EQ(run.failed.size(), 2);
+    EXPECT_EQ(run.failed.at(0).first, gone);
+    EXPECT_EQ(run.failed.at(0).second, "No such file or directory");
+    EXPECT_EQ(run.failed.at(1).first, blocked);
+    EXPECT_FALSE(run.failed.at(1).second.isEmpty());
+    ASSERT_EQ(run.written.size(), 1);
+    EXPECT_EQ(run.written.first().source, good);
+    EXPECT_EQ(files_in("Exhibits"), QStringList{"good.pdf"});
+}
+
+TEST_F(IntakeTest, CancelAndPromotionBetweenFiles)
+{
+    QStringList drop;
+    for (int i = 1; i <= 10; ++i)
+        drop << write_bytes(src(QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0'))), QByteArray::number(i));
+    const IntakePlan plan = plan_intake(drop, case_folder);
+
+    // Cancel seen after the third file: three written, seven nowhere.
+    int seen = 0;
+    const IntakeResult cancelled =
+        run_intake(plan, [&] { return seen >= 3; }, [&](qint64 done, qint64, const QString&) { seen = done; });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.written.size(), 3);
+    EXPECT_TRUE(cancelled.failed.isEmpty());
+    EXPECT_EQ(files_in("Exhibits").size(), 3);
+
+    // Cancel before the first file processes nothing.
+    const IntakeResult none = run_intake(plan, [] { return true; });
+    EXPECT_TRUE(none.cancelled);
+    EXPECT_TRUE(none.written.isEmpty());
+
+    QDir(in_case("Exhibits")).removeRecursively();
+    IntakeQueue queue(plan.files);
+    QStringList order;
+    QStringList names;
+    const IntakeResult promoted = run_intake(
+        plan, {},
+        [&](qint64 done, qint64 total, const QString& name) {
+            names << name;
+            EXPECT_EQ(total, 10);
+            if (done == 2) {
+                EXPECT_TRUE(queue.promote(plan.files.at(6).dest));
+            }
+        },
+        &queue);
+    for (const PlannedFile& f : promoted.written)
+        order << QFileInfo(f.source).fileName();
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"f01.pdf", "f02.pdf", "f07.pdf", "f03.pdf"}));
+    EXPECT_EQ(names, order); // only the file name travels
+    EXPECT_EQ(promoted.written.size(), 10);
+}
+
+TEST_F(IntakeTest, UndoDeletesOnlyWhatTheRunCreated)
+{
+    const QString present = write_bytes(src("present.png"), "p");
+    write_bytes(in_case("Images/present.png"), "p");
+    const QString fresh = write_bytes(src("fresh.png"), "f");
+    const QString linked = write_bytes(src("linked.pdf"), "l");
+    const IntakeResult run = run_intake(plan_intake({present, fresh}, case_folder));
+    EXPECT_EQ(undo_intake(run), QStringList{in_case("Images/fresh.png")});
+    EXPECT_TRUE(QFileInfo::exists(in_case("Images/present.png")));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(undo_intake(run_intake(plan_intake({linked}, case_folder, IntakeMode::LINK_ONLY))).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(linked));
+}
+
+TEST_F(IntakeTest, FreeSpaceChecks)
+{
+    const QString a = write_bytes(src("a.pdf"), QByteArray(10, 'a'));
+    const IntakePlan plan = plan_intake({a}, case_folder);
+    EXPECT_EQ(planned_bytes(plan), 10);
+    EXPECT_FALSE(free_bytes(tmp.filePath("no/such/folder")).has_value());
+    EXPECT_TRUE(fits_on_disk(plan, tmp.filePath("no/such/folder"), std::numeric_limits<qint64>::max() / 2));
+    const std::optional<qint64> free = free_bytes(case_folder);
+    ASSERT_TRUE(free.has_value());
+    EXPECT_TRUE(fits_on_disk(plan, case_folder, *free - 10 - (1 << 20)));
+    EXPECT_FALSE(fits_on_disk(plan, case_folder, *free + 1));
+}
