@@ -1,15 +1,207 @@
 #include "core/canvas/canvas_object_item.h"
 
+#include "core/canvas/coordinate_engine.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/canvas/transform_service.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/canvas/handle_layout.h"
+#include "core/engines/canvas/overlay_paint.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/models/object_kinds.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/task_registry.h"
+#include "core/runtime/app_context.h"
+
+#include <QDateTime>
+#include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+Logger& logger = get_logger("core.canvas.canvas_object_item");
+
+const QString SECTION_TRANSFORM = QStringLiteral("transform");
+const QString SECTION_VISUALS = QStringLiteral("visuals");
+const QString SECTION_INTERACTION = QStringLiteral("interaction");
+const QString SECTION_IDENTITY = QStringLiteral("identity");
+const QString SECTION_GEOMETRY = QStringLiteral("geometry");
+
+double now_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+QString hex_argb(const QColor& colour) { return colour.name(QColor::HexArgb); }
+
+bool within_limit(const QPointF& p)
+{
+    return std::abs(p.x()) <= CanvasObjectItem::COORD_SANITY_LIMIT
+           && std::abs(p.y()) <= CanvasObjectItem::COORD_SANITY_LIMIT;
+}
+
+// The first interactive view of the scene: parked slides show read-only views.
+QGraphicsView* editable_view(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    for (QGraphicsView* view : scene->views()) {
+        if (view && view->isInteractive())
+            return view;
+    }
+    return nullptr;
+}
+
+const QColor FRAME_COLOUR(0, 120, 215);
+
+} // namespace
 
 CanvasObjectItem::CanvasObjectItem(const QString& object_id, QGraphicsItem* parent)
     : QGraphicsObject(parent), _object_id(object_id)
 {
+    _creation_time = now_seconds();
+}
+
+CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* parent)
+    : QGraphicsObject(parent),
+      _element_name(options.element_name),
+      _pdf_book_id(options.pdf_book_id),
+      _pdf_page_id(options.pdf_page_id),
+      _pdf_page_num(options.pdf_page_num)
+{
+    _creation_time = now_seconds();
+    if (CanvasObjectItem* page = parent_canvas_item(); page && page->is_pdf_page())
+        _last_parent_pdf = page;
+
+    if (TaskRegistry* tasks = TaskRegistry::instance())
+        connect(tasks, &TaskRegistry::taskProgressUpdated, this, &CanvasObjectItem::_on_task_progress);
+
+    _container = options.container
+        ? options.container
+        : std::make_shared<CanvasObjectContainer>(options.element_name, options.object_id, options.is_internal);
+    _object_id = _container->object_id();
+
+    IDRegistry::register_object(_object_id, IDRegistry::get_model(_object_id).get(), this);
+
+    _matrix = options.matrix ? options.matrix : context().matrix.data();
+    if (!_matrix)
+        _matrix = &MatrixSlideObjects::get_instance();
+    _attached = true;
+    _reconnect_matrix_signals();
+
+    _sync_timer = new QTimer(this);
+    _sync_timer->setSingleShot(true);
+    connect(_sync_timer, &QTimer::timeout, this, &CanvasObjectItem::_perform_deferred_sync);
+
+    setFlag(ItemIsSelectable, false);
+    setFlag(ItemIsMovable, false);
+    setFlag(ItemSendsGeometryChanges, true);
+    setFlag(ItemIsFocusable, true);
+    setAcceptHoverEvents(true);
+
+    const QVariantMap metadata = _matrix->register_clone(_object_id, this);
+    if (const CloneList* clones = _matrix->get_controller(_object_id); clones && !clones->isEmpty())
+        _matrix->promote_controller(_object_id, clones->first().data());
+    if (is_annotation())
+        setZValue(10.0);
+    if (!metadata.isEmpty())
+        sync_from_matrix(metadata);
+    logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(_element_name, _object_id));
 }
 
 CanvasObjectItem::~CanvasObjectItem()
 {
     _disconnect_signals();
+}
+
+// ---- identity -----------------------------------------------------------
+
+QString CanvasObjectItem::object_id() const
+{
+    return _container ? _container->object_id() : _object_id;
+}
+
+void CanvasObjectItem::set_object_id(const QString& new_id)
+{
+    if (!_attached || !_container) {
+        _object_id = new_id;
+        return;
+    }
+    const QString old_id = object_id();
+    if (new_id == old_id || new_id.isEmpty())
+        return;
+    IDRegistry::unregister(old_id, this);
+    _is_renaming = true;
+    if (_matrix)
+        _matrix->unregister_object(old_id);
+    _is_renaming = false;
+    _container->set_object_id(new_id);
+    _object_id = new_id;
+    IDRegistry::register_object(new_id, nullptr, this);
+    if (_matrix) {
+        const QVariantMap metadata = _matrix->register_clone(new_id, this);
+        if (!metadata.isEmpty())
+            sync_from_matrix(metadata);
+    }
+}
+
+void CanvasObjectItem::set_element_name(const QString& name)
+{
+    _element_name = name;
+    if (_container)
+        _container->set_element_name(name);
+}
+
+QString CanvasObjectItem::entity_type() const
+{
+    return _container ? _container->entity_type() : _entity_type;
+}
+
+void CanvasObjectItem::set_entity_type(const QString& type)
+{
+    _entity_type = type;
+    if (_container)
+        _container->set_entity_type(type);
+}
+
+QString CanvasObjectItem::container_element_name() const
+{
+    return _container ? _container->element_name() : _element_name;
+}
+
+MatrixSlideObjects* CanvasObjectItem::matrix() const { return _matrix.data(); }
+
+void CanvasObjectItem::set_is_video(bool on)
+{
+    if (!_container)
+        return;
+    _container->properties.insert(QStringLiteral("is_video"), on);
+    if (on)
+        _container->set_entity_type(QStringLiteral("MEDIA"));
+}
+
+void CanvasObjectItem::set_is_pdf_page(bool on)
+{
+    if (!_container) {
+        _is_pdf_page_override = on;
+        return;
+    }
+    if (!on)
+        return;
+    _container->set_entity_type(QStringLiteral("MEDIA"));
+    if (!_container->element_name().contains(QLatin1String("pdf"), Qt::CaseInsensitive))
+        set_element_name(QStringLiteral("PDF"));
+}
+
+bool CanvasObjectItem::is_pdf_page() const
+{
+    return _container ? _container->is_pdf_page() : _is_pdf_page_override;
 }
 
 bool CanvasObjectItem::remember_display_no(int number)
@@ -18,6 +210,147 @@ bool CanvasObjectItem::remember_display_no(int number)
         return false;
     _display_no = number;
     return true;
+}
+
+// ---- PDF context --------------------------------------------------------
+
+void CanvasObjectItem::write_pdf_identity(const QString& key, const QVariant& value)
+{
+    if (_matrix && _attached && !_is_loading_registry && !object_id().isEmpty())
+        _matrix->update_metadata(object_id(), SECTION_IDENTITY, QVariantMap{{key, value}}, this);
+}
+
+void CanvasObjectItem::set_pdf_book_id(const QString& id)
+{
+    _pdf_book_id = id;
+    if (_container)
+        _container->properties.insert(QStringLiteral("pdf_book_id"), id.isEmpty() ? QVariant() : QVariant(id));
+    write_pdf_identity(QStringLiteral("pdf_book_id"), id.isEmpty() ? QVariant() : QVariant(id));
+}
+
+void CanvasObjectItem::set_pdf_page_id(const QString& id)
+{
+    _pdf_page_id = id;
+    if (_container)
+        _container->properties.insert(QStringLiteral("pdf_page_id"), id.isEmpty() ? QVariant() : QVariant(id));
+    write_pdf_identity(QStringLiteral("pdf_page_id"), id.isEmpty() ? QVariant() : QVariant(id));
+}
+
+void CanvasObjectItem::set_pdf_page_num(int page)
+{
+    _pdf_page_num = page;
+    if (_container)
+        _container->set_page_number(page);
+    write_pdf_identity(QStringLiteral("page_num"), page);
+}
+
+void CanvasObjectItem::_inherit_pdf_context(CanvasObjectItem* page)
+{
+    set_pdf_book_id(page ? page->pdf_book_id() : QString());
+    set_pdf_page_id(page ? page->pdf_page_id() : QString());
+    set_pdf_page_num(page ? page->pdf_page_num() : -1);
+    if (_container) {
+        if (page && !page->file_path().isEmpty())
+            _container->properties.insert(QStringLiteral("source_document"), page->file_path());
+        _container->set_is_pdf_item(true);
+    }
+    logger.debug(QStringLiteral("%1 took the PDF context of %2").arg(object_id(), page ? page->object_id() : QString()));
+}
+
+void CanvasObjectItem::_sync_parent_pdf()
+{
+    if ((_is_interacting || resizing) && _sync_timer) {
+        _sync_timer->start(SYNC_DEBOUNCE_MS);
+        return;
+    }
+    _perform_deferred_sync();
+}
+
+void CanvasObjectItem::_perform_deferred_sync()
+{
+    if (_is_loading_registry)
+        return;
+    for (QGraphicsItem* p = parentItem(); p; p = p->parentItem()) {
+        auto* page = qobject_cast<CanvasObjectItem*>(p->toGraphicsObject());
+        if (page && page->is_pdf_page()) {
+            page->sync_to_registry();
+            return;
+        }
+    }
+}
+
+// ---- geometry -----------------------------------------------------------
+
+std::optional<QRectF> CanvasObjectItem::item_rect() const
+{
+    if (_has_rect)
+        return _rect;
+    return std::nullopt;
+}
+
+QRectF CanvasObjectItem::bounding_rect() const
+{
+    if (_has_rect)
+        return _rect;
+    if (const auto rect = item_rect())
+        return *rect;
+    if (const auto line = item_line())
+        return QRectF(line->p1(), line->p2()).normalized();
+    return {};
+}
+
+QRectF CanvasObjectItem::rect() const
+{
+    if (_has_rect)
+        return _rect;
+    return bounding_rect().isNull() ? boundingRect() : bounding_rect();
+}
+
+void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
+{
+    const QRectF old_rect = _has_rect ? _rect : QRectF();
+    prepareGeometryChange();
+    _rect = new_rect;
+    _has_rect = true;
+
+    if (old_rect.width() > 0 && old_rect.height() > 0 && !_is_loading_registry) {
+        const double sx = new_rect.width() / old_rect.width();
+        const double sy = new_rect.height() / old_rect.height();
+        if (std::abs(sx - 1) > 0.0001 || std::abs(sy - 1) > 0.0001)
+            _on_rect_scaled(sx, sy);
+    }
+
+    if (_attached && _matrix && !_is_interacting && !_is_draft && !_is_loading_registry && originator != this
+        && old_rect != new_rect) {
+        QVariantMap data{
+            {QStringLiteral("rect_x"), new_rect.x()},
+            {QStringLiteral("rect_y"), new_rect.y()},
+            {QStringLiteral("width"), new_rect.width()},
+            {QStringLiteral("height"), new_rect.height()},
+        };
+        CanvasObjectItem* parent = parent_canvas_item();
+        const QVariantMap rel = CoordinateEngine::compute_rel_transform_for_pdf_child(*this, parent);
+        const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*this, parent);
+        if (parent && parent->is_pdf_page()) {
+            for (auto it = rel.cbegin(); it != rel.cend(); ++it)
+                data.insert(it.key(), it.value());
+            for (auto it = pt.cbegin(); it != pt.cend(); ++it)
+                data.insert(it.key(), it.value());
+        } else {
+            for (const char* key : {"rel_rect_x", "rel_rect_y", "rel_w", "rel_h"})
+                data.insert(QLatin1String(key), QVariant());
+        }
+        if (_matrix->update_metadata(object_id(), SECTION_TRANSFORM, data, this))
+            emit _matrix->object_resized(object_id(), new_rect.width(), new_rect.height());
+    }
+    if (!_is_deleting)
+        emit geometry_changed(this);
+    update();
+}
+
+void CanvasObjectItem::set_parent_stable(QGraphicsItem* new_parent)
+{
+    CoordinateEngine::reparent_stable(*this, new_parent);
 }
 
 CanvasObjectItem* CanvasObjectItem::parent_canvas_item() const
@@ -42,11 +375,374 @@ QString CanvasObjectItem::parent_object_id() const
     return !parent->object_id().isEmpty() ? parent->object_id() : parent->id();
 }
 
+// ---- handles ------------------------------------------------------------
+
+const QStringList& CanvasObjectItem::all_handle_names()
+{
+    static const QStringList names{QStringLiteral("top-left"), QStringLiteral("top-right"),
+                                   QStringLiteral("bottom-left"), QStringLiteral("bottom-right"),
+                                   QStringLiteral("top"), QStringLiteral("bottom"),
+                                   QStringLiteral("left"), QStringLiteral("right")};
+    return names;
+}
+
+Qt::CursorShape CanvasObjectItem::cursor_for_handle(const std::optional<QString>& handle)
+{
+    if (!handle)
+        return Qt::ArrowCursor;
+    const QString& h = *handle;
+    if (h == QLatin1String("top") || h == QLatin1String("bottom"))
+        return Qt::SizeVerCursor;
+    if (h == QLatin1String("left") || h == QLatin1String("right"))
+        return Qt::SizeHorCursor;
+    if (h == QLatin1String("top-left") || h == QLatin1String("bottom-right"))
+        return Qt::SizeFDiagCursor;
+    if (h == QLatin1String("top-right") || h == QLatin1String("bottom-left"))
+        return Qt::SizeBDiagCursor;
+    return Qt::ArrowCursor;
+}
+
+void CanvasObjectItem::create_handles(const std::optional<QStringList>& names)
+{
+    _handle_positions = names ? *names : all_handle_names();
+    update_handles();
+}
+
+void CanvasObjectItem::update_handles()
+{
+    if (_container)
+        _container->update_from_item(*this);
+    _update_handle_rects();
+    update();
+}
+
+void CanvasObjectItem::show_handles()
+{
+    prepareGeometryChange();
+    _handles_visible = true;
+    update_handles();
+}
+
+void CanvasObjectItem::hide_handles()
+{
+    prepareGeometryChange();
+    _handles_visible = false;
+    update();
+}
+
+double CanvasObjectItem::_handle_screen_scale() const
+{
+    QTransform t = sceneTransform();
+    if (QGraphicsView* view = editable_view(scene()))
+        t = deviceTransform(view->viewportTransform());
+    const double s = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
+    return s > 0 ? s : 1.0;
+}
+
+void CanvasObjectItem::_update_handle_rects()
+{
+    const QRectF content = bounding_rect();
+    if (content.isEmpty()) {
+        _handle_rects.clear();
+        return;
+    }
+    _handle_rects = handle_layout::selection_handle_rects(content, _handle_screen_scale());
+}
+
+std::optional<QString> CanvasObjectItem::get_handle_at(const QPointF& point) const
+{
+    for (const QString& name : all_handle_names()) {
+        const auto it = _handle_rects.constFind(name);
+        if (it != _handle_rects.cend() && it->contains(point))
+            return name;
+    }
+    return std::nullopt;
+}
+
+QRectF CanvasObjectItem::boundingRect() const
+{
+    const QRectF content = bounding_rect();
+    if (!_handles_visible)
+        return content;
+    double margin = 4.0;
+    if (editable_view(scene())) {
+        const double s = _handle_screen_scale();
+        if (s > 0)
+            margin = 4.0 / s;
+    }
+    margin += 1.0;
+    return content.adjusted(-margin, -margin, margin, margin);
+}
+
+// ---- paint --------------------------------------------------------------
+
+bool CanvasObjectItem::is_ghost_paint(QWidget* widget) const
+{
+    if (!widget)
+        return true;
+    const QGraphicsScene* s = scene();
+    return s && s->property("is_thumbnail_render").toBool();
+}
+
+void CanvasObjectItem::paint_item(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+
+void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    const bool ghost = is_ghost_paint(widget);
+    paint_item(painter, option, widget);
+    if (ghost || !_attached)
+        return;
+    if (_drop_target_opacity > 0) {
+        painter->save();
+        painter->setPen(overlay_paint::rim_pen(_drop_target_opacity));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(overlay_paint::rim_rect(bounding_rect()), overlay_paint::RIM_CORNER_RADIUS,
+                                 overlay_paint::RIM_CORNER_RADIUS);
+        painter->restore();
+    }
+    if (_progress_value > 0 || _progress_done)
+        overlay_paint::paint_progress_band(painter, bounding_rect(), _progress_value, _handle_screen_scale(),
+                                           _progress_done);
+    const bool selected = _matrix && _matrix->is_selected(object_id());
+    if ((!selected && !_is_hovered) || _is_draft)
+        return;
+    _update_handle_rects();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen frame(FRAME_COLOUR, 1);
+    frame.setCosmetic(true);
+    painter->setPen(frame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(bounding_rect());
+    if (selected && _handles_visible) {
+        painter->setBrush(QColor(255, 255, 255));
+        for (const QString& name : std::as_const(_handle_positions)) {
+            const auto it = _handle_rects.constFind(name);
+            if (it != _handle_rects.cend())
+                painter->drawRect(*it);
+        }
+    }
+    painter->restore();
+}
+
+// ---- mouse and hover -----------------------------------------------------
+
+void CanvasObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    _is_hovered = true;
+    update();
+    if (_handles_visible) {
+        _update_handle_rects();
+        std::optional<QString> hit;
+        for (const QString& name : std::as_const(_handle_positions)) {
+            const auto it = _handle_rects.constFind(name);
+            if (it != _handle_rects.cend() && it->contains(event->pos())) {
+                hit = name;
+                break;
+            }
+        }
+        setCursor(cursor_for_handle(hit));
+    }
+    QGraphicsObject::hoverMoveEvent(event);
+}
+
+void CanvasObjectItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    _is_hovered = false;
+    setCursor(Qt::ArrowCursor);
+    update();
+    QGraphicsObject::hoverLeaveEvent(event);
+}
+
+void CanvasObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent*)
+{
+    // Moves come from the selection tool and setPos, never from Qt itself.
+}
+
+void CanvasObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (resizing) {
+        resizing = false;
+        _is_interacting = false;
+        if (_matrix)
+            _matrix->set_resizing(false);
+    }
+    QGraphicsObject::mouseReleaseEvent(event);
+}
+
+// ---- registry sync ---------------------------------------------------------
+
 void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
 {
-    const QVariantMap interaction = metadata.value(QStringLiteral("interaction")).toMap();
-    if (interaction.contains(QStringLiteral("is_visible")))
-        setVisible(interaction.value(QStringLiteral("is_visible")).toBool());
+    if (!_attached) {
+        const QVariantMap interaction = metadata.value(SECTION_INTERACTION).toMap();
+        if (interaction.contains(QStringLiteral("is_visible")))
+            setVisible(interaction.value(QStringLiteral("is_visible")).toBool());
+        return;
+    }
+    apply_matrix_metadata(metadata, nullptr);
+}
+
+void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObject* originator)
+{
+    if (!originator && _matrix)
+        originator = _matrix->_last_update_originator();
+    if (originator == this)
+        return;
+
+    const QVariantMap interaction = metadata.value(SECTION_INTERACTION).toMap();
+    if (const QVariant visible = interaction.value(QStringLiteral("is_visible")); visible.isValid()
+        && !visible.isNull() && visible.toBool() != isVisible()) {
+        QGraphicsObject::setVisible(visible.toBool());
+        if (_container)
+            _container->is_visible = visible.toBool();
+    }
+    const QString mode = interaction.value(QStringLiteral("interaction_mode")).toString();
+    if (_is_draft && (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
+        set_is_draft(false);
+
+    if (transform_service::should_skip_apply(*this))
+        return;
+
+    const bool was_loading = _is_loading_registry;
+    _is_loading_registry = true;
+    try {
+        if (metadata.contains(SECTION_TRANSFORM))
+            transform_service::apply_transform_metadata(this, metadata.value(SECTION_TRANSFORM).toMap(),
+                                                        parentItem());
+        const QVariantMap visuals = metadata.value(SECTION_VISUALS).toMap();
+        if (const QVariant opacity = visuals.value(QStringLiteral("opacity")); opacity.isValid() && !opacity.isNull())
+            setOpacity(opacity.toDouble());
+        if (const QString pen = visuals.value(QStringLiteral("pen_color")).toString(); !pen.isEmpty()) {
+            set_custom_pen_color(QColor(pen));
+            update_pen();
+        }
+        if (const QString brush = visuals.value(QStringLiteral("brush_color")).toString(); !brush.isEmpty()) {
+            set_custom_brush_color(QColor(brush));
+            set_brush(QBrush(QColor(brush)));
+        }
+        if (visuals.contains(QStringLiteral("pen_width"))) {
+            bool ok = false;
+            const double width = visuals.value(QStringLiteral("pen_width")).toDouble(&ok);
+            if (ok && width > 0)
+                _custom_pen_width = width;
+            update_pen();
+        }
+        if (visuals.contains(QStringLiteral("pen_style"))) {
+            bool ok = false;
+            const int style = visuals.value(QStringLiteral("pen_style")).toInt(&ok);
+            if (ok && style >= Qt::NoPen && style <= Qt::CustomDashLine) {
+                _custom_pen_style = static_cast<Qt::PenStyle>(style);
+                update_pen();
+            }
+        }
+        if (item_line() && (visuals.contains(QStringLiteral("start_head")) || visuals.contains(QStringLiteral("end_head")))) {
+            prepareGeometryChange();
+            _start_head = visuals.value(QStringLiteral("start_head"), _start_head).toString();
+            _end_head = visuals.value(QStringLiteral("end_head"), _end_head).toString();
+            update();
+        }
+        const QVariantMap identity = metadata.value(SECTION_IDENTITY).toMap();
+        if (const QVariant bates = identity.value(QStringLiteral("bates_no")); bates.isValid() && !bates.isNull()) {
+            if (!set_bates_text(bates.toString()) && _container)
+                _container->properties.insert(QStringLiteral("bates_number"), bates.toString());
+        }
+        if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no")); exhibit.isValid() && !exhibit.isNull()) {
+            if (!set_exhibit_number(exhibit.toString()) && _container)
+                _container->properties.insert(QStringLiteral("exhibit_number"), exhibit.toString());
+        }
+        const QVariantMap geometry = metadata.value(SECTION_GEOMETRY).toMap();
+        if (!geometry.isEmpty())
+            apply_own_geometry(geometry);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("applying stored state to %1 failed: %2")
+                      .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+    }
+    _is_loading_registry = was_loading;
+    update();
+}
+
+void CanvasObjectItem::update_from_node(const ObjectNode& node)
+{
+    if (_is_syncing_from_node)
+        return;
+    _is_syncing_from_node = true;
+    bool repaint = false;
+    const QVariantMap metadata = node.metadata_map();
+    if (!metadata.isEmpty())
+        sync_from_matrix(metadata);
+
+    const std::optional<QString> wanted = node.parent_id;
+    const QString current = parent_item_id();
+    const bool differs = wanted ? (*wanted != current) : !current.isEmpty();
+    if (differs) {
+        QGraphicsItem* new_parent = nullptr;
+        if (wanted) {
+            QGraphicsItem* first = nullptr;
+            for (QObject* candidate : IDRegistry::find_all_by_id(*wanted)) {
+                auto* item = qobject_cast<CanvasObjectItem*>(candidate);
+                if (!item || item == this)
+                    continue;
+                if (!first)
+                    first = item;
+                if (item->scene() == scene()) {
+                    new_parent = item;
+                    break;
+                }
+            }
+            if (!new_parent)
+                new_parent = first;
+        }
+        if (new_parent != parentItem()) {
+            setParentItem(new_parent);
+            if (!metadata.isEmpty())
+                sync_from_matrix(metadata);
+            else
+                setPos(node.x, node.y);
+            repaint = true;
+        }
+    }
+    update_handles_visibility();
+    const double z = node.z_index + (is_annotation() ? 10.0 : 0.0);
+    if (zValue() != z) {
+        setZValue(z);
+        repaint = true;
+    }
+    _is_syncing_from_node = false;
+    if (repaint)
+        update();
+}
+
+void CanvasObjectItem::_on_node_updated(const NodePtr& node)
+{
+    if (!node || _is_deleting || object_id().isEmpty() || node->object_id != object_id() || _is_interacting)
+        return;
+    try {
+        update_from_node(*node);
+    } catch (const std::exception& e) {
+        _is_syncing_from_node = false;
+        logger.error(QStringLiteral("node update of %1 failed: %2").arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void CanvasObjectItem::_on_matrix_selection_changed(const QStringList& ids)
+{
+    if (_is_deleting)
+        return;
+    update_handles_visibility(ids.contains(object_id()));
+    update_pen();
+    update();
+}
+
+void CanvasObjectItem::_on_matrix_object_removed(const QString& id)
+{
+    if (id != object_id() || _is_deleting || _is_renaming)
+        return;
+    _is_deleting = true;
+    _disconnect_signals();
+    if (QGraphicsScene* s = scene())
+        s->removeItem(this);
+    setParentItem(nullptr);
 }
 
 void CanvasObjectItem::_disconnect_signals()
@@ -54,6 +750,27 @@ void CanvasObjectItem::_disconnect_signals()
     for (const QMetaObject::Connection& connection : std::as_const(_registry_connections))
         QObject::disconnect(connection);
     _registry_connections.clear();
+    for (const QMetaObject::Connection& connection : std::as_const(_matrix_connections))
+        QObject::disconnect(connection);
+    _matrix_connections.clear();
+    if (_attached) {
+        disconnect(this, &CanvasObjectItem::position_changed, nullptr, nullptr);
+        disconnect(this, &CanvasObjectItem::geometry_changed, nullptr, nullptr);
+    }
+}
+
+void CanvasObjectItem::_reconnect_matrix_signals()
+{
+    if (!_matrix || !_matrix_connections.isEmpty())
+        return;
+    MatrixSlideObjects* m = _matrix.data();
+    _matrix_connections << connect(m, &MatrixSlideObjects::selection_changed, this,
+                                   &CanvasObjectItem::_on_matrix_selection_changed)
+                        << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
+                                   [this]() { update_handles_visibility(); })
+                        << connect(m, &MatrixSlideObjects::object_removed, this,
+                                   &CanvasObjectItem::_on_matrix_object_removed)
+                        << connect(m, &MatrixSlideObjects::node_updated, this, &CanvasObjectItem::_on_node_updated);
 }
 
 void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)
@@ -61,17 +778,493 @@ void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& co
     _registry_connections.append(connection);
 }
 
-QRectF CanvasObjectItem::boundingRect() const
+bool CanvasObjectItem::restore_after_delete()
 {
-    if (const auto rect = item_rect())
-        return *rect;
-    if (const auto line = item_line())
-        return QRectF(line->p1(), line->p2()).normalized();
-    return {};
+    if (!_attached)
+        return false;
+    _is_deleting = false;
+    _reconnect_matrix_signals();
+    if (_matrix && _container) {
+        IDRegistry::register_object(object_id(), nullptr, this);
+        _matrix->register_clone(object_id(), this);
+        _restore_domain_metadata();
+    }
+    return true;
 }
 
-void CanvasObjectItem::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*)
+void CanvasObjectItem::_persist_state()
 {
+    persist_geometry();
+}
+
+void CanvasObjectItem::_restore_domain_metadata()
+{
+    try {
+        _persist_state();
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("restoring the own state of %1 failed: %2")
+                        .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+    }
+    if (!_container || !_matrix)
+        return;
+    // The new row's template knows colours and opacity only.
+    QVariantMap visuals{{QStringLiteral("pen_width"), _custom_pen_width}};
+    if (_custom_pen_style)
+        visuals.insert(QStringLiteral("pen_style"), static_cast<int>(*_custom_pen_style));
+    _matrix->update_metadata(object_id(), SECTION_VISUALS, visuals, this);
+    for (const char* section : {"geo", "link"}) {
+        const QVariantMap value = _container->properties.value(QLatin1String(section)).toMap();
+        if (!value.isEmpty())
+            _matrix->update_metadata(object_id(), QLatin1String(section), value, this);
+    }
+}
+
+QVariantMap CanvasObjectItem::own_geometry() const
+{
+    if (!_container)
+        return {};
+    QVariantMap geometry;
+    if (!_container->points.isEmpty()) {
+        geometry.insert(QStringLiteral("points"), _container->points);
+        geometry.insert(QStringLiteral("is_closed"), _container->is_closed);
+    }
+    if (const QVariant crop = _container->properties.value(QStringLiteral("crop_rect")); crop.isValid())
+        geometry.insert(QStringLiteral("crop_rect"), crop);
+    return geometry;
+}
+
+void CanvasObjectItem::apply_own_geometry(const QVariantMap& geometry)
+{
+    if (!_container)
+        return;
+    if (geometry.contains(QStringLiteral("points")))
+        _container->points = geometry.value(QStringLiteral("points")).toList();
+    if (geometry.contains(QStringLiteral("is_closed")))
+        _container->is_closed = geometry.value(QStringLiteral("is_closed")).toBool();
+    if (geometry.contains(QStringLiteral("crop_rect")))
+        _container->properties.insert(QStringLiteral("crop_rect"), geometry.value(QStringLiteral("crop_rect")));
+}
+
+bool CanvasObjectItem::persist_geometry()
+{
+    const QVariantMap geometry = own_geometry();
+    if (!_matrix || !_attached || geometry.isEmpty() || _is_loading_registry)
+        return false;
+    return _matrix->update_metadata(object_id(), SECTION_GEOMETRY, geometry, this);
+}
+
+// ---- interaction -------------------------------------------------------------
+
+bool CanvasObjectItem::focus_active() const
+{
+    const ModeManager* modes = context().mode_manager.data();
+    return modes && modes->is_focus_active();
+}
+
+bool CanvasObjectItem::is_focused_item() const
+{
+    const ModeManager* modes = context().mode_manager.data();
+    return modes && modes->focused_item() == this;
+}
+
+bool CanvasObjectItem::is_child_of_focused_map() const
+{
+    const ModeManager* modes = context().mode_manager.data();
+    if (!modes || !modes->is_focus_active())
+        return false;
+    const CanvasObjectItem* parent = parent_canvas_item();
+    return parent && modes->focused_item() == parent && parent->property("is_map").toBool();
+}
+
+QVariant CanvasObjectItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (!_attached)
+        return QGraphicsObject::itemChange(change, value);
+    try {
+        return item_change(change, value);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("change handling of %1 failed: %2")
+                      .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+        return QGraphicsObject::itemChange(change, value);
+    }
+}
+
+QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant& value)
+{
+    if (_is_syncing_from_node || _is_reparenting || _is_deleting)
+        return QGraphicsObject::itemChange(change, value);
+
+    const bool focus = focus_active();
+    const bool annotation = is_annotation();
+    const QString id = object_id();
+
+    switch (change) {
+    case ItemParentHasChanged: {
+        if (_is_loading_registry)
+            return QGraphicsObject::itemChange(change, value);
+        CanvasObjectItem* parent = parent_canvas_item();
+        if (parent && parent->is_pdf_page())
+            _last_parent_pdf = parent;
+        if (_matrix) {
+            const QString pid = parent ? parent->object_id() : QString();
+            _matrix->update_node_parent(id, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+        }
+        if (parent && parent->is_pdf_page())
+            _inherit_pdf_context(parent);
+        break;
+    }
+    case ItemPositionChange: {
+        // Only the item's own moves hold off stored geometry; a move applied from
+        // a broadcast must not stop this copy from following the next one.
+        if (!_is_loading_registry)
+            _is_moving = true;
+        const QPointF proposed = value.toPointF();
+        if (!_is_loading_registry && !_is_interacting && _matrix && within_limit(proposed)) {
+            const QString pid = parent_object_id();
+            _matrix->update_node_pos(id, proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+        }
+        if (_selection_frozen && !_bypass_focus_lock)
+            return pos();
+        if (focus && !_bypass_focus_lock) {
+            if (is_focused_item())
+                return pos();
+            if (!annotation && !is_child_of_focused_map())
+                return pos();
+        }
+        if (grid_system::is_snap_enabled() && !resizing && !_bypass_focus_lock && !_is_loading_registry) {
+            if (QGraphicsItem* parent = parentItem())
+                return parent->mapFromScene(grid_system::snap_point(parent->mapToScene(proposed)));
+            return grid_system::snap_point(proposed);
+        }
+        return proposed;
+    }
+    case ItemTransformChange:
+    case ItemScaleChange:
+    case ItemRotationChange: {
+        if (change == ItemRotationChange && !_is_interacting && !_is_loading_registry && _matrix)
+            _matrix->update_metadata(id, SECTION_TRANSFORM,
+                                     QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+        const bool refuse = (_selection_frozen && !_bypass_focus_lock) || (focus && is_focused_item())
+                            || (focus && !annotation && !_bypass_focus_lock);
+        if (refuse) {
+            if (change == ItemTransformChange)
+                return QVariant::fromValue(transform());
+            if (change == ItemScaleChange)
+                return scale();
+            return rotation();
+        }
+        break;
+    }
+    case ItemPositionHasChanged:
+    case ItemTransformHasChanged:
+    case ItemZValueHasChanged: {
+        if (_container)
+            _container->update_from_item(*this);
+        if (change == ItemPositionHasChanged && !_is_deleting)
+            emit position_changed(this, pos().x(), pos().y());
+        if (!_is_deleting)
+            emit geometry_changed(this);
+        if (!_is_loading_registry) {
+            if ((_is_interacting || _is_draft) && _sync_timer)
+                _sync_timer->start(SYNC_DEBOUNCE_MS);
+            else
+                _sync_parent_pdf();
+        }
+        if (change == ItemPositionHasChanged && scene()) {
+            const QRectF r = sceneBoundingRect();
+            const double d = std::hypot(r.width(), r.height());
+            grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * d + 200));
+        }
+        if (change == ItemTransformHasChanged || !resizing)
+            update_handles();
+        break;
+    }
+    case ItemSelectedChange: {
+        const bool becoming = value.toBool();
+        if (focus && becoming && !annotation && !_bypass_focus_lock && !is_focused_item())
+            return false;
+        if (!becoming && !(focus && is_focused_item()))
+            _selection_frozen = false;
+        update_pen();
+        update();
+        if (!becoming && hasFocus())
+            clearFocus();
+        update_handles();
+        break;
+    }
+    case ItemSelectedHasChanged:
+        update_handles();
+        break;
+    default:
+        break;
+    }
+    return QGraphicsObject::itemChange(change, value);
+}
+
+void CanvasObjectItem::set_interactive(bool interactive)
+{
+    for (QGraphicsItem* child : childItems()) {
+        if (!child)
+            break;
+        if (child->data(0).toString() == QLatin1String("handle"))
+            continue;
+        auto* canvas_child = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
+        const bool annotation_content = canvas_child
+            && (canvas_child->is_shape() || canvas_child->is_highlight() || canvas_child->is_text()
+                || canvas_child->is_annotation());
+        if (annotation_content || interactive)
+            child->setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+        else
+            child->setAcceptedMouseButtons(Qt::NoButton);
+    }
+}
+
+void CanvasObjectItem::set_selection_frozen(bool frozen)
+{
+    if (frozen == _selection_frozen)
+        return;
+    _selection_frozen = frozen;
+    if (!frozen) {
+        setFlag(ItemIsSelectable, true);
+        setFlag(ItemIsFocusable, true);
+    }
+    update_handles_visibility();
+    update();
+}
+
+void CanvasObjectItem::set_is_draft(bool draft)
+{
+    if (draft == _is_draft)
+        return;
+    _is_draft = draft;
+    update_handles_visibility();
+}
+
+void CanvasObjectItem::init_container()
+{
+    if (_container)
+        _container->update_from_item(*this);
+}
+
+// ---- visuals -------------------------------------------------------------------
+
+void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
+{
+    _custom_pen_color = color;
+    if (color && !_is_loading_registry && _matrix && _attached)
+        _matrix->update_metadata(object_id(), SECTION_VISUALS,
+                                 QVariantMap{{QStringLiteral("pen_color"), hex_argb(*color)}}, this);
+}
+
+void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
+{
+    _custom_brush_color = color;
+    if (color && _brush.style() != Qt::NoBrush)
+        _brush.setColor(*color);
+    if (color && !_is_loading_registry && _matrix && _attached)
+        _matrix->update_metadata(object_id(), SECTION_VISUALS,
+                                 QVariantMap{{QStringLiteral("brush_color"), hex_argb(*color)}}, this);
+    update();
+    if (!_is_loading_registry)
+        _sync_parent_pdf();
+}
+
+void CanvasObjectItem::set_pen(const QPen& pen)
+{
+    _pen = pen;
+    _custom_pen_color = pen.color();
+    if (pen.style() != Qt::NoPen && pen.widthF() > 0)
+        _custom_pen_width = pen.widthF();
+    update_pen();
+    update();
+    if (!_is_loading_registry && _matrix && _attached) {
+        // The stroke width goes with the colour: without it a reopened case
+        // draws every stroke at the default width.
+        _matrix->update_metadata(
+            object_id(), SECTION_VISUALS,
+            QVariantMap{{QStringLiteral("pen_color"),
+                         _custom_pen_color ? hex_argb(*_custom_pen_color) : QStringLiteral("#000000")},
+                        {QStringLiteral("pen_width"), _custom_pen_width}},
+            this);
+        _sync_parent_pdf();
+    }
+}
+
+void CanvasObjectItem::set_brush(const QBrush& brush)
+{
+    _brush = brush;
+    // A cleared brush has no colour of its own; keeping the old one would
+    // bring the fill back on the next reload.
+    _custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;
+    update_pen();
+    update();
+    if (!_is_loading_registry && _matrix && _attached) {
+        _matrix->update_metadata(
+            object_id(), SECTION_VISUALS,
+            QVariantMap{{QStringLiteral("brush_color"),
+                         _custom_brush_color ? hex_argb(*_custom_brush_color) : QStringLiteral("#00000000")}},
+            this);
+        _sync_parent_pdf();
+    }
+}
+
+void CanvasObjectItem::set_visible(bool visible)
+{
+    if (_is_syncing_visibility || _is_loading_registry || !_attached) {
+        QGraphicsObject::setVisible(visible);
+        return;
+    }
+    _is_syncing_visibility = true;
+    QGraphicsObject::setVisible(visible);
+    if (_container)
+        _container->is_visible = visible;
+    if (_matrix)
+        _matrix->update_metadata(object_id(), SECTION_INTERACTION,
+                                 QVariantMap{{QStringLiteral("is_visible"), visible}}, this);
+    _is_syncing_visibility = false;
+}
+
+void CanvasObjectItem::update_handles_visibility(std::optional<bool> forced)
+{
+    if (!_matrix)
+        return;
+    const bool selected = forced ? *forced : _matrix->is_selected(object_id());
+    const bool interacting = _is_interacting || _is_draft;
+    bool visible = selected;
+    if (_matrix->handles_suppressed() && !interacting)
+        visible = false;
+    else if (_matrix->is_in_drawing_mode() && !interacting)
+        visible = false;
+    const ModeManager* modes = context().mode_manager.data();
+    if (_selection_frozen)
+        visible = false;
+    else if (modes && modes->current_mode() == QLatin1String("pen")
+             && (modes->current_subtype() == QStringLiteral("anchor_tool")
+                 || modes->current_subtype() == QStringLiteral("anchor_move")))
+        visible = false;
+    else if (modes && modes->is_focus_active() && !is_annotation() && modes->focused_item() == this)
+        visible = false;
+    if (visible != _handles_visible) {
+        prepareGeometryChange();
+        _handles_visible = visible;
+    }
+    if (visible)
+        update_handles();
+    update();
+}
+
+void CanvasObjectItem::set_focus_mode(bool enabled, bool skip_position_restore)
+{
+    if (is_focused == enabled)
+        return;
+    logger.debug(QStringLiteral("set_focus_mode(%1) on %2(%3)")
+                  .arg(enabled ? QStringLiteral("True") : QStringLiteral("False"),
+                       QString::fromLatin1(metaObject()->className()), object_id()));
+    QPointF anchor;
+    if (!skip_position_restore)
+        anchor = mapToScene(get_full_item_rect().topLeft());
+    prepareGeometryChange();
+    is_focused = enabled;
+    if (!skip_position_restore) {
+        const bool was = _bypass_focus_lock;
+        _bypass_focus_lock = true;
+        const QPointF now = mapToScene(get_full_item_rect().topLeft());
+        QPointF delta = anchor - now;
+        if (QGraphicsItem* parent = parentItem())
+            delta = parent->mapFromScene(anchor) - parent->mapFromScene(now);
+        setPos(pos() + delta);
+        _bypass_focus_lock = was;
+    }
+    update_handles_visibility();
+    update();
+}
+
+void CanvasObjectItem::set_drop_target_highlight(bool active)
+{
+    if (active) {
+        if (_drop_target_anim)
+            _drop_target_anim->stop();
+        _drop_target_active = true;
+        _drop_target_opacity = 1.0;
+        update();
+        return;
+    }
+    if (!_drop_target_active)
+        return;
+    _drop_target_active = false;
+    auto* anim = new QVariantAnimation(this);
+    anim->setStartValue(_drop_target_opacity);
+    anim->setEndValue(0.0);
+    anim->setDuration(220);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<CanvasObjectItem> self(this);
+    connect(anim, &QVariantAnimation::valueChanged, this, [self](const QVariant& v) {
+        if (!self)
+            return;
+        self->_drop_target_opacity = v.toDouble();
+        self->update();
+    });
+    _drop_target_anim = anim;
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CanvasObjectItem::_on_task_progress(const QString& task_id, double value, const QString&)
+{
+    const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
+    const QString identity = colon >= 0 ? task_id.mid(colon + 1) : task_id;
+    if (object_id().isEmpty() || identity != object_id())
+        return;
+    if (value > 0 && value < 100) {
+        _progress_value = value;
+        _progress_done = false;
+        update();
+    } else if (value >= 100 && (_progress_value > 0 || _progress_done)) {
+        _progress_value = 0;
+        _progress_done = true;
+        update();
+        QPointer<CanvasObjectItem> self(this);
+        QTimer::singleShot(overlay_paint::DONE_HOLD_MS, this, [self]() {
+            if (self)
+                self->_clear_progress_band();
+        });
+    }
+}
+
+void CanvasObjectItem::_clear_progress_band()
+{
+    _progress_done = false;
+    _progress_value = 0;
+    update();
+}
+
+bool CanvasObjectItem::is_text_highlighted() const
+{
+    return supports_text_highlight() && _brush.style() != Qt::NoBrush && _brush.color().alpha() > 0;
+}
+
+bool CanvasObjectItem::set_text_highlight(const QColor& color)
+{
+    if (!supports_text_highlight())
+        return false;
+    set_brush(QBrush(color));
+    return true;
+}
+
+bool CanvasObjectItem::clear_text_highlight()
+{
+    if (!supports_text_highlight())
+        return false;
+    set_brush(QBrush(Qt::NoBrush));
+    return true;
+}
+
+bool CanvasObjectItem::apply_text_highlight(const QColor& color)
+{
+    if (!supports_text_highlight())
+        return false;
+    if (_brush.style() != Qt::NoBrush && _brush.color() == color)
+        return clear_text_highlight();
+    return set_text_highlight(color);
 }
 
 std::optional<QString> type_of(const CanvasObjectItem* item)

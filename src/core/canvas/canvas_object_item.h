@@ -1,71 +1,167 @@
 #pragma once
 
+#include "core/canvas/canvas_object_container.h"
+#include "core/models/object_node.h"
+
+#include <QBrush>
 #include <QColor>
 #include <QGraphicsObject>
 #include <QLineF>
 #include <QList>
+#include <QMap>
 #include <QMetaObject>
+#include <QPen>
+#include <QPointer>
 #include <QRectF>
+#include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
-// The base of every object on the canvas, as far as the object registry and
-// the identity registry need it. Subclasses override what they have; the
-// defaults describe an item with no rectangle, no line and no PDF context.
+class MatrixSlideObjects;
+class QVariantAnimation;
+
+// What a registering canvas object is built from.
+struct CanvasItemOptions
+{
+    QString element_name = QStringLiteral("Object");
+    bool is_internal = false;
+    QString object_id;  // empty: the container mints one
+    std::shared_ptr<CanvasObjectContainer> container;  // none: a new one
+    QString pdf_book_id;
+    QString pdf_page_id;
+    int pdf_page_num = -1;
+    // The registry to register with; none: the `matrix` slot, else the
+    // process-wide registry.
+    MatrixSlideObjects* matrix = nullptr;
+};
+
+// The base of every object on the canvas.
+//
+// Built from CanvasItemOptions, an item registers itself with the identity
+// registry and the object registry (`MatrixSlideObjects`), applies the
+// registry's broadcasts for its id (ignoring its own writes), writes its
+// moves, parent, rotation, rectangle, colours and visibility back through the
+// registry, obeys the freeze and focus-mode locks and snaps to the grid. Built
+// from an id alone it is a detached item: it registers nowhere and writes
+// nothing (the registry's own tests use such items).
+//
+// The behaviours the design calls mixins (registry sync, interaction, visuals,
+// PDF context) are member groups of this one class; the stateless rules live
+// beside it: `transform_service` (applying stored geometry), `CoordinateEngine`
+// (page-child commits and jump-free re-parenting) and `hierarchy`.
 class CanvasObjectItem : public QGraphicsObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString object_id READ object_id)
 
 public:
+    // A detached item: no registration, no write-back.
     explicit CanvasObjectItem(const QString& object_id = {}, QGraphicsItem* parent = nullptr);
+    // A registering item (see the class comment).
+    explicit CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* parent = nullptr);
     ~CanvasObjectItem() override;
 
+    static constexpr double COORD_SANITY_LIMIT = 50000.0;
+    static constexpr int SYNC_DEBOUNCE_MS = 150;
+
+    // ---- identity -------------------------------------------------------
     // The durable id of the object this item presents.
-    QString object_id() const { return _object_id; }
-    void set_object_id(const QString& object_id) { _object_id = object_id; }
+    QString object_id() const;
+    // Re-identification for a registering item (the old row is deleted, a new
+    // one written); a plain assignment for a detached one.
+    void set_object_id(const QString& object_id);
     // The id other items read from this item as their parent's; a page item
     // answers its object id here too.
-    virtual QString id() const { return _object_id; }
+    virtual QString id() const { return object_id(); }
 
     // The element name ("Callout", "Line", "PDF", ...); empty when unknown.
     virtual QString element_name() const { return _element_name; }
-    void set_element_name(const QString& name) { _element_name = name; }
+    void set_element_name(const QString& name);
 
     // The serialisation container's view: whether there is one, its entity
     // type ("MEDIA", "ANNOTATION", "SHAPE") and its element name.
-    virtual bool has_container() const { return _has_container; }
+    virtual bool has_container() const { return _container != nullptr || _has_container; }
     void set_has_container(bool has) { _has_container = has; }
-    virtual QString entity_type() const { return _entity_type; }
-    void set_entity_type(const QString& type) { _entity_type = type; }
-    virtual QString container_element_name() const { return _element_name; }
+    virtual QString entity_type() const;
+    void set_entity_type(const QString& type);
+    virtual QString container_element_name() const;
+    CanvasObjectContainer* container() const { return _container.get(); }
+    bool is_attached() const { return _attached; }
+    MatrixSlideObjects* matrix() const;
+
+    // Container read-throughs.
+    bool is_annotation() const { return entity_type() == QLatin1String("ANNOTATION"); }
+    bool is_highlight() const { return _container && _container->is_highlight(); }
+    bool is_shape() const { return _container && _container->is_shape(); }
+    bool is_text() const { return _container && _container->is_text(); }
+    bool is_image() const { return _container && _container->is_image(); }
+    bool is_background() const { return _container && _container->is_background(); }
+    bool is_video() const { return _container && _container->is_video(); }
+    void set_is_video(bool on);
+    void set_is_pdf_page(bool on);
 
     // The display number the container remembers, kept across re-registration
     // (an undone delete keeps its name). Answers false when refused.
     std::optional<int> remembered_display_no() const { return _display_no; }
     virtual bool remember_display_no(int number);
 
-    // Colours chosen for this object; none means the defaults.
-    virtual std::optional<QColor> custom_pen_color() const { return std::nullopt; }
-    virtual std::optional<QColor> custom_brush_color() const { return std::nullopt; }
-
-    // PDF page identity: a page item itself, or an object copied onto a page.
-    virtual bool is_pdf_page() const { return false; }
-    // A page's logical rectangle at 72 dpi; empty for everything else.
-    virtual QRectF norm_reference_rect() const { return {}; }
-    virtual QString pdf_book_id() const { return {}; }
-    virtual QString pdf_page_id() const { return {}; }
+    // ---- PDF context ----------------------------------------------------
+    // A page item itself (the container's kind, else the override flag).
+    virtual bool is_pdf_page() const;
+    // The rectangle children are normalised against: a page's 72-dpi
+    // rectangle; the content rectangle for everything else.
+    virtual QRectF norm_reference_rect() const { return bounding_rect(); }
+    // The displayed region in page points (pages only; empty elsewhere and
+    // before the first render).
+    virtual QRectF page_points_rect() const { return {}; }
+    virtual QString pdf_book_id() const { return _pdf_book_id; }
+    virtual QString pdf_page_id() const { return _pdf_page_id; }
     // Counted from 0; -1 when the item shows no page.
-    virtual int pdf_page_num() const { return -1; }
+    virtual int pdf_page_num() const { return _pdf_page_num; }
+    void set_pdf_book_id(const QString& id);
+    void set_pdf_page_id(const QString& id);
+    void set_pdf_page_num(int page);
     // Absolute path of the shown document; empty when none.
     virtual QString file_path() const { return {}; }
+    // Takes the identity of the page the item now stands on.
+    void _inherit_pdf_context(CanvasObjectItem* page);
+    // Asks the enclosing page to save its annotations (debounced while a
+    // gesture runs).
+    void _sync_parent_pdf();
+    void _perform_deferred_sync();
+    // A page saves its annotation children; the base has nothing to save.
+    virtual bool sync_to_registry() { return false; }
+    // Pages announce their first usable geometry; waiting stored transforms
+    // of their children are applied then.
+    void notify_page_geometry_ready() { emit page_geometry_ready(); }
 
+    // ---- geometry -------------------------------------------------------
     // The item's rectangle in its own coordinates, when it has one.
-    virtual std::optional<QRectF> item_rect() const { return std::nullopt; }
+    virtual std::optional<QRectF> item_rect() const;
     // The item's line in its own coordinates, when it is a line.
     virtual std::optional<QLineF> item_line() const { return std::nullopt; }
     // Whether the item keeps a scale of its own worth storing.
     virtual bool has_scale() const { return false; }
+    // The content rectangle (never widened by handles).
+    virtual QRectF bounding_rect() const;
+    QRectF rect() const;
+    void set_rect(const QRectF& rect, QObject* originator = nullptr) { apply_rect_change(rect, originator); }
+    void set_rect(double x, double y, double w, double h, QObject* originator = nullptr)
+    {
+        apply_rect_change(QRectF(x, y, w, h), originator);
+    }
+    void resize_to(const QRectF& rect, QObject* originator = nullptr) { apply_rect_change(rect, originator); }
+    // The one path by which the content rectangle changes; subclasses extend it.
+    virtual void apply_rect_change(const QRectF& rect, QObject* originator = nullptr);
+    virtual QRectF get_focus_fit_rect() const { return sceneBoundingRect(); }
+    virtual QRectF geometry_snapshot() const { return boundingRect(); }
+    virtual QRectF get_full_item_rect() const { return boundingRect(); }
+    QRectF get_full_scene_rect() const { return mapRectToScene(get_full_item_rect()); }
+    // Re-parents without a visible jump; writes no parent change itself.
+    void set_parent_stable(QGraphicsItem* new_parent);
 
     // The id of the parent canvas item (its `id`), empty without one.
     QString parent_item_id() const;
@@ -73,30 +169,186 @@ public:
     QString parent_object_id() const;
     CanvasObjectItem* parent_canvas_item() const;
 
+    // ---- handles --------------------------------------------------------
+    static const QStringList& all_handle_names();
+    void create_handles(const std::optional<QStringList>& names = std::nullopt);
+    void update_handles();
+    void show_handles();
+    void hide_handles();
+    std::optional<QString> get_handle_at(const QPointF& point) const;
+    double _handle_screen_scale() const;
+    bool handles_visible() const { return _handles_visible; }
+    const QMap<QString, QRectF>& handle_rects() const { return _handle_rects; }
+    static Qt::CursorShape cursor_for_handle(const std::optional<QString>& handle);
+
+    // ---- registry sync --------------------------------------------------
     // Applies stored metadata from the registry. The item skips writes it made
     // itself (the registry names the originator while it announces).
     virtual void sync_from_matrix(const QVariantMap& metadata);
+    void apply_matrix_metadata(const QVariantMap& metadata, QObject* originator);
+    void update_from_node(const ObjectNode& node);
     // Drops the item's connections to the registry's signals.
     virtual void _disconnect_signals();
+    void _reconnect_matrix_signals();
     void add_registry_connection(const QMetaObject::Connection& connection);
+    // Revives an item whose object was deleted (undo of a delete).
+    virtual bool restore_after_delete();
+    // Re-writes the object's own sections after a revival; base: `geometry`.
+    virtual void _persist_state();
+    void _restore_domain_metadata();
+    bool is_being_deleted() const { return _is_deleting; }
 
+    // Geometry a type keeps beyond the rectangle (path points, stroke width,
+    // crops, subtype...), stored whole in the `geometry` section so that a
+    // reopened case gets it back. The base stores the container's points.
+    virtual QVariantMap own_geometry() const;
+    virtual void apply_own_geometry(const QVariantMap& geometry);
+    bool persist_geometry();
+
+    // ---- interaction ----------------------------------------------------
+    // Locks or unlocks the object's child content against the mouse;
+    // annotation children always stay clickable.
+    Q_INVOKABLE void set_interactive(bool interactive);
+    void set_selection_frozen(bool frozen);
+    bool is_selection_frozen() const { return _selection_frozen; }
+    bool is_draft() const { return _is_draft; }
+    void set_is_draft(bool draft);
+
+    // ---- visuals --------------------------------------------------------
+    // Colours chosen for this object; none means the defaults.
+    virtual std::optional<QColor> custom_pen_color() const { return _custom_pen_color; }
+    virtual std::optional<QColor> custom_brush_color() const { return _custom_brush_color; }
+    void set_custom_pen_color(const std::optional<QColor>& color);
+    void set_custom_brush_color(const std::optional<QColor>& color);
+    void set_pen(const QPen& pen);
+    void set_pen(const QColor& color) { set_pen(QPen(color)); }
+    void set_brush(const QBrush& brush);
+    void set_brush(const QColor& color) { set_brush(QBrush(color)); }
+    QPen pen() const { return _pen; }
+    QBrush brush() const { return _brush; }
+    double custom_pen_width() const { return _custom_pen_width; }
+    std::optional<Qt::PenStyle> custom_pen_style() const { return _custom_pen_style; }
+    // Visibility with write-back; Qt's setVisible stays the plain setter.
+    void set_visible(bool visible);
+    virtual void update_handles_visibility(std::optional<bool> forced = std::nullopt);
+    virtual void set_focus_mode(bool enabled, bool skip_position_restore = false);
+    void set_drop_target_highlight(bool active);
+    double drop_target_opacity() const { return _drop_target_opacity; }
+    double progress_value() const { return _progress_value; }
+    bool progress_done() const { return _progress_done; }
+    void _on_task_progress(const QString& task_id, double value, const QString& name);
+    void _clear_progress_band();
+    virtual void update_pen() {}
+
+    // Text highlight (text-bearing items set `is_highlightable`).
+    bool is_highlightable = false;
+    bool supports_text_highlight() const { return is_highlightable; }
+    bool is_text_highlighted() const;
+    bool set_text_highlight(const QColor& color);
+    bool clear_text_highlight();
+    bool apply_text_highlight(const QColor& color);
+
+    // ---- hooks ----------------------------------------------------------
+    virtual void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget);
+    virtual void on_resize_finished() {}
+    virtual void _on_rect_scaled(double, double) {}
+    // Receives the identity section's Bates and exhibit numbers.
+    virtual bool set_bates_text(const QString&) { return false; }
+    virtual bool set_exhibit_number(const QString&) { return false; }
+
+    // ---- state ------------------------------------------------------------
     // Set on an item that stands for a placement on another slide.
     std::optional<QString> _placement_slide_id;
     bool _is_interacting = false;
     bool _is_moving = false;
+    bool resizing = false;
+    std::optional<QString> active_handle;
+    bool is_focused = false;
+    bool _bypass_focus_lock = false;
+    bool _is_reparenting = false;
+    bool _is_deleting = false;
+    bool _is_renaming = false;
+    bool _is_ejecting = false;
+    bool _is_loading_registry = false;
+    bool _is_syncing_from_node = false;
+    bool _is_syncing_visibility = false;
+    bool _in_global_scale = false;
+    double _creation_time = 0;
+    double _last_interaction_time = 0;
+    QPointer<CanvasObjectItem> _last_parent_pdf;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+signals:
+    void position_changed(CanvasObjectItem* item, double x, double y);
+    void geometry_changed(CanvasObjectItem* item);
+    void page_geometry_ready();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+    // Subclasses call it at the end of their constructors.
+    void init_container();
+
+    QRectF _rect;
+    bool _has_rect = false;
+    std::optional<QColor> _custom_pen_color;
+    std::optional<QColor> _custom_brush_color;
+    double _custom_pen_width = 2.0;
+    std::optional<Qt::PenStyle> _custom_pen_style;
+    QString _start_head;
+    QString _end_head;
+    QPen _pen{Qt::NoPen};
+    QBrush _brush{Qt::NoBrush};
+
 private:
+    QVariant item_change(GraphicsItemChange change, const QVariant& value);
+    void _on_node_updated(const NodePtr& node);
+    void _on_matrix_selection_changed(const QStringList& ids);
+    void _on_matrix_object_removed(const QString& id);
+    void _update_handle_rects();
+    bool is_ghost_paint(QWidget* widget) const;
+    bool focus_active() const;
+    bool is_focused_item() const;
+    bool is_child_of_focused_map() const;
+    void write_pdf_identity(const QString& key, const QVariant& value);
+
     QString _object_id;
     QString _element_name;
     QString _entity_type;
     bool _has_container = true;
+    bool _attached = false;
+    bool _is_pdf_page_override = false;
+    bool _is_draft = false;
+    bool _selection_frozen = false;
+    bool _is_hovered = false;
+    bool _handles_visible = false;
+    std::shared_ptr<CanvasObjectContainer> _container;
+    QPointer<MatrixSlideObjects> _matrix;
+    QString _pdf_book_id;
+    QString _pdf_page_id;
+    int _pdf_page_num = -1;
+    QStringList _handle_positions;
+    QMap<QString, QRectF> _handle_rects;
+    bool _drop_target_active = false;
+    double _drop_target_opacity = 0.0;
+    QPointer<QVariantAnimation> _drop_target_anim;
+    double _progress_value = 0.0;
+    bool _progress_done = false;
+    QTimer* _sync_timer = nullptr;
     std::optional<int> _display_no;
     QList<QMetaObject::Connection> _registry_connections;
+    QList<QMetaObject::Connection> _matrix_connections;
 };
 
 // The type text of a live item: its element name, else its container's; none
 // when both are empty.
 std::optional<QString> type_of(const CanvasObjectItem* item);
+
+// The second name the design gives the base.
+using ObjectContainerController = CanvasObjectItem;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/engines/annotation_sync/visibility_rules.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class CanvasObjectItem;
+class MatrixSlideObjects;
+class ModeManager;
+class ModeStageManager;
+class PDFPagesRegistry;
+class QGraphicsItem;
+
+// The one place that decides whether a canvas item is shown: page filter,
+// the page and book switches of the PDF pages registry, a page item's own
+// flag, the object's own flag and focus mode (rules in
+// engines/annotation_sync). Keeps no state of its own; relays the registry's
+// switch changes to page items, re-render requests and the canvas pass.
+// GUI thread only; nothing here throws.
+class AnnotationManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using PdfContext = visibility_rules::PdfContext;
+
+    // The process-wide instance on the process-wide registry, never destroyed.
+    static AnnotationManager* get_instance();
+    // Tests build their own over their own registry.
+    explicit AnnotationManager(PDFPagesRegistry* registry, QObject* parent = nullptr);
+
+    // Collaborators set after construction; each falls back to its context
+    // slot (or single instance) when not set.
+    void set_matrix(MatrixSlideObjects* matrix);
+    void set_mode_managers(ModeManager* modes, ModeStageManager* stages);
+    // The canvas visibility pass (the canvas view's refresh_page_items).
+    void set_visibility_pass(std::function<void()> pass) { _pass = std::move(pass); }
+    // Whether a visible item is settled (not being built, dragged, just made).
+    void set_stability_test(std::function<bool(const QGraphicsItem*)> test) { _stable = std::move(test); }
+
+    PDFPagesRegistry* registry() const;
+
+    void set_page_visibility(const QString& page_id, bool visible, const QString& file_path = {},
+                             int page_number = -1);
+    void set_book_visibility(const QString& book_id, bool visible, bool active = true);
+    void toggle_pdf_item_annotations(CanvasObjectItem* item, bool visible, bool all_pages = false);
+    void update_presence(bool has_annotations) { emit presence_changed(has_annotations); }
+
+    bool resolve_visibility(const QGraphicsItem* item, int current_page = -1);
+    PdfContext get_item_pdf_context(const QGraphicsItem* item);
+
+    void apply_canvas_annotations_visibility(CanvasObjectItem* page_item, bool visible = true);
+    void ensure_annotations_visible_for_item(CanvasObjectItem* page_item, bool confirmed = false);
+    void cancel_ensure_annotations_visible(CanvasObjectItem* page_item);
+    void set_item_visibility(CanvasObjectItem* item, bool visible);
+
+    // Sets Qt visibility with the item's visibility guard raised, so the
+    // derived change is not recorded as the user's.
+    static void apply_shown(QGraphicsItem* item, bool shown);
+
+signals:
+    void visibility_changed(const QString& page_id, bool visible);
+    void book_visibility_changed(const QString& book_id, bool visible);
+    void presence_changed(bool has_annotations);
+
+private:
+    void _on_page_switch(const QString& page_id, bool visible);
+    void _on_book_switch(const QString& book_id, bool visible);
+    void _run_pass();
+    void _request_redraw(const QString& page_id, const QString& book_id);
+    MatrixSlideObjects* matrix() const;
+    bool own_visible(const QGraphicsItem* item) const;
+
+    QPointer<PDFPagesRegistry> _registry;
+    QPointer<MatrixSlideObjects> _matrix;
+    QPointer<ModeManager> _modes;
+    QPointer<ModeStageManager> _stages;
+    std::function<void()> _pass;
+    std::function<bool(const QGraphicsItem*)> _stable;
+};

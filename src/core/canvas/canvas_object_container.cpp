@@ -1,0 +1,186 @@
+#include "core/canvas/canvas_object_container.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_manager.h"
+
+#include <QColor>
+#include <QHash>
+
+namespace {
+
+const QString IS_PDF_ITEM = QStringLiteral("is_pdf_item");
+const QString PAGE_NUMBER = QStringLiteral("page_number");
+const QString HAS_ANNOTATIONS = QStringLiteral("has_annotations");
+const QString ANNOTATIONS_VISIBLE = QStringLiteral("annotations_visible");
+const QString LAYER_INFO = QStringLiteral("layer_info");
+
+QVariantMap default_properties()
+{
+    return {
+        {IS_PDF_ITEM, false},
+        {PAGE_NUMBER, -1},
+        {HAS_ANNOTATIONS, false},
+        {ANNOTATIONS_VISIBLE, true},
+        {LAYER_INFO, 0},
+        {QStringLiteral("info"), QString()},
+    };
+}
+
+QVariantList pair(double a, double b) { return {a, b}; }
+
+QPointF point_of(const QVariant& value)
+{
+    const QVariantList list = value.toList();
+    return list.size() >= 2 ? QPointF(list[0].toDouble(), list[1].toDouble()) : QPointF();
+}
+
+bool contains_ci(const QString& text, const char* word)
+{
+    return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+CanvasObjectContainer::CanvasObjectContainer(const QString& element_name, const QString& object_id, bool is_internal)
+    : _object_id(object_id.isEmpty() ? IDManager::new_id(element_name.toLower()) : object_id),
+      _element_name(element_name),
+      _entity_type(derive_entity_type(element_name)),
+      _subtype(element_name.toUpper()),
+      _is_internal(is_internal)
+{
+    properties = default_properties();
+}
+
+QString CanvasObjectContainer::derive_entity_type(const QString& element_name)
+{
+    const QString name = element_name.toLower();
+    if (name == QLatin1String("pdf") || name == QLatin1String("video") || name == QLatin1String("image"))
+        return QStringLiteral("MEDIA");
+    static const char* const words[] = {"pen", "highlight", "path", "box", "text", "shape",
+                                        "rect", "triangle", "polygon", "arrow", "circle", "ellipse"};
+    for (const char* word : words) {
+        if (name.contains(QLatin1String(word)))
+            return QStringLiteral("ANNOTATION");
+    }
+    return QStringLiteral("SHAPE");
+}
+
+bool CanvasObjectContainer::set_element_name(const QString& name)
+{
+    if (name == _element_name)
+        return false;
+    _element_name = name;
+    return true;
+}
+
+bool CanvasObjectContainer::is_annotation() const { return _entity_type == QLatin1String("ANNOTATION"); }
+bool CanvasObjectContainer::is_highlight() const { return is_annotation() && contains_ci(_element_name, "highlight"); }
+bool CanvasObjectContainer::is_shape() const
+{
+    return _entity_type == QLatin1String("SHAPE") || (is_annotation() && contains_ci(_element_name, "shape"));
+}
+bool CanvasObjectContainer::is_text() const { return is_annotation() && contains_ci(_element_name, "text"); }
+bool CanvasObjectContainer::is_pdf_page() const
+{
+    return _entity_type == QLatin1String("MEDIA") && contains_ci(_element_name, "pdf");
+}
+bool CanvasObjectContainer::is_video() const
+{
+    if (properties.contains(QStringLiteral("is_video")))
+        return properties.value(QStringLiteral("is_video")).toBool();
+    return _entity_type == QLatin1String("MEDIA") && contains_ci(_element_name, "video");
+}
+bool CanvasObjectContainer::is_image() const
+{
+    return _entity_type == QLatin1String("MEDIA") && !contains_ci(_element_name, "pdf")
+           && !contains_ci(_element_name, "video");
+}
+bool CanvasObjectContainer::is_background() const { return properties.value(QStringLiteral("is_background")).toBool(); }
+
+bool CanvasObjectContainer::is_pdf_item() const { return properties.value(IS_PDF_ITEM, false).toBool(); }
+void CanvasObjectContainer::set_is_pdf_item(bool on) { properties.insert(IS_PDF_ITEM, on); }
+int CanvasObjectContainer::page_number() const { return properties.value(PAGE_NUMBER, -1).toInt(); }
+void CanvasObjectContainer::set_page_number(int page) { properties.insert(PAGE_NUMBER, page); }
+bool CanvasObjectContainer::has_annotations() const { return properties.value(HAS_ANNOTATIONS, false).toBool(); }
+void CanvasObjectContainer::set_has_annotations(bool on) { properties.insert(HAS_ANNOTATIONS, on); }
+bool CanvasObjectContainer::annotations_visible() const { return properties.value(ANNOTATIONS_VISIBLE, true).toBool(); }
+void CanvasObjectContainer::set_annotations_visible(bool on) { properties.insert(ANNOTATIONS_VISIBLE, on); }
+double CanvasObjectContainer::layer_info() const { return properties.value(LAYER_INFO, 0).toDouble(); }
+QString CanvasObjectContainer::info() const { return properties.value(QStringLiteral("info")).toString(); }
+
+QVariantMap CanvasObjectContainer::to_dict() const
+{
+    return {
+        {QStringLiteral("object_id"), _object_id},
+        {QStringLiteral("element_name"), _element_name},
+        {QStringLiteral("position"), pair(position.x(), position.y())},
+        {QStringLiteral("rect_offset"), pair(rect_offset.x(), rect_offset.y())},
+        {QStringLiteral("scale"), scale},
+        {QStringLiteral("size"), pair(size.width(), size.height())},
+        {QStringLiteral("is_visible"), is_visible},
+        {QStringLiteral("points"), points},
+        {QStringLiteral("is_closed"), is_closed},
+        {QStringLiteral("properties"), properties},
+    };
+}
+
+CanvasObjectContainer CanvasObjectContainer::from_dict(const QVariantMap& data)
+{
+    CanvasObjectContainer c(data.value(QStringLiteral("element_name"), QStringLiteral("Object")).toString(),
+                            data.value(QStringLiteral("object_id")).toString());
+    c.position = point_of(data.value(QStringLiteral("position"), pair(0, 0)));
+    c.rect_offset = point_of(data.value(QStringLiteral("rect_offset"), pair(0, 0)));
+    c.scale = data.value(QStringLiteral("scale"), 1.0).toDouble();
+    const QPointF size = point_of(data.value(QStringLiteral("size"), pair(0, 0)));
+    c.size = QSizeF(size.x(), size.y());
+    const QVariantMap props = data.value(QStringLiteral("properties")).toMap();
+    for (auto it = props.cbegin(); it != props.cend(); ++it)
+        c.properties.insert(it.key(), it.value());
+    c.is_visible = data.value(QStringLiteral("is_visible"), true).toBool();
+    c.points = data.value(QStringLiteral("points")).toList();
+    c.is_closed = data.value(QStringLiteral("is_closed"), false).toBool();
+    return c;
+}
+
+void CanvasObjectContainer::update_from_item(const CanvasObjectItem& item)
+{
+    position = item.pos();
+    scale = item.scale();
+    properties.insert(LAYER_INFO, item.zValue());
+    const QRectF rect = item.rect();
+    rect_offset = rect.topLeft();
+    size = rect.size();
+    if (item.is_pdf_page()) {
+        set_is_pdf_item(true);
+        if (item.pdf_page_num() >= 0)
+            set_page_number(item.pdf_page_num());
+    }
+    if (const auto brush = item.custom_brush_color(); brush && brush->isValid())
+        properties.insert(QStringLiteral("saved_brush_color"), brush->name(QColor::HexArgb));
+    if (const auto pen = item.custom_pen_color(); pen && pen->isValid())
+        properties.insert(QStringLiteral("saved_pen_color"), pen->name(QColor::HexArgb));
+}
+
+void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const
+{
+    item.set_visible(is_visible);
+    item.setPos(position);
+    item.setScale(scale);
+    item.setZValue(layer_info());
+    if (size.width() >= 0 && size.height() >= 0)
+        item.set_rect(QRectF(rect_offset, size));
+    const bool was_loading = item._is_loading_registry;
+    item._is_loading_registry = true;
+    const QColor brush(properties.value(QStringLiteral("saved_brush_color")).toString());
+    if (brush.isValid())
+        item.set_custom_brush_color(brush);
+    const QColor pen(properties.value(QStringLiteral("saved_pen_color")).toString());
+    if (pen.isValid())
+        item.set_custom_pen_color(pen);
+    item._is_loading_registry = was_loading;
+}
+
+size_t qHash(const CanvasObjectContainer& container, size_t seed)
+{
+    return qHash(container.object_id(), seed);
+}

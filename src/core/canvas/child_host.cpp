@@ -1,0 +1,143 @@
+#include "core/canvas/child_host.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+
+Logger& logger = get_logger("core.canvas.child_host");
+
+double now_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+// Restores the child's flags whatever happens in between.
+class ChildFlags
+{
+public:
+    explicit ChildFlags(CanvasObjectItem* child)
+        : _child(child), _bypass(child->_bypass_focus_lock), _interacting(child->_is_interacting)
+    {
+        child->_bypass_focus_lock = true;
+        child->_is_interacting = true;
+    }
+    ~ChildFlags()
+    {
+        if (!_child)
+            return;
+        _child->_is_interacting = _interacting;
+        _child->_last_interaction_time = now_seconds();
+        _child->_bypass_focus_lock = _bypass;
+    }
+    ChildFlags(const ChildFlags&) = delete;
+    ChildFlags& operator=(const ChildFlags&) = delete;
+
+private:
+    QPointer<CanvasObjectItem> _child;
+    bool _bypass;
+    bool _interacting;
+};
+
+QList<QPointer<CanvasObjectItem>> selectable_children(CanvasObjectItem& host)
+{
+    QList<QPointer<CanvasObjectItem>> out;
+    for (QGraphicsItem* child : host.childItems()) {
+        if (!(child->flags() & QGraphicsItem::ItemIsSelectable))
+            continue;
+        if (auto* item = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()))
+            out.append(item);
+    }
+    return out;
+}
+
+void scale_geometry(CanvasObjectItem& child, double sx, double sy)
+{
+    if (const auto line = child.item_line(); line && !child.item_rect()) {
+        child.setScale(child.scale() * std::max(sx, sy));
+        return;
+    }
+    const QRectF r = child.rect();
+    child.set_rect(QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy), &child);
+}
+
+} // namespace
+
+namespace child_host {
+
+void scale_children(CanvasObjectItem& host, double sx, double sy)
+{
+    if (host._in_global_scale)
+        return;
+    host._in_global_scale = true;
+    for (const QPointer<CanvasObjectItem>& child : selectable_children(host)) {
+        if (!child)
+            continue;
+        try {
+            ChildFlags flags(child);
+            child->setPos(child->pos().x() * sx, child->pos().y() * sy);
+            if (child->container() && !child->_in_global_scale) {
+                child->_in_global_scale = true;
+                scale_geometry(*child, sx, sy);
+                child->container()->update_from_item(*child);
+                child->_in_global_scale = false;
+                MatrixSlideObjects* m = host.matrix();
+                const QRectF r = child->rect();
+                if (m && !child->object_id().isEmpty()) {
+                    QVariantMap data{
+                        {QStringLiteral("width"), r.width()},
+                        {QStringLiteral("height"), r.height()},
+                        {QStringLiteral("x"), child->pos().x()},
+                        {QStringLiteral("y"), child->pos().y()},
+                    };
+                    const QVariantMap rel = CoordinateEngine::compute_rel_transform_for_pdf_child(*child, &host);
+                    for (auto it = rel.cbegin(); it != rel.cend(); ++it)
+                        data.insert(it.key(), it.value());
+                    const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*child, &host);
+                    for (auto it = pt.cbegin(); it != pt.cend(); ++it)
+                        data.insert(it.key(), it.value());
+                    m->update_metadata(child->object_id(), QStringLiteral("transform"), data, child.data());
+                }
+            }
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("scaling a child of %1 failed: %2")
+                             .arg(host.object_id(), redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
+    host._in_global_scale = false;
+}
+
+void translate_children(CanvasObjectItem& host, double dx, double dy)
+{
+    for (const QPointer<CanvasObjectItem>& child : selectable_children(host)) {
+        if (!child)
+            continue;
+        try {
+            ChildFlags flags(child);
+            child->setPos(child->pos() + QPointF(dx, dy));
+            if (child->container())
+                child->container()->update_from_item(*child);
+            if (child->is_pdf_page()) {
+                child->sync_to_registry();
+            } else if (MatrixSlideObjects* m = host.matrix(); m && !child->object_id().isEmpty()) {
+                QVariantMap data{{QStringLiteral("x"), child->pos().x()}, {QStringLiteral("y"), child->pos().y()}};
+                // A page child is read back from its page keys first; leaving them
+                // stale would undo the move on the next reload.
+                for (const QVariantMap& keys : {CoordinateEngine::compute_rel_transform_for_pdf_child(*child, &host),
+                                                CoordinateEngine::compute_pt_transform_for_pdf_child(*child, &host)}) {
+                    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+                        data.insert(it.key(), it.value());
+                }
+                m->update_metadata(child->object_id(), QStringLiteral("transform"), data, &host);
+            }
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("moving a child of %1 failed: %2")
+                             .arg(host.object_id(), redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
+}
+
+} // namespace child_host

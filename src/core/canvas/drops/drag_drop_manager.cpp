@@ -1,0 +1,350 @@
+#include "core/canvas/drops/drag_drop_manager.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/drops/drag_wireframe.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/modes/mode_stage_manager.h"
+
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger("core.canvas.drops.drag_drop_manager");
+
+double full_width(const CanvasObjectItem* item)
+{
+    return item->get_full_item_rect().width();
+}
+
+} // namespace
+
+DragDropManager::DragDropManager(QGraphicsView* canvas) : QObject(canvas), _canvas(canvas)
+{
+    qRegisterMetaType<CanvasObjectItem*>();
+}
+
+DragDropManager::~DragDropManager()
+{
+    // The scene may outlive the manager; take the preview with us.
+    remove_preview();
+}
+
+void DragDropManager::set_stage_manager(ModeStageManager* manager)
+{
+    _stage_manager = manager;
+}
+
+QSizeF DragDropManager::stage_size() const
+{
+    const int width = _canvas->property("canvas_width").toInt();
+    const int height = _canvas->property("canvas_height").toInt();
+    return QSizeF(width > 0 ? width : 1920, height > 0 ? height : 1080);
+}
+
+CanvasObjectItem* DragDropManager::replacement_target_at(const QPoint& view_point) const
+{
+    if (!_canvas->scene())
+        return nullptr;
+    const QPointF scene_point = _canvas->mapToScene(view_point);
+    const QList<QGraphicsItem*> items = _canvas->scene()->items(scene_point, Qt::IntersectsItemShape,
+                                                                Qt::DescendingOrder, _canvas->transform());
+    for (QGraphicsItem* item : items) {
+        if (item == _wireframe)
+            continue;
+        QGraphicsObject* object = item->toGraphicsObject();
+        if (object && object->property("is_map").toBool())
+            return nullptr;
+        auto* canvas_item = qobject_cast<CanvasObjectItem*>(object);
+        if (!canvas_item)
+            continue;
+        if (canvas_item->is_pdf_page() || !canvas_item->property("is_internal").toBool())
+            return canvas_item;
+    }
+    return nullptr;
+}
+
+QRectF DragDropManager::preview_rect_for(const QString& text) const
+{
+    if (text.startsWith(QStringLiteral("designation_clip:")) ||
+        text.startsWith(QLatin1String(drop_payload::DESIGNATION_CLIP_MIME)))
+        return {};
+    QRectF rect(0, 0, 300, 400);
+    if (drop_payload::is_pdf_text(text)) {
+        if (_page_size) {
+            try {
+                const auto size = _page_size(drop_payload::page_path_file(text), drop_payload::page_path_index(text));
+                if (size && !size->isEmpty())
+                    rect = QRectF(0, 0, size->width() * 2.0, size->height() * 2.0);
+            } catch (const std::exception& e) {
+                logger.debug(QStringLiteral("preview page size failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            }
+        }
+        return rect;
+    }
+    if (!text.isEmpty() && QFileInfo::exists(text)) {
+        QImageReader reader(text);
+        if (reader.canRead()) {
+            const QSize size = reader.size();
+            if (size.isValid() && !size.isEmpty())
+                rect = QRectF(QPointF(0, 0), QSizeF(size));
+        }
+    }
+    return rect;
+}
+
+double DragDropManager::initial_scale_for(const QString& text, const QRectF& rect) const
+{
+    if (rect.isEmpty())
+        return 1.0;
+    if (drop_payload::is_pdf_text(text) && _canvas->scene()) {
+        const QString file = drop_payload::page_path_file(text);
+        for (QGraphicsItem* item : _canvas->scene()->items()) {
+            auto* page = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
+            if (page && page->is_pdf_page() && page->file_path() == file)
+                return full_width(page) * page->scale() / rect.width();
+        }
+    }
+    const QSizeF stage = stage_size();
+    const double max_w = stage.width() * 0.85;
+    const double max_h = stage.height() * 0.85;
+    if (rect.width() > max_w || rect.height() > max_h)
+        return std::min(max_w / rect.width(), max_h / rect.height());
+    return 1.0;
+}
+
+void DragDropManager::remove_preview()
+{
+    if (!_wireframe)
+        return;
+    if (!_wireframe_scene.isNull()) {
+        _wireframe_scene->removeItem(_wireframe);
+        delete _wireframe;
+    }
+    _wireframe = nullptr;
+    _wireframe_scene = nullptr;
+}
+
+void DragDropManager::place_preview_at(const QPoint& view_point)
+{
+    if (_wireframe_scene.isNull())
+        _wireframe = nullptr;
+    if (!_wireframe || _wireframe->is_replacement())
+        return;
+    QPointF point = _canvas->mapToScene(view_point);
+    const bool canvas_mode = !_stage_manager || _stage_manager->is_canvas_mode();
+    if (canvas_mode && grid_system::is_snap_enabled())
+        point = grid_system::grid().snap_point(point);
+    const QRectF rect = _wireframe->rect();
+    _wireframe->setPos(point - QPointF(rect.width() * _preview_scale / 2.0, rect.height() * _preview_scale / 2.0));
+}
+
+void DragDropManager::handle_drag_enter(QDragEnterEvent* event)
+{
+    if (!drop_payload::is_acceptable(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPoint view_point = event->position().toPoint();
+    grid_system::grid().start_drag_feedback(_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
+    if (!_saved_cursor)
+        _saved_cursor = _canvas->viewport()->cursor();
+    _canvas->viewport()->setCursor(Qt::DragCopyCursor);
+    remove_preview();
+    const QString key = drop_payload::preview_key(drop_payload::decode(event->mimeData()));
+    const auto payload = drop_payload::decode(event->mimeData());
+    if (payload.kind == drop_payload::Kind::DesignationClip)
+        return;
+    QRectF rect;
+    if (payload.kind == drop_payload::Kind::Callout) {
+        rect = QRectF(0, 0, 300, 200);
+        for (QObject* live : IDRegistry::find_all_by_id(key)) {
+            if (auto* item = qobject_cast<CanvasObjectItem*>(live)) {
+                const QRectF r = item->item_rect().value_or(item->boundingRect());
+                rect = QRectF(0, 0, std::max(10.0, r.width()), std::max(10.0, r.height()));
+                break;
+            }
+        }
+        _preview_scale = 1.0;
+    } else {
+        rect = preview_rect_for(key);
+        _preview_scale = initial_scale_for(key, rect);
+    }
+    if (rect.isNull() || !_canvas->scene())
+        return;
+    _wireframe = new DragWireframe(rect);
+    _wireframe->setScale(_preview_scale);
+    _canvas->scene()->addItem(_wireframe);
+    _wireframe_scene = _canvas->scene();
+    place_preview_at(view_point);
+}
+
+void DragDropManager::handle_drag_move(QDragMoveEvent* event)
+{
+    if (!drop_payload::is_acceptable(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (_wireframe_scene.isNull())
+        _wireframe = nullptr;
+    const QPoint view_point = event->position().toPoint();
+    grid_system::grid().update_drag_feedback(_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
+    CanvasObjectItem* target = replacement_target_at(view_point);
+    const auto payload = drop_payload::decode(event->mimeData());
+    const QString key = drop_payload::preview_key(payload);
+    const QRectF rect = payload.kind == drop_payload::Kind::Callout ? (_wireframe ? _wireframe->rect() : QRectF())
+                                                                    : preview_rect_for(key);
+    if (target && _wireframe && !rect.isEmpty()) {
+        _wireframe->set_replacement_mode(true);
+        _wireframe->setRect(rect);
+        _wireframe->setScale(full_width(target) * target->scale() / rect.width());
+        _wireframe->setRotation(target->rotation());
+        _wireframe->setPos(target->scenePos());
+    } else if (_wireframe) {
+        _wireframe->set_replacement_mode(false);
+        if (!rect.isNull())
+            _wireframe->setRect(rect);
+        _wireframe->setRotation(0);
+        _wireframe->setScale(_preview_scale);
+        place_preview_at(view_point);
+    }
+}
+
+void DragDropManager::handle_drag_leave(QDragLeaveEvent*)
+{
+    cleanup();
+}
+
+void DragDropManager::cancel_drag()
+{
+    cleanup();
+}
+
+void DragDropManager::cleanup()
+{
+    grid_system::grid().stop_drag_feedback();
+    remove_preview();
+    if (_saved_cursor) {
+        _canvas->viewport()->setCursor(*_saved_cursor);
+        _saved_cursor.reset();
+    } else {
+        _canvas->viewport()->unsetCursor();
+    }
+    _canvas->unsetCursor();
+}
+
+void DragDropManager::process_path_drop(const QString& path, const QPointF& scene_point)
+{
+    emit path_dropped(path, scene_point);
+}
+
+void DragDropManager::run_deferred(const char* what, std::function<void()> action)
+{
+    const QString name = QString::fromLatin1(what);
+    QTimer::singleShot(0, this, [action = std::move(action), name]() {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("DragDropManager: %1 drop failed: %2").arg(name, redact_text(QString::fromUtf8(e.what()))));
+        } catch (...) {
+            logger.error(QStringLiteral("DragDropManager: %1 drop failed").arg(name));
+        }
+    });
+}
+
+void DragDropManager::announce_replacement(const QPointer<CanvasObjectItem>& target, const QString& path,
+                                           const QPointF& point)
+{
+    if (target.isNull()) {
+        logger.warning(QStringLiteral("DragDropManager: Target item became invalid before replacement could be processed."));
+        return;
+    }
+    emit replacement_dropped(target.data(), path, point);
+}
+
+void DragDropManager::handle_drop(QDropEvent* event)
+{
+    grid_system::grid().stop_drag_feedback();
+    const QPoint view_point = event->position().toPoint();
+    const QPointF point = _canvas->mapToScene(view_point);
+    const QPointer<CanvasObjectItem> target = replacement_target_at(view_point);
+    cleanup();
+    event->acceptProposedAction();
+
+    const drop_payload::Payload payload = drop_payload::decode(event->mimeData());
+    using drop_payload::Kind;
+    switch (payload.kind) {
+    case Kind::Files: {
+        // One object is replaced once: the first local file replaces it,
+        // every further file is placed beside the drop point.
+        bool replaced = target.isNull();
+        for (int i = 0; i < payload.paths.size(); ++i) {
+            const QString path = payload.paths.at(i);
+            if (path.isEmpty())
+                continue;
+            if (!replaced) {
+                replaced = true;
+                run_deferred("replacement", [this, target, path, point]() { announce_replacement(target, path, point); });
+                continue;
+            }
+            const QPointF at = point + drop_payload::file_offset(i);
+            run_deferred("file", [this, path, at]() { emit path_dropped(path, at); });
+        }
+        break;
+    }
+    case Kind::CasePath: {
+        const QString path = payload.value;
+        if (!target.isNull())
+            run_deferred("replacement", [this, target, path, point]() { announce_replacement(target, path, point); });
+        else
+            run_deferred("path", [this, path, point]() { emit path_dropped(path, point); });
+        break;
+    }
+    case Kind::DesignationClip: {
+        const int colon = payload.value.indexOf(QLatin1Char(':'));
+        const QString source = colon < 0 ? payload.value : payload.value.left(colon);
+        const QString designation = colon < 0 ? QString() : payload.value.mid(colon + 1);
+        if (source.isEmpty() || designation.isEmpty() || !_clip_handler)
+            break;
+        run_deferred("designation clip", [this, source, designation]() { _clip_handler(source, designation); });
+        break;
+    }
+    case Kind::Callout:
+    case Kind::TranscriptSource:
+    case Kind::Flag: {
+        const PlaceHandler& handler = payload.kind == Kind::Callout ? _callout_handler
+                                      : payload.kind == Kind::Flag  ? _flag_handler
+                                                                    : _transcript_handler;
+        if (!handler || payload.value.isEmpty())
+            break;
+        const QString id = payload.value;
+        const char* what = payload.kind == Kind::Callout ? "callout" : payload.kind == Kind::Flag ? "flag" : "transcript";
+        run_deferred(what, [handler, id, point]() { handler(id, point); });
+        break;
+    }
+    case Kind::ImageData:
+        if (target.isNull())
+            run_deferred("image", [this, point]() { emit path_dropped(QStringLiteral("image_data_dropped"), point); });
+        break;
+    case Kind::None:
+        break;
+    }
+}

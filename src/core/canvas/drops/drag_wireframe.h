@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QGraphicsRectItem>
+
+// The outline a drop preview draws where a dragged file will land, or over
+// the object it would replace.
+class DragWireframe : public QGraphicsRectItem
+{
+public:
+    explicit DragWireframe(const QRectF& rect);
+
+    void set_replacement_mode(bool on);
+    bool is_replacement() const { return _replacement; }
+    bool is_internal() const { return true; }
+    bool is_wireframe() const { return true; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    bool _replacement = false;
+};

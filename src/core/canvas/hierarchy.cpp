@@ -1,0 +1,204 @@
+#include "core/canvas/hierarchy.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/diagnostics/logger.h"
+#include "core/managers/matrix_slide_objects.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLineF>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+Logger& logger = get_logger("core.canvas.hierarchy");
+
+CanvasObjectItem* canvas(QGraphicsItem* item)
+{
+    return item ? qobject_cast<CanvasObjectItem*>(item->toGraphicsObject()) : nullptr;
+}
+
+// The stage background of a view: the item with object id "stage_canvas".
+QGraphicsItem* stage_item_of(QGraphicsView* view)
+{
+    if (!view || !view->scene())
+        return nullptr;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (CanvasObjectItem* c = canvas(item); c && c->object_id() == QLatin1String("stage_canvas"))
+            return item;
+    }
+    return nullptr;
+}
+
+QGraphicsView* live_view_of(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    for (QGraphicsView* view : scene->views()) {
+        if (view && view->isInteractive())
+            return view;
+    }
+    return nullptr;
+}
+
+void sync_pdf_identity(CanvasObjectItem* child, CanvasObjectItem* page)
+{
+    if (!child)
+        return;
+    if (page && page->is_pdf_page()) {
+        child->set_pdf_book_id(page->pdf_book_id());
+        child->set_pdf_page_id(page->pdf_page_id());
+        child->set_pdf_page_num(page->pdf_page_num());
+        return;
+    }
+    if (!child->pdf_book_id().isEmpty() || !child->pdf_page_id().isEmpty()) {
+        child->set_pdf_book_id({});
+        child->set_pdf_page_id({});
+        child->set_pdf_page_num(-1);
+        if (CanvasObjectContainer* c = child->container())
+            c->properties.remove(QStringLiteral("source_document"));
+    }
+}
+
+} // namespace
+
+namespace hierarchy {
+
+double scene_scale(const QGraphicsItem* item)
+{
+    if (!item)
+        return 1.0;
+    return QLineF(item->mapToScene(QPointF(0, 0)), item->mapToScene(QPointF(1, 0))).length();
+}
+
+double scene_rotation(const QGraphicsItem* item)
+{
+    double total = 0;
+    for (const QGraphicsItem* it = item; it; it = it->parentItem())
+        total += it->rotation();
+    return total;
+}
+
+void move_item_grab_to(QGraphicsItem* item, const QPointF& grab, const QPointF& scene_target)
+{
+    if (!item || !item->scene())
+        return;
+    const QPointF current = item->mapToScene(grab);
+    QPointF delta = scene_target - current;
+    if (QGraphicsItem* parent = item->parentItem())
+        delta = parent->mapFromScene(scene_target) - parent->mapFromScene(current);
+    item->setPos(item->pos() + delta);
+}
+
+bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* view, bool write_matrix)
+{
+    if (!child)
+        return false;
+    QGraphicsItem* resolved = target ? target : stage_item_of(view);
+    if (view && resolved && resolved == stage_item_of(view)) {
+        if (CanvasObjectItem* old = canvas(child->parentItem()); old && old->_is_loading_registry)
+            return false;
+    }
+    if (child->parentItem() == resolved)
+        return false;
+    if (!child->scene())
+        return false;
+    for (QGraphicsItem* it = resolved; it; it = it->parentItem()) {
+        if (it == child) {
+            logger.warning(QStringLiteral("HierarchySyncService: Prevented circular grouping"));
+            return false;
+        }
+    }
+    if (child->scene()->mouseGrabberItem() == child)
+        child->ungrabMouse();
+
+    CanvasObjectItem* item = canvas(child);
+    if (item) {
+        item->set_parent_stable(resolved);
+    } else {
+        CoordinateEngine::reparent_stable(*child, resolved);
+    }
+    CanvasObjectItem* new_parent = canvas(resolved);
+    if (write_matrix && item && item->matrix()) {
+        // The stored transform is in the old parent's coordinates; without this
+        // write the parent broadcast below would put the old values back.
+        QVariantMap t{
+            {QStringLiteral("x"), item->pos().x()},
+            {QStringLiteral("y"), item->pos().y()},
+            {QStringLiteral("scene_x"), item->scenePos().x()},
+            {QStringLiteral("scene_y"), item->scenePos().y()},
+            {QStringLiteral("rotation"), item->rotation()},
+            {QStringLiteral("scale"), item->scale()},
+        };
+        QVariantMap page_keys = CoordinateEngine::compute_rel_transform_for_pdf_child(*item, new_parent);
+        const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*item, new_parent);
+        for (auto it = pt.cbegin(); it != pt.cend(); ++it)
+            page_keys.insert(it.key(), it.value());
+        for (const char* key : {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y",
+                                "pt_w", "pt_h"})
+            t.insert(QLatin1String(key), page_keys.value(QLatin1String(key)));
+        item->matrix()->update_metadata(item->object_id(), QStringLiteral("transform"), t, item);
+        const QString pid = new_parent ? new_parent->object_id() : QString();
+        item->matrix()->update_node_parent(item->object_id(),
+                                           pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+    }
+    sync_pdf_identity(item, new_parent);
+    if (item && new_parent && new_parent->is_pdf_page())
+        item->_last_parent_pdf = new_parent;
+    return true;
+}
+
+void eject_from_pdf(QGraphicsItem* raw)
+{
+    CanvasObjectItem* item = canvas(raw);
+    if (!raw)
+        return;
+    logger.debug(QStringLiteral("[eject] %1 local (%2, %3) scene (%4, %5)")
+                  .arg(item ? item->object_id() : QString())
+                  .arg(raw->pos().x(), 0, 'f', 1)
+                  .arg(raw->pos().y(), 0, 'f', 1)
+                  .arg(raw->scenePos().x(), 0, 'f', 1)
+                  .arg(raw->scenePos().y(), 0, 'f', 1));
+    CanvasObjectItem* page = nullptr;
+    for (QGraphicsItem* p = raw->parentItem(); p; p = p->parentItem()) {
+        if (CanvasObjectItem* c = canvas(p); c && c->is_pdf_page()) {
+            page = c;
+            break;
+        }
+    }
+    QGraphicsItem* target = stage_item_of(live_view_of(raw->scene()));
+    reparent_item(raw, target, nullptr, true);
+    raw->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    raw->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    raw->setOpacity(1.0);
+    if (item) {
+        item->_is_ejecting = true;
+        QPointer<CanvasObjectItem> guard(item);
+        QTimer::singleShot(500, item, [guard]() {
+            if (guard)
+                guard->_is_ejecting = false;
+        });
+        if (MatrixSlideObjects* m = item->matrix()) {
+            QVariantMap data{
+                {QStringLiteral("x"), raw->pos().x()},
+                {QStringLiteral("y"), raw->pos().y()},
+                {QStringLiteral("scene_x"), raw->scenePos().x()},
+                {QStringLiteral("scene_y"), raw->scenePos().y()},
+            };
+            for (const char* key : {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y",
+                                    "pt_w", "pt_h"})
+                data.insert(QLatin1String(key), QVariant());
+            m->update_metadata(item->object_id(), QStringLiteral("transform"), data, item);
+            m->promote_to_stage(item->object_id(), item);
+        }
+        item->set_pdf_book_id({});
+        item->set_pdf_page_id({});
+        item->set_pdf_page_num(-1);
+    }
+    if (page)
+        page->sync_to_registry();
+}
+
+} // namespace hierarchy

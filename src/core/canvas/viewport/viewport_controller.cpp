@@ -1,0 +1,189 @@
+#include "core/canvas/viewport/viewport_controller.h"
+
+#include "core/canvas/viewport/viewport_host.h"
+#include "core/engines/ui/zoom_math.h"
+#include "core/modes/mode_stage_manager.h"
+
+#include <QAbstractGraphicsShapeItem>
+#include <QBrush>
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+QPointF viewport_center(QGraphicsView* view)
+{
+    return view->mapToScene(view->viewport()->rect().center());
+}
+
+bool is_excluded_from_page_fit(const QGraphicsItem* item)
+{
+    const QGraphicsObject* object = item->toGraphicsObject();
+    if (!object)
+        return false;
+    return object->property("is_focus_tool").toBool() || object->property("is_background").toBool();
+}
+
+} // namespace
+
+void ViewportController::adjust_scene_rect()
+{
+    if (_host.host_is_panning() || _host.host_free_pan())
+        return;
+    QGraphicsView* view = _host.host_view();
+    const QPointF center = viewport_center(view);
+    view->setSceneRect(zoom_math::scene_rect_for(_host.host_canvas_rect(), _host.host_focus_active()));
+    if (center != QPointF(0, 0))
+        view->centerOn(center);
+}
+
+void ViewportController::set_zoom(double zoom, bool center_on_selection)
+{
+    if (_host.host_zoom_factor() == zoom || !std::isfinite(zoom) || zoom <= 0)
+        return;
+    QGraphicsView* view = _host.host_view();
+    _host.host_store_zoom_factor(zoom);
+    view->resetTransform();
+    view->scale(zoom, zoom);
+    _host.host_announce_zoom(zoom);
+    if (center_on_selection && _host.host_has_selection_manager()) {
+        const QList<QGraphicsItem*> items = _host.host_selected_items();
+        if (!items.isEmpty()) {
+            QRectF united;
+            for (QGraphicsItem* item : items)
+                united = united.united(item->sceneBoundingRect());
+            view->centerOn(united.center());
+        }
+    }
+}
+
+void ViewportController::announce_horizontal_scale()
+{
+    const double scale = _host.host_view()->transform().m11();
+    _host.host_store_zoom_factor(scale);
+    _host.host_announce_zoom(scale);
+}
+
+void ViewportController::zoom_to_items(const QList<QGraphicsItem*>& items)
+{
+    _host.host_set_free_pan(false);
+    if (items.isEmpty())
+        return;
+    QRectF united;
+    for (QGraphicsItem* item : items) {
+        if (item)
+            united = united.united(_host.host_fit_rect(item));
+    }
+    if (united.isEmpty())
+        return;
+    _host.host_view()->fitInView(zoom_math::grow_for_item_fit(united), Qt::KeepAspectRatio);
+    announce_horizontal_scale();
+}
+
+void ViewportController::fit_canvas_in_view()
+{
+    _host.host_set_free_pan(false);
+    const QRectF canvas = _host.host_canvas_rect();
+    if (canvas.isNull())
+        return;
+    _host.host_view()->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
+    announce_horizontal_scale();
+}
+
+void ViewportController::fit_height_in_view()
+{
+    _host.host_set_free_pan(false);
+    QGraphicsView* view = _host.host_view();
+    const int viewport_height = view->viewport()->height();
+    if (viewport_height <= 0)
+        return;
+    double target_height = _host.host_canvas_height() > 0 ? _host.host_canvas_height() : zoom_math::DEFAULT_HEIGHT;
+    const double width = _host.host_canvas_width() > 0 ? _host.host_canvas_width() : zoom_math::DEFAULT_WIDTH;
+    QPointF target_center(width / 2.0, target_height / 2.0);
+    ModeStageManager* stage = _host.host_stage_manager();
+    if (stage && !stage->is_canvas_mode()) {
+        QRectF united;
+        for (QGraphicsItem* item : _host.host_live_items()) {
+            if (item && item->isVisible() && !is_excluded_from_page_fit(item))
+                united = united.united(item->sceneBoundingRect());
+        }
+        if (!united.isEmpty()) {
+            target_height = united.height();
+            target_center = united.center();
+        }
+    }
+    set_zoom(zoom_math::fit_height_zoom(viewport_height, target_height));
+    view->centerOn(target_center);
+}
+
+void ViewportController::center_on_canvas()
+{
+    _host.host_set_free_pan(false);
+    _host.host_view()->centerOn(_host.host_canvas_rect().center());
+}
+
+CanvasStateNode ViewportController::get_viewport_state() const
+{
+    CanvasStateNode state;
+    state.zoom = _host.host_zoom_factor();
+    state.center = viewport_center(_host.host_view());
+    state.page_number = 0;
+    ModeStageManager* stage = _host.host_stage_manager();
+    state.canvas_visible = stage ? stage->is_canvas_mode() : true;
+    state.canvas_width = _host.host_canvas_width();
+    state.canvas_height = _host.host_canvas_height();
+    return state;
+}
+
+void ViewportController::set_viewport_state(const CanvasStateNode& state)
+{
+    Restore restore;
+    restore.zoom = state.zoom;
+    restore.center = state.center;
+    restore.visible = state.canvas_visible;
+    restore.width = state.canvas_width;
+    restore.height = state.canvas_height;
+    _host.host_set_free_pan(false);
+    apply(restore);
+}
+
+void ViewportController::set_viewport_state(const QVariantMap& state)
+{
+    _host.host_set_free_pan(false);
+    if (state.isEmpty())
+        return;
+    Restore restore;
+    restore.zoom = state.value(QStringLiteral("zoom"), 0.0).toDouble();
+    const QVariantList center = state.value(QStringLiteral("center")).toList();
+    if (center.size() == 2)
+        restore.center = QPointF(center.at(0).toDouble(), center.at(1).toDouble());
+    else if (state.value(QStringLiteral("center")).canConvert<QPointF>() &&
+             state.value(QStringLiteral("center")).userType() == QMetaType::QPointF)
+        restore.center = state.value(QStringLiteral("center")).toPointF();
+    restore.visible = state.value(QStringLiteral("canvas_visible"), true).toBool();
+    restore.width = state.value(QStringLiteral("canvas_width"), 1920).toInt();
+    restore.height = state.value(QStringLiteral("canvas_height"), 1080).toInt();
+    apply(restore);
+}
+
+void ViewportController::apply(const Restore& restore)
+{
+    if (ModeStageManager* stage = _host.host_stage_manager()) {
+        stage->set_mode(restore.visible ? QStringLiteral("canvas") : QStringLiteral("page_viewer"));
+    } else if (QAbstractGraphicsShapeItem* background = _host.host_background()) {
+        background->setBrush(restore.visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+    }
+    if (restore.width != _host.host_canvas_width() || restore.height != _host.host_canvas_height())
+        _host.host_resize_canvas(restore.width, restore.height);
+    if (restore.zoom <= 0) {
+        fit_height_in_view();
+    } else {
+        set_zoom(restore.zoom);
+        if (restore.center && *restore.center != QPointF(0, 0))
+            _host.host_view()->centerOn(*restore.center);
+    }
+    _host.host_announce_zoom(_host.host_zoom_factor());
+}

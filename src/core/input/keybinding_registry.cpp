@@ -1,0 +1,176 @@
+#include "core/input/keybinding_registry.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/input/shortcut_def.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <exception>
+
+namespace {
+Logger& logger = get_logger(QStringLiteral("core.input.keybinding_registry"));
+}
+
+KeybindingRegistry* KeybindingRegistry::get_instance(DatabaseManager* store)
+{
+    static KeybindingRegistry* instance = new KeybindingRegistry(store);
+    return instance;
+}
+
+KeybindingRegistry::KeybindingRegistry(DatabaseManager* store, QObject* parent)
+    : QObject(parent), _store(store), _has_own_store(store != nullptr)
+{
+    load();
+}
+
+DatabaseManager* KeybindingRegistry::store() const
+{
+    if (_has_own_store)
+        return _store.data();
+    return context().database_manager.data();
+}
+
+void KeybindingRegistry::load()
+{
+    _overrides.clear();
+    DatabaseManager* db = store();
+    if (!db)
+        return;
+    std::optional<QString> stored;
+    try {
+        stored = db->get_preference(QString::fromLatin1(PREF_KEY));
+    } catch (const std::exception& error) {
+        logger.warning(QStringLiteral("Reading keybindings failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
+        return;
+    }
+    if (!stored || stored->isEmpty())
+        return;
+    QJsonParseError parse_error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &parse_error);
+    if (parse_error.error != QJsonParseError::NoError) {
+        logger.warning(QStringLiteral("Corrupt keybindings override JSON; using defaults."));
+        return;
+    }
+    if (!doc.isObject())
+        return;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!shortcuts::by_id(it.key()) || !it.value().isString())
+            continue;
+        _overrides.insert(it.key(), shortcuts::normalize_seq(it.value().toString()));
+    }
+}
+
+void KeybindingRegistry::save()
+{
+    DatabaseManager* db = store();
+    if (!db)
+        return;
+    QJsonObject object;
+    for (auto it = _overrides.cbegin(); it != _overrides.cend(); ++it)
+        object.insert(it.key(), it.value());
+    try {
+        db->set_preference(QString::fromLatin1(PREF_KEY),
+                           QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    } catch (const std::exception& error) {
+        logger.warning(QStringLiteral("Saving keybindings failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
+    }
+}
+
+QString KeybindingRegistry::sequence_for(const QString& id) const
+{
+    const ShortcutDef* row = shortcuts::by_id(id);
+    if (!row)
+        return {};
+    if (const auto it = _overrides.constFind(id); it != _overrides.cend())
+        return *it;
+    return shortcuts::normalize_seq(row->default_seq);
+}
+
+QStringList KeybindingRegistry::sequences_for(const QString& id) const
+{
+    const ShortcutDef* row = shortcuts::by_id(id);
+    if (!row)
+        return {};
+    QStringList out;
+    const auto add = [&out](const QString& seq) {
+        if (!seq.isEmpty() && !out.contains(seq))
+            out.append(seq);
+    };
+    add(sequence_for(id));
+    for (const QString& alternate : row->fixed_alternates)
+        add(shortcuts::normalize_seq(alternate));
+    return out;
+}
+
+QMap<QString, QString> KeybindingRegistry::canvas_key_map() const
+{
+    QMap<QString, QString> map;
+    for (const ShortcutDef& row : shortcuts::SHORTCUTS()) {
+        if (row.scope != shortcuts::CANVAS || !row.command || row.is_modifier)
+            continue;
+        for (const QString& seq : sequences_for(row.id))
+            map.insert(seq, *row.command);
+    }
+    return map;
+}
+
+std::optional<QString> KeybindingRegistry::find_conflict(const QString& id, const QString& text) const
+{
+    const QString wanted = shortcuts::normalize_seq(text);
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (const ShortcutDef& row : shortcuts::SHORTCUTS())
+        if (row.id != id && sequence_for(row.id) == wanted)
+            return row.id;
+    return std::nullopt;
+}
+
+void KeybindingRegistry::_set_primary(const QString& id, const QString& text)
+{
+    const ShortcutDef* row = shortcuts::by_id(id);
+    const QString seq = shortcuts::normalize_seq(text);
+    if (seq == shortcuts::normalize_seq(row->default_seq))
+        _overrides.remove(id);
+    else
+        _overrides.insert(id, seq);
+}
+
+std::optional<QString> KeybindingRegistry::rebind(const QString& id, const QString& text, bool force)
+{
+    if (!shortcuts::by_id(id))
+        return std::nullopt;
+    if (const auto other = find_conflict(id, text)) {
+        if (!force)
+            return other;
+        _set_primary(*other, QString());
+        emit binding_changed(*other);
+    }
+    _set_primary(id, text);
+    emit binding_changed(id);
+    return std::nullopt;
+}
+
+void KeybindingRegistry::assign(const QString& id, const QString& text)
+{
+    if (!shortcuts::by_id(id))
+        return;
+    _set_primary(id, text);
+    emit binding_changed(id);
+}
+
+void KeybindingRegistry::reset(const QString& id)
+{
+    if (_overrides.remove(id) > 0)
+        emit binding_changed(id);
+}
+
+void KeybindingRegistry::reset_all()
+{
+    _overrides.clear();
+    emit bindings_reloaded();
+}

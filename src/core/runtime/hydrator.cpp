@@ -1,0 +1,379 @@
+#include "core/runtime/hydrator.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/engines/canvas/object_classification.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+
+#include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+Logger& log() { static Logger& l = get_logger(QStringLiteral("core.runtime.hydrator")); return l; }
+
+const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
+const QString PDF_PAGE_PREFIX = QStringLiteral("pdf_page_");
+const QString PLACEMENT_SUFFIX = QStringLiteral("__placement");
+
+double num(const QVariant& v, double fallback = 0.0)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+
+bool is_top_level(const QString& parent_id)
+{
+    return parent_id.isEmpty() || parent_id == STAGE_CANVAS;
+}
+
+// Created items of one run, in insertion order.
+struct Created
+{
+    QList<QString> order;
+    QHash<QString, QPointer<CanvasObjectItem>> items;
+
+    void add(const QString& key, CanvasObjectItem* item)
+    {
+        if (!items.contains(key))
+            order << key;
+        items.insert(key, item);
+    }
+    CanvasObjectItem* get(const QString& key) const
+    {
+        const auto it = items.constFind(key);
+        return it == items.constEnd() ? nullptr : it->data();
+    }
+    QList<CanvasObjectItem*> live() const
+    {
+        QList<CanvasObjectItem*> out;
+        for (const QString& key : order)
+            if (CanvasObjectItem* item = get(key))
+                out << item;
+        return out;
+    }
+};
+
+// A page named by its durable page id, else the page showing the row's page number.
+CanvasObjectItem* find_page(const Created& created, const QString& page_id, const QVariantMap& metadata)
+{
+    for (CanvasObjectItem* item : created.live())
+        if (item->pdf_page_id() == page_id)
+            return item;
+    const QVariant page_num = metadata.value(QStringLiteral("identity")).toMap().value(QStringLiteral("page_num"));
+    bool ok = false;
+    const int n = page_num.toInt(&ok);
+    if (!ok || n == -1)
+        return nullptr;
+    for (CanvasObjectItem* item : created.live())
+        if (item->is_pdf_page() && item->pdf_page_num() == n)
+            return item;
+    return nullptr;
+}
+
+CanvasObjectItem* resolve_parent(const QString& parent_id, const QVariantMap& metadata, const Created& created)
+{
+    if (is_top_level(parent_id))
+        return nullptr;
+    if (CanvasObjectItem* item = created.get(parent_id))
+        return item;
+    if (parent_id.startsWith(PDF_PAGE_PREFIX))
+        return find_page(created, parent_id, metadata);
+    return nullptr;
+}
+
+bool has_page_rect(const CanvasObjectItem* parent)
+{
+    if (!parent || !parent->is_pdf_page())
+        return false;
+    const QRectF r = parent->norm_reference_rect();
+    return r.width() > 0 && r.height() > 0;
+}
+
+// Connects sender.signal to receiver.slot by name when both exist.
+void relay(QObject* sender, const char* signal, QObject* receiver, const char* slot)
+{
+    const QMetaObject* sm = sender->metaObject();
+    const QMetaObject* rm = receiver->metaObject();
+    for (int i = 0; i < sm->methodCount(); ++i) {
+        const QMetaMethod s = sm->method(i);
+        if (s.methodType() != QMetaMethod::Signal || s.name() != signal)
+            continue;
+        for (int j = 0; j < rm->methodCount(); ++j) {
+            const QMetaMethod r = rm->method(j);
+            if (r.name() == slot && QMetaObject::checkConnectArgs(s, r)) {
+                QObject::connect(sender, s, receiver, r, Qt::UniqueConnection);
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Hydrator& Hydrator::get_instance()
+{
+    static auto* hydrator = new Hydrator;
+    return *hydrator;
+}
+
+void Hydrator::register_type(const QString& object_type, ItemFactory factory)
+{
+    _factories.insert(object_type, std::move(factory));
+}
+
+CanvasObjectItem* Hydrator::create_item(const QString& object_type, const QVariantMap& metadata, const QVariantMap& row,
+                                        CanvasObjectItem* parent, const QString& object_id) const
+{
+    const auto it = _factories.constFind(object_type);
+    if (it == _factories.constEnd()) {
+        log().warning(QStringLiteral("Unknown object_type '%1' for %2, skipping.").arg(object_type, object_id));
+        return nullptr;
+    }
+    return (*it)(HydrationRow{object_type, metadata, row, parent, object_id});
+}
+
+QVariantMap Hydrator::_safe_meta(const QVariant& text, const QString& object_id)
+{
+    if (!text.isValid() || text.isNull())
+        return {};
+    if (text.typeId() == QMetaType::QVariantMap)
+        return text.toMap();
+    const QString raw = text.toString();
+    if (raw.isEmpty())
+        return {};
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(raw.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError) {
+        log().warning(QStringLiteral("Corrupt metadata_json for object %1 — hydrating with defaults").arg(object_id));
+        return {};
+    }
+    return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
+}
+
+int Hydrator::_page_num_from(const QVariantMap& metadata)
+{
+    const QVariant v = metadata.value(QStringLiteral("identity")).toMap().value(QStringLiteral("page_num"));
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : -1;
+}
+
+QString Hydrator::_stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key)
+{
+    QVariant v = metadata.value(QStringLiteral("identity")).toMap().value(identity_key);
+    if (!v.isValid() || v.isNull())
+        v = metadata.value(QStringLiteral("properties")).toMap().value(property_key);
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* matrix)
+{
+    if (!scene)
+        return;
+    // 1. The scene keeps only its background; the registry starts empty.
+    const QList<QGraphicsItem*> items = scene->items();
+    for (QGraphicsItem* item : items) {
+        if (item->parentItem())
+            continue;
+        auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item);
+        if (canvas_item && canvas_item->is_background())
+            continue;
+        if (!canvas_item && item->zValue() <= -1000)
+            continue; // plain background decoration of the stage
+        scene->removeItem(item);
+        delete item;
+    }
+    if (matrix)
+        matrix->nuclear_purge();
+
+    DatabaseManager* db = context().database_manager;
+    if (!db)
+        db = DatabaseManager::get_instance();
+    const QVariantList rows = db->objects().get_slide_objects(slide_id);
+    const QVariantList placements = db->objects().get_placements_for_slide(slide_id);
+    if (rows.isEmpty() && placements.isEmpty())
+        return;
+
+    Created created;
+    {
+        if (matrix)
+            matrix->_is_hydrating = true;
+        const auto lower = qScopeGuard([matrix] {
+            if (matrix)
+                matrix->_is_hydrating = false;
+        });
+
+        for (const QVariant& v : rows) {
+            const QVariantMap row = v.toMap();
+            const QString id = row.value(QStringLiteral("object_id")).toString();
+            const QVariantMap meta = _safe_meta(row.value(QStringLiteral("metadata_json")), id);
+            CanvasObjectItem* parent = resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, created);
+            const double w = num(row.value(QStringLiteral("rel_w")));
+            const double h = num(row.value(QStringLiteral("rel_h")));
+            if (!object_classification::validate_sane_dimensions(w, h)) {
+                log().warning(QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(w).arg(h));
+                continue;
+            }
+            CanvasObjectItem* item =
+                create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent, id);
+            if (!item)
+                continue;
+            double x = num(row.value(QStringLiteral("rel_x")));
+            double y = num(row.value(QStringLiteral("rel_y")));
+            if (has_page_rect(parent)) {
+                const QRectF ref = parent->norm_reference_rect();
+                if (std::abs(x) > 5 || std::abs(y) > 5) {
+                    // An absolute position written by an older version.
+                    x = std::clamp(x / ref.width(), 0.0, 1.0);
+                    y = std::clamp(y / ref.height(), 0.0, 1.0);
+                }
+                x *= ref.width();
+                y *= ref.height();
+            }
+            item->setPos(x, y);
+            item->setRotation(num(row.value(QStringLiteral("rotation"))));
+            item->setZValue(num(row.value(QStringLiteral("z_index"))));
+            if (!item->parentItem() && item->scene() != scene)
+                scene->addItem(item);
+            item->sync_from_matrix(meta);
+            created.add(id, item);
+        }
+
+        // Children whose parent row came later in the read order.
+        for (const QVariant& v : rows) {
+            const QVariantMap row = v.toMap();
+            const QString parent_id = row.value(QStringLiteral("parent_id")).toString();
+            if (is_top_level(parent_id))
+                continue;
+            const QString id = row.value(QStringLiteral("object_id")).toString();
+            CanvasObjectItem* item = created.get(id);
+            CanvasObjectItem* parent = created.get(parent_id);
+            if (!parent && parent_id.startsWith(PDF_PAGE_PREFIX))
+                parent = find_page(created, parent_id,
+                                   _safe_meta(row.value(QStringLiteral("metadata_json")), id));
+            if (!item || !parent)
+                continue;
+            auto* current = dynamic_cast<CanvasObjectItem*>(item->parentItem());
+            if (item->parentItem() && !(current && current->is_background()))
+                continue;
+            item->_is_reparenting = true;
+            const auto restore = qScopeGuard([item] { item->_is_reparenting = false; });
+            item->setParentItem(parent);
+            const double x = num(row.value(QStringLiteral("rel_x")));
+            const double y = num(row.value(QStringLiteral("rel_y")));
+            if (has_page_rect(parent)) {
+                const QRectF ref = parent->norm_reference_rect();
+                item->setPos(x * ref.width(), y * ref.height());
+            } else {
+                item->setPos(x, y);
+            }
+            if (parent_id.startsWith(PDF_PAGE_PREFIX) && !parent->object_id().isEmpty())
+                db->objects().sync_object(id, {{QStringLiteral("parent_id"), parent->object_id()}});
+        }
+
+        // Callouts shown here whose home is another slide.
+        for (const QVariant& v : placements) {
+            const QVariantMap placement = v.toMap();
+            const QString id = placement.value(QStringLiteral("object_id")).toString();
+            if (created.get(id) || !_placement_factory)
+                continue;
+            const auto master = db->objects().get_object(id);
+            if (!master || master->value(QStringLiteral("object_type")).toString() != QLatin1String("Callout"))
+                continue;
+            const QVariantMap master_meta = _safe_meta(master->value(QStringLiteral("metadata_json")), id);
+            CanvasObjectItem* item = _placement_factory(placement, *master, master_meta, slide_id);
+            if (!item)
+                continue;
+            item->_placement_slide_id = slide_id;
+            item->setPos(num(placement.value(QStringLiteral("rel_x"))), num(placement.value(QStringLiteral("rel_y"))));
+            item->setRotation(num(placement.value(QStringLiteral("rotation"))));
+            item->setZValue(num(placement.value(QStringLiteral("z_index"))));
+            if (item->scene() != scene)
+                scene->addItem(item);
+            created.add(id + PLACEMENT_SUFFIX, item);
+        }
+    }
+
+    const QList<CanvasObjectItem*> built = created.live();
+    for (CanvasObjectItem* item : built)
+        for (QGraphicsView* view : scene->views()) {
+            relay(item, "position_changed", view, "item_position_changed");
+            relay(item, "geometry_changed", view, "item_geometry_changed");
+        }
+
+    for (CanvasObjectItem* page : built) {
+        if (!page->is_pdf_page() || page->pdf_page_id().isEmpty())
+            continue;
+        for (QGraphicsItem* child : page->childItems())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(child); c && c->pdf_page_id().isEmpty())
+                c->_inherit_pdf_context(page);
+        QTimer::singleShot(50, page, [p = QPointer<CanvasObjectItem>(page)] {
+            if (p)
+                p->sync_to_registry();
+        });
+    }
+
+    for (CanvasObjectItem* item : built)
+        if (item->property("is_map").toBool() && !QMetaObject::invokeMethod(item, "reproject_children"))
+            log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
+
+    scene->update();
+    log().info(QStringLiteral("Hydrated %1 objects for slide %2").arg(built.size()).arg(slide_id));
+}
+
+int Hydrator::wake_up_slide(QGraphicsScene* scene)
+{
+    if (!scene)
+        return 0;
+    int woken = 0;
+    for (QGraphicsItem* item : scene->items()) {
+        auto* obj = dynamic_cast<QGraphicsObject*>(item);
+        if (!obj || obj->metaObject()->indexOfMethod("wake_up()") < 0)
+            continue;
+        try {
+            if (QMetaObject::invokeMethod(obj, "wake_up"))
+                ++woken;
+        } catch (const std::exception& e) {
+            const QString id = obj->property("object_id").toString();
+            log().warning(QStringLiteral("wake_up() failed for %1: %2")
+                              .arg(id.isEmpty() ? QStringLiteral("?") : id, QString::fromUtf8(e.what())));
+        }
+    }
+    return woken;
+}
+
+QString project_dir()
+{
+    try {
+        DatabaseManager* db = context().database_manager;
+        return db ? db->get_project_dir() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
+QString resolve_document_ref(const QString& reference)
+{
+    if (reference.isEmpty() || QDir::isAbsolutePath(reference))
+        return reference;
+    const QString dir = project_dir();
+    if (dir.isEmpty())
+        return reference;
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(dir).filePath(reference)));
+}

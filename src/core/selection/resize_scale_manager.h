@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/selection/resize_handler.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The one owner of the canvas's resize machinery: everything that resizes
+// shares this handler's state. GUI thread only.
+class ResizeScaleManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Built on the first call with the given collaborators; later calls
+    // ignore their arguments.
+    static ResizeScaleManager& get_instance(MatrixSlideObjects* registry = nullptr,
+                                            SelectionManager* selection = nullptr);
+    ResizeScaleManager(MatrixSlideObjects* registry, SelectionManager* selection);
+
+    ResizeHandler& handler() { return *_handler; }
+
+    bool is_resizing() const { return _handler->is_resizing(); }
+    bool start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
+                        const QList<CanvasObjectItem*>& selected_items)
+    {
+        return _handler->start_resizing(item, handle, scene_pos, selected_items);
+    }
+    void do_resize(CanvasObjectItem* item, const QPointF& scene_pos, std::optional<bool> keep_aspect = std::nullopt)
+    {
+        _handler->do_resize(item, scene_pos, keep_aspect);
+    }
+    void stop_resizing(CanvasObjectItem* item) { _handler->stop_resizing(item); }
+    void cancel() { _handler->cancel(); }
+
+    // The handler's state, read and written in place.
+    bool _is_resizing() const { return _handler->_is_resizing; }
+    void set__is_resizing(bool on) { _handler->_is_resizing = on; }
+    std::optional<QString> _active_handle() const { return _handler->_active_handle; }
+    void set__active_handle(const std::optional<QString>& handle) { _handler->_active_handle = handle; }
+
+private:
+    std::unique_ptr<ResizeHandler> _handler;
+};

@@ -1,0 +1,362 @@
+#include "core/selection/selection_manager.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/undo/editable_item.h"
+
+#include <QGraphicsScene>
+#include <QSet>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.selection.selection_manager"));
+
+QString id_or_placeholder(const CanvasObjectItem* item)
+{
+    const QString id = item ? item->object_id() : QString();
+    return id.isEmpty() ? QStringLiteral("no_id") : id;
+}
+
+QString display_name(const CanvasObjectItem* item)
+{
+    if (!item->element_name().isEmpty())
+        return item->element_name();
+    if (!item->container_element_name().isEmpty())
+        return item->container_element_name();
+    return QStringLiteral("Unnamed");
+}
+
+} // namespace
+
+SelectionManager& SelectionManager::get_instance(QObject* parent)
+{
+    // Owned by the first caller's parent (the main window); if that owner goes
+    // away a later call builds a fresh one rather than handing out a dead one.
+    static QPointer<SelectionManager> instance;
+    if (!instance)
+        instance = new SelectionManager(&MatrixSlideObjects::get_instance(), parent);
+    return *instance;
+}
+
+SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent)
+    : QObject(parent), _matrix(registry)
+{
+    if (!registry)
+        return;
+    connect(registry, &MatrixSlideObjects::selection_changed, this, &SelectionManager::_on_registry_selection);
+    connect(registry, &MatrixSlideObjects::object_registered, this, &SelectionManager::_on_object_registered);
+    connect(registry, &MatrixSlideObjects::object_removed, this, &SelectionManager::_on_object_removed);
+    connect(registry, &MatrixSlideObjects::clone_removed, this, &SelectionManager::_on_clone_removed);
+}
+
+MatrixSlideObjects* SelectionManager::matrix() const { return _matrix.data(); }
+
+QGraphicsScene* SelectionManager::_target_scene() const
+{
+    if (_scene)
+        return _scene.data();
+    return context().main_scene.data();
+}
+
+SelectionManager::ItemList SelectionManager::_live(const QList<QPointer<CanvasObjectItem>>& list)
+{
+    ItemList out;
+    out.reserve(list.size());
+    for (const auto& p : list)
+        if (p)
+            out.append(p.data());
+    return out;
+}
+
+bool SelectionManager::_prune_selected()
+{
+    const qsizetype before = _selected_items.size();
+    _selected_items.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
+    return _selected_items.size() != before;
+}
+
+void SelectionManager::select_item(CanvasObjectItem* item, bool exclusive)
+{
+    if (!item)
+        return;
+    const bool was_guarded = _sync_guard;
+    _sync_guard = true;
+    _prune_selected();
+    if (exclusive) {
+        for (const auto& other : std::as_const(_selected_items))
+            if (other && other.data() != item)
+                other->setSelected(false);
+    }
+    item->setSelected(true);
+    logger.debug(QStringLiteral("select_item called for %1(ID: %2), exclusive=%3")
+                  .arg(QString::fromUtf8(item->metaObject()->className()), id_or_placeholder(item),
+                       exclusive ? QStringLiteral("True") : QStringLiteral("False")));
+    if (_matrix)
+        _matrix->select(id_or_placeholder(item), exclusive);
+    if (exclusive) {
+        _selected_items = {QPointer<CanvasObjectItem>(item)};
+    } else if (!_selected_items.contains(item)) {
+        _selected_items.append(item);
+    }
+    _last_selected = item;
+    _sync_guard = was_guarded;
+}
+
+void SelectionManager::notify_selection()
+{
+    emit selection_changed(_live(_selected_items));
+}
+
+void SelectionManager::clear_selection()
+{
+    const bool was_guarded = _sync_guard;
+    _sync_guard = true;
+    if (_matrix)
+        _matrix->clear_selection();
+    _selected_items.clear();
+    _last_selected = nullptr;
+    if (QGraphicsScene* scene = _target_scene())
+        scene->clearSelection();
+    logger.debug(QStringLiteral("Selection clear requested."));
+    _sync_guard = was_guarded;
+}
+
+void SelectionManager::select_all()
+{
+    QGraphicsScene* scene = _target_scene();
+    if (!scene || !_matrix)
+        return;
+    const bool was_guarded = _sync_guard;
+    _sync_guard = true;
+    QGraphicsItem* focused = nullptr;
+    if (ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active())
+        if (auto* object = qobject_cast<QGraphicsObject*>(modes->focused_item()))
+            focused = object;
+
+    QStringList ids;
+    int chosen = 0;
+    const QList<QGraphicsItem*> items = scene->items();
+    for (QGraphicsItem* item : items) {
+        if (!(item->flags() & QGraphicsItem::ItemIsSelectable))
+            continue;
+        if (const auto* canvas = qobject_cast<const CanvasObjectItem*>(item->toGraphicsObject());
+            canvas && canvas->is_background())
+            continue;
+        if (focused) {
+            bool inside = false;
+            for (QGraphicsItem* walk = item; walk; walk = walk->parentItem())
+                if (walk == focused) {
+                    inside = true;
+                    break;
+                }
+            if (!inside)
+                continue;
+        }
+        ++chosen;
+        if (auto* canvas = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject()))
+            if (!canvas->object_id().isEmpty() && !ids.contains(canvas->object_id()))
+                ids.append(canvas->object_id());
+    }
+    if (chosen > 0) {
+        _matrix->set_selection(ids);
+        logger.debug(QStringLiteral("Selected all %1 items").arg(chosen));
+    }
+    _sync_guard = was_guarded;
+}
+
+SelectionManager::ItemList SelectionManager::get_selected_items()
+{
+    const qsizetype before = _selected_items.size();
+    if (_prune_selected())
+        logger.debug(QStringLiteral("selection: dropped %1 destroyed item(s)").arg(before - _selected_items.size()));
+    return _live(_selected_items);
+}
+
+CanvasObjectItem* SelectionManager::get_last_selected()
+{
+    return _last_selected.data();
+}
+
+bool SelectionManager::is_selected(const CanvasObjectItem* item) const
+{
+    if (!item)
+        return false;
+    for (const auto& p : _selected_items)
+        if (p.data() == item)
+            return true;
+    return false;
+}
+
+void SelectionManager::freeze_selection()
+{
+    int count = 0;
+    for (CanvasObjectItem* item : get_selected_items())
+        {
+            item->set_selection_frozen(true);
+            ++count;
+        }
+    logger.debug(QStringLiteral("Selection frozen for %1 items").arg(count));
+}
+
+void SelectionManager::unfreeze_selection()
+{
+    for (CanvasObjectItem* item : get_selected_items())
+        item->set_selection_frozen(false);
+    logger.debug(QStringLiteral("Selection unfrozen"));
+}
+
+void SelectionManager::register_item(CanvasObjectItem* item)
+{
+    if (item)
+        register_items({item});
+}
+
+void SelectionManager::register_items(const ItemList& items)
+{
+    bool changed = false;
+    for (CanvasObjectItem* item : items) {
+        if (!item)
+            continue;
+        _all_items.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
+        if (_all_items.contains(item))
+            continue;
+        const QString obj_id = id_or_placeholder(item);
+        qsizetype namesake = -1;
+        for (qsizetype i = 0; i < _all_items.size(); ++i)
+            if (id_or_placeholder(_all_items[i].data()) == obj_id) {
+                namesake = i;
+                break;
+            }
+        if (namesake >= 0) {
+            CanvasObjectItem* old = _all_items[namesake].data();
+            CanvasObjectItem* primary = nullptr;
+            if (_matrix)
+                if (const CloneList* clones = _matrix->get_controller(obj_id); clones && !clones->isEmpty())
+                    primary = clones->first().data();
+            if (!old->scene() || primary == item) {
+                _all_items.removeAt(namesake);
+                _all_items.append(item);
+                changed = true;
+                logger.debug(QStringLiteral("Replacing ghost/stale registration for ID %1").arg(obj_id));
+            } else {
+                logger.debug(QStringLiteral("Skipping duplicate registration for ID %1").arg(obj_id));
+            }
+            continue;
+        }
+        _all_items.append(item);
+        changed = true;
+        logger.debug(QStringLiteral("Registered item '%1' (ID: %2)").arg(display_name(item), obj_id));
+    }
+    if (changed) {
+        emit items_changed(_live(_all_items));
+        logger.debug(QStringLiteral("Total registered items: %1").arg(_all_items.size()));
+    }
+}
+
+void SelectionManager::unregister_item(CanvasObjectItem* item)
+{
+    unregister_items({item});
+}
+
+void SelectionManager::unregister_items(const ItemList& items)
+{
+    bool tracked_removed = false;
+    bool selected_removed = false;
+    for (CanvasObjectItem* item : items) {
+        if (!item)
+            continue;
+        if (ModeManager* modes = context().mode_manager.data(); modes && modes->focused_item() == item) {
+            logger.debug(QStringLiteral("Clearing focus for deleted item: %1").arg(id_or_placeholder(item)));
+            modes->set_focus_item(nullptr);
+            modes->set_mode(QString::fromLatin1(AppMode::SELECT));
+        }
+        if (_all_items.removeAll(item) > 0) {
+            tracked_removed = true;
+            logger.debug(QStringLiteral("Unregistered tracking for item '%1' (ID: %2)")
+                          .arg(display_name(item), id_or_placeholder(item)));
+        }
+        if (_selected_items.removeAll(item) > 0) {
+            selected_removed = true;
+            if (_last_selected.data() == item) {
+                _last_selected = nullptr;
+                for (qsizetype i = _selected_items.size() - 1; i >= 0; --i)
+                    if (_selected_items[i]) {
+                        _last_selected = _selected_items[i];
+                        break;
+                    }
+            }
+        }
+    }
+    if (tracked_removed)
+        emit items_changed(_live(_all_items));
+    if (selected_removed)
+        emit selection_changed(_live(_selected_items));
+}
+
+void SelectionManager::clear_registered_items()
+{
+    _all_items.clear();
+    _selected_items.clear();
+    _last_selected = nullptr;
+    emit items_changed({});
+    emit selection_changed({});
+}
+
+SelectionManager::ItemList SelectionManager::get_all_items() const
+{
+    return _live(_all_items);
+}
+
+void SelectionManager::_on_registry_selection(const QStringList& ids)
+{
+    if (_sync_guard || !_matrix)
+        return;
+    _sync_guard = true;
+    ItemList fresh;
+    for (const QString& id : ids)
+        if (const CloneList* clones = _matrix->get_controller(id))
+            for (const auto& clone : *clones)
+                if (clone)
+                    fresh.append(clone.data());
+    const ItemList current = _live(_selected_items);
+    bool changed = fresh.size() != current.size();
+    if (!changed)
+        changed = QSet<CanvasObjectItem*>(fresh.cbegin(), fresh.cend())
+               != QSet<CanvasObjectItem*>(current.cbegin(), current.cend());
+    if (changed) {
+        _selected_items.clear();
+        for (CanvasObjectItem* item : fresh)
+            _selected_items.append(item);
+        _last_selected = fresh.isEmpty() ? nullptr : fresh.last();
+        emit selection_changed(fresh);
+        logger.debug(QStringLiteral("Synced %1 items from Matrix.").arg(fresh.size()));
+    }
+    _sync_guard = false;
+}
+
+void SelectionManager::_on_object_registered(const QString&, CanvasObjectItem* item)
+{
+    if (_suppress_registration || !item)
+        return;
+    register_item(item);
+}
+
+void SelectionManager::_on_object_removed(const QString& object_id)
+{
+    ItemList doomed;
+    for (const auto& p : std::as_const(_all_items))
+        if (p && id_or_placeholder(p.data()) == object_id)
+            doomed.append(p.data());
+    if (!doomed.isEmpty())
+        unregister_items(doomed);
+}
+
+void SelectionManager::_on_clone_removed(const QString&, CanvasObjectItem* item)
+{
+    if (item && _all_items.contains(item))
+        unregister_items({item});
+}

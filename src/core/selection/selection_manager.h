@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QStringList>
+
+#include "core/canvas/canvas_object_item.h"
+class MatrixSlideObjects;
+
+
+// The selection as live items. The object registry owns the selection as ids
+// and is the only authority on it; this mirrors it as an ordered list of items
+// for the panels, and keeps the items the slide elements tree shows. GUI
+// thread only.
+class SelectionManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ItemList = QList<CanvasObjectItem*>;
+
+    // Created on the first call with `parent`; later calls ignore it.
+    static SelectionManager& get_instance(QObject* parent = nullptr);
+    // A manager on a given registry (tests, tools); `registry` must outlive it.
+    explicit SelectionManager(MatrixSlideObjects* registry, QObject* parent = nullptr);
+
+    MatrixSlideObjects* matrix() const;
+    // The scene select_all and clear_selection act on; main_scene of context
+    // when none was set.
+    void set_scene(QGraphicsScene* scene) { _scene = scene; }
+
+    void select_item(CanvasObjectItem* item, bool exclusive = true);
+    void notify_selection();
+    void clear_selection();
+    void select_all();
+    ItemList get_selected_items();
+    CanvasObjectItem* get_last_selected();
+    bool is_selected(const CanvasObjectItem* item) const;
+    void freeze_selection();
+    void unfreeze_selection();
+
+    void register_item(CanvasObjectItem* item);
+    void register_items(const ItemList& items);
+    void unregister_item(CanvasObjectItem* item);
+    void unregister_items(const ItemList& items);
+    void clear_registered_items();
+    ItemList get_all_items() const;
+    void sync_with_scene(QGraphicsScene*) {}
+
+    // While one lives, new registry objects are not tracked; nests.
+    class SuppressedRegistration
+    {
+    public:
+        explicit SuppressedRegistration(SelectionManager& manager)
+            : _manager(&manager), _previous(manager._suppress_registration)
+        {
+            manager._suppress_registration = true;
+        }
+        ~SuppressedRegistration()
+        {
+            if (_manager)
+                _manager->_suppress_registration = _previous;
+        }
+        SuppressedRegistration(const SuppressedRegistration&) = delete;
+        SuppressedRegistration& operator=(const SuppressedRegistration&) = delete;
+
+    private:
+        QPointer<SelectionManager> _manager;
+        bool _previous;
+    };
+    SuppressedRegistration suppressed_registration() { return SuppressedRegistration(*this); }
+    bool registration_suppressed() const { return _suppress_registration; }
+
+signals:
+    void selection_changed(const QList<CanvasObjectItem*>& items);
+    void items_changed(const QList<CanvasObjectItem*>& items);
+
+private:
+    void _on_registry_selection(const QStringList& ids);
+    void _on_object_registered(const QString& object_id, CanvasObjectItem* item);
+    void _on_object_removed(const QString& object_id);
+    void _on_clone_removed(const QString& object_id, CanvasObjectItem* item);
+    bool _prune_selected();
+    QGraphicsScene* _target_scene() const;
+    static ItemList _live(const QList<QPointer<CanvasObjectItem>>& list);
+
+    QPointer<MatrixSlideObjects> _matrix;
+    QPointer<QGraphicsScene> _scene;
+    QList<QPointer<CanvasObjectItem>> _selected_items;
+    QList<QPointer<CanvasObjectItem>> _all_items;
+    QPointer<CanvasObjectItem> _last_selected;
+    bool _sync_guard = false;
+    bool _suppress_registration = false;
+};

@@ -1,0 +1,219 @@
+#include "core/services/canvas/canvas_object_factory.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_manager.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/models/object_kinds.h"
+#include "core/undo/editable_item.h"
+#include "core/undo/item_command_steps.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.services.canvas.canvas_object_factory"));
+
+QHash<QString, CanvasObjectFactory::Builder>& builders()
+{
+    static auto* table = new QHash<QString, CanvasObjectFactory::Builder>();
+    return *table;
+}
+
+double number_or(const QVariant& value, double fallback)
+{
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok && value.isValid() && !value.isNull() ? v : fallback;
+}
+
+std::optional<QImage> read_bounded(QImageReader& reader, const QString& what)
+{
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        logger.info(QStringLiteral("pasted %1 is not a readable image").arg(what));
+        return std::nullopt;
+    }
+    if (size.width() > CanvasObjectFactory::MAX_IMAGE_SIDE || size.height() > CanvasObjectFactory::MAX_IMAGE_SIDE
+        || static_cast<qint64>(size.width()) * size.height() > CanvasObjectFactory::MAX_IMAGE_PIXELS) {
+        logger.warning(QStringLiteral("pasted %1 is too large to decode (%2 x %3)")
+                        .arg(what).arg(size.width()).arg(size.height()));
+        return std::nullopt;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        logger.info(QStringLiteral("pasted %1 could not be decoded: %2").arg(what, redact_text(reader.errorString())));
+        return std::nullopt;
+    }
+    return image;
+}
+
+// The factory answers none when the type's data is missing.
+bool has_required_data(const QString& type, const QVariantMap& blob)
+{
+    if (type == QLatin1String("SVG"))
+        return blob.contains(QStringLiteral("svg_data"));
+    if (type == QLatin1String("Brush"))
+        return blob.contains(QStringLiteral("path_bin")) || blob.contains(QStringLiteral("path_data"));
+    return true;
+}
+
+void apply_common(CanvasObjectItem* item, const QVariantMap& blob)
+{
+    QVariantMap visuals;
+    QString brush = blob.value(QStringLiteral("brush_color")).toString();
+    if (brush.isEmpty())
+        brush = blob.value(QStringLiteral("color")).toString();
+    if (!brush.isEmpty()) {
+        const QColor color = QColor::fromString(brush);
+        if (color.isValid()) {
+            item->set_custom_brush_color(color);
+            visuals.insert(QStringLiteral("brush_color"), color.name(QColor::HexArgb));
+        }
+    }
+    const QString pen = blob.value(QStringLiteral("pen_color")).toString();
+    if (!pen.isEmpty()) {
+        const QColor color = QColor::fromString(pen);
+        if (color.isValid()) {
+            item->set_custom_pen_color(color);
+            visuals.insert(QStringLiteral("pen_color"), color.name(QColor::HexArgb));
+        }
+    }
+    // A registering item wrote its colours itself.
+    if (!visuals.isEmpty() && !item->is_attached())
+        if (MatrixSlideObjects* matrix = item_command_steps::registry())
+            matrix->update_metadata(item->object_id(), QStringLiteral("visuals"), visuals, item);
+    // Last, so that the colour writes' broadcasts do not reset them.
+    item->setRotation(number_or(blob.value(QStringLiteral("rotation")), 0));
+    item->setScale(number_or(blob.value(QStringLiteral("scale")), 1));
+    item->setZValue(number_or(blob.value(QStringLiteral("z_value")), 0));
+}
+
+void make_live(CanvasObjectItem* item)
+{
+    MatrixSlideObjects* matrix = item_command_steps::registry();
+    if (!matrix || item->object_id().isEmpty())
+        return;
+    const CloneList* clones = matrix->get_controller(item->object_id());
+    if (!clones || !clones->contains(item))
+        matrix->register_clone(item->object_id(), item);
+}
+
+} // namespace
+
+void CanvasObjectFactory::register_builder(const QString& type, Builder builder)
+{
+    builders().insert(type, std::move(builder));
+}
+
+void CanvasObjectFactory::unregister_builder(const QString& type)
+{
+    builders().remove(type);
+}
+
+std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blob)
+{
+    const QString data = blob.value(QStringLiteral("image_data")).toString();
+    if (!data.isEmpty()) {
+        if (data.size() > MAX_IMAGE_DATA_CHARS) {
+            logger.warning(QStringLiteral("pasted picture data is too large (%1 characters)").arg(data.size()));
+            return std::nullopt;
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            logger.info(QStringLiteral("pasted picture data is not base64"));
+            return std::nullopt;
+        }
+        QByteArray bytes = *decoded;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        return read_bounded(reader, QStringLiteral("picture data"));
+    }
+    const QString path = blob.value(QStringLiteral("file_path")).toString();
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    // Only an existing regular file: no folders, devices, pipes or sockets.
+    if (!info.exists() || !info.isFile()) {
+        logger.info(QStringLiteral("pasted file %1 is not a regular file").arg(redact_path(path)));
+        return std::nullopt;
+    }
+    QImageReader reader(info.absoluteFilePath());
+    return read_bounded(reader, QStringLiteral("file %1").arg(redact_path(path)));
+}
+
+PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent)
+{
+    const QString type = blob.value(QStringLiteral("type")).toString();
+    if (!landing_parent && CHILD_ONLY_TYPES.contains(type)) {
+        logger.info(QStringLiteral("Refused to paste child-only object '%1' onto bare canvas").arg(type));
+        return {};
+    }
+    const auto found = builders().constFind(type);
+    if (type.isEmpty() || found == builders().constEnd() || !has_required_data(type, blob))
+        return {};
+
+    const QVariantMap geometry = blob.value(QStringLiteral("geometry")).toMap();
+    PasteRequest request;
+    request.blob = blob;
+    request.type = type;
+    request.element_name = type.isEmpty() ? QStringLiteral("Object") : type;
+    request.object_id = IDManager::new_id(request.element_name);
+    request.rect = QRectF(0, 0, number_or(geometry.value(QStringLiteral("w")), 100),
+                          number_or(geometry.value(QStringLiteral("h")), 100));
+    request.properties = blob.value(QStringLiteral("properties")).toMap();
+    if (blob.contains(QStringLiteral("is_video")))
+        request.properties.insert(QStringLiteral("is_video"), blob.value(QStringLiteral("is_video")));
+    request.landing_parent = landing_parent;
+    if (type == QLatin1String("Image")) {
+        const auto picture = decode_picture(blob);
+        if (!picture)
+            return {};
+        request.image = *picture;
+    }
+
+    PastedObject result;
+    try {
+        CanvasObjectItem* item = (*found)(request);
+        if (!item)
+            return {};
+        result = PastedObject(item);
+        if (item->object_id().isEmpty())
+            item->set_object_id(request.object_id);
+        make_live(item);
+        apply_common(item, blob);
+
+        if (auto* editable = dynamic_cast<EditableItem*>(item); editable && editable->is_map) {
+            MatrixSlideObjects* matrix = item_command_steps::registry();
+            for (const QVariant& child_value : blob.value(QStringLiteral("children")).toList()) {
+                const QVariantMap child_blob = child_value.toMap();
+                PastedObject child = create_from_metadata(child_blob, item);
+                if (!child)
+                    continue;
+                CanvasObjectItem* built = child.release();
+                built->setParentItem(item);
+                if (matrix) {
+                    matrix->update_node_parent(built->object_id(), item->object_id());
+                    for (const char* section : {"geo", "link"}) {
+                        const QString key = QString::fromLatin1(section);
+                        if (child_blob.value(key).typeId() == QMetaType::QVariantMap)
+                            matrix->update_metadata(built->object_id(), key, child_blob.value(key), built);
+                    }
+                }
+            }
+        }
+        return result;
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("CanvasObjectFactory: Error recreating item of type %1: %2")
+                      .arg(type, redact_text(QString::fromUtf8(e.what()))));
+        result.discard();
+        return {};
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/services/canvas/pasted_object.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsItem;
+
+// What a builder gets to make one pasted object: the blob, its type, the
+// content rectangle (0, 0, w, h), a fresh id, the container's element name
+// and properties, the landing parent and, for pictures, the decoded image.
+struct PasteRequest
+{
+    QVariantMap blob;
+    QString type;
+    QString element_name;
+    QString object_id;
+    QRectF rect;
+    QVariantMap properties;
+    QGraphicsItem* landing_parent = nullptr;
+    QImage image;
+};
+
+// Turns clipboard object blobs back into new live canvas objects. The object
+// classes belong to their own areas, which register a builder per type; an
+// unknown type gives nothing. Every pasted object gets a fresh id. GUI thread
+// only.
+class CanvasObjectFactory
+{
+public:
+    // Bounds of a pasted picture: its encoded text and its decoded size.
+    static constexpr qsizetype MAX_IMAGE_DATA_CHARS = 96 * 1024 * 1024;
+    static constexpr qint64 MAX_IMAGE_PIXELS = 40LL * 1000 * 1000;
+    static constexpr int MAX_IMAGE_SIDE = 16384;
+
+    using Builder = std::function<CanvasObjectItem*(const PasteRequest&)>;
+    static void register_builder(const QString& type, Builder builder);
+    static void unregister_builder(const QString& type);
+
+    // None for unknown types, for a type whose data is missing (a picture
+    // that cannot be read, "SVG" without svg_data, "Brush" without outline),
+    // for child-only types without a landing parent, and on any failure.
+    // The result has no scene and no position yet.
+    static PastedObject create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent = nullptr);
+
+    // The blob's picture: base64 image_data, else the file at file_path when
+    // it is an existing regular file that decodes as an image. Both are
+    // bounded in size; none otherwise.
+    static std::optional<QImage> decode_picture(const QVariantMap& blob);
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class MatrixSlideObjects;
+class QGraphicsItem;
+class QGraphicsView;
+class SelectionManager;
+
+// Whether a canvas item has settled enough to be synchronised with its stored
+// state, and the final transform commit of a page child once an interaction
+// ends. GUI thread only.
+class SceneSyncService : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double CREATION_WINDOW_S = 0.5;
+    static constexpr double INTERACTION_WINDOW_S = 0.3;
+    static constexpr double MIN_PAGE_SIDE = 10.0;
+
+    static SceneSyncService& get_instance();
+    SceneSyncService() = default;
+
+    void initialize(QGraphicsView* canvas_view, SelectionManager* selection_manager, MatrixSlideObjects* registry);
+    bool is_item_stable(const QGraphicsItem* item) const;
+    void request_final_sync(QGraphicsItem* item);
+
+    // Seconds since the epoch; replaceable so the windows can be checked at
+    // fixed moments.
+    using Clock = std::function<double()>;
+    void set_clock(Clock clock) { _clock = std::move(clock); }
+
+private:
+    double now() const;
+    double stored_creation_time(const QString& object_id) const;
+
+    QPointer<QGraphicsView> _view;
+    QPointer<SelectionManager> _selection;
+    QPointer<MatrixSlideObjects> _registry;
+    Clock _clock;
+};

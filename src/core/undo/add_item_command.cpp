@@ -1,0 +1,132 @@
+#include "core/undo/add_item_command.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
+#include "core/undo/editable_item.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMetaMethod>
+
+#include <exception>
+
+using namespace item_command_steps;
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.undo.add_item_command"));
+
+QMetaMethod signal_named(const QMetaObject* meta, const char* name)
+{
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == name)
+            return method;
+    }
+    return {};
+}
+
+} // namespace
+
+AddItemCommand::AddItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
+                               SelectionManager* selection_manager, const QString& text)
+    : QUndoCommand(text), _entries(ItemRemoval::entries_for(items)), _scene(scene), _selection(selection_manager)
+{
+}
+
+AddItemCommand::~AddItemCommand()
+{
+    // An undone add owns the items it took off the canvas.
+    ItemRemoval::release_detached(_entries);
+    _removal.release_detached_descendants();
+}
+
+void AddItemCommand::connect_views(QGraphicsObject* item)
+{
+    if (!_scene)
+        return;
+    const QMetaMethod moved = signal_named(item->metaObject(), "position_changed");
+    const QMetaMethod reshaped = signal_named(item->metaObject(), "geometry_changed");
+    for (QGraphicsView* view : _scene->views()) {
+        const QMetaMethod view_moved = signal_named(view->metaObject(), "item_position_changed");
+        const QMetaMethod view_reshaped = signal_named(view->metaObject(), "item_geometry_changed");
+        if (!view_moved.isValid() || !view_reshaped.isValid())
+            continue;
+        // Signatures that do not fit are left unconnected.
+        if (moved.isValid() && QMetaObject::checkConnectArgs(moved, view_moved))
+            QObject::connect(item, moved, view, view_moved, Qt::UniqueConnection);
+        if (reshaped.isValid() && QMetaObject::checkConnectArgs(reshaped, view_reshaped))
+            QObject::connect(item, reshaped, view, view_reshaped, Qt::UniqueConnection);
+    }
+}
+
+void AddItemCommand::redo()
+{
+    for (const ItemRemoval::Entry& entry : std::as_const(_entries)) {
+        QGraphicsObject* item = entry.item.data();
+        if (!item)
+            continue;
+        const bool placed = item->scene() == _scene.data()
+            && (entry.had_parent ? item->parentItem() == entry.parent.data() : item->parentItem() == nullptr);
+        if (!placed)
+            ItemRemoval::reattach(entry, _scene.data(), false);
+        if (CanvasObjectItem* canvas = as_canvas(item)) {
+            if (canvas->is_being_deleted() || !ItemRemoval::is_registered(canvas))
+                _removal.revive(canvas);
+        }
+        connect_views(item);
+    }
+    select_items();
+    sync_pdf_parents(pdf_parents(ItemRemoval::refs(_entries)));
+}
+
+void AddItemCommand::select_items()
+{
+    QList<CanvasObjectItem*> items;
+    for (const auto& entry : std::as_const(_entries))
+        if (CanvasObjectItem* canvas = as_canvas(entry.item.data()))
+            items.append(canvas);
+    if (items.isEmpty())
+        return;
+    MatrixSlideObjects* matrix = registry();
+    if (_selection) {
+        if (matrix)
+            matrix->begin_batch_update();
+        try {
+            _selection->select_item(items.last(), true);
+            for (qsizetype i = 0; i + 1 < items.size(); ++i)
+                _selection->select_item(items[i], false);
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("could not select the added items: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        }
+        if (matrix)
+            matrix->end_batch_update(items.last()->object_id());
+        return;
+    }
+    if (!matrix)
+        return;
+    bool first = true;
+    for (CanvasObjectItem* item : std::as_const(items)) {
+        if (item->object_id().isEmpty())
+            continue;
+        matrix->select(item->object_id(), first);
+        first = false;
+    }
+}
+
+void AddItemCommand::undo()
+{
+    const ItemRefs pages = pdf_parents(ItemRemoval::refs(_entries));
+    _removal.remove(_entries);
+    if (_selection) {
+        QList<CanvasObjectItem*> items;
+        for (const auto& e : std::as_const(_entries))
+            if (CanvasObjectItem* canvas = as_canvas(e.item.data()))
+                items.append(canvas);
+        _selection->unregister_items(items);
+    }
+    sync_pdf_parents(pages);
+}

@@ -1,0 +1,109 @@
+#include "core/undo/delete_item_command.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
+#include "core/undo/editable_item.h"
+
+#include <QGraphicsScene>
+
+using namespace item_command_steps;
+
+namespace {
+
+bool flag_anchor(const QGraphicsObject* item)
+{
+    const auto* editable = dynamic_cast<const EditableItem*>(item);
+    return editable && editable->is_anchor;
+}
+
+bool flag_map(const QGraphicsObject* item)
+{
+    const auto* editable = dynamic_cast<const EditableItem*>(item);
+    return editable && editable->is_map;
+}
+
+QList<QGraphicsObject*> deletion_list(const QList<QGraphicsObject*>& given)
+{
+    QList<QGraphicsObject*> listed;
+    for (QGraphicsObject* item : given) {
+        if (!item || flag_anchor(item) || listed.contains(item))
+            continue;
+        listed.append(item);
+        if (!flag_map(item))
+            continue;
+        for (QGraphicsItem* child : item->childItems()) {
+            auto* canvas = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
+            if (canvas && !flag_anchor(canvas) && !listed.contains(canvas) && !given.contains(canvas))
+                listed.append(canvas);
+        }
+    }
+    // Maps first, then the rest, each group in its order.
+    QList<QGraphicsObject*> ordered;
+    for (QGraphicsObject* item : std::as_const(listed))
+        if (flag_map(item))
+            ordered.append(item);
+    for (QGraphicsObject* item : std::as_const(listed))
+        if (!flag_map(item))
+            ordered.append(item);
+    return ordered;
+}
+
+} // namespace
+
+DeleteItemCommand::DeleteItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
+                                     SelectionManager* selection_manager, const QString& text)
+    : QUndoCommand(text), _entries(ItemRemoval::entries_for(deletion_list(items))), _scene(scene),
+      _selection(selection_manager)
+{
+}
+
+DeleteItemCommand::~DeleteItemCommand()
+{
+    // A deleted item lives only in this command until it is put back.
+    ItemRemoval::release_detached(_entries);
+    _removal.release_detached_descendants();
+}
+
+QList<QGraphicsObject*> DeleteItemCommand::items() const
+{
+    QList<QGraphicsObject*> out;
+    for (const auto& entry : _entries)
+        if (entry.item)
+            out.append(entry.item.data());
+    return out;
+}
+
+void DeleteItemCommand::redo()
+{
+    const ItemRefs pages = pdf_parents(ItemRemoval::refs(_entries));
+    _removal.remove(_entries);
+    if (_selection) {
+        QList<CanvasObjectItem*> items;
+        for (const auto& e : std::as_const(_entries))
+            if (CanvasObjectItem* canvas = as_canvas(e.item.data()))
+                items.append(canvas);
+        _selection->unregister_items(items);
+    }
+    sync_pdf_parents(pages);
+}
+
+void DeleteItemCommand::undo()
+{
+    MatrixSlideObjects* matrix = registry();
+    for (const ItemRemoval::Entry& entry : std::as_const(_entries)) {
+        QGraphicsObject* item = entry.item.data();
+        if (!item)
+            continue;
+        ItemRemoval::reattach(entry, _scene.data(), true);
+        _removal.revive(item);
+        CanvasObjectItem* canvas = as_canvas(item);
+        if (!canvas)
+            continue;
+        if (_selection)
+            _selection->select_item(canvas, false);
+        else if (matrix && !canvas->object_id().isEmpty())
+            matrix->select(canvas->object_id(), false);
+    }
+    sync_pdf_parents(pdf_parents(ItemRemoval::refs(_entries)));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/undo/item_removal.h"
+
+#include <QPointer>
+#include <QUndoCommand>
+
+class QGraphicsScene;
+class SelectionManager;
+
+// Deletes items with their stored rows; undo puts them back under their
+// parents with their rows and selects them. Anchor flags are never deleted;
+// a map takes its object children with it.
+class DeleteItemCommand : public QUndoCommand
+{
+public:
+    DeleteItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
+                      SelectionManager* selection_manager = nullptr,
+                      const QString& text = QStringLiteral("Item deleted"));
+    ~DeleteItemCommand() override;
+
+    void redo() override;
+    void undo() override;
+
+    // The items in the order they are deleted.
+    QList<QGraphicsObject*> items() const;
+
+private:
+    ItemRemoval::Entries _entries;
+    QPointer<QGraphicsScene> _scene;
+    QPointer<SelectionManager> _selection;
+    ItemRemoval _removal;
+};

@@ -1,0 +1,195 @@
+#include "core/undo/item_command_steps.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/undo/editable_item.h"
+
+#include <QDateTime>
+#include <QLineF>
+#include <QRectF>
+
+#include <exception>
+
+namespace item_command_steps {
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.undo.item_command_steps"));
+
+QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
+
+} // namespace
+
+MatrixSlideObjects* registry()
+{
+    if (MatrixSlideObjects* m = context().matrix.data())
+        return m;
+    return &MatrixSlideObjects::get_instance();
+}
+
+CanvasObjectItem* as_canvas(QGraphicsObject* item)
+{
+    return qobject_cast<CanvasObjectItem*>(item);
+}
+
+ItemRefs pdf_parents(const ItemRefs& items)
+{
+    ItemRefs pages;
+    for (const ItemRef& item : items) {
+        if (!item)
+            continue;
+        for (QGraphicsItem* walk = item->parentItem(); walk; walk = walk->parentItem()) {
+            auto* canvas = qobject_cast<CanvasObjectItem*>(walk->toGraphicsObject());
+            if (canvas && canvas->is_pdf_page()) {
+                if (!pages.contains(canvas))
+                    pages.append(canvas);
+                break;
+            }
+        }
+    }
+    return pages;
+}
+
+void sync_pdf_parents(const ItemRefs& pages)
+{
+    for (const ItemRef& page : pages) {
+        if (!page)
+            continue;
+        try {
+            if (CanvasObjectItem* canvas = as_canvas(page.data()))
+                canvas->sync_to_registry();
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("could not save the annotations of a page: %1").arg(what_of(e)));
+        }
+    }
+}
+
+void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix)
+{
+    if (!matrix)
+        matrix = registry();
+    if (!matrix)
+        return;
+    const auto commit_all = [&] {
+        for (const ItemRef& ref : items) {
+            CanvasObjectItem* item = as_canvas(ref.data());
+            if (!item || item->object_id().isEmpty())
+                continue;
+            try {
+                const QString id = item->object_id();
+                matrix->update_node_pos(id, item->pos());
+                // The coordinate engine writes the whole section (page fractions
+                // and points included) through the item's own registry; a
+                // detached item gets it written here.
+                const QVariantMap section = CoordinateEngine::commit_pdf_child(*item, false);
+                if (item->matrix() != matrix)
+                    matrix->update_metadata(id, QStringLiteral("transform"), section, item);
+            } catch (const std::exception& e) {
+                logger.warning(QStringLiteral("could not commit the transform of %1: %2").arg(item->object_id(), what_of(e)));
+            }
+        }
+    };
+    // Many items: one commit for all of them rather than one per write.
+    DatabaseManager* db = context().database_manager.data();
+    if (!db || !db->has_project() || items.size() < 2) {
+        commit_all();
+        return;
+    }
+    try {
+        db->run_in_transaction(commit_all);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("could not commit the transforms: %1").arg(what_of(e)));
+    }
+}
+
+void set_position_unlocked(QGraphicsObject* item, const QPointF& position)
+{
+    if (!item)
+        return;
+    CanvasObjectItem* canvas = as_canvas(item);
+    const bool bypass = canvas ? canvas->_bypass_focus_lock : false;
+    if (canvas)
+        canvas->_bypass_focus_lock = true;
+    item->setPos(position);
+    if (canvas) {
+        canvas->_bypass_focus_lock = bypass;
+        canvas->update_handles();
+    }
+}
+
+bool apply_geometry(QGraphicsObject* item, const QVariant& geometry)
+{
+    if (!item || !geometry.isValid())
+        return false;
+    auto* editable = dynamic_cast<EditableItem*>(item);
+    if (geometry.typeId() == QMetaType::QRectF) {
+        const QRectF rect = geometry.toRectF();
+        if (CanvasObjectItem* canvas = as_canvas(item)) {
+            canvas->set_rect(rect);
+            return true;
+        }
+        return QMetaObject::invokeMethod(item, "set_rect", Q_ARG(QRectF, rect))
+            || QMetaObject::invokeMethod(item, "setRect", Q_ARG(QRectF, rect));
+    }
+    if (geometry.typeId() == QMetaType::QLineF) {
+        const QLineF line = geometry.toLineF();
+        if (editable && editable->set_line(line))
+            return true;
+        return QMetaObject::invokeMethod(item, "set_line", Q_ARG(QLineF, line))
+            || QMetaObject::invokeMethod(item, "setLine", Q_ARG(QLineF, line));
+    }
+    return false;
+}
+
+QVariant geometry_of(const QGraphicsObject* item)
+{
+    const auto* canvas = qobject_cast<const CanvasObjectItem*>(item);
+    if (!canvas)
+        return item ? QVariant(item->boundingRect()) : QVariant();
+    if (const auto rect = canvas->item_rect())
+        return *rect;
+    if (const auto line = canvas->item_line())
+        return *line;
+    return {};
+}
+
+QString current_name(const QString& object_id)
+{
+    if (object_id.isEmpty())
+        return {};
+    try {
+        const auto metadata = registry()->get_metadata(object_id);
+        if (!metadata)
+            return {};
+        const QVariant identity = metadata->value(QStringLiteral("identity"));
+        if (identity.typeId() != QMetaType::QVariantMap)
+            return {};
+        return identity.toMap().value(QStringLiteral("user_name")).toString().trimmed();
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("could not read the name of %1: %2").arg(object_id, what_of(e)));
+        return {};
+    }
+}
+
+bool is_renamable(const QGraphicsObject* item)
+{
+    const auto* canvas = qobject_cast<const CanvasObjectItem*>(item);
+    if (!canvas || canvas->object_id().isEmpty())
+        return false;
+    if (const auto* editable = dynamic_cast<const EditableItem*>(canvas))
+        if (editable->is_flag_legend || editable->is_flag_timeline || editable->is_flag || editable->is_reference)
+            return false;
+    return true;
+}
+
+double now_seconds()
+{
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace item_command_steps

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/undo/item_command_steps.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+
+class QGraphicsScene;
+
+// Takes canvas items off the canvas and puts them back, keeping their stored
+// rows: removal snapshots the rows of each object and of its descendants
+// before the registry deletes them, and revival writes them back before the
+// items register again, so names, domain sections and placements survive a
+// delete and its undo. Items taken off the canvas are owned by the holder of
+// this record until they are put back (see release_detached).
+class ItemRemoval
+{
+public:
+    struct Entry
+    {
+        item_command_steps::ItemRef item;
+        item_command_steps::ItemRef parent;
+        bool had_parent = false;
+    };
+    using Entries = QList<Entry>;
+
+    static Entries entries_for(const QList<QGraphicsObject*>& items);
+    static item_command_steps::ItemRefs refs(const Entries& entries);
+
+    // Unregisters every entry (descendants first) and removes it from its scene.
+    void remove(const Entries& entries);
+    // Puts one entry back under its recorded parent, else on `scene`.
+    static void reattach(const Entry& entry, QGraphicsScene* scene, bool mark_reparenting);
+    // Writes the remembered rows back and registers the item and its
+    // descendants again.
+    void revive(QGraphicsObject* item);
+    // Whether the registry holds the item as a clone of its id.
+    static bool is_registered(QGraphicsObject* item);
+    // Deletes the entries that are off every scene and have no parent: no one
+    // else owns them.
+    static void release_detached(const Entries& entries);
+    // The same for descendants that left their parents when their objects
+    // were removed (registering items detach themselves).
+    void release_detached_descendants() { release_detached(_descendants); }
+
+private:
+    void snapshot(const QString& object_id);
+    void restore_rows(const QString& object_id);
+
+    // Canvas descendants with the parents they had, deepest first.
+    Entries _descendants;
+    QHash<QString, QVariantMap> _rows;
+    QHash<QString, QList<QVariantMap>> _placements;
+};

@@ -1,0 +1,60 @@
+#include "core/undo/resize_item_command.h"
+
+#include "core/canvas/canvas_object_item.h"
+
+#include <algorithm>
+
+using namespace item_command_steps;
+
+ResizeState ResizeState::of(const QGraphicsObject* item)
+{
+    if (!item)
+        return {};
+    return {geometry_of(item), item->pos()};
+}
+
+ResizeItemCommand::ResizeItemCommand(const QList<QGraphicsObject*>& items, const QList<ResizeState>& old_states,
+                                     const QList<ResizeState>& new_states, const QString& text)
+    : QUndoCommand(text), _old(old_states), _new(new_states)
+{
+    for (QGraphicsObject* item : items)
+        _items.append(item);
+}
+
+ResizeItemCommand::ResizeItemCommand(QGraphicsObject* item, const ResizeState& old_state,
+                                     const ResizeState& new_state, const QString& text)
+    : ResizeItemCommand(QList<QGraphicsObject*>{item}, {old_state}, {new_state}, text)
+{
+}
+
+void ResizeItemCommand::apply(const QList<ResizeState>& states)
+{
+    const qsizetype n = std::min(_items.size(), states.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        QGraphicsObject* item = _items[i].data();
+        if (!item)
+            continue;
+        // Interacting: the item neither records its position nor accepts
+        // stored geometry while the state is applied.
+        auto* canvas = as_canvas(item);
+        const bool interacting = canvas ? canvas->_is_interacting : false;
+        if (canvas)
+            canvas->_is_interacting = true;
+        const bool bypass = canvas ? canvas->_bypass_focus_lock : false;
+        if (canvas)
+            canvas->_bypass_focus_lock = true;
+        apply_geometry(item, states[i].geometry);
+        item->setPos(states[i].position);
+        if (canvas) {
+            canvas->update_handles();
+            canvas->_bypass_focus_lock = bypass;
+            canvas->_last_interaction_time = now_seconds();
+            canvas->_is_interacting = interacting;
+        }
+    }
+    recommit_transforms(_items.mid(0, n));
+    sync_pdf_parents(pdf_parents(_items));
+}
+
+void ResizeItemCommand::redo() { apply(_new); }
+void ResizeItemCommand::undo() { apply(_old); }

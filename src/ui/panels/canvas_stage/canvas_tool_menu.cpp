@@ -1,0 +1,413 @@
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
+
+#include "config/env_switches.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "ui/panels/canvas_stage/density_grid.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
+#include "ui/widgets/layouts/flow_layout.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+Logger& logger = get_logger("ui.panels.canvas_stage.canvas_tool_menu");
+
+// Mode to the button that mirrors it.
+const QList<QPair<QString, QString>>& mode_buttons()
+{
+    static const auto* map = new QList<QPair<QString, QString>>{
+        {"select", "Select"},   {"hand", "Move"},   {"highlight", "Highlight"}, {"callout", "Callout"},
+        {"pen", "Pen"},         {"shape", "Shape"}, {"text", "Text"},           {"line", "Line"},
+        {"paintbrush", "Paintbrush"}, {"flagtimeline", "Timeline"}, {"map", "Map"}};
+    return *map;
+}
+
+// Button key, overlay text of its icon.
+const QList<QPair<QString, QString>>& icon_overlays()
+{
+    static const auto* map = new QList<QPair<QString, QString>>{
+        {"Move", QString::fromUtf8("\u270B")}, {"Paintbrush", "B"}, {"Pen", "P"}, {"Line", "L"}, {"Shape", "Sh"},
+        {"Text", "T"}, {"Erase", "E"}, {"Load", QString::fromUtf8("\U0001F4C2")}, {"Position1", "P1"},
+        {"Position2", "P2"}, {"FullView1", "V1"}, {"FullView2", "V2"}, {"ViewStyle", "VS"}, {"Callout", "C"},
+        {"Redact", "R"}, {"Timeline", "Ti"}, {"Map", "Ma"}, {"SpecialCopy", QString::fromUtf8("\u29C9")}};
+    return *map;
+}
+
+const QStringList& highlight_swatches()
+{
+    static const auto* list = new QStringList{"#FFFF00", "#00FF00", "#00FFFF", "#FF00FF", "#FFA500", "#FF0000"};
+    return *list;
+}
+
+} // namespace
+
+CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
+{
+    _canvas_ops = new QWidget(this);
+    _canvas_ops->setObjectName(QStringLiteral("CanvasOpsStrip"));
+    auto* ops_flow = new FlowLayout(_canvas_ops, 10, 3);
+    ops_flow->setContentsMargins(8, 2, 8, 2);
+    _annotations = new DensityGrid(this);
+    _annotations->setObjectName(QStringLiteral("AnnotationToolsGrid"));
+
+    using E = Entry;
+    QList<Entry> special_copy{{"Copy to Illustrator", "special_copy", "illustrator"},
+                              {"Copy as Image", "special_copy", "photoshop_image"},
+                              {"Copy into Layers", "special_copy", "photoshop_layers"},
+                              {"Copy to PowerPoint", "special_copy", "powerpoint"},
+                              {"Copy to GIMP", "special_copy", "gimp"}};
+    if (env_switches::clipboard_harness()) {
+        special_copy.append({"Copy Test Payload (Highlight Behind)", "copy_test_payload", "highlight_behind"});
+        special_copy.append({"Copy Test Payload (Highlight Multiply)", "copy_test_payload", "highlight_multiply"});
+    }
+    const QList<Entry> shapes{
+        {"Rectangle", "shape", "rect"}, {"Rounded Rectangle", "shape", "rounded_rect"}, {"Ellipse", "shape", "ellipse"},
+        {"Hexagon", "shape", "hexagon"}, {"Star", "shape", "star"}, E{{}, {}, {}, true},
+        {"Arrow Shape", "shape", "arrow_shape"}, {"Checkmark", "shape", "checkmark"},
+        {"Prohibited", "shape", "prohibited"}, E{{}, {}, {}, true}, {"Trapezoid", "shape", "trapezoid"},
+        {"Parallelogram", "shape", "parallelogram"}, {"Triangle", "shape", "triangle"},
+        {"Polygon Tool", "shape", "polygon"}, {"Diamond", "shape", "diamond"},
+        {"Right Triangle", "shape", "right_triangle"}, E{{}, {}, {}, true}, {"Plus", "shape", "plus"},
+        {"Minus", "shape", "minus"}, {"Multiply", "shape", "multiply"}, {"Equals", "shape", "equals"},
+        {"Not Equals", "shape", "not_equals"}};
+
+    add_group(true, "File",
+              {ButtonSpec{"Load", "", "Load Document", false, false, "load", "", {}},
+               ButtonSpec{"SpecialCopy", "", "Special Copy", true, false, "", "", special_copy, false},
+               ButtonSpec{"PasteSpecial", "Paste", "", true, false, "paste", "native",
+                          {{"Paste (Native)", "paste", "native"}, {"Paste (Pixels)", "paste", "pixels"}}}});
+    add_group(true, "Position",
+              {ButtonSpec{"Position1", "P1", "", false, false, "", "", {}},
+               ButtonSpec{"Position2", "P2", "", true, false, "", "", {{"Option 1", "", ""}, {"Option 2", "", ""}}}});
+    add_group(true, "Full View",
+              {ButtonSpec{"FullView1", "V1", "", false, false, "", "", {}},
+               ButtonSpec{"FullView2", "V2", "", false, false, "", "", {}}});
+    add_group(true, "View Style",
+              {ButtonSpec{"ViewStyle", "VS", "", true, false, "", "", {{"View Style 1", "", ""}, {"View Style 2", "", ""}}}});
+    add_group(false, "Callout",
+              {ButtonSpec{"Callout", "C", "", true, true, "callout", "default",
+                          {{"Callout from Highlight", "callout", "from_highlight"}}}});
+    add_group(false, "Highlight", {ButtonSpec{"Highlight", "H", "", true, true, "", "", {}}});
+    add_group(false, "Redact", {ButtonSpec{"Redact", "R", "", true, false, "", "", {{"Redact 1", "", ""}}}});
+    add_group(true, "Timeline",
+              {ButtonSpec{"Timeline", "T", "", true, true, "flagtimeline", "default",
+                          {{"Flag Timeline", "flagtimeline", "default"}}}});
+    add_group(true, "Map", {ButtonSpec{"Map", "M", "", true, true, "map", "default", {{"Add a Map", "map", "default"}}}});
+    add_group(true, "Move",
+              {ButtonSpec{"Move", "M", "Move / Hand \u2014 drag to pan the canvas (no key needed; touchpad-friendly)", true,
+                          true, "hand", "default", {{"Hand (Pan)", "hand", "default"}}}});
+    add_group(true, "Select",
+              {ButtonSpec{"Select", "S", "", true, true, "select", "default",
+                          {{"Select", "select", "default"}, {"Lasso Select", "select", "lasso"},
+                           {"Paintbrush Select", "select", "paintbrush_select"},
+                           {"Elliptical Select", "select", "ellipse"}, {"Single Column Marquee", "select", "column"},
+                           {"Single Row Marquee", "select", "row"}, E{{}, {}, {}, true},
+                           {"Select All", "select", "all"}, {"Deselect All", "select", "none"}}}});
+    add_group(false, "Brush",
+              {ButtonSpec{"Paintbrush", "B", "", true, true, "paintbrush", "default",
+                          {{"Hard Round", "paintbrush", "hard_round"}, {"Soft Round", "paintbrush", "soft_round"},
+                           {"Flat Brush", "paintbrush", "flat"}, {"Calligraphy", "paintbrush", "calligraphy"}}}});
+    add_group(false, "Pen",
+              {ButtonSpec{"Pen", "P", "", true, true, "pen", "default",
+                          {{"Pen Point", "pen", "pen_point"}, {"Add Anchor Point", "pen", "add_anchor"},
+                           {"Remove Anchor Point", "pen", "remove_anchor"}, {"Anchor Point Tool", "pen", "anchor_tool"},
+                           {"Anchor Move Point", "pen", "anchor_move"}}}});
+    add_group(false, "Line",
+              {ButtonSpec{"Line", "L", "", true, true, "line", "line",
+                          {{"Line", "line", "line"}, {"Arrow", "line", "arrow"}, {"Arc", "line", "arc"}}}});
+    add_group(false, "Shape", {ButtonSpec{"Shape", "Sh", "", true, true, "shape", "rect", shapes}});
+    add_group(false, "Text",
+              {ButtonSpec{"Text", "T", "", true, true, "text", "default",
+                          {{"Text", "text", "default"}, {"TextBox", "text", "textbox"}, {"Vertical Text", "text", "vertical"}}}});
+    add_group(false, "Erase",
+              {ButtonSpec{"Erase", "E", "", true, true, "erase", "auto",
+                          {{"Auto-Remove White Pixels", "erase", "auto"}, {"Fast Erase White", "erase", "fast_erase"},
+                           {"SVG PowerPoint Prep White", "erase", "svg_prep"}}}});
+
+    // Highlight: the press has its own action; the menu holds the swatches.
+    if (auto* highlight = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
+        connect(highlight, &DefaultBtnDropdown::clicked, this, &CanvasToolMenu::on_highlight_clicked);
+        for (const QString& swatch : highlight_swatches()) {
+            QAction* action = highlight->add_menu_action(swatch, [this, swatch]() { on_highlight_color_picked(QColor(swatch)); });
+            QPixmap chip(14, 14);
+            chip.fill(QColor(swatch));
+            action->setIcon(QIcon(chip));
+        }
+    }
+
+    make_focus_neutral();
+    for (const char* key : {"Highlight", "Line", "Callout"}) {
+        if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QString::fromLatin1(key)))) {
+            split->main_button->installEventFilter(this);
+            split->dropdown_button->installEventFilter(this);
+        }
+    }
+
+    AppContext& ctx = context();
+    set_mode_manager(ctx.mode_manager);
+    set_selection_manager(ctx.selection_manager);
+    if (UiRegistry* registry = UiRegistry::get_instance()) {
+        connect(registry, &UiRegistry::color_changed, this, [this]() { update_all_icons(); });
+        connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_all_icons(); });
+        connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_all_icons(); });
+    }
+    update_all_icons();
+}
+
+QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpec>& specs)
+{
+    auto* group = new QWidget;
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto* title = new QLabel(qh::tr(label.toUtf8().constData()), group);
+    title->setObjectName(QStringLiteral("CanvasGroupLabel"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold;"));
+    column->addWidget(title);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    column->addLayout(row);
+
+    for (const ButtonSpec& spec : specs) {
+        const QString tooltip = spec.tooltip.isEmpty() ? QString() : qh::tr(spec.tooltip.toUtf8().constData());
+        if (!spec.split) {
+            auto* button = new DefaultButton(spec.text, group);
+            button->setFixedSize(26, 26);
+            button->setStyleSheet(button->styleSheet() + QStringLiteral("QPushButton { padding: 0; }"));
+            button->setToolTip(tooltip);
+            button->setCheckable(spec.checkable);
+            if (!spec.tool.isEmpty()) {
+                const QString tool = spec.tool, subtype = spec.subtype;
+                connect(button, &QPushButton::clicked, this, [this, tool, subtype]() { emit tool_selected(tool, subtype); });
+            }
+            buttons.insert(spec.key, button);
+            row->addWidget(button);
+            continue;
+        }
+        const int main_width = spec.key == QStringLiteral("PasteSpecial") ? 70 : 30;
+        auto* split = new DefaultBtnDropdown(group, spec.text.isEmpty() ? QString() : spec.text, {}, tooltip, {},
+                                             main_width, 16, 28);
+        split->setCheckable(spec.checkable);
+        if (!spec.tool.isEmpty()) {
+            const QString tool = spec.tool, subtype = spec.subtype;
+            connect(split, &DefaultBtnDropdown::clicked, this, [this, tool, subtype]() { emit tool_selected(tool, subtype); });
+        }
+        for (const Entry& entry : spec.entries) {
+            if (entry.separator) {
+                split->add_menu_separator();
+                continue;
+            }
+            const QString text = spec.translate_entries ? qh::tr(entry.text.toUtf8().constData()) : entry.text;
+            if (entry.tool.isEmpty()) {
+                split->add_menu_action(text);
+                continue;
+            }
+            const QString tool = entry.tool, subtype = entry.subtype;
+            split->add_menu_action(text, [this, tool, subtype]() { emit tool_selected(tool, subtype); });
+        }
+        buttons.insert(spec.key, split);
+        row->addWidget(split);
+    }
+    return group;
+}
+
+void CanvasToolMenu::add_group(bool canvas_ops, const QString& label, const QList<ButtonSpec>& specs)
+{
+    QWidget* group = build_group(label, specs);
+    if (canvas_ops) {
+        group->setParent(_canvas_ops);
+        _canvas_ops->layout()->addWidget(group);
+        canvas_ops_groups.append(group);
+    } else {
+        group->setParent(_annotations);
+        _annotations->flow->addWidget(group);
+        annotation_groups.append(group);
+    }
+}
+
+void CanvasToolMenu::make_focus_neutral()
+{
+    // A tool button taking focus would end an inline text edit and drop the
+    // very selection the Highlight button is about to act on.
+    for (QWidget* control : std::as_const(buttons)) {
+        control->setFocusPolicy(Qt::NoFocus);
+        if (auto* split = qobject_cast<DefaultBtnDropdown*>(control)) {
+            split->main_button->setFocusPolicy(Qt::NoFocus);
+            split->dropdown_button->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+}
+
+QWidget* CanvasToolMenu::annotations_widget()
+{
+    int widest = 0;
+    for (QWidget* group : std::as_const(annotation_groups))
+        widest = std::max(widest, group->sizeHint().width());
+    if (widest > 0) {
+        for (QWidget* group : std::as_const(annotation_groups))
+            group->setFixedWidth(widest);
+    }
+    return _annotations;
+}
+
+void CanvasToolMenu::set_mode_manager(ModeManager* manager)
+{
+    if (_mode_manager)
+        disconnect(_mode_manager, nullptr, this, nullptr);
+    _mode_manager = manager;
+    if (!manager)
+        return;
+    connect(manager, &ModeManager::mode_changed, this, &CanvasToolMenu::on_mode_changed);
+    connect(manager, &ModeManager::subtype_changed, this, [this](const QString&) {
+        if (_mode_manager)
+            on_mode_changed(_mode_manager->current_mode());
+    });
+    on_mode_changed(manager->current_mode());
+}
+
+void CanvasToolMenu::set_selection_manager(SelectionManager* manager)
+{
+    _selection_manager = manager;
+}
+
+void CanvasToolMenu::set_pressed(const QString& key, bool pressed)
+{
+    QWidget* control = buttons.value(key);
+    if (auto* split = qobject_cast<DefaultBtnDropdown*>(control)) {
+        const QSignalBlocker a(split), b(split->main_button);
+        split->setChecked(pressed);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        const QSignalBlocker a(button);
+        button->setChecked(pressed);
+    }
+}
+
+QList<QObject*> CanvasToolMenu::highlight_targets() const
+{
+    QList<QObject*> targets;
+    if (!_selection_manager)
+        return targets;
+    for (CanvasObjectItem* item : _selection_manager->get_selected_items()) {
+        if (item && item->property("supports_text_highlight").toBool())
+            targets.append(item);
+    }
+    return targets;
+}
+
+void CanvasToolMenu::on_mode_changed(const QString& mode)
+{
+    const bool has_targets = !highlight_targets().isEmpty();
+    for (const auto& [mapped_mode, key] : mode_buttons()) {
+        if (key == QStringLiteral("Highlight") && has_targets)
+            continue;
+        set_pressed(key, mapped_mode == mode);
+    }
+}
+
+QGraphicsScene* CanvasToolMenu::typing_scene()
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* view = qobject_cast<QGraphicsView*>(widget); view && view->scene())
+            return view->scene();
+    }
+    return context().main_scene;
+}
+
+void CanvasToolMenu::on_highlight_clicked()
+{
+    QGraphicsScene* scene = typing_scene();
+    const auto range = live_view_rules::text_selection(scene);
+    if (range) {
+        logger.debug(QStringLiteral("highlight range start %1 length %2").arg(range->start).arg(range->length));
+        if (_range_highlighter) {
+            _range_highlighter(*range);
+            return;
+        }
+    } else {
+        logger.debug(QStringLiteral("no text range: %1").arg(live_view_rules::why_no_selection(scene)));
+    }
+    const QList<QObject*> targets = highlight_targets();
+    if (!targets.isEmpty() && _object_highlighter) {
+        _object_highlighter(targets);
+        return;
+    }
+    emit tool_selected(QStringLiteral("highlight"), QStringLiteral("rect"));
+}
+
+void CanvasToolMenu::on_highlight_color_picked(const QColor& color)
+{
+    const bool text = live_view_rules::text_selection(typing_scene()).has_value() || !highlight_targets().isEmpty();
+    if (UiRegistry* registry = UiRegistry::get_instance())
+        registry->set_tool_color(text ? QStringLiteral("highlight.text") : QStringLiteral("highlight.box"), color);
+}
+
+void CanvasToolMenu::update_all_icons()
+{
+    const QColor current = DynamicIconGenerator::current_color();
+    for (const auto& [key, overlay] : icon_overlays()) {
+        QWidget* control = buttons.value(key);
+        const QIcon icon = get_tool_icon(QStringLiteral("highlight_frame"), current, overlay);
+        if (auto* split = qobject_cast<DefaultBtnDropdown*>(control))
+            split->set_main_icon(icon);
+        else if (auto* button = qobject_cast<DefaultButton*>(control))
+            button->set_icon(icon);
+    }
+    UiRegistry* registry = UiRegistry::get_instance();
+    const bool text_context = registry && registry->is_text_context();
+    QColor highlight = registry ? registry->tool_color(text_context ? QStringLiteral("highlight.text")
+                                                                    : QStringLiteral("highlight.box"))
+                                : QColor(Qt::yellow);
+    if (!highlight.isValid())
+        highlight = QColor(Qt::yellow);
+    if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
+        split->set_main_icon(get_tool_icon(QStringLiteral("highlight_frame"), highlight, {}, QStringLiteral("CENTER_FILL"),
+                                           {}, {}, text_context ? QString::fromLatin1(TEXT_BADGE_SVG) : QString()));
+    }
+    if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Select")))) {
+        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), current, {}, QStringLiteral("ICON_ONLY"),
+                                           QStringLiteral("svg_icon_Pointer_outline")));
+    }
+}
+
+bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (const auto& [key, mode] : QList<QPair<QString, QString>>{
+                 {"Highlight", "highlight"}, {"Line", "line"}, {"Callout", "callout"}}) {
+            auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(key));
+            if (!split || (watched != split->main_button && watched != split->dropdown_button))
+                continue;
+            if (_mode_manager)
+                _mode_manager->set_mode(mode);
+            set_pressed(key, true);
+            _swallow_release = true;
+            if (_mouse_router)
+                _mouse_router->set_tool_persistent(mode);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && _swallow_release) {
+        _swallow_release = false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/modes/mode_manager.h"
+#include "core/selection/selection_manager.h"
+#include "ui/panels/canvas_stage/canvas_event_router.h"
+
+#include "core/canvas/viewport/live_view.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class CanvasEventRouter;
+class DensityGrid;
+class DefaultBtnDropdown;
+class ModeManager;
+class QGraphicsScene;
+class SelectionManager;
+
+// The labelled tool groups with which the user arms a drawing tool or runs
+// a one-off canvas action. It shows nothing itself: it builds the
+// annotation strip and the canvas-ops strip and hands them out. Every pick
+// leaves as one tool_selected(tool, subtype).
+class CanvasToolMenu : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* TEXT_BADGE_SVG = "svg_icon_T-Text";
+
+    explicit CanvasToolMenu(QWidget* parent = nullptr);
+
+    QWidget* canvas_ops_widget() const { return _canvas_ops; }
+    // Equalises the annotation group widths first (a grid of identical tiles).
+    QWidget* annotations_widget();
+    DensityGrid* density_grid() const { return _annotations; }
+
+    // Button key ("Select", "Highlight", ...) to its control: a DefaultButton
+    // or a DefaultBtnDropdown.
+    QHash<QString, QWidget*> buttons;
+    QList<QWidget*> canvas_ops_groups;
+    QList<QWidget*> annotation_groups;
+
+    void set_mode_manager(ModeManager* manager);
+    void set_selection_manager(SelectionManager* manager);
+    void set_mouse_router(CanvasEventRouter* router) { _mouse_router = router; }
+    // The text-object editors that act on a live range or on whole objects;
+    // each answers whether it changed something. Set by whoever owns the
+    // text objects; without them the Highlight press arms the box tool.
+    using RangeHighlighter = std::function<bool(const live_view_rules::LiveTextRange& range)>;
+    using ObjectHighlighter = std::function<bool(const QList<QObject*>& targets)>;
+    void set_range_highlighter(RangeHighlighter highlighter) { _range_highlighter = std::move(highlighter); }
+    void set_object_highlighter(ObjectHighlighter highlighter) { _object_highlighter = std::move(highlighter); }
+
+    void update_all_icons();
+    void on_mode_changed(const QString& mode);
+    void on_highlight_clicked();
+    void on_highlight_color_picked(const QColor& color);
+    // The scene being typed in: the first view above the focus widget.
+    static QGraphicsScene* typing_scene();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void tool_selected(const QString& tool, const QString& subtype);
+
+private:
+    struct Entry
+    {
+        QString text;
+        QString tool;
+        QString subtype;
+        bool separator = false;
+    };
+    struct ButtonSpec
+    {
+        QString key;
+        QString text;
+        QString tooltip;
+        bool split = false;
+        bool checkable = false;
+        QString tool; // the main click; empty: nothing
+        QString subtype;
+        QList<Entry> entries;
+        bool translate_entries = true;
+    };
+    QWidget* build_group(const QString& label, const QList<ButtonSpec>& specs);
+    void add_group(bool canvas_ops, const QString& label, const QList<ButtonSpec>& specs);
+    void set_pressed(const QString& key, bool pressed);
+    QList<QObject*> highlight_targets() const;
+    void make_focus_neutral();
+
+    QWidget* _canvas_ops = nullptr;
+    DensityGrid* _annotations = nullptr;
+    QPointer<ModeManager> _mode_manager;
+    QPointer<SelectionManager> _selection_manager;
+    QPointer<CanvasEventRouter> _mouse_router;
+    RangeHighlighter _range_highlighter;
+    ObjectHighlighter _object_highlighter;
+    bool _swallow_release = false;
+};

@@ -1,0 +1,823 @@
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/drops/drag_drop_manager.h"
+#include "core/canvas/drops/drop_payload.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/canvas/viewport/live_view.h"
+#include "core/canvas/viewport/viewport_controller.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/ui/zoom_math.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/overlay_mark.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "ui/panels/canvas_stage/stage_background_item.h"
+#include "ui/panels/canvas_stage/stage_object_mounter.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger("ui.panels.canvas_stage.global_stage_canvas");
+
+QString what_of(const std::exception& e)
+{
+    return redact_text(QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+const QStringList& GlobalStageCanvas::drawing_modes()
+{
+    static const QStringList* modes = new QStringList{
+        QStringLiteral("highlight"), QStringLiteral("pen"), QStringLiteral("paintbrush"), QStringLiteral("line"),
+        QStringLiteral("shape"), QStringLiteral("text"), QStringLiteral("flagtimeline")};
+    return *modes;
+}
+
+GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
+{
+    _startup_scene = new QGraphicsScene(this);
+    _startup_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    // The dark surround of the stage, as a background brush: a style sheet on
+    // the view costs a style pass over the whole viewport on every repaint.
+    setBackgroundBrush(QColor(0x2B, 0x2B, 0x2B));
+
+    auto* background = new StageBackgroundItem(_canvas_rect, false);
+    _startup_scene->addItem(background);
+    IDRegistry::register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
+    _canvas_item = background;
+    setScene(_startup_scene);
+
+    setRenderHints(QPainter::Antialiasing | QPainter::VerticalSubpixelPositioning);
+    setSceneRect(_canvas_rect);
+    centerOn(_canvas_rect.center());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDragMode(QGraphicsView::NoDrag);
+    setResizeAnchor(QGraphicsView::AnchorViewCenter);
+    setAcceptDrops(true);
+
+    AppContext& ctx = context();
+    _selection_manager = ctx.selection_manager;
+    _undo_manager = ctx.undo_manager;
+    _mode_manager = ctx.mode_manager;
+    _matrix = &MatrixSlideObjects::get_instance();
+
+    _viewport_controller = std::make_unique<ViewportController>(*this);
+    _object_mounter = std::make_unique<StageObjectMounter>(*this);
+    connect(_matrix, &MatrixSlideObjects::object_registered, this,
+            [this](const QString& id, CanvasObjectItem* item) { _object_mounter->mount(id, item); });
+    connect(_matrix, &MatrixSlideObjects::selection_changed, this, &GlobalStageCanvas::on_selection_changed);
+
+    // Drops work from the start: the import service listens to the relays.
+    _drag_drop_manager = new DragDropManager(this);
+    connect(_drag_drop_manager, &DragDropManager::path_dropped, this, &GlobalStageCanvas::path_dropped);
+    connect(_drag_drop_manager, &DragDropManager::replacement_dropped, this, &GlobalStageCanvas::replacement_dropped);
+
+    QPointer<GlobalStageCanvas> self(this);
+    QTimer::singleShot(100, this, [self]() {
+        if (self.isNull())
+            return;
+        try {
+            grid_system::set_target_view(self);
+            grid_system::set_follow_scene_rect(true);
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("grid registration failed: %1").arg(what_of(e)));
+        }
+    });
+}
+
+GlobalStageCanvas::~GlobalStageCanvas()
+{
+    // Before the start-up scene (an earlier child) goes with the preview in it.
+    if (_drag_drop_manager)
+        _drag_drop_manager->cleanup();
+    if (grid_system::grid().target_view() == this)
+        grid_system::set_target_view(nullptr);
+}
+
+QGraphicsItem* GlobalStageCanvas::canvas_item() const
+{
+    return dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
+}
+
+void GlobalStageCanvas::set_selection_manager(SelectionManager* manager)
+{
+    _selection_manager = manager;
+    if (manager) {
+        connect(manager, &SelectionManager::selection_changed, this, [this](const QList<CanvasObjectItem*>& items) {
+            QStringList ids;
+            for (CanvasObjectItem* item : items) {
+                if (item)
+                    ids.append(item->object_id());
+            }
+            on_selection_changed(ids);
+        });
+    }
+}
+
+void GlobalStageCanvas::set_mode_manager(ModeManager* manager)
+{
+    _mode_manager = manager;
+    if (!manager)
+        return;
+    connect(manager, &ModeManager::mode_changed, this, &GlobalStageCanvas::on_mode_changed);
+    connect(manager, &ModeManager::focus_item_changed, this, [this](QObject*) {
+        if (_mode_manager)
+            on_mode_changed(_mode_manager->current_mode());
+    });
+}
+
+void GlobalStageCanvas::set_stage_manager(ModeStageManager* manager)
+{
+    if (_stage_manager == manager)
+        return;
+    if (_stage_manager)
+        disconnect(_stage_manager, nullptr, this, nullptr);
+    _stage_manager = manager;
+    _drag_drop_manager->set_stage_manager(manager);
+    if (!manager)
+        return;
+    connect(manager, &ModeStageManager::mode_changed, this, &GlobalStageCanvas::on_stage_mode_changed);
+    on_stage_mode_changed(manager->current_mode());
+}
+
+void GlobalStageCanvas::set_undo_manager(UndoManager* manager)
+{
+    _undo_manager = manager;
+}
+
+void GlobalStageCanvas::set_mouse_router(CanvasEventRouter* router)
+{
+    _mouse_router = router;
+}
+
+void GlobalStageCanvas::set_keyboard_router(CanvasEventRouter* router)
+{
+    _keyboard_router = router;
+}
+
+void GlobalStageCanvas::set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass)
+{
+    _annotation_pass = std::move(pass);
+}
+
+void GlobalStageCanvas::attach_slide_link_navigator(QObject* navigator)
+{
+    _slide_navigator = navigator;
+    if (!navigator)
+        return;
+    if (!_slide_back_btn) {
+        _slide_back_btn = new QToolButton(this);
+        _slide_back_btn->setText(QStringLiteral("\u2039 ") + qh::tr("Back"));
+        _slide_back_btn->setToolTip(qh::tr("Back to the previous slide  (Esc)"));
+        _slide_back_btn->setCursor(Qt::PointingHandCursor);
+        _slide_back_btn->setStyleSheet(QStringLiteral(
+            "QToolButton { border: none; border-radius: 16px; padding: 5px 13px; background: rgba(0,0,0,120); "
+            "color: rgba(255,255,255,235); font-size: 14px; }QToolButton:hover { background: rgba(0,0,0,175); }"));
+        _slide_back_btn->adjustSize();
+        _slide_back_btn->hide();
+        connect(_slide_back_btn, &QToolButton::clicked, this, [this]() {
+            if (_slide_navigator)
+                QMetaObject::invokeMethod(_slide_navigator, "back");
+        });
+    }
+    const int changed = navigator->metaObject()->indexOfSignal("can_go_back_changed(bool)");
+    const int follow = metaObject()->indexOfSlot("_on_can_go_back_changed(bool)");
+    if (changed >= 0 && follow >= 0)
+        connect(navigator, navigator->metaObject()->method(changed), this, metaObject()->method(follow));
+}
+
+void GlobalStageCanvas::_on_can_go_back_changed(bool can_go_back)
+{
+    if (!_slide_back_btn)
+        return;
+    if (can_go_back) {
+        _slide_back_btn->adjustSize();
+        _slide_back_btn->move(12, 12);
+        _slide_back_btn->raise();
+        _slide_back_btn->show();
+    } else {
+        _slide_back_btn->hide();
+    }
+}
+
+QGraphicsItem* GlobalStageCanvas::create_background(QGraphicsScene* scene, bool is_stage_object)
+{
+    auto* background = new StageBackgroundItem(_canvas_rect, is_stage_object);
+    background->setZValue(-10);
+    if (_stage_manager)
+        _stage_manager->sync_background(background);
+    scene->addItem(background);
+    IDRegistry::register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
+    return background;
+}
+
+QGraphicsItem* GlobalStageCanvas::initialize_scene(QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    if (QGraphicsItem* existing = StageBackgroundItem::find_in(scene))
+        return existing;
+    return create_background(scene, true);
+}
+
+void GlobalStageCanvas::sync_background_brush()
+{
+    auto* background = dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
+    if (!background)
+        return;
+    if (_stage_manager)
+        _stage_manager->sync_background(background);
+    else
+        background->setBrush(Qt::white);
+}
+
+void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
+{
+    if (!scene || scene == this->scene())
+        return;
+    _drag_drop_manager->cleanup();
+    setScene(scene);
+    QGraphicsItem* background = initialize_scene(scene);
+    _canvas_item = dynamic_cast<QObject*>(background);
+    sync_background_brush();
+    adjust_scene_rect();
+    viewport()->update();
+    emit scene_changed(scene);
+    refresh_page_items();
+}
+
+void GlobalStageCanvas::relay_item_signals(CanvasObjectItem* item)
+{
+    // Unique connections: adding the same item twice connects nothing twice.
+    connect(item, &CanvasObjectItem::position_changed, this, &GlobalStageCanvas::_relay_position,
+            Qt::UniqueConnection);
+    connect(item, &CanvasObjectItem::geometry_changed, this, &GlobalStageCanvas::_relay_geometry,
+            Qt::UniqueConnection);
+}
+
+void GlobalStageCanvas::_relay_position(CanvasObjectItem* item, double x, double y)
+{
+    emit item_position_changed(item, x, y);
+}
+
+void GlobalStageCanvas::_relay_geometry(CanvasObjectItem* item)
+{
+    emit item_geometry_changed(item);
+}
+
+CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool register_selection)
+{
+    if (!item)
+        return item;
+    _matrix->begin_batch_update();
+    try {
+        if (!item->scene()) {
+            if (!scene()) {
+                close_batch();
+                return item;
+            }
+            scene()->addItem(item);
+        }
+        if (!item->object_id().isEmpty())
+            _matrix->register_clone(item->object_id(), item);
+        if (register_selection) {
+            if (_selection_manager)
+                _selection_manager->select_item(item, true);
+            else if (!item->object_id().isEmpty())
+                _matrix->select(item->object_id(), true);
+        }
+        item->update_handles();
+        item->update_handles_visibility();
+        relay_item_signals(item);
+        adjust_scene_rect();
+        refresh_page_items();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("add_to_canvas failed: %1").arg(what_of(e)));
+    }
+    close_batch();
+    return item;
+}
+
+void GlobalStageCanvas::remove_shape(CanvasObjectItem* item)
+{
+    if (!item)
+        return;
+    if (!item->object_id().isEmpty())
+        _matrix->unregister_object(item->object_id(), item);
+    if (item->scene())
+        item->scene()->removeItem(item);
+    adjust_scene_rect();
+}
+
+void GlobalStageCanvas::center_item_on_canvas(QGraphicsItem* item)
+{
+    if (!item || _canvas_rect.isNull())
+        return;
+    QRectF rect = item->sceneBoundingRect();
+    if (rect.isEmpty())
+        rect = item->boundingRect();
+    const QPointF offset = _canvas_rect.center() - rect.center();
+    item->setPos(item->scenePos() + offset);
+    adjust_scene_rect();
+}
+
+void GlobalStageCanvas::update_selected_item_position(double x, double y)
+{
+    if (!scene() || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    for (QGraphicsItem* item : scene()->selectedItems()) {
+        QPointF anchor = item->boundingRect().topLeft();
+        if (auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject())) {
+            if (const auto rect = canvas_item->item_rect())
+                anchor = rect->topLeft();
+        } else if (auto* rect_item = dynamic_cast<QGraphicsRectItem*>(item)) {
+            anchor = rect_item->rect().topLeft();
+        }
+        QPointF target(x, y);
+        if (item->parentItem())
+            target = item->parentItem()->mapFromScene(target);
+        const QPointF position = target - anchor;
+        if (position != item->pos())
+            item->setPos(position);
+    }
+}
+
+void GlobalStageCanvas::resize_canvas(double width, double height)
+{
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
+    _canvas_width = zoom_math::clamp_canvas_size(static_cast<long long>(width));
+    _canvas_height = zoom_math::clamp_canvas_size(static_cast<long long>(height));
+    _canvas_rect = QRectF(0, 0, _canvas_width, _canvas_height);
+    if (auto* background = dynamic_cast<StageBackgroundItem*>(_canvas_item.data()))
+        background->setRect(_canvas_rect);
+    adjust_scene_rect();
+    centerOn(_canvas_rect.center());
+    emit canvas_resized(_canvas_width, _canvas_height);
+}
+
+void GlobalStageCanvas::refresh_page_items()
+{
+    if (!scene())
+        return;
+    for (QGraphicsItem* item : scene()->selectedItems()) {
+        auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
+        if (canvas_item && canvas_item->_is_moving)
+            return;
+    }
+    if (_annotation_pass) {
+        try {
+            emit annotations_presence_changed(_annotation_pass(scene()));
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("annotation visibility pass failed: %1").arg(what_of(e)));
+        }
+    }
+    viewport()->update();
+}
+
+void GlobalStageCanvas::refresh_all_items()
+{
+    viewport()->update();
+}
+
+void GlobalStageCanvas::on_selection_changed(const QStringList& ids)
+{
+    _selected_ids = ids;
+    viewport()->update();
+}
+
+void GlobalStageCanvas::refit_focused_item()
+{
+    if (_refit_pending || !_mode_manager || !_mode_manager->is_focus_active())
+        return;
+    auto* focused = qobject_cast<QGraphicsObject*>(_mode_manager->focused_item());
+    if (!focused || !focused->scene())
+        return;
+    _refit_pending = true;
+    QPointer<GlobalStageCanvas> self(this);
+    QPointer<QGraphicsObject> item(focused);
+    QTimer::singleShot(0, this, [self, item]() {
+        if (self.isNull())
+            return;
+        if (!item.isNull() && item->scene())
+            self->zoom_to_items({item.data()});
+        self->_refit_pending = false;
+    });
+}
+
+void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (_mode_manager && _mode_manager->is_focus_active() && !property("_focus_entry_in_progress").toBool())
+        refit_focused_item();
+}
+
+void GlobalStageCanvas::on_mode_changed(const QString& mode)
+{
+    _drag_drop_manager->cancel_drag();
+    if (_mouse_router)
+        _mouse_router->set_active_tool(mode);
+    const bool drawing = drawing_modes().contains(mode);
+    setMouseTracking(drawing);
+    viewport()->setMouseTracking(drawing);
+    if (drawing && !_matrix->get_selection().isEmpty())
+        _matrix->clear_selection();
+    if (_mouse_router)
+        _mouse_router->apply_cursor_and_drag_mode(mode);
+    refresh_page_items();
+}
+
+void GlobalStageCanvas::on_stage_mode_changed(const QString& mode)
+{
+    if (_mouse_router && (_mouse_router->is_drawing() || _mouse_router->has_persistent_tool()))
+        return;
+    sync_background_brush();
+    adjust_scene_rect();
+    if (mode == QStringLiteral("page_viewer")) {
+        QRectF united;
+        for (QGraphicsItem* item : host_live_items()) {
+            QGraphicsObject* object = item->toGraphicsObject();
+            if (item->isVisible() && !(object && object->property("is_focus_tool").toBool()))
+                united = united.united(item->sceneBoundingRect());
+        }
+        if (!united.isEmpty())
+            fit_height_in_view();
+    }
+}
+
+QImage GlobalStageCanvas::render_to_image(const QList<QGraphicsItem*>& items, QList<QGraphicsItem*>* exclude_items,
+                                          const QRectF& render_rect)
+{
+    QGraphicsScene* current = scene();
+    if (!current)
+        return {};
+    QList<QGraphicsItem*> local_excludes;
+    QList<QGraphicsItem*>& excludes = exclude_items ? *exclude_items : local_excludes;
+    QList<QGraphicsItem*> painted = items;
+    if (items.isEmpty()) {
+        for (QGraphicsItem* item : current->items(Qt::AscendingOrder)) {
+            if (StageBackgroundItem::is_background_item(item)) {
+                if (!excludes.contains(item))
+                    excludes.append(item);
+            }
+        }
+        for (QGraphicsItem* item : current->items(Qt::AscendingOrder)) {
+            if (!item->isVisible() || excludes.contains(item) || ui_overlay::is_ui_overlay(item) ||
+                dynamic_cast<QGraphicsProxyWidget*>(item))
+                continue;
+            if (item->parentItem())
+                continue; // drawn with its parent
+            painted.append(item);
+        }
+    }
+    QRectF area = render_rect;
+    if (area.isEmpty()) {
+        for (QGraphicsItem* item : painted)
+            area = area.united(item->sceneBoundingRect());
+        area = QRectF(QPointF(std::floor(area.left()), std::floor(area.top())),
+                      QPointF(std::ceil(area.right()), std::ceil(area.bottom())));
+    }
+    if (painted.isEmpty() || area.isEmpty()) {
+        QImage empty(1, 1, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+    // Keep renders bounded: a huge stage is drawn scaled down.
+    constexpr double MAX_SIDE = 16384.0;
+    const double factor = std::min(1.0, MAX_SIDE / std::max(area.width(), area.height()));
+    QImage image(std::max(1, int(std::ceil(area.width() * factor))), std::max(1, int(std::ceil(area.height() * factor))),
+                 QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(factor, factor);
+    painter.translate(-area.topLeft());
+    const QTransform base = painter.transform();
+    std::function<void(QGraphicsItem*)> paint_tree = [&](QGraphicsItem* item) {
+        if (!item->isVisible() || excludes.contains(item) || ui_overlay::is_ui_overlay(item))
+            return;
+        painter.save();
+        painter.setTransform(item->sceneTransform() * base);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(&painter, &option, nullptr);
+        painter.restore();
+        QList<QGraphicsItem*> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](QGraphicsItem* a, QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+        for (QGraphicsItem* child : children)
+            paint_tree(child);
+    };
+    for (QGraphicsItem* item : painted)
+        paint_tree(item);
+    painter.end();
+    return image;
+}
+
+// Viewport operations: the controller holds the arithmetic.
+void GlobalStageCanvas::adjust_scene_rect() { _viewport_controller->adjust_scene_rect(); }
+void GlobalStageCanvas::set_zoom(double zoom, bool center_on_selection) { _viewport_controller->set_zoom(zoom, center_on_selection); }
+void GlobalStageCanvas::zoom_to_items(const QList<QGraphicsItem*>& items) { _viewport_controller->zoom_to_items(items); }
+void GlobalStageCanvas::fit_canvas_in_view() { _viewport_controller->fit_canvas_in_view(); }
+void GlobalStageCanvas::fit_height_in_view() { _viewport_controller->fit_height_in_view(); }
+void GlobalStageCanvas::center_on_canvas() { _viewport_controller->center_on_canvas(); }
+CanvasStateNode GlobalStageCanvas::get_viewport_state() const { return _viewport_controller->get_viewport_state(); }
+void GlobalStageCanvas::set_viewport_state(const CanvasStateNode& state) { _viewport_controller->set_viewport_state(state); }
+void GlobalStageCanvas::set_viewport_state(const QVariantMap& state) { _viewport_controller->set_viewport_state(state); }
+
+QRectF GlobalStageCanvas::host_fit_rect(QGraphicsItem* item) const
+{
+    if (auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject()))
+        return canvas_item->get_focus_fit_rect();
+    return item->sceneBoundingRect();
+}
+
+ModeStageManager* GlobalStageCanvas::host_stage_manager() const
+{
+    return _stage_manager;
+}
+
+QAbstractGraphicsShapeItem* GlobalStageCanvas::host_background()
+{
+    return dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
+}
+
+bool GlobalStageCanvas::host_focus_active() const
+{
+    return _mode_manager && _mode_manager->is_focus_active();
+}
+
+QList<QGraphicsItem*> GlobalStageCanvas::host_selected_items() const
+{
+    QList<QGraphicsItem*> items;
+    if (_selection_manager) {
+        for (CanvasObjectItem* item : _selection_manager->get_selected_items()) {
+            if (item)
+                items.append(item);
+        }
+    }
+    return items;
+}
+
+QList<QGraphicsItem*> GlobalStageCanvas::host_live_items() const
+{
+    QList<QGraphicsItem*> items;
+    if (!scene())
+        return items;
+    for (QGraphicsItem* item : scene()->items()) {
+        auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
+        if (canvas_item && !canvas_item->object_id().isEmpty() && _matrix->has_object(canvas_item->object_id()))
+            items.append(item);
+    }
+    return items;
+}
+
+void GlobalStageCanvas::_zoom_to(double target)
+{
+    const double current = zoom_math::effective_scale(transform().m11());
+    const auto next = zoom_math::clamp_wheel_target(current, target);
+    if (!next)
+        return;
+    const ViewportAnchor anchor = transformationAnchor();
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    scale(*next / current, *next / current);
+    setTransformationAnchor(anchor);
+    _zoom_factor = *next;
+    emit zoom_changed(*next);
+}
+
+void GlobalStageCanvas::_pan_by(double dx, double dy)
+{
+    _free_pan = true;
+    // Room to pan beyond the stage: the visible area grown four times over.
+    const QRectF visible = mapToScene(viewport()->rect()).boundingRect();
+    const QRectF room = visible.adjusted(-4 * visible.width(), -4 * visible.height(), 4 * visible.width(),
+                                         4 * visible.height());
+    setSceneRect(sceneRect().united(room));
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(std::lround(dx)));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(std::lround(dy)));
+}
+
+void GlobalStageCanvas::close_batch()
+{
+    try {
+        if (_matrix->is_batch_updating())
+            _matrix->end_batch_update();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
+    }
+}
+
+bool GlobalStageCanvas::route(CanvasEventRouter* router, QEvent* event, const char* what, bool close_batch_on_failure)
+{
+    if (!router)
+        return false;
+    try {
+        return router->handle_event(this, event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(what), what_of(e)));
+    } catch (...) {
+        logger.error(QStringLiteral("%1 failed").arg(QString::fromLatin1(what)));
+    }
+    if (close_batch_on_failure)
+        close_batch();
+    event->accept();
+    return true;
+}
+
+void GlobalStageCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (live_view_rules::text_edit_has_focus(scene())) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    _matrix->begin_batch_update();
+    if (route(_mouse_router, event, "mouse press", true))
+        return;
+    try {
+        QGraphicsView::mousePressEvent(event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("mouse press failed: %1").arg(what_of(e)));
+        close_batch();
+    }
+}
+
+void GlobalStageCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!live_view_rules::text_edit_has_focus(scene()) && route(_mouse_router, event, "mouse move", false))
+        return;
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void GlobalStageCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!live_view_rules::text_edit_has_focus(scene()) && route(_mouse_router, event, "double click", false))
+        return;
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void GlobalStageCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (live_view_rules::text_edit_has_focus(scene())) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    if (!route(_mouse_router, event, "mouse release", false)) {
+        try {
+            QGraphicsView::mouseReleaseEvent(event);
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("mouse release failed: %1").arg(what_of(e)));
+        }
+    }
+    close_batch();
+    viewport()->update();
+}
+
+void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
+{
+    if (route(_keyboard_router, event, "key press", false)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        bool can_go_back = false;
+        if (_slide_navigator && QMetaObject::invokeMethod(_slide_navigator, "can_go_back", Q_RETURN_ARG(bool, can_go_back)) &&
+            can_go_back) {
+            QMetaObject::invokeMethod(_slide_navigator, "back");
+            event->accept();
+            return;
+        }
+        _drag_drop_manager->cancel_drag();
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void GlobalStageCanvas::keyReleaseEvent(QKeyEvent* event)
+{
+    if (route(_keyboard_router, event, "key release", false)) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyReleaseEvent(event);
+}
+
+void GlobalStageCanvas::enterEvent(QEnterEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+    if (!typing)
+        setFocus(Qt::MouseFocusReason);
+    QGraphicsView::enterEvent(event);
+}
+
+void GlobalStageCanvas::wheelEvent(QWheelEvent* event)
+{
+    const QPoint pixel = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        const double dx = pixel.x() != 0 ? pixel.x() : angle.x();
+        const double dy = pixel.y() != 0 ? pixel.y() : angle.y();
+        if (dx != 0 || dy != 0)
+            _pan_by(dx, dy);
+        event->accept();
+        return;
+    }
+    const double delta = angle.y() != 0 ? angle.y() : angle.x() != 0 ? angle.x() : pixel.y();
+    if (delta == 0) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    _zoom_to(zoom_math::wheel_target(transform().m11(), delta));
+    event->accept();
+}
+
+bool GlobalStageCanvas::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            _zoom_to(zoom_math::effective_scale(transform().m11()) * (1.0 + gesture->value()));
+            event->accept();
+            return true;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+void GlobalStageCanvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasFormat(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME))) {
+        event->acceptProposedAction();
+        return;
+    }
+    try {
+        _drag_drop_manager->handle_drag_enter(event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("drag enter failed: %1").arg(what_of(e)));
+    }
+}
+
+void GlobalStageCanvas::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasFormat(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME))) {
+        event->acceptProposedAction();
+        return;
+    }
+    try {
+        _drag_drop_manager->handle_drag_move(event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("drag move failed: %1").arg(what_of(e)));
+    }
+}
+
+void GlobalStageCanvas::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    _drag_drop_manager->handle_drag_leave(event);
+}
+
+void GlobalStageCanvas::dropEvent(QDropEvent* event)
+{
+    try {
+        _drag_drop_manager->handle_drop(event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("drop failed: %1").arg(what_of(e)));
+        _drag_drop_manager->cleanup();
+    }
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "core/canvas/drops/drag_drop_manager.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/selection/selection_manager.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/canvas_stage/canvas_event_router.h"
+
+#include "core/canvas/viewport/viewport_host.h"
+#include "core/presentation/canvas_state_node.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+class CanvasEventRouter;
+class CanvasObjectItem;
+class DragDropManager;
+class MatrixSlideObjects;
+class ModeManager;
+class ModeStageManager;
+class SelectionManager;
+class StageObjectMounter;
+class UndoManager;
+class ViewportController;
+
+// The one editable view of the application. It shows the active slide's
+// scene, keeps the white stage background in every scene, is the single
+// entry of mouse, key, wheel and drop input on the canvas, and relays item
+// signals to the panels. One mouse gesture is one registry batch.
+class GlobalStageCanvas : public QGraphicsView, public ViewportHost
+{
+    Q_OBJECT
+    Q_PROPERTY(int canvas_width READ canvas_width)
+    Q_PROPERTY(int canvas_height READ canvas_height)
+
+public:
+    explicit GlobalStageCanvas(QWidget* parent = nullptr);
+    ~GlobalStageCanvas() override;
+
+    int canvas_width() const { return _canvas_width; }
+    int canvas_height() const { return _canvas_height; }
+    QRectF canvas_rect() const { return _canvas_rect; }
+    QGraphicsItem* canvas_item() const;
+    double zoom_factor() const { return _zoom_factor; }
+    QStringList selected_ids() const { return _selected_ids; }
+    QGraphicsScene* startup_scene() const { return _startup_scene; }
+
+    // Wiring, once, in this order; each may be null.
+    void set_selection_manager(SelectionManager* manager);
+    void set_mode_manager(ModeManager* manager);
+    void set_stage_manager(ModeStageManager* manager);
+    void set_undo_manager(UndoManager* manager);
+    void set_mouse_router(CanvasEventRouter* router);
+    void set_keyboard_router(CanvasEventRouter* router);
+    // The annotation visibility pass; answers whether the page carries
+    // annotations. Without one the presence is not announced.
+    void set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass);
+    // The followed-slide-links navigator: offers back() and can_go_back(),
+    // announces can_go_back_changed(bool). Escape goes back along it first.
+    void attach_slide_link_navigator(QObject* navigator);
+    QToolButton* slide_link_back_button() const { return _slide_back_btn; }
+
+    SelectionManager* selection_manager() const { return _selection_manager; }
+    ModeManager* mode_manager() const { return _mode_manager; }
+    ModeStageManager* stage_manager() const { return _stage_manager; }
+    CanvasEventRouter* mouse_router() const { return _mouse_router; }
+    DragDropManager* drag_drop_manager() const { return _drag_drop_manager; }
+    ViewportController& viewport_controller() { return *_viewport_controller; }
+
+    void set_scene(QGraphicsScene* scene);
+    QGraphicsItem* initialize_scene(QGraphicsScene* scene);
+    CanvasObjectItem* add_to_canvas(CanvasObjectItem* item, bool register_selection = true);
+    void remove_shape(CanvasObjectItem* item);
+    void center_item_on_canvas(QGraphicsItem* item);
+    void update_selected_item_position(double x, double y);
+    // Width and height are clamped to 1..100000.
+    void resize_canvas(double width, double height);
+    void refresh_page_items();
+    void refresh_visibility() { refresh_page_items(); }
+    void refresh_all_items();
+    void on_selection_changed(const QStringList& ids);
+    // Fits the focused item on the next event-loop turn; requests while one
+    // is pending (the fit's own resize included) are dropped.
+    void refit_focused_item();
+    void on_mode_changed(const QString& mode);
+    void on_stage_mode_changed(const QString& mode);
+    QImage render_to_image(const QList<QGraphicsItem*>& items = {}, QList<QGraphicsItem*>* exclude_items = nullptr,
+                           const QRectF& render_rect = {});
+
+    // Viewport operations.
+    void adjust_scene_rect();
+    void set_zoom(double zoom, bool center_on_selection = false);
+    void zoom_to_items(const QList<QGraphicsItem*>& items);
+    void fit_canvas_in_view();
+    void fit_height_in_view();
+    void center_on_canvas();
+    CanvasStateNode get_viewport_state() const;
+    void set_viewport_state(const CanvasStateNode& state);
+    void set_viewport_state(const QVariantMap& state);
+    void _zoom_to(double target);
+    void _pan_by(double dx, double dy);
+
+    // Drag pan state (the pan controller's flags, kept here).
+    bool is_panning() const { return _is_panning; }
+    void set_panning(bool on) { _is_panning = on; }
+    bool free_pan() const { return _free_pan; }
+
+    // ViewportHost.
+    QGraphicsView* host_view() override { return this; }
+    QRectF host_canvas_rect() const override { return _canvas_rect; }
+    int host_canvas_width() const override { return _canvas_width; }
+    int host_canvas_height() const override { return _canvas_height; }
+    double host_zoom_factor() const override { return _zoom_factor; }
+    void host_store_zoom_factor(double zoom) override { _zoom_factor = zoom; }
+    void host_announce_zoom(double zoom) override { emit zoom_changed(zoom); }
+    void host_resize_canvas(double width, double height) override { resize_canvas(width, height); }
+    ModeStageManager* host_stage_manager() const override;
+    QAbstractGraphicsShapeItem* host_background() override;
+    bool host_focus_active() const override;
+    bool host_has_selection_manager() const override { return !_selection_manager.isNull(); }
+    QList<QGraphicsItem*> host_selected_items() const override;
+    QList<QGraphicsItem*> host_live_items() const override;
+    bool host_is_panning() const override { return _is_panning; }
+    bool host_free_pan() const override { return _free_pan; }
+    void host_set_free_pan(bool on) override { _free_pan = on; }
+    QRectF host_fit_rect(QGraphicsItem* item) const override;
+
+    static const QStringList& drawing_modes();
+
+signals:
+    void item_position_changed(QGraphicsItem* item, double x, double y);
+    void item_geometry_changed(QGraphicsItem* item);
+    void path_dropped(const QString& path, const QPointF& scene_point);
+    void replacement_dropped(CanvasObjectItem* target, const QString& path, const QPointF& scene_point);
+    void canvas_resized(double width, double height);
+    void zoom_changed(double zoom);
+    void scene_changed(QGraphicsScene* scene);
+    void annotations_presence_changed(bool present);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void _relay_position(CanvasObjectItem* item, double x, double y);
+    void _relay_geometry(CanvasObjectItem* item);
+    void _on_can_go_back_changed(bool can_go_back);
+
+private:
+    QGraphicsItem* create_background(QGraphicsScene* scene, bool is_stage_object);
+    void sync_background_brush();
+    void relay_item_signals(CanvasObjectItem* item);
+    // Runs a router step of an event handler; a failure is logged and the
+    // open registry batch closed, never let out into the event loop.
+    bool route(CanvasEventRouter* router, QEvent* event, const char* what, bool close_batch_on_failure);
+    void close_batch();
+
+    QPointer<QGraphicsScene> _startup_scene;
+    int _canvas_width = 1920;
+    int _canvas_height = 1080;
+    QRectF _canvas_rect{0, 0, 1920, 1080};
+    double _zoom_factor = 1.0;
+    QStringList _selected_ids;
+    QPointer<QObject> _canvas_item; // the background (a StageBackgroundItem)
+    MatrixSlideObjects* _matrix = nullptr;
+    QPointer<SelectionManager> _selection_manager;
+    QPointer<ModeManager> _mode_manager;
+    QPointer<ModeStageManager> _stage_manager;
+    QPointer<UndoManager> _undo_manager;
+    QPointer<CanvasEventRouter> _mouse_router;
+    QPointer<CanvasEventRouter> _keyboard_router;
+    QPointer<DragDropManager> _drag_drop_manager;
+    std::function<bool(QGraphicsScene*)> _annotation_pass;
+    std::unique_ptr<ViewportController> _viewport_controller;
+    std::unique_ptr<StageObjectMounter> _object_mounter;
+    bool _is_panning = false;
+    bool _free_pan = false;
+    bool _refit_pending = false;
+    QPointer<QObject> _slide_navigator;
+    QPointer<QToolButton> _slide_back_btn;
+};

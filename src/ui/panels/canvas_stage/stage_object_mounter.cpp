@@ -1,0 +1,39 @@
+#include "ui/panels/canvas_stage/stage_object_mounter.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPointer>
+
+void StageObjectMounter::mount(const QString& object_id, CanvasObjectItem* item)
+{
+    QGraphicsScene* scene = _view.scene();
+    if (!item || !scene)
+        return;
+    if (item->scene() == scene)
+        return;
+    const NodePtr node = IDRegistry::get_model(object_id);
+
+    QGraphicsItem* parent = nullptr;
+    if (node && node->parent_id && !node->parent_id->isEmpty()) {
+        const QPointer<QObject> live = IDRegistry::find_by_id(*node->parent_id);
+        if (auto* object = qobject_cast<QGraphicsObject*>(live.data()); object && object->scene())
+            parent = object;
+    }
+
+    if (parent) {
+        // Keeps the item's place on screen while it changes parent.
+        item->set_parent_stable(parent);
+    } else {
+        if (item->scene())
+            item->scene()->removeItem(item);
+        item->setParentItem(nullptr);
+        scene->addItem(item);
+    }
+    if (node) {
+        item->setPos(node->x, node->y);
+        item->setZValue(node->z_index + (item->is_annotation() ? ANNOTATION_Z_LIFT : 0.0));
+    }
+}

@@ -1,0 +1,395 @@
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/ui/zoom_math.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "ui/panels/canvas_stage/canvas_quadrant_controls.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/canvas_stage/zoom_controller.h"
+#include "ui/panels/canvas_stage/zoom_slider.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/inputs/labeled_input.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger("ui.panels.canvas_stage.ui_canvas_stage");
+
+std::optional<double> finite_number(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+UICanvasStage::UICanvasStage(QWidget* parent) : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("Form_CanvasStage"));
+    resize(919, 476);
+    auto* vertical = new QVBoxLayout(this);
+    vertical->setObjectName(QStringLiteral("verticalLayout"));
+
+    canvas_toolbar_frame = new QFrame(this);
+    canvas_toolbar_frame->setObjectName(QStringLiteral("UI_canvas_Toolbar"));
+    auto* toolbar_layout = new QHBoxLayout(canvas_toolbar_frame);
+    toolbar_layout->setObjectName(QStringLiteral("horizLay_CanvasTools"));
+    toolbar_layout->setContentsMargins(0, 0, 0, 0);
+    vertical->addWidget(canvas_toolbar_frame);
+
+    auto* framewin = new QFrame(this);
+    framewin->setObjectName(QStringLiteral("horFrame_framewin"));
+    framewin->setMaximumHeight(40);
+    auto* framewin_layout = new QHBoxLayout(framewin);
+    framewin_layout->setContentsMargins(0, 0, 0, 0);
+    auto* doc_prop = new QFrame(framewin);
+    doc_prop->setObjectName(QStringLiteral("HorzFrame_DocProp"));
+    doc_prop->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    framewin_layout->addWidget(doc_prop);
+    vertical->addWidget(framewin);
+
+    // The canvas area: focus bar slot over the row with the canvas host.
+    canvas_area_container = new QWidget(this);
+    canvas_area_container->setObjectName(QStringLiteral("canvas_area_container"));
+    canvas_area_container->installEventFilter(this);
+    canvas_area_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_area_layout = new QVBoxLayout(canvas_area_container);
+    canvas_area_layout->setContentsMargins(0, 0, 0, 0);
+    canvas_area_layout->setSpacing(0);
+    canvas_row_widget = new QWidget(canvas_area_container);
+    canvas_row_layout = new QHBoxLayout(canvas_row_widget);
+    canvas_row_layout->setContentsMargins(0, 0, 0, 0);
+    canvas_row_layout->setSpacing(0);
+    canvas_host = new QGraphicsView(canvas_row_widget);
+    canvas_host->setObjectName(QStringLiteral("graphicsView_slideCanvas"));
+    canvas_host->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    canvas_host->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    canvas_host->setFrameShape(QFrame::NoFrame);
+    canvas_row_layout->addWidget(canvas_host, 60);
+    focus_toolbar_container = new QWidget(canvas_area_container);
+    focus_toolbar_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    focus_toolbar_layout = new QVBoxLayout(focus_toolbar_container);
+    focus_toolbar_layout->setContentsMargins(0, 0, 0, 0);
+    focus_toolbar_layout->setSpacing(0);
+    focus_toolbar_container->hide();
+    canvas_area_layout->addWidget(focus_toolbar_container);
+    canvas_area_layout->addWidget(canvas_row_widget, 1);
+    vertical->addWidget(canvas_area_container, 1);
+
+    auto* controls = new QFrame(this);
+    controls->setObjectName(QStringLiteral("Frame_CanvasControls"));
+    controls->setMaximumHeight(40);
+    controls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    vertical->addWidget(controls);
+
+    canvas_tool_menu = new CanvasToolMenu(this);
+    canvas_tool_menu->hide();
+
+    pdf_canvas = new GlobalStageCanvas;
+    AppContext& ctx = context();
+    if (ctx.mode_stage_manager)
+        pdf_canvas->set_stage_manager(ctx.mode_stage_manager);
+    if (ctx.canvas.isNull())
+        ctx.canvas = pdf_canvas;
+    // The form's view only hosts the canvas; it never shows a scene itself.
+    auto* host_layout = new QVBoxLayout(canvas_host);
+    host_layout->setContentsMargins(0, 0, 0, 0);
+    host_layout->addWidget(pdf_canvas);
+
+    build_bottom_row(controls);
+    set_grid_enabled(false);
+
+    zoom_controller = new ZoomController(pdf_canvas, zoom_slider, this);
+
+    if (ModeStageManager* stage = ctx.mode_stage_manager) {
+        const QSignalBlocker block(slide_toggle);
+        slide_toggle->setChecked(stage->current_mode() == QStringLiteral("canvas"));
+        connect(stage, &ModeStageManager::mode_changed, this, [this](const QString& mode) {
+            const QSignalBlocker blocker(slide_toggle);
+            slide_toggle->setChecked(mode == QStringLiteral("canvas"));
+        });
+    }
+
+    connect(lineEdit_Xaxis, &QLineEdit::returnPressed, this, &UICanvasStage::enter_position);
+    connect(lineEdit_Yaxis, &QLineEdit::returnPressed, this, &UICanvasStage::enter_position);
+    connect(lineEdit_CanvasWidth, &QLineEdit::returnPressed, this, &UICanvasStage::enter_size);
+    connect(lineEdit_CanvasHeight, &QLineEdit::returnPressed, this, &UICanvasStage::enter_size);
+    connect(pdf_canvas, &GlobalStageCanvas::canvas_resized, this, &UICanvasStage::refresh_size_fields);
+    refresh_size_fields(pdf_canvas->canvas_width(), pdf_canvas->canvas_height());
+    connect(pdf_canvas, &GlobalStageCanvas::item_position_changed, this, [this](QGraphicsItem* item, double, double) {
+        auto* canvas_item = qobject_cast<CanvasObjectItem*>(item ? item->toGraphicsObject() : nullptr);
+        if (_selection_manager && canvas_item && _selection_manager->is_selected(canvas_item))
+            show_item_position(item);
+    });
+    connect(pdf_canvas, &GlobalStageCanvas::item_geometry_changed, this, [this](QGraphicsItem* item) {
+        auto* canvas_item = qobject_cast<CanvasObjectItem*>(item ? item->toGraphicsObject() : nullptr);
+        CanvasObjectItem* last = _selection_manager ? _selection_manager->get_last_selected() : nullptr;
+        if (canvas_item && last && canvas_item->object_id() == last->object_id())
+            show_item_position(item);
+    });
+}
+
+void UICanvasStage::build_bottom_row(QFrame* row)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setObjectName(QStringLiteral("horLayout_ZoomDoc"));
+    layout->setContentsMargins(5, 0, 5, 0);
+    layout->setSpacing(5);
+
+    quadrant_controls = new CanvasQuadrantControls(row);
+    lineEdit_CanvasWidth = quadrant_controls->w_input->lineEdit();
+    lineEdit_CanvasHeight = quadrant_controls->h_input->lineEdit();
+    lineEdit_Xaxis = quadrant_controls->x_input->lineEdit();
+    lineEdit_Yaxis = quadrant_controls->y_input->lineEdit();
+
+    toggle_container = new QWidget(row);
+    toggle_container->setFixedHeight(40);
+    auto* toggle_layout = new QVBoxLayout(toggle_container);
+    toggle_layout->setContentsMargins(5, 0, 10, 0);
+    toggle_layout->setSpacing(2);
+    toggle_layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* toggle_label = new QLabel(qh::tr("Slide Canvas"), toggle_container);
+    toggle_label->setObjectName(QStringLiteral("CanvasToggleLabel"));
+    toggle_label->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold;"));
+    slide_toggle = new ToggleSliderSwitch(toggle_container);
+    toggle_layout->addWidget(toggle_label);
+    toggle_layout->addWidget(slide_toggle);
+    connect(slide_toggle, &QAbstractButton::toggled, this, [](bool checked) {
+        if (ModeStageManager* stage = context().mode_stage_manager)
+            stage->set_mode(checked ? QStringLiteral("canvas") : QStringLiteral("page_viewer"));
+    });
+
+    map_name_container = new QWidget(row);
+    map_name_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* map_layout = new QHBoxLayout(map_name_container);
+    map_layout->setContentsMargins(5, 0, 10, 0);
+    map_layout->setSpacing(5);
+    map_close_btn = new QToolButton(map_name_container);
+    map_close_btn->setObjectName(QStringLiteral("MapEditorCloseBtn"));
+    map_close_btn->setText(QString::fromUtf8("\u2715"));
+    map_close_btn->setFixedSize(18, 18);
+    map_close_btn->setCursor(Qt::PointingHandCursor);
+    map_close_btn->setToolTip(qh::tr("Exit Map Editor  (Esc)"));
+    map_close_btn->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 12px; color: rgba(230,230,230,180); }"
+                                                "QToolButton:hover { color: rgba(255,120,120,230); }"));
+    map_name_edit = new QLineEdit(map_name_container);
+    map_name_edit->setObjectName(QStringLiteral("MapEditorNameEdit"));
+    map_name_edit->setPlaceholderText(qh::tr("World Map Name"));
+    map_layout->addWidget(map_close_btn, 0, Qt::AlignTop);
+    map_layout->addWidget(map_name_edit);
+    map_name_container->hide();
+
+    zoom_slider = new ZoomSlider(row);
+    stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60, 30, 30);
+    connect(stage_grid, &DefaultBtnDropdown::clicked, this, &UICanvasStage::toggle_grid);
+    stage_grid->add_menu_action(qh::tr("Grid On"), [this]() { set_grid_enabled(true); });
+    stage_grid->add_menu_action(qh::tr("Grid Off"), [this]() { set_grid_enabled(false); });
+    stage_grid->add_menu_separator();
+    stage_grid->add_menu_action(qh::tr("Snap On"), [this]() { set_snap_enabled(true); });
+    stage_grid->add_menu_action(qh::tr("Snap Off"), [this]() { set_snap_enabled(false); });
+
+    layout->addWidget(toggle_container);
+    layout->addWidget(map_name_container, 19);
+    layout->addWidget(quadrant_controls);
+    layout->addWidget(stage_grid);
+    layout->addStretch(1);
+    layout->addWidget(zoom_slider);
+}
+
+void UICanvasStage::set_grid_enabled(bool on)
+{
+    grid_enabled = on;
+    stage_grid->set_main_text(on ? qh::tr("Grid On") : qh::tr("Grid Off"));
+    try {
+        GridSystem& grid = grid_system::grid();
+        const bool changed = grid.is_on() != on;
+        grid.set_on(on);
+        if (changed)
+            grid.set_snap_enabled(on);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("UICanvasStage: set_grid_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void UICanvasStage::set_snap_enabled(bool on)
+{
+    try {
+        grid_system::set_snap_enabled(on);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("UICanvasStage: set_snap_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void UICanvasStage::enter_position()
+{
+    const auto x = finite_number(lineEdit_Xaxis->text());
+    const auto y = finite_number(lineEdit_Yaxis->text());
+    if (!x || !y) {
+        logger.warning(QStringLiteral("UICanvasStage: Invalid coordinate value."));
+        return;
+    }
+    emit coordinates_changed(*x, *y);
+}
+
+void UICanvasStage::enter_size()
+{
+    bool ok_w = false, ok_h = false;
+    const qlonglong width = lineEdit_CanvasWidth->text().trimmed().toLongLong(&ok_w);
+    const qlonglong height = lineEdit_CanvasHeight->text().trimmed().toLongLong(&ok_h);
+    if (!ok_w || !ok_h) {
+        logger.warning(QStringLiteral("UICanvasStage: Invalid canvas size value."));
+        return;
+    }
+    emit canvas_size_requested(zoom_math::clamp_canvas_size(width), zoom_math::clamp_canvas_size(height));
+}
+
+void UICanvasStage::refresh_size_fields(double width, double height)
+{
+    lineEdit_CanvasWidth->setText(QString::number(static_cast<qlonglong>(std::lround(width))));
+    lineEdit_CanvasHeight->setText(QString::number(static_cast<qlonglong>(std::lround(height))));
+}
+
+void UICanvasStage::connect_to_manager(SelectionManager* manager)
+{
+    _selection_manager = manager;
+    if (!manager)
+        return;
+    connect(manager, &SelectionManager::selection_changed, this, [this](const QList<CanvasObjectItem*>& items) {
+        if (items.isEmpty() || !items.last()) {
+            lineEdit_Xaxis->clear();
+            lineEdit_Yaxis->clear();
+            return;
+        }
+        show_item_position(items.last());
+    });
+}
+
+void UICanvasStage::show_item_position(QGraphicsItem* item)
+{
+    QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
+    if (!item || (object && object->property("is_map").toBool())) {
+        lineEdit_Xaxis->clear();
+        lineEdit_Yaxis->clear();
+        return;
+    }
+    const QPointF pos = item->scenePos();
+    lineEdit_Xaxis->setText(QString::number(pos.x(), 'f', 2));
+    lineEdit_Yaxis->setText(QString::number(pos.y(), 'f', 2));
+}
+
+void UICanvasStage::set_focus_toolbar(QWidget* bar)
+{
+    if (!bar)
+        return;
+    _focus_toolbar = bar;
+    QScrollBar* scroll = pdf_canvas->verticalScrollBar();
+    const int before = scroll ? scroll->value() : 0;
+    while (QLayoutItem* item = focus_toolbar_layout->takeAt(0)) {
+        if (QWidget* widget = item->widget(); widget && widget != bar)
+            widget->hide();
+        delete item;
+    }
+    focus_toolbar_layout->addWidget(bar);
+    bar->show();
+    focus_toolbar_container->show();
+    if (scroll) {
+        focus_toolbar_layout->activate();
+        canvas_area_layout->activate();
+        const int height = focus_toolbar_container->sizeHint().height();
+        if (height > 0)
+            scroll->setValue(before + height);
+    }
+}
+
+void UICanvasStage::restore_normal_toolbar()
+{
+    _focus_toolbar = nullptr;
+    QScrollBar* scroll = pdf_canvas->verticalScrollBar();
+    const int before = scroll ? scroll->value() : 0;
+    const int height = focus_toolbar_container->isHidden() ? 0 : focus_toolbar_container->height();
+    focus_toolbar_container->hide();
+    if (height > 0 && scroll) {
+        canvas_area_layout->activate();
+        scroll->setValue(before - height);
+    }
+}
+
+void UICanvasStage::set_overlay_toolbar(QWidget* bar)
+{
+    if (!bar)
+        return;
+    _overlay_toolbar = bar;
+    bar->setParent(canvas_area_container);
+    const int height = bar->sizeHint().height() > 0 ? bar->sizeHint().height() : 40;
+    bar->setGeometry(0, 0, canvas_area_container->width(), height);
+    bar->raise();
+    bar->show();
+    canvas_area_layout->setContentsMargins(0, height, 0, 0);
+    if (QScrollBar* scroll = pdf_canvas->verticalScrollBar()) {
+        const int before = scroll->value();
+        canvas_area_layout->activate();
+        scroll->setValue(before + height);
+    }
+}
+
+void UICanvasStage::hide_overlay_toolbar()
+{
+    const int height = _overlay_toolbar ? _overlay_toolbar->height() : 0;
+    if (_overlay_toolbar)
+        _overlay_toolbar->hide();
+    _overlay_toolbar = nullptr;
+    canvas_area_layout->setContentsMargins(0, 0, 0, 0);
+    if (height > 0) {
+        if (QScrollBar* scroll = pdf_canvas->verticalScrollBar()) {
+            const int before = scroll->value();
+            canvas_area_layout->activate();
+            scroll->setValue(before - height);
+        }
+    }
+}
+
+void UICanvasStage::fit_overlay_width()
+{
+    if (_overlay_toolbar && _overlay_toolbar->isVisible())
+        _overlay_toolbar->setGeometry(0, 0, canvas_area_container->width(), _overlay_toolbar->height());
+}
+
+void UICanvasStage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fit_overlay_width();
+}
+
+bool UICanvasStage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == canvas_area_container && event->type() == QEvent::Resize)
+        fit_overlay_width();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/selection/selection_manager.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CanvasQuadrantControls;
+class CanvasToolMenu;
+class DefaultBtnDropdown;
+class GlobalStageCanvas;
+class QFrame;
+class QGraphicsItem;
+class QGraphicsView;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+class SelectionManager;
+class ToggleSliderSwitch;
+class ZoomController;
+class ZoomSlider;
+
+// The canvas panel: the editable canvas view with the controls that belong
+// to it (the "Slide Canvas" switch, H/W/X/Y fields, Grid button, zoom
+// slider) and the canvas tool menu whose two strips the palettes host.
+class UICanvasStage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UICanvasStage(QWidget* parent = nullptr);
+
+    GlobalStageCanvas* pdf_canvas = nullptr;
+    ZoomSlider* zoom_slider = nullptr;
+    ZoomController* zoom_controller = nullptr;
+    CanvasQuadrantControls* quadrant_controls = nullptr;
+    QLineEdit* lineEdit_CanvasWidth = nullptr;
+    QLineEdit* lineEdit_CanvasHeight = nullptr;
+    QLineEdit* lineEdit_Xaxis = nullptr;
+    QLineEdit* lineEdit_Yaxis = nullptr;
+    QWidget* toggle_container = nullptr;
+    ToggleSliderSwitch* slide_toggle = nullptr;
+    QWidget* map_name_container = nullptr;
+    QToolButton* map_close_btn = nullptr;
+    QLineEdit* map_name_edit = nullptr;
+    DefaultBtnDropdown* stage_grid = nullptr;
+    bool grid_enabled = false;
+    CanvasToolMenu* canvas_tool_menu = nullptr;
+    QFrame* canvas_toolbar_frame = nullptr; // "UI_canvas_Toolbar", hidden by the palette mount
+    QGraphicsView* canvas_host = nullptr;   // "graphicsView_slideCanvas", hosts pdf_canvas
+    QWidget* canvas_area_container = nullptr;
+    QVBoxLayout* canvas_area_layout = nullptr;
+    QWidget* canvas_row_widget = nullptr;
+    QHBoxLayout* canvas_row_layout = nullptr;
+    QWidget* focus_toolbar_container = nullptr;
+    QVBoxLayout* focus_toolbar_layout = nullptr;
+    QWidget* focus_toolbar() const { return _focus_toolbar; }
+
+    void set_focus_toolbar(QWidget* bar);
+    void restore_normal_toolbar();
+    void set_overlay_toolbar(QWidget* bar);
+    void hide_overlay_toolbar();
+    void connect_to_manager(SelectionManager* manager);
+
+    void set_grid_enabled(bool on);
+    void set_snap_enabled(bool on);
+    void toggle_grid() { set_grid_enabled(!grid_enabled); }
+    // Return in X/Y and in W/H.
+    void enter_position();
+    void enter_size();
+    void show_item_position(QGraphicsItem* item);
+
+signals:
+    void coordinates_changed(double x, double y);
+    void canvas_size_requested(int width, int height);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_bottom_row(QFrame* row);
+    void refresh_size_fields(double width, double height);
+    void fit_overlay_width();
+
+    QPointer<QWidget> _focus_toolbar;
+    QPointer<QWidget> _overlay_toolbar;
+    QPointer<SelectionManager> _selection_manager;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The zoom control of the bottom row: minus, a 0..200 slider, plus and the
+// percent label. 0..100 covers 10 %..100 %, 100..200 covers 100 %..1000 %.
+class ZoomSlider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZoomSlider(QWidget* parent = nullptr);
+
+    QSlider* slider() const { return _slider; }
+    QLabel* percent_label() const { return _label; }
+    QPushButton* minus_button() const { return _minus; }
+    QPushButton* plus_button() const { return _plus; }
+    int value() const;
+    void step(int delta);
+    // Shows a factor without announcing it.
+    void set_zoom(double zoom);
+
+signals:
+    void zoomChanged(double zoom);
+
+private:
+    void show_percent(double zoom);
+
+    QSlider* _slider = nullptr;
+    QLabel* _label = nullptr;
+    QPushButton* _minus = nullptr;
+    QPushButton* _plus = nullptr;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "canvas_test_items.h"
+
+#include "core/canvas/identity/id_registry.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_object_row_store.h"
+
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Canvas items over a real case file opened through DatabaseManager, a
+// registry published in the `matrix` slot and a scene that owns the items.
+class CanvasItemFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = std::make_unique<DatabaseManager>(dir.filePath("state"));
+        case_path = db->create_case_project(QStringLiteral("Case"), dir.path());
+        ASSERT_FALSE(case_path.isEmpty());
+        db->open_project(case_path);
+        ASSERT_TRUE(db->has_project());
+        rows = std::make_unique<ProjectObjectRowStore>(db->core());
+        start_registry();
+    }
+
+    void TearDown() override
+    {
+        stop_registry();
+        rows.reset();
+        db->close_all();
+        db.reset();
+    }
+
+    void start_registry()
+    {
+        IDRegistry::clear();
+        IDRegistry::set_store(rows.get());
+        matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->set_current_slide_provider([this]() { return slide; });
+        DisplayLabelRegistry::get_instance().set_current_slide_provider([this]() { return slide; });
+        context().matrix = matrix.get();
+    }
+
+    void stop_registry()
+    {
+        scene.clear();
+        other_scene.clear();
+        context().matrix = nullptr;
+        matrix.reset();
+        IDRegistry::clear();
+        IDRegistry::set_store(nullptr);
+        DisplayLabelRegistry::get_instance().set_current_slide_provider({});
+    }
+
+    // Closes the case and opens it again, as a restart would.
+    void reopen()
+    {
+        stop_registry();
+        db->close_project();
+        db->open_project(case_path);
+        ASSERT_TRUE(db->has_project());
+        start_registry();
+    }
+
+    CanvasItemOptions options(const QString& element, const QString& id = {}) const
+    {
+        CanvasItemOptions o;
+        o.element_name = element;
+        o.object_id = id;
+        o.matrix = matrix.get();
+        return o;
+    }
+
+    BoxItem* box(const QString& element = QStringLiteral("Box"), const QString& id = {},
+                 const QRectF& rect = QRectF(0, 0, 60, 40), QGraphicsScene* in = nullptr)
+    {
+        auto* item = new BoxItem(options(element, id), rect);
+        (in ? in : &scene)->addItem(item);
+        return item;
+    }
+
+    PageItem* page(const QString& id, const QRectF& reference = QRectF(0, 0, 612, 792),
+                   const QRectF& points = QRectF(0, 0, 612, 792), QGraphicsScene* in = nullptr)
+    {
+        CanvasItemOptions o = options(QStringLiteral("PDF"), id);
+        o.pdf_book_id = QStringLiteral("pdf_book_1");
+        o.pdf_page_id = id;
+        o.pdf_page_num = 1;
+        auto* item = new PageItem(std::move(o), reference, points);
+        (in ? in : &scene)->addItem(item);
+        return item;
+    }
+
+    QVariantMap row(const QString& id) const { return rows->get_object(id).value_or(QVariantMap{}); }
+    QVariantMap section(const QString& id, const QString& name) const
+    {
+        return IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json"))).toMap().value(name).toMap();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DatabaseManager> db;
+    QString case_path;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    std::unique_ptr<MatrixSlideObjects> matrix;
+    std::optional<QString> slide = QStringLiteral("slide_a");
+    QGraphicsScene scene;
+    QGraphicsScene other_scene;
+};

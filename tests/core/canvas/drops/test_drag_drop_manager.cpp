@@ -1,0 +1,278 @@
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/drops/drag_drop_manager.h"
+#include "core/canvas/drops/drag_wireframe.h"
+#include "core/canvas/drops/drop_payload.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BoxItem : public CanvasObjectItem
+{
+public:
+    BoxItem(const QString& id, const QRectF& rect) : CanvasObjectItem(id), _rect(rect) {}
+    QRectF boundingRect() const override { return _rect; }
+    std::optional<QRectF> item_rect() const override { return _rect; }
+
+private:
+    QRectF _rect;
+};
+
+class DropsTest : public ::testing::Test
+{
+protected:
+    DropsTest()
+    {
+        scene.setSceneRect(0, 0, 1920, 1080);
+        view.setScene(&scene);
+        view.resize(800, 600);
+        manager = new DragDropManager(&view);
+
+        pdf = dir.filePath("exhibit 1.pdf");
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "Exhibit 1");
+        painter.end();
+        png = dir.filePath("photo.png");
+        QImage(640, 480, QImage::Format_RGB32).save(png);
+        jpeg = dir.filePath("scan.jpg");
+        QImage(4000, 3000, QImage::Format_RGB32).save(jpeg);
+    }
+
+    void drop(QMimeData* data, const QPoint& at)
+    {
+        QDropEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        manager->handle_drop(&event);
+        delete data;
+        // Every drop action runs on the next event-loop turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    static QMimeData* files(const QStringList& paths)
+    {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls.append(p.startsWith("https:") ? QUrl(p) : QUrl::fromLocalFile(p));
+        data->setUrls(urls);
+        return data;
+    }
+
+    QTemporaryDir dir;
+    QGraphicsScene scene;
+    QGraphicsView view;
+    DragDropManager* manager = nullptr;
+    QString pdf, png, jpeg;
+};
+
+} // namespace
+
+TEST_F(DropsTest, FilesOnEmptyStageAreAnnouncedAtStaggeredOffsets)
+{
+    QSignalSpy placed(manager, &DragDropManager::path_dropped);
+    QSignalSpy replaced(manager, &DragDropManager::replacement_dropped);
+    const QPoint at(100, 100);
+    const QPointF origin = view.mapToScene(at);
+
+    drop(files({pdf, png, jpeg}), at);
+    ASSERT_EQ(placed.count(), 3);
+    EXPECT_EQ(replaced.count(), 0);
+    const QStringList expected_paths{pdf, png, jpeg};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(placed.at(i).at(0).toString(), expected_paths.at(i));
+        EXPECT_EQ(placed.at(i).at(1).toPointF(), origin + QPointF(20 * i, 20 * i));
+    }
+
+    // A URL that is not a local file is skipped but keeps its place.
+    placed.clear();
+    drop(files({png, "https://example.com/a.png", jpeg}), at);
+    ASSERT_EQ(placed.count(), 2);
+    EXPECT_EQ(placed.at(1).at(0).toString(), jpeg);
+    EXPECT_EQ(placed.at(1).at(1).toPointF(), origin + QPointF(40, 40));
+}
+
+TEST_F(DropsTest, DropOnAnImageReplacesItOnceAndPlacesTheRest)
+{
+    auto* image = new BoxItem("img-1", QRectF(0, 0, 400, 300));
+    scene.addItem(image);
+    image->setPos(view.mapToScene(QPoint(50, 50)));
+    QSignalSpy placed(manager, &DragDropManager::path_dropped);
+    QSignalSpy replaced(manager, &DragDropManager::replacement_dropped);
+    const QPoint at(120, 120);
+
+    drop(files({png, jpeg, pdf}), at);
+    ASSERT_EQ(replaced.count(), 1);
+    EXPECT_EQ(qvariant_cast<QObject*>(replaced.at(0).at(0)), image) << replaced.at(0).at(0).typeName();
+    EXPECT_EQ(replaced.at(0).at(1).toString(), png);
+    EXPECT_EQ(replaced.at(0).at(2).toPointF(), view.mapToScene(at));
+    ASSERT_EQ(placed.count(), 2);
+    EXPECT_EQ(placed.at(0).at(0).toString(), jpeg);
+    EXPECT_EQ(placed.at(0).at(1).toPointF(), view.mapToScene(at) + QPointF(20, 20));
+}
+
+TEST_F(DropsTest, DropOnAMapOrUnderItIsAPlainPlacement)
+{
+    auto* below = new BoxItem("img-under", QRectF(0, 0, 400, 300));
+    auto* map = new BoxItem("map-1", QRectF(0, 0, 600, 400));
+    map->setProperty("is_map", true);
+    map->setZValue(5);
+    scene.addItem(below);
+    scene.addItem(map);
+    below->setPos(view.mapToScene(QPoint(0, 0)));
+    map->setPos(view.mapToScene(QPoint(0, 0)));
+    QSignalSpy placed(manager, &DragDropManager::path_dropped);
+    QSignalSpy replaced(manager, &DragDropManager::replacement_dropped);
+
+    drop(files({png}), QPoint(100, 100));
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(placed.count(), 1);
+}
+
+TEST_F(DropsTest, OutsideTextNeverActsOnlyPrivateFormatsDo)
+{
+    QStringList clips;
+    manager->set_designation_clip_handler([&](const QString& s, const QString& d) { clips << s + "|" + d; });
+    QStringList callouts;
+    manager->set_callout_handler([&](const QString& id, const QPointF&) { callouts << id; });
+    QSignalSpy placed(manager, &DragDropManager::path_dropped);
+
+    for (const QString& text : {QString("designation_clip:src-1:des-2"), QString("callout_obj:c-1"), png,
+                                QString(pdf + "#page=3"), QString("flag_obj:f-1")}) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        drop(data, QPoint(10, 10));
+    }
+    EXPECT_EQ(placed.count(), 0);
+    EXPECT_TRUE(clips.isEmpty());
+    EXPECT_TRUE(callouts.isEmpty());
+
+    drop(drop_payload::designation_clip("src-1", "des-2"), QPoint(10, 10));
+    drop(drop_payload::callout("c-1"), QPoint(10, 10));
+    drop(drop_payload::case_path(pdf + "#page=3"), QPoint(10, 10));
+    drop(drop_payload::case_path(dir.filePath("missing.png")), QPoint(10, 10));
+    EXPECT_EQ(clips, QStringList{"src-1|des-2"});
+    EXPECT_EQ(callouts, QStringList{"c-1"});
+    ASSERT_EQ(placed.count(), 1);
+    EXPECT_EQ(placed.at(0).at(0).toString(), pdf + "#page=3"); // announced unchanged
+}
+
+TEST_F(DropsTest, AFailingHandlerIsLoggedAndTheLoopGoesOn)
+{
+    manager->set_flag_handler([](const QString&, const QPointF&) { throw std::runtime_error("no skeleton"); });
+    EXPECT_NO_THROW(drop(drop_payload::flag("f-1"), QPoint(10, 10)));
+}
+
+TEST_F(DropsTest, ATargetDeletedBeforeTheDeferredReplacementIsSkipped)
+{
+    auto* image = new BoxItem("img-2", QRectF(0, 0, 400, 300));
+    scene.addItem(image);
+    image->setPos(view.mapToScene(QPoint(0, 0)));
+    QSignalSpy replaced(manager, &DragDropManager::replacement_dropped);
+    QDropEvent event(QPointF(50, 50), Qt::CopyAction, files({png}), Qt::LeftButton, Qt::NoModifier);
+    manager->handle_drop(&event);
+    delete event.mimeData();
+    delete image;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replaced.count(), 0);
+}
+
+TEST_F(DropsTest, ImageDataWithoutFilesIsMarkedOnlyOnEmptyStage)
+{
+    QSignalSpy placed(manager, &DragDropManager::path_dropped);
+    auto* data = new QMimeData;
+    data->setImageData(QImage(10, 10, QImage::Format_RGB32));
+    drop(data, QPoint(10, 10));
+    ASSERT_EQ(placed.count(), 1);
+    EXPECT_EQ(placed.at(0).at(0).toString(), "image_data_dropped");
+}
+
+TEST_F(DropsTest, PreviewSizesFollowTheDraggedContent)
+{
+    // File URLs only: the default rectangle.
+    QMimeData* urls = files({png});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, urls, Qt::LeftButton, Qt::NoModifier);
+    manager->handle_drag_enter(&enter);
+    ASSERT_NE(manager->wireframe(), nullptr);
+    EXPECT_EQ(manager->wireframe()->rect(), QRectF(0, 0, 300, 400));
+    EXPECT_TRUE(enter.isAccepted());
+    manager->cleanup();
+    EXPECT_EQ(manager->wireframe(), nullptr);
+    delete urls;
+
+    // An image named by a case path: its pixel size; a huge one is fitted to
+    // 85 per cent of the stage, never enlarged.
+    EXPECT_EQ(manager->preview_rect_for(png), QRectF(0, 0, 640, 480));
+    EXPECT_DOUBLE_EQ(manager->initial_scale_for(png, QRectF(0, 0, 640, 480)), 1.0);
+    EXPECT_DOUBLE_EQ(manager->initial_scale_for(jpeg, QRectF(0, 0, 4000, 3000)),
+                     std::min(1920 * 0.85 / 4000, 1080 * 0.85 / 3000));
+    // A page path: the page size in points, twice over (via the provider).
+    manager->set_page_size_provider([](const QString&, int index) -> std::optional<QSizeF> {
+        return index == 2 ? std::optional<QSizeF>(QSizeF(612, 792)) : std::nullopt;
+    });
+    EXPECT_EQ(manager->preview_rect_for(pdf + "#page=3"), QRectF(0, 0, 1224, 1584));
+    EXPECT_EQ(manager->preview_rect_for(pdf + "#page=9"), QRectF(0, 0, 300, 400));
+    EXPECT_TRUE(manager->preview_rect_for("designation_clip:a:b").isNull());
+
+    // Rows of the slide elements tree carry only their own formats: refused.
+    QMimeData rows;
+    rows.setData("application/x-quillharbor-drag-token", "1");
+    QDragEnterEvent refused(QPoint(10, 10), Qt::MoveAction, &rows, Qt::LeftButton, Qt::NoModifier);
+    refused.accept();
+    manager->handle_drag_enter(&refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(DropsTest, DraggingOverAnObjectOutlinesItRotatedLikeIt)
+{
+    auto* image = new BoxItem("img-3", QRectF(0, 0, 400, 300));
+    scene.addItem(image);
+    image->setPos(view.mapToScene(QPoint(100, 100)));
+    image->setRotation(15);
+    QMimeData* data = files({png});
+    QDragEnterEvent enter(QPoint(20, 500), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    manager->handle_drag_enter(&enter);
+    QDragMoveEvent over(QPoint(130, 130), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    manager->handle_drag_move(&over);
+    ASSERT_NE(manager->wireframe(), nullptr);
+    EXPECT_TRUE(manager->wireframe()->is_replacement());
+    EXPECT_DOUBLE_EQ(manager->wireframe()->rotation(), 15.0);
+    EXPECT_EQ(manager->wireframe()->pos(), image->scenePos());
+    EXPECT_DOUBLE_EQ(manager->wireframe()->scale(), 400.0 / 300.0);
+
+    QDragLeaveEvent leave;
+    manager->handle_drag_leave(&leave);
+    EXPECT_EQ(manager->wireframe(), nullptr);
+    delete data;
+}
+
+TEST_F(DropsTest, ASceneDeletedMidDragTakesThePreviewAlong)
+{
+    auto* slide = new QGraphicsScene(0, 0, 1920, 1080);
+    view.setScene(slide);
+    QMimeData* data = files({png});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    manager->handle_drag_enter(&enter);
+    ASSERT_NE(manager->wireframe(), nullptr);
+    delete slide;
+    view.setScene(&scene);
+    EXPECT_EQ(manager->wireframe(), nullptr);
+    QDragMoveEvent move(QPoint(210, 210), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    manager->handle_drag_move(&move);
+    manager->cleanup();
+    delete data;
+}

@@ -1,0 +1,165 @@
+#include "core/canvas/canvas_object_item.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+
+#include <QDir>
+#include <QGraphicsScene>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Items of the test's own kinds; detached, so only hydration is exercised.
+struct Box : CanvasObjectItem
+{
+    using CanvasObjectItem::CanvasObjectItem;
+};
+
+struct Page : CanvasObjectItem
+{
+    Page(const QString& id, QGraphicsItem* parent, const QString& page_id, int page_num)
+        : CanvasObjectItem(id, parent)
+    {
+        set_pdf_page_id(page_id);
+        set_pdf_page_num(page_num);
+    }
+    bool is_pdf_page() const override { return true; }
+    QRectF norm_reference_rect() const override { return {0, 0, 600, 800}; }
+};
+
+QString meta(const QVariantMap& sections)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(sections).toJson(QJsonDocument::Compact));
+}
+
+class Hydration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = DatabaseManager::get_instance();
+        context().database_manager = db;
+        const QString project = db->create_case_project("Hydration", cases.path());
+        ASSERT_FALSE(project.isEmpty());
+        db->open_project(project);
+        Hydrator& h = Hydrator::get_instance();
+        h.register_type("TestBox", [](const HydrationRow& r) { return new Box(r.object_id, r.parent); });
+        h.register_type("TestPage", [](const HydrationRow& r) {
+            const QVariantMap identity = r.metadata.value("identity").toMap();
+            return new Page(r.object_id, r.parent, identity.value("pdf_page_id").toString(),
+                            identity.value("page_num").toInt());
+        });
+    }
+    void TearDown() override { db->close_all(); }
+
+    void store(const QString& id, const QString& type, const QString& parent, double x, double y,
+               const QVariantMap& extra = {}, const QString& metadata = {})
+    {
+        QVariantMap row{{"object_type", type}, {"slide_id", "slide_a"}, {"parent_id", parent},
+                        {"rel_x", x},          {"rel_y", y},           {"metadata_json", metadata}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row.insert(it.key(), it.value());
+        ASSERT_TRUE(db->objects().update_object(id, row));
+    }
+
+    CanvasObjectItem* find(QGraphicsScene& scene, const QString& id)
+    {
+        for (QGraphicsItem* item : scene.items())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && c->object_id() == id)
+                return c;
+        return nullptr;
+    }
+
+    QTemporaryDir cases;
+    DatabaseManager* db = nullptr;
+};
+
+} // namespace
+
+TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
+{
+    const QString page_meta = meta({{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000a2"}, {"page_num", 1}}}});
+    store("page_1", "TestPage", "stage_canvas", 10, 20, {{"z_index", 1}}, page_meta);
+    store("hl_fraction", "TestBox", "page_1", 0.25, 0.5);
+    store("hl_absolute", "TestBox", "page_1", 300, 200);                  // an older absolute position
+    store("by_page_id", "TestBox", "pdf_page_0000000000a2", 0.5, 0.5);    // parent named by durable page id
+    store("grandchild", "TestBox", "zz_late_parent", 7, 8);               // parent row read later
+    store("zz_late_parent", "TestBox", "page_1", 0.1, 0.1);
+    store("unknown", "SVG", "", 0, 0);
+    store("huge", "TestBox", "", 0, 0, {{"rel_w", 100001.0}});
+    store("corrupt", "TestBox", "", 3, 4, {}, "{not json");
+    // A page inside a binder, read after a child that names it by page id.
+    store("binder", "TestBox", "", 0, 0);
+    store("page_2", "TestPage", "binder", 0, 0, {{"z_index", 5}},
+          meta({{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000b2"}, {"page_num", 2}}}}));
+    store("late_by_page_id", "TestBox", "pdf_page_0000000000b2", 0.5, 0.25, {{"z_index", 1}});
+
+    QGraphicsScene scene;
+    Hydrator::get_instance().hydrate_canvas("slide_a", &scene, nullptr);
+
+    CanvasObjectItem* page = find(scene, "page_1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pos(), QPointF(10, 20));
+    EXPECT_EQ(page->zValue(), 1);
+
+    const struct { const char* id; QPointF pos; const char* parent; } cases[] = {
+        {"hl_fraction", {150, 400}, "page_1"},  // fractions of the 600 x 800 page
+        {"hl_absolute", {300, 200}, "page_1"},  // 300/600, 200/800 then back to points
+        {"by_page_id", {300, 400}, "page_1"},
+        {"grandchild", {7, 8}, "zz_late_parent"},
+        {"corrupt", {3, 4}, nullptr},
+        {"late_by_page_id", {300, 200}, "page_2"},
+    };
+    for (const auto& c : cases) {
+        CanvasObjectItem* item = find(scene, c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(item->pos(), c.pos) << c.id;
+        auto* parent = dynamic_cast<CanvasObjectItem*>(item->parentItem());
+        EXPECT_EQ(parent ? parent->object_id() : QString(), QString::fromLatin1(c.parent)) << c.id;
+    }
+    EXPECT_EQ(find(scene, "unknown"), nullptr);
+    EXPECT_EQ(find(scene, "huge"), nullptr);
+    // Rows that could not be built stay stored.
+    EXPECT_TRUE(db->objects().get_object("unknown").has_value());
+    EXPECT_TRUE(db->objects().get_object("huge").has_value());
+    // A child re-parented through a page id by the orphan pass is re-pointed
+    // at the page's object id; one found in the first pass keeps its row.
+    EXPECT_EQ(db->objects().get_object("late_by_page_id")->value("parent_id").toString(), QStringLiteral("page_2"));
+    EXPECT_EQ(db->objects().get_object("by_page_id")->value("parent_id").toString(),
+              QStringLiteral("pdf_page_0000000000a2"));
+}
+
+TEST_F(Hydration, EmptySlideKeepsOnlyTheBackgroundAndClearsTheScene)
+{
+    QGraphicsScene scene;
+    auto* leftover = new Box(QStringLiteral("left_over"));
+    scene.addItem(leftover);
+    Hydrator::get_instance().hydrate_canvas("slide_without_rows", &scene, nullptr);
+    EXPECT_TRUE(scene.items().isEmpty());
+    EXPECT_EQ(Hydrator::wake_up_slide(nullptr), 0);
+}
+
+TEST(HydrationHelpers, MetadataPageNumbersStampsAndReferences)
+{
+    EXPECT_TRUE(Hydrator::_safe_meta(QVariant(), "x").isEmpty());
+    EXPECT_TRUE(Hydrator::_safe_meta(QString("[1,2]"), "x").isEmpty());
+    EXPECT_EQ(Hydrator::_safe_meta(QString("{\"a\":{\"b\":1}}"), "x").value("a").toMap().value("b").toInt(), 1);
+
+    const QVariantMap page3{{"identity", QVariantMap{{"page_num", "3"}}}};
+    const QVariantMap bad{{"identity", QVariantMap{{"page_num", "x"}}}};
+    EXPECT_EQ(Hydrator::_page_num_from(page3), 3);
+    EXPECT_EQ(Hydrator::_page_num_from(bad), -1);
+    EXPECT_EQ(Hydrator::_page_num_from({}), -1);
+
+    const QVariantMap stamp{{"identity", QVariantMap{{"bates_no", QVariant()}}},
+                            {"properties", QVariantMap{{"bates_number", 42}}}};
+    EXPECT_EQ(Hydrator::_stamp_text(stamp, "bates_no", "bates_number"), QStringLiteral("42"));
+    EXPECT_EQ(Hydrator::_stamp_text({}, "bates_no", "bates_number"), QString());
+
+    EXPECT_EQ(resolve_document_ref(QString()), QString());
+    EXPECT_EQ(resolve_document_ref("/abs/file.pdf"), QStringLiteral("/abs/file.pdf"));
+}

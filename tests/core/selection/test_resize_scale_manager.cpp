@@ -1,0 +1,125 @@
+#include "case_fixture.h"
+
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/modes/mode_manager.h"
+#include "core/selection/resize_scale_manager.h"
+#include "core/undo/resize_item_command.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+class ResizeScaleTest : public CaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        CaseFixture::SetUp();
+        grid_system::set_snap_enabled(false);
+        handler = std::make_unique<ResizeHandler>(matrix.get(), selection.get());
+    }
+    void TearDown() override
+    {
+        handler.reset();
+        CaseFixture::TearDown();
+    }
+    std::unique_ptr<ResizeHandler> handler;
+};
+
+TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
+{
+    ResizeScaleManager& first = ResizeScaleManager::get_instance(matrix.get(), selection.get());
+    ResizeScaleManager& second = ResizeScaleManager::get_instance(nullptr, nullptr);
+    EXPECT_EQ(&first, &second);
+
+    first.set__is_resizing(true);
+    EXPECT_TRUE(first.handler().is_resizing());
+    first.handler()._is_resizing = false;
+    first.handler()._active_handle = QStringLiteral("top");
+    EXPECT_FALSE(first._is_resizing());
+    EXPECT_EQ(first._active_handle(), QStringLiteral("top"));
+    first.cancel();
+    EXPECT_FALSE(first._active_handle().has_value());
+}
+
+TEST_F(ResizeScaleTest, APressAndReleaseWithoutMovementPushesNothing)
+{
+    EditableRect* box = add_rect(QStringLiteral("box_1"), QRectF(0, 0, 100, 50));
+    ASSERT_TRUE(handler->start_resizing(box, QStringLiteral("bottom-right"), QPointF(100, 50), {box}));
+    EXPECT_TRUE(matrix->interactive_lock_active());
+    handler->stop_resizing(box);
+    EXPECT_EQ(undo->stack()->count(), 0);
+    EXPECT_FALSE(matrix->interactive_lock_active());
+    EXPECT_FALSE(handler->is_resizing());
+    EXPECT_FALSE(box->_is_interacting);
+}
+
+TEST_F(ResizeScaleTest, DraggingAHandleScalesTheOthersAndIsOneUndoStep)
+{
+    EditableRect* box = add_rect(QStringLiteral("box_1"), QRectF(0, 0, 100, 50));
+    EditableRect* other = add_rect(QStringLiteral("box_2"), QRectF(0, 0, 20, 10));
+    box->setPos(10, 10);
+    other->setPos(60, 35); // 50 right of and 25 below the box's corner
+    QSignalSpy resized(matrix.get(), &MatrixSlideObjects::object_resized);
+
+    ASSERT_TRUE(handler->start_resizing(box, QStringLiteral("bottom-right"), QPointF(110, 60), {box, other}));
+    handler->do_resize(box, QPointF(160, 85), false);
+    handler->do_resize(box, QPointF(210, 110), false); // twice the size
+    handler->stop_resizing(box);
+
+    EXPECT_EQ(box->rect(), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(box->pos(), QPointF(10, 10)) << "the opposite corner stays";
+    EXPECT_EQ(other->rect(), QRectF(0, 0, 40, 20));
+    EXPECT_EQ(other->pos(), QPointF(110, 60));
+    ASSERT_EQ(undo->stack()->count(), 1);
+    EXPECT_EQ(undo->stack()->text(0), QStringLiteral("Item resized"));
+    EXPECT_EQ(resized.count(), 1);
+    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(), 200);
+    EXPECT_FALSE(matrix->is_batch_updating());
+
+    undo->undo();
+    EXPECT_EQ(box->rect(), QRectF(0, 0, 100, 50));
+    EXPECT_EQ(other->rect(), QRectF(0, 0, 20, 10));
+    EXPECT_EQ(other->pos(), QPointF(60, 35));
+    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_2"), QStringLiteral("transform")).value("width").toDouble(), 20);
+    undo->redo();
+    EXPECT_EQ(other->rect(), QRectF(0, 0, 40, 20));
+}
+
+TEST_F(ResizeScaleTest, HandlesFlipAndKeepTheAspectRatio)
+{
+    struct Case { const char* handle; QPointF press; QPointF drag; bool aspect; QRectF scene_rect; };
+    const QList<Case> cases = {
+        // Dragging the left edge past the right one flips the rectangle.
+        {"left", QPointF(0, 25), QPointF(150, 25), false, QRectF(100, 0, 50, 50)},
+        {"top", QPointF(50, 0), QPointF(50, 20), false, QRectF(0, 20, 100, 30)},
+        {"bottom-right", QPointF(100, 50), QPointF(300, 60), true, QRectF(0, 0, 300, 150)},
+    };
+    for (const Case& c : cases) {
+        auto* box = new EditableRect(QStringLiteral("box_x"), QRectF(0, 0, 100, 50));
+        scene.addItem(box);
+        ASSERT_TRUE(handler->start_resizing(box, QString::fromLatin1(c.handle), c.press, {box})) << c.handle;
+        handler->do_resize(box, c.drag, c.aspect);
+        EXPECT_EQ(box->mapRectToScene(box->rect()), c.scene_rect) << c.handle;
+        handler->cancel();
+        EXPECT_EQ(undo->stack()->count(), 0) << "cancel pushes nothing";
+        delete box;
+    }
+}
+
+TEST_F(ResizeScaleTest, FocusModeRefusesNonAnnotationsAndUnknownHandles)
+{
+    EditablePage* page = add_page(QStringLiteral("pdf_1"));
+    EditableRect* note = add_rect(QStringLiteral("note_1"), QRectF(0, 0, 10, 10), page);
+    ModeManager* modes = ModeManager::get_instance();
+    context().mode_manager = modes;
+    modes->set_focus_item(page);
+    EXPECT_FALSE(handler->start_resizing(page, QStringLiteral("right"), QPointF(600, 400), {page}));
+    EXPECT_TRUE(handler->start_resizing(note, QStringLiteral("right"), QPointF(10, 5), {note}));
+    handler->cancel();
+    modes->set_focus_item(nullptr);
+    context().mode_manager = nullptr;
+    EXPECT_FALSE(handler->start_resizing(note, QStringLiteral("middle"), QPointF(10, 5), {note}));
+    EXPECT_FALSE(matrix->interactive_lock_active());
+}

@@ -1,0 +1,188 @@
+#include "case_fixture.h"
+
+#include "core/modes/mode_manager.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+using Items = QList<CanvasObjectItem*>;
+
+class SelectionManagerTest : public CaseFixture
+{
+protected:
+    // Lets the registry's debounced selection notice arrive.
+    void settle() { QCoreApplication::processEvents(); }
+    Items items_of(const QList<QVariant>& args) { return args.first().value<Items>(); }
+};
+
+TEST_F(SelectionManagerTest, ASelectionMadeHereIsSilentWhenTheRegistryConfirmsIt)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    QSignalSpy mine(selection.get(), &SelectionManager::selection_changed);
+    QSignalSpy registry(matrix.get(), &MatrixSlideObjects::selection_changed);
+
+    selection->select_item(a);
+    settle();
+    EXPECT_EQ(mine.count(), 0);
+    EXPECT_EQ(registry.count(), 1);
+
+    selection->notify_selection();
+    ASSERT_EQ(mine.count(), 1);
+    EXPECT_EQ(items_of(mine.first()), Items{a});
+}
+
+TEST_F(SelectionManagerTest, ASelectionMadeOnTheRegistryIsMirroredOnce)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    EditableRect* b = add_rect(QStringLiteral("b_1"));
+    selection->select_item(a);
+    settle();
+    QSignalSpy mine(selection.get(), &SelectionManager::selection_changed);
+
+    matrix->set_selection({QStringLiteral("a_1"), QStringLiteral("b_1")});
+    settle();
+    ASSERT_EQ(mine.count(), 1);
+    const Items mirrored = items_of(mine.first());
+    EXPECT_EQ(QSet<CanvasObjectItem*>(mirrored.cbegin(), mirrored.cend()), (QSet<CanvasObjectItem*>{a, b}));
+
+    matrix->clear_selection();
+    settle();
+    ASSERT_EQ(mine.count(), 2);
+    EXPECT_TRUE(items_of(mine.last()).isEmpty());
+    EXPECT_EQ(selection->get_last_selected(), nullptr);
+}
+
+TEST_F(SelectionManagerTest, AddingToTheSelectionKeepsOrderAndQtFlags)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    EditableRect* b = add_rect(QStringLiteral("b_1"));
+    selection->select_item(a);
+    selection->select_item(b, false);
+    EXPECT_EQ(selection->get_selected_items(), (Items{a, b}));
+    EXPECT_EQ(selection->get_last_selected(), b);
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+
+    // Deleting the last selected hands "last" to the newest remaining one.
+    selection->unregister_item(b);
+    EXPECT_EQ(selection->get_last_selected(), a);
+    selection->unregister_item(a);
+    EXPECT_EQ(selection->get_last_selected(), nullptr);
+
+    // An exclusive select clears the other items' Qt flags.
+    selection->select_item(a);
+    selection->select_item(b);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(selection->get_selected_items(), Items{b});
+}
+
+TEST_F(SelectionManagerTest, SelectAllHonoursFocusModeAndAnEmptySceneChangesNothing)
+{
+    EditablePage* page = add_page(QStringLiteral("pdf_1"));
+    page->setFlag(QGraphicsItem::ItemIsSelectable);
+    EditableRect* h1 = add_rect(QStringLiteral("hl_1"), QRectF(0, 0, 10, 10), page);
+    EditableRect* h2 = add_rect(QStringLiteral("hl_2"), QRectF(0, 0, 10, 10), page);
+    add_rect(QStringLiteral("other_1"));
+    (void)h1;
+    (void)h2;
+
+    ModeManager* modes = ModeManager::get_instance();
+    context().mode_manager = modes;
+    modes->set_focus_item(page);
+    selection->select_all();
+    modes->set_focus_item(nullptr);
+    context().mode_manager = nullptr;
+    const QStringList chosen = matrix->get_selection();
+    EXPECT_EQ(QSet<QString>(chosen.cbegin(), chosen.cend()),
+              (QSet<QString>{QStringLiteral("pdf_1"), QStringLiteral("hl_1"), QStringLiteral("hl_2")}));
+
+    QGraphicsScene empty;
+    selection->set_scene(&empty);
+    selection->select_all();
+    EXPECT_EQ(matrix->get_selection().size(), 3);
+}
+
+TEST_F(SelectionManagerTest, ASecondCloneReplacesTheTrackedOneOnlyWhenTheFirstLeftItsScene)
+{
+    for (const bool first_left_scene : {false, true}) {
+        selection->clear_registered_items();
+        EditableRect* first = add_rect(QStringLiteral("obj_1"));
+        ASSERT_EQ(selection->get_all_items(), Items{first});
+        if (first_left_scene)
+            scene.removeItem(first);
+        QSignalSpy changed(selection.get(), &SelectionManager::items_changed);
+
+        auto* second = new EditableRect(QStringLiteral("obj_1"), QRectF(0, 0, 5, 5));
+        scene.addItem(second);
+        matrix->register_clone(QStringLiteral("obj_1"), second);
+
+        if (first_left_scene) {
+            EXPECT_EQ(selection->get_all_items(), Items{second});
+            EXPECT_EQ(changed.count(), 1);
+            scene.addItem(first);
+        } else {
+            EXPECT_EQ(selection->get_all_items(), Items{first});
+            EXPECT_EQ(changed.count(), 0);
+        }
+        matrix->unregister_object(QStringLiteral("obj_1"));
+    }
+}
+
+TEST_F(SelectionManagerTest, SuppressedRegistrationNestsAndRestores)
+{
+    {
+        auto outer = selection->suppressed_registration();
+        {
+            auto inner = selection->suppressed_registration();
+            add_rect(QStringLiteral("hidden_1"));
+        }
+        EXPECT_TRUE(selection->registration_suppressed()) << "the inner scope restores the outer value";
+        add_rect(QStringLiteral("hidden_2"));
+    }
+    EXPECT_FALSE(selection->registration_suppressed());
+    EditableRect* shown = add_rect(QStringLiteral("shown_1"));
+    EXPECT_EQ(selection->get_all_items(), Items{shown});
+}
+
+TEST_F(SelectionManagerTest, DestroyedItemsDropOutOfTheSelection)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    EditableRect* b = add_rect(QStringLiteral("b_1"));
+    selection->select_item(a);
+    selection->select_item(b, false);
+    delete b;
+    EXPECT_EQ(selection->get_selected_items(), Items{a});
+    EXPECT_EQ(selection->get_last_selected(), nullptr);
+}
+
+TEST_F(SelectionManagerTest, AnExclusiveSelectOfAnUnknownItemEmptiesTheMirrorAfterTheNotice)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    matrix->select(QStringLiteral("a_1"));
+    settle();
+    EditableRect stray(QString(), QRectF(0, 0, 5, 5));
+    QSignalSpy mine(selection.get(), &SelectionManager::selection_changed);
+    selection->select_item(&stray);
+    settle();
+    ASSERT_EQ(mine.count(), 1);
+    EXPECT_TRUE(items_of(mine.first()).isEmpty());
+    (void)a;
+}
+
+TEST_F(SelectionManagerTest, FreezeAndClearRegisteredItems)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    selection->select_item(a);
+    selection->freeze_selection();
+    EXPECT_TRUE(a->is_selection_frozen());
+    selection->unfreeze_selection();
+    EXPECT_FALSE(a->is_selection_frozen());
+
+    QSignalSpy items(selection.get(), &SelectionManager::items_changed);
+    QSignalSpy selected(selection.get(), &SelectionManager::selection_changed);
+    selection->clear_registered_items();
+    EXPECT_EQ(items.count(), 1);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_TRUE(selection->get_all_items().isEmpty());
+    EXPECT_TRUE(selection->get_selected_items().isEmpty());
+}

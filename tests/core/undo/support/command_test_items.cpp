@@ -1,0 +1,67 @@
+#include "command_test_items.h"
+
+#include <QPainter>
+
+namespace {
+
+CanvasItemOptions options_for(MatrixSlideObjects* matrix, const QString& id, const QString& element)
+{
+    CanvasItemOptions options;
+    options.element_name = element;
+    options.object_id = id;
+    options.matrix = matrix;
+    return options;
+}
+
+} // namespace
+
+EditableRect::EditableRect(const QString& id, const QRectF& rect, const QString& element, QGraphicsItem* parent,
+                           const QColor& fill_color)
+    : CanvasObjectItem(id, parent), fill(fill_color)
+{
+    set_element_name(element);
+    set_entity_type(QStringLiteral("ANNOTATION"));
+    setFlag(ItemIsSelectable);
+    set_rect(rect);
+}
+
+EditableRect::EditableRect(MatrixSlideObjects* matrix, const QString& id, const QRectF& rect, const QString& element,
+                           QGraphicsItem* parent, const QColor& fill_color)
+    : CanvasObjectItem(options_for(matrix, id, element), parent), fill(fill_color)
+{
+    setFlag(ItemIsSelectable);
+    set_rect(rect);
+    init_container();
+}
+
+void EditableRect::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->fillRect(rect(), fill);
+}
+
+QVariant EditableRect::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemParentHasChanged)
+        reparenting_seen.append(_is_reparenting);
+    return CanvasObjectItem::itemChange(change, value);
+}
+
+EditablePage::EditablePage(const QString& id, const QRectF& reference)
+    : EditableRect(id, reference, QStringLiteral("PDF"), nullptr, Qt::white), _reference(reference)
+{
+    set_entity_type(QStringLiteral("MEDIA"));
+}
+
+EditableLine::EditableLine(const QString& id, const QLineF& line, QGraphicsItem* parent)
+    : CanvasObjectItem(id, parent), _line(line)
+{
+    set_element_name(QStringLiteral("Line"));
+    set_entity_type(QStringLiteral("ANNOTATION"));
+}
+
+bool EditableLine::set_line(const QLineF& line)
+{
+    prepareGeometryChange();
+    _line = line;
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "core/modes/mode_manager.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
+#include "ui/panels/canvas_stage/density_grid.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/layouts/flow_layout.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPair<QString, QString> emitted(QSignalSpy& spy)
+{
+    return spy.isEmpty() ? QPair<QString, QString>{} : QPair<QString, QString>{spy.last().at(0).toString(), spy.last().at(1).toString()};
+}
+
+QAction* entry(CanvasToolMenu& menu, const QString& key, const QString& text)
+{
+    auto* split = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(key));
+    if (!split || !split->menu())
+        return nullptr;
+    for (QAction* action : split->menu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList group_labels(const QList<QWidget*>& groups)
+{
+    QStringList labels;
+    for (QWidget* group : groups)
+        labels << group->findChild<QLabel*>("CanvasGroupLabel")->text();
+    return labels;
+}
+
+} // namespace
+
+TEST(CanvasToolMenu, GroupsGoToTheirStripsInOrder)
+{
+    CanvasToolMenu menu;
+    EXPECT_EQ(group_labels(menu.canvas_ops_groups),
+              (QStringList{"File", "Position", "Full View", "View Style", "Timeline", "Map", "Move", "Select"}));
+    EXPECT_EQ(group_labels(menu.annotation_groups),
+              (QStringList{"Callout", "Highlight", "Redact", "Brush", "Pen", "Line", "Shape", "Text", "Erase"}));
+    // Tool buttons never take keyboard focus from the canvas.
+    for (QWidget* control : menu.buttons) {
+        EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
+        if (auto* split = qobject_cast<DefaultBtnDropdown*>(control)) {
+            EXPECT_EQ(split->main_button->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(split->dropdown_button->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    // Equal annotation widths make a grid of identical tiles.
+    menu.annotations_widget();
+    const int width = menu.annotation_groups.first()->maximumWidth();
+    for (QWidget* group : menu.annotation_groups)
+        EXPECT_EQ(group->maximumWidth(), width);
+    EXPECT_TRUE(menu.density_grid()->spec_for(0).has_value());
+}
+
+TEST(CanvasToolMenu, PicksCarryToolAndSubtype)
+{
+    CanvasToolMenu menu;
+    QSignalSpy picked(&menu, &CanvasToolMenu::tool_selected);
+    struct Case { const char* key; const char* entry; const char* tool; const char* subtype; };
+    const Case cases[] = {
+        {"Select", "Lasso Select", "select", "lasso"},   {"Select", "Deselect All", "select", "none"},
+        {"PasteSpecial", "Paste (Pixels)", "paste", "pixels"}, {"SpecialCopy", "Copy to GIMP", "special_copy", "gimp"},
+        {"Shape", "Not Equals", "shape", "not_equals"},   {"Line", "Arc", "line", "arc"},
+        {"Erase", "Fast Erase White", "erase", "fast_erase"}, {"Pen", "Anchor Move Point", "pen", "anchor_move"},
+        {"Callout", "Callout from Highlight", "callout", "from_highlight"}, {"Move", "Hand (Pan)", "hand", "default"},
+    };
+    for (const Case& c : cases) {
+        QAction* action = entry(menu, c.key, c.entry);
+        ASSERT_NE(action, nullptr) << c.key << " " << c.entry;
+        action->trigger();
+        EXPECT_EQ(emitted(picked), (QPair<QString, QString>{c.tool, c.subtype})) << c.entry;
+    }
+    struct Main { const char* key; const char* tool; const char* subtype; };
+    for (const Main& m : {Main{"Shape", "shape", "rect"}, Main{"Line", "line", "line"}, Main{"Timeline", "flagtimeline", "default"},
+                          Main{"PasteSpecial", "paste", "native"}}) {
+        auto* split = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(m.key));
+        QTest::mouseClick(split->main_button, Qt::LeftButton);
+        EXPECT_EQ(emitted(picked), (QPair<QString, QString>{m.tool, m.subtype})) << m.key;
+    }
+    QTest::mouseClick(qobject_cast<QPushButton*>(menu.buttons.value("Load")), Qt::LeftButton);
+    EXPECT_EQ(emitted(picked), (QPair<QString, QString>{"load", ""}));
+
+    // Placeholders and the Special Copy main part do nothing.
+    picked.clear();
+    entry(menu, "ViewStyle", "View Style 1")->trigger();
+    entry(menu, "Redact", "Redact 1")->trigger();
+    QTest::mouseClick(qobject_cast<DefaultBtnDropdown*>(menu.buttons.value("SpecialCopy"))->main_button, Qt::LeftButton);
+    EXPECT_TRUE(picked.isEmpty());
+
+    // Highlight with no text range and no targets arms the box tool.
+    menu.on_highlight_clicked();
+    EXPECT_EQ(emitted(picked), (QPair<QString, QString>{"highlight", "rect"}));
+}
+
+TEST(CanvasToolMenu, SpecialCopyEntriesFollowTheHarnessSwitch)
+{
+    struct Case { const char* value; int entries; };
+    for (const Case& c : {Case{nullptr, 5}, Case{"1", 7}, Case{"0", 5}}) {
+        if (c.value)
+            qputenv("QH_CLIPBOARD_HARNESS", c.value);
+        else
+            qunsetenv("QH_CLIPBOARD_HARNESS");
+        CanvasToolMenu menu;
+        auto* split = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value("SpecialCopy"));
+        EXPECT_EQ(split->menu()->actions().size(), c.entries) << (c.value ? c.value : "unset");
+    }
+    qunsetenv("QH_CLIPBOARD_HARNESS");
+}
+
+TEST(CanvasToolMenu, ButtonsMirrorTheModeAndDoubleClickKeepsTheToolArmed)
+{
+    ModeManager modes(nullptr);
+    CanvasToolMenu menu;
+    menu.set_mode_manager(&modes);
+    auto pressed = [&](const char* key) { return qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(key))->isChecked(); };
+    struct Case { const char* mode; const char* key; };
+    for (const Case& c : {Case{"pen", "Pen"}, Case{"flagtimeline", "Timeline"}, Case{"map", "Map"}, Case{"hand", "Move"}}) {
+        modes.set_mode(QString::fromLatin1(c.mode));
+        EXPECT_TRUE(pressed(c.key)) << c.mode;
+        EXPECT_FALSE(pressed("Select")) << c.mode;
+    }
+    modes.set_mode("focus");
+    for (const char* key : {"Select", "Pen", "Move", "Map", "Timeline", "Line"})
+        EXPECT_FALSE(pressed(key)) << key;
+
+    QSignalSpy picked(&menu, &CanvasToolMenu::tool_selected);
+    auto* line = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value("Line"));
+    QTest::mouseDClick(line->main_button, Qt::LeftButton);
+    EXPECT_EQ(modes.current_mode(), "line");
+    EXPECT_TRUE(pressed("Line"));
+    QTest::mouseRelease(line->main_button, Qt::LeftButton); // swallowed
+    EXPECT_TRUE(picked.isEmpty());
+}
+
+TEST(DensityGrid, CompactHidesLabelsAndMovesThemIntoTooltips)
+{
+    DensityGrid grid;
+    for (int i = 0; i < 4; ++i) {
+        auto* tile = new QWidget;
+        auto* column = new QVBoxLayout(tile);
+        auto* label = new QLabel(QString("Tool %1").arg(i), tile);
+        label->setObjectName("CanvasGroupLabel");
+        column->addWidget(label);
+        column->addWidget(new QPushButton("x", tile));
+        tile->setFixedWidth(60);
+        grid.flow->addWidget(tile);
+    }
+    grid.show();
+    const int full = grid.height_at(140, 0);
+    const int compact = grid.height_at(140, 1);
+    EXPECT_GT(full, compact);
+    EXPECT_EQ(grid.current_density(), 0);
+    grid.apply_density(5); // clamped to compact
+    EXPECT_EQ(grid.current_density(), 1);
+    auto* first_button = grid.flow->itemAt(0)->widget()->findChild<QPushButton*>();
+    EXPECT_EQ(first_button->toolTip(), "Tool 0");
+    EXPECT_TRUE(grid.flow->itemAt(0)->widget()->findChild<QLabel*>("CanvasGroupLabel")->isHidden());
+    EXPECT_EQ(grid.height_at(140, 1), compact);
+    grid.apply_density(0);
+    EXPECT_FALSE(grid.flow->itemAt(0)->widget()->findChild<QLabel*>("CanvasGroupLabel")->isHidden());
+}
