@@ -9,6 +9,15 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
+#include "core/annotations/annotation_manager.h"
+#include "core/input/keybinding_registry.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/runtime/hydrator.h"
+#include "core/selection/resize_scale_manager.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/canvas/scene_sync_service.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
@@ -95,6 +104,10 @@ void AppMainWindow::_build_registries()
 {
     DatabaseManager* db = context().database_manager;
     connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::_record_open_session);
+    KeybindingRegistry* keys = KeybindingRegistry::get_instance(db);
+    context().keybinding_registry = keys;
+    keys->load();
+
     theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
     theme_manager->load_saved_theme();
@@ -153,6 +166,22 @@ void AppMainWindow::_build_managers()
                     paths << rel;
         return paths;
     });
+    PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
+    pages->set_database(context().database_manager);
+    context().pdf_pages_registry = pages;
+    TaskRegistry::instance()->set_pdf_identity_purger([](const QString& id, bool is_book) {
+        if (PDFPagesRegistry* registry = context().pdf_pages_registry)
+            is_book ? registry->purge_book(id) : registry->purge_page(id);
+    });
+    pdf_manager->set_annotation_visibility([](const QString& path, int page, const QString& book_id) {
+        PDFPagesRegistry* registry = context().pdf_pages_registry;
+        return !registry || registry->is_annotations_visible(path, page, book_id);
+    });
+
+    SelectionManager& selection = SelectionManager::get_instance(this);
+    context().selection_manager = &selection;
+    context().resize_scale_manager = &ResizeScaleManager::get_instance(context().matrix, &selection);
+
     // The document list follows the open case.
     connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
         if (DatabaseManager* db = context().database_manager)
@@ -169,6 +198,13 @@ void AppMainWindow::_build_panels()
 
 void AppMainWindow::_build_canvas()
 {
+    MatrixSlideObjects& registry = *context().matrix;
+    registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+        Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+    });
+
+    canvas_stage = new UICanvasStage(this);
+    context().canvas_stage = canvas_stage;
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([](const QString& id) { IDRegistry::unregister(id, nullptr, true); });
@@ -180,6 +216,31 @@ void AppMainWindow::_build_canvas()
             return std::nullopt;
         return guard->current_slide_id();
     });
+
+    pdf_canvas = canvas_stage->pdf_canvas;
+    if (pdf_canvas) {
+        context().canvas = pdf_canvas;
+        context().main_scene = pdf_canvas->scene();
+        pdf_canvas->set_selection_manager(context().selection_manager);
+        pdf_canvas->set_mode_manager(context().mode_manager);
+        pdf_canvas->set_stage_manager(context().mode_stage_manager);
+        SceneSyncService::get_instance().initialize(pdf_canvas, context().selection_manager, &matrix);
+        pdf_canvas->set_undo_manager(context().undo_manager);
+        connect(canvas_stage, &UICanvasStage::coordinates_changed, pdf_canvas,
+                &GlobalStageCanvas::update_selected_item_position);
+        connect(canvas_stage, &UICanvasStage::canvas_size_requested, pdf_canvas,
+                [c = QPointer<GlobalStageCanvas>(pdf_canvas)](int w, int h) {
+                    if (c)
+                        c->resize_canvas(w, h);
+                });
+    }
+
+    AnnotationManager* annotations = AnnotationManager::get_instance();
+    annotations->set_matrix(&matrix);
+    annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
+
+    // Until the main stage shell exists the canvas panel is the central widget.
+    setCentralWidget(canvas_stage);
 }
 
 void AppMainWindow::_build_presentation()

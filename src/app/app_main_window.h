@@ -10,6 +10,8 @@
 class AppFinalizer;
 class AppInitializer;
 class DatabaseTaskProgressStore;
+class GlobalStageCanvas;
+class UICanvasStage;
 class ObjectRowStore;
 class QSettings;
 class RegistryInteractionBridge;
@@ -32,6 +34,8 @@ public:
 
     std::unique_ptr<Ui::MainWindow> ui;
     QPointer<ThemeManager> theme_manager;
+    QPointer<UICanvasStage> canvas_stage;
+    QPointer<GlobalStageCanvas> pdf_canvas;
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
 

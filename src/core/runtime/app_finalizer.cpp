@@ -8,6 +8,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/task_registry.h"
+#include "core/selection/selection_manager.h"
 #include "core/services/pdf/document_store.h"
 #include "core/services/pdf/pdf_handoff_cache.h"
 #include "core/services/pdf/pdf_manager.h"
@@ -123,6 +124,10 @@ void AppFinalizer::_clear_runtime_state()
     guarded("AppFinalizer: Warning during nuclear purge: %1", [] {
         if (MatrixSlideObjects* matrix = context().matrix)
             matrix->nuclear_purge();
+    });
+    guarded("AppFinalizer: Warning clearing selection: %1", [] {
+        if (SelectionManager* selection = context().selection_manager)
+            selection->clear_selection();
     });
 }
 

@@ -1,6 +1,9 @@
 #include "core/runtime/app_initializer.h"
 
 #include "app/app_main_window.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
 AppInitializer::AppInitializer(AppMainWindow* window) : app(window) {}
 
@@ -63,6 +66,10 @@ void AppInitializer::_wire_canvas_signals()
 
 void AppInitializer::_wire_selection_observers()
 {
+    SelectionManager* selection = context().selection_manager;
+    if (!selection || !app->canvas_stage)
+        return;
+    app->canvas_stage->connect_to_manager(selection);
 }
 
 void AppInitializer::_wire_designations()
