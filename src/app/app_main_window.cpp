@@ -16,6 +16,7 @@
 #include "core/selection/resize_scale_manager.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/presentation/presentation_manager.h"
@@ -45,6 +46,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -239,8 +242,24 @@ void AppMainWindow::_build_canvas()
     annotations->set_matrix(&matrix);
     annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
 
-    // Until the main stage shell exists the canvas panel is the central widget.
-    setCentralWidget(canvas_stage);
+    // Until the tool palettes and the main stage shell exist, the window hosts
+    // the tool menu's two parts around the canvas panel itself.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
+        if (QWidget* ops = menu->canvas_ops_widget())
+            column->addWidget(ops);
+        if (QWidget* annotations = menu->annotations_widget())
+            row->addWidget(annotations);
+    }
+    row->addWidget(canvas_stage, 1);
+    column->addLayout(row, 1);
+    setCentralWidget(central);
 }
 
 void AppMainWindow::_build_presentation()
