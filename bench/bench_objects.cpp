@@ -131,14 +131,3 @@ static void BM_AnyControllerAcross10Slides(benchmark::State& state)
         benchmark::DoNotOptimize(slide.matrix->get_controller_any_slide(slide.ids[i++ % slide.ids.size()]));
 }
 BENCHMARK(BM_AnyControllerAcross10Slides)->Unit(benchmark::kNanosecond);
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -99,17 +99,3 @@ static void BM_PaletteAllocate(benchmark::State& state)
         benchmark::DoNotOptimize(allocate(host, docks));
 }
 BENCHMARK(BM_PaletteAllocate);
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    set_settings_path_for_tests(home.filePath("settings.ini"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
