@@ -52,15 +52,7 @@ bool ObjectStore::update_object(const QString& object_id, const QVariantMap& val
         st.bind(i, object_id);
         st.run();
     } else {
-        QStringList names{QStringLiteral("object_id")};
-        QStringList marks{QStringLiteral("?")};
-        for (const auto& entry : kept) {
-            names.append(entry.first);
-            marks.append(QStringLiteral("?"));
-        }
-        const QByteArray sql = QStringLiteral("INSERT INTO canvas_objects (%1) VALUES (%2)")
-                                   .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
-                                   .toUtf8();
+        const QByteArray sql = store_values::insert_sql("canvas_objects", {QStringLiteral("object_id")}, kept);
         auto st = conn.prepare(sql.constData());
         st.bind(1, object_id);
         int i = 2;
@@ -191,15 +183,8 @@ bool ObjectStore::upsert_placement(const QString& object_id, const QString& slid
         st.bind(i, slide_id);
         st.run();
     } else {
-        QStringList names{QStringLiteral("object_id"), QStringLiteral("slide_id")};
-        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
-        for (const auto& entry : kept) {
-            names.append(entry.first);
-            marks.append(QStringLiteral("?"));
-        }
-        const QByteArray sql = QStringLiteral("INSERT INTO object_placements (%1) VALUES (%2)")
-                                   .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
-                                   .toUtf8();
+        const QByteArray sql = store_values::insert_sql(
+            "object_placements", {QStringLiteral("object_id"), QStringLiteral("slide_id")}, kept);
         auto st = conn.prepare(sql.constData());
         st.bind(1, object_id);
         st.bind(2, slide_id);

@@ -52,4 +52,17 @@ QVariantMap with_bool_columns(QVariantMap row, const QStringList& columns)
     return row;
 }
 
+QByteArray insert_sql(const char* table, const QStringList& key_columns, const QList<QPair<QString, QVariant>>& kept)
+{
+    QStringList names = key_columns;
+    for (const auto& entry : kept)
+        names.append(entry.first);
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QString::fromLatin1(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+        .toUtf8();
+}
+
 } // namespace store_values

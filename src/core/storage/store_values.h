@@ -18,6 +18,10 @@ QList<QPair<QString, QVariant>> keep_allowed(const QVariantMap& values, const QS
 // "a=?, b=?" for names that come from an allowlist.
 QString assignments(const QList<QPair<QString, QVariant>>& kept);
 
+// "INSERT INTO table (keys..., kept...) VALUES (?, ...)": the key columns
+// first, then the kept ones; every name comes from a fixed allowlist.
+QByteArray insert_sql(const char* table, const QStringList& key_columns, const QList<QPair<QString, QVariant>>& kept);
+
 // Any true/false spelling as 1 or 0.
 int flag(const QVariant& value);
 // Stored 0/1 columns of a row converted to booleans.
