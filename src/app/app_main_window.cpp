@@ -20,6 +20,7 @@
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/app_finalizer.h"
@@ -264,6 +265,26 @@ void AppMainWindow::_build_canvas()
 
 void AppMainWindow::_build_presentation()
 {
+    auto* service = new PresentationService(this);
+    PresentationService::Collaborators parts;
+    parts.pdf_canvas = pdf_canvas;
+    parts.matrix = context().matrix;
+    parts.selection_manager = context().selection_manager;
+    parts.mode_manager = context().mode_manager;
+    parts.mode_stage_manager = context().mode_stage_manager;
+    parts.status_snackbar = context().status_snackbar;
+    parts.presentation_manager = context().presentation_manager;
+    parts.sync_orchestrator = &SceneSyncService::get_instance();
+    parts.wake_up_slide = &Hydrator::wake_up_slide;
+    service->initialize(parts);
+    context().presentation_service = service;
+
+    // A case opens on its stored slides, or on one new blank slide.
+    connect(context().database_manager, &DatabaseManager::project_opened, service,
+            [s = QPointer<PresentationService>(service)] {
+                if (s && !s->load_slides_from_case())
+                    s->capture_current_slide(true, false);
+            });
 }
 
 void AppMainWindow::_build_video_engine()

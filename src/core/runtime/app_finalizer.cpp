@@ -7,6 +7,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/registries/task_registry.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/document_store.h"
@@ -77,9 +78,13 @@ void AppFinalizer::_stop_mcp_server()
 void AppFinalizer::_stop_presentation_service()
 {
     guarded("AppFinalizer: Warning during presentation service stop: %1", [] {
-        // Viewports and deck moves reach the case file before it closes.
-        if (PresentationManager* presentation = context().presentation_manager)
+        // The on-screen viewport and deck moves reach the case file before it closes.
+        if (PresentationService* service = context().presentation_service) {
+            service->flush_before_close();
+            service->shutdown();
+        } else if (PresentationManager* presentation = context().presentation_manager) {
             presentation->save_all_slides();
+        }
     });
 }
 

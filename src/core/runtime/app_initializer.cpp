@@ -1,7 +1,12 @@
 #include "core/runtime/app_initializer.h"
 
 #include "app/app_main_window.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_link_navigator.h"
 #include "core/runtime/app_context.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "core/selection/selection_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
@@ -58,10 +63,35 @@ void AppInitializer::_wire_preload()
 
 void AppInitializer::_wire_slide_link_navigator()
 {
+    PresentationManager* manager = context().presentation_manager;
+    if (!manager)
+        return;
+    QPointer<PresentationService> service = context().presentation_service;
+    auto* navigator = new SlideLinkNavigator(
+        manager,
+        [service](const QVariant& slide) {
+            if (service)
+                service->request_slide_switch(slide);
+        },
+        app);
+    context().slide_link_navigator = navigator;
+    if (app->pdf_canvas)
+        app->pdf_canvas->attach_slide_link_navigator(navigator);
 }
 
 void AppInitializer::_wire_canvas_signals()
 {
+    PresentationService* service = context().presentation_service;
+    GlobalStageCanvas* canvas = app->pdf_canvas;
+    if (!service || !canvas)
+        return;
+    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, service, &PresentationService::_reconnect_scene_signals);
+    if (canvas->scene())
+        service->_reconnect_scene_signals(canvas->scene());
+    QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, service, [service] { service->_trigger_thumbnail_update(); });
+    if (ModeStageManager* stages = context().mode_stage_manager)
+        QObject::connect(stages, &ModeStageManager::mode_changed, service,
+                         [service] { service->_trigger_thumbnail_update(); });
 }
 
 void AppInitializer::_wire_selection_observers()

@@ -281,6 +281,8 @@ TEST_F(IntakeTest, FreeSpaceChecks)
     EXPECT_TRUE(fits_on_disk(plan, tmp.filePath("no/such/folder"), std::numeric_limits<qint64>::max() / 2));
     const std::optional<qint64> free = free_bytes(case_folder);
     ASSERT_TRUE(free.has_value());
-    EXPECT_TRUE(fits_on_disk(plan, case_folder, *free - 10 - (1 << 20)));
-    EXPECT_FALSE(fits_on_disk(plan, case_folder, *free + 1));
+    // Other tests write and delete large files on the same disk meanwhile,
+    // so the margins are wide.
+    EXPECT_TRUE(fits_on_disk(plan, case_folder, *free / 4));
+    EXPECT_FALSE(fits_on_disk(plan, case_folder, *free * 4 + (qint64(1) << 40)));
 }

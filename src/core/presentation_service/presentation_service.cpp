@@ -1,0 +1,802 @@
+#include "core/presentation_service/presentation_service.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_rows.h"
+#include "core/runtime/overlay_mark.h"
+#include "core/selection/selection_manager.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+Logger& logger()
+{
+    static Logger& log = get_logger("core.presentation_service.presentation_service");
+    return log;
+}
+
+// Clears a flag however the scope ends.
+struct FlagGuard
+{
+    bool& flag;
+    ~FlagGuard() { flag = false; }
+};
+
+QString normalised_path(const QString& path)
+{
+    QString out = QDir::cleanPath(path);
+#ifdef Q_OS_WIN
+    out = out.toLower().replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    return out;
+}
+
+double now_seconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+CanvasStateNode state_from(const QVariant& value)
+{
+    if (value.canConvert<QVariantMap>() && value.typeId() != QMetaType::QString)
+        return CanvasStateNode::from_json(QJsonObject::fromVariantMap(value.toMap()));
+    return CanvasStateNode::from_json_text(value.toString());
+}
+
+QString slide_name_at(PresentationManager* manager, const QString& slide_id, const QString& fallback)
+{
+    if (!manager)
+        return fallback;
+    const QList<SlidePtr>& slides = manager->slides();
+    for (int i = 0; i < slides.size(); ++i) {
+        if (slides.at(i)->id == slide_id)
+            return slides.at(i)->title.isEmpty() ? QStringLiteral("Slide %1").arg(i + 1) : slides.at(i)->title;
+    }
+    return fallback;
+}
+
+} // namespace
+
+PresentationService::PresentationService(QObject* parent) : QObject(parent)
+{
+    thumbnail_generator = new ThumbnailGenerator(this, ThumbnailGenerator::DEFAULT_DEBOUNCE_MS);
+    thumbnail_update_timer = &thumbnail_generator->timer;
+    connect(thumbnail_update_timer, &QTimer::timeout, this, &PresentationService::_on_thumbnail_timeout);
+}
+
+void PresentationService::initialize(const Collaborators& c)
+{
+    _canvas = c.pdf_canvas;
+    _matrix = c.matrix ? c.matrix : &MatrixSlideObjects::get_instance();
+    _selection = c.selection_manager;
+    _modes = c.mode_manager;
+    _stage_modes = c.mode_stage_manager;
+    _mouse_router = c.mouse_router;
+    _snackbar = c.status_snackbar;
+    _manager = c.presentation_manager;
+    _timeline = c.presentation_timeline;
+    _sync_orchestrator = c.sync_orchestrator;
+    _pdf = c.pdf;
+    _wake_up = c.wake_up_slide;
+    _map_editor_active = c.map_editor_active;
+
+    MatrixSlideObjects* m = _matrix;
+    connect(m, &MatrixSlideObjects::object_registered, this, &PresentationService::_mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::object_removed, this, &PresentationService::_mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::node_updated, this, &PresentationService::_mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::object_moved, this, &PresentationService::_mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::object_resized, this, &PresentationService::_mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::metadata_changed, this, &PresentationService::_mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::visuals_changed, this, &PresentationService::_mark_canvas_dirty);
+}
+
+MatrixSlideObjects& PresentationService::matrix() const
+{
+    return _matrix ? *_matrix : MatrixSlideObjects::get_instance();
+}
+
+quint64 PresentationService::_items_geometry_hash(const QList<QPointer<QObject>>& items)
+{
+    QList<QPair<QString, QPointF>> entries;
+    entries.reserve(items.size());
+    for (const QPointer<QObject>& object : items) {
+        if (object.isNull())
+            return 0;
+        auto* item = qobject_cast<QGraphicsObject*>(object.data());
+        const QString id = object->property("object_id").toString();
+        entries.append({id, item ? item->pos() : QPointF()});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t seed = 0;
+    for (const auto& [id, pos] : entries) {
+        const QString text = QStringLiteral("%1:%2,%3").arg(id).arg(pos.x(), 0, 'f', 1).arg(pos.y(), 0, 'f', 1);
+        seed = qHash(text, seed);
+    }
+    return quint64(seed);
+}
+
+QList<CanvasObjectItem*> PresentationService::top_level_objects() const
+{
+    QGraphicsItem* background = _canvas ? _canvas->canvas_item() : nullptr;
+    QList<CanvasObjectItem*> out;
+    for (CanvasObjectItem* item : matrix().get_all_controllers()) {
+        QGraphicsItem* parent = item->parentItem();
+        if (!parent || parent == background)
+            out.append(item);
+    }
+    return out;
+}
+
+QString PresentationService::current_pdf_path() const
+{
+    return _pdf.current_path ? _pdf.current_path() : QString();
+}
+
+bool PresentationService::is_canvas_mode() const
+{
+    return !_stage_modes || _stage_modes->is_canvas_mode();
+}
+
+bool PresentationService::interaction_blocks_capture() const
+{
+    if (_mouse_router && _mouse_router->is_drawing())
+        return true;
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool PresentationService::write_slide_row(const SlidePtr& slide, std::optional<qint64> order) const
+{
+    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    if (!slide || !db || !db->has_project())
+        return false;
+    qint64 slide_order = 0;
+    if (order) {
+        slide_order = *order;
+    } else if (_manager) {
+        const int at = _manager->deck().index_of(slide->id);
+        slide_order = at < 0 ? 0 : at;
+    }
+    try {
+        db->slides().save_slide(slide->id, slide_rows::to_record(*slide, slide_order));
+        return true;
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("could not save slide %1: %2").arg(slide->id, redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+}
+
+void PresentationService::write_thumbnail(const QString& slide_id, const QByteArray& png) const
+{
+    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    if (!db || !db->has_project())
+        return;
+    try {
+        db->slides().save_slide_thumbnail(slide_id, png);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("could not save the thumbnail of slide %1: %2")
+                           .arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void PresentationService::post_notice(int event_type, const QString& name, int index) const
+{
+    if (_snackbar)
+        _snackbar->log_event(name, SnackbarEventType(event_type), 0, index);
+}
+
+// ---- slide switch ------------------------------------------------------
+
+std::optional<PresentationService::Target> PresentationService::resolve_target(const QVariant& data,
+                                                                              QString* resolved_id) const
+{
+    if (data.canConvert<SlidePtr>() && data.metaType() == QMetaType::fromType<SlidePtr>()) {
+        const SlidePtr slide = data.value<SlidePtr>();
+        if (!slide)
+            return std::nullopt;
+        *resolved_id = slide->id;
+        return Target{slide->id, slide->page_number, slide->pdf_path, slide->state};
+    }
+    if (data.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap record = data.toMap();
+        if (!record.contains(QStringLiteral("id")))
+            return std::nullopt;
+        Target t;
+        t.id = record.value(QStringLiteral("id")).toString();
+        *resolved_id = t.id;
+        t.page_number = record.value(QStringLiteral("page_number"), 0).toInt();
+        t.pdf_path = record.value(QStringLiteral("pdf_path")).toString();
+        if (record.contains(QStringLiteral("state")))
+            t.state = state_from(record.value(QStringLiteral("state")));
+        else if (record.contains(QStringLiteral("metadata")))
+            t.state = state_from(record.value(QStringLiteral("metadata")));
+        return t;
+    }
+    if (data.typeId() == QMetaType::QString) {
+        const SlidePtr slide = _manager ? _manager->get_slide(data.toString()) : nullptr;
+        if (!slide)
+            return std::nullopt;
+        *resolved_id = slide->id;
+        return Target{slide->id, slide->page_number, slide->pdf_path, slide->state};
+    }
+    return std::nullopt;
+}
+
+void PresentationService::request_slide_switch(const QVariant& slide_data)
+{
+    QString early_id;
+    (void)resolve_target(slide_data, &early_id);
+    if (!early_id.isEmpty() && early_id == current_slide_id)
+        return;
+    if (_is_switching_slide) {
+        if (_timeline)
+            _timeline->select_slide_by_id(current_slide_id);
+        return;
+    }
+    _is_switching_slide = true;
+    thumbnail_update_timer->stop();
+
+    const bool suspend_paint =
+        _canvas && _modes && _modes->is_focus_active() && _map_editor_active && _map_editor_active();
+    if (suspend_paint)
+        _canvas->setUpdatesEnabled(false);
+
+    bool landed = false;
+    try {
+        switch_steps(slide_data, &landed);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("slide switch failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+
+    if (suspend_paint && _canvas)
+        _canvas->setUpdatesEnabled(true);
+    QCoreApplication::processEvents();
+    if (_selection && _selection->signalsBlocked())
+        _selection->blockSignals(false);
+    _is_switching_slide = false;
+    if (_canvas)
+        _canvas->viewport()->update();
+    if (_timeline && !current_slide_id.isEmpty() && _timeline->get_active_slide_id() != current_slide_id)
+        _timeline->select_slide_by_id(current_slide_id);
+    thumbnail_update_timer->start();
+
+    // Told only now, with scene, objects, page and viewport in place and the
+    // switch released, so a listener sees the settled slide.
+    if (landed && _manager)
+        state_store().set_active_slide(_manager->get_slide(current_slide_id));
+}
+
+void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
+{
+    if (_selection)
+        _selection->clear_selection();
+    if (_modes) {
+        _modes->set_focus_item(nullptr);
+        if (_modes->current_mode() != QLatin1String("select"))
+            _modes->set_mode(QStringLiteral("select"));
+        else if (_mouse_router)
+            _mouse_router->set_active_tool(QStringLiteral("select"));
+    }
+    _save_slide_state(false);
+
+    QString target_id;
+    const std::optional<Target> target = resolve_target(slide_data, &target_id);
+    if (!target) {
+        if (slide_data.typeId() == QMetaType::QString)
+            logger().warning(QStringLiteral("Invalid slide selection data (string): %1").arg(slide_data.toString()));
+        else
+            logger().warning(QStringLiteral("Invalid slide selection data (type %1): %2")
+                                 .arg(QString::fromLatin1(slide_data.typeName()), slide_data.toString()));
+        return;
+    }
+
+    MatrixSlideObjects& m = matrix();
+    m.park_slide(current_slide_id);
+    if (_selection) {
+        _selection->blockSignals(true);
+        _selection->clear_registered_items();
+    }
+
+    bool cached = false;
+    QGraphicsScene* cached_scene = _manager ? _manager->get_scene(target->id) : nullptr;
+    if (cached_scene && m.restore_slide(target->id)) {
+        const QList<CanvasObjectItem*> live = m.get_all_controllers();
+        if (!live.isEmpty()) {
+            cached = true;
+            logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(target->id));
+            if (_canvas)
+                _canvas->set_scene(cached_scene);
+            for (CanvasObjectItem* item : live) {
+                const QPointer<CanvasObjectItem> guard(item);
+                if (guard.isNull() || item->is_background() || ui_overlay::is_ui_overlay(item))
+                    continue;
+                if (_selection)
+                    _selection->register_item(item);
+                if (item->is_pdf_page())
+                    continue;
+                if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
+                    item->sync_from_matrix(*meta);
+            }
+        } else {
+            m.invalidate_slide_cache(target->id);
+            m.park_slide(QString());
+        }
+    }
+    if (!cached) {
+        logger().info(QStringLiteral("Hydrating slide %1 from DB (first visit)").arg(target->id));
+        auto* scene = new QGraphicsScene(_canvas.data());
+        if (_canvas) {
+            scene->setSceneRect(_canvas->sceneRect());
+            _canvas->set_scene(scene);
+        }
+        if (_manager)
+            _manager->set_scene(target->id, scene);
+        m.hydrate_canvas(target->id, scene);
+    }
+
+    const QString open_path = current_pdf_path();
+    if (!target->pdf_path.isEmpty()) {
+        const bool changed = normalised_path(target->pdf_path) != normalised_path(open_path);
+        if (changed) {
+            logger().info(QStringLiteral("Loading PDF %1 for slide %2")
+                              .arg(QFileInfo(target->pdf_path).fileName(), target->id));
+            if (_pdf.load_pdf)
+                _pdf.load_pdf(target->pdf_path);
+        }
+        if (_pdf.set_page)
+            _pdf.set_page(target->page_number, changed);
+        if (_wake_up && _canvas && _canvas->scene())
+            _wake_up(_canvas->scene());
+    } else if (_pdf.set_page) {
+        if (!open_path.isEmpty())
+            _pdf.set_page(-1, false);
+        else
+            _pdf.set_page(0, true);
+    }
+
+    if (target->state && _canvas)
+        _canvas->set_viewport_state(*target->state);
+    if (_selection)
+        _selection->blockSignals(false);
+
+    current_slide_id = target->id;
+    if (_manager)
+        _manager->switch_to_slide(target->id);
+    *landed = true;
+
+    if (_canvas) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool in_timeline = focus && _timeline && (focus == _timeline || _timeline->isAncestorOf(focus));
+        if (!in_timeline)
+            _canvas->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- saving ------------------------------------------------------------
+
+void PresentationService::_save_slide_state(bool restore_selection)
+{
+    if (current_slide_id.isEmpty() || !_timeline || !_manager)
+        return;
+    const SlidePtr slide = _manager->get_slide(current_slide_id);
+    if (!slide)
+        return;
+    MatrixSlideObjects& m = matrix();
+    QPointer<QGraphicsScene> scene = _canvas ? _canvas->scene() : nullptr;
+    QStringList remembered;
+    bool scene_was_blocked = false;
+    if (scene) {
+        remembered = m.get_selection();
+        scene_was_blocked = scene->blockSignals(true);
+        m.clear_selection();
+    }
+    const auto finish = [&] {
+        if (!scene)
+            return;
+        if (restore_selection && !remembered.isEmpty())
+            m.set_selection(remembered);
+        scene->blockSignals(scene_was_blocked);
+        scene->update();
+    };
+
+    for (CanvasObjectItem* item : m.get_all_controllers())
+        if (item->is_pdf_page())
+            item->sync_to_registry();
+
+    const QList<CanvasObjectItem*> top = top_level_objects();
+    if (top.isEmpty()) {
+        const QList<CanvasObjectItem*> live = m.get_all_controllers();
+        if (!live.isEmpty()) {
+            QSet<QString> ids;
+            for (CanvasObjectItem* item : live)
+                ids.insert(item->object_id());
+            logger().warning(QStringLiteral("Skipping save for %1 — 0 top-level items but %2 in registry (stale scene refs).")
+                                 .arg(current_slide_id)
+                                 .arg(ids.size()));
+            finish();
+            return;
+        }
+    }
+
+    slide->items.clear();
+    slide->object_ids.clear();
+    for (CanvasObjectItem* item : top) {
+        slide->items.append(QPointer<QObject>(item));
+        if (!item->object_id().isEmpty())
+            slide->object_ids.append(item->object_id());
+    }
+    slide->pdf_path = current_pdf_path();
+    if (_canvas)
+        slide->state = _canvas->get_viewport_state();
+    slide->items_geometry = QVariant::fromValue(_items_geometry_hash(slide->items));
+    slide->_is_dirty = false;
+    logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
+                       .arg(slide->id, _manager->deck().id)
+                       .arg(top.size()));
+    write_slide_row(slide);
+    _timeline->update_slide(slide);
+    finish();
+}
+
+// ---- capture -----------------------------------------------------------
+
+void PresentationService::capture_current_slide(bool force_new, bool clear_items)
+{
+    try {
+        capture_steps(force_new, clear_items);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("slide capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void PresentationService::capture_steps(bool force_new, bool clear_items)
+{
+    if (_is_closing || !_canvas || !_timeline || _is_switching_slide)
+        return;
+    if (_mouse_router && _mouse_router->is_drawing())
+        return;
+    if (matrix().is_batch_updating())
+        return;
+    if (!force_new && !thumbnail_generator->is_dirty())
+        return;
+    if (!force_new) {
+        _capture(false, clear_items);
+        return;
+    }
+    thumbnail_generator->mark_dirty();
+    _is_switching_slide = true;
+    FlagGuard release{_is_switching_slide};
+    _save_slide_state(false);
+    MatrixSlideObjects& m = matrix();
+    if (clear_items) {
+        if (!current_slide_id.isEmpty() && _manager)
+            _manager->set_scene(current_slide_id, _canvas->scene());
+        m.park_slide(current_slide_id);
+        if (_selection) {
+            _selection->clear_registered_items();
+            _selection->clear_selection();
+        }
+        if (current_pdf_path().isEmpty() && _pdf.set_page)
+            _pdf.set_page(0, true);
+    }
+    auto* scene = new QGraphicsScene(_canvas.data());
+    scene->setSceneRect(_canvas->sceneRect());
+    _reconnect_scene_signals(scene);
+    _canvas->set_scene(scene);
+    if (!clear_items && _manager && !_manager->current_slide_id().isEmpty())
+        m.hydrate_canvas(_manager->current_slide_id(), scene);
+    _capture(true, clear_items);
+}
+
+void PresentationService::_capture(bool force_new, bool /*clear_items*/)
+{
+    QRectF rect = _canvas->canvas_rect();
+    if (rect.isEmpty() || !rect.isValid())
+        rect = QRectF(0, 0, _canvas->canvas_width(), _canvas->canvas_height());
+    const bool canvas_mode = is_canvas_mode();
+    QList<QGraphicsItem*> objects;
+    for (CanvasObjectItem* item : matrix().get_all_controllers())
+        objects.append(item);
+    const QByteArray png = ThumbnailGenerator::render_to_png_bytes(
+        _canvas->scene(), rect, canvas_mode ? _canvas->canvas_item() : nullptr, objects);
+
+    CanvasStateNode state = _canvas->get_viewport_state();
+    if (!canvas_mode && !rect.isEmpty())
+        state.center = rect.center();
+    const QString pdf_path = current_pdf_path();
+    if (!pdf_path.isEmpty())
+        state.metadata.insert(QStringLiteral("pdf_path"), pdf_path);
+
+    const QList<CanvasObjectItem*> top = top_level_objects();
+    QList<QPointer<QObject>> items;
+    for (CanvasObjectItem* item : top)
+        items.append(QPointer<QObject>(item));
+    const quint64 geometry = _items_geometry_hash(items);
+
+    QString target = current_slide_id;
+    if (target.isEmpty() && !force_new)
+        target = _timeline->get_active_slide_id();
+    if (target.isEmpty() && !force_new && top.isEmpty() && !canvas_mode) {
+        logger().debug(QStringLiteral("Skipping auto-generation of slide as stage is empty."));
+        return;
+    }
+
+    const SlidePtr existing = (!force_new && !target.isEmpty() && _manager) ? _manager->get_slide(target) : nullptr;
+    if (existing) {
+        const bool changed = existing->image_data != png || existing->page_number != state.page_number ||
+                             !(existing->state == state) || !existing->items_geometry.isValid() ||
+                             existing->items_geometry.toULongLong() != geometry;
+        thumbnail_generator->clear_dirty();
+        if (!changed)
+            return;
+        existing->page_number = state.page_number;
+        existing->pdf_path = pdf_path;
+        existing->state = state;
+        existing->image_data = png;
+        existing->items = items;
+        existing->items_geometry = QVariant::fromValue(geometry);
+        existing->timestamp = now_seconds();
+        write_thumbnail(existing->id, png);
+        _timeline->update_slide(existing);
+        current_slide_id = target;
+        return;
+    }
+
+    auto slide = std::make_shared<SlideModel>(state.page_number, png, state, pdf_path, SlideModel::new_slide_id());
+    slide->items = items;
+    slide->timestamp = now_seconds();
+    slide->items_geometry = QVariant::fromValue(geometry);
+    thumbnail_generator->clear_dirty();
+    write_thumbnail(slide->id, png);
+    current_slide_id = slide->id;
+    if (_manager) {
+        _manager->switch_to_slide(slide->id);
+        _manager->add_slide(slide, _canvas->scene());
+    }
+    _timeline->add_slide_to_timeline(slide, force_new);
+    if (_manager) {
+        const int at = _manager->deck().index_of(slide->id);
+        write_slide_row(slide, at < 0 ? qint64(_manager->slides().size() - 1) : qint64(at));
+    }
+    if (force_new)
+        post_notice(int(SnackbarEventType::ADD_SLIDE), slide_name_at(_manager, slide->id, QStringLiteral("New Slide")));
+}
+
+void PresentationService::request_new_slide()
+{
+    state_store().set_active_slide(nullptr);
+    const bool was_blocked = _selection ? _selection->blockSignals(true) : false;
+    try {
+        capture_current_slide(true, true);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("new slide failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    if (_selection)
+        _selection->blockSignals(was_blocked);
+    if (!current_slide_id.isEmpty() && _manager)
+        state_store().set_active_slide(_manager->get_slide(current_slide_id));
+}
+
+void PresentationService::request_delete_slide()
+{
+    if (!_timeline)
+        return;
+    const QString slide_id = _timeline->get_active_slide_id();
+    if (slide_id.isEmpty())
+        return;
+    matrix().invalidate_slide_cache(slide_id);
+    if (slide_id == current_slide_id) {
+        current_slide_id.clear();
+        if (_manager)
+            _manager->switch_to_slide(QString());
+    }
+    const QString name = slide_name_at(_manager, slide_id, QStringLiteral("Slide"));
+    if (!_timeline->delete_selected_slide())
+        return;
+    post_notice(int(SnackbarEventType::DELETE_SLIDE), name);
+    if (_timeline && _timeline->get_active_slide_id().isEmpty()) {
+        _clear_canvas();
+        logger().info(QStringLiteral("Last slide deleted, cleared canvas overlays."));
+    }
+}
+
+void PresentationService::on_slide_moved(const QString& slide_name, int new_index)
+{
+    post_notice(int(SnackbarEventType::MOVE_SLIDE), slide_name, new_index);
+}
+
+void PresentationService::_clear_canvas()
+{
+    if (!_canvas || !_canvas->scene())
+        return;
+    QGraphicsScene* scene = _canvas->scene();
+    for (CanvasObjectItem* item : top_level_objects())
+        if (item->scene())
+            scene->removeItem(item);
+    if (_selection) {
+        _selection->clear_selection();
+        _selection->clear_registered_items();
+    }
+    scene->update();
+}
+
+void PresentationService::_safe_sync_with_scene(QGraphicsScene* scene)
+{
+    const QPointer<QGraphicsScene> guard(scene);
+    if (!guard.isNull() && _selection)
+        _selection->sync_with_scene(scene);
+}
+
+// ---- thumbnails --------------------------------------------------------
+
+void PresentationService::_mark_canvas_dirty()
+{
+    thumbnail_generator->mark_dirty();
+}
+
+void PresentationService::_reconnect_scene_signals(QGraphicsScene* scene)
+{
+    thumbnail_generator->connect_scene(scene, this, &PresentationService::_trigger_thumbnail_update);
+}
+
+void PresentationService::_trigger_thumbnail_update()
+{
+    if (_is_closing || _is_switching_slide || thumbnail_generator->is_updating())
+        return;
+    if (interaction_blocks_capture())
+        return;
+    thumbnail_generator->request_capture();
+}
+
+void PresentationService::_on_thumbnail_timeout()
+{
+    if (_is_closing || _is_switching_slide || thumbnail_generator->is_updating() || interaction_blocks_capture())
+        return;
+    thumbnail_generator->set_updating(true);
+    try {
+        capture_current_slide(false, false);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("thumbnail capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    thumbnail_generator->set_updating(false);
+}
+
+void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, const QString& current)
+{
+    if (!_canvas || !_timeline || slide_ids.isEmpty())
+        return;
+    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    if (db && db->has_project()) {
+        for (const QString& id : slide_ids) {
+            QByteArray png;
+            try {
+                png = db->slides().get_slide_thumbnail(id);
+            } catch (const std::exception& e) {
+                logger().error(QStringLiteral("could not read the thumbnail of slide %1: %2")
+                                   .arg(id, redact_text(QString::fromUtf8(e.what()))));
+            }
+            const SlidePtr slide = _manager->get_slide(id);
+            if (png.isEmpty() || !slide)
+                continue;
+            slide->image_data = png;
+            _timeline->update_slide(slide);
+        }
+    }
+    if (!current.isEmpty()) {
+        thumbnail_generator->mark_dirty();
+        thumbnail_generator->request_capture();
+    }
+}
+
+// ---- case open and exit ------------------------------------------------
+
+bool PresentationService::load_slides_from_case()
+{
+    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    if (!db || !db->has_project() || !_timeline || !_canvas)
+        return false;
+    QVariantList deck_rows;
+    QVariantList slide_rows_list;
+    try {
+        deck_rows = db->slides().get_ordered_decks();
+        slide_rows_list = db->slides().get_ordered_slides();
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("could not read the slides: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+
+    QList<SlidePtr> slides;
+    for (int i = 0; i < slide_rows_list.size(); ++i)
+        slides.append(slide_rows::from_row(slide_rows_list.at(i).toMap(), i));
+
+    // Tiles selected while filling must not switch the canvas.
+    _is_switching_slide = true;
+    {
+        FlagGuard release{_is_switching_slide};
+        _manager->clear();
+        _timeline->clear_all();
+        QStringList stored_decks;
+        for (const QVariant& row : deck_rows)
+            stored_decks.append(row.toMap().value(QStringLiteral("deck_id")).toString());
+        // Slides of a deck that has no row of its own (the first deck of a
+        // case) get their row first.
+        QStringList row_ids;
+        for (const SlidePtr& slide : slides) {
+            if (!slide->deck_id.isEmpty() && !stored_decks.contains(slide->deck_id) && !row_ids.contains(slide->deck_id)) {
+                _timeline->add_timeline_row(std::nullopt, slide->deck_id, false);
+                row_ids.append(slide->deck_id);
+            }
+        }
+        for (const QVariant& value : deck_rows) {
+            const QVariantMap row = value.toMap();
+            const QString title = row.value(QStringLiteral("title")).toString();
+            _timeline->add_timeline_row(title.isEmpty() ? std::nullopt : std::optional<QString>(title),
+                                        row.value(QStringLiteral("deck_id")).toString(), false);
+        }
+        if (_timeline->rows.isEmpty())
+            _timeline->add_timeline_row(std::nullopt, _manager->deck().id, false);
+        for (const SlidePtr& slide : slides) {
+            _manager->add_slide(slide);
+            _timeline->add_slide_to_timeline(slide, true);
+        }
+    }
+    if (slides.isEmpty())
+        return false;
+
+    const SlidePtr first = slides.first();
+    MatrixSlideObjects& m = matrix();
+    m.park_slide(QString());
+    current_slide_id = first->id;
+    auto* scene = new QGraphicsScene(_canvas.data());
+    scene->setSceneRect(_canvas->sceneRect());
+    _reconnect_scene_signals(scene);
+    _canvas->set_scene(scene);
+    _manager->set_scene(first->id, scene);
+    m.hydrate_canvas(first->id, scene);
+    _canvas->set_viewport_state(first->state);
+    _manager->switch_to_slide(first->id);
+    _timeline->select_slide_by_id(first->id);
+    state_store().set_active_slide(first);
+    QStringList ids;
+    for (const SlidePtr& slide : slides)
+        ids.append(slide->id);
+    generate_all_thumbnails(ids, first->id);
+    return true;
+}
+
+bool PresentationService::flush_before_close()
+{
+    // The slide on screen keeps the viewport it was left with, and every
+    // deck and order change reaches the case before it closes.
+    if (!_is_closing)
+        _save_slide_state(false);
+    return _manager && _manager->save_all_slides();
+}
+
+void PresentationService::shutdown()
+{
+    if (_is_closing)
+        return;
+    thumbnail_update_timer->stop();
+    flush_before_close();
+    _is_closing = true;
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/presentation/slide_model.h"
+#include "core/presentation_service/thumbnail_generator.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class CanvasEventRouter;
+class CanvasObjectItem;
+class GlobalStageCanvas;
+class MatrixSlideObjects;
+class ModeManager;
+class ModeStageManager;
+class PresentationManager;
+class QGraphicsItem;
+class QGraphicsScene;
+class SelectionManager;
+class StatusSnackbar;
+class UIPresentationTimeline;
+
+// Passes the one shared canvas from slide to slide: saves the slide being
+// left, parks its objects, shows the next slide's cached scene or hydrates
+// a new one, applies page and viewport, and announces the active slide once
+// the switch has settled. Also captures the canvas into slides and keeps
+// their thumbnails fresh. GUI thread only.
+class PresentationService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The open document as the service needs it; every hook may be empty.
+    struct PdfHooks
+    {
+        std::function<QString()> current_path;
+        std::function<void(const QString& path)> load_pdf;
+        std::function<void(int page, bool force)> set_page;
+    };
+
+    // Every collaborator may be missing.
+    struct Collaborators
+    {
+        GlobalStageCanvas* pdf_canvas = nullptr;
+        MatrixSlideObjects* matrix = nullptr; // none: the process-wide registry
+        SelectionManager* selection_manager = nullptr;
+        ModeManager* mode_manager = nullptr;
+        ModeStageManager* mode_stage_manager = nullptr;
+        CanvasEventRouter* mouse_router = nullptr;
+        StatusSnackbar* status_snackbar = nullptr;
+        PresentationManager* presentation_manager = nullptr;
+        UIPresentationTimeline* presentation_timeline = nullptr;
+        QObject* sync_orchestrator = nullptr;
+        PdfHooks pdf{};
+        // Lets the items of a freshly shown scene render (the hydrator's wake-up).
+        std::function<int(QGraphicsScene*)> wake_up_slide;
+        // Whether the canvas view's map editor is open (paint suspension in focus mode).
+        std::function<bool()> map_editor_active;
+    };
+
+    explicit PresentationService(QObject* parent = nullptr);
+
+    void initialize(const Collaborators& collaborators);
+
+    QString current_slide_id; // empty: none
+    bool _is_switching_slide = false;
+    bool _is_closing = false;
+    ThumbnailGenerator* thumbnail_generator = nullptr;
+    QTimer* thumbnail_update_timer = nullptr;
+
+    // Hash of the items' ids and positions; 0 when an item is gone.
+    static quint64 _items_geometry_hash(const QList<QPointer<QObject>>& items);
+
+    // The live registry objects whose parent is none or the stage page.
+    QList<CanvasObjectItem*> top_level_objects() const;
+    MatrixSlideObjects& matrix() const;
+
+    // Reads the open case's decks and slides into the manager and the
+    // timeline and shows the first slide; false when the case holds none.
+    bool load_slides_from_case();
+    // Before a case closes: the slide on screen and every slide row
+    // (viewport, deck, order) written; false when nothing could be written.
+    bool flush_before_close();
+    // Application exit: timer stopped, the flush, then the closing flag.
+    void shutdown();
+
+public slots:
+    void request_slide_switch(const QVariant& slide_data);
+    void request_slide_switch_to(const SlidePtr& slide) { request_slide_switch(QVariant::fromValue(slide)); }
+    void capture_current_slide(bool force_new = false, bool clear_items = false);
+    void request_new_slide();
+    void request_delete_slide();
+    void on_slide_moved(const QString& slide_name, int new_index);
+    void _save_slide_state(bool restore_selection = true);
+    void _clear_canvas();
+    void _safe_sync_with_scene(QGraphicsScene* scene);
+
+    void _mark_canvas_dirty();
+    void _reconnect_scene_signals(QGraphicsScene* scene);
+    void _trigger_thumbnail_update();
+    void _on_thumbnail_timeout();
+    void generate_all_thumbnails(const QStringList& slide_ids, const QString& current_slide_id = {});
+
+private:
+    struct Target
+    {
+        QString id;
+        int page_number = 0;
+        QString pdf_path;
+        std::optional<CanvasStateNode> state;
+    };
+    std::optional<Target> resolve_target(const QVariant& slide_data, QString* resolved_id) const;
+    bool interaction_blocks_capture() const;
+    bool write_slide_row(const SlidePtr& slide, std::optional<qint64> order = std::nullopt) const;
+    void write_thumbnail(const QString& slide_id, const QByteArray& png) const;
+    void post_notice(int event_type, const QString& name, int index = -1) const;
+    QString current_pdf_path() const;
+    bool is_canvas_mode() const;
+    void switch_steps(const QVariant& slide_data, bool* landed);
+    void capture_steps(bool force_new, bool clear_items);
+    void _capture(bool force_new, bool clear_items);
+
+    QPointer<GlobalStageCanvas> _canvas;
+    MatrixSlideObjects* _matrix = nullptr;
+    QPointer<SelectionManager> _selection;
+    QPointer<ModeManager> _modes;
+    QPointer<ModeStageManager> _stage_modes;
+    QPointer<CanvasEventRouter> _mouse_router;
+    QPointer<StatusSnackbar> _snackbar;
+    QPointer<PresentationManager> _manager;
+    QPointer<UIPresentationTimeline> _timeline;
+    QPointer<QObject> _sync_orchestrator;
+    PdfHooks _pdf;
+    std::function<int(QGraphicsScene*)> _wake_up;
+    std::function<bool()> _map_editor_active;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class PresentationManager;
+
+// Follows links between slides and remembers the way back. Knows only
+// slide ids; any slide change it did not make itself forgets the way back.
+class SlideLinkNavigator : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes a slide record or a slide id (the presentation service's switch).
+    using SwitchFunction = std::function<void(const QVariant& slide)>;
+
+    explicit SlideLinkNavigator(PresentationManager* manager, SwitchFunction switch_function = {},
+                                QObject* parent = nullptr);
+
+    void set_switch_function(SwitchFunction switch_function) { _switch = std::move(switch_function); }
+
+    Q_INVOKABLE bool can_go_back() const { return !_stack.isEmpty(); }
+    int depth() const { return int(_stack.size()); }
+    QStringList stack() const { return _stack; }
+
+public slots:
+    void clear();
+    bool follow(const QString& target_slide_id);
+    bool back();
+
+signals:
+    void can_go_back_changed(bool can_go_back);
+
+private:
+    void switch_to(const QString& slide_id);
+    QString current_id() const;
+    void _on_slide_changed(const QString& slide_id);
+
+    QPointer<PresentationManager> _manager;
+    SwitchFunction _switch;
+    QStringList _stack;
+    bool _navigating = false;
+};

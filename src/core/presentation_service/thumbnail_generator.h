@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QTimer>
+
+#include <QGraphicsScene>
+
+class QGraphicsItem;
+
+// The quiet-period timer and the dirty/updating flags behind slide
+// thumbnails, and the render of a slide page to PNG bytes.
+class ThumbnailGenerator : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DEFAULT_DEBOUNCE_MS = 1000;
+
+    explicit ThumbnailGenerator(QObject* parent = nullptr, int debounce_ms = DEFAULT_DEBOUNCE_MS);
+
+    QTimer timer;
+
+    bool is_dirty() const { return _is_dirty; }
+    void mark_dirty() { _is_dirty = true; }
+    void clear_dirty() { _is_dirty = false; }
+    bool is_updating() const { return _is_updating; }
+    void set_updating(bool value) { _is_updating = value; }
+
+    // Restarts the quiet period: the timeout comes one period after the
+    // last request.
+    void request_capture() { timer.start(); }
+    // Unique connection of the scene's changed signal to `slot`.
+    template <typename Receiver, typename Slot>
+    void connect_scene(QGraphicsScene* scene, Receiver* receiver, Slot slot);
+
+    // PNG of the page rectangle, one pixel per scene unit; empty bytes for an
+    // empty rectangle. The scene carries `is_thumbnail_render` meanwhile.
+    static QByteArray render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect,
+                                          QGraphicsItem* canvas_item, const QList<QGraphicsItem*>& objects);
+
+private:
+    bool _is_dirty = false;
+    bool _is_updating = false;
+};
+
+template <typename Receiver, typename Slot>
+void ThumbnailGenerator::connect_scene(QGraphicsScene* scene, Receiver* receiver, Slot slot)
+{
+    if (scene && receiver)
+        QObject::connect(scene, &QGraphicsScene::changed, receiver, slot, Qt::UniqueConnection);
+}

@@ -1,0 +1,116 @@
+#include "slide_switch_fixture.h"
+
+#include "core/storage/object_store.h"
+
+#include <QPainter>
+
+void BoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->fillRect(_rect, Qt::darkBlue);
+}
+
+SlideSwitchRig::SlideSwitchRig(const QString& root)
+{
+    db = std::make_unique<DatabaseManager>(root + "/state");
+    db->set_base_cases_dir(root + "/cases");
+    case_path = db->create_case_project("Case", root);
+    db->open_project(case_path);
+    build();
+}
+
+SlideSwitchRig::~SlideSwitchRig()
+{
+    tear_down();
+    db->close_project();
+}
+
+void SlideSwitchRig::build()
+{
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    matrix.nuclear_purge();
+    for (const QString& id : matrix.parked_slide_ids())
+        matrix.invalidate_slide_cache(id);
+    canvas = std::make_unique<GlobalStageCanvas>();
+    canvas->resize(800, 450);
+    canvas->show();
+    manager = std::make_unique<PresentationManager>();
+    manager->set_database(db.get());
+    timeline = std::make_unique<UIPresentationTimeline>();
+    timeline->set_presentation_manager(manager.get());
+    timeline->set_batch_flag_target(&matrix);
+    service = std::make_unique<PresentationService>();
+    snackbar = std::make_unique<StatusSnackbar>();
+
+    PresentationService::Collaborators c;
+    c.pdf_canvas = canvas.get();
+    c.matrix = &matrix;
+    c.presentation_manager = manager.get();
+    c.presentation_timeline = timeline.get();
+    c.status_snackbar = snackbar.get();
+    service->initialize(c);
+
+    matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
+        return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
+    });
+    matrix.set_hydrator([this](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+        ++hydrations;
+        for (const QVariant& value : db->objects().get_slide_objects(slide_id)) {
+            const QVariantMap row = value.toMap();
+            auto* item = new BoxItem(row.value("object_id").toString());
+            scene->addItem(item);
+            item->setPos(row.value("rel_x").toDouble(), row.value("rel_y").toDouble());
+            m->register_clone(item->object_id(), item);
+        }
+    });
+
+    PresentationService* s = service.get();
+    QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
+                     &PresentationService::request_slide_switch_to);
+    QObject::connect(timeline.get(), &UIPresentationTimeline::new_slide_requested, s,
+                     &PresentationService::request_new_slide);
+    QObject::connect(timeline.get(), &UIPresentationTimeline::delete_slide_requested, s,
+                     &PresentationService::request_delete_slide);
+    QObject::connect(timeline.get(), &UIPresentationTimeline::slide_moved, s, &PresentationService::on_slide_moved);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::_reconnect_scene_signals);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s, &PresentationService::_trigger_thumbnail_update);
+    s->_reconnect_scene_signals(canvas->scene());
+
+    // Case open: the stored slides, else the one blank slide of a new case.
+    if (!s->load_slides_from_case())
+        s->capture_current_slide(true, false);
+}
+
+void SlideSwitchRig::tear_down()
+{
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    matrix.set_hydrator({});
+    matrix.set_current_slide_provider({});
+    service.reset();
+    snackbar.reset();
+    timeline.reset();
+    manager.reset();
+    canvas.reset();
+    matrix.nuclear_purge();
+}
+
+void SlideSwitchRig::reopen_case()
+{
+    service->flush_before_close();
+    tear_down();
+    db->close_project();
+    db->open_project(case_path);
+    build();
+}
+
+BoxItem* SlideSwitchRig::place(const QString& object_id, const QPointF& pos)
+{
+    db->objects().update_object(object_id, {{"object_type", "Box"},
+                                            {"slide_id", service->current_slide_id},
+                                            {"rel_x", pos.x()},
+                                            {"rel_y", pos.y()}});
+    auto* item = new BoxItem(object_id);
+    canvas->scene()->addItem(item);
+    item->setPos(pos);
+    MatrixSlideObjects::get_instance().register_clone(object_id, item);
+    return item;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A plain rectangle object for the canvas.
+class BoxItem : public CanvasObjectItem
+{
+public:
+    explicit BoxItem(const QString& id, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect) {}
+    QRectF boundingRect() const override { return _rect; }
+    std::optional<QRectF> item_rect() const override { return _rect; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QRectF _rect;
+};
+
+// The window's presentation half on a real case file: canvas view,
+// manager, timeline panel and service, wired as the main window wires
+// them. Stored objects are hydrated from the case's canvas_objects rows.
+class SlideSwitchRig
+{
+public:
+    explicit SlideSwitchRig(const QString& root);
+    ~SlideSwitchRig();
+
+    // Builds the window half over the case (again after reopen_case).
+    void build();
+    void tear_down();
+    void reopen_case();
+
+    // A stored object on the current slide, live on the canvas.
+    BoxItem* place(const QString& object_id, const QPointF& pos);
+
+    QTemporaryDir* dir = nullptr;
+    std::unique_ptr<DatabaseManager> db;
+    QString case_path;
+    std::unique_ptr<GlobalStageCanvas> canvas;
+    std::unique_ptr<PresentationManager> manager;
+    std::unique_ptr<UIPresentationTimeline> timeline;
+    std::unique_ptr<PresentationService> service;
+    std::unique_ptr<StatusSnackbar> snackbar;
+    int hydrations = 0;
+};

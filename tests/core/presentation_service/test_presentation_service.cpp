@@ -1,0 +1,362 @@
+#include "slide_switch_fixture.h"
+
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/storage/slide_store.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/timeline_list_view.h"
+#include "ui/panels/presentation_timeline/timeline_row.h"
+#include "ui/widgets/inputs/labeled_input_title_rename.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PresentationServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UndoManager::get_instance().clear();
+        rig = std::make_unique<SlideSwitchRig>(dir.path());
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        UndoManager::get_instance().clear();
+    }
+
+    QStringList manager_ids() const
+    {
+        QStringList ids;
+        for (const SlidePtr& s : rig->manager->slides())
+            ids.append(s->id);
+        return ids;
+    }
+    QVariantMap stored_row(const QString& slide_id) const
+    {
+        for (const QVariant& row : rig->db->slides().get_ordered_slides())
+            if (row.toMap().value("slide_id").toString() == slide_id)
+                return row.toMap();
+        return {};
+    }
+    static bool is_png(const QByteArray& bytes) { return bytes.startsWith("\x89PNG"); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SlideSwitchRig> rig;
+};
+
+TEST_F(PresentationServiceTest, NewCaseStartsWithOneDeckAndOneBlankSlide)
+{
+    ASSERT_EQ(rig->manager->slides().size(), 1);
+    ASSERT_EQ(rig->timeline->rows.size(), 1);
+    const SlidePtr slide = rig->manager->slides().first();
+    EXPECT_EQ(rig->service->current_slide_id, slide->id);
+    EXPECT_EQ(rig->manager->current_slide_id(), slide->id);
+    EXPECT_EQ(rig->timeline->rows.at(0)->slide_ids(), QStringList{slide->id});
+    EXPECT_TRUE(rig->service->top_level_objects().isEmpty());
+    EXPECT_TRUE(is_png(rig->db->slides().get_slide_thumbnail(slide->id)));
+    EXPECT_FALSE(stored_row(slide->id).isEmpty());
+    EXPECT_FALSE(rig->service->_is_switching_slide);
+}
+
+TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAndViewport)
+{
+    const QString a = rig->service->current_slide_id;
+    QGraphicsScene* scene_a = rig->canvas->scene();
+    BoxItem* one = rig->place("box-1", {100, 80});
+    BoxItem* two = rig->place("box-2", {400, 300});
+    rig->canvas->set_zoom(2.0);
+    rig->canvas->centerOn(500, 400);
+    const CanvasStateNode viewport_a = rig->canvas->get_viewport_state();
+    ASSERT_NEAR(viewport_a.center.x(), 500, 1.0);
+
+    rig->service->request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    ASSERT_NE(b, a);
+    EXPECT_NE(rig->canvas->scene(), scene_a);
+    EXPECT_TRUE(rig->service->top_level_objects().isEmpty()) << "the new slide starts empty";
+    rig->canvas->set_zoom(0.5);
+
+    // The viewport of the slide left is in its record and its stored row.
+    const SlidePtr slide_a = rig->manager->get_slide(a);
+    EXPECT_DOUBLE_EQ(slide_a->state.zoom, viewport_a.zoom);
+    const CanvasStateNode stored_a = CanvasStateNode::from_json_text(stored_row(a).value("state_json").toString());
+    EXPECT_DOUBLE_EQ(stored_a.zoom, viewport_a.zoom);
+
+    // Settled when told: scene, objects and viewport in place, switch released.
+    struct Seen
+    {
+        QString id;
+        QGraphicsScene* scene = nullptr;
+        bool switching = true;
+        int objects = -1;
+    };
+    QList<Seen> seen;
+    QObject listener;
+    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, &listener, [&](const SlidePtr& s) {
+        seen.append({s ? s->id : QString(), rig->canvas->scene(), rig->service->_is_switching_slide,
+                     int(rig->service->top_level_objects().size())});
+    });
+
+    const int hydrations = rig->hydrations;
+    rig->service->request_slide_switch(a);
+    EXPECT_EQ(rig->service->current_slide_id, a);
+    EXPECT_EQ(rig->canvas->scene(), scene_a);
+    EXPECT_EQ(rig->hydrations, hydrations) << "a visited slide is not rebuilt";
+    EXPECT_EQ(one->scene(), scene_a);
+    EXPECT_EQ(two->scene(), scene_a);
+    EXPECT_EQ(MatrixSlideObjects::get_instance().get_all_controllers().size(), 2);
+    const CanvasStateNode shown = rig->canvas->get_viewport_state();
+    EXPECT_NEAR(shown.zoom, viewport_a.zoom, 1e-6);
+    EXPECT_NEAR(shown.center.x(), viewport_a.center.x(), 1.0);
+    EXPECT_NEAR(shown.center.y(), viewport_a.center.y(), 1.0);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).id, a);
+    EXPECT_EQ(seen.at(0).scene, scene_a);
+    EXPECT_FALSE(seen.at(0).switching);
+    EXPECT_EQ(seen.at(0).objects, 2);
+    EXPECT_TRUE(rig->service->thumbnail_update_timer->isActive());
+
+    // Refused or empty requests: nothing changes, nothing is told.
+    seen.clear();
+    rig->service->thumbnail_update_timer->stop();
+    rig->service->request_slide_switch(a); // already shown
+    EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
+    for (const QVariant& bad : {QVariant(QStringLiteral("no-such-slide")), QVariant(42),
+                                QVariant(QVariantMap{{"page_number", 3}})}) {
+        rig->service->request_slide_switch(bad);
+        EXPECT_EQ(rig->service->current_slide_id, a) << bad.toString().toStdString();
+        EXPECT_EQ(rig->canvas->scene(), scene_a);
+    }
+    EXPECT_TRUE(seen.isEmpty());
+
+    // The other slide, visited before but empty, is rebuilt from the case.
+    rig->service->request_slide_switch(b);
+    EXPECT_EQ(rig->service->current_slide_id, b);
+    EXPECT_EQ(rig->hydrations, hydrations + 1);
+    EXPECT_NEAR(rig->canvas->get_viewport_state().zoom, 0.5, 1e-6);
+}
+
+TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->service->request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    QString nested_result;
+    QObject listener;
+    // A listener of the manager's change runs inside the switch.
+    QObject::connect(rig->manager.get(), &PresentationManager::slide_changed, &listener, [&](const QString& id) {
+        if (id == a) {
+            rig->service->request_slide_switch(b);
+            nested_result = rig->service->current_slide_id;
+        }
+    });
+    rig->service->request_slide_switch(a);
+    EXPECT_EQ(rig->service->current_slide_id, a);
+    EXPECT_EQ(nested_result, a);
+    EXPECT_FALSE(rig->service->_is_switching_slide);
+}
+
+TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredAsPng)
+{
+    const QString a = rig->service->current_slide_id;
+    const QByteArray blank = rig->db->slides().get_slide_thumbnail(a);
+    QSignalSpy timeout(rig->service->thumbnail_update_timer, &QTimer::timeout);
+
+    rig->service->thumbnail_generator->clear_dirty();
+    rig->place("box-1", {200, 100}); // registered: dirty; scene change: debounce
+    EXPECT_TRUE(rig->service->thumbnail_generator->is_dirty());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rig->service->thumbnail_update_timer->isActive());
+    EXPECT_EQ(rig->service->thumbnail_update_timer->interval(), 1000);
+    ASSERT_TRUE(timeout.wait(5000));
+
+    const QByteArray stored = rig->db->slides().get_slide_thumbnail(a);
+    ASSERT_TRUE(is_png(stored));
+    EXPECT_NE(stored, blank);
+    EXPECT_EQ(rig->manager->get_slide(a)->image_data, stored);
+    EXPECT_FALSE(rig->service->thumbnail_generator->is_dirty());
+    const QImage image = QImage::fromData(stored, "PNG");
+    EXPECT_EQ(image.size(), QSize(1920, 1080));
+    EXPECT_EQ(QColor(image.pixel(250, 125)), QColor(Qt::darkBlue)) << "the object is in the picture";
+    EXPECT_EQ(QColor(image.pixel(1500, 900)), QColor(Qt::white)) << "the page is white";
+
+    // A zoom alone lets the timer run out without a new picture.
+    rig->canvas->set_zoom(1.7);
+    if (!rig->service->thumbnail_update_timer->isActive())
+        rig->service->_trigger_thumbnail_update();
+    ASSERT_TRUE(timeout.wait(5000));
+    EXPECT_EQ(rig->db->slides().get_slide_thumbnail(a), stored);
+
+    // Closing stops requests.
+    rig->service->_is_closing = true;
+    rig->service->_trigger_thumbnail_update();
+    EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
+}
+
+TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
+{
+    for (int i = 0; i < 5; ++i)
+        rig->service->request_new_slide();
+    ASSERT_EQ(rig->manager->slides().size(), 6);
+    TimelineRow* row = rig->timeline->rows.at(0);
+    ASSERT_EQ(row->slide_ids(), manager_ids());
+    rig->place("box-on-last", {300, 200});
+    const QString last = rig->service->current_slide_id;
+
+    // Drag the first tile right of the third.
+    QSignalSpy moved(rig->timeline.get(), &UIPresentationTimeline::slide_moved);
+    row->land_on(0);
+    QCoreApplication::processEvents();
+    std::unique_ptr<QMimeData> mime(row->model->mimeData(row->view->selectionModel()->selectedIndexes()));
+    row->view->doItemsLayout();
+    const QRect third = row->view->visualRect(row->model->index(2, 0));
+    ASSERT_TRUE(row->view->process_drop(mime.get(), QPoint(third.right() - 5, third.center().y()), row->view));
+    ASSERT_TRUE(moved.wait(3000));
+    QStringList order = row->slide_ids();
+    ASSERT_EQ(order.indexOf(rig->manager->slides().at(2)->id), 2);
+
+    // Rename the second tile, delete the fourth.
+    auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(1, 0)));
+    ASSERT_NE(tile, nullptr);
+    emit tile->title_label->editingFinished("Opening");
+    const QString renamed = order.at(1);
+    EXPECT_EQ(rig->manager->get_slide(renamed)->title, "Opening");
+    const QString doomed = order.at(3);
+    row->land_on(3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rig->timeline->get_active_slide_id(), doomed);
+    rig->service->request_delete_slide();
+    order.removeAt(3);
+    ASSERT_EQ(row->slide_ids(), order);
+    ASSERT_EQ(manager_ids(), order);
+    EXPECT_FALSE(rig->service->current_slide_id.isEmpty());
+    QStringList notices; // newest first, without their time stamps
+    for (const QString& entry : rig->snackbar->history())
+        notices.append(entry.section(" - ", 1));
+    ASSERT_GE(notices.size(), 3);
+    EXPECT_EQ(notices.mid(0, 3), (QStringList{"\"Slide 4\" Deleted", "\"Slide 1\" moved to 3", "Slide Added: Slide 6"}));
+
+    // The slide now shown has a viewport the exit flush must keep.
+    rig->service->request_slide_switch(last);
+    rig->canvas->set_zoom(1.5);
+    const double last_zoom = rig->canvas->get_viewport_state().zoom;
+    QHash<QString, QByteArray> thumbnails;
+    QHash<QString, QString> decks;
+    for (const SlidePtr& s : rig->manager->slides()) {
+        thumbnails.insert(s->id, rig->db->slides().get_slide_thumbnail(s->id));
+        decks.insert(s->id, s->deck_id);
+        EXPECT_TRUE(is_png(thumbnails.value(s->id))) << s->id.toStdString();
+    }
+
+    rig->reopen_case();
+
+    ASSERT_EQ(manager_ids(), order);
+    ASSERT_EQ(rig->timeline->rows.size(), 1);
+    EXPECT_EQ(rig->timeline->rows.at(0)->slide_ids(), order);
+    EXPECT_EQ(rig->manager->get_slide(renamed)->title, "Opening");
+    EXPECT_EQ(rig->manager->get_slide(doomed), nullptr);
+    for (const SlidePtr& s : rig->manager->slides()) {
+        EXPECT_EQ(s->image_data, thumbnails.value(s->id)) << s->id.toStdString();
+        EXPECT_EQ(s->deck_id, decks.value(s->id));
+    }
+    EXPECT_EQ(rig->service->current_slide_id, order.first());
+    EXPECT_EQ(state_store().active_slide_id(), order.first());
+    EXPECT_NEAR(rig->manager->get_slide(last)->state.zoom, last_zoom, 1e-6);
+
+    rig->service->request_slide_switch(last);
+    const QList<CanvasObjectItem*> objects = rig->service->top_level_objects();
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_EQ(objects.first()->object_id(), "box-on-last");
+    EXPECT_EQ(objects.first()->pos(), QPointF(300, 200));
+    EXPECT_NEAR(rig->canvas->get_viewport_state().zoom, last_zoom, 1e-6);
+}
+
+TEST_F(PresentationServiceTest, DeletingTheOnlySlideClearsTheCanvas)
+{
+    BoxItem* item = rig->place("box-1", {10, 10});
+    const QString a = rig->service->current_slide_id;
+    rig->timeline->select_slide_by_id(a);
+    rig->service->request_delete_slide();
+    EXPECT_TRUE(rig->manager->slides().isEmpty());
+    EXPECT_TRUE(rig->service->current_slide_id.isEmpty());
+    EXPECT_EQ(item->scene(), nullptr);
+    EXPECT_FALSE(MatrixSlideObjects::get_instance().has_parked_slide(a));
+    delete item;
+}
+
+TEST(ItemsGeometryHash, FollowsIdsAndPositionsOnly)
+{
+    BoxItem a("a"), b("b"), a_resized("a", QRectF(0, 0, 500, 500));
+    a.setPos(120, 64.5);
+    b.setPos(3, 4);
+    a_resized.setPos(120, 64.5);
+    const auto hash = [](QList<QObject*> items) {
+        QList<QPointer<QObject>> list;
+        for (QObject* o : items)
+            list.append(o);
+        return PresentationService::_items_geometry_hash(list);
+    };
+    EXPECT_EQ(hash({&a, &b}), hash({&b, &a})) << "order does not matter";
+    EXPECT_EQ(hash({&a, &b}), hash({&a_resized, &b})) << "a resize in place does not count";
+    const quint64 before = hash({&a, &b});
+    b.setPos(3.04, 4); // below the one decimal
+    EXPECT_EQ(hash({&a, &b}), before);
+    b.setPos(3.2, 4);
+    EXPECT_NE(hash({&a, &b}), before);
+    EXPECT_NE(hash({&a}), before);
+    auto* gone = new BoxItem("gone");
+    QList<QPointer<QObject>> with_gone{&a, gone};
+    delete gone;
+    EXPECT_EQ(PresentationService::_items_geometry_hash(with_gone), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PresentationServiceTest, ChangesInARowGiveOneCaptureAndNoneWhileAButtonIsHeld)
+{
+    QSignalSpy timeout(rig->service->thumbnail_update_timer, &QTimer::timeout);
+    rig->service->thumbnail_update_timer->stop();
+    BoxItem* item = rig->place("box-1", {10, 10});
+    QCoreApplication::processEvents();
+    for (int step = 1; step <= 2; ++step) {
+        QTest::qWait(400);
+        item->setPos(10 + 50 * step, 10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(timeout.count(), 0) << "each change restarted the quiet period";
+    ASSERT_TRUE(timeout.wait(5000));
+    QTest::qWait(200);
+    EXPECT_EQ(timeout.count(), 1);
+
+    // A held button keeps changes from starting the timer.
+    QWidget* viewport = rig->canvas->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        GTEST_SKIP() << "this platform does not report held buttons";
+    item->setPos(300, 300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive()) << "only the next change starts it";
+    item->setPos(320, 300);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig->service->thumbnail_update_timer->isActive());
+}
+
+} // namespace
