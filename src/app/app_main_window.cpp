@@ -10,6 +10,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/annotations/annotation_manager.h"
+#include "core/image_tools/image_tool_types.h"
 #include "core/input/keybinding_registry.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
@@ -202,6 +203,7 @@ void AppMainWindow::_build_panels()
 
 void AppMainWindow::_build_canvas()
 {
+    register_image_tool_types();
     MatrixSlideObjects& registry = *context().matrix;
     registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);

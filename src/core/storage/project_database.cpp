@@ -159,7 +159,9 @@ void ProjectDatabase::open_project(const QString& path)
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
     _project.open(absolute, SqliteConnection::Mode::ReadWrite);
     _project_path = absolute;
-    ++_connection_token;
+    // Process-wide, so two database objects never hand out the same token.
+    static quint64 next_token = 0;
+    _connection_token = ++next_token;
     try {
         ProjectSchema::_initialize_project_schema(_project);
     } catch (const StorageError& e) {

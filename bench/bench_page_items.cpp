@@ -1,0 +1,116 @@
+// Page items: render of one PDF page at 144 dpi and paint of 200 highlight
+// boxes over a rendered page.
+#include "core/canvas/identity/id_registry.h"
+#include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_object_row_store.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Case
+{
+    Case() : db(dir.filePath("state"))
+    {
+        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
+        context().database_manager = &db;
+        rows = std::make_unique<ProjectObjectRowStore>(db.core());
+        IDRegistry::clear();
+        IDRegistry::set_store(rows.get());
+        matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
+        pdf = dir.filePath("bench.pdf");
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int i = 0; i < 3; ++i) {
+            if (i)
+                writer.newPage();
+            for (int line = 0; line < 50; ++line)
+                painter.drawText(QPointF(54, 60 + line * 14), QStringLiteral("Line %1 of the deposition text").arg(line));
+        }
+    }
+    ~Case()
+    {
+        scene.clear();
+        matrix.reset();
+        IDRegistry::clear();
+        IDRegistry::set_store(nullptr);
+        context().database_manager = nullptr;
+    }
+    CanvasItemOptions options(const QString& element)
+    {
+        CanvasItemOptions o;
+        o.element_name = element;
+        o.matrix = matrix.get();
+        return o;
+    }
+
+    QTemporaryDir dir;
+    DatabaseManager db;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    std::unique_ptr<MatrixSlideObjects> matrix;
+    QGraphicsScene scene;
+    QString pdf;
+};
+
+void BM_PageItemRender144(benchmark::State& state)
+{
+    Case c;
+    auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
+    c.scene.addItem(page);
+    page->set_pdf_info(c.pdf, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page->refresh_from_manager());
+    state.counters["width_px"] = page->original_image().width();
+}
+BENCHMARK(BM_PageItemRender144)->Unit(benchmark::kMillisecond);
+
+void BM_Paint200Highlights(benchmark::State& state)
+{
+    Case c;
+    auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
+    c.scene.addItem(page);
+    page->set_pdf_info(c.pdf, 0);
+    std::vector<SelectableHighlightItem*> boxes;
+    c.db.run_in_transaction([&] {
+        for (int i = 0; i < 200; ++i) {
+            auto* hl = new SelectableHighlightItem(QRectF(0, 0, 200, 12), c.options(QStringLiteral("Highlight Box")),
+                                                   page);
+            hl->setPos(54 + (i % 2) * 250, 56 + (i / 2) * 7);
+            boxes.push_back(hl);
+        }
+    });
+    QImage target(1224, 1584, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionGraphicsItem option;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.scale(2, 2);
+        page->paint_item(&painter, &option, nullptr);
+        for (SelectableHighlightItem* hl : boxes) {
+            painter.save();
+            painter.translate(hl->pos());
+            hl->paint_item(&painter, &option, nullptr);
+            painter.restore();
+        }
+    }
+}
+BENCHMARK(BM_Paint200Highlights)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the page, path, shape and highlight item types with the rebuild
+// table so that their stored rows come back as live items. Safe to call more
+// than once.
+void register_image_tool_types();

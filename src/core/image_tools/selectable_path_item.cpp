@@ -1,0 +1,491 @@
+#include "core/image_tools/selectable_path_item.h"
+
+#include "core/canvas/hierarchy.h"
+#include "core/diagnostics/logger.h"
+#include "core/engines/drawing/path_geometry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.selectable_path_item");
+
+thread_local bool g_row_had_fill = false;
+
+bool curved(const PathPoint& p1, const PathPoint& p2)
+{
+    return p1.handle_out != p1.anchor || p2.handle_in != p2.anchor;
+}
+
+void segment(QPainterPath& path, const PathPoint& p1, const PathPoint& p2)
+{
+    if (curved(p1, p2))
+        path.cubicTo(p1.handle_out, p2.handle_in, p2.anchor);
+    else
+        path.lineTo(p2.anchor);
+}
+
+} // namespace
+
+CanvasItemOptions SelectablePathItem::path_options(const QString& element_name)
+{
+    CanvasItemOptions o;
+    o.element_name = element_name;
+    return o;
+}
+
+SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasItemOptions options, bool closed,
+                                       QGraphicsItem* parent)
+    : CanvasObjectItem(note_row_fill(std::move(options)), parent), _points(points), _closed(closed)
+{
+    _row_had_fill = g_row_had_fill;
+    // A rebuilt object takes its stored outline over what its creator passed.
+    if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+        const QVariantMap geometry = stored->value(QStringLiteral("geometry")).toMap();
+        if (const auto restored = decode_points(geometry.value(QStringLiteral("points")))) {
+            _points = *restored;
+            _closed = geometry.value(QStringLiteral("is_closed"), _closed).toBool();
+        }
+    }
+    setAcceptHoverEvents(true);
+    _brush = QBrush(custom_brush_color().value_or(Qt::transparent));
+    const bool was = _is_loading_registry;
+    _is_loading_registry = true;
+    update_path();
+    _is_loading_registry = was;
+    update_pen();
+    init_container();
+    create_handles();
+    // A new object is stored with its first outline, so it never comes back empty.
+    if (!has_stored_outline())
+        persist_outline();
+}
+
+bool SelectablePathItem::has_stored_outline() const
+{
+    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    return stored && stored->value(QStringLiteral("geometry")).toMap().contains(QStringLiteral("points"));
+}
+
+CanvasItemOptions SelectablePathItem::note_row_fill(CanvasItemOptions options)
+{
+    MatrixSlideObjects* m = options.matrix ? options.matrix : context().matrix.data();
+    const std::optional<QVariantMap> meta =
+        m && !options.object_id.isEmpty() ? m->get_metadata(options.object_id) : std::nullopt;
+    g_row_had_fill =
+        meta && !meta->value(QStringLiteral("visuals")).toMap().value(QStringLiteral("brush_color")).toString().isEmpty();
+    return options;
+}
+
+QVariantList SelectablePathItem::encode_points(const QList<PathPoint>& points)
+{
+    QVariantList out;
+    out.reserve(points.size());
+    for (const PathPoint& p : points)
+        out.append(p.to_record());
+    return out;
+}
+
+std::optional<QList<PathPoint>> SelectablePathItem::decode_points(const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull())
+        return std::nullopt;
+    const QVariantList list = stored.toList();
+    if (list.isEmpty() || list.size() > MAX_STORED_POINTS) {
+        if (list.size() > MAX_STORED_POINTS)
+            logger.warning(QStringLiteral("stored outline of %1 vertices refused").arg(list.size()));
+        return std::nullopt;
+    }
+    QList<PathPoint> out;
+    out.reserve(list.size());
+    for (const QVariant& v : list) {
+        PathPoint p;
+        if (!PathPoint::from_record(v.toMap(), &p)) {
+            logger.warning(QStringLiteral("stored outline with a malformed vertex ignored"));
+            return std::nullopt;
+        }
+        out.append(p);
+    }
+    return out;
+}
+
+void SelectablePathItem::set_points(const QList<PathPoint>& points)
+{
+    _points = points;
+    update_path();
+}
+
+void SelectablePathItem::set_closed(bool closed)
+{
+    _closed = closed;
+    update_path();
+}
+
+void SelectablePathItem::add_point(const PathPoint& point)
+{
+    _preview.reset();
+    _points.append(point);
+    _active = int(_points.size()) - 1;
+    update_path();
+}
+
+void SelectablePathItem::insert_point(int index, const PathPoint& point)
+{
+    const int at = std::clamp(index, 0, int(_points.size()));
+    _points.insert(at, point);
+    _active = at;
+    update_path();
+}
+
+void SelectablePathItem::remove_point(int index)
+{
+    if (index < 0 || index >= _points.size())
+        return;
+    _points.removeAt(index);
+    _selected.clear();
+    if (_active == index)
+        _active = -1;
+    else if (_active > index)
+        --_active;
+    update_path();
+}
+
+void SelectablePathItem::set_preview_point(const std::optional<PathPoint>& point)
+{
+    _preview = point;
+    update_path();
+}
+
+void SelectablePathItem::set_active_point(int index, bool additive)
+{
+    if (additive) {
+        if (!_selected.remove(index))
+            _selected.insert(index);
+    } else {
+        _selected = {index};
+    }
+    _active = index;
+    update();
+}
+
+void SelectablePathItem::move_point(int index, const QPointF& scene_pos, bool move_handles)
+{
+    if (index < 0 || index >= _points.size())
+        return;
+    const QPointF delta = mapFromScene(scene_pos) - _points[index].anchor;
+    QSet<int> moved{index};
+    if (_selected.contains(index))
+        moved.unite(_selected);
+    for (int i : std::as_const(moved)) {
+        if (i < 0 || i >= _points.size())
+            continue;
+        PathPoint& p = _points[i];
+        p.anchor += delta;
+        if (move_handles) {
+            p.handle_in += delta;
+            p.handle_out += delta;
+        }
+    }
+    update_path();
+}
+
+void SelectablePathItem::move_handle(int index, const QString& kind, const QPointF& scene_pos,
+                                     std::optional<Qt::KeyboardModifiers> modifiers)
+{
+    if (index < 0 || index >= _points.size())
+        return;
+    QPointF local = mapFromScene(scene_pos);
+    const Qt::KeyboardModifiers mods = modifiers.value_or(QGuiApplication::keyboardModifiers());
+    PathPoint& p = _points[index];
+    if (mods & (Qt::AltModifier | Qt::ControlModifier))
+        p.is_smooth = false;
+    if (mods & Qt::ShiftModifier)
+        local = path_geometry::snap_to_straight(local, p.anchor);
+    if (kind == QLatin1String("in")) {
+        p.handle_in = local;
+        if (p.is_smooth)
+            p.handle_out = p.anchor + (p.anchor - p.handle_in);
+    } else {
+        p.handle_out = local;
+        if (p.is_smooth)
+            p.handle_in = p.anchor + (p.anchor - p.handle_out);
+    }
+    update_path();
+}
+
+void SelectablePathItem::set_stroke_width(double width)
+{
+    if (!(width > 0))
+        return;
+    _custom_pen_width = width;
+    update_pen();
+    if (matrix() && is_attached() && !_is_loading_registry)
+        matrix()->update_metadata(object_id(), QStringLiteral("visuals"),
+                                  QVariantMap{{QStringLiteral("pen_width"), width}}, this);
+    persist_outline();
+}
+
+void SelectablePathItem::update_path()
+{
+    prepareGeometryChange();
+    QPainterPath path;
+    if (!_points.isEmpty()) {
+        path.moveTo(_points.first().anchor);
+        for (int i = 1; i < _points.size(); ++i) {
+            const PathPoint& p2 = _points[i];
+            if (p2.is_move_to)
+                path.moveTo(p2.anchor);
+            else
+                segment(path, _points[i - 1], p2);
+        }
+        if (_closed && _points.size() >= 2) {
+            segment(path, _points.last(), _points.first());
+            path.closeSubpath();
+        } else if (_preview) {
+            PathPoint end = *_preview;
+            if (end.anchor == _points.first().anchor)
+                end.handle_in = _points.first().handle_in;
+            segment(path, _points.last(), end);
+        }
+    }
+    _path = path;
+
+    QRectF content;
+    if (_points.isEmpty()) {
+        if (_preview)
+            content = QRectF(_preview->anchor, QSizeF(1, 1));
+    } else {
+        double x0 = _points.first().anchor.x(), x1 = x0, y0 = _points.first().anchor.y(), y1 = y0;
+        auto grow = [&](const QPointF& q) {
+            x0 = std::min(x0, q.x());
+            x1 = std::max(x1, q.x());
+            y0 = std::min(y0, q.y());
+            y1 = std::max(y1, q.y());
+        };
+        for (const PathPoint& p : std::as_const(_points)) {
+            grow(p.anchor);
+            grow(p.handle_in);
+            grow(p.handle_out);
+        }
+        if (_preview) {
+            grow(_preview->anchor);
+            grow(_preview->handle_in);
+            grow(_preview->handle_out);
+        }
+        content = QRectF(x0, y0, std::max(1.0, x1 - x0), std::max(1.0, y1 - y0));
+    }
+    _rect = content;
+    _has_rect = !content.isNull();
+    if (!is_draft())
+        update_handles();
+    if (CanvasObjectContainer* c = container()) {
+        c->points = encode_points(_points);
+        c->is_closed = _closed;
+    }
+    persist_outline();
+    update();
+}
+
+void SelectablePathItem::persist_outline()
+{
+    if (_is_loading_registry || _is_interacting || is_draft() || _points.isEmpty())
+        return;
+    persist_geometry();
+}
+
+QVariantMap SelectablePathItem::own_geometry() const
+{
+    QVariantMap geometry;
+    if (_points.isEmpty())
+        return geometry;
+    geometry.insert(QStringLiteral("points"), encode_points(_points));
+    geometry.insert(QStringLiteral("is_closed"), _closed);
+    geometry.insert(QStringLiteral("pen_width"), _custom_pen_width);
+    return geometry;
+}
+
+void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
+{
+    const auto restored = decode_points(geometry.value(QStringLiteral("points")));
+    bool ok = false;
+    const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);
+    if (ok && width > 0) {
+        _custom_pen_width = width;
+        update_pen();
+    }
+    if (!restored)
+        return;
+    const bool was = _is_loading_registry;
+    _is_loading_registry = true;
+    _points = *restored;
+    _closed = geometry.value(QStringLiteral("is_closed"), _closed).toBool();
+    update_path();
+    _is_loading_registry = was;
+}
+
+void SelectablePathItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
+{
+    const QRectF old = bounding_rect();
+    if (!resizing && _is_interacting) {
+        CanvasObjectItem::apply_rect_change(new_rect, originator);
+        return;
+    }
+    if (old.width() <= 0 || old.height() <= 0) {
+        CanvasObjectItem::apply_rect_change(new_rect, originator);
+        update_path();
+        return;
+    }
+    const double sx = new_rect.width() / old.width();
+    const double sy = new_rect.height() / old.height();
+    auto map = [&](const QPointF& q) {
+        return QPointF(new_rect.left() + (q.x() - old.left()) * sx, new_rect.top() + (q.y() - old.top()) * sy);
+    };
+    for (PathPoint& p : _points) {
+        p.anchor = map(p.anchor);
+        p.handle_in = map(p.handle_in);
+        p.handle_out = map(p.handle_out);
+    }
+    update_path();
+    CanvasObjectItem::apply_rect_change(new_rect, originator);
+    if (!_is_loading_registry && originator != this) {
+        _sync_parent_pdf();
+        emit position_changed(this, pos().x(), pos().y());
+    }
+}
+
+QRectF SelectablePathItem::boundingRect() const
+{
+    const double grow = _pen.widthF() + 10;
+    return bounding_rect().adjusted(-grow, -grow, grow, grow);
+}
+
+QPainterPath SelectablePathItem::shape() const
+{
+    // The stroke is cosmetic: widen it by the local size of a few screen pixels.
+    const double scale = _handle_screen_scale();
+    const double px = std::max(1.0, _pen.widthF()) + 6.0;
+    QPainterPathStroker stroker;
+    stroker.setWidth(scale > 0 ? px / scale : px);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath hit = stroker.createStroke(_path);
+    if (fills() && _brush.style() != Qt::NoBrush && _brush.color().alpha() > 0)
+        hit = hit.united(_path);
+    return hit;
+}
+
+void SelectablePathItem::update_pen()
+{
+    QPen pen(custom_pen_color().value_or(QColor(0, 0, 0)), _custom_pen_width > 0 ? _custom_pen_width : 2.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCosmetic(true);
+    if (custom_pen_style())
+        pen.setStyle(*custom_pen_style());
+    prepareGeometryChange();
+    _pen = pen;
+    update();
+}
+
+void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (is_selection_frozen() && !is_focused)
+        painter->setOpacity(painter->opacity() * 0.5);
+    painter->setPen(_pen);
+    painter->setBrush(fills() ? _brush : QBrush(Qt::NoBrush));
+    painter->drawPath(_path);
+    painter->restore();
+}
+
+void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    CanvasObjectItem::paint(painter, option, widget);
+    if (!widget || (scene() && scene()->property("is_thumbnail_render").toBool()))
+        return;
+    if (is_highlight() || !matrix() || !matrix()->is_selected(object_id()))
+        return;
+    if (_active >= 0 || !_selected.isEmpty())
+        _draw_path_ui(painter);
+}
+
+void SelectablePathItem::_draw_path_ui(QPainter* painter) const
+{
+    const double scale = _handle_screen_scale();
+    const double m = scale > 0 ? 6.0 / scale : 6.0;
+    painter->save();
+    QPen dashed(MARKER_BLUE, 1, Qt::DashLine);
+    dashed.setCosmetic(true);
+    QPen outline(Qt::black, 1);
+    outline.setCosmetic(true);
+    for (int i = 0; i < _points.size(); ++i) {
+        const PathPoint& p = _points[i];
+        const bool marked = i == _active || _selected.contains(i);
+        if (marked) {
+            painter->setPen(dashed);
+            for (const QPointF& h : {p.handle_in, p.handle_out})
+                if (h != p.anchor)
+                    painter->drawLine(p.anchor, h);
+        }
+        painter->setPen(outline);
+        painter->setBrush(marked ? MARKER_BLUE : QColor(Qt::white));
+        painter->drawRect(QRectF(p.anchor.x() - m / 2, p.anchor.y() - m / 2, m, m));
+        if (marked) {
+            painter->setBrush(Qt::white);
+            for (const QPointF& h : {p.handle_in, p.handle_out})
+                if (h != p.anchor)
+                    painter->drawEllipse(h, m / 2, m / 2);
+        }
+    }
+    painter->restore();
+}
+
+std::optional<SelectablePathItem::UiHit> SelectablePathItem::_hit_test_path_ui(const QPointF& local) const
+{
+    const double scale = _handle_screen_scale();
+    const double s = std::max(3.0, scale > 0 ? 12.0 / scale : 12.0);
+    auto near = [&](const QPointF& target) {
+        return std::abs(local.x() - target.x()) <= s / 2 && std::abs(local.y() - target.y()) <= s / 2;
+    };
+    QList<int> marked = _selected.values();
+    if (_active >= 0 && !marked.contains(_active))
+        marked.prepend(_active);
+    for (int i : std::as_const(marked)) {
+        if (i < 0 || i >= _points.size())
+            continue;
+        const PathPoint& p = _points[i];
+        if (p.handle_in != p.anchor && near(p.handle_in))
+            return UiHit{QStringLiteral("control"), i, QStringLiteral("in")};
+        if (p.handle_out != p.anchor && near(p.handle_out))
+            return UiHit{QStringLiteral("control"), i, QStringLiteral("out")};
+    }
+    for (int i = 0; i < _points.size(); ++i)
+        if (near(_points[i].anchor))
+            return UiHit{QStringLiteral("anchor"), i, {}};
+    return std::nullopt;
+}
+
+bool SelectablePathItem::check_parent_bounds()
+{
+    CanvasObjectItem* page = parent_canvas_item();
+    if (!page || !page->is_pdf_page() || is_highlight())
+        return false;
+    if (page->sceneBoundingRect().intersects(mapRectToScene(bounding_rect())))
+        return false;
+    safe_eject_from_pdf();
+    return true;
+}
+
+void SelectablePathItem::safe_eject_from_pdf()
+{
+    hierarchy::eject_from_pdf(this);
+}

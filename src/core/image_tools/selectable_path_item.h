@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/engines/drawing/path_point.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QSet>
+
+#include <optional>
+
+// A vector outline drawn vertex by vertex; also the base of the shapes that
+// regenerate their outline from their rectangle. The vertices, the closed
+// flag and the stroke width are stored in the object's own geometry so a
+// reopened case draws exactly what the user drew.
+class SelectablePathItem : public CanvasObjectItem
+{
+    Q_OBJECT
+
+public:
+    // Stored outlines larger than this are refused rather than decoded.
+    static constexpr int MAX_STORED_POINTS = 100000;
+    static inline const QColor MARKER_BLUE{0, 120, 215};
+
+    explicit SelectablePathItem(const QList<PathPoint>& points = {}, CanvasItemOptions options = path_options(QStringLiteral("Path")),
+                                bool closed = false, QGraphicsItem* parent = nullptr);
+    static CanvasItemOptions path_options(const QString& element_name);
+
+    const QList<PathPoint>& points() const { return _points; }
+    bool is_closed() const { return _closed; }
+    QPainterPath path() const { return _path; }
+    int active_point() const { return _active; }
+    const QSet<int>& selected_points() const { return _selected; }
+
+    void set_points(const QList<PathPoint>& points);
+    void set_closed(bool closed);
+    void add_point(const PathPoint& point);
+    void insert_point(int index, const PathPoint& point);
+    void remove_point(int index);
+    void set_preview_point(const std::optional<PathPoint>& point);
+    void set_active_point(int index, bool additive = false);
+    void move_point(int index, const QPointF& scene_pos, bool move_handles = true);
+    void move_handle(int index, const QString& kind, const QPointF& scene_pos,
+                     std::optional<Qt::KeyboardModifiers> modifiers = std::nullopt);
+    // Stroke width in screen pixels; stored with the object's visuals.
+    void set_stroke_width(double width);
+    virtual void update_path();
+    // Called during drags: an outline dragged wholly off its PDF page is
+    // handed to the stage. True when it was ejected.
+    bool check_parent_bounds();
+    void safe_eject_from_pdf();
+
+    // ("anchor" | "control", index, "in" | "out" | "") of the vertex marker
+    // under a local position.
+    struct UiHit
+    {
+        QString kind;
+        int index = -1;
+        QString handle;
+    };
+    std::optional<UiHit> _hit_test_path_ui(const QPointF& local) const;
+
+    std::optional<QRectF> item_rect() const override { return bounding_rect(); }
+    QRectF bounding_rect() const override { return _has_rect ? _rect : QRectF(); }
+    QRectF boundingRect() const override;
+    // Clicks hit the stroke (and the fill of a filled closed outline), never
+    // the empty inside of the bounding box.
+    QPainterPath shape() const override;
+    void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+    QRectF geometry_snapshot() const override { return bounding_rect(); }
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void update_pen() override;
+    QVariantMap own_geometry() const override;
+    void apply_own_geometry(const QVariantMap& geometry) override;
+
+    // The stored outline, or none when absent or refused (wrong shape, too big).
+    static std::optional<QList<PathPoint>> decode_points(const QVariant& stored);
+    static QVariantList encode_points(const QList<PathPoint>& points);
+
+protected:
+    // The outline to paint a fill for; shapes without a fill paint none.
+    virtual bool fills() const { return _closed; }
+    void replace_points(const QList<PathPoint>& points) { _points = points; }
+    // Rebuilds the stored geometry unless the change is derived.
+    void persist_outline();
+    // Whether the object's row already holds an outline (a rebuilt object).
+    bool has_stored_outline() const;
+    // Whether the object's row held a fill colour before this item
+    // registered (registration writes a transparent template for new ones).
+    bool row_had_fill() const { return _row_had_fill; }
+    void _draw_path_ui(QPainter* painter) const;
+
+private:
+    static CanvasItemOptions note_row_fill(CanvasItemOptions options);
+
+    bool _row_had_fill = false;
+    QList<PathPoint> _points;
+    bool _closed = false;
+    int _active = -1;
+    QSet<int> _selected;
+    std::optional<PathPoint> _preview;
+    QPainterPath _path;
+};

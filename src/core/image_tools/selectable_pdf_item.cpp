@@ -1,0 +1,486 @@
+#include "core/image_tools/selectable_pdf_item.h"
+
+#include "core/canvas/child_host.h"
+#include "core/canvas/identity/catalog_key.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/canvas/page_coords.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/services/pdf/pdf_manager.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.selectable_pdf_item");
+
+QString base_name(const QString& path) { return QFileInfo(path).fileName(); }
+
+QVariantList rect_list(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+std::optional<QRectF> list_rect(const QVariant& v)
+{
+    const QVariantList l = v.toList();
+    if (l.size() != 4)
+        return std::nullopt;
+    double n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = l[i].toDouble(&ok);
+        if (!ok || !std::isfinite(n[i]))
+            return std::nullopt;
+    }
+    if (n[2] <= 0 || n[3] <= 0)
+        return std::nullopt;
+    return QRectF(n[0], n[1], n[2], n[3]);
+}
+
+} // namespace
+
+CanvasItemOptions SelectablePDFItem::pdf_options()
+{
+    CanvasItemOptions o;
+    o.element_name = QStringLiteral("PDF");
+    return o;
+}
+
+SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions options, QGraphicsItem* parent)
+    : CanvasObjectItem(std::move(options), parent)
+{
+    _dormant = image.isNull();
+    if (PDFManager* m = manager()) {
+        _dpi = m->default_dpi();
+        _dpi_connection = connect(m, &PDFManager::dpi_changed, this, &SelectablePDFItem::on_dpi_changed);
+    }
+    _image = image;
+    _display = image;
+    _crop = image.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(image.size()));
+    _rect = image.isNull() ? QRectF(0, 0, 1, 1)
+                           : QRectF(0, 0, image.width() * 72.0 / _dpi, image.height() * 72.0 / _dpi);
+    _has_rect = true;
+    set_entity_type(QStringLiteral("MEDIA"));
+    set_is_pdf_page(true);
+    if (CanvasObjectContainer* c = container())
+        c->set_is_pdf_item(true);
+    init_container();
+    create_handles();
+    if (MatrixSlideObjects* m = matrix())
+        _redraw_connection = connect(m, &MatrixSlideObjects::pdf_page_redraw_requested, this,
+                                     &SelectablePDFItem::on_redraw_requested);
+
+    // A rebuilt object binds to its stored page (and crop) straight away.
+    if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+        apply_own_geometry(stored->value(QStringLiteral("geometry")).toMap());
+        const QVariantMap identity = stored->value(QStringLiteral("identity")).toMap();
+        const QString ref = identity.value(QStringLiteral("file_path")).toString();
+        bool ok = false;
+        const int page = identity.value(QStringLiteral("page_num")).toInt(&ok);
+        if (!ref.isEmpty() && ok && page >= 0) {
+            const bool was = _is_loading_registry;
+            _is_loading_registry = true;
+            set_pdf_info(resolve_document_ref(ref), page);
+            _is_loading_registry = was;
+        }
+    }
+}
+
+SelectablePDFItem::~SelectablePDFItem()
+{
+    release_page_id();
+}
+
+PDFManager* SelectablePDFItem::manager() const
+{
+    if (PDFManager* m = context().pdf_manager)
+        return m;
+    return PDFManager::get_instance();
+}
+
+PDFPagesRegistry* SelectablePDFItem::pages() const
+{
+    if (PDFPagesRegistry* r = context().pdf_pages_registry)
+        return r;
+    return PDFPagesRegistry::get_instance();
+}
+
+void SelectablePDFItem::release_page_id()
+{
+    const QString id = pdf_page_id();
+    if (!id.isEmpty() && id != object_id())
+        IDRegistry::unregister(id, this);
+}
+
+void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optional<QSizeF> page_size,
+                                     bool provisional, bool defer_render)
+{
+    if (!pdf_page_id().isEmpty())
+        sync_to_registry();
+    release_page_id();
+
+    _file_path = path;
+    _page = page;
+    if (CanvasObjectContainer* c = container()) {
+        c->set_page_number(page);
+        c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + base_name(path));
+        c->properties.insert(QStringLiteral("file_path"), path);
+    }
+    PDFPagesRegistry* registry = pages();
+    const QString book = registry->get_pdf_book_id(path);
+    const QString page_id = registry->get_pdf_page_id(path, page, book);
+    set_pdf_book_id(book);
+    set_pdf_page_id(page_id);
+    set_pdf_page_num(page);
+    if (!page_id.isEmpty())
+        IDRegistry::register_object(page_id, nullptr, this);
+
+    if (_newly_created && container()) {
+        container()->set_annotations_visible(registry->is_annotations_visible(path, page, book));
+        _newly_created = false;
+    }
+    if (page_size)
+        adopt_page_size(*page_size, provisional);
+    if (defer_render)
+        _dormant = true;
+    else
+        refresh_from_manager();
+
+    if (!_is_loading_registry && matrix() && is_attached())
+        matrix()->update_metadata(object_id(), QStringLiteral("identity"),
+                                  QVariantMap{{QStringLiteral("file_path"), document_reference(path, project_dir())},
+                                              {QStringLiteral("page_num"), page}},
+                                  this);
+}
+
+void SelectablePDFItem::adopt_page_size(const QSizeF& size, bool provisional)
+{
+    if (!(size.width() > 1) || !(size.height() > 1))
+        return;
+    prepareGeometryChange();
+    _rect = QRectF(QPointF(0, 0), size);
+    _has_rect = true;
+    _provisional = provisional;
+    update_handles();
+    notify_page_geometry_ready();
+}
+
+void SelectablePDFItem::wake_up()
+{
+    if (_dormant)
+        refresh_from_manager();
+}
+
+bool SelectablePDFItem::refresh_from_manager()
+{
+    if (_file_path.isEmpty() || _page < 0)
+        return false;
+    const bool show_own = container() ? container()->annotations_visible() : true;
+    const QByteArray png = manager()->get_page_as_image(_page, double(_dpi), pdf_book_id(), _file_path, show_own);
+    if (png.isEmpty()) {
+        logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(base_name(_file_path)).arg(_page));
+        return false;
+    }
+    QImage image;
+    if (!image.loadFromData(png, "PNG") || image.isNull()) {
+        logger.warning(QStringLiteral("PDF render of %1 page %2 could not be decoded").arg(base_name(_file_path)).arg(_page));
+        return false;
+    }
+    set_pixmap(image);
+    _dormant = false;
+    if (container())
+        container()->set_has_annotations(
+            PDFPagesRegistry::has_annotations(scene(), pdf_book_id(), pdf_page_id(), _page, this));
+    return true;
+}
+
+void SelectablePDFItem::set_pixmap(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    const bool first = _image.isNull() || (_image.width() <= 1 && _image.height() <= 1);
+    const QSizeF old_size = bounding_rect().size();
+    if (first) {
+        std::optional<QSizeF> keep;
+        if (!_provisional && old_size.width() > 1 && old_size.height() > 1) {
+            keep = old_size;
+        } else if (const auto meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+            const QVariantMap t = meta->value(QStringLiteral("transform")).toMap();
+            const double w = t.value(QStringLiteral("width")).toDouble();
+            const double h = t.value(QStringLiteral("height")).toDouble();
+            if (w > 1 && h > 1)
+                keep = QSizeF(w, h);
+        }
+        _image = image;
+        _crop = QRectF(QPointF(0, 0), QSizeF(image.size()));
+        if (_stored_crop) {
+            // A stored crop made at another resolution covers the same region.
+            const double k = _stored_crop_dpi > 0 ? double(_dpi) / _stored_crop_dpi : 1.0;
+            const QRectF scaled(_stored_crop->x() * k, _stored_crop->y() * k, _stored_crop->width() * k,
+                                _stored_crop->height() * k);
+            const QRectF clipped = scaled.intersected(QRectF(QPointF(0, 0), QSizeF(image.size())));
+            if (clipped.width() > 0 && clipped.height() > 0)
+                _crop = clipped;
+            _stored_crop.reset();
+        }
+        _provisional = false;
+        rebuild_display(keep, pos());
+        const QSizeF new_size = bounding_rect().size();
+        if (old_size.width() > 1 && old_size.height() > 1 && new_size != old_size)
+            child_host::scale_children(*this, new_size.width() / old_size.width(),
+                                       new_size.height() / old_size.height());
+        if (old_size.width() <= 1 && old_size.height() <= 1 && new_size.width() > 1 && new_size.height() > 1)
+            place_children_from_store();
+        notify_page_geometry_ready();
+        return;
+    }
+    const QSize old_image = _image.size();
+    _image = image;
+    if (!is_focused && old_image != image.size() && old_image.width() > 0 && old_image.height() > 0) {
+        const double kx = double(image.width()) / old_image.width();
+        const double ky = double(image.height()) / old_image.height();
+        _crop = QRectF(_crop.x() * kx, _crop.y() * ky, _crop.width() * kx, _crop.height() * ky);
+    }
+    rebuild_display(bounding_rect().size(), is_focused ? std::nullopt : std::optional<QPointF>(pos()));
+}
+
+void SelectablePDFItem::rebuild_display(std::optional<QSizeF> size, std::optional<QPointF> at)
+{
+    if (_image.isNull())
+        return;
+    _display = _image.copy(_crop.toAlignedRect());
+    prepareGeometryChange();
+    _rect = QRectF(QPointF(0, 0), size ? *size : QSizeF(_crop.width() * 72.0 / _dpi, _crop.height() * 72.0 / _dpi));
+    _has_rect = true;
+    const bool was = _bypass_focus_lock;
+    _bypass_focus_lock = true;
+    if (at)
+        setPos(*at);
+    _bypass_focus_lock = was;
+    update_handles();
+    update();
+}
+
+void SelectablePDFItem::place_children_from_store()
+{
+    MatrixSlideObjects* m = matrix();
+    const QRectF ref = norm_reference_rect();
+    if (!m || ref.isEmpty())
+        return;
+    for (QGraphicsItem* child : childItems()) {
+        auto* item = dynamic_cast<CanvasObjectItem*>(child);
+        if (!item || item->object_id().isEmpty())
+            continue;
+        const auto meta = m->get_metadata(item->object_id());
+        const QVariantMap t = meta ? meta->value(QStringLiteral("transform")).toMap() : QVariantMap();
+        if (!t.contains(QStringLiteral("rel_x")) || !t.contains(QStringLiteral("rel_y")))
+            continue;
+        const bool was = item->_is_interacting;
+        item->_is_interacting = true;
+        item->setPos(t.value(QStringLiteral("rel_x")).toDouble() * ref.width(),
+                     t.value(QStringLiteral("rel_y")).toDouble() * ref.height());
+        if (t.contains(QStringLiteral("rel_w")) && t.contains(QStringLiteral("rel_h")) && item->item_rect())
+            item->set_rect(QRectF(t.value(QStringLiteral("rel_rect_x")).toDouble() * ref.width(),
+                                  t.value(QStringLiteral("rel_rect_y")).toDouble() * ref.height(),
+                                  t.value(QStringLiteral("rel_w")).toDouble() * ref.width(),
+                                  t.value(QStringLiteral("rel_h")).toDouble() * ref.height()));
+        item->_is_interacting = was;
+    }
+}
+
+QRectF SelectablePDFItem::full_item_rect(const QRectF& crop, const QSize& image, double dpi)
+{
+    const double k = 72.0 / (dpi > 0 ? dpi : 72.0);
+    return QRectF(-crop.x() * k, -crop.y() * k, image.width() * k, image.height() * k);
+}
+
+QRectF SelectablePDFItem::crop_to_pixel_rect(const QRectF& local, const QRectF& full, double dpi, const QSize& image)
+{
+    const double s = (dpi > 0 ? dpi : 72.0) / 72.0;
+    const QRectF px((local.x() - full.x()) * s, (local.y() - full.y()) * s, local.width() * s, local.height() * s);
+    return px.intersected(QRectF(QPointF(0, 0), QSizeF(image)));
+}
+
+void SelectablePDFItem::crop(const QRectF& scene_crop)
+{
+    const QRectF full = get_full_item_rect();
+    if (_image.isNull() || mapRectToScene(full).isEmpty())
+        return;
+    const QRectF local = mapRectFromScene(scene_crop);
+    const QRectF new_crop = crop_to_pixel_rect(local, full, _dpi, _image.size());
+    if (new_crop.width() <= 0 || new_crop.height() <= 0)
+        return;
+    const double k = 72.0 / _dpi;
+    child_host::translate_children(*this, (_crop.x() - new_crop.x()) * k, (_crop.y() - new_crop.y()) * k);
+    _crop = new_crop;
+    rebuild_display(QSizeF(new_crop.width() * k, new_crop.height() * k), scene_crop.topLeft());
+    persist_geometry();
+}
+
+void SelectablePDFItem::reset_crop_to_full_page()
+{
+    if (_image.isNull())
+        return;
+    _crop = QRectF(QPointF(0, 0), QSizeF(_image.size()));
+    rebuild_display(std::nullopt, std::nullopt);
+    persist_geometry();
+}
+
+QRectF SelectablePDFItem::get_full_item_rect() const
+{
+    if (_image.isNull())
+        return _has_rect ? _rect : QRectF();
+    return full_item_rect(_crop, _image.size(), _dpi);
+}
+
+QRectF SelectablePDFItem::bounding_rect() const
+{
+    const QRectF content = _has_rect ? _rect : QRectF();
+    if (is_focused && !content.isEmpty() && _crop.width() > 0 && !_image.isNull()) {
+        const double k = content.width() / _crop.width();
+        return QRectF(-_crop.x() * k, -_crop.y() * k, _image.width() * k, _image.height() * k);
+    }
+    if (is_focused)
+        return get_full_item_rect();
+    if (!content.isEmpty())
+        return content;
+    if (!_display.isNull())
+        return QRectF(0, 0, _crop.width() * 72.0 / _dpi, _crop.height() * 72.0 / _dpi);
+    return QRectF(0, 0, 1, 1);
+}
+
+QRectF SelectablePDFItem::norm_reference_rect() const
+{
+    const QRectF content = _has_rect ? _rect : QRectF();
+    return content.isEmpty() ? get_full_item_rect() : content;
+}
+
+QRectF SelectablePDFItem::page_points_rect() const
+{
+    if (_image.isNull())
+        return {};
+    return page_coords::page_points_rect(_crop, _dpi);
+}
+
+QRectF SelectablePDFItem::get_focus_fit_rect() const
+{
+    const QRectF content = _has_rect ? _rect : QRectF();
+    return mapRectToScene(content.isEmpty() ? bounding_rect() : content);
+}
+
+void SelectablePDFItem::set_focus_mode(bool enabled, bool)
+{
+    CanvasObjectItem::set_focus_mode(enabled, true);
+}
+
+void SelectablePDFItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->save();
+    if (is_selection_frozen() && !is_focused)
+        painter->setOpacity(painter->opacity() * 0.5);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (is_focused && !_image.isNull())
+        painter->drawImage(bounding_rect(), _image);
+    else if (!_display.isNull())
+        painter->drawImage(bounding_rect(), _display);
+    painter->restore();
+}
+
+bool SelectablePDFItem::sync_to_registry()
+{
+    const QString id = pdf_page_id();
+    if (id.isEmpty())
+        return false;
+    const QRectF ref = norm_reference_rect();
+    QVariantList records;
+    for (QGraphicsItem* child : childItems()) {
+        auto* item = dynamic_cast<CanvasObjectItem*>(child);
+        if (!item || item->object_id().isEmpty() || item->is_pdf_page())
+            continue;
+        QVariantMap record{{QStringLiteral("object_id"), item->object_id()},
+                           {QStringLiteral("element_name"), item->container_element_name()}};
+        if (ref.width() > 0 && ref.height() > 0) {
+            record.insert(QStringLiteral("rel_x"), item->pos().x() / ref.width());
+            record.insert(QStringLiteral("rel_y"), item->pos().y() / ref.height());
+        }
+        records.append(record);
+    }
+    pages()->save_annotations(id, records);
+    return true;
+}
+
+void SelectablePDFItem::sync_from_matrix(const QVariantMap& metadata)
+{
+    CanvasObjectItem::sync_from_matrix(metadata);
+    QObject* originator = matrix() ? matrix()->_last_update_originator() : nullptr;
+    if (originator == this)
+        return;
+    const QVariantMap identity = metadata.value(QStringLiteral("identity")).toMap();
+    const QString ref = identity.value(QStringLiteral("file_path")).toString();
+    bool ok = false;
+    const int page = identity.value(QStringLiteral("page_num")).toInt(&ok);
+    if (ref.isEmpty() || !ok || page < 0)
+        return;
+    const QString path = resolve_document_ref(ref);
+    if (path != _file_path || page != _page)
+        set_pdf_info(path, page);
+}
+
+void SelectablePDFItem::_disconnect_signals()
+{
+    disconnect(_dpi_connection);
+    disconnect(_redraw_connection);
+    release_page_id();
+    CanvasObjectItem::_disconnect_signals();
+}
+
+QVariantMap SelectablePDFItem::own_geometry() const
+{
+    if (_image.isNull())
+        return {};
+    return {{QStringLiteral("crop_rect"), rect_list(_crop)}, {QStringLiteral("crop_dpi"), _dpi}};
+}
+
+void SelectablePDFItem::apply_own_geometry(const QVariantMap& geometry)
+{
+    const std::optional<QRectF> crop = list_rect(geometry.value(QStringLiteral("crop_rect")));
+    if (!crop)
+        return;
+    const double dpi = geometry.value(QStringLiteral("crop_dpi")).toDouble();
+    if (_image.isNull()) {
+        _stored_crop = crop;
+        _stored_crop_dpi = dpi;
+        return;
+    }
+    const double k = dpi > 0 ? double(_dpi) / dpi : 1.0;
+    const QRectF scaled = QRectF(crop->x() * k, crop->y() * k, crop->width() * k, crop->height() * k)
+                              .intersected(QRectF(QPointF(0, 0), QSizeF(_image.size())));
+    if (scaled.width() > 0 && scaled.height() > 0 && scaled != _crop) {
+        _crop = scaled;
+        rebuild_display(bounding_rect().size(), std::nullopt);
+    }
+}
+
+void SelectablePDFItem::on_dpi_changed(int dpi)
+{
+    if (dpi <= 0 || dpi == _dpi)
+        return;
+    const QSizeF keep = bounding_rect().size();
+    _dpi = dpi;
+    if (!_image.isNull() && (_image.width() > 1 || _image.height() > 1))
+        rebuild_display(keep, std::nullopt);
+}
+
+void SelectablePDFItem::on_redraw_requested(const QString& page_id, const QString& book_id)
+{
+    if (!page_id.isEmpty() && page_id != pdf_page_id())
+        return;
+    if (!book_id.isEmpty() && book_id != pdf_book_id())
+        return;
+    refresh_from_manager();
+}

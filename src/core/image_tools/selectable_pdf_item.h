@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <optional>
+
+class PDFManager;
+class PDFPagesRegistry;
+
+// One page of a PDF exhibit on the canvas. It carries the durable book and
+// page ids of the case, renders at the application's resolution (its `dpi`),
+// keeps a crop of the page in render pixels, and holds the page's annotations
+// as its children. The crop is stored with the object, so a reopened case
+// shows the same part of the page.
+class SelectablePDFItem : public CanvasObjectItem
+{
+    Q_OBJECT
+
+public:
+    explicit SelectablePDFItem(const QImage& image = {}, CanvasItemOptions options = pdf_options(),
+                               QGraphicsItem* parent = nullptr);
+    ~SelectablePDFItem() override;
+    static CanvasItemOptions pdf_options();
+
+    // Binds the item to a page (from 0). A page size in points, when given,
+    // lays the item out before any image exists.
+    void set_pdf_info(const QString& path, int page, std::optional<QSizeF> page_size = std::nullopt,
+                      bool provisional = false, bool defer_render = false);
+    Q_INVOKABLE void wake_up();
+    // Renders the bound page through the PDF manager; false when no image came.
+    bool refresh_from_manager();
+    void set_pixmap(const QImage& image);
+    void crop(const QRectF& scene_crop);
+    void reset_crop_to_full_page();
+
+    bool is_dormant() const { return _dormant; }
+    int dpi() const { return _dpi; }
+    QImage original_image() const { return _image; }
+    QRectF crop_rect() const { return _crop; }
+    QImage displayed_image() const { return _display; }
+
+    QString file_path() const override { return _file_path; }
+    bool is_pdf_page() const override { return true; }
+    QRectF bounding_rect() const override;
+    std::optional<QRectF> item_rect() const override { return bounding_rect(); }
+    QRectF norm_reference_rect() const override;
+    QRectF page_points_rect() const override;
+    QRectF get_full_item_rect() const override;
+    QRectF get_focus_fit_rect() const override;
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    bool sync_to_registry() override;
+    void sync_from_matrix(const QVariantMap& metadata) override;
+    void _disconnect_signals() override;
+    QVariantMap own_geometry() const override;
+    void apply_own_geometry(const QVariantMap& geometry) override;
+    void set_focus_mode(bool enabled, bool skip_position_restore = false) override;
+
+    // Crop arithmetic: the pixel crop of a local rectangle over the full page.
+    static QRectF crop_to_pixel_rect(const QRectF& local, const QRectF& full, double dpi, const QSize& image);
+    static QRectF full_item_rect(const QRectF& crop, const QSize& image, double dpi);
+
+public slots:
+    void on_dpi_changed(int dpi);
+    void on_redraw_requested(const QString& page_id, const QString& book_id);
+
+private:
+    PDFManager* manager() const;
+    PDFPagesRegistry* pages() const;
+    void rebuild_display(std::optional<QSizeF> size, std::optional<QPointF> at);
+    void adopt_page_size(const QSizeF& size, bool provisional);
+    void place_children_from_store();
+    void release_page_id();
+
+    QString _file_path;
+    int _page = -1;
+    int _dpi = 144;
+    QImage _image;
+    QImage _display;
+    QRectF _crop;
+    bool _dormant = true;
+    bool _provisional = false;
+    bool _newly_created = true;
+    std::optional<QRectF> _stored_crop; // waits for the first image
+    double _stored_crop_dpi = 0;
+    QMetaObject::Connection _dpi_connection;
+    QMetaObject::Connection _redraw_connection;
+};

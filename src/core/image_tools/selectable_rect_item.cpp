@@ -1,0 +1,140 @@
+#include "core/image_tools/selectable_rect_item.h"
+
+#include "core/engines/drawing/shape_math.h"
+#include "core/engines/drawing/shape_subtypes.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+
+using namespace shape_subtypes;
+
+namespace {
+
+// The stored rectangle of a rebuilt object wins over the creator's.
+QRectF initial_rect(MatrixSlideObjects* matrix, const QString& id, const QRectF& given)
+{
+    if (!matrix || id.isEmpty())
+        return given;
+    const std::optional<QVariantMap> meta = matrix->get_metadata(id);
+    if (!meta)
+        return given;
+    const QVariantMap t = meta->value(QStringLiteral("transform")).toMap();
+    if (!t.contains(QStringLiteral("rect_x")) || !t.contains(QStringLiteral("width")))
+        return given;
+    return QRectF(t.value(QStringLiteral("rect_x")).toDouble(), t.value(QStringLiteral("rect_y")).toDouble(),
+                  t.value(QStringLiteral("width")).toDouble(), t.value(QStringLiteral("height")).toDouble());
+}
+
+} // namespace
+
+CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
+{
+    CanvasItemOptions o;
+    o.element_name = element_name;
+    return o;
+}
+
+SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
+    : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(options.matrix ? options.matrix : context().matrix.data(),
+                                                                 options.object_id, rect)),
+                         options, true, parent)
+{
+    _had_saved_fill = row_had_fill();
+    const bool was = _is_loading_registry;
+    _is_loading_registry = true;
+    if (_had_saved_fill)
+        _init_from_saved();
+    else
+        _init_defaults();
+    _is_loading_registry = was;
+    update_pen();
+    // The outline follows the element name (a stored subtype included).
+    if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+        const QString stored = meta->value(QStringLiteral("geometry")).toMap().value(QStringLiteral("element_name")).toString();
+        if (!stored.isEmpty())
+            set_element_name(stored);
+    }
+    // The stored rectangle, not the outline's box (a star is narrower than
+    // its rectangle and would shrink at every reopen).
+    const QRectF r = initial_rect(matrix(), object_id(), rect);
+    if (r.width() > 0 && r.height() > 0) {
+        _is_loading_registry = true;
+        regenerate(r);
+        _is_loading_registry = was;
+    }
+    persist_outline();
+}
+
+void SelectableRectItem::_init_defaults()
+{
+    const QColor white(255, 255, 255, 255);
+    _brush = QBrush(white);
+    _custom_brush_color = white;
+    if (!custom_pen_color())
+        _custom_pen_color = QColor(0, 0, 0);
+}
+
+void SelectableRectItem::_init_from_saved()
+{
+    _brush = QBrush(custom_brush_color().value_or(QColor(255, 255, 255)));
+}
+
+QList<PathPoint> SelectableRectItem::outline_for(const QString& element_name, const QRectF& rect)
+{
+    const std::optional<QString> subtype = subtype_from_element_name(element_name);
+    if (subtype && *subtype != QLatin1String("rect") && *subtype != QLatin1String("rounded_rect"))
+        return points_for_subtype(*subtype, rect);
+    if (element_name.contains(QLatin1String("Rounded")))
+        return ShapeMath::get_rounded_rect_points(rect, 10.0);
+    return ShapeMath::get_rect_points(rect);
+}
+
+void SelectableRectItem::regenerate(const QRectF& rect)
+{
+    QList<PathPoint> outline = outline_for(has_container() ? container_element_name() : QString(), rect);
+    if (outline.isEmpty())
+        outline = ShapeMath::get_rect_points(rect);
+    replace_points(outline);
+    update_path();
+    _sync_highlighter_properties();
+    update();
+}
+
+void SelectableRectItem::apply_rect_change(const QRectF& rect, QObject* originator)
+{
+    SelectablePathItem::apply_rect_change(rect, originator);
+    regenerate(rect);
+    if (!_is_loading_registry && originator != this)
+        _sync_parent_pdf();
+}
+
+void SelectableRectItem::set_shape_element_name(const QString& element_name)
+{
+    if (element_name.isEmpty() || element_name == container_element_name())
+        return;
+    set_element_name(element_name);
+    regenerate(bounding_rect());
+}
+
+QVariantMap SelectableRectItem::own_geometry() const
+{
+    QVariantMap geometry = SelectablePathItem::own_geometry();
+    const QString name = container_element_name();
+    if (!name.isEmpty())
+        geometry.insert(QStringLiteral("element_name"), name);
+    if (const std::optional<QString> subtype = subtype_from_element_name(name))
+        geometry.insert(QStringLiteral("subtype"), *subtype);
+    return geometry;
+}
+
+void SelectableRectItem::apply_own_geometry(const QVariantMap& geometry)
+{
+    SelectablePathItem::apply_own_geometry(geometry);
+    const QString name = geometry.value(QStringLiteral("element_name")).toString();
+    if (!name.isEmpty() && name != container_element_name()) {
+        const bool was = _is_loading_registry;
+        _is_loading_registry = true;
+        set_element_name(name);
+        regenerate(bounding_rect());
+        _is_loading_registry = was;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "canvas_item_fixture.h"
+
+#include "core/image_tools/image_tool_types.h"
+#include "core/runtime/hydrator.h"
+
+#include <QGraphicsScene>
+
+#include <algorithm>
+
+// A real case plus the rebuild table with the item types of this area.
+class ImageToolsFixture : public CanvasItemFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasItemFixture::SetUp();
+        context().database_manager = db.get();
+        // Open generations count per database object and every test makes a
+        // new one: step past the last test's so the process-wide page
+        // registry sees a case change, as it would in the application.
+        while (db->core().connection_token() <= last_token()) {
+            db->close_project();
+            db->open_project(case_path);
+        }
+        register_image_tool_types();
+    }
+    void TearDown() override
+    {
+        last_token() = std::max(last_token(), db->core().connection_token());
+        CanvasItemFixture::TearDown();
+        context().database_manager = nullptr;
+    }
+
+    // Closes and reopens the case, then rebuilds the slide as a restart would.
+    void reopen_and_rebuild()
+    {
+        reopen();
+        context().database_manager = db.get();
+        last_token() = std::max(last_token(), db->core().connection_token());
+        Hydrator::get_instance().hydrate_canvas(*slide, &scene, matrix.get());
+    }
+
+    template <typename T>
+    T* find(const QString& id)
+    {
+        for (QGraphicsItem* item : scene.items())
+            if (auto* c = dynamic_cast<T*>(item); c && c->object_id() == id)
+                return c;
+        return nullptr;
+    }
+
+    static quint64& last_token()
+    {
+        static quint64 token = 0;
+        return token;
+    }
+};

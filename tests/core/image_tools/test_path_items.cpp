@@ -1,0 +1,297 @@
+#include "image_tools_fixture.h"
+
+#include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/selectable_polygon_item.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/selectable_triangle_item.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+using PathItems = ImageToolsFixture;
+
+namespace {
+
+PathPoint pt(double x, double y) { return PathPoint(QPointF(x, y)); }
+
+int count_of(const QPainterPath& path, QPainterPath::ElementType type)
+{
+    int n = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        n += path.elementAt(i).type == type ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(PathItems, OutlineBuildsLinesCurvesSubPathsAndClosingSegments)
+{
+    PathPoint curved_start(QPointF(0, 0), QPointF(0, 0), QPointF(20, -20));
+    PathPoint jump = pt(50, 50);
+    jump.is_move_to = true;
+    const struct
+    {
+        const char* name;
+        QList<PathPoint> points;
+        bool closed;
+        int moves, lines, curves;
+    } cases[] = {
+        {"straight pair", {pt(0, 0), pt(100, 0)}, false, 1, 1, 0},
+        {"outgoing handle makes a cubic", {curved_start, pt(100, 0)}, false, 1, 0, 1},
+        {"move-to starts a sub-path", {pt(0, 0), pt(10, 0), jump, pt(60, 50)}, false, 2, 2, 0},
+        {"closed single vertex draws no closing segment", {pt(5, 5)}, true, 1, 0, 0},
+        {"closed pair goes out and back", {pt(0, 0), pt(10, 0)}, true, 1, 2, 0},
+    };
+    for (const auto& c : cases) {
+        auto* item = new SelectablePathItem(c.points, options("Path"), c.closed);
+        scene.addItem(item);
+        EXPECT_EQ(count_of(item->path(), QPainterPath::MoveToElement), c.moves) << c.name;
+        EXPECT_EQ(count_of(item->path(), QPainterPath::LineToElement), c.lines) << c.name;
+        EXPECT_EQ(count_of(item->path(), QPainterPath::CurveToElement), c.curves) << c.name;
+    }
+
+    auto* empty = new SelectablePathItem({}, options("Path"));
+    scene.addItem(empty);
+    EXPECT_TRUE(empty->bounding_rect().isNull());
+    auto* preview_only = new SelectablePathItem({}, options("Path"));
+    scene.addItem(preview_only);
+    preview_only->set_preview_point(pt(5, 7));
+    EXPECT_EQ(preview_only->bounding_rect(), QRectF(5, 7, 1, 1));
+
+    // The closing preview curves like the real closing segment will.
+    PathPoint first(QPointF(0, 0), QPointF(-10, 10), QPointF(0, 0));
+    auto* pen = new SelectablePathItem({first, pt(50, 0)}, options("Path"));
+    scene.addItem(pen);
+    pen->set_preview_point(pt(0, 0));
+    EXPECT_EQ(count_of(pen->path(), QPainterPath::CurveToElement), 1);
+    EXPECT_EQ(pen->boundingRect(), pen->bounding_rect().adjusted(-12, -12, 12, 12)) << "pen 2 + 10";
+}
+
+TEST_F(PathItems, VertexAndHandleEditsFollowTheSelectionAndModifiers)
+{
+    auto* item = new SelectablePathItem({pt(0, 0), pt(10, 0), pt(20, 0), pt(30, 0)}, options("Path"));
+    scene.addItem(item);
+
+    item->set_active_point(2);
+    item->remove_point(0);
+    EXPECT_EQ(item->active_point(), 1) << "an earlier removal shifts the active index";
+    item->remove_point(1);
+    EXPECT_EQ(item->active_point(), -1) << "removing the active vertex clears it";
+    EXPECT_TRUE(item->selected_points().isEmpty());
+    item->remove_point(99); // ignored
+    ASSERT_EQ(item->points().size(), 2);
+
+    item->set_points({pt(0, 0), pt(10, 0), pt(20, 0), pt(30, 0)});
+    item->set_active_point(0);
+    item->set_active_point(1, true);
+    item->set_active_point(2, true);
+    item->move_point(1, item->mapToScene(QPointF(10, 5)));
+    EXPECT_EQ(item->points()[0].anchor, QPointF(0, 5));
+    EXPECT_EQ(item->points()[2].anchor, QPointF(20, 5));
+    EXPECT_EQ(item->points()[3].anchor, QPointF(30, 0)) << "unselected vertices stay";
+    item->move_point(3, item->mapToScene(QPointF(30, 9)));
+    EXPECT_EQ(item->points()[2].anchor, QPointF(20, 5)) << "an unselected vertex moves alone";
+
+    PathPoint smooth(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50), true);
+    const struct
+    {
+        const char* name;
+        Qt::KeyboardModifiers mods;
+        QPointF to;
+        QPointF want_in, want_out;
+        bool smooth_after;
+    } moves[] = {
+        {"smooth mirrors", Qt::NoModifier, {60, 50}, {60, 50}, {40, 50}, true},
+        {"ctrl makes a corner", Qt::ControlModifier, {60, 50}, {60, 50}, {50, 50}, false},
+    };
+    for (const auto& m : moves) {
+        item->set_points({smooth, pt(100, 100)});
+        item->move_handle(0, "in", item->mapToScene(m.to), m.mods);
+        EXPECT_EQ(item->points()[0].handle_in, m.want_in) << m.name;
+        EXPECT_EQ(item->points()[0].handle_out, m.want_out) << m.name;
+        EXPECT_EQ(item->points()[0].is_smooth, m.smooth_after) << m.name;
+    }
+    // Shift turns a 50 degree drag to 45 degrees at the same length.
+    item->set_points({PathPoint(QPointF(0, 0), QPointF(0, 0), QPointF(0, 0)), pt(100, 100)});
+    const double rad = qDegreesToRadians(50.0);
+    item->move_handle(0, "out", item->mapToScene(QPointF(10 * std::cos(rad), 10 * std::sin(rad))), Qt::ShiftModifier);
+    EXPECT_NEAR(item->points()[0].handle_out.x(), 10 / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(item->points()[0].handle_out.y(), 10 / std::sqrt(2.0), 1e-6);
+}
+
+TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)
+{
+    PathPoint curve(QPointF(0, 0), QPointF(0, 0), QPointF(20, 10));
+    auto* item = new SelectablePathItem({curve, pt(100, 50)}, options("Path"));
+    scene.addItem(item);
+    ASSERT_EQ(item->bounding_rect(), QRectF(0, 0, 100, 50));
+    item->resizing = true;
+    item->set_rect(QRectF(0, 0, 200, 50));
+    item->resizing = false;
+    EXPECT_EQ(item->points()[1].anchor, QPointF(200, 50));
+    EXPECT_EQ(item->points()[0].handle_out, QPointF(40, 10)) << "handles scale too";
+
+    item->_is_interacting = true;
+    item->set_rect(QRectF(0, 0, 50, 50));
+    item->_is_interacting = false;
+    EXPECT_EQ(item->points()[1].anchor, QPointF(200, 50)) << "a plain interacting rect change keeps the vertices";
+
+    // An open diagonal stroke: its empty corner is not part of the item.
+    auto* diagonal = new SelectablePathItem({pt(0, 0), pt(100, 100)}, options("Path"));
+    scene.addItem(diagonal);
+    EXPECT_TRUE(diagonal->contains(QPointF(50, 50)));
+    EXPECT_TRUE(diagonal->contains(QPointF(52, 49)));
+    EXPECT_FALSE(diagonal->contains(QPointF(90, 10)));
+    EXPECT_TRUE(diagonal->boundingRect().contains(QPointF(90, 10)));
+    // A filled rectangle is hit inside.
+    auto* box = new SelectableRectItem(QRectF(0, 0, 100, 100), options("Rectangle"));
+    scene.addItem(box);
+    EXPECT_TRUE(box->contains(QPointF(50, 50)));
+}
+
+TEST_F(PathItems, WhatTheUserDrewComesBackOnReopen)
+{
+    PathPoint curve(QPointF(0, 0), QPointF(-5, 0), QPointF(20, -15), true);
+    auto* path = new SelectablePathItem({curve, pt(80, 40), pt(10, 60)}, options("Path"), true);
+    scene.addItem(path);
+    path->set_stroke_width(7);
+    const QString path_id = path->object_id();
+    const QList<PathPoint> drawn = path->points();
+
+    auto* star = new SelectableRectItem(QRectF(0, 0, 100, 100), options("Rectangle"));
+    scene.addItem(star);
+    star->set_shape_element_name("Star");
+    star->set_rect(QRectF(0, 0, 120, 80));
+    const QString star_id = star->object_id();
+    const int star_points = int(star->points().size());
+    ASSERT_GT(star_points, 4);
+
+    auto* tri = new SelectableTriangleItem(QRectF(5, 8, 120, 40), options("Triangle"));
+    scene.addItem(tri);
+    tri->set_rect(QRectF(5, 8, 120, 40));
+    EXPECT_EQ(tri->brush().color(), QColor(255, 255, 255)) << "a new shape fills white";
+    tri->set_custom_brush_color(QColor(200, 0, 0));
+    const QString tri_id = tri->object_id();
+
+    auto* hex = new SelectablePolygonItem(QRectF(0, 0, 100, 100), options("Polygon"));
+    scene.addItem(hex);
+    hex->set_rect(QRectF(0, 0, 200, 100));
+    EXPECT_NEAR(hex->bounding_rect().width(), 173.2, 0.1);
+    const QString hex_id = hex->object_id();
+
+    reopen_and_rebuild();
+
+    auto* back = find<SelectablePathItem>(path_id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->points(), drawn);
+    EXPECT_TRUE(back->is_closed());
+    EXPECT_DOUBLE_EQ(back->custom_pen_width(), 7);
+    EXPECT_DOUBLE_EQ(back->pen().widthF(), 7);
+
+    auto* star_back = find<SelectableRectItem>(star_id);
+    ASSERT_NE(star_back, nullptr);
+    EXPECT_EQ(star_back->container_element_name(), QStringLiteral("Star"));
+    EXPECT_EQ(int(star_back->points().size()), star_points);
+
+    auto* tri_back = find<SelectableTriangleItem>(tri_id);
+    ASSERT_NE(tri_back, nullptr);
+    EXPECT_EQ(tri_back->points().size(), 3);
+    EXPECT_EQ(tri_back->bounding_rect(), QRectF(5, 8, 120, 40));
+    EXPECT_EQ(tri_back->brush().color(), QColor(200, 0, 0)) << "the chosen fill comes back";
+    auto* hex_back = find<SelectablePolygonItem>(hex_id);
+    ASSERT_NE(hex_back, nullptr);
+    EXPECT_EQ(hex_back->points().size(), 6);
+}
+
+TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)
+{
+    const struct
+    {
+        const char* element;
+        QRectF rect;
+        int vertices;
+    } cases[] = {
+        {"Rectangle", {0, 0, 100, 60}, 4},
+        {"Square", {0, 0, 60, 60}, 4},
+        {"Highlight Box", {0, 0, 100, 20}, 4},
+        {"Rounded Rectangle", {0, 0, 100, 60}, 8},
+        {"Star", {0, 0, 100, 100}, 10},
+    };
+    for (const auto& c : cases) {
+        auto* item = new SelectableRectItem(QRectF(0, 0, 10, 10), options(c.element));
+        scene.addItem(item);
+        item->set_rect(c.rect);
+        EXPECT_EQ(item->points().size(), c.vertices) << c.element;
+        EXPECT_TRUE(item->is_closed()) << c.element;
+    }
+    // The corner radius shrinks to fit a narrow rounded rectangle.
+    auto* narrow = new SelectableRectItem(QRectF(0, 0, 10, 10), options("Rounded Rectangle"));
+    scene.addItem(narrow);
+    narrow->set_rect(QRectF(0, 0, 12, 60));
+    EXPECT_NEAR(narrow->points()[0].anchor.x() - narrow->bounding_rect().left(), 6, 1e-6);
+}
+
+TEST_F(PathItems, StoredOutlinesAreBoundedAndCheckedBeforeUse)
+{
+    QVariantList huge;
+    const QVariantMap one = pt(1, 1).to_record();
+    for (int i = 0; i <= SelectablePathItem::MAX_STORED_POINTS; ++i)
+        huge.append(one);
+    EXPECT_FALSE(SelectablePathItem::decode_points(huge));
+    EXPECT_FALSE(SelectablePathItem::decode_points(QVariantList{one, QVariantMap{{"anchor", "junk"}}}));
+    EXPECT_FALSE(SelectablePathItem::decode_points(QVariant()));
+    const auto fine = SelectablePathItem::decode_points(SelectablePathItem::encode_points({pt(1, 2), pt(3, 4)}));
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->size(), 2);
+
+    // A refused outline leaves the item as it was.
+    auto* item = new SelectablePathItem({pt(0, 0), pt(10, 10)}, options("Path"));
+    scene.addItem(item);
+    item->apply_own_geometry({{"points", huge}});
+    EXPECT_EQ(item->points().size(), 2);
+}
+
+TEST_F(PathItems, HighlightsTintTheirPageAndStayOnTop)
+{
+    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 40, 20), options("Highlight Box"));
+    scene.addItem(hl);
+    EXPECT_EQ(hl->zValue(), 1000);
+    for (double z : {5.0, 10000.0}) {
+        hl->setZValue(z);
+        EXPECT_EQ(hl->zValue(), 1000);
+    }
+    hl->set_drag_boost(1000000);
+    EXPECT_EQ(hl->zValue(), 1000000);
+    hl->set_drag_boost(std::nullopt);
+    EXPECT_EQ(hl->zValue(), 1000);
+    hl->set_stroke_width(9);
+    EXPECT_EQ(hl->pen().style(), Qt::NoPen) << "a stroke never shows";
+
+    // Raster: multiply keeps black text black and turns white to the fill.
+    QImage page(40, 20, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.fillRect(0, 0, 10, 20, Qt::black);
+    }
+    {
+        QPainter p(&page);
+        QStyleOptionGraphicsItem option;
+        hl->paint_item(&p, &option, nullptr);
+    }
+    EXPECT_EQ(page.pixelColor(5, 10), QColor(0, 0, 0));
+    EXPECT_EQ(page.pixelColor(25, 10), QColor(255, 255, 0));
+
+    // Frozen and unfocused: alpha capped at 100 (multiply over nothing keeps the source).
+    hl->set_selection_frozen(true);
+    QImage frozen(40, 20, QImage::Format_ARGB32_Premultiplied);
+    frozen.fill(Qt::transparent);
+    {
+        QPainter p(&frozen);
+        QStyleOptionGraphicsItem option;
+        hl->paint_item(&p, &option, nullptr);
+    }
+    EXPECT_NEAR(frozen.pixelColor(25, 10).alpha(), 100, 1);
+}

@@ -1,0 +1,265 @@
+#include "image_tools_fixture.h"
+
+#include "core/annotations/annotation_manager.h"
+#include "core/diagnostics/logger.h"
+#include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/services/pdf/pdf_manager.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+namespace {
+
+// A real three-page US Letter PDF with a black block on each page, lower on
+// every later page.
+QString write_pdf(const QString& path, int pages = 3)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRectF(72, 72 + i * 100, 144, 72), Qt::black);
+        painter.drawText(QPointF(72, 500), QStringLiteral("Page %1").arg(i + 1));
+    }
+    return path;
+}
+
+} // namespace
+
+class PdfPageItem : public ImageToolsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ImageToolsFixture::SetUp();
+        pdf = write_pdf(dir.filePath("exhibit.pdf"));
+    }
+
+    SelectablePDFItem* page_item(int page)
+    {
+        auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+        scene.addItem(item);
+        item->set_pdf_info(pdf, page);
+        return item;
+    }
+
+    QString pdf;
+};
+
+TEST_F(PdfPageItem, EveryPageRendersAt144DpiWithDurableIds)
+{
+    const QRegularExpression book_re("^pdf_book_[0-9a-f]{12}$");
+    const QRegularExpression page_re("^pdf_page_[0-9a-f]{12}$");
+    QSet<QString> page_ids;
+    QString book;
+    for (int page = 0; page < 3; ++page) {
+        SelectablePDFItem* item = page_item(page);
+        ASSERT_FALSE(item->is_dormant()) << page;
+        EXPECT_EQ(item->dpi(), 144);
+        EXPECT_EQ(item->original_image().size(), QSize(1224, 1584)) << page;
+        EXPECT_EQ(item->bounding_rect(), QRectF(0, 0, 612, 792)) << page;
+        EXPECT_EQ(item->get_full_item_rect(), QRectF(0, 0, 612, 792));
+        EXPECT_EQ(item->page_points_rect(), QRectF(0, 0, 612, 792));
+        EXPECT_TRUE(book_re.match(item->pdf_book_id()).hasMatch()) << item->pdf_book_id().toStdString();
+        EXPECT_TRUE(page_re.match(item->pdf_page_id()).hasMatch()) << item->pdf_page_id().toStdString();
+        if (book.isEmpty())
+            book = item->pdf_book_id();
+        EXPECT_EQ(item->pdf_book_id(), book);
+        page_ids.insert(item->pdf_page_id());
+        // The block of page n sits lower on each page: the right page was drawn.
+        const QImage img = item->original_image();
+        EXPECT_LT(qGray(img.pixel(200, (72 + page * 100 + 36) * 2)), 60) << page;
+        EXPECT_GT(qGray(img.pixel(200, (72 + ((page + 1) % 3) * 100 + 36) * 2)), 200) << page;
+    }
+    EXPECT_EQ(page_ids.size(), 3);
+
+    // The same page bound again in the same case keeps its ids.
+    SelectablePDFItem* again = page_item(1);
+    EXPECT_TRUE(page_ids.contains(again->pdf_page_id()));
+
+    // A missing file leaves the item dormant at its placeholder size.
+    auto* missing = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(missing);
+    missing->set_pdf_info(dir.filePath("gone.pdf"), 0);
+    EXPECT_TRUE(missing->is_dormant());
+    EXPECT_EQ(missing->bounding_rect(), QRectF(0, 0, 1, 1));
+    missing->set_pdf_info(dir.filePath("gone.pdf"), 0, QSizeF(612, 792), true, true);
+    EXPECT_EQ(missing->bounding_rect(), QRectF(0, 0, 612, 792)) << "a known page size lays it out";
+}
+
+TEST_F(PdfPageItem, CropKeepsChildrenInPlaceAndFollowsTheResolution)
+{
+    SelectablePDFItem* page = page_item(0);
+    page->setPos(100, 50);
+    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 40, 10), options("Highlight Box"), page);
+    hl->setPos(100, 500);
+    const QPointF on_stage = hl->scenePos();
+
+    page->crop(page->mapRectToScene(QRectF(0, 396, 612, 396)));
+    EXPECT_EQ(page->crop_rect(), QRectF(0, 792, 1224, 792));
+    EXPECT_EQ(page->bounding_rect(), QRectF(0, 0, 612, 396));
+    EXPECT_EQ(page->pos(), QPointF(100, 446));
+    EXPECT_EQ(hl->pos(), QPointF(100, 104));
+    EXPECT_EQ(hl->scenePos(), on_stage) << "the child stays on its spot of the page";
+    EXPECT_EQ(page->page_points_rect(), QRectF(0, 0, 612, 396));
+
+    page->is_focused = true;
+    EXPECT_EQ(page->bounding_rect(), QRectF(0, -396, 612, 792));
+    page->is_focused = false;
+
+    // Twice the pixels: the same region stays cropped, the size on stage too.
+    QImage doubled(2448, 3168, QImage::Format_RGB32);
+    doubled.fill(Qt::white);
+    page->on_dpi_changed(288);
+    page->set_pixmap(doubled);
+    EXPECT_EQ(page->crop_rect(), QRectF(0, 1584, 2448, 1584));
+    EXPECT_EQ(page->bounding_rect(), QRectF(0, 0, 612, 396));
+}
+
+TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
+{
+    QStringList object_ids, page_ids;
+    QList<SelectablePDFItem*> items;
+    for (int page = 0; page < 3; ++page) {
+        SelectablePDFItem* item = page_item(page);
+        item->setPos(0, page * 800);
+        items.append(item);
+        object_ids.append(item->object_id());
+        page_ids.append(item->pdf_page_id());
+    }
+    const QString book = items[0]->pdf_book_id();
+    // A highlight drawn on page 2.
+    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 120, 14), options("Highlight Box"));
+    scene.addItem(hl);
+    hl->setParentItem(items[1]);
+    hl->_inherit_pdf_context(items[1]);
+    hl->setPos(150, 300);
+    hl->set_rect(QRectF(0, 0, 120, 14));
+    const QString hl_id = hl->object_id();
+    items[2]->crop(items[2]->mapRectToScene(QRectF(0, 396, 612, 396)));
+
+    AnnotationManager annotations(PDFPagesRegistry::get_instance());
+    annotations.set_page_visibility(page_ids[1], false);
+    EXPECT_FALSE(annotations.resolve_visibility(hl));
+
+    reopen_and_rebuild();
+
+    QList<SelectablePDFItem*> back;
+    for (int page = 0; page < 3; ++page) {
+        auto* item = find<SelectablePDFItem>(object_ids[page]);
+        ASSERT_NE(item, nullptr) << page;
+        EXPECT_EQ(item->pdf_page_id(), page_ids[page]);
+        EXPECT_EQ(item->pdf_book_id(), book);
+        EXPECT_EQ(item->pdf_page_num(), page);
+        EXPECT_FALSE(item->is_dormant());
+        back.append(item);
+    }
+    EXPECT_EQ(back[2]->crop_rect(), QRectF(0, 792, 1224, 792)) << "the crop is stored";
+    EXPECT_EQ(back[2]->bounding_rect(), QRectF(0, 0, 612, 396));
+
+    auto* hl_back = find<SelectableHighlightItem>(hl_id);
+    ASSERT_NE(hl_back, nullptr);
+    EXPECT_EQ(hl_back->parentItem(), back[1]) << "still on page 2";
+    EXPECT_NEAR(hl_back->pos().x(), 150, 0.01);
+    EXPECT_NEAR(hl_back->pos().y(), 300, 0.01);
+    EXPECT_EQ(hl_back->zValue(), 1000);
+
+    AnnotationManager after(PDFPagesRegistry::get_instance());
+    EXPECT_FALSE(after.resolve_visibility(hl_back)) << "the page switch survives reopen";
+
+    // A rebuilt page item for the same page starts from the stored switch.
+    auto* rebuilt = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(rebuilt);
+    rebuilt->set_pdf_info(pdf, 1);
+    EXPECT_EQ(rebuilt->pdf_page_id(), page_ids[1]);
+    EXPECT_FALSE(rebuilt->container()->annotations_visible());
+    EXPECT_FALSE(after.resolve_visibility(hl_back));
+
+    // The whole book: on again for page 2, then off for the book.
+    after.set_page_visibility(page_ids[1], true);
+    EXPECT_TRUE(after.resolve_visibility(hl_back));
+    after.set_book_visibility(book, false, true);
+    EXPECT_FALSE(after.resolve_visibility(hl_back));
+
+    reopen_and_rebuild();
+    auto* hl_again = find<SelectableHighlightItem>(hl_id);
+    ASSERT_NE(hl_again, nullptr);
+    AnnotationManager third(PDFPagesRegistry::get_instance());
+    EXPECT_FALSE(third.resolve_visibility(hl_again)) << "the book switch survives reopen";
+}
+
+TEST_F(PdfPageItem, RedrawRequestsAndRebindingsRespectTheirTarget)
+{
+    SelectablePDFItem* page = page_item(0);
+    const qint64 first = page->original_image().cacheKey();
+    emit matrix->pdf_page_redraw_requested(QStringLiteral("pdf_page_000000000000"), QString());
+    EXPECT_EQ(page->original_image().cacheKey(), first) << "another page's request is ignored";
+    emit matrix->pdf_page_redraw_requested(QString(), QStringLiteral("pdf_book_000000000000"));
+    EXPECT_EQ(page->original_image().cacheKey(), first) << "another book's request is ignored";
+    emit matrix->pdf_page_redraw_requested(QString(), QString());
+    const qint64 second = page->original_image().cacheKey();
+    EXPECT_NE(second, first) << "an open request renders every page";
+    emit matrix->pdf_page_redraw_requested(page->pdf_page_id(), page->pdf_book_id());
+    EXPECT_NE(page->original_image().cacheKey(), second);
+
+    // A second binding of the same page keeps the user's switch.
+    page->container()->set_annotations_visible(false);
+    page->set_pdf_info(pdf, 0);
+    EXPECT_FALSE(page->container()->annotations_visible());
+    // Binding another page moves the item and its identity.
+    page->set_pdf_info(pdf, 2);
+    EXPECT_EQ(page->pdf_page_num(), 2);
+    EXPECT_EQ(section(page->object_id(), "identity").value("page_num").toInt(), 2);
+}
+
+namespace {
+
+QByteArray& captured()
+{
+    static QByteArray lines;
+    return lines;
+}
+
+void capture(const QByteArray& line) { captured() += line; }
+
+} // namespace
+
+TEST_F(PdfPageItem, RenderFailuresNameTheFileByItsBaseNameOnly)
+{
+    captured().clear();
+    set_log_sink_for_tests(&capture);
+    auto* missing = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(missing);
+    const QString path = dir.filePath("private_folder/sealed_exhibit.pdf");
+    missing->set_pdf_info(path, 3);
+    set_log_sink_for_tests(nullptr);
+    const QString log = QString::fromUtf8(captured());
+    EXPECT_TRUE(log.contains("PDF render returned no image for sealed_exhibit.pdf page 3")) << log.toStdString();
+    EXPECT_FALSE(log.contains("private_folder")) << log.toStdString();
+    EXPECT_TRUE(missing->is_dormant());
+}
+
+TEST_F(PdfPageItem, AnOutlineDraggedOffItsPageGoesToTheStage)
+{
+    SelectablePDFItem* page = page_item(0);
+    auto* stroke = new SelectablePathItem({PathPoint(QPointF(0, 0)), PathPoint(QPointF(40, 20))}, options("Path"));
+    scene.addItem(stroke);
+    stroke->setParentItem(page);
+    stroke->_inherit_pdf_context(page);
+    stroke->setPos(600, 100); // still overlaps the 612-wide page
+    EXPECT_FALSE(stroke->check_parent_bounds());
+    EXPECT_EQ(stroke->parentItem(), page);
+    stroke->setPos(700, 100);
+    EXPECT_TRUE(stroke->check_parent_bounds());
+    EXPECT_NE(stroke->parentItem(), page);
+    EXPECT_TRUE(stroke->pdf_page_id().isEmpty()) << "the page identity is cleared";
+}
