@@ -12,6 +12,8 @@
 #include "core/annotations/annotation_manager.h"
 #include "core/image_tools/image_tool_types.h"
 #include "core/input/keybinding_registry.h"
+#include "core/lifecycle/preload_service.h"
+#include "core/lifecycle/slide_preloader.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
 #include "core/selection/resize_scale_manager.h"
@@ -20,6 +22,7 @@
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/registries/task_registry.h"
@@ -241,6 +244,10 @@ void AppMainWindow::_build_canvas()
                 });
     }
 
+    presentation_timeline = new UIPresentationTimeline(this);
+    presentation_timeline->set_presentation_manager(presentation);
+    presentation_timeline->set_batch_flag_target(&matrix);
+
     AnnotationManager* annotations = AnnotationManager::get_instance();
     annotations->set_matrix(&matrix);
     annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
@@ -262,6 +269,7 @@ void AppMainWindow::_build_canvas()
     }
     row->addWidget(canvas_stage, 1);
     column->addLayout(row, 1);
+    column->addWidget(presentation_timeline);
     setCentralWidget(central);
 }
 
@@ -276,6 +284,7 @@ void AppMainWindow::_build_presentation()
     parts.mode_stage_manager = context().mode_stage_manager;
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
+    parts.presentation_timeline = presentation_timeline;
     parts.sync_orchestrator = &SceneSyncService::get_instance();
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     service->initialize(parts);
@@ -404,6 +413,11 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
 
 void AppMainWindow::closeEvent(QCloseEvent* event)
 {
+    // The window's own pumps stop before the ordered shutdown.
+    if (_preload_service)
+        _preload_service->stop();
+    if (slide_preloader)
+        slide_preloader->stop();
     if (_finalizer)
         _finalizer->run(true);
     QMainWindow::closeEvent(event);

@@ -11,6 +11,9 @@ class AppFinalizer;
 class AppInitializer;
 class DatabaseTaskProgressStore;
 class GlobalStageCanvas;
+class PreloadService;
+class SlidePreloader;
+class UIPresentationTimeline;
 class UICanvasStage;
 class ObjectRowStore;
 class QSettings;
@@ -36,6 +39,10 @@ public:
     QPointer<ThemeManager> theme_manager;
     QPointer<UICanvasStage> canvas_stage;
     QPointer<GlobalStageCanvas> pdf_canvas;
+    QPointer<UIPresentationTimeline> presentation_timeline;
+    // Built by the wiring's preload step; stopped when the window closes.
+    QPointer<SlidePreloader> slide_preloader;
+    QPointer<PreloadService> _preload_service;
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
 

@@ -5,8 +5,16 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_link_navigator.h"
+#include "core/lifecycle/offscreen_hydration.h"
+#include "core/lifecycle/preload_controller.h"
+#include "core/lifecycle/preload_service.h"
+#include "core/lifecycle/slide_preloader.h"
+#include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "core/canvas/canvas_object_item.h"
 #include "core/selection/selection_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
@@ -55,10 +63,50 @@ void AppInitializer::_wire_batch_rename()
 
 void AppInitializer::_wire_presentation_signals()
 {
+    UIPresentationTimeline* timeline = app->presentation_timeline;
+    PresentationService* service = context().presentation_service;
+    if (!timeline || !service)
+        return;
+    QObject::connect(timeline, &UIPresentationTimeline::slide_selected, service,
+                     &PresentationService::request_slide_switch_to);
+    QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, service,
+                     &PresentationService::request_new_slide);
+    QObject::connect(timeline, &UIPresentationTimeline::capture_new_slide_requested, service,
+                     &PresentationService::request_new_slide);
+    QObject::connect(timeline, &UIPresentationTimeline::delete_slide_requested, service,
+                     &PresentationService::request_delete_slide);
+    QObject::connect(timeline, &UIPresentationTimeline::slide_moved, service, &PresentationService::on_slide_moved);
 }
 
 void AppInitializer::_wire_preload()
 {
+    auto* slides = new SlidePreloader(app);
+    app->slide_preloader = slides;
+    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, slides, &SlidePreloader::on_slide_changed);
+
+    auto* service = new PreloadService(app);
+    context().preload_service = service;
+    app->_preload_service = service;
+    service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
+    service->add_busy_check([] {
+        PresentationService* presentation = context().presentation_service;
+        return presentation && presentation->_is_switching_slide;
+    });
+    service->add_busy_check([] { return offscreen_hydration::projector_is_live(); });
+
+    auto* controller = new PreloadController(service, app);
+    context().preload_controller = controller;
+    if (DatabaseManager* db = context().database_manager)
+        QObject::connect(db, &DatabaseManager::project_opened, controller,
+                         [controller](const QString& path) { controller->on_project_opened(path); });
+    if (SelectionManager* selection = context().selection_manager)
+        QObject::connect(selection, &SelectionManager::selection_changed, controller,
+                         [controller](const QList<CanvasObjectItem*>& items) {
+                             QList<QObject*> objects;
+                             for (CanvasObjectItem* item : items)
+                                 objects << item;
+                             controller->on_selection_changed(objects);
+                         });
 }
 
 void AppInitializer::_wire_slide_link_navigator()

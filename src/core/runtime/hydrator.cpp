@@ -283,7 +283,9 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             } else {
                 item->setPos(x, y);
             }
-            if (parent_id.startsWith(PDF_PAGE_PREFIX) && !parent->object_id().isEmpty())
+            // Registering at top level recorded "no parent" for this row; the
+            // stored link (or a page id's object id) is written back.
+            if (!parent->object_id().isEmpty())
                 db->objects().sync_object(id, {{QStringLiteral("parent_id"), parent->object_id()}});
         }
 

@@ -1,0 +1,289 @@
+#include "core/lifecycle/preload_service.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/pdf/pdf_structure.h"
+#include "core/engines/preload/preload_policy.h"
+#include "core/registries/task_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_manager.h"
+
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.lifecycle.preload_service"));
+
+} // namespace
+
+PreloadService::PreloadService(QObject* parent, Verbs verbs, TaskRegistry* tasks)
+    : QObject(parent), _verbs(std::move(verbs)), _task_registry(tasks), _timer(new QTimer(this))
+{
+    if (!_verbs.render_page)
+        _verbs.render_page = &PreloadService::_default_render_page;
+    if (!_verbs.resolve_structure)
+        _verbs.resolve_structure = &PreloadService::_default_resolve_structure;
+    if (!_verbs.render_slot)
+        _verbs.render_slot = &PreloadService::_default_render_slot;
+    if (!_verbs.resolve_video)
+        _verbs.resolve_video = &PreloadService::_default_resolve_video;
+    _timer->setSingleShot(true);
+    connect(_timer, &QTimer::timeout, this, &PreloadService::_tick);
+}
+
+QString PreloadService::task_id(const QString& doc_id)
+{
+    return QString::fromLatin1(TASK_PREFIX) + QLatin1Char(':') + doc_id;
+}
+
+TaskRegistry* PreloadService::_tasks() const
+{
+    if (_task_registry)
+        return _task_registry;
+    return context().task_registry;
+}
+
+int PreloadService::submit_document(const QString& doc_id, const std::optional<QString>& path,
+                                    std::optional<int> page_count, Band band, std::optional<int> cursor_page,
+                                    const QString& kind)
+{
+    if (doc_id.isEmpty())
+        return 0;
+    Doc& doc = _docs[doc_id];
+    if (path && !path->isEmpty())
+        doc.path = *path;
+    if (kind != QLatin1String(KIND_DOCUMENT))
+        doc.kind = kind;
+    if (page_count && *page_count > 0)
+        doc.page_count = *page_count;
+    if (!doc.best_band || band_better(band, *doc.best_band))
+        doc.best_band = band;
+    if (cursor_page)
+        doc.cursor = cursor_page;
+
+    int added = 0;
+    for (const Unit& unit : preload_policy::units_for(doc_id, doc.page_count, band, doc.cursor)) {
+        const bool was_pending = _queue.is_pending(unit);
+        if (_queue.submit(unit, band) && !was_pending)
+            ++added;
+    }
+    doc.total += added;
+    if (added > 0)
+        _report(doc_id);
+    if (_queue.pending() > 0 && !_stopped)
+        start();
+    return added;
+}
+
+int PreloadService::promote(const QString& doc_id, Band band)
+{
+    if (doc_id.isEmpty())
+        return 0;
+    Doc& doc = _docs[doc_id];
+    if (!doc.best_band || band_better(band, *doc.best_band))
+        doc.best_band = band;
+    const int moved = _queue.promote(doc_id, band);
+    const int added = submit_document(doc_id, std::nullopt, std::nullopt, band, std::nullopt,
+                                      doc.kind.isEmpty() ? QString::fromLatin1(KIND_DOCUMENT) : doc.kind);
+    start();
+    return moved + added;
+}
+
+int PreloadService::set_cursor(const QString& doc_id, int page)
+{
+    if (doc_id.isEmpty())
+        return 0;
+    _docs[doc_id].cursor = page;
+    return promote(doc_id, Band::FOCUSED);
+}
+
+void PreloadService::clear()
+{
+    QSet<QString> ids = _bound_docs;
+    for (auto it = _docs.cbegin(); it != _docs.cend(); ++it)
+        ids.insert(it.key());
+    if (TaskRegistry* tasks = _tasks()) {
+        for (const QString& doc_id : ids) {
+            for (const auto& pair : std::as_const(_bound_pairs))
+                if (pair.first == doc_id)
+                    tasks->unbind_surface(pair.second);
+            tasks->purge(task_id(doc_id));
+        }
+    }
+    _bound_docs.clear();
+    _bound_pairs.clear();
+    if (QObject* filmstrip = context().filmstrip_service)
+        QMetaObject::invokeMethod(filmstrip, "discard_pending");
+    _queue.clear();
+    _docs.clear();
+}
+
+void PreloadService::bind_surface(const QString& doc_id, const QString& surface_id)
+{
+    // Visible-row sweeps repeat every pair; the registry counts bindings.
+    const QPair<QString, QString> pair(doc_id, surface_id);
+    if (doc_id.isEmpty() || surface_id.isEmpty() || _bound_pairs.contains(pair))
+        return;
+    _bound_pairs.insert(pair);
+    _bound_docs.insert(doc_id);
+    if (TaskRegistry* tasks = _tasks())
+        tasks->bind_surface(doc_id, surface_id);
+}
+
+void PreloadService::unbind_surface(const QString& surface_id)
+{
+    if (TaskRegistry* tasks = _tasks())
+        tasks->unbind_surface(surface_id);
+}
+
+void PreloadService::add_busy_check(std::function<bool()> check)
+{
+    if (check)
+        _busy_checks.append(std::move(check));
+}
+
+void PreloadService::start()
+{
+    if (_stopped || _timer->isActive())
+        return;
+    _timer->start(PUMP_INTERVAL_MS);
+}
+
+void PreloadService::stop()
+{
+    _stopped = true;
+    _timer->stop();
+}
+
+bool PreloadService::is_pumping() const
+{
+    return _timer->isActive();
+}
+
+void PreloadService::_tick()
+{
+    bool worked = false;
+    try {
+        worked = pump_once();
+    } catch (const std::exception& error) {
+        logger.warning(QStringLiteral("preload: tick failed — %1").arg(redact_text(QString::fromUtf8(error.what()))));
+    } catch (...) {
+        logger.warning(QStringLiteral("preload: tick failed"));
+    }
+    if (_stopped)
+        return;
+    if (_queue.pending() > 0 || _queue.in_flight() > 0)
+        _timer->start(worked ? PUMP_INTERVAL_MS : BUSY_RETRY_MS);
+}
+
+bool PreloadService::_is_busy() const
+{
+    for (const auto& check : _busy_checks) {
+        try {
+            if (check())
+                return true;
+        } catch (...) {
+            // A broken check must not stall the pump.
+        }
+    }
+    return false;
+}
+
+bool PreloadService::pump_once()
+{
+    if (_is_busy())
+        return false;
+    const std::optional<Unit> unit = _queue.take();
+    if (!unit)
+        return false;
+    Doc& doc = _docs[unit->doc_id];
+    bool ok = false;
+    try {
+        ok = _work(*unit, doc);
+    } catch (const std::exception& error) {
+        logger.warning(QStringLiteral("preload: %1 page %2 failed — %3")
+                           .arg(redact_path(doc.path), QString::number(unit->page),
+                                redact_text(QString::fromUtf8(error.what()))));
+    } catch (...) {
+        logger.warning(QStringLiteral("preload: %1 page %2 failed — unknown error")
+                           .arg(redact_path(doc.path), QString::number(unit->page)));
+    }
+    // The unit's document may have been re-inserted by a nested submission.
+    Doc& settled = _docs[unit->doc_id];
+    if (ok) {
+        _queue.done(*unit);
+        ++settled.done;
+    } else {
+        _queue.fail(*unit);
+        ++settled.failed;
+    }
+    _report(unit->doc_id);
+    return true;
+}
+
+bool PreloadService::_work(const Unit& unit, Doc& doc)
+{
+    const bool video = doc.kind == QLatin1String(KIND_VIDEO);
+    const QString subject = video ? unit.doc_id : doc.path;
+    if (unit.is_structure()) {
+        const std::optional<int> known = doc.page_count > 0 ? std::optional<int>(doc.page_count) : std::nullopt;
+        const std::optional<int> count = (video ? _verbs.resolve_video : _verbs.resolve_structure)(subject, known);
+        if (count && *count > 0) {
+            const Band band = doc.best_band.value_or(Band::BULK);
+            const QString kind = video ? QString::fromLatin1(KIND_VIDEO) : QString::fromLatin1(KIND_DOCUMENT);
+            submit_document(unit.doc_id, std::nullopt, *count, band, std::nullopt, kind);
+        }
+        return true; // an unresolvable document stays unexpanded, reported complete
+    }
+    return (video ? _verbs.render_slot : _verbs.render_page)(subject, unit.page);
+}
+
+void PreloadService::_report(const QString& doc_id)
+{
+    const Doc doc = _docs.value(doc_id);
+    if (doc.total == 0)
+        return;
+    TaskRegistry* tasks = _tasks();
+    if (!tasks)
+        return;
+    const int settled = doc.done + doc.failed;
+    const QString id = task_id(doc_id);
+    if (settled >= doc.total)
+        tasks->update_progress(id, 100.0);
+    else if (settled == 0)
+        tasks->mark_queued(id);
+    else
+        tasks->update_progress(id, settled * 100.0 / doc.total);
+}
+
+bool PreloadService::_default_render_page(const QString& path, int page)
+{
+    if (path.isEmpty())
+        return false;
+    PDFManager* pdf = context().pdf_manager;
+    if (!pdf)
+        return false;
+    pdf->get_page_as_image(page, std::nullopt, {}, path);
+    return true;
+}
+
+std::optional<int> PreloadService::_default_resolve_structure(const QString& path, std::optional<int> known)
+{
+    const DocStructure structure = resolve_structure(path, known);
+    if (structure.page_count() > 0)
+        return structure.page_count();
+    return std::nullopt;
+}
+
+std::optional<int> PreloadService::_default_resolve_video(const QString&, std::optional<int>)
+{
+    // No video service in this build yet: video units resolve to nothing.
+    return std::nullopt;
+}
+
+bool PreloadService::_default_render_slot(const QString&, int)
+{
+    return false;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/engines/preload/band.h"
+#include "core/engines/preload/preload_queue.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+class TaskRegistry;
+
+// The main-thread preload pump: one unit per timer tick, yielding while the
+// user is busy, reporting each document's progress as "preload:<doc id>".
+// It decides nothing about what deserves loading; callers give the bands.
+class PreloadService : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* KIND_DOCUMENT = "document";
+    static constexpr const char* KIND_VIDEO = "video";
+    static constexpr int VIDEO_SLOTS = 24;
+    static constexpr int PUMP_INTERVAL_MS = 0;
+    static constexpr int BUSY_RETRY_MS = 150;
+    static constexpr const char* TASK_PREFIX = "preload";
+
+    // Page and slot runners answer whether the unit worked; resolvers answer
+    // the page count, or none when the subject cannot be resolved.
+    using Runner = std::function<bool(const QString& subject, int page)>;
+    using Resolver = std::function<std::optional<int>(const QString& subject, std::optional<int> known_pages)>;
+    struct Verbs
+    {
+        Runner render_page;
+        Resolver resolve_structure;
+        Runner render_slot;
+        Resolver resolve_video;
+    };
+
+    explicit PreloadService(QObject* parent = nullptr, Verbs verbs = {}, TaskRegistry* tasks = nullptr);
+
+    int submit_document(const QString& doc_id, const std::optional<QString>& path = std::nullopt,
+                        std::optional<int> page_count = std::nullopt, Band band = Band::BULK,
+                        std::optional<int> cursor_page = std::nullopt, const QString& kind = KIND_DOCUMENT);
+    int promote(const QString& doc_id, Band band);
+    int set_cursor(const QString& doc_id, int page);
+    void clear();
+
+    void bind_surface(const QString& doc_id, const QString& surface_id);
+    void unbind_surface(const QString& surface_id);
+
+    void add_busy_check(std::function<bool()> check);
+
+    void start();
+    void stop();
+    bool pump_once();
+
+    int pending() const { return _queue.pending(); }
+    int failed() const { return _queue.failed(); }
+    bool is_stopped() const { return _stopped; }
+    bool is_pumping() const;
+    static QString task_id(const QString& doc_id);
+
+private:
+    struct Doc
+    {
+        QString path;
+        QString kind;
+        int page_count = 0;
+        std::optional<Band> best_band;
+        std::optional<int> cursor;
+        int total = 0;
+        int done = 0;
+        int failed = 0;
+    };
+
+    void _tick();
+    bool _is_busy() const;
+    bool _work(const Unit& unit, Doc& doc);
+    void _report(const QString& doc_id);
+    TaskRegistry* _tasks() const;
+
+    static bool _default_render_page(const QString& path, int page);
+    static std::optional<int> _default_resolve_structure(const QString& path, std::optional<int> known);
+    static std::optional<int> _default_resolve_video(const QString& source_id, std::optional<int> known);
+    static bool _default_render_slot(const QString& source_id, int slot);
+
+    Verbs _verbs;
+    QPointer<TaskRegistry> _task_registry;
+    bool _own_registry = false;
+    PreloadQueue _queue;
+    QHash<QString, Doc> _docs;
+    QSet<QString> _bound_docs;
+    QSet<QPair<QString, QString>> _bound_pairs;
+    QList<std::function<bool()>> _busy_checks;
+    bool _stopped = false;
+    QTimer* _timer = nullptr;
+};

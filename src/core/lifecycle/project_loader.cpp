@@ -1,0 +1,294 @@
+#include "core/lifecycle/project_loader.h"
+
+#include "core/case/case_layout.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/slide_store.h"
+#include "core/storage/storage_error.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalBlocker>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.lifecycle.project_loader"));
+
+// A slide row whose stored JSON cannot be read.
+class SlideRowError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QJsonObject parse_object(const QVariant& value, const char* column, const QString& slide_id)
+{
+    const QString text = value.toString();
+    if (text.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw SlideRowError(QStringLiteral("%1 of slide %2 is not a JSON object")
+                                .arg(QString::fromLatin1(column), slide_id)
+                                .toStdString());
+    return doc.object();
+}
+
+} // namespace
+
+ProjectLoader::ProjectLoader(QObject* parent) : QObject(parent) {}
+
+void ProjectLoader::set_database(DatabaseManager* database) { _database = database; }
+void ProjectLoader::set_presentation_manager(PresentationManager* manager) { _presentation = manager; }
+void ProjectLoader::set_timeline(UIPresentationTimeline* timeline) { _timeline = timeline; }
+void ProjectLoader::set_canvas(QGraphicsView* canvas) { _canvas = canvas; }
+void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
+void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { _snackbar = snackbar; }
+
+DatabaseManager* ProjectLoader::_db() const
+{
+    return _database ? _database.data() : context().database_manager.data();
+}
+
+PresentationManager* ProjectLoader::_pm() const
+{
+    return _presentation ? _presentation.data() : context().presentation_manager.data();
+}
+
+QGraphicsView* ProjectLoader::_view() const
+{
+    if (_canvas)
+        return _canvas;
+    if (GlobalStageCanvas* canvas = context().canvas)
+        return canvas;
+    return nullptr;
+}
+
+MatrixSlideObjects* ProjectLoader::_registry() const
+{
+    return _matrix ? _matrix.data() : context().matrix.data();
+}
+
+bool ProjectLoader::run(const QString& project_path)
+{
+    _case_name = QFileInfo(project_path).completeBaseName();
+    _restore_error.clear();
+    if (!_open_db(project_path))
+        return false;
+    try {
+        _restore_slides_and_canvas();
+    } catch (const StorageError& error) {
+        _restore_error = QStringLiteral("StorageError: ") + redact_text(error.message());
+    } catch (const SlideRowError& error) {
+        _restore_error = QStringLiteral("SlideRowError: ") + redact_text(QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        _restore_error = QStringLiteral("Error: ") + redact_text(QString::fromUtf8(error.what()));
+    } catch (...) {
+        _restore_error = QStringLiteral("Error: unknown failure");
+    }
+    if (!_restore_error.isEmpty())
+        logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(_restore_error));
+    return true;
+}
+
+bool ProjectLoader::_open_db(const QString& path)
+{
+    DatabaseManager* db = _db();
+    if (!db) {
+        logger.warning(QStringLiteral("Failed to open project: %1").arg(QStringLiteral("no database manager")));
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        logger.warning(QStringLiteral("Case file not found: %1").arg(redact_path(path)));
+        return false;
+    }
+    try {
+        db->open_project(path);
+        if (!case_layout::is_scratch(path))
+            db->add_recent_project(path);
+    } catch (const StorageError& error) {
+        const QString message = error.message();
+        if (error.code() == QLatin1String("not_found"))
+            logger.warning(QStringLiteral("Case file not found: %1").arg(redact_path(path)));
+        else
+            logger.warning(QStringLiteral("Failed to open project: %1").arg(redact_text(message)));
+        return false;
+    } catch (const std::exception& error) {
+        logger.warning(QStringLiteral("Failed to open project: %1").arg(redact_text(QString::fromUtf8(error.what()))));
+        return false;
+    }
+    logger.info(QStringLiteral("Opened a project"));
+    logger.debug(QStringLiteral("Opened project %1").arg(redact_path(path)));
+    return true;
+}
+
+void ProjectLoader::_restore_slides_and_canvas()
+{
+    PresentationManager* pm = _pm();
+    DatabaseManager* db = _db();
+    if (!pm || !db)
+        return;
+    QVariantList rows = db->slides().get_ordered_slides();
+    if (rows.isEmpty()) {
+        // Cases written before slides had rows of their own.
+        const QStringList ids = db->objects().get_distinct_slide_ids();
+        qint64 position = 0;
+        for (const QString& id : ids) {
+            if (id.isEmpty())
+                continue;
+            SlideRecord record;
+            record.slide_order = position;
+            record.page_number = position;
+            db->slides().save_slide(id, record);
+            ++position;
+        }
+        if (position > 0)
+            rows = db->slides().get_ordered_slides();
+    }
+    _restore_decks();
+    if (!rows.isEmpty()) {
+        _restore_existing_slides(rows);
+        _post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), _case_name}}));
+    } else {
+        _bootstrap_blank_slide();
+        _post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), _case_name}}));
+    }
+}
+
+void ProjectLoader::_restore_decks()
+{
+    if (!_timeline)
+        return;
+    const QSignalBlocker blocker(_timeline);
+    const QVariantList decks = _db()->slides().get_ordered_decks();
+    if (decks.isEmpty()) {
+        _timeline->add_timeline_row(QStringLiteral("Deck 1"), {}, true);
+        return;
+    }
+    for (const QVariant& value : decks) {
+        const QVariantMap deck = value.toMap();
+        const QVariant title = deck.value(QStringLiteral("title"));
+        std::optional<QString> given;
+        if (!title.isNull())
+            given = title.toString();
+        _timeline->add_timeline_row(given, deck.value(QStringLiteral("deck_id")).toString(), false);
+    }
+}
+
+void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
+{
+    PresentationManager* pm = _pm();
+    const QString first_id = rows.first().toMap().value(QStringLiteral("slide_id")).toString();
+    if (set_current_slide_id)
+        set_current_slide_id(first_id);
+
+    QList<SlidePtr> slides;
+    {
+        std::optional<QSignalBlocker> blocker;
+        if (_timeline)
+            blocker.emplace(_timeline);
+        int position = 0;
+        for (const QVariant& value : rows) {
+            const QVariantMap row = value.toMap();
+            const QString slide_id = row.value(QStringLiteral("slide_id")).toString();
+            const QJsonObject state = parse_object(row.value(QStringLiteral("state_json")), "state_json", slide_id);
+            const QJsonObject metadata =
+                parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json", slide_id);
+            const QVariant page = row.value(QStringLiteral("page_number"));
+            const QString deck_id = row.value(QStringLiteral("deck_id")).toString();
+            auto slide = std::make_shared<SlideModel>(
+                page.isNull() ? position : page.toInt(), QByteArray(), CanvasStateNode::from_json(state),
+                row.value(QStringLiteral("pdf_path")).toString(), slide_id, QStringLiteral("Row"),
+                row.value(QStringLiteral("title")).toString(), metadata.toVariantMap(), deck_id);
+            slide->_is_dirty = false;
+            pm->add_slide(slide);
+            slide->deck_id = deck_id;
+            if (_timeline)
+                _timeline->add_slide_to_timeline(slide, true);
+            slides.append(slide);
+            ++position;
+        }
+    }
+
+    QGraphicsScene* scene = _new_scene(first_id);
+    if (MatrixSlideObjects* matrix = _registry())
+        matrix->hydrate_canvas(first_id, scene);
+    _fit_and_repaint();
+    pm->switch_to_slide(first_id);
+    if (set_current_slide_id)
+        set_current_slide_id(first_id);
+    state_store().set_active_slide(slides.first());
+    if (_timeline)
+        _timeline->select_slide_by_id(first_id);
+    if (generate_all_thumbnails) {
+        QStringList ids;
+        for (const SlidePtr& slide : std::as_const(slides))
+            ids.append(slide->id);
+        generate_all_thumbnails(ids, first_id);
+    }
+}
+
+void ProjectLoader::_bootstrap_blank_slide()
+{
+    PresentationManager* pm = _pm();
+    auto slide = std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), SlideModel::new_slide_id());
+    pm->add_slide(slide);
+    if (_timeline)
+        _timeline->add_slide_to_timeline(slide, true);
+    _new_scene(slide->id);
+    pm->switch_to_slide(slide->id);
+    if (set_current_slide_id)
+        set_current_slide_id(slide->id);
+    _fit_and_repaint();
+}
+
+QGraphicsScene* ProjectLoader::_new_scene(const QString& slide_id)
+{
+    QGraphicsView* view = _view();
+    auto* scene = new QGraphicsScene(view ? static_cast<QObject*>(view) : static_cast<QObject*>(_pm()));
+    if (view)
+        scene->setSceneRect(view->sceneRect());
+    if (reconnect_scene_signals)
+        reconnect_scene_signals(scene);
+    if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
+        stage->set_scene(scene);
+    else if (view)
+        view->setScene(scene);
+    context().main_scene = scene;
+    _pm()->set_scene(slide_id, scene);
+    return scene;
+}
+
+void ProjectLoader::_fit_and_repaint()
+{
+    QGraphicsView* view = _view();
+    if (!view)
+        return;
+    if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
+        stage->fit_height_in_view();
+    view->viewport()->update();
+}
+
+void ProjectLoader::_post_success(const QString& name)
+{
+    StatusSnackbar* snackbar = _snackbar ? _snackbar.data() : context().status_snackbar.data();
+    if (snackbar)
+        snackbar->log_event(name, SnackbarEventType::SUCCESS);
+}

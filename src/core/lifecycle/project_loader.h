@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/presentation/slide_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DatabaseManager;
+class MatrixSlideObjects;
+class PresentationManager;
+class QGraphicsScene;
+class QGraphicsView;
+class StatusSnackbar;
+class UIPresentationTimeline;
+
+// Opens a case and rebuilds its decks, slides and the first slide's objects.
+// `run` answers whether the case is open; a failed rebuild leaves the case
+// open and is described, redacted, in `restore_error`.
+class ProjectLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectLoader(QObject* parent = nullptr);
+
+    // Collaborators not given here are taken from context() at run time.
+    void set_database(DatabaseManager* database);
+    void set_presentation_manager(PresentationManager* manager);
+    void set_timeline(UIPresentationTimeline* timeline);
+    void set_canvas(QGraphicsView* canvas);
+    void set_matrix(MatrixSlideObjects* matrix);
+    void set_snackbar(StatusSnackbar* snackbar);
+
+    // Hooks of the presentation service; each is skipped when unset.
+    std::function<void(const QString& slide_id)> set_current_slide_id;
+    std::function<void(QGraphicsScene* scene)> reconnect_scene_signals;
+    std::function<void(const QStringList& slide_ids, const QString& current_id)> generate_all_thumbnails;
+
+    bool run(const QString& project_path);
+    QString restore_error() const { return _restore_error; }
+
+private:
+    bool _open_db(const QString& path);
+    void _restore_slides_and_canvas();
+    void _restore_decks();
+    void _restore_existing_slides(const QVariantList& rows);
+    void _bootstrap_blank_slide();
+    QGraphicsScene* _new_scene(const QString& slide_id);
+    void _fit_and_repaint();
+    void _post_success(const QString& name);
+
+    DatabaseManager* _db() const;
+    PresentationManager* _pm() const;
+    QGraphicsView* _view() const;
+    MatrixSlideObjects* _registry() const;
+
+    QPointer<DatabaseManager> _database;
+    QPointer<PresentationManager> _presentation;
+    QPointer<UIPresentationTimeline> _timeline;
+    QPointer<QGraphicsView> _canvas;
+    QPointer<MatrixSlideObjects> _matrix;
+    QPointer<StatusSnackbar> _snackbar;
+    QString _case_name;
+    QString _restore_error;
+};

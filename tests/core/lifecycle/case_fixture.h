@@ -1,0 +1,172 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/lifecycle/project_loader.h"
+#include "core/lifecycle/project_unloader.h"
+#include "core/lifecycle/slide_preloader.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/runtime/session_state.h"
+#include "core/selection/selection_manager.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/project_object_row_store.h"
+#include "core/storage/slide_store.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QDir>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+// A small item kind of the tests' own, rebuilt by the Hydrator from its row;
+// attached, so it registers with the object registry like real items.
+struct TestBox : CanvasObjectItem
+{
+    TestBox(const QString& id, QGraphicsItem* parent) : CanvasObjectItem(options(id), parent) {}
+    static CanvasItemOptions options(const QString& id)
+    {
+        CanvasItemOptions o;
+        o.element_name = QStringLiteral("TestBox");
+        o.object_id = id;
+        return o;
+    }
+    QRectF bounding_rect() const { return {0, 0, 20, 10}; }
+};
+
+// The case runtime as the main window builds it: registry, presentation,
+// canvas view, timeline, loader and unloader, over real case files.
+class CaseRuntime
+{
+public:
+    CaseRuntime()
+    {
+        db = DatabaseManager::get_instance();
+        context().database_manager = db;
+        context().undo_manager = &UndoManager::get_instance();
+        context().selection_manager = &SelectionManager::get_instance();
+        rows = std::make_unique<ProjectObjectRowStore>(db->core());
+        IDRegistry::set_store(rows.get(), &guard);
+        matrix = &MatrixSlideObjects::get_instance();
+        context().matrix = matrix;
+        Hydrator::get_instance().register_type("TestBox", [](const HydrationRow& r) {
+            return new TestBox(r.object_id, r.parent);
+        });
+        matrix->set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+            Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+        });
+        presentation = std::make_unique<PresentationManager>();
+        presentation->set_database(db);
+        context().presentation_manager = presentation.get();
+        QPointer<PresentationManager> pm(presentation.get());
+        matrix->set_current_slide_provider([pm]() -> std::optional<QString> {
+            if (!pm || pm->current_slide_id().isEmpty())
+                return std::nullopt;
+            return pm->current_slide_id();
+        });
+        canvas = std::make_unique<GlobalStageCanvas>();
+        canvas->set_selection_manager(context().selection_manager);
+        context().canvas = canvas.get();
+        context().main_scene = canvas->scene();
+        timeline = std::make_unique<UIPresentationTimeline>();
+        timeline->set_presentation_manager(presentation.get());
+        timeline->set_database(db);
+        loader.set_timeline(timeline.get());
+        unloader.set_timeline(timeline.get());
+        unloader.set_slide_preloader(&preloader);
+        unloader.set_session_dir(state.path());
+        // The main window's marker hook: the open case is recorded on open.
+        QObject::connect(db, &DatabaseManager::project_opened, &guard, [this](const QString& path) {
+            SessionState marker;
+            marker.project_path = path;
+            session_state::write_session(state.path(), marker);
+        });
+    }
+
+    ~CaseRuntime()
+    {
+        unloader.run();
+        db->close_all();
+    }
+
+    struct Object
+    {
+        QString id;
+        QString slide;
+        QString parent;
+        double x, y;
+        int z;
+    };
+
+    QString make_case(const QString& name, const std::vector<Object>& objects, const QStringList& slides)
+    {
+        const QString project = db->create_case_project(name, cases.path());
+        db->open_project(project);
+        for (int i = 0; i < slides.size(); ++i) {
+            SlideRecord record;
+            record.slide_order = i;
+            record.page_number = i;
+            db->slides().save_slide(slides.at(i), record);
+        }
+        for (const Object& o : objects)
+            db->objects().update_object(o.id, {{"object_type", "TestBox"},
+                                               {"slide_id", o.slide},
+                                               {"parent_id", o.parent},
+                                               {"rel_x", o.x},
+                                               {"rel_y", o.y},
+                                               {"z_index", o.z},
+                                               {"metadata_json", "{}"}});
+        db->close_project();
+        return project;
+    }
+
+    bool switch_to(const QString& project)
+    {
+        unloader.run();
+        return loader.run(project);
+    }
+
+    // Canvas objects of the live scene by id.
+    std::map<QString, CanvasObjectItem*> live_objects() const { return objects_of(canvas->scene()); }
+
+    // Ids of the objects in the active slide's registry.
+    QSet<QString> registry_ids() const
+    {
+        QSet<QString> ids;
+        for (CanvasObjectItem* item : matrix->get_all_controllers())
+            if (item)
+                ids.insert(item->object_id());
+        return ids;
+    }
+
+    static std::map<QString, CanvasObjectItem*> objects_of(QGraphicsScene* scene)
+    {
+        std::map<QString, CanvasObjectItem*> found;
+        if (!scene)
+            return found;
+        for (QGraphicsItem* item : scene->items())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && !c->is_background())
+                found[c->object_id()] = c;
+        return found;
+    }
+
+    QTemporaryDir cases;
+    QTemporaryDir state;
+    QObject guard;
+    DatabaseManager* db = nullptr;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    MatrixSlideObjects* matrix = nullptr;
+    std::unique_ptr<PresentationManager> presentation;
+    std::unique_ptr<GlobalStageCanvas> canvas;
+    std::unique_ptr<UIPresentationTimeline> timeline;
+    SlidePreloader preloader;
+    ProjectLoader loader;
+    ProjectUnloader unloader;
+};

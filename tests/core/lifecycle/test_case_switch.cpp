@@ -1,0 +1,154 @@
+#include "case_fixture.h"
+
+#include "core/presentation/global_state_store.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString parent_id(CanvasObjectItem* item)
+{
+    auto* parent = dynamic_cast<CanvasObjectItem*>(item->parentItem());
+    return parent ? parent->object_id() : QString();
+}
+
+const QStringList kSlides{"slide_one", "slide_two", "slide_three"};
+
+std::vector<CaseRuntime::Object> three_slides(const QString& prefix)
+{
+    return {
+        {prefix + "_frame", "slide_one", "", 40, 30, 2},
+        {prefix + "_label", "slide_one", prefix + "_frame", 5, 6, 1},
+        {prefix + "_note", "slide_one", "", 300, 120, 3},
+        {prefix + "_two", "slide_two", "", 1, 2, 0},
+        {prefix + "_three", "slide_three", "", 3, 4, 0},
+    };
+}
+
+} // namespace
+
+TEST(CaseSwitch, ReopenedCaseRebuildsTheFirstSlideAsStored)
+{
+    CaseRuntime rt;
+    const QString project = rt.make_case("Alpha", three_slides("a"), kSlides);
+
+    for (int round = 0; round < 2; ++round) { // open, close, open again
+        ASSERT_TRUE(rt.switch_to(project)) << round;
+        EXPECT_TRUE(rt.loader.restore_error().isEmpty()) << rt.loader.restore_error().toStdString();
+
+        auto live = rt.live_objects();
+        ASSERT_EQ(live.size(), 3u) << "only the first slide is hydrated";
+        const struct { const char* id; QPointF pos; double z; const char* parent; } expected[] = {
+            {"a_frame", {40, 30}, 2, ""},
+            {"a_label", {5, 6}, 1, "a_frame"},
+            {"a_note", {300, 120}, 3, ""},
+        };
+        for (const auto& e : expected) {
+            ASSERT_TRUE(live.count(e.id)) << e.id;
+            CanvasObjectItem* item = live.at(e.id);
+            EXPECT_EQ(item->pos(), e.pos) << e.id;
+            EXPECT_EQ(item->zValue(), e.z) << e.id;
+            EXPECT_EQ(parent_id(item), QString::fromLatin1(e.parent)) << e.id;
+        }
+        EXPECT_EQ(rt.db->objects().get_object("a_label")->value("parent_id").toString(), "a_frame");
+        ASSERT_EQ(rt.presentation->slides().size(), 3);
+        EXPECT_EQ(rt.presentation->current_slide_id(), "slide_one");
+        EXPECT_EQ(state_store().active_slide_id(), "slide_one");
+        EXPECT_EQ(rt.timeline->get_active_slide_id(), "slide_one");
+        EXPECT_TRUE(rt.registry_ids().contains("a_frame"));
+        EXPECT_FALSE(rt.registry_ids().contains("a_two"));
+    }
+}
+
+TEST(CaseSwitch, FiftySwitchesShowOnlyEachCasesOwnObjects)
+{
+    CaseRuntime rt;
+    const QString alpha = rt.make_case("Alpha", three_slides("a"), kSlides);
+    const QString beta = rt.make_case("Beta", three_slides("b"), kSlides);
+    QPointer<QGraphicsScene> first_live;
+
+    for (int i = 0; i < 50; ++i) {
+        const bool even = i % 2 == 0;
+        const QString project = even ? alpha : beta;
+        const QString own = even ? "a_" : "b_";
+        ASSERT_TRUE(rt.switch_to(project)) << i;
+        // The neighbours are prepared too, as the slide preloader would.
+        rt.preloader.on_slide_changed(state_store().active_slide());
+        while (rt.preloader.has_pending())
+            rt.preloader.hydrate_next();
+
+        const auto live = rt.live_objects();
+        ASSERT_EQ(live.size(), 3u) << i;
+        for (const auto& [id, item] : live)
+            EXPECT_TRUE(id.startsWith(own)) << i << " " << id.toStdString();
+        QGraphicsScene* two = rt.presentation->get_scene("slide_two");
+        ASSERT_NE(two, nullptr);
+        const auto second = CaseRuntime::objects_of(two);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second.begin()->first, own + "two");
+        EXPECT_TRUE(rt.registry_ids().contains(own + "frame"));
+
+        const auto marker = session_state::read_session(rt.state.path());
+        ASSERT_TRUE(marker && marker->project_path) << i;
+        EXPECT_EQ(QFileInfo(*marker->project_path).absoluteFilePath(), QFileInfo(project).absoluteFilePath());
+    }
+    // After the last teardown no registry still reaches an item.
+    rt.unloader.run();
+    EXPECT_TRUE(rt.live_objects().empty());
+    EXPECT_TRUE(rt.matrix->get_all_controllers().isEmpty());
+    EXPECT_TRUE(rt.matrix->parked_slide_ids().isEmpty());
+    EXPECT_EQ(state_store().active_slide(), nullptr);
+    EXPECT_FALSE(session_state::read_session(rt.state.path()).has_value());
+}
+
+TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)
+{
+    CaseRuntime rt;
+
+    // Objects stored before slides had rows: one slide row per slide id, in
+    // the order the objects were first stored.
+    const QString legacy = rt.make_case("Legacy", {{"x1", "slide_late", "", 0, 0, 0},
+                                                   {"x2", "slide_early", "", 0, 0, 0},
+                                                   {"x3", "slide_late", "", 0, 0, 0}},
+                                        {});
+    ASSERT_TRUE(rt.switch_to(legacy));
+    const QVariantList rows = rt.db->slides().get_ordered_slides();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).toMap().value("slide_id").toString(), "slide_late");
+    EXPECT_EQ(rows.at(1).toMap().value("slide_order").toInt(), 1);
+    EXPECT_EQ(rt.presentation->slides().size(), 2);
+
+    // A case with neither slides nor decks: one blank slide, one stored deck,
+    // no slide row written.
+    const QString blank = rt.make_case("Blank", {}, {});
+    ASSERT_TRUE(rt.switch_to(blank));
+    EXPECT_TRUE(rt.loader.restore_error().isEmpty());
+    EXPECT_EQ(rt.presentation->slides().size(), 1);
+    EXPECT_TRUE(rt.db->slides().get_ordered_slides().isEmpty());
+    const QVariantList decks = rt.db->slides().get_ordered_decks();
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");
+
+    // A slide whose stored state is not JSON: still open, error described,
+    // the slides before it present.
+    const QString damaged = rt.make_case("Damaged", three_slides("d"), kSlides);
+    rt.db->open_project(damaged);
+    SlideRecord bad;
+    bad.slide_order = 1;
+    bad.page_number = 1;
+    bad.state_json = "{not json";
+    rt.db->slides().save_slide("slide_two", bad);
+    rt.db->close_project();
+    ASSERT_TRUE(rt.switch_to(damaged));
+    EXPECT_TRUE(rt.loader.restore_error().startsWith("SlideRowError: ")) << rt.loader.restore_error().toStdString();
+    EXPECT_EQ(rt.presentation->slides().size(), 1);
+    EXPECT_EQ(rt.presentation->slides().first()->id, "slide_one");
+
+    // A missing file: nothing opens and no marker is left behind.
+    EXPECT_FALSE(rt.switch_to(QDir(rt.cases.path()).filePath("missing.qhproj")));
+    EXPECT_TRUE(rt.live_objects().empty());
+    EXPECT_TRUE(rt.presentation->slides().isEmpty());
+    EXPECT_FALSE(session_state::read_session(rt.state.path()).has_value());
+}
