@@ -23,6 +23,7 @@
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/registries/task_registry.h"
@@ -290,6 +291,11 @@ void AppMainWindow::_build_presentation()
     service->initialize(parts);
     context().presentation_service = service;
 
+    // The session marker follows the settled slide.
+    connect(&state_store(), &GlobalStateStore::active_slide_changed, this, [this](const SlidePtr& slide) {
+        _record_active_slide(slide ? slide->id : QString());
+    });
+
     // A case opens on its stored slides, or on one new blank slide.
     connect(context().database_manager, &DatabaseManager::project_opened, service,
             [s = QPointer<PresentationService>(service)] {
@@ -335,6 +341,14 @@ void AppMainWindow::_record_open_session(const QString& project_path)
     state.updated_at = session_state::now_seconds();
     if (!session_state::write_session(_session_dir(), state))
         log().warning(QStringLiteral("could not write the session marker for %1").arg(redact_path(project_path)));
+}
+
+void AppMainWindow::_record_active_slide(const QString& slide_id)
+{
+    SessionUpdate update;
+    update.active_slide_id = slide_id.isEmpty() ? std::optional<QString>() : std::optional<QString>(slide_id);
+    if (!session_state::update_session(_session_dir(), update))
+        log().warning(QStringLiteral("could not record the active slide in the session marker"));
 }
 
 void AppMainWindow::on_stage_lockdown_changed(bool canvas_hidden)

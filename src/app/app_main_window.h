@@ -56,6 +56,7 @@ public:
     // would try to auto-connect slots named on_...).
     void _on_project_saved(const QString& path);
     void _record_open_session(const QString& project_path);
+    void _record_active_slide(const QString& slide_id);
     void on_stage_lockdown_changed(bool canvas_hidden);
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/runtime/startup_reporter.h"
 #include "core/settings/theme_manager.h"
 #include "config/config.h"
+#include "core/presentation/global_state_store.h"
 #include "core/runtime/session_state.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
@@ -66,7 +67,12 @@ TEST(MainWindow, OpeningACaseWritesAFreshSessionMarker)
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->project_path, QFileInfo(project).absoluteFilePath());
     EXPECT_FALSE(marker->clean_shutdown);
-    EXPECT_FALSE(marker->active_slide_id.has_value());
+
+    // The settled slide is merged into the marker.
+    auto slide = std::make_shared<SlideModel>();
+    slide->id = QStringLiteral("slide_00000000abcd");
+    state_store().set_active_slide(slide);
+    EXPECT_EQ(session_state::read_session(db->core().global_dir())->active_slide_id, QString("slide_00000000abcd"));
     db->close_all();
 }
 
