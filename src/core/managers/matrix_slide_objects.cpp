@@ -205,23 +205,40 @@ void MatrixSlideObjects::flush_visuals()
 void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row)
 {
     QStringList& stack = *_z_stack;
+    // While a slide hydrates no stored z-index changes, so each entry's row is
+    // read once per hydration instead of once per registration.
+    if (!_is_hydrating && !_hydration_z.isEmpty())
+        _hydration_z.clear();
     if (!row) {
         stack.append(object_id);
         return;
     }
     const QVariant stored = row->value(QStringLiteral("z_index"));
-    const qsizetype z = (stored.isValid() && !stored.isNull()) ? stored.toLongLong() : stack.size();
+    const bool has_z = stored.isValid() && !stored.isNull();
+    const qsizetype z = has_z ? stored.toLongLong() : stack.size();
     ObjectRowStore* rows = IDRegistry::store();
-    for (qsizetype i = 0; i < stack.size(); ++i) {
-        qsizetype value = i;
+    const auto stored_z = [this, rows](const QString& id) -> std::optional<qsizetype> {
+        if (_is_hydrating) {
+            const auto it = _hydration_z.constFind(id);
+            if (it != _hydration_z.constEnd())
+                return it.value() < 0 ? std::nullopt : std::optional<qsizetype>(it.value());
+        }
+        std::optional<qsizetype> value;
         if (rows) {
-            const auto entry = rows->get_object(stack.at(i));
-            if (entry) {
+            if (const auto entry = rows->get_object(id)) {
                 const QVariant v = entry->value(QStringLiteral("z_index"));
                 if (v.isValid() && !v.isNull())
                     value = v.toLongLong();
             }
         }
+        if (_is_hydrating)
+            _hydration_z.insert(id, value.value_or(-1));
+        return value;
+    };
+    if (_is_hydrating)
+        _hydration_z.insert(object_id, has_z ? z : -1);
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        const qsizetype value = stored_z(stack.at(i)).value_or(i);
         if (value >= z) {
             stack.insert(i, object_id);
             return;

@@ -211,6 +211,7 @@ private:
     QStringList _pending_visuals;
     QTimer _visuals_timer;
     QTimer _selection_timer;
+    QHash<QString, qsizetype> _hydration_z; // stored z-index per id during one hydration
     std::unique_ptr<ZOrderManager> _z_order;
     RegistryInteractionDelegate* _interaction = nullptr;
     bool _interaction_guarded = false;
