@@ -76,16 +76,7 @@ QList<QGraphicsObject*> DeleteItemCommand::items() const
 
 void DeleteItemCommand::redo()
 {
-    const ItemRefs pages = pdf_parents(ItemRemoval::refs(_entries));
-    _removal.remove(_entries);
-    if (_selection) {
-        QList<CanvasObjectItem*> items;
-        for (const auto& e : std::as_const(_entries))
-            if (CanvasObjectItem* canvas = as_canvas(e.item.data()))
-                items.append(canvas);
-        _selection->unregister_items(items);
-    }
-    sync_pdf_parents(pages);
+    _removal.remove_from_canvas(_entries, _selection);
 }
 
 void DeleteItemCommand::undo()

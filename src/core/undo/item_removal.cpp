@@ -1,5 +1,7 @@
 #include "core/undo/item_removal.h"
 
+#include "core/selection/selection_manager.h"
+
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
@@ -202,4 +204,19 @@ void ItemRemoval::release_detached(const Entries& entries)
         if (item && !item->scene() && !item->parentItem())
             delete item;
     }
+}
+
+void ItemRemoval::remove_from_canvas(const Entries& entries, SelectionManager* selection)
+{
+    using namespace item_command_steps;
+    const ItemRefs pages = pdf_parents(refs(entries));
+    remove(entries);
+    if (selection) {
+        QList<CanvasObjectItem*> items;
+        for (const auto& e : entries)
+            if (CanvasObjectItem* canvas = as_canvas(e.item.data()))
+                items.append(canvas);
+        selection->unregister_items(items);
+    }
+    sync_pdf_parents(pages);
 }

@@ -15,6 +15,8 @@ class QGraphicsScene;
 // items register again, so names, domain sections and placements survive a
 // delete and its undo. Items taken off the canvas are owned by the holder of
 // this record until they are put back (see release_detached).
+class SelectionManager;
+
 class ItemRemoval
 {
 public:
@@ -31,6 +33,10 @@ public:
 
     // Unregisters every entry (descendants first) and removes it from its scene.
     void remove(const Entries& entries);
+    // The whole removal step of a delete (or an undone add): the entries'
+    // pages are collected first, the entries removed, the selection forgets
+    // them, then the pages save their annotations.
+    void remove_from_canvas(const Entries& entries, SelectionManager* selection);
     // Puts one entry back under its recorded parent, else on `scene`.
     static void reattach(const Entry& entry, QGraphicsScene* scene, bool mark_reparenting);
     // Writes the remembered rows back and registers the item and its
