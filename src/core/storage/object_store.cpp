@@ -5,7 +5,6 @@
 #include "core/storage/store_values.h"
 
 using store_values::keep_allowed;
-using store_values::same_value;
 
 const QStringList& ObjectStore::OBJECT_COLUMNS()
 {
@@ -33,14 +32,7 @@ bool ObjectStore::update_object(const QString& object_id, const QVariantMap& val
     SqliteTransaction tx(conn);
     const std::optional<QVariantMap> current = get_object(object_id);
     if (current) {
-        bool changed = false;
-        for (const auto& [name, value] : kept) {
-            if (!same_value(current->value(name), value)) {
-                changed = true;
-                break;
-            }
-        }
-        if (!changed)
+        if (!store_values::any_differs(*current, kept))
             return false;
         const QByteArray sql =
             (QStringLiteral("UPDATE canvas_objects SET ") + store_values::assignments(kept) + QStringLiteral(" WHERE object_id=?"))
@@ -163,14 +155,7 @@ bool ObjectStore::upsert_placement(const QString& object_id, const QString& slid
     SqliteTransaction tx(conn);
     const std::optional<QVariantMap> current = get_placement(object_id, slide_id);
     if (current) {
-        bool changed = false;
-        for (const auto& [name, value] : kept) {
-            if (!same_value(current->value(name), value)) {
-                changed = true;
-                break;
-            }
-        }
-        if (!changed)
+        if (!store_values::any_differs(*current, kept))
             return false;
         const QByteArray sql = (QStringLiteral("UPDATE object_placements SET ") + store_values::assignments(kept)
                                 + QStringLiteral(" WHERE object_id=? AND slide_id=?"))

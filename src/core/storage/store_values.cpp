@@ -10,6 +10,14 @@ bool same_value(const QVariant& a, const QVariant& b)
     return row_values_equal(a, b);
 }
 
+bool any_differs(const QVariantMap& stored, const QList<QPair<QString, QVariant>>& kept)
+{
+    for (const auto& [name, value] : kept)
+        if (!same_value(stored.value(name), value))
+            return true;
+    return false;
+}
+
 QList<QPair<QString, QVariant>> keep_allowed(const QVariantMap& values, const QStringList& allowed)
 {
     QList<QPair<QString, QVariant>> out;

@@ -12,6 +12,9 @@ namespace store_values {
 // everything else as text.
 bool same_value(const QVariant& a, const QVariant& b);
 
+// Whether any kept value differs from the stored row (the no-change rule).
+bool any_differs(const QVariantMap& stored, const QList<QPair<QString, QVariant>>& kept);
+
 // The entries of `values` whose keys are in `allowed`, in the allowlist's order.
 QList<QPair<QString, QVariant>> keep_allowed(const QVariantMap& values, const QStringList& allowed);
 

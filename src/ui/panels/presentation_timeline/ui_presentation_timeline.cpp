@@ -210,18 +210,7 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
             return;
         }
     }
-    TimelineRow* target = nullptr;
-    if (!slide->deck_id.isEmpty())
-        for (TimelineRow* row : std::as_const(rows))
-            if (row->deck_id == slide->deck_id) {
-                target = row;
-                break;
-            }
-    if (!target)
-        target = get_active_row();
-    if (!target)
-        target = add_timeline_row();
-    slide->deck_id = target->deck_id;
+    TimelineRow* target = _row_for_slide(slide);
 
     const int selected = target->first_selected_row();
     const int position = selected >= 0 ? selected + 1 : target->count();
@@ -548,17 +537,7 @@ void UIPresentationTimeline::_on_slide_restored(const QString& slide_id)
     for (TimelineRow* row : std::as_const(rows))
         if (row->slide_ids().contains(slide_id))
             return;
-    TimelineRow* target = nullptr;
-    for (TimelineRow* row : std::as_const(rows))
-        if (row->deck_id == slide->deck_id) {
-            target = row;
-            break;
-        }
-    if (!target)
-        target = get_active_row();
-    if (!target)
-        target = add_timeline_row();
-    slide->deck_id = target->deck_id;
+    TimelineRow* target = _row_for_slide(slide);
     const int order = slides_manager->deck().index_of(slide_id);
     int position = 0;
     for (const QString& id : target->slide_ids())
@@ -568,4 +547,23 @@ void UIPresentationTimeline::_on_slide_restored(const QString& slide_id)
     re_number_all_slides();
     _clear_other_selections(target);
     target->land_on(position);
+}
+
+TimelineRow* UIPresentationTimeline::_row_for_slide(const SlidePtr& slide)
+{
+    // The row of the slide's deck, else the active row, else a new one; the
+    // slide then belongs to that row's deck.
+    TimelineRow* target = nullptr;
+    if (!slide->deck_id.isEmpty())
+        for (TimelineRow* row : std::as_const(rows))
+            if (row->deck_id == slide->deck_id) {
+                target = row;
+                break;
+            }
+    if (!target)
+        target = get_active_row();
+    if (!target)
+        target = add_timeline_row();
+    slide->deck_id = target->deck_id;
+    return target;
 }

@@ -82,6 +82,7 @@ signals:
     void switch_case_requested(const QString& project_path);
 
 private:
+    TimelineRow* _row_for_slide(const SlidePtr& slide);
     void _select_slide_step(bool forward);
     void _select_deck_step(bool forward);
     void _select_in_deck(const QString& key);
