@@ -31,7 +31,7 @@ void BM_OpenToFirstSlideHydrated(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(runtime->live_objects().size());
     runtime->unloader.run();
 }
-BENCHMARK(BM_OpenToFirstSlideHydrated)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstSlideHydrated)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

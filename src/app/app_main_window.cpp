@@ -13,6 +13,12 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/input/keybinding_registry.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/lifecycle/project_loader.h"
+#include "core/lifecycle/project_unloader.h"
+#include "core/presentation_service/slide_link_navigator.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/restore_planner.h"
+#include "core/modes/app_mode.h"
 #include "core/lifecycle/slide_preloader.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
@@ -51,6 +57,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QStackedWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -102,6 +112,15 @@ void AppMainWindow::_build_before_milestones()
     context().main_window = this;
 }
 
+void AppMainWindow::_read_previous_session()
+{
+    if (const auto marker = session_state::recover(_session_dir())) {
+        _previous_session_unclean = true;
+        _previous_session_project = marker->project_path.value_or(QString());
+        log().warning(QStringLiteral("The previous session did not end cleanly"));
+    }
+}
+
 void AppMainWindow::_build_databases()
 {
     DatabaseManager* db = DatabaseManager::get_instance();
@@ -111,6 +130,7 @@ void AppMainWindow::_build_databases()
 
 void AppMainWindow::_build_registries()
 {
+    _read_previous_session();
     DatabaseManager* db = context().database_manager;
     connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::_record_open_session);
     KeybindingRegistry* keys = KeybindingRegistry::get_instance(db);
@@ -271,7 +291,18 @@ void AppMainWindow::_build_canvas()
     row->addWidget(canvas_stage, 1);
     column->addLayout(row, 1);
     column->addWidget(presentation_timeline);
-    setCentralWidget(central);
+    canvas_surface = central;
+
+    // The main stage: the start screen while no case is open, else the canvas.
+    main_stage = new QStackedWidget(this);
+    main_stage->setObjectName(QStringLiteral("main_stage"));
+    auto* placeholder = new QWidget(main_stage);
+    placeholder->setObjectName(QStringLiteral("start_screen_placeholder"));
+    start_screen = placeholder;
+    main_stage->addWidget(placeholder);
+    main_stage->addWidget(central);
+    main_stage->setCurrentWidget(placeholder);
+    setCentralWidget(main_stage);
 }
 
 void AppMainWindow::_build_presentation()
@@ -296,12 +327,7 @@ void AppMainWindow::_build_presentation()
         _record_active_slide(slide ? slide->id : QString());
     });
 
-    // A case opens on its stored slides, or on one new blank slide.
-    connect(context().database_manager, &DatabaseManager::project_opened, service,
-            [s = QPointer<PresentationService>(service)] {
-                if (s && !s->load_slides_from_case())
-                    s->capture_current_slide(true, false);
-            });
+    connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
 }
 
 void AppMainWindow::_build_video_engine()
@@ -319,6 +345,26 @@ void AppMainWindow::_finalize()
     _finalizer = std::make_unique<AppFinalizer>(this);
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { _finalizer->run(false); });
+
+    _unloader = std::make_unique<ProjectUnloader>();
+    _unloader->set_slide_preloader(slide_preloader);
+    _unloader->set_timeline(presentation_timeline);
+    _unloader->set_session_dir(_session_dir());
+    _unloader->clear_slide_link_history = [] {
+        if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
+            links->clear();
+    };
+    _loader = std::make_unique<ProjectLoader>();
+    _loader->set_timeline(presentation_timeline);
+    // The presentation service owns the slide scenes: it rebuilds the case's
+    // decks and first slide, or starts the case on one new blank slide.
+    _loader->restore_slides = [] {
+        PresentationService* service = context().presentation_service;
+        if (service && !service->load_slides_from_case())
+            service->capture_current_slide(true, false);
+    };
+
+    _restore_after_crash();
 }
 
 QString AppMainWindow::_session_dir() const
@@ -425,14 +471,290 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
     return QMainWindow::nativeEvent(event_type, message, result);
 }
 
+// ---- surfaces -------------------------------------------------------------
+
+void AppMainWindow::set_start_screen(QWidget* screen)
+{
+    if (!main_stage || !screen || screen == start_screen)
+        return;
+    const bool showing_start = main_stage->currentWidget() == start_screen;
+    QWidget* old = start_screen;
+    main_stage->insertWidget(0, screen);
+    start_screen = screen;
+    if (old) {
+        main_stage->removeWidget(old);
+        old->deleteLater();
+    }
+    if (showing_start)
+        main_stage->setCurrentWidget(screen);
+}
+
+void AppMainWindow::show_canvas_surface()
+{
+    if (main_stage && canvas_surface)
+        main_stage->setCurrentWidget(canvas_surface);
+}
+
+void AppMainWindow::show_start_screen()
+{
+    if (main_stage && start_screen)
+        main_stage->setCurrentWidget(start_screen);
+}
+
+void AppMainWindow::show_startup_tab()
+{
+    // One stage without tabs: the Startup tab is the start screen itself.
+    show_start_screen();
+}
+
+void AppMainWindow::show_surface_tab(const QString& surface_id)
+{
+    if (surface_id == QLatin1String("startup") || surface_id == QLatin1String("start"))
+        show_start_screen();
+    else if (surface_id == QLatin1String("canvas"))
+        show_canvas_surface();
+    else
+        log().debug(QStringLiteral("no utility surface '%1' in this build").arg(surface_id));
+}
+
+bool AppMainWindow::is_canvas_surface_visible() const
+{
+    return main_stage && canvas_surface && main_stage->currentWidget() == canvas_surface;
+}
+
+// ---- cases ----------------------------------------------------------------
+
+bool AppMainWindow::_switch_case(const QString& project_path)
+{
+    // Always closed first: a case that cannot be opened leaves none open.
+    if (_unloader)
+        _unloader->run();
+    if (!_loader || !_loader->run(project_path)) {
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->log_event(QStringLiteral("Not Found"), SnackbarEventType::ERROR);
+        if (case_title_bar)
+            QMetaObject::invokeMethod(case_title_bar, "show_not_found", Q_ARG(QString, project_path));
+        return false;
+    }
+    if (!_loader->restore_error().isEmpty())
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::ERROR);
+    show_canvas_surface();
+    if (canvas_stage)
+        canvas_stage->show();
+    if (start_screen)
+        QMetaObject::invokeMethod(start_screen, "set_current_project", Q_ARG(QString, project_path));
+    return true;
+}
+
+void AppMainWindow::_on_dashboard_case_selected(const QVariantMap& record)
+{
+    const QString path = record.value(QStringLiteral("path")).toString();
+    if (!path.isEmpty())
+        _switch_case(path);
+}
+
+void AppMainWindow::_on_dashboard_intake_completed(const QVariantMap& result)
+{
+    const QStringList paths = result.value(QStringLiteral("open_on_canvas")).toStringList();
+    if (paths.isEmpty()) {
+        _refresh_resource_manager();
+        return;
+    }
+    // Later: the case switch started by the same drop is still settling.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (!import_file)
+            return;
+        for (const QString& path : paths) {
+            try {
+                import_file(path);
+            } catch (const std::exception& e) {
+                log().warning(QStringLiteral("App: intake load failed for one file — %1")
+                                  .arg(redact_text(QString::fromUtf8(e.what()))));
+            } catch (...) {
+                log().warning(QStringLiteral("App: intake load failed for one file — unknown error"));
+            }
+        }
+        _refresh_resource_manager();
+    });
+}
+
+void AppMainWindow::_refresh_resource_manager()
+{
+    // The resource manager arrives with its own panel; until then the hook is empty.
+    if (!refresh_resource_views)
+        return;
+    try {
+        refresh_resource_views();
+    } catch (const std::exception& e) {
+        log().warning(QStringLiteral("App: resource manager refresh failed — %1")
+                          .arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void AppMainWindow::_restore_after_crash()
+{
+    if (!_RESTORE_SESSION_ON_STARTUP)
+        return;
+    try {
+        restore_planner::RestoreActions actions;
+        actions.screens = QGuiApplication::screens();
+        actions.open_project = [this](const QString& path) { _switch_case(path); };
+        actions.activate_slide = [this](const QString& slide_id) { _restore_active_slide(slide_id); };
+        restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(_session_dir())), actions);
+    } catch (...) {
+    }
+}
+
+void AppMainWindow::_restore_active_slide(const QString& slide_id)
+{
+    try {
+        if (presentation_timeline)
+            presentation_timeline->select_slide_by_id(slide_id);
+    } catch (...) {
+    }
+}
+
+// ---- commands ---------------------------------------------------------------
+
+void AppMainWindow::open_preferences()
+{
+    // The Preferences window is not part of this build; nothing to show.
+    log().info(QStringLiteral("Preferences are not available in this build"));
+}
+
+void AppMainWindow::load_document()
+{
+    QString folder;
+    if (PDFManager* pdf = context().pdf_manager)
+        folder = pdf->get_last_directory();
+    const QString path = QFileDialog::getOpenFileName(this, qh::tr("Load Document"), folder,
+                                                      qh::tr("PDF Files (*.pdf);;All Files (*)"));
+    if (!path.isEmpty() && load_document_from_path)
+        load_document_from_path(path);
+}
+
+void AppMainWindow::handle_delete_slide_request()
+{
+    if (PresentationService* service = context().presentation_service)
+        service->request_delete_slide();
+}
+
+void AppMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (handle_key && handle_key(event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& subtype)
+{
+    if (tool_name == QLatin1String("load")) {
+        // What the action manager's load command does.
+        load_document();
+        return;
+    }
+    if (tool_name == QLatin1String("erase") || tool_name == QLatin1String("copy_test_payload")) {
+        log().debug(QStringLiteral("tool '%1' is not available in this build").arg(tool_name));
+        return;
+    }
+    ModeManager* modes = context().mode_manager;
+    if (!modes)
+        return;
+    const QString wanted_subtype = subtype.isEmpty() ? QStringLiteral("default") : subtype;
+    if (tool_name != modes->current_mode() || wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
+        if (reset_drawing_tools)
+            reset_drawing_tools();
+    modes->set_mode(tool_name, wanted_subtype);
+    if (arm_tool)
+        arm_tool(tool_name, wanted_subtype);
+}
+
+void AppMainWindow::on_pdf_document_changed(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(QStringLiteral("Document: ") + QFileInfo(path).fileName(), SnackbarEventType::INFO);
+}
+
+// ---- colour routing ---------------------------------------------------------
+
+std::optional<QString> AppMainWindow::_armed_tool_color_key() const
+{
+    if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT))
+        return QStringLiteral("highlight.box");
+    return std::nullopt;
+}
+
+void AppMainWindow::_on_picker_color_changed(const QColor& color, const QString& kind)
+{
+    UiRegistry& registry = ui_registry();
+    // A highlight box has no outline: a line colour goes to the current colour.
+    if (kind == QLatin1String("fill"))
+        if (const auto key = _armed_tool_color_key()) {
+            registry.set_tool_color(*key, color);
+            return;
+        }
+    registry.set_current_color(color);
+}
+
+void AppMainWindow::_reflect_tool_color_into_picker()
+{
+    if (!color_picker)
+        return;
+    const auto key = _armed_tool_color_key();
+    const QColor color = key ? ui_registry().tool_color(*key) : ui_registry().current_color();
+    // Blocked: showing a colour must never write it back through the routing.
+    const bool was_blocked = color_picker->blockSignals(true);
+    try {
+        QMetaObject::invokeMethod(color_picker, "set_fill_color", Q_ARG(QColor, color));
+    } catch (...) {
+    }
+    color_picker->blockSignals(was_blocked);
+}
+
+// ---- close ----------------------------------------------------------------
+
 void AppMainWindow::closeEvent(QCloseEvent* event)
 {
-    // The window's own pumps stop before the ordered shutdown.
+    // 1-2: stage windows and the tool palette layout exist only with those
+    // panels; 3: application-level filters of this window.
+    for (QPointer<QObject>* filter : {&_slide_arrow_filter, &_pan_key_filter})
+        if (*filter) {
+            qApp->removeEventFilter(*filter);
+            (*filter)->deleteLater();
+            *filter = nullptr;
+        }
+    // 4: this window's own pumps, not whichever the context slot holds.
     if (_preload_service)
         _preload_service->stop();
     if (slide_preloader)
         slide_preloader->stop();
+    // 6: the ordered shutdown, once per process.
     if (_finalizer)
         _finalizer->run(true);
+    // 7: controllers Qt would not release with the window.
+    for (QObject* controller : _orphaned_controllers()) {
+        try {
+            controller->deleteLater();
+        } catch (const std::exception& e) {
+            log().warning(QStringLiteral("releasing controller failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QMainWindow::closeEvent(event);
 }
+
+QList<QObject*> AppMainWindow::_orphaned_controllers() const
+{
+    QList<QObject*> found;
+    const QList<QObject*> candidates{context().presentation_manager.data(), context().presentation_service.data()};
+    for (QObject* object : candidates)
+        if (object && !object->parent())
+            found.append(object);
+    return found;
+}
+

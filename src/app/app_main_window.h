@@ -4,11 +4,18 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <QVariantMap>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
 class AppFinalizer;
 class AppInitializer;
+class ProjectLoader;
+class ProjectUnloader;
+class QKeyEvent;
+class QStackedWidget;
 class DatabaseTaskProgressStore;
 class GlobalStageCanvas;
 class PreloadService;
@@ -49,6 +56,52 @@ public:
     // Frameless frame hit test in window coordinates (resize bands, caption).
     std::optional<int> _ht_test(const QPoint& point) const;
 
+    // The surfaces of the main stage: the start screen and the canvas.
+    QPointer<QStackedWidget> main_stage;
+    QPointer<QWidget> start_screen;
+    QPointer<QWidget> canvas_surface;
+    void show_canvas_surface();
+    void show_start_screen();
+    void show_startup_tab();
+    void show_surface_tab(const QString& surface_id);
+    bool is_canvas_surface_visible() const;
+    // Puts the start screen widget on the main stage (built with the screens).
+    void set_start_screen(QWidget* screen);
+
+    // Closes the open case and opens the given one; true when it opened.
+    bool _switch_case(const QString& project_path);
+    void open_preferences();
+    void load_document();
+    void handle_delete_slide_request();
+    void on_tool_selected(const QString& tool_name, const QString& subtype = {});
+    void on_pdf_document_changed(const QString& path);
+    void _on_dashboard_case_selected(const QVariantMap& record);
+    void _on_dashboard_intake_completed(const QVariantMap& result);
+    void _refresh_resource_manager();
+
+    // Colour picker routing: the armed tool's own channel, else the current colour.
+    std::optional<QString> _armed_tool_color_key() const;
+    void _on_picker_color_changed(const QColor& color, const QString& kind = QStringLiteral("fill"));
+    void _reflect_tool_color_into_picker();
+
+    // The crash restore; switched off, so nothing is reopened after a crash.
+    static constexpr bool _RESTORE_SESSION_ON_STARTUP = false;
+    void _restore_after_crash();
+    void _restore_active_slide(const QString& slide_id);
+    // Whether the marker left by the previous run says it did not end cleanly.
+    bool previous_session_unclean() const { return _previous_session_unclean; }
+    QString previous_session_project() const { return _previous_session_project; }
+
+    // Collaborators of other panels, set where they are built; each use
+    // does nothing while its hook is empty.
+    std::function<void(const QString& path)> import_file;
+    std::function<void(const QString& path)> load_document_from_path;
+    std::function<void()> refresh_resource_views;
+    std::function<bool(QKeyEvent* event)> handle_key;
+    std::function<void()> reset_drawing_tools;
+    std::function<void(const QString& tool, const QString& subtype)> arm_tool;
+    QPointer<QWidget> color_picker;
+
     // The session marker's folder: the global database's folder.
     QString _session_dir() const;
 
@@ -60,6 +113,7 @@ public:
     void on_stage_lockdown_changed(bool canvas_hidden);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
@@ -85,5 +139,14 @@ private:
     QPointer<RegistryInteractionBridge> _interaction_bridge;
     std::unique_ptr<AppInitializer> _initializer;
     std::unique_ptr<AppFinalizer> _finalizer;
+    void _read_previous_session();
+    QList<QObject*> _orphaned_controllers() const;
+    QPointer<QObject> _slide_arrow_filter;
+    QPointer<QObject> _pan_key_filter;
+    std::unique_ptr<ProjectLoader> _loader;
+    std::unique_ptr<ProjectUnloader> _unloader;
+    QPointer<QWidget> _prefs_window;
+    bool _previous_session_unclean = false;
+    QString _previous_session_project;
     bool _dwm_done = false;
 };

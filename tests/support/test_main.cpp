@@ -5,6 +5,7 @@
 #include "core/settings/app_settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,9 +16,12 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (!home.isValid())
+    QTemporaryDir private_home;
+    if (!private_home.isValid())
         return 2;
+    // A child process that must find its parent's state gets a shared home.
+    QDir home(qEnvironmentVariableIsSet("TEST_FIXED_HOME") ? qEnvironmentVariable("TEST_FIXED_HOME")
+                                                            : private_home.path());
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());

@@ -1,4 +1,5 @@
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/node_update_hub.h"
 
 #include "core/canvas/coordinate_engine.h"
 #include "core/canvas/identity/id_registry.h"
@@ -143,6 +144,11 @@ void CanvasObjectItem::set_object_id(const QString& new_id)
     _is_renaming = false;
     _container->set_object_id(new_id);
     _object_id = new_id;
+    if (_matrix && !_hub_id.isEmpty()) {
+        NodeUpdateHub::of(*_matrix).remove(_hub_id, this);
+        _hub_id = new_id;
+        NodeUpdateHub::of(*_matrix).add(_hub_id, this);
+    }
     IDRegistry::register_object(new_id, nullptr, this);
     if (_matrix) {
         const QVariantMap metadata = _matrix->register_clone(new_id, this);
@@ -753,6 +759,9 @@ void CanvasObjectItem::_disconnect_signals()
     for (const QMetaObject::Connection& connection : std::as_const(_matrix_connections))
         QObject::disconnect(connection);
     _matrix_connections.clear();
+    if (_matrix && !_hub_id.isEmpty())
+        NodeUpdateHub::of(*_matrix).remove(_hub_id, this);
+    _hub_id.clear();
     if (_attached) {
         disconnect(this, &CanvasObjectItem::position_changed, nullptr, nullptr);
         disconnect(this, &CanvasObjectItem::geometry_changed, nullptr, nullptr);
@@ -769,8 +778,9 @@ void CanvasObjectItem::_reconnect_matrix_signals()
                         << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
                                    [this]() { update_handles_visibility(); })
                         << connect(m, &MatrixSlideObjects::object_removed, this,
-                                   &CanvasObjectItem::_on_matrix_object_removed)
-                        << connect(m, &MatrixSlideObjects::node_updated, this, &CanvasObjectItem::_on_node_updated);
+                                   &CanvasObjectItem::_on_matrix_object_removed);
+    _hub_id = object_id();
+    NodeUpdateHub::of(*m).add(_hub_id, this);
 }
 
 void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)

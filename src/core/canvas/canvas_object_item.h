@@ -307,6 +307,7 @@ protected:
     QBrush _brush{Qt::NoBrush};
 
 private:
+    friend class NodeUpdateHub;
     QVariant item_change(GraphicsItemChange change, const QVariant& value);
     void _on_node_updated(const NodePtr& node);
     void _on_matrix_selection_changed(const QStringList& ids);
@@ -344,6 +345,8 @@ private:
     std::optional<int> _display_no;
     QList<QMetaObject::Connection> _registry_connections;
     QList<QMetaObject::Connection> _matrix_connections;
+    // The id this item follows node updates under (see NodeUpdateHub).
+    QString _hub_id;
 };
 
 // The type text of a live item: its element name, else its container's; none

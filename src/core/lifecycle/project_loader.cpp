@@ -115,10 +115,8 @@ bool ProjectLoader::_open_db(const QString& path)
         logger.warning(QStringLiteral("Failed to open project: %1").arg(QStringLiteral("no database manager")));
         return false;
     }
-    if (!QFileInfo::exists(path)) {
-        logger.warning(QStringLiteral("Case file not found: %1").arg(redact_path(path)));
-        return false;
-    }
+    // No check of our own first: opening closes the open case even when the
+    // new file is missing, so a failed switch leaves no case open.
     try {
         db->open_project(path);
         if (!case_layout::is_scratch(path))
@@ -141,6 +139,10 @@ bool ProjectLoader::_open_db(const QString& path)
 
 void ProjectLoader::_restore_slides_and_canvas()
 {
+    if (restore_slides) {
+        restore_slides();
+        return;
+    }
     PresentationManager* pm = _pm();
     DatabaseManager* db = _db();
     if (!pm || !db)

@@ -39,6 +39,9 @@ public:
     std::function<void(const QString& slide_id)> set_current_slide_id;
     std::function<void(QGraphicsScene* scene)> reconnect_scene_signals;
     std::function<void(const QStringList& slide_ids, const QString& current_id)> generate_all_thumbnails;
+    // When set, rebuilds the decks and slides in place of the loader's own
+    // steps (the application's presentation service owns the slide scenes).
+    std::function<void()> restore_slides;
 
     bool run(const QString& project_path);
     QString restore_error() const { return _restore_error; }

@@ -247,7 +247,9 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 y *= ref.height();
             }
             item->setPos(x, y);
-            item->setRotation(num(row.value(QStringLiteral("rotation"))));
+            // An unchanged rotation would still be written back as a change.
+            if (const double r = num(row.value(QStringLiteral("rotation"))); r != item->rotation())
+                item->setRotation(r);
             item->setZValue(num(row.value(QStringLiteral("z_index"))));
             if (!item->parentItem() && item->scene() != scene)
                 scene->addItem(item);
@@ -304,7 +306,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 continue;
             item->_placement_slide_id = slide_id;
             item->setPos(num(placement.value(QStringLiteral("rel_x"))), num(placement.value(QStringLiteral("rel_y"))));
-            item->setRotation(num(placement.value(QStringLiteral("rotation"))));
+            if (const double r = num(placement.value(QStringLiteral("rotation"))); r != item->rotation())
+                item->setRotation(r);
             item->setZValue(num(placement.value(QStringLiteral("z_index"))));
             if (item->scene() != scene)
                 scene->addItem(item);

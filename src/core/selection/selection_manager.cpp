@@ -1,5 +1,7 @@
 #include "core/selection/selection_manager.h"
 
+#include <QMetaMethod>
+
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -215,31 +217,52 @@ void SelectionManager::register_item(CanvasObjectItem* item)
         register_items({item});
 }
 
+bool SelectionManager::_is_tracked(CanvasObjectItem* item)
+{
+    const auto it = _tracked.find(item);
+    if (it == _tracked.end())
+        return false;
+    if (it->isNull()) {
+        // A deleted item whose address was taken again.
+        _tracked.erase(it);
+        return false;
+    }
+    return true;
+}
+
+void SelectionManager::_emit_items_changed()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
+        emit items_changed(_live(_all_items));
+}
+
 void SelectionManager::register_items(const ItemList& items)
 {
     bool changed = false;
     for (CanvasObjectItem* item : items) {
         if (!item)
             continue;
-        _all_items.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
-        if (_all_items.contains(item))
-            continue;
         const QString obj_id = id_or_placeholder(item);
-        qsizetype namesake = -1;
-        for (qsizetype i = 0; i < _all_items.size(); ++i)
-            if (id_or_placeholder(_all_items[i].data()) == obj_id) {
-                namesake = i;
-                break;
-            }
-        if (namesake >= 0) {
-            CanvasObjectItem* old = _all_items[namesake].data();
+        if (_is_tracked(item)) {
+            // Registered again after a rename: index the current id.
+            if (const QPointer<CanvasObjectItem> other = _tracked_by_id.value(obj_id); !other || other == item)
+                _tracked_by_id.insert(obj_id, item);
+            continue;
+        }
+        CanvasObjectItem* old = _tracked_by_id.value(obj_id).data();
+        if (old && (!_is_tracked(old) || id_or_placeholder(old) != obj_id))
+            old = nullptr;
+        if (old) {
             CanvasObjectItem* primary = nullptr;
             if (_matrix)
                 if (const CloneList* clones = _matrix->get_controller(obj_id); clones && !clones->isEmpty())
                     primary = clones->first().data();
             if (!old->scene() || primary == item) {
-                _all_items.removeAt(namesake);
+                _all_items.removeAll(old);
+                _tracked.remove(old);
                 _all_items.append(item);
+                _tracked.insert(item, item);
+                _tracked_by_id.insert(obj_id, item);
                 changed = true;
                 logger.debug(QStringLiteral("Replacing ghost/stale registration for ID %1").arg(obj_id));
             } else {
@@ -248,13 +271,14 @@ void SelectionManager::register_items(const ItemList& items)
             continue;
         }
         _all_items.append(item);
+        _tracked.insert(item, item);
+        _tracked_by_id.insert(obj_id, item);
         changed = true;
-        logger.debug(QStringLiteral("Registered item '%1' (ID: %2)").arg(display_name(item), obj_id));
+        if (debug_logging_enabled())
+            logger.debug(QStringLiteral("Registered item '%1' (ID: %2)").arg(display_name(item), obj_id));
     }
-    if (changed) {
-        emit items_changed(_live(_all_items));
-        logger.debug(QStringLiteral("Total registered items: %1").arg(_all_items.size()));
-    }
+    if (changed)
+        _emit_items_changed();
 }
 
 void SelectionManager::unregister_item(CanvasObjectItem* item)
@@ -274,10 +298,15 @@ void SelectionManager::unregister_items(const ItemList& items)
             modes->set_focus_item(nullptr);
             modes->set_mode(QString::fromLatin1(AppMode::SELECT));
         }
-        if (_all_items.removeAll(item) > 0) {
+        if (_is_tracked(item)) {
+            _tracked.remove(item);
+            const QString obj_id = id_or_placeholder(item);
+            if (_tracked_by_id.value(obj_id) == item)
+                _tracked_by_id.remove(obj_id);
             tracked_removed = true;
-            logger.debug(QStringLiteral("Unregistered tracking for item '%1' (ID: %2)")
-                          .arg(display_name(item), id_or_placeholder(item)));
+            if (debug_logging_enabled())
+                logger.debug(QStringLiteral("Unregistered tracking for item '%1' (ID: %2)")
+                              .arg(display_name(item), obj_id));
         }
         if (_selected_items.removeAll(item) > 0) {
             selected_removed = true;
@@ -291,8 +320,11 @@ void SelectionManager::unregister_items(const ItemList& items)
             }
         }
     }
-    if (tracked_removed)
-        emit items_changed(_live(_all_items));
+    if (tracked_removed) {
+        // One pass for the whole batch: a case switch removes every object.
+        _all_items.removeIf([this](const QPointer<CanvasObjectItem>& p) { return !p || !_tracked.contains(p.data()); });
+        _emit_items_changed();
+    }
     if (selected_removed)
         emit selection_changed(_live(_selected_items));
 }
@@ -300,6 +332,8 @@ void SelectionManager::unregister_items(const ItemList& items)
 void SelectionManager::clear_registered_items()
 {
     _all_items.clear();
+    _tracked.clear();
+    _tracked_by_id.clear();
     _selected_items.clear();
     _last_selected = nullptr;
     emit items_changed({});
@@ -347,16 +381,13 @@ void SelectionManager::_on_object_registered(const QString&, CanvasObjectItem* i
 
 void SelectionManager::_on_object_removed(const QString& object_id)
 {
-    ItemList doomed;
-    for (const auto& p : std::as_const(_all_items))
-        if (p && id_or_placeholder(p.data()) == object_id)
-            doomed.append(p.data());
-    if (!doomed.isEmpty())
-        unregister_items(doomed);
+    CanvasObjectItem* item = _tracked_by_id.value(object_id).data();
+    if (item && _is_tracked(item) && id_or_placeholder(item) == object_id)
+        unregister_items({item});
 }
 
 void SelectionManager::_on_clone_removed(const QString&, CanvasObjectItem* item)
 {
-    if (item && _all_items.contains(item))
+    if (item && _is_tracked(item))
         unregister_items({item});
 }

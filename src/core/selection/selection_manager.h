@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QGraphicsScene>
@@ -85,11 +86,17 @@ private:
     bool _prune_selected();
     QGraphicsScene* _target_scene() const;
     static ItemList _live(const QList<QPointer<CanvasObjectItem>>& list);
+    bool _is_tracked(CanvasObjectItem* item);
+    void _emit_items_changed();
 
     QPointer<MatrixSlideObjects> _matrix;
     QPointer<QGraphicsScene> _scene;
     QList<QPointer<CanvasObjectItem>> _selected_items;
     QList<QPointer<CanvasObjectItem>> _all_items;
+    // Indexes of _all_items: a case holds thousands of objects and every
+    // registration asks both questions.
+    QHash<CanvasObjectItem*, QPointer<CanvasObjectItem>> _tracked;
+    QHash<QString, QPointer<CanvasObjectItem>> _tracked_by_id;
     QPointer<CanvasObjectItem> _last_selected;
     bool _sync_guard = false;
     bool _suppress_registration = false;

@@ -1,0 +1,252 @@
+// What the main window does once built: case switches through the unloader
+// and loader, the start screen's choices, colour routing, tool choices, and
+// the session marker across a killed process.
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/restore_planner.h"
+#include "core/runtime/session_state.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/project_database.h"
+#include "core/storage/slide_store.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+// A case with one slide holding rectangles at the given x positions.
+QString make_case(DatabaseManager* db, const QString& folder, const QString& name, const std::vector<double>& xs)
+{
+    const QString project = db->create_case_project(name, folder);
+    db->open_project(project);
+    SlideRecord record;
+    db->slides().save_slide(QStringLiteral("slide_%1").arg(name.toLower()), record);
+    int i = 0;
+    for (double x : xs) {
+        db->objects().update_object(QStringLiteral("%1_rect_%2").arg(name.toLower()).arg(i),
+                                    {{"object_type", "Rectangle"},
+                                     {"slide_id", QStringLiteral("slide_%1").arg(name.toLower())},
+                                     {"rel_x", x},
+                                     {"rel_y", 40.0},
+                                     {"rel_w", 100.0},
+                                     {"rel_h", 50.0},
+                                     {"z_index", i},
+                                     {"metadata_json", "{}"}});
+        ++i;
+    }
+    db->close_project();
+    return project;
+}
+
+std::map<QString, QPointF> objects_on_canvas()
+{
+    std::map<QString, QPointF> found;
+    if (QGraphicsScene* scene = context().canvas ? context().canvas->scene() : nullptr)
+        for (QGraphicsItem* item : scene->items())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && !c->is_background())
+                found[c->object_id()] = c->pos();
+    return found;
+}
+
+} // namespace
+
+TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
+    const QString b = make_case(db, cases.path(), "Beta", {333});
+
+    EXPECT_FALSE(window.is_canvas_surface_visible()) << "no case open: the start screen shows";
+    ASSERT_TRUE(window._switch_case(a));
+    EXPECT_TRUE(window.is_canvas_surface_visible());
+    auto objects = objects_on_canvas();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects.at("alpha_rect_1"), QPointF(200, 40));
+
+    ASSERT_TRUE(window._switch_case(b));
+    objects = objects_on_canvas();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects.count("beta_rect_0"), 1u);
+
+    // A record without a path changes nothing.
+    window._on_dashboard_case_selected({{"name", "Beta"}});
+    EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
+
+    EXPECT_FALSE(window._switch_case(cases.filePath("gone/gone.qhcase")));
+    EXPECT_FALSE(db->has_project());
+    EXPECT_TRUE(objects_on_canvas().empty());
+    EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Not Found"))
+        << context().status_snackbar->history().value(0).toStdString();
+
+    // Back to a real case through the start screen's record.
+    window._on_dashboard_case_selected({{"path", a}});
+    EXPECT_TRUE(db->has_project());
+    EXPECT_EQ(objects_on_canvas().size(), 2u);
+    db->close_all();
+}
+
+TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)
+{
+    AppMainWindow window;
+    QStringList imported;
+    QStringList calls;
+    window.import_file = [&](const QString& path) {
+        calls << QStringLiteral("import ") + path;
+        if (path == "b.pdf")
+            throw std::runtime_error("unreadable");
+        imported << path;
+    };
+    window.refresh_resource_views = [&] { calls << "refresh"; };
+
+    window._on_dashboard_intake_completed({});
+    EXPECT_EQ(calls, QStringList{"refresh"}) << "nothing to open: refreshed at once";
+
+    calls.clear();
+    window._on_dashboard_intake_completed({{"open_on_canvas", QStringList{"a.pdf", "b.pdf", "c.png"}}});
+    EXPECT_TRUE(calls.isEmpty()) << "deferred until the case switch has settled";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(imported, (QStringList{"a.pdf", "c.png"}));
+    EXPECT_EQ(calls, (QStringList{"import a.pdf", "import b.pdf", "import c.png", "refresh"}));
+}
+
+TEST(MainWindowBehaviour, PickerColoursGoToTheArmedChannelOrTheCurrentColour)
+{
+    AppMainWindow window;
+    ModeManager* modes = context().mode_manager;
+    UiRegistry& registry = ui_registry();
+    registry.set_current_color(QColor("#112233"));
+
+    modes->set_mode(AppMode::HIGHLIGHT);
+    ASSERT_EQ(window._armed_tool_color_key(), std::optional<QString>("highlight.box"));
+    const QColor before_box = registry.tool_color("highlight.box");
+    window._on_picker_color_changed(QColor("#00ff00"), "fill");
+    EXPECT_EQ(registry.current_color(), QColor("#112233")) << "a fill change with the highlight armed";
+    if (before_box.isValid()) {
+        EXPECT_EQ(registry.tool_color("highlight.box"), QColor("#00ff00"));
+    }
+    window._on_picker_color_changed(QColor("#ff0000"), "line");
+    EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "a box has no outline";
+
+    modes->set_mode(AppMode::SELECT);
+    EXPECT_FALSE(window._armed_tool_color_key().has_value());
+    window._reflect_tool_color_into_picker();
+    EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "showing a colour writes nothing";
+    window._on_picker_color_changed(QColor("#0000ff"), "fill");
+    EXPECT_EQ(registry.current_color(), QColor("#0000ff"));
+}
+
+TEST(MainWindowBehaviour, ChoosingTheActiveToolAgainDoesNotResetTheDrawingTools)
+{
+    AppMainWindow window;
+    int resets = 0;
+    QStringList armed;
+    window.reset_drawing_tools = [&] { ++resets; };
+    window.arm_tool = [&](const QString& tool, const QString& subtype) { armed << tool + "/" + subtype; };
+
+    window.on_tool_selected(AppMode::HIGHLIGHT, "default");
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(context().mode_manager->current_mode(), QString(AppMode::HIGHLIGHT));
+    window.on_tool_selected(AppMode::HIGHLIGHT, "default");
+    EXPECT_EQ(resets, 1) << "same tool, same subtype";
+    window.on_tool_selected(AppMode::HIGHLIGHT, "text");
+    EXPECT_EQ(resets, 2) << "a new subtype";
+    EXPECT_EQ(armed, (QStringList{"highlight/default", "highlight/default", "highlight/text"}));
+    window.on_tool_selected(AppMode::SELECT, {});
+    EXPECT_EQ(resets, 3);
+}
+
+namespace {
+const char* const CHILD_ENV = "MAIN_WINDOW_TEST_CHILD_CASE";
+}
+
+// The child half: opens a case and waits to be killed.
+TEST(MainWindowBehaviour, SessionChild)
+{
+    const QString project = qEnvironmentVariable(CHILD_ENV);
+    if (project.isEmpty())
+        GTEST_SKIP() << "runs only as the child of AKilledProcessIsSeenAsAnUncleanEnd";
+    AppMainWindow window;
+    std::printf("PREVIOUS %d %s\n", window.previous_session_unclean() ? 1 : 0,
+                qPrintable(QFileInfo(window.previous_session_project()).fileName()));
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("MAIN_WINDOW_TEST_CHILD_REPORT_ONLY"))
+        return;
+    const bool opened = window._switch_case(project);
+    std::printf("OPENED %d\n", opened ? 1 : 0);
+    std::fflush(stdout);
+    for (;;)
+        QTest::qWait(100);
+}
+
+TEST(MainWindowBehaviour, AKilledProcessIsSeenAsAnUncleanEndAtTheNextStart)
+{
+    QTemporaryDir shared_home;
+    QTemporaryDir cases;
+    QString project;
+    {
+        ProjectDatabase maker(shared_home.filePath("maker"));
+        project = maker.create_case_project("Killed", cases.path());
+    }
+    ASSERT_FALSE(project.isEmpty());
+
+    auto run_child = [&](bool report_only, QProcess& child) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(CHILD_ENV, project);
+        env.insert("TEST_FIXED_HOME", shared_home.path());
+        if (report_only)
+            env.insert("MAIN_WINDOW_TEST_CHILD_REPORT_ONLY", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainWindowBehaviour.SessionChild"});
+        return child.waitForStarted(30000);
+    };
+    auto read_until = [](QProcess& child, const QByteArray& prefix) {
+        QByteArray all;
+        while (!all.contains(prefix) && (child.state() == QProcess::Running || child.bytesAvailable())) {
+            child.waitForReadyRead(1000);
+            all += child.readAllStandardOutput();
+        }
+        const int at = all.indexOf(prefix);
+        return at < 0 ? QByteArray() : all.mid(at, all.indexOf('\n', at) - at).trimmed();
+    };
+
+    QProcess first;
+    ASSERT_TRUE(run_child(false, first));
+    EXPECT_EQ(read_until(first, "PREVIOUS"), QByteArray("PREVIOUS 0")) << "a fresh home has no marker";
+    ASSERT_EQ(read_until(first, "OPENED"), QByteArray("OPENED 1"));
+    first.kill(); // SIGKILL: no shutdown step runs
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+
+    const auto marker = session_state::read_session(shared_home.filePath(".quillharbor"));
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(marker->clean_shutdown);
+    EXPECT_EQ(QFileInfo(marker->project_path.value_or(QString())).fileName(), QFileInfo(project).fileName());
+    const auto plan = restore_planner::plan_restore(marker);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(QFileInfo(plan->project_path).fileName(), QFileInfo(project).fileName());
+
+    QProcess next;
+    ASSERT_TRUE(run_child(true, next));
+    EXPECT_EQ(read_until(next, "PREVIOUS"), QByteArray("PREVIOUS 1 ") + QFileInfo(project).fileName().toUtf8());
+    ASSERT_TRUE(next.waitForFinished(60000));
+}
