@@ -39,6 +39,9 @@
 #include "core/runtime/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
+#include "core/services/import/import_item_types.h"
+#include "core/services/import/import_media_manager.h"
+#include "core/services/import/import_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -228,6 +231,7 @@ void AppMainWindow::_build_panels()
 void AppMainWindow::_build_canvas()
 {
     register_image_tool_types();
+    register_import_item_types();
     MatrixSlideObjects& registry = *context().matrix;
     registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
@@ -328,6 +332,31 @@ void AppMainWindow::_build_presentation()
     });
 
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
+
+    context().import_media_manager = ImportMediaManager::get_instance();
+    auto* import = new ImportService(this);
+    ImportService::Collaborators with;
+    with.pdf_canvas = pdf_canvas;
+    with.pdf_manager = context().pdf_manager;
+    with.pdf_service = context().pdf_service;
+    with.mode_manager = context().mode_manager;
+    with.mode_stage_manager = context().mode_stage_manager;
+    with.selection_manager = context().selection_manager;
+    with.status_snackbar = context().status_snackbar;
+    with.presentation_manager = context().presentation_manager;
+    with.presentation_service = service;
+    with.import_media_manager = context().import_media_manager;
+    import->initialize(with);
+    context().import_service = import;
+    QPointer<ImportService> guard(import);
+    import_file = [guard](const QString& path) {
+        if (guard)
+            guard->handle_file_import(path);
+    };
+    load_document_from_path = [guard](const QString& path) {
+        if (guard)
+            guard->load_document_from_path(path);
+    };
 }
 
 void AppMainWindow::_build_video_engine()

@@ -1,0 +1,549 @@
+#include "core/services/import/import_service.h"
+
+#include "core/case/case_layout.h"
+#include "core/case/file_format_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/transcript/transcript_readers.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/modes/stage_mode.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/resolution.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/import/import_media_manager.h"
+#include "core/services/import/selectable_image_item.h"
+#include "core/services/intake/case_links.h"
+#include "core/services/pdf/file_loader.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_service.h"
+#include "core/snackbar_events/snackbar_event_type.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/exhibit_store.h"
+#include "core/storage/object_store.h"
+#include "core/storage/unique_dest_path.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+Logger& logger = get_logger("core.services.import.import_service");
+
+QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
+
+QString base_name(const QString& path) { return QFileInfo(path).fileName(); }
+
+QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The open case's manager, or none when no case is open.
+DatabaseManager* open_case()
+{
+    DatabaseManager* db = context().database_manager;
+    return db && db->has_project() ? db : nullptr;
+}
+
+QString extension_of(const QString& path)
+{
+    const QString ext = file_format_registry::_ext(path);
+    return ext.isEmpty() ? QStringLiteral("?") : ext;
+}
+
+} // namespace
+
+const QStringList& ImportService::_TRANSCRIPT_DROP_EXTS()
+{
+    static const QStringList* exts =
+        new QStringList(file_format_registry::placeable_extensions_for({FormatKind::TRANSCRIPT}));
+    return *exts;
+}
+
+const QStringList& ImportService::_COMPANION_FORMATS()
+{
+    static const QStringList* exts = new QStringList{QStringLiteral(".sbf"), QStringLiteral(".cms")};
+    return *exts;
+}
+
+ImportService::ImportService(QObject* parent) : QObject(parent) {}
+
+void ImportService::initialize(const Collaborators& c)
+{
+    _c = c;
+    _canvas = c.pdf_canvas;
+    _pdf_manager = c.pdf_manager;
+    _pdf_service = c.pdf_service;
+    _mode_manager = c.mode_manager;
+    _mode_stage_manager = c.mode_stage_manager;
+    _selection = c.selection_manager;
+    _snackbar = c.status_snackbar;
+    _presentation_manager = c.presentation_manager;
+    _presentation_service = c.presentation_service;
+    _media = c.import_media_manager;
+    _zoom_controls = c.zoom_controls;
+}
+
+// ---- helpers ---------------------------------------------------------------
+
+MatrixSlideObjects& ImportService::matrix() const
+{
+    if (MatrixSlideObjects* m = context().matrix)
+        return *m;
+    return MatrixSlideObjects::get_instance();
+}
+
+FileLoader* ImportService::loader() const
+{
+    if (_pdf_service && _pdf_service->file_loader())
+        return _pdf_service->file_loader();
+    if (_media)
+        return _media->file_loader();
+    return FileLoader::get_instance();
+}
+
+QSizeF ImportService::canvas_size() const
+{
+    if (_canvas)
+        return QSizeF(_canvas->canvas_width(), _canvas->canvas_height());
+    return QSizeF(1920, 1080);
+}
+
+QString ImportService::current_slide() const
+{
+    return _presentation_manager ? _presentation_manager->current_slide_id() : QString();
+}
+
+void ImportService::notice(const QString& text, int event_type) const
+{
+    if (_snackbar)
+        _snackbar->log_event(text, static_cast<SnackbarEventType>(event_type));
+}
+
+void ImportService::set_progress(double value) const
+{
+    if (_snackbar)
+        _snackbar->set_progress(value);
+}
+
+void ImportService::block_selection(bool block)
+{
+    if (!_selection)
+        return;
+    if (block)
+        _selection_was_blocked = _selection->blockSignals(true);
+    else
+        _selection->blockSignals(_selection_was_blocked);
+}
+
+std::optional<double> ImportService::fit_scale(const QSizeF& picture, const QSizeF& canvas)
+{
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return std::nullopt;
+    if (picture.width() <= canvas.width() && picture.height() <= canvas.height())
+        return std::nullopt;
+    return IMAGE_FIT * std::min(canvas.width() / picture.width(), canvas.height() / picture.height());
+}
+
+// ---- copies into the case --------------------------------------------------
+
+QString ImportService::apply_future_autocopy(const QString& file_path)
+{
+    if (file_path.isEmpty())
+        return file_path;
+    try {
+        DatabaseManager* db = open_case();
+        if (!db || db->get_project_meta(QStringLiteral("future_autocopy")).value_or(QString()) != QLatin1String("1"))
+            return file_path;
+        const QString folder = db->get_project_dir();
+        if (folder.isEmpty())
+            return file_path;
+        // A "#page=N" suffix rides along onto the copy.
+        const QString file = FileLoader::parse_virtual_path(file_path).first;
+        const QString suffix = file_path.startsWith(file) ? file_path.mid(file.size()) : QString();
+        const case_links::PromotionResult result = case_links::promote_to_case({file}, folder);
+        for (const auto& failure : result.failed)
+            logger.warning(QStringLiteral("future auto-copy of %1 failed: %2")
+                               .arg(redact_path(failure.first), redact_text(failure.second)));
+        const QString copy = result.moved.value(file);
+        if (copy.isEmpty())
+            return file_path;
+        logger.info(QStringLiteral("future auto-copy placed the file at %1").arg(redact_path(copy)));
+        return copy + suffix;
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("future auto-copy failed: %1").arg(what_of(e)));
+    }
+    return file_path;
+}
+
+void ImportService::_auto_copy_to_exhibits(const QString& file_path)
+{
+    try {
+        if (DatabaseManager* db = open_case())
+            db->exhibits().import_exhibit(file_path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("copy into Exhibits failed: %1").arg(what_of(e)));
+    }
+}
+
+QString ImportService::_auto_copy_to_scrap(const QString& file_path)
+{
+    try {
+        DatabaseManager* db = open_case();
+        const QString folder = db ? db->get_project_dir() : QString();
+        if (folder.isEmpty() || case_layout::is_inside_case(file_path, folder))
+            return file_path;
+        const QString bucket = case_layout::ensure_bucket(folder, CaseBucket::Scrap);
+        return copy_file_exclusive(bucket, file_path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("copy into Scrap failed: %1").arg(what_of(e)));
+    }
+    return file_path;
+}
+
+bool ImportService::_file_sidecar(const QString& path)
+{
+    const std::optional<FileFormat> format = file_format_registry::format_for(path);
+    if (!format || format->has_object_type())
+        return false;
+    DatabaseManager* db = open_case();
+    if (!db)
+        return false;
+    try {
+        const QString folder = QFileInfo(db->project_path()).absolutePath();
+        const QString bucket = case_layout::ensure_bucket(folder, file_format_registry::bucket_for(path));
+        if (normalised(path) != normalised(QDir(bucket).filePath(base_name(path))))
+            copy_file_exclusive(bucket, path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("filing the %1 file failed: %2").arg(extension_of(path), what_of(e)));
+        return false;
+    }
+    notice(qh::tr("Added to the case. Link a transcript to use its sync."), int(SnackbarEventType::SUCCESS));
+    logger.info(QStringLiteral("filed a %1 file into the case").arg(extension_of(path)));
+    return true;
+}
+
+// ---- notices ---------------------------------------------------------------
+
+void ImportService::_report_unsupported(const QString& path)
+{
+    // The extension only: case file names routinely name people.
+    const QString ext = extension_of(path);
+    logger.info(QStringLiteral("unsupported file type %1").arg(ext));
+    if (_COMPANION_FORMATS().contains(ext))
+        notice(qh::tr("{ext} is part of a deposition, not a document. Import the deposition folder \u2014 its "
+                      "transcript, video and this file together \u2014 to get page:line sync.",
+                      {{QStringLiteral("ext"), ext}}),
+               int(SnackbarEventType::INFO));
+    else
+        notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), int(SnackbarEventType::ERROR));
+}
+
+std::optional<QString> ImportService::_transcript_refusal(const QString& path)
+{
+    const QString ext = file_format_registry::_ext(path);
+    if (ext.isEmpty() || qh::transcript::transcript_readers::parseable_extensions().contains(ext))
+        return std::nullopt;
+    for (const qh::transcript::TranscriptReader& reader : qh::transcript::transcript_readers::all_readers()) {
+        if (!reader.extensions.contains(ext) || reader.parseable())
+            continue;
+        if (reader.refusal.isEmpty())
+            return std::nullopt;
+        return reader.refusal;
+    }
+    return std::nullopt;
+}
+
+// ---- shared placement steps --------------------------------------------------
+
+void ImportService::_tag_item_to_slide(CanvasObjectItem* item)
+{
+    const QString slide = current_slide();
+    if (!item || slide.isEmpty() || item->object_id().isEmpty())
+        return;
+    const QString id = item->object_id();
+    matrix().update_metadata(id, QStringLiteral("slide_id"), slide, this);
+    if (DatabaseManager* db = open_case())
+        db->objects().sync_object(id, {{QStringLiteral("slide_id"), slide}});
+}
+
+void ImportService::_finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry)
+{
+    MatrixSlideObjects& m = registry ? *registry : matrix();
+    try {
+        if (item && _canvas) {
+            _canvas->center_item_on_canvas(item);
+            ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data() : context().mode_stage_manager.data();
+            if (stage && stage->is_page_viewer_mode())
+                _canvas->fit_height_in_view();
+            else
+                _canvas->fit_canvas_in_view();
+        }
+        if (item && !item->object_id().isEmpty())
+            m.select(item->object_id(), true);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("finishing the placement failed: %1").arg(what_of(e)));
+    }
+    block_selection(false);
+    try {
+        m.end_batch_update();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
+    }
+    QTimer::singleShot(0, this, [selection = _selection, canvas = _canvas]() {
+        if (!selection || !canvas || !canvas->scene())
+            return;
+        selection->sync_with_scene(canvas->scene());
+    });
+    if (_presentation_service)
+        _presentation_service->capture_current_slide(false, false);
+}
+
+void ImportService::_open_new_slide_content_only()
+{
+    // The stage mode manager drops changes while a registry batch is open,
+    // and the placement's batch closes only after this call.
+    QTimer::singleShot(0, ModeStageManager::get_instance(), []() {
+        ModeStageManager::get_instance()->set_mode(QString::fromLatin1(StageMode::PAGE_VIEWER));
+    });
+}
+
+CanvasObjectItem* ImportService::_place_transcript_from_path(const QString& path, std::optional<QPointF>)
+{
+    if (!_c.place_transcript) {
+        logger.warning(QStringLiteral("no transcript placement available; %1 file not placed").arg(extension_of(path)));
+        return nullptr;
+    }
+    if (const std::optional<QString> refusal = _transcript_refusal(path)) {
+        logger.info(QStringLiteral("transcript %1 refused by its extension").arg(extension_of(path)));
+        notice(*refusal, int(SnackbarEventType::ERROR));
+        return nullptr;
+    }
+    CanvasObjectItem* item = nullptr;
+    try {
+        item = _c.place_transcript(path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("transcript placement failed: %1").arg(what_of(e)));
+        return nullptr;
+    }
+    if (!item)
+        return nullptr;
+    notice(base_name(path), int(SnackbarEventType::IMPORT));
+    if (_c.refresh_resource_views)
+        _c.refresh_resource_views({});
+    return item;
+}
+
+// ---- document load -----------------------------------------------------------
+
+SelectablePDFItem* ImportService::load_document_from_path(const QString& file_path, std::optional<int> page_num,
+                                                          bool auto_focus)
+{
+    if (file_path.isEmpty())
+        return nullptr;
+    const auto [split_file, index] = FileLoader::parse_virtual_path(file_path);
+    const QString file = normalised(split_file);
+    const int page = page_num.value_or(index);
+    const QString name = base_name(file);
+    notice(name, int(SnackbarEventType::IMPORT));
+    set_progress(50);
+
+    MatrixSlideObjects& m = matrix();
+    SelectablePDFItem* item = nullptr;
+    try {
+        if (_pdf_manager)
+            _pdf_manager->load_pdf(file);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("opening the document failed: %1").arg(what_of(e)));
+    }
+    m.set_audit_frozen(true);
+    const auto thaw = qScopeGuard([&]() {
+        m.set_audit_frozen(false);
+        set_progress(100);
+        if (_c.repopulate_resource_pages) {
+            try {
+                _c.repopulate_resource_pages();
+            } catch (const std::exception& e) {
+                logger.warning(QStringLiteral("refreshing the resource pages failed: %1").arg(what_of(e)));
+            }
+        }
+    });
+    try {
+        const QPixmap pixmap = _canvas ? loader()->render_pdf_page(file, page, resolution::scale_factor(resolution::RENDER_DPI))
+                                       : QPixmap();
+        if (pixmap.isNull()) {
+            if (!_canvas)
+                logger.warning(QStringLiteral("no canvas to place a page on"));
+            notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), name}}), int(SnackbarEventType::ERROR));
+            return nullptr;
+        }
+        item = new SelectablePDFItem(pixmap.toImage());
+        item->set_pdf_info(file, page);
+        const QSizeF canvas = canvas_size();
+        const QRectF r = item->bounding_rect();
+        std::optional<double> fit;
+        if (r.width() > 0 && r.height() > 0
+            && (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
+            fit = std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height());
+        if (fit)
+            item->setScale(*fit);
+        _canvas->add_to_canvas(item);
+        // Page items do not store their scale themselves; without this a
+        // fitted page came back at full size when the case was reopened.
+        if (fit)
+            m.update_metadata(item->object_id(), QStringLiteral("transform"),
+                              QVariantMap{{QStringLiteral("scale"), *fit}}, this);
+        if (const QString slide = current_slide(); !slide.isEmpty())
+            m.update_metadata(item->object_id(), QStringLiteral("slide_id"), slide, this);
+        _canvas->center_item_on_canvas(item);
+        m.set_in_drawing_mode(false);
+        if (auto_focus && _mode_manager) {
+            _mode_manager->set_focus_item(item);
+            _mode_manager->set_mode(QString::fromLatin1(AppMode::FOCUS));
+        }
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("placing page %1 of a document failed: %2").arg(page).arg(what_of(e)));
+    }
+    return item;
+}
+
+// ---- file import ---------------------------------------------------------------
+
+void ImportService::handle_file_import(const QString& file_path)
+{
+    try {
+        const QString path = apply_future_autocopy(file_path);
+        if (_presentation_service && _presentation_service->thumbnail_update_timer
+            && _presentation_service->thumbnail_update_timer->isActive())
+            _presentation_service->thumbnail_update_timer->stop();
+        const auto [file, page] = FileLoader::parse_virtual_path(path);
+        const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
+
+        bool show_content = false;
+        if (kind == FormatKind::DOCUMENT) {
+            show_content = import_document(path, file, page);
+        } else if (kind == FormatKind::VIDEO) {
+            if (!_c.import_video) {
+                logger.info(QStringLiteral("video placement is not available yet; the file stays in the case"));
+                return;
+            }
+            _c.import_video(path);
+            show_content = true;
+        } else if (std::any_of(_TRANSCRIPT_DROP_EXTS().cbegin(), _TRANSCRIPT_DROP_EXTS().cend(),
+                               [&](const QString& ext) { return file.toLower().endsWith(ext); })) {
+            if (!_c.place_transcript) {
+                logger.info(QStringLiteral("transcript placement is not available yet; the file stays in the case"));
+                return;
+            }
+            if (_presentation_service)
+                _presentation_service->capture_current_slide(true, true);
+            _place_transcript_from_path(path);
+            show_content = true;
+        } else {
+            show_content = import_picture(path, file);
+        }
+        if (show_content)
+            _open_new_slide_content_only();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("file import failed: %1").arg(what_of(e)));
+    }
+}
+
+bool ImportService::import_document(const QString& path, const QString& file, int page)
+{
+    const QString normal = normalised(file);
+    const QPixmap trial = loader()->render_pdf_page(normal, page);
+    if (trial.isNull() || !_canvas) {
+        logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
+        notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), base_name(normal)}}),
+               int(SnackbarEventType::ERROR));
+        return false;
+    }
+    MatrixSlideObjects& m = matrix();
+    SelectablePDFItem* item = nullptr;
+    block_selection(true);
+    try {
+        if (_presentation_service)
+            _presentation_service->capture_current_slide(true, true);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
+    }
+    m.begin_batch_update();
+    try {
+        item = load_document_from_path(path, std::nullopt, false);
+        if (item) {
+            _auto_copy_to_exhibits(normal);
+            _tag_item_to_slide(item);
+        }
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("placing the document failed: %1").arg(what_of(e)));
+    }
+    _finalize_item(item, &m);
+    return true;
+}
+
+bool ImportService::import_picture(const QString& path, const QString& file)
+{
+    if (_file_sidecar(file))
+        return false;
+    ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
+    const QPixmap pixmap = media->import_from_path(path);
+    if (pixmap.isNull()) {
+        _report_unsupported(file);
+        return false;
+    }
+    if (!_canvas) {
+        logger.warning(QStringLiteral("no canvas to place a picture on"));
+        return false;
+    }
+    if (_presentation_service)
+        _presentation_service->_save_slide_state(false);
+    MatrixSlideObjects& m = matrix();
+    CanvasObjectItem* item = nullptr;
+    block_selection(true);
+    try {
+        if (_presentation_service)
+            _presentation_service->capture_current_slide(true, true);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
+    }
+    m.begin_batch_update();
+    try {
+        item = place_picture(file, pixmap);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("placing the picture failed: %1").arg(what_of(e)));
+    }
+    _finalize_item(item, &m);
+    if (item)
+        notice(base_name(file), int(SnackbarEventType::IMPORT));
+    return true;
+}
+
+CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixmap& pixmap)
+{
+    const std::optional<double> scale = fit_scale(QSizeF(pixmap.size()), canvas_size());
+    auto* item = new SelectableImageItem(pixmap);
+    const QString source = _auto_copy_to_scrap(normalised(file));
+    item->set_file_path(source);
+    item->set_is_video(false);
+    if (scale)
+        item->setScale(*scale);
+    item->set_display_name(QStringLiteral("Image: ") + base_name(file));
+    item->set_info_text(QStringLiteral("Source: ") + base_name(source));
+    item->setZValue(IMAGE_Z);
+    _canvas->add_to_canvas(item);
+    _tag_item_to_slide(item);
+    return item;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class CanvasObjectItem;
+class FileLoader;
+class GlobalStageCanvas;
+class ImportMediaManager;
+class MatrixSlideObjects;
+class ModeManager;
+class ModeStageManager;
+class PDFManager;
+class PDFService;
+class PresentationManager;
+class QPixmap;
+class PresentationService;
+class SelectablePDFItem;
+class SelectionManager;
+class StatusSnackbar;
+
+// Turns a file the user picked into a canvas object: a PDF page or a picture
+// on a fresh slide (double-click), or one document page on the current slide.
+// Keeps the case's copies (future auto-copy, Exhibits, Scrap, sidecars) and
+// tells the user about refused files. GUI thread only; no exception leaves a
+// slot.
+class ImportService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Collaborators handed over by the main window; each may be missing.
+    struct Collaborators
+    {
+        GlobalStageCanvas* pdf_canvas = nullptr;
+        PDFManager* pdf_manager = nullptr;
+        PDFService* pdf_service = nullptr;
+        ModeManager* mode_manager = nullptr;
+        ModeStageManager* mode_stage_manager = nullptr;
+        SelectionManager* selection_manager = nullptr;
+        StatusSnackbar* status_snackbar = nullptr;
+        PresentationManager* presentation_manager = nullptr;
+        PresentationService* presentation_service = nullptr;
+        ImportMediaManager* import_media_manager = nullptr;
+        QObject* zoom_controls = nullptr; // kept, not used
+        // The resource manager: its page list again, and its views with the
+        // new paths (empty: everything).
+        std::function<void()> repopulate_resource_pages;
+        std::function<void(const QStringList& new_paths)> refresh_resource_views;
+        // Placement of a video (it makes its own slide) and of a transcript
+        // on the current slide; empty until those features exist.
+        std::function<void(const QString& path)> import_video;
+        std::function<CanvasObjectItem*(const QString& path)> place_transcript;
+    };
+
+    // The provisional size of a page not yet measured (US Letter).
+    static constexpr QSizeF _LETTER_PT{612.0, 792.0};
+    // Pages fit inside this share of the canvas.
+    static constexpr double PAGE_FIT = 0.85;
+    // Pictures larger than the canvas are scaled to this share of it.
+    static constexpr double IMAGE_FIT = 0.9;
+    static constexpr double IMAGE_Z = 2.0;
+
+    static const QStringList& _TRANSCRIPT_DROP_EXTS();
+    static const QStringList& _COMPANION_FORMATS();
+
+    explicit ImportService(QObject* parent = nullptr);
+
+    void initialize(const Collaborators& collaborators);
+    const Collaborators& collaborators() const { return _c; }
+
+    // One PDF page on the current slide; none when nothing rendered.
+    SelectablePDFItem* load_document_from_path(const QString& file_path, std::optional<int> page_num = std::nullopt,
+                                               bool auto_focus = true);
+
+    // The shared placement steps (also for drops and video placement).
+    QString apply_future_autocopy(const QString& file_path);
+    void _auto_copy_to_exhibits(const QString& file_path);
+    QString _auto_copy_to_scrap(const QString& file_path);
+    void _tag_item_to_slide(CanvasObjectItem* item);
+    void _finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry = nullptr);
+    static void _open_new_slide_content_only();
+    bool _file_sidecar(const QString& path);
+    void _report_unsupported(const QString& path);
+    static std::optional<QString> _transcript_refusal(const QString& path);
+    // The position is not used: the transcript placer sizes and centres.
+    CanvasObjectItem* _place_transcript_from_path(const QString& path, std::optional<QPointF> pos = std::nullopt);
+
+    // The scale a picture of that size gets on the canvas; none: keep 1.
+    static std::optional<double> fit_scale(const QSizeF& picture, const QSizeF& canvas);
+
+public slots:
+    // A file double-clicked in the case or nominated by the start screen,
+    // on a fresh slide.
+    void handle_file_import(const QString& file_path);
+
+private:
+    // Whether the content-only view follows.
+    bool import_document(const QString& path, const QString& file, int page);
+    bool import_picture(const QString& path, const QString& file);
+    CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
+    MatrixSlideObjects& matrix() const;
+    FileLoader* loader() const;
+    QSizeF canvas_size() const;
+    QString current_slide() const;
+    void notice(const QString& text, int event_type) const;
+    void set_progress(double value) const;
+    void block_selection(bool block);
+
+    Collaborators _c;
+    QPointer<GlobalStageCanvas> _canvas;
+    QPointer<PDFManager> _pdf_manager;
+    QPointer<PDFService> _pdf_service;
+    QPointer<ModeManager> _mode_manager;
+    QPointer<ModeStageManager> _mode_stage_manager;
+    QPointer<SelectionManager> _selection;
+    QPointer<StatusSnackbar> _snackbar;
+    QPointer<PresentationManager> _presentation_manager;
+    QPointer<PresentationService> _presentation_service;
+    QPointer<ImportMediaManager> _media;
+    QPointer<QObject> _zoom_controls;
+    bool _selection_was_blocked = false;
+};

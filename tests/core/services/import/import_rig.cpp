@@ -1,0 +1,262 @@
+#include "import_rig.h"
+
+#include "core/canvas/identity/id_registry.h"
+#include "core/image_tools/image_tool_types.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/modes/stage_mode.h"
+#include "core/project/project_manager.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/import/import_item_types.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_service.h"
+#include "core/storage/object_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace import_files {
+
+QString write_pdf(const QString& path, const QList<QSizeF>& pages)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(pages.first(), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(QPageSize(pages[i], QPageSize::Point));
+            writer.newPage();
+        }
+        painter.fillRect(QRectF(72, 72 + i * 100, 144, 72), Qt::black);
+        painter.drawText(QPointF(72, 500), QStringLiteral("Page %1").arg(i + 1));
+    }
+    return path;
+}
+
+QString write_png(const QString& path, int width, int height, const QColor& colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "PNG");
+    return path;
+}
+
+QString write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace import_files
+
+namespace {
+
+// The page registry is process-wide and tells cases apart by the open
+// generation of the database; every rig makes a new database object, so
+// step past the last rig's generation as a new case would.
+quint64& last_token()
+{
+    static quint64 token = 0;
+    return token;
+}
+
+} // namespace
+
+ImportRig::ImportRig(const QString& root_dir) : root(root_dir)
+{
+    db = std::make_unique<DatabaseManager>(root + "/state");
+    db->set_base_cases_dir(root + "/cases");
+    ProjectManager projects(db.get());
+    case_path = projects.create_project(QStringLiteral("Smith v Jones"), root + "/cases");
+    case_folder = QFileInfo(case_path).absolutePath();
+    open_case();
+    build();
+}
+
+ImportRig::~ImportRig()
+{
+    tear_down();
+    last_token() = std::max(last_token(), db->core().connection_token());
+    context().database_manager = nullptr;
+    db->close_all();
+}
+
+void ImportRig::open_case()
+{
+    db->open_project(case_path);
+    while (db->core().connection_token() <= last_token()) {
+        db->close_project();
+        db->open_project(case_path);
+    }
+    last_token() = db->core().connection_token();
+    context().database_manager = db.get();
+}
+
+QString ImportRig::in_case(const QString& relative) const { return QDir(case_folder).filePath(relative); }
+
+void ImportRig::build()
+{
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    matrix.nuclear_purge();
+    for (const QString& id : matrix.parked_slide_ids())
+        matrix.invalidate_slide_cache(id);
+    rows = std::make_unique<ProjectObjectRowStore>(db->core());
+    IDRegistry::clear();
+    IDRegistry::set_store(rows.get());
+
+    PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
+    pages->set_database(db.get());
+    context().pdf_pages_registry = pages;
+    PDFManager* pdf = PDFManager::get_instance();
+    pdf->set_case_folder(case_folder);
+    context().pdf_manager = pdf;
+    context().pdf_service = PDFService::get_instance();
+    ModeStageManager* stage = ModeStageManager::get_instance();
+    stage->set_mode(QString::fromLatin1(StageMode::CANVAS));
+    context().mode_stage_manager = stage;
+    ModeManager* modes = ModeManager::get_instance();
+    context().mode_manager = modes;
+    SelectionManager& selection = SelectionManager::get_instance();
+    context().selection_manager = &selection;
+
+    register_image_tool_types();
+    register_import_item_types();
+    matrix.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+        Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+    });
+
+    canvas = std::make_unique<GlobalStageCanvas>();
+    canvas->resize(960, 540);
+    canvas->set_selection_manager(&selection);
+    canvas->set_mode_manager(modes);
+    canvas->set_stage_manager(stage);
+    canvas->show();
+    context().canvas = canvas.get();
+    manager = std::make_unique<PresentationManager>();
+    manager->set_database(db.get());
+    context().presentation_manager = manager.get();
+    timeline = std::make_unique<UIPresentationTimeline>();
+    timeline->set_presentation_manager(manager.get());
+    timeline->set_batch_flag_target(&matrix);
+    service = std::make_unique<PresentationService>();
+    snackbar = std::make_unique<StatusSnackbar>();
+    media = std::make_unique<ImportMediaManager>(PDFService::get_instance()->file_loader());
+
+    matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
+        return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
+    });
+    DisplayLabelRegistry::get_instance().set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
+        return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
+    });
+
+    PresentationService::Collaborators c;
+    c.pdf_canvas = canvas.get();
+    c.matrix = &matrix;
+    c.presentation_manager = manager.get();
+    c.presentation_timeline = timeline.get();
+    c.status_snackbar = snackbar.get();
+    c.mode_manager = modes;
+    c.mode_stage_manager = stage;
+    c.wake_up_slide = &Hydrator::wake_up_slide;
+    service->initialize(c);
+    PresentationService* s = service.get();
+    QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
+                     &PresentationService::request_slide_switch_to);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::_reconnect_scene_signals);
+    s->_reconnect_scene_signals(canvas->scene());
+    if (!s->load_slides_from_case())
+        s->capture_current_slide(true, false);
+
+    import = std::make_unique<ImportService>();
+    ImportService::Collaborators ic;
+    ic.pdf_canvas = canvas.get();
+    ic.pdf_manager = pdf;
+    ic.pdf_service = PDFService::get_instance();
+    ic.mode_manager = modes;
+    ic.mode_stage_manager = stage;
+    ic.status_snackbar = snackbar.get();
+    ic.selection_manager = &SelectionManager::get_instance();
+    ic.presentation_manager = manager.get();
+    ic.presentation_service = service.get();
+    ic.import_media_manager = media.get();
+    import->initialize(ic);
+}
+
+void ImportRig::tear_down()
+{
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    if (ModeManager* modes = ModeManager::get_instance())
+        modes->set_focus_item(nullptr);
+    import.reset();
+    matrix.set_hydrator({});
+    matrix.set_current_slide_provider({});
+    DisplayLabelRegistry::get_instance().set_current_slide_provider({});
+    service.reset();
+    snackbar.reset();
+    timeline.reset();
+    manager.reset();
+    canvas.reset();
+    media.reset();
+    matrix.nuclear_purge();
+    IDRegistry::clear();
+    IDRegistry::set_store(nullptr);
+    rows.reset();
+    PDFManager::get_instance()->close_pdf();
+}
+
+void ImportRig::reopen_case()
+{
+    service->flush_before_close();
+    tear_down();
+    db->close_project();
+    open_case();
+    build();
+}
+
+QVariantMap ImportRig::row(const QString& object_id) const
+{
+    return db->objects().get_object(object_id).value_or(QVariantMap{});
+}
+
+QVariantMap ImportRig::metadata(const QString& object_id) const
+{
+    return IDRegistry::metadata_from_json(row(object_id).value(QStringLiteral("metadata_json"))).toMap();
+}
+
+QString ImportRig::notices() const
+{
+    QTextDocument doc;
+    QStringList plain;
+    for (const QString& text : QStringList{snackbar->current_text()} + snackbar->history()) {
+        doc.setHtml(text);
+        plain << doc.toPlainText();
+    }
+    return plain.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/services/import/import_media_manager.h"
+#include "core/services/import/import_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_object_row_store.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+// Test files written for real: PDFs through QPdfWriter, pictures as PNG.
+namespace import_files {
+// Pages of the given sizes in points, each with a black block lower on each page.
+QString write_pdf(const QString& path, const QList<QSizeF>& pages = {QSizeF(612, 792), QSizeF(612, 792)});
+QString write_png(const QString& path, int width, int height, const QColor& colour = Qt::darkGreen);
+QString write_bytes(const QString& path, const QByteArray& bytes);
+QByteArray read_all(const QString& path);
+} // namespace import_files
+
+// The window's import half over a real case made by ProjectManager: the
+// canvas view, the presentation manager, timeline and service, the PDF
+// manager and page registry, the snackbar and the import service, wired as
+// the main window wires them, with stored objects rebuilt by the Hydrator.
+class ImportRig
+{
+public:
+    explicit ImportRig(const QString& root);
+    ~ImportRig();
+
+    void build();
+    void tear_down();
+    // Saves, closes and opens the case again, then rebuilds the window half.
+    void reopen_case();
+
+    QString in_case(const QString& relative) const;
+    int slide_count() const { return int(manager->slides().size()); }
+    QString current_slide() const { return manager->current_slide_id(); }
+    QList<CanvasObjectItem*> objects() const { return service->top_level_objects(); }
+    QVariantMap row(const QString& object_id) const;
+    QVariantMap metadata(const QString& object_id) const;
+    // Every notice the snackbar showed, newest first, as plain text.
+    QString notices() const;
+
+    QString root;
+    std::unique_ptr<DatabaseManager> db;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    QString case_path;
+    QString case_folder;
+    std::unique_ptr<GlobalStageCanvas> canvas;
+    std::unique_ptr<PresentationManager> manager;
+    std::unique_ptr<UIPresentationTimeline> timeline;
+    std::unique_ptr<PresentationService> service;
+    std::unique_ptr<StatusSnackbar> snackbar;
+    std::unique_ptr<ImportMediaManager> media;
+    std::unique_ptr<ImportService> import;
+
+private:
+    void open_case();
+};

@@ -1,0 +1,469 @@
+#include "import_rig.h"
+
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/modes/mode_stage_manager.h"
+#include "core/modes/stage_mode.h"
+#include "core/services/canvas/canvas_object_factory.h"
+#include "core/services/import/selectable_image_item.h"
+#include "core/selection/selection_manager.h"
+#include "core/storage/exhibit_store.h"
+#include "core/storage/object_store.h"
+#include "core/undo/undo_manager.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace import_files;
+
+namespace {
+
+class ImportServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        UndoManager::get_instance().clear();
+        rig = std::make_unique<ImportRig>(dir.path());
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        UndoManager::get_instance().clear();
+    }
+
+    QString desk(const QString& name) const { return dir.filePath("desk/" + name); }
+    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+
+    template <typename T>
+    QList<T*> objects_of() const
+    {
+        QList<T*> out;
+        for (CanvasObjectItem* item : rig->objects())
+            if (auto* t = dynamic_cast<T*>(item))
+                out << t;
+        return out;
+    }
+    QStringList exhibit_paths() const
+    {
+        QStringList out;
+        for (const QVariant& row : rig->db->exhibits().get_case_exhibits())
+            out << QDir::fromNativeSeparators(row.toMap().value("relative_path").toString());
+        return out;
+    }
+    QStringList bucket(const QString& name) const
+    {
+        return QDir(rig->in_case(name)).entryList(QDir::Files, QDir::Name);
+    }
+    void expect_registry_closed() const
+    {
+        MatrixSlideObjects& m = MatrixSlideObjects::get_instance();
+        EXPECT_FALSE(m.is_batch_updating());
+        EXPECT_FALSE(SelectionManager::get_instance().signalsBlocked());
+        EXPECT_EQ(m.audit_freeze_count(), 0);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ImportRig> rig;
+};
+
+TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDurableIdsAndAnExhibit)
+{
+    const QString pdf = write_pdf(desk("Exhibit 12.pdf"));
+    const QString first_slide = rig->current_slide();
+    ASSERT_EQ(rig->slide_count(), 1);
+
+    rig->import->handle_file_import(pdf);
+    settle();
+
+    ASSERT_EQ(rig->slide_count(), 2);
+    const QString slide = rig->current_slide();
+    EXPECT_NE(slide, first_slide);
+    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(rig->objects().size(), 1);
+    SelectablePDFItem* page = pages.first();
+    EXPECT_FALSE(page->is_dormant());
+    EXPECT_EQ(page->pdf_page_num(), 0);
+    EXPECT_EQ(page->bounding_rect(), QRectF(0, 0, 612, 792));
+    EXPECT_TRUE(QRegularExpression("^pdf_book_[0-9a-f]{12}$").match(page->pdf_book_id()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^pdf_page_[0-9a-f]{12}$").match(page->pdf_page_id()).hasMatch());
+    // Page 1 was drawn: its block is black, where page 2's would be is white.
+    const QImage img = page->original_image();
+    EXPECT_LT(qGray(img.pixel(200, (72 + 36) * 2)), 60);
+    EXPECT_GT(qGray(img.pixel(200, (172 + 36) * 2)), 200);
+
+    // Stored on the new slide, column and section alike; the object refers
+    // to the file where it lies, the case holds its copy and an exhibit row.
+    const QVariantMap row = rig->row(page->object_id());
+    EXPECT_EQ(row.value("object_type").toString(), "PDF");
+    EXPECT_EQ(row.value("slide_id").toString(), slide);
+    const QVariantMap meta = rig->metadata(page->object_id());
+    EXPECT_EQ(meta.value("slide_id").toString(), slide);
+    EXPECT_EQ(meta.value("identity").toMap().value("file_path").toString(), QFileInfo(pdf).absoluteFilePath());
+    EXPECT_EQ(meta.value("identity").toMap().value("pdf_page_id").toString(), page->pdf_page_id());
+    EXPECT_EQ(read_all(rig->in_case("Exhibits/Exhibit 12.pdf")), read_all(pdf));
+    EXPECT_EQ(exhibit_paths(), QStringList{"Exhibits/Exhibit 12.pdf"});
+    const auto exhibit = rig->db->exhibits().get_exhibit_for_path("Exhibits/Exhibit 12.pdf");
+    ASSERT_TRUE(exhibit.has_value());
+    EXPECT_EQ(exhibit->value("page_count").toInt(), 2);
+
+    // Selected, the registry batch and the audit closed, then the content view.
+    EXPECT_TRUE(MatrixSlideObjects::get_instance().is_selected(page->object_id()));
+    EXPECT_EQ(SelectionManager::get_instance().get_selected_items().value(0), page);
+    expect_registry_closed();
+    EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::PAGE_VIEWER);
+    EXPECT_TRUE(rig->notices().contains("\"Exhibit 12.pdf\" added to canvas")) << rig->notices().toStdString();
+}
+
+TEST_F(ImportServiceTest, CopiesIntoExhibitsNeverOverwriteAndAreMadeOnce)
+{
+    const QString pdf = write_pdf(desk("report.pdf"));
+    const QString other = write_pdf(desk("other/report.pdf"), {QSizeF(612, 1008)});
+    rig->import->handle_file_import(pdf);
+    rig->import->handle_file_import(pdf);
+    rig->import->handle_file_import(other);
+    settle();
+
+    // One fresh slide per file, in the order the files came.
+    ASSERT_EQ(rig->slide_count(), 4);
+    QStringList placed;
+    for (int i = 1; i < 4; ++i) {
+        const QVariantList stored = rig->db->objects().get_slide_objects(rig->manager->slides().at(i)->id);
+        ASSERT_EQ(stored.size(), 1) << i;
+        const QString id = stored.first().toMap().value("object_id").toString();
+        placed << rig->metadata(id).value("identity").toMap().value("file_path").toString();
+    }
+    EXPECT_EQ(placed, (QStringList{QFileInfo(pdf).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath(),
+                                   QFileInfo(other).absoluteFilePath()}));
+    EXPECT_EQ(bucket("Exhibits"), (QStringList{"report.pdf", "report_1.pdf"}));
+    EXPECT_EQ(read_all(rig->in_case("Exhibits/report.pdf")), read_all(pdf)) << "the first copy is untouched";
+    EXPECT_EQ(read_all(rig->in_case("Exhibits/report_1.pdf")), read_all(other));
+    EXPECT_EQ(exhibit_paths(), (QStringList{"Exhibits/report.pdf", "Exhibits/report_1.pdf"}));
+
+    // A PDF kept elsewhere in the case is filed into Exhibits too, while the
+    // object keeps referring to it where it lies.
+    const QString scrap = write_pdf(rig->in_case("Scrap/loose.pdf"), {QSizeF(612, 792)});
+    rig->import->handle_file_import(scrap);
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(rig->in_case("Exhibits/loose.pdf")));
+    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(rig->metadata(pages.first()->object_id()).value("identity").toMap().value("file_path").toString(),
+              "Scrap/loose.pdf");
+}
+
+TEST_F(ImportServiceTest, FutureAutoCopyPlacesTheCaseCopy)
+{
+    rig->db->set_project_meta("future_autocopy", "1");
+    const QString pdf = write_pdf(desk("linked.pdf"));
+    rig->import->handle_file_import(pdf);
+    settle();
+
+    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first()->file_path(), rig->in_case("Exhibits/linked.pdf"));
+    EXPECT_EQ(rig->metadata(pages.first()->object_id()).value("identity").toMap().value("file_path").toString(),
+              "Exhibits/linked.pdf");
+    EXPECT_EQ(bucket("Exhibits"), QStringList{"linked.pdf"}) << "the exhibit import found the copy in place";
+    EXPECT_EQ(exhibit_paths(), QStringList{"Exhibits/linked.pdf"});
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << "the linked file stays where it was";
+
+    // The policy's answer for files that need no copy.
+    EXPECT_EQ(rig->import->apply_future_autocopy(rig->in_case("Exhibits/linked.pdf")), rig->in_case("Exhibits/linked.pdf"));
+    EXPECT_EQ(rig->import->apply_future_autocopy(QString()), QString());
+    rig->db->set_project_meta("future_autocopy", "true");
+    const QString other = write_pdf(desk("second.pdf"));
+    EXPECT_EQ(rig->import->apply_future_autocopy(other), other) << "only \"1\" switches the policy on";
+}
+
+TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
+{
+    const QString wide = write_png(desk("wide.png"), 3000, 1000);
+    rig->import->handle_file_import(wide);
+    settle();
+    ASSERT_EQ(rig->slide_count(), 2);
+    QList<SelectableImageItem*> images = objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    SelectableImageItem* image = images.first();
+    EXPECT_NEAR(image->scale(), 0.576, 1e-9);
+    EXPECT_EQ(image->element_name(), "Image: wide.png");
+    EXPECT_EQ(image->container()->properties.value("info").toString(), "Source: wide.png");
+    EXPECT_EQ(image->file_path(), rig->in_case("Scrap/wide.png"));
+    EXPECT_FALSE(image->is_video());
+    EXPECT_EQ(image->pixmap().size(), QSize(3000, 1000));
+    const QVariantMap row = rig->row(image->object_id());
+    EXPECT_EQ(row.value("object_type").toString(), "Image");
+    EXPECT_EQ(row.value("slide_id").toString(), rig->current_slide());
+    const QVariantMap meta = rig->metadata(image->object_id());
+    EXPECT_EQ(meta.value("source").toMap().value("file_path").toString(), "Scrap/wide.png");
+    EXPECT_EQ(meta.value("identity").toMap().value("element_name").toString(), "Image: wide.png");
+    EXPECT_TRUE(MatrixSlideObjects::get_instance().is_selected(image->object_id()));
+    expect_registry_closed();
+    EXPECT_TRUE(rig->notices().contains("\"wide.png\" added to canvas"));
+
+    // The same outside picture again: one Scrap copy for both objects. A
+    // canvas-sized picture keeps scale 1; a picture inside the case stays.
+    rig->import->handle_file_import(wide);
+    const QString full = write_png(rig->in_case("Images/full.png"), 1920, 1080);
+    rig->import->handle_file_import(full);
+    settle();
+    EXPECT_EQ(rig->slide_count(), 4);
+    images = objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first()->scale(), 1.0);
+    EXPECT_EQ(images.first()->file_path(), QFileInfo(full).absoluteFilePath());
+    EXPECT_EQ(bucket("Scrap"), QStringList{"wide.png"});
+
+    // The stored type does not follow the file name.
+    rig->import->handle_file_import(write_png(desk("video transcript.pdf.png"), 20, 20));
+    settle();
+    images = objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(rig->row(images.first()->object_id()).value("object_type").toString(), "Image");
+    EXPECT_EQ(images.first()->element_name(), "Image: video transcript.pdf.png");
+
+    // A different picture of the same name takes the next free name.
+    const QString clash = write_png(desk("again/wide.png"), 40, 40, Qt::red);
+    EXPECT_EQ(rig->import->_auto_copy_to_scrap(clash), rig->in_case("Scrap/wide_1.png"));
+    EXPECT_EQ(bucket("Scrap"), (QStringList{"video transcript.pdf.png", "wide.png", "wide_1.png"}));
+}
+
+TEST_F(ImportServiceTest, PastedPicturesBecomePictureItems)
+{
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString source = write_png(desk("pasted.png"), 60, 30);
+    PastedObject pasted = CanvasObjectFactory::create_from_metadata(
+        {{"type", "Image"},
+         {"image_data", QString::fromLatin1(png.toBase64())},
+         {"file_path", source},
+         {"geometry", QVariantMap{{"w", 120}, {"h", 60}}}});
+    auto* item = dynamic_cast<SelectableImageItem*>(pasted.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->pixmap().size(), QSize(60, 30));
+    EXPECT_EQ(item->bounding_rect(), QRectF(0, 0, 120, 60));
+    EXPECT_EQ(item->file_path(), source);
+}
+
+TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
+{
+    write_bytes(rig->in_case("Transcripts/depo.sbf"), "theirs");
+    const struct
+    {
+        QString path;
+        QString notice;
+    } cases[] = {
+        {write_bytes(desk("voice.mp3"), "ID3"), "Error: Unsupported file type: .mp3"},
+        {write_bytes(desk("README"), "plain"), "Error: Unsupported file type: ?"},
+        {write_bytes(desk("broken.png"), "\x89PNG not really"), "Error: Unsupported file type: .png"},
+        {desk("gone.png"), "Error: Unsupported file type: .png"},
+        {write_bytes(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},
+        {desk("missing.pdf"), "Error: Failed to load PDF: missing.pdf"},
+        {write_pdf(desk("short.pdf")) + "#page=9", "Error: Failed to load PDF: short.pdf"},
+        {write_bytes(desk("depo.cms"), "cms"), ".cms is part of a deposition, not a document."},
+    };
+    for (const auto& c : cases) {
+        const QString slide = rig->current_slide();
+        rig->import->handle_file_import(c.path);
+        settle();
+        EXPECT_EQ(rig->slide_count(), 1) << c.path.toStdString();
+        EXPECT_EQ(rig->current_slide(), slide);
+        EXPECT_TRUE(rig->objects().isEmpty());
+        EXPECT_TRUE(rig->snackbar->current_text().contains(c.notice) || rig->notices().startsWith(c.notice))
+            << c.path.toStdString() << " -> " << rig->notices().section('\n', 0, 0).toStdString();
+        EXPECT_FALSE(rig->notices().section('\n', 0, 0).contains("desk")) << "no path in the notice";
+        expect_registry_closed();
+        EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::CANVAS);
+    }
+    EXPECT_TRUE(bucket("Exhibits").isEmpty());
+    EXPECT_TRUE(bucket("Scrap").isEmpty());
+    EXPECT_TRUE(rig->db->exhibits().get_case_exhibits().isEmpty());
+
+    // A sync load file is filed, never placed; the other file of its name stays.
+    rig->import->handle_file_import(write_bytes(desk("depo.sbf"), "ours"));
+    settle();
+    EXPECT_EQ(rig->slide_count(), 1);
+    EXPECT_TRUE(rig->notices().startsWith("Success: Added to the case. Link a transcript to use its sync."))
+        << rig->notices().toStdString();
+    EXPECT_EQ(bucket("Transcripts"), (QStringList{"depo.sbf", "depo_1.sbf"}));
+    EXPECT_EQ(read_all(rig->in_case("Transcripts/depo.sbf")), "theirs");
+
+    // A video waits for the video engine: nothing happens yet.
+    rig->import->handle_file_import(write_bytes(desk("depo.mp4"), "video"));
+    settle();
+    EXPECT_EQ(rig->slide_count(), 1);
+    EXPECT_TRUE(bucket("Videos").isEmpty());
+}
+
+TEST_F(ImportServiceTest, SyncLoadFileWithoutACaseGetsTheDepositionSentence)
+{
+    rig->service->flush_before_close();
+    rig->db->close_project();
+    const QString sbf = write_bytes(desk("DEPO.SBF"), "x");
+    EXPECT_FALSE(rig->import->_file_sidecar(sbf));
+    rig->import->handle_file_import(sbf);
+    EXPECT_TRUE(rig->notices().startsWith(".sbf is part of a deposition, not a document. Import the deposition "
+                                          "folder \u2014 its transcript, video and this file together \u2014 to "
+                                          "get page:line sync."))
+        << rig->notices().toStdString();
+    EXPECT_TRUE(QDir(rig->in_case("Transcripts")).isEmpty());
+}
+
+TEST_F(ImportServiceTest, LoadDocumentPlacesOnePageOnTheCurrentSlideAndFocusesIt)
+{
+    const QString pdf = write_pdf(desk("tall.pdf"), {QSizeF(612, 792), QSizeF(612, 1008)});
+    const QString slide = rig->current_slide();
+
+    SelectablePDFItem* letter = rig->import->load_document_from_path(pdf);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(rig->slide_count(), 1);
+    EXPECT_EQ(rig->current_slide(), slide);
+    EXPECT_EQ(letter->scale(), 1.0) << "a Letter page fits the default canvas";
+    EXPECT_EQ(letter->pdf_page_num(), 0);
+    EXPECT_EQ(rig->metadata(letter->object_id()).value("slide_id").toString(), slide);
+    EXPECT_EQ(ModeManager::get_instance()->focused_item(), letter);
+    EXPECT_EQ(ModeManager::get_instance()->current_mode(), AppMode::FOCUS);
+    EXPECT_EQ(rig->snackbar->progress_value(), 100);
+    ModeManager::get_instance()->set_focus_item(nullptr);
+    ModeManager::get_instance()->set_mode(AppMode::SELECT);
+
+    // The page from the "#page=" suffix, or the explicit number over it.
+    SelectablePDFItem* tall = rig->import->load_document_from_path(pdf + "#page=2", std::nullopt, false);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->pdf_page_num(), 1);
+    EXPECT_NEAR(tall->mapRectToScene(tall->bounding_rect()).height(), 918.0, 0.01);
+    EXPECT_NEAR(tall->scale(), 918.0 / 1008.0, 1e-9);
+    SelectablePDFItem* first = rig->import->load_document_from_path(pdf + "#page=2", 0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pdf_page_num(), 0);
+    EXPECT_EQ(first->pdf_book_id(), tall->pdf_book_id());
+    EXPECT_NE(first->pdf_page_id(), tall->pdf_page_id());
+    EXPECT_EQ(first->pdf_page_id(), letter->pdf_page_id());
+    EXPECT_EQ(rig->objects().size(), 3);
+    EXPECT_TRUE(rig->db->exhibits().get_case_exhibits().isEmpty()) << "a document load records no exhibit";
+
+    // A page that is not there: nothing placed, the error after the import notice.
+    EXPECT_EQ(rig->import->load_document_from_path(pdf, 5, false), nullptr);
+    EXPECT_TRUE(rig->notices().startsWith("Error: Failed to load PDF: tall.pdf")) << rig->notices().toStdString();
+    EXPECT_EQ(rig->objects().size(), 3);
+    EXPECT_EQ(rig->import->load_document_from_path(QString()), nullptr);
+    expect_registry_closed();
+}
+
+TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
+{
+    // A tall page: fitted by scale, which must come back too.
+    const QString pdf = write_pdf(desk("exhibit.pdf"), {QSizeF(612, 1008)});
+    rig->import->handle_file_import(pdf);
+    settle();
+    const QString pdf_slide = rig->current_slide();
+    SelectablePDFItem* page = objects_of<SelectablePDFItem>().value(0);
+    ASSERT_NE(page, nullptr);
+    const QString page_object = page->object_id();
+    const QString book = page->pdf_book_id();
+    const QString page_id = page->pdf_page_id();
+    const QPointF page_pos = page->pos();
+
+    rig->import->handle_file_import(write_png(desk("photo.png"), 2400, 1350));
+    settle();
+    SelectableImageItem* image = objects_of<SelectableImageItem>().value(0);
+    ASSERT_NE(image, nullptr);
+    const QString image_slide = rig->current_slide();
+    const QString image_object = image->object_id();
+    const double image_scale = image->scale();
+    const QPointF image_pos = image->pos();
+
+    rig->reopen_case();
+    ASSERT_EQ(rig->slide_count(), 3);
+
+    rig->service->request_slide_switch_to(rig->manager->get_slide(pdf_slide));
+    settle();
+    ASSERT_EQ(rig->current_slide(), pdf_slide);
+    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first()->object_id(), page_object);
+    EXPECT_EQ(pages.first()->pdf_book_id(), book);
+    EXPECT_EQ(pages.first()->pdf_page_id(), page_id);
+    EXPECT_EQ(pages.first()->pdf_page_num(), 0);
+    EXPECT_FALSE(pages.first()->is_dormant());
+    EXPECT_EQ(pages.first()->pos(), page_pos);
+    EXPECT_NEAR(pages.first()->scale(), 918.0 / 1008.0, 1e-9);
+
+    rig->service->request_slide_switch_to(rig->manager->get_slide(image_slide));
+    settle();
+    ASSERT_EQ(rig->current_slide(), image_slide);
+    const QList<SelectableImageItem*> images = objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first()->object_id(), image_object);
+    EXPECT_EQ(images.first()->file_path(), rig->in_case("Scrap/photo.png"));
+    EXPECT_EQ(images.first()->pixmap().size(), QSize(2400, 1350));
+    EXPECT_EQ(images.first()->element_name(), "Image: photo.png");
+    EXPECT_NEAR(images.first()->scale(), image_scale, 1e-9);
+    EXPECT_EQ(images.first()->pos(), image_pos);
+}
+
+TEST_F(ImportServiceTest, TranscriptsGoThroughTheirPlacerAfterTheRefusalCheck)
+{
+    // Without a placer a transcript is left alone.
+    rig->import->handle_file_import(write_bytes(desk("depo.txt"), "1 Q. Hello"));
+    settle();
+    EXPECT_EQ(rig->slide_count(), 1);
+
+    QStringList placed;
+    ImportService::Collaborators c = rig->import->collaborators();
+    c.place_transcript = [&](const QString& path) -> CanvasObjectItem* {
+        placed << path;
+        return rig->canvas->add_to_canvas(new SelectableImageItem(QPixmap(10, 10)));
+    };
+    rig->import->initialize(c);
+
+    const QString csv = write_bytes(desk("lines.csv"), "page,line,text\n");
+    rig->import->handle_file_import(csv);
+    settle();
+    EXPECT_EQ(rig->slide_count(), 2) << "the fresh slide stays empty";
+    EXPECT_TRUE(rig->objects().isEmpty());
+    EXPECT_TRUE(placed.isEmpty());
+    EXPECT_TRUE(rig->notices().startsWith("Error: Support for this format is not built yet."))
+        << rig->notices().toStdString();
+
+    const QString txt = desk("depo.txt");
+    rig->import->handle_file_import(txt);
+    settle();
+    EXPECT_EQ(rig->slide_count(), 3);
+    EXPECT_EQ(placed, QStringList{txt});
+    EXPECT_TRUE(rig->notices().startsWith("\"depo.txt\" added to canvas"));
+}
+
+TEST(ImportServiceRules, TranscriptRefusalsAndPictureFits)
+{
+    EXPECT_EQ(ImportService::_TRANSCRIPT_DROP_EXTS(),
+              (QStringList{".txt", ".rtf", ".ptf", ".ptx", ".trn", ".xmptf", ".srt", ".vtt", ".csv"}));
+    EXPECT_FALSE(ImportService::_transcript_refusal("a.txt"));
+    EXPECT_FALSE(ImportService::_transcript_refusal("a.PTF"));
+    EXPECT_FALSE(ImportService::_transcript_refusal("noext"));
+    EXPECT_FALSE(ImportService::_transcript_refusal("a.docx")) << "no reader lists it";
+    EXPECT_TRUE(ImportService::_transcript_refusal("a.ptx").value_or("").contains("encrypted"));
+    EXPECT_EQ(ImportService::_transcript_refusal("a.srt").value_or(""), "Support for this format is not built yet.");
+
+    const QSizeF canvas(1920, 1080);
+    EXPECT_NEAR(ImportService::fit_scale({3000, 1000}, canvas).value_or(0), 0.576, 1e-12);
+    EXPECT_NEAR(ImportService::fit_scale({1000, 2160}, canvas).value_or(0), 0.45, 1e-12);
+    EXPECT_FALSE(ImportService::fit_scale({1920, 1080}, canvas));
+    EXPECT_FALSE(ImportService::fit_scale({0, 0}, canvas));
+}
+
+} // namespace
