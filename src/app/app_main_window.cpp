@@ -39,7 +39,12 @@
 #include "core/runtime/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
+#include "core/project/project_manager.h"
+#include "core/lifecycle/preload_controller.h"
 #include "core/services/import/import_item_types.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/panels/title_bar/case_title_bar.h"
+#include "ui/widgets/start_screen/case_busy_guard.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
 #include "core/services/pdf/pdf_manager.h"
@@ -129,6 +134,12 @@ void AppMainWindow::_build_databases()
     DatabaseManager* db = DatabaseManager::get_instance();
     context().database_manager = db;
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::_on_project_saved);
+
+    case_busy_guard = new start_screen::CaseBusyGuard(this);
+    title_bar = new CaseTitleBar(this, this, db);
+    case_title_bar = title_bar;
+    title_bar->set_busy_guard(case_busy_guard);
+    connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { _switch_case(path); });
 }
 
 void AppMainWindow::_build_registries()
@@ -297,16 +308,38 @@ void AppMainWindow::_build_canvas()
     column->addWidget(presentation_timeline);
     canvas_surface = central;
 
+    // The start screen shares the window's busy counter with the title bar.
+    dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), this, case_busy_guard);
+    connect(dashboard, &start_screen::DashboardScreen::caseSelected, this,
+            &AppMainWindow::_on_dashboard_case_selected);
+    connect(dashboard, &start_screen::DashboardScreen::intakeCompleted, this,
+            &AppMainWindow::_on_dashboard_intake_completed);
+    dashboard->set_announcer([](const QString& text, bool error) {
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->log_event(text, error ? SnackbarEventType::ERROR : SnackbarEventType::INFO);
+    });
+    dashboard->set_preload_seeder([](const QStringList& documents) {
+        if (PreloadController* preload = context().preload_controller)
+            preload->on_documents_added(documents);
+    });
+
     // The main stage: the start screen while no case is open, else the canvas.
     main_stage = new QStackedWidget(this);
     main_stage->setObjectName(QStringLiteral("main_stage"));
-    auto* placeholder = new QWidget(main_stage);
-    placeholder->setObjectName(QStringLiteral("start_screen_placeholder"));
-    start_screen = placeholder;
-    main_stage->addWidget(placeholder);
+    _start_surface = dashboard;
+    main_stage->addWidget(dashboard);
     main_stage->addWidget(central);
-    main_stage->setCurrentWidget(placeholder);
-    setCentralWidget(main_stage);
+    main_stage->setCurrentWidget(dashboard);
+
+    // The native frame keeps its caption on Linux: the case title bar is the
+    // window's top row.
+    auto* shell = new QWidget(this);
+    auto* shell_column = new QVBoxLayout(shell);
+    shell_column->setContentsMargins(0, 0, 0, 0);
+    shell_column->setSpacing(0);
+    shell_column->addWidget(title_bar);
+    shell_column->addWidget(main_stage, 1);
+    setCentralWidget(shell);
 }
 
 void AppMainWindow::_build_presentation()
@@ -504,12 +537,12 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
 
 void AppMainWindow::set_start_screen(QWidget* screen)
 {
-    if (!main_stage || !screen || screen == start_screen)
+    if (!main_stage || !screen || screen == _start_surface)
         return;
-    const bool showing_start = main_stage->currentWidget() == start_screen;
-    QWidget* old = start_screen;
+    const bool showing_start = main_stage->currentWidget() == _start_surface;
+    QWidget* old = _start_surface;
     main_stage->insertWidget(0, screen);
-    start_screen = screen;
+    _start_surface = screen;
     if (old) {
         main_stage->removeWidget(old);
         old->deleteLater();
@@ -526,8 +559,8 @@ void AppMainWindow::show_canvas_surface()
 
 void AppMainWindow::show_start_screen()
 {
-    if (main_stage && start_screen)
-        main_stage->setCurrentWidget(start_screen);
+    if (main_stage && _start_surface)
+        main_stage->setCurrentWidget(_start_surface);
 }
 
 void AppMainWindow::show_startup_tab()
@@ -555,14 +588,17 @@ bool AppMainWindow::is_canvas_surface_visible() const
 
 bool AppMainWindow::_switch_case(const QString& project_path)
 {
+    std::optional<start_screen::CaseBusyGuard::Hold> busy;
+    if (case_busy_guard)
+        busy.emplace(case_busy_guard);
     // Always closed first: a case that cannot be opened leaves none open.
     if (_unloader)
         _unloader->run();
     if (!_loader || !_loader->run(project_path)) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(QStringLiteral("Not Found"), SnackbarEventType::ERROR);
-        if (case_title_bar)
-            QMetaObject::invokeMethod(case_title_bar, "show_not_found", Q_ARG(QString, project_path));
+        if (title_bar)
+            title_bar->show_not_found(project_path);
         return false;
     }
     if (!_loader->restore_error().isEmpty())
@@ -571,8 +607,8 @@ bool AppMainWindow::_switch_case(const QString& project_path)
     show_canvas_surface();
     if (canvas_stage)
         canvas_stage->show();
-    if (start_screen)
-        QMetaObject::invokeMethod(start_screen, "set_current_project", Q_ARG(QString, project_path));
+    if (dashboard)
+        dashboard->set_current_project(project_path);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 
 class AppFinalizer;
+class CaseTitleBar;
+namespace start_screen { class CaseBusyGuard; class DashboardScreen; }
 class AppInitializer;
 class ProjectLoader;
 class ProjectUnloader;
@@ -52,13 +54,17 @@ public:
     QPointer<PreloadService> _preload_service;
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
+    QPointer<CaseTitleBar> title_bar;
+    // The start screen, and the busy counter every case-switching path shares.
+    QPointer<start_screen::DashboardScreen> dashboard;
+    QPointer<start_screen::CaseBusyGuard> case_busy_guard;
 
     // Frameless frame hit test in window coordinates (resize bands, caption).
     std::optional<int> _ht_test(const QPoint& point) const;
 
     // The surfaces of the main stage: the start screen and the canvas.
     QPointer<QStackedWidget> main_stage;
-    QPointer<QWidget> start_screen;
+    QPointer<QWidget> _start_surface;
     QPointer<QWidget> canvas_surface;
     void show_canvas_surface();
     void show_start_screen();
@@ -70,7 +76,7 @@ public:
 
     // Closes the open case and opens the given one; true when it opened.
     bool _switch_case(const QString& project_path);
-    void open_preferences();
+    Q_INVOKABLE void open_preferences();
     void load_document();
     void handle_delete_slide_request();
     void on_tool_selected(const QString& tool_name, const QString& subtype = {});

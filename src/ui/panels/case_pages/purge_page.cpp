@@ -1,0 +1,235 @@
+#include "ui/panels/case_pages/purge_page.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/runtime/translation.h"
+#include "ui/widgets/start_screen/panel_header.h"
+#include "ui/widgets/start_screen/start_screen_palette.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("ui.panels.case_pages.purge_page"));
+
+QStringList non_empty(const QStringList& paths)
+{
+    QStringList kept;
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            kept << path;
+    return kept;
+}
+
+QLabel* muted_label(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    return label;
+}
+
+// The purge theme of the file tools, kept here until they bring their own.
+const char* const SHREDDER_STYLE =
+    "QPushButton { background: #3a1f1f; color: #ff8a80; font-size: 12px; font-weight: 600; border: 1px solid #5c2b2b;"
+    " border-radius: 4px; padding: 7px 16px; }"
+    "QPushButton:hover { background: #4a2525; }"
+    "QPushButton:disabled { background: #2d2d30; color: #757575; border-color: #4a4a4e; }";
+const char* const SCRUBBER_STYLE =
+    "QPushButton { background: #1f2f3a; color: #80d8ff; font-size: 12px; font-weight: 600; border: 1px solid #2b4a5c;"
+    " border-radius: 4px; padding: 7px 16px; }"
+    "QPushButton:hover { background: #253a4a; }"
+    "QPushButton:disabled { background: #2d2d30; color: #757575; border-color: #4a4a4e; }";
+
+} // namespace
+
+QString PurgePage::purge_question(const QString& project_file_name)
+{
+    return qh::tr("Permanently shred and remove this case?\n{name}\nThis cannot be undone.",
+                  {{QStringLiteral("name"), project_file_name}});
+}
+
+PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 0, 32, 32);
+    layout->setSpacing(0);
+    layout->addWidget(new start_screen::PanelHeader(QStringLiteral("purge"), qh::tr("PURGE"), this));
+    layout->addSpacing(16);
+    layout->addWidget(muted_label(qh::tr("Select a case to permanently shred and remove."), this));
+    layout->addSpacing(8);
+
+    _list = new QListWidget(this);
+    _list->setStyleSheet(
+        QStringLiteral("QListWidget { background: %1; border: none; outline: none; color: %2; font-size: 12px; }"
+                       "QListWidget::item { padding: 8px 10px; border-bottom: 1px solid %3; }"
+                       "QListWidget::item:hover { background: %4; }"
+                       "QListWidget::item:selected { background: %5; }")
+            .arg(QLatin1String(start_screen::LIST_BG), QLatin1String(start_screen::TEXT),
+                 QLatin1String(start_screen::DIVIDER), QLatin1String(start_screen::LIST_HOVER),
+                 QLatin1String(start_screen::LIST_SEL)));
+    layout->addWidget(_list, 1);
+    layout->addSpacing(10);
+
+    _purge_btn = new QPushButton(qh::tr("Shred & Remove Case"), this);
+    _purge_btn->setCursor(Qt::PointingHandCursor);
+    _purge_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #B71C1C; color: white; font-size: 12px; font-weight: 600; border: none;"
+        " border-radius: 4px; padding: 7px 20px; }"
+        "QPushButton:hover { background: #c62828; }"
+        "QPushButton:pressed { background: #8e0000; }"));
+    layout->addWidget(_purge_btn, 0, Qt::AlignLeft);
+    layout->addSpacing(20);
+    layout->addWidget(muted_label(qh::tr("Or shred / scrub loose files (outside any case):"), this));
+    layout->addSpacing(6);
+
+    auto* row = new QHBoxLayout();
+    _shred_btn = new QPushButton(qh::tr("Shred Files…"), this);
+    _shred_btn->setCursor(Qt::PointingHandCursor);
+    _shred_btn->setStyleSheet(QString::fromLatin1(SHREDDER_STYLE));
+    _scrub_btn = new QPushButton(qh::tr("Scrub Files…"), this);
+    _scrub_btn->setCursor(Qt::PointingHandCursor);
+    _scrub_btn->setStyleSheet(QString::fromLatin1(SCRUBBER_STYLE));
+    row->addWidget(_shred_btn, 1);
+    row->addWidget(_scrub_btn, 1);
+    layout->addLayout(row);
+
+    _purge_confirm = [this](const QString& name) {
+        return QMessageBox::warning(this, qh::tr("Purge case"), purge_question(name),
+                                    QMessageBox::Yes | QMessageBox::Cancel,
+                                    QMessageBox::Cancel) == QMessageBox::Yes;
+    };
+    _scrub_confirm = [this](int n) {
+        return QMessageBox::question(this, qh::tr("Scrub files"), qh::trn("Strip metadata from %n file?", n),
+                                     QMessageBox::Yes | QMessageBox::Cancel,
+                                     QMessageBox::Cancel) == QMessageBox::Yes;
+    };
+    _notice = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
+
+    connect(_purge_btn, &QPushButton::clicked, this, [this] { _on_purge_clicked(); });
+    connect(_shred_btn, &QPushButton::clicked, this, [this] { _pick_and(true); });
+    connect(_scrub_btn, &QPushButton::clicked, this, [this] { _pick_and(false); });
+    _update_tool_buttons();
+}
+
+void PurgePage::populate(const Items& items)
+{
+    _items = items;
+    _list->clear();
+    for (const auto& item : _items)
+        _list->addItem(item.first);
+}
+
+void PurgePage::set_shredder(ShredConfirm confirm, FileAction shred)
+{
+    _shred_confirm = std::move(confirm);
+    _shred = std::move(shred);
+    _update_tool_buttons();
+}
+
+void PurgePage::set_scrubber(ScrubAction scrub)
+{
+    _scrub = std::move(scrub);
+    _update_tool_buttons();
+}
+
+void PurgePage::_update_tool_buttons()
+{
+    const QString later = qh::tr("Not available yet: arrives with the file tools.");
+    _shred_btn->setEnabled(shredding_available());
+    _shred_btn->setToolTip(shredding_available() ? QString() : later);
+    _scrub_btn->setEnabled(scrubbing_available());
+    _scrub_btn->setToolTip(scrubbing_available() ? QString() : later);
+}
+
+void PurgePage::_not_available()
+{
+    if (_notice)
+        _notice(qh::tr("Not available yet"),
+                qh::tr("Shredding and scrubbing arrive with the file tools. Nothing was changed."));
+}
+
+void PurgePage::_on_purge_clicked()
+{
+    try {
+        const int row = _list->currentRow();
+        if (row < 0 || row >= _items.size())
+            return;
+        const QString path = _items.at(row).second;
+        if (path.isEmpty())
+            return;
+        if (_case_check) {
+            const QString reason = _case_check(path);
+            if (!reason.isEmpty()) {
+                logger.warning(QStringLiteral("purge refused (%1): %2").arg(reason, redact_path(path)));
+                if (_notice)
+                    _notice(qh::tr("Purge case"),
+                            qh::tr("This folder is not a case made by QuillHarbor, or it is reached through a link. "
+                                   "Nothing was removed."));
+                return;
+            }
+        }
+        if (!_purge_confirm || !_purge_confirm(QFileInfo(path).fileName()))
+            return;
+        emit purgeRequested(path);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("purge request failed: ") + redact_text(QString::fromUtf8(error.what())));
+    }
+}
+
+void PurgePage::_pick_and(bool shred)
+{
+    try {
+        const QStringList files = QFileDialog::getOpenFileNames(this, qh::tr("Select files"));
+        if (shred)
+            shred_os_files(files);
+        else
+            scrub_os_files(files);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("loose files failed: ") + redact_text(QString::fromUtf8(error.what())));
+    }
+}
+
+void PurgePage::shred_os_files(const QStringList& paths)
+{
+    const QStringList files = non_empty(paths);
+    if (files.isEmpty())
+        return;
+    if (!shredding_available()) {
+        _not_available();
+        return;
+    }
+    try {
+        if (_shred_confirm(files))
+            _shred(files);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("shredding failed: ") + redact_text(QString::fromUtf8(error.what())));
+    }
+}
+
+void PurgePage::scrub_os_files(const QStringList& paths, bool deep)
+{
+    const QStringList files = non_empty(paths);
+    if (files.isEmpty())
+        return;
+    if (!scrubbing_available()) {
+        _not_available();
+        return;
+    }
+    try {
+        if (_scrub_confirm && _scrub_confirm(static_cast<int>(files.size())))
+            _scrub(files, deep);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("scrubbing failed: ") + redact_text(QString::fromUtf8(error.what())));
+    }
+}

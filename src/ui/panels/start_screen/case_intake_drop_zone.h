@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPropertyAnimation;
+
+namespace start_screen {
+
+class ChoiceSplit;
+
+// The welcome page's drop zone: "Drag Files Here" at rest; while local files
+// are dragged over it, three drop targets grow in its place and the release
+// over one of them is the choice. Holds no case state.
+class CaseIntakeDropZone : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char* CHOICE_NEW_CASE = "new_case";
+    static constexpr const char* CHOICE_BLANK = "blank_stage";
+    static constexpr const char* CHOICE_MERGE = "merge_to_case";
+    static constexpr const char* STATE_IDLE = "idle";
+    static constexpr const char* STATE_DRAGGING = "dragging";
+    static constexpr int MIN_H = 120;
+    static constexpr int FADE_MS = 160;
+
+    explicit CaseIntakeDropZone(QWidget* parent = nullptr);
+
+    QString state() const { return _state; }
+    ChoiceSplit* band() const { return _band; }
+    QWidget* title_block() const { return _title_block; }
+    double title_opacity() const;
+
+signals:
+    // Emitted first on every committed drop.
+    void filesDropped(const QStringList& paths);
+    void choiceSelected(const QString& key, const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void _enter_dragging();
+    void _enter_idle();
+    int _band_x(int x) const;
+    void _commit(const QString& key, const QStringList& paths);
+
+    QString _state = QString::fromLatin1(STATE_IDLE);
+    QWidget* _title_block = nullptr;
+    QGraphicsOpacityEffect* _title_effect = nullptr;
+    QPropertyAnimation* _title_fade = nullptr;
+    ChoiceSplit* _band = nullptr;
+};
+
+} // namespace start_screen

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QWidget>
+
+class QPauseAnimation;
+class QPropertyAnimation;
+class QSequentialAnimationGroup;
+
+namespace start_screen {
+
+// The thin rule between two drop targets; grows from its centre.
+class ChoiceDivider : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(double extent READ extent WRITE set_extent)
+public:
+    static constexpr int WIDTH = 11;
+    static constexpr int CLOSE_MS = 120;
+    static constexpr int OPEN_DELAY_MS = 130;
+    static constexpr int OPEN_MS = 260;
+
+    explicit ChoiceDivider(QWidget* parent = nullptr);
+
+    double extent() const { return _extent; }
+    void set_extent(double value);
+    void open();
+    void close();
+    void stop();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _run(int delay_ms, double target, int duration_ms, QEasingCurve::Type curve);
+
+    double _extent = 0.0;
+    QPauseAnimation* _pause = nullptr;
+    QSequentialAnimationGroup* _sequence = nullptr;
+    QPropertyAnimation* _anim = nullptr;
+};
+
+} // namespace start_screen

@@ -1,0 +1,143 @@
+#include "ui/panels/start_screen/dashboard_action_button.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "ui/panels/start_screen/drop_paths.h"
+#include "ui/widgets/start_screen/start_screen_icons.h"
+#include "ui/widgets/start_screen/start_screen_palette.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <exception>
+
+namespace start_screen {
+
+namespace {
+Logger& logger = get_logger(QStringLiteral("ui.panels.start_screen.dashboard_action_button"));
+}
+
+DashboardActionButton::DashboardActionButton(const QString& key, const QString& caption, bool accepts_files,
+                                             QWidget* parent)
+    : QAbstractButton(parent), _key(key), _caption(caption)
+{
+    setFixedSize(BTN_W, BTN_H);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setText(caption);
+    set_accepts_files(accepts_files);
+}
+
+void DashboardActionButton::set_accepts_files(bool accepts)
+{
+    _accepts_files = accepts;
+    setAcceptDrops(accepts);
+}
+
+void DashboardActionButton::set_selected(bool selected)
+{
+    _selected = selected;
+    update();
+}
+
+QSize DashboardActionButton::sizeHint() const
+{
+    return {BTN_W, BTN_H};
+}
+
+QRectF DashboardActionButton::icon_rect() const
+{
+    const double side = std::min(0.54 * width(), 0.52 * height());
+    return {(width() - side) / 2.0, 0.09 * height(), side, side};
+}
+
+void DashboardActionButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect r = rect();
+    if (_drag_over) {
+        p.fillRect(r, QColor(LIST_SEL));
+        QPen pen(QColor(SEL_BAR), 2, Qt::DashLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 5, 5);
+    } else if (_selected) {
+        p.fillRect(r, QColor(BTN_SELECTED));
+        p.fillRect(QRect(0, 0, 3, height()), QColor(SEL_BAR));
+    } else if (_hovered) {
+        p.fillRect(r, QColor(BTN_HOVER));
+    }
+    draw_icon(p, _key, icon_rect(), QColor(_selected ? ICON_SELECTED : ICON_DEFAULT));
+
+    QFont font = p.font();
+    font.setPointSizeF(8);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    font.setBold(_selected);
+    p.setFont(font);
+    p.setPen(QColor(_selected ? TEXT : TEXT_MUTED));
+    p.drawText(QRectF(0, 0.65 * height(), width(), 0.3 * height()), Qt::AlignCenter, _caption);
+}
+
+void DashboardActionButton::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void DashboardActionButton::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void DashboardActionButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (_accepts_files && isEnabled() && !local_paths(event->mimeData()).isEmpty()) {
+        _drag_over = true;
+        update();
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void DashboardActionButton::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (_drag_over)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DashboardActionButton::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    _drag_over = false;
+    update();
+    event->accept();
+}
+
+void DashboardActionButton::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = local_paths(event->mimeData());
+    _drag_over = false;
+    update();
+    if (paths.isEmpty() || !_accepts_files || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    try {
+        emit filesDropped(_key, paths);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("DashboardActionButton: drop handler failed — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+} // namespace start_screen

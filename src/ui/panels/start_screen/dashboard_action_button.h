@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QStringList>
+
+namespace start_screen {
+
+// A square action button of the start screen's left column: icon over a
+// caption. Buttons that accept files take drops of local files and report
+// them with their key; the others refuse drags so they never swallow one.
+class DashboardActionButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int BTN_W = 96;
+    static constexpr int BTN_H = 84;
+
+    // `caption` is shown as given (translated by the caller).
+    DashboardActionButton(const QString& key, const QString& caption, bool accepts_files = false,
+                          QWidget* parent = nullptr);
+
+    QString key() const { return _key; }
+    QString caption() const { return _caption; }
+    bool accepts_files() const { return _accepts_files; }
+    void set_accepts_files(bool accepts);
+
+    void set_selected(bool selected);
+    bool is_selected() const { return _selected; }
+    bool is_hovered() const { return _hovered; }
+    bool is_drag_over() const { return _drag_over; }
+
+    // The icon square: side min(0.54 w, 0.52 h), centred, top at 0.09 h.
+    QRectF icon_rect() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void filesDropped(const QString& key, const QStringList& paths);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QString _key;
+    QString _caption;
+    bool _accepts_files = false;
+    bool _selected = false;
+    bool _hovered = false;
+    bool _drag_over = false;
+};
+
+} // namespace start_screen

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "core/engines/intake/intake_mode.h"
+#include "core/engines/intake/intake_plan.h"
+#include "core/engines/intake/intake_result.h"
+#include "ui/panels/start_screen/recent_case.h"
+#include "ui/widgets/start_screen/case_busy_guard.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class IntakeService;
+class ProjectManager;
+
+class QSplitter;
+class QStackedWidget;
+
+namespace start_screen {
+
+class CaseListPage;
+class DashboardActionButton;
+class NewCasePage;
+class WelcomePage;
+
+// The start screen: the action column, the page stack and every start flow.
+// It owns no case: it asks the shell to open one with caseSelected (the
+// switch runs inside the emission) and reports filed files with
+// intakeCompleted. Dropped files are filed on the intake worker; while they
+// are, and while an import or an export runs, the shared busy guard holds
+// and no path of the screen switches cases.
+class DashboardScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int PAGE_WELCOME = 0;
+    static constexpr int PAGE_NEW = 1;
+    static constexpr int PAGE_IMPORT = 2;
+    static constexpr int PAGE_SYNC = 3;
+    static constexpr int PAGE_OPEN = 4;
+    static constexpr int PAGE_EXPORT = 5;
+    static constexpr int PAGE_PURGE = 6;
+    static constexpr int MERGE_PAGE = 7;
+    static constexpr int MENU_PAN_MS = 180;
+    static constexpr int LEFT_MIN_W = 230;
+    static constexpr int LEFT_MAX_W = 360;
+    static constexpr int CANVAS_DROP_LAYOUT_LIMIT = 5;
+    static constexpr const char* BUSY_SOURCE_IMPORT = "import";
+    static constexpr const char* BUSY_SOURCE_CASE = "case";
+
+    // Grid keys in catalogue order, then the NEW CANVAS key.
+    static QStringList button_keys();
+    static QStringList file_drop_buttons();
+    static int page_for(const QString& key);
+
+    // `projects` may be null: every operation needing it then does nothing.
+    // `guard` null: the screen makes its own (see busy_guard()).
+    explicit DashboardScreen(ProjectManager* projects, QWidget* parent = nullptr, CaseBusyGuard* guard = nullptr);
+    ~DashboardScreen() override;
+
+    // The one counter every case-switching path consults (title bar included).
+    CaseBusyGuard* busy_guard() const;
+    bool is_case_busy() const;
+
+    QString current_project() const { return _current_project; }
+
+    // Purging needs the file tools: a two-stage confirmation and a shredder.
+    // Until both are installed the purge of a case is refused.
+    using ShredConfirm = std::function<bool(const QStringList& files)>;
+    using Shredder = std::function<void(const QStringList& files)>;
+    void set_shredder(ShredConfirm confirm, Shredder shred);
+    // Information boxes; tests and headless runs replace the message box.
+    using MessageSink = std::function<void(const QString& title, const QString& text)>;
+    void set_message_sink(MessageSink sink);
+    // Notices (busy, import notes); without one they are only logged.
+    using Announcer = std::function<void(const QString& text, bool error)>;
+    void set_announcer(Announcer announcer);
+
+    // Seeds the document preloader with newly catalogued documents (the
+    // shell installs one over context().preload_controller).
+    using PreloadSeeder = std::function<void(const QStringList& documents)>;
+    void set_preload_seeder(PreloadSeeder seeder);
+
+    IntakeService* intake_service();
+    // Drops waiting for or being filed.
+    bool is_filing() const { return _filing.has_value(); }
+
+    DashboardActionButton* button(const QString& key) const { return _buttons.value(key); }
+    QString selected_key() const { return _selected_key; }
+    QStackedWidget* stack() const { return _stack; }
+    QWidget* left_column() const { return _left; }
+    QSplitter* splitter() const { return _splitter; }
+    WelcomePage* welcome_page() const { return _welcome; }
+    NewCasePage* new_case_page() const { return _new_case; }
+    CaseListPage* open_page() const { return _open_page; }
+    CaseListPage* export_page() const { return _export_page; }
+    CaseListPage* merge_page() const { return _merge_page; }
+    QWidget* import_page() const { return _import_page; }
+    QWidget* sync_page() const { return _sync_page; }
+    QWidget* purge_page() const { return _purge_page; }
+    bool is_panning() const { return _pan != nullptr; }
+
+    static intake::IntakeMode intake_mode_for(const QVariantMap& options);
+
+public slots:
+    // After every successful case switch, with the opened project file.
+    void set_current_project(const QString& path);
+    // A flag holder outside the screen (the case export manager).
+    void set_case_busy(bool busy);
+    // The import case page's running state.
+    void set_import_busy(bool busy);
+    void refresh_recent();
+
+signals:
+    void caseSelected(const QVariantMap& request);
+    void intakeCompleted(const QVariantMap& report);
+    void exportCaseRequested(const QString& project_path);
+    // Drop filing progress, as the intake worker reports it.
+    void filingProgressed(int done, int total, const QString& name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct FilingJob
+    {
+        QStringList paths;
+        QString case_folder;
+        intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT;
+        int open_limit = 0;
+        std::optional<QVariantMap> then_open; // caseSelected once filed
+    };
+
+    void _build();
+    void _connect_pages();
+    void _select(const QString& key);
+    void _clear_mark();
+    void _show_welcome();
+    void _show_merge();
+    void _cancel_merge();
+    void _on_busy_changed(bool busy);
+    void _pan_menu(bool show);
+    void _after_pan(bool shown);
+    bool _refuse_while_busy();
+    void _announce(const QString& text, bool error = false);
+    void _inform(const QString& title, const QString& text);
+
+    void _on_create_case(const QVariantMap& request);
+    void _on_open_case(const QString& path);
+    void _on_merge_case(const QString& path);
+    void _on_drop_choice(const QString& key, const QStringList& paths);
+    void _on_drop_new_case(const QStringList& paths);
+    void _on_drop_merge(const QStringList& paths);
+    void _on_drop_scrap_project(const QStringList& paths);
+    void _on_button_files_dropped(const QString& key, const QStringList& paths);
+    std::optional<QString> _open_scrap_case(bool fresh);
+    void _new_canvas();
+    bool _file_into_case(FilingJob job);
+    void _finish_filing(const intake::IntakeResult* result, const QString& failure);
+
+    void _on_import_preview(const QStringList& paths, intake::IntakeMode mode, quint64 generation);
+    void _retry_pending_preview();
+    void _on_import_case_files(const intake::IntakePlan& plan, quint64 generation);
+    void _on_import_cancel();
+    void _on_import_planned(const intake::IntakePlan& plan);
+    void _on_case_ready(int pending);
+    void _on_import_finished(const intake::IntakeResult& result);
+    void _on_import_failed(const QString& message);
+    int _register_imported(const intake::IntakeResult& result);
+    void _on_service_progress(int done, int total, const QString& name);
+    void _on_service_scanning(int files, qint64 bytes);
+
+    void _on_purge_case(const QString& project_path);
+    void _populate_pages(const RecentCases& items);
+
+    QPointer<ProjectManager> _projects;
+    QPointer<CaseBusyGuard> _guard; // set at construction; may be given from outside
+    QString _selected_key;
+    QString _current_project;
+    intake::IntakeMode _last_preview_mode = intake::IntakeMode::AUTO_SORT;
+    quint64 _preview_generation = 0; // of the preview on the worker
+    std::optional<FilingJob> _filing;
+    QPointer<IntakeService> _service;
+    ShredConfirm _shred_confirm;
+    Shredder _shred;
+    MessageSink _message_sink;
+    Announcer _announcer;
+    PreloadSeeder _preload_seeder;
+
+    QHash<QString, DashboardActionButton*> _buttons;
+    QSplitter* _splitter = nullptr;
+    QWidget* _left = nullptr;
+    QStackedWidget* _stack = nullptr;
+    QPointer<QPropertyAnimation> _pan;
+    WelcomePage* _welcome = nullptr;
+    NewCasePage* _new_case = nullptr;
+    QWidget* _import_page = nullptr;
+    QWidget* _sync_page = nullptr;
+    CaseListPage* _open_page = nullptr;
+    CaseListPage* _export_page = nullptr;
+    QWidget* _purge_page = nullptr;
+    CaseListPage* _merge_page = nullptr;
+};
+
+} // namespace start_screen

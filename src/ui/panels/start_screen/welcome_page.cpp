@@ -1,0 +1,94 @@
+#include "ui/panels/start_screen/welcome_page.h"
+
+#include "core/runtime/translation.h"
+#include "ui/panels/start_screen/case_intake_drop_zone.h"
+#include "ui/widgets/effects/glow_watermark.h"
+#include "ui/widgets/start_screen/path_tools.h"
+#include "ui/widgets/start_screen/start_screen_palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace start_screen {
+
+QString case_list_style(int font_px)
+{
+    return QStringLiteral("QListWidget { background: %1; border: none; outline: none; color: %2; font-size: %6px; }"
+                          "QListWidget::item { padding: 8px 10px; border-bottom: 1px solid %3; }"
+                          "QListWidget::item:hover { background: %4; }"
+                          "QListWidget::item:selected { background: %5; }")
+        .arg(QLatin1String(LIST_BG), QLatin1String(TEXT), QLatin1String(DIVIDER), QLatin1String(LIST_HOVER),
+             QLatin1String(LIST_SEL))
+        .arg(font_px);
+}
+
+QWidget* make_case_row(const RecentCase& item, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setAttribute(Qt::WA_TranslucentBackground);
+    row->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    auto* name = new QLabel(item.name, row);
+    name->setObjectName(QStringLiteral("case_row_name"));
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(TEXT)));
+    auto* path = new QLabel(shorten_path(item.path), row);
+    path->setObjectName(QStringLiteral("case_row_path"));
+    path->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(TEXT_MUTED)));
+    path->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(name);
+    layout->addStretch(1);
+    layout->addWidget(path);
+    return row;
+}
+
+WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 0, 12, 24);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    _watermark = new GlowWatermark(QStringLiteral("QuillHarbor"), this);
+    layout->addWidget(_watermark);
+    layout->addSpacing(8);
+    _drop_zone = new CaseIntakeDropZone(this);
+    layout->addWidget(_drop_zone);
+    layout->addStretch(3);
+    auto* header = new QLabel(qh::tr("Recent Cases"), this);
+    QFont font = header->font();
+    font.setPixelSize(10);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    header->setFont(font);
+    header->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
+    layout->addWidget(header);
+    layout->addSpacing(6);
+    _list = new QListWidget(this);
+    _list->setMaximumHeight(LIST_MAX_H);
+    _list->setStyleSheet(case_list_style());
+    layout->addWidget(_list);
+
+    connect(_drop_zone, &CaseIntakeDropZone::choiceSelected, this, &WelcomePage::choiceSelected);
+    connect(_list, &QListWidget::itemDoubleClicked, this, &WelcomePage::_on_double_clicked);
+}
+
+void WelcomePage::populate(const RecentCases& items)
+{
+    _list->clear();
+    for (const RecentCase& c : items) {
+        auto* item = new QListWidgetItem(_list);
+        item->setData(Qt::UserRole, c.path);
+        item->setSizeHint(QSize(0, ROW_H));
+        _list->setItemWidget(item, make_case_row(c, _list));
+    }
+}
+
+void WelcomePage::_on_double_clicked(QListWidgetItem* item)
+{
+    const QString path = item ? item->data(Qt::UserRole).toString() : QString();
+    if (!path.isEmpty())
+        emit caseSelected(path);
+}
+
+} // namespace start_screen

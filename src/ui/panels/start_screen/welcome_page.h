@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/panels/start_screen/recent_case.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class GlowWatermark;
+class QListWidget;
+class QListWidgetItem;
+
+namespace start_screen {
+
+class CaseIntakeDropZone;
+
+// Page 0 of the start screen: the wordmark, the drop zone and the recent cases.
+class WelcomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int LIST_MAX_H = 220;
+    static constexpr int ROW_H = 36;
+
+    explicit WelcomePage(QWidget* parent = nullptr);
+
+    void populate(const RecentCases& items);
+
+    CaseIntakeDropZone* drop_zone() const { return _drop_zone; }
+    QListWidget* recent_list() const { return _list; }
+    GlowWatermark* watermark() const { return _watermark; }
+
+signals:
+    void caseSelected(const QString& path);
+    void choiceSelected(const QString& key, const QStringList& paths);
+
+private:
+    void _on_double_clicked(QListWidgetItem* item);
+
+    GlowWatermark* _watermark = nullptr;
+    CaseIntakeDropZone* _drop_zone = nullptr;
+    QListWidget* _list = nullptr;
+};
+
+// A list row: the name at the left, the shortened path at the right.
+QWidget* make_case_row(const RecentCase& item, QWidget* parent);
+// The list look shared by the welcome page and the case list page.
+QString case_list_style(int font_px = 12);
+
+} // namespace start_screen

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// The title bar's path label: elided on the left so the file name at the end
+// stays visible, bold red while it reports a failure. It counts as window
+// caption for the frame's hit test ("is_drag_area").
+class ElidingLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidingLabel(QWidget* parent = nullptr);
+
+    void setFullText(const QString& text);
+    QString fullText() const { return _full_text; }
+    void set_error_state(bool error);
+    bool error_state() const { return _error; }
+
+    // The text as painted into `width` pixels with the label's current font.
+    QString elided_text(int width) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont _paint_font() const;
+
+    QString _full_text;
+    bool _error = false;
+};

@@ -1,0 +1,72 @@
+#include "ui/widgets/start_screen/capacity_bar.h"
+
+#include <QPainter>
+
+namespace start_screen {
+
+CapacityBar::CapacityBar(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(HEIGHT);
+}
+
+void CapacityBar::set_volume(qint64 total, qint64 used, qint64 incoming)
+{
+    _capacity = total;
+    _used = used;
+    _incoming = incoming;
+    _known = true;
+    update();
+}
+
+void CapacityBar::set_unknown()
+{
+    _known = false;
+    update();
+}
+
+Segments CapacityBar::segments(int width) const
+{
+    if (!_known)
+        return {};
+    return segment_widths(_capacity, _used, _incoming, width < 0 ? this->width() : width, MIN_SEGMENT_PX);
+}
+
+bool CapacityBar::overflows() const
+{
+    return segments().overflows;
+}
+
+QSize CapacityBar::sizeHint() const
+{
+    return {240, HEIGHT};
+}
+
+void CapacityBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), BG);
+    if (!_known) {
+        p.setPen(OUTLINE);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
+    const Segments s = segments();
+    const int h = height();
+    int x = 0;
+    if (s.used > 0)
+        p.fillRect(QRect(x, 0, s.used, h), USED);
+    x += s.used;
+    if (s.incoming > 0)
+        p.fillRect(QRect(x, 0, s.incoming, h), s.overflows ? OVERFLOW : INCOMING);
+    x += s.incoming;
+    if (s.free > 0)
+        p.fillRect(QRect(x, 0, s.free, h), FREE);
+    if (s.used > 0 && (s.incoming > 0 || s.free > 0))
+        p.fillRect(QRect(s.used - 1, 0, SEPARATOR_PX, h), BG);
+    if (s.incoming > 0 && s.free > 0)
+        p.fillRect(QRect(s.used + s.incoming - 1, 0, SEPARATOR_PX, h), BG);
+}
+
+} // namespace start_screen

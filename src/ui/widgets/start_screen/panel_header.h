@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace start_screen {
+
+class IconLabel;
+
+// The 90-pixel header of every start screen page: a large icon over a title.
+class PanelHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int HEIGHT = 90;
+    static constexpr int ICON_SIZE = 38;
+
+    // `title` is shown as given: the caller translates it.
+    PanelHeader(const QString& key, const QString& title, QWidget* parent = nullptr);
+
+    IconLabel* icon() const { return _icon; }
+    QLabel* title_label() const { return _title; }
+
+private:
+    IconLabel* _icon = nullptr;
+    QLabel* _title = nullptr;
+};
+
+} // namespace start_screen

@@ -1,0 +1,134 @@
+#include "ui/widgets/start_screen/start_screen_builders.h"
+
+#include "core/runtime/translation.h"
+#include "ui/widgets/buttons/setup_check.h"
+#include "ui/widgets/start_screen/start_screen_palette.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+
+namespace start_screen {
+
+namespace {
+
+QString c(const char* colour)
+{
+    return QString::fromLatin1(colour);
+}
+
+QPushButton* button(const QString& text, const QString& sheet, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(sheet);
+    return b;
+}
+
+} // namespace
+
+QLineEdit* styled_input(const QString& placeholder, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setPlaceholderText(placeholder);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                       " padding: 6px 10px; font-size: 12px; }"
+                                       "QLineEdit:focus { border: 1px solid %4; }")
+                            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
+    return edit;
+}
+
+QPushButton* accent_btn(const QString& text, QWidget* parent)
+{
+    return button(text,
+                  QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                                 " padding: 7px 20px; font-size: 12px; font-weight: 600; }"
+                                 "QPushButton:hover { background: %2; }"
+                                 "QPushButton:pressed { background: #006cbf; }"
+                                 "QPushButton:disabled { background: %3; color: %4; }")
+                      .arg(c(ACCENT_BTN), c(ACCENT_BTN_HOV), c(INPUT_BG), c(TEXT_MUTED)),
+                  parent);
+}
+
+QPushButton* ghost_btn(const QString& text, QWidget* parent)
+{
+    return button(text,
+                  QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                 " border-radius: 4px; padding: 7px 16px; font-size: 11px; }"
+                                 "QPushButton:hover { color: %3; border: 1px solid %4; }")
+                      .arg(c(TEXT_MUTED), c(INPUT_BORDER), c(TEXT), c(INPUT_FOCUS)),
+                  parent);
+}
+
+QPushButton* grey_btn(const QString& text, QWidget* parent)
+{
+    return button(text,
+                  QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-size: 12px;"
+                                 " padding: 6px 4px; }"
+                                 "QPushButton:hover { color: %2; }")
+                      .arg(c(TEXT_MUTED), c(TEXT)),
+                  parent);
+}
+
+QCheckBox* setup_check_box(const QString& text, bool checked, QWidget* parent)
+{
+    return setup_check(text, checked, parent);
+}
+
+QSpinBox* styled_spin(int low, int high, int value, QWidget* parent)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    spin->setStyleSheet(QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                       " padding: 6px 8px; font-size: 12px; }"
+                                       "QSpinBox:focus { border: 1px solid %4; }")
+                            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
+    return spin;
+}
+
+QScrollArea* form_scroll_area(QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                       "QScrollArea > QWidget > QWidget { background: transparent; }"
+                                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+                                       "QScrollBar::handle:vertical:hover { background: %2; }"
+                                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                            .arg(c(INPUT_BORDER), c(TEXT_MUTED)));
+    return area;
+}
+
+QPushButton* disclosure_btn(const QString& text, QWidget* parent)
+{
+    auto* b = button(text,
+                     QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-size: 12px;"
+                                    " padding: 4px 0; text-align: left; }"
+                                    "QPushButton:hover { color: %2; }")
+                         .arg(c(TEXT_ACCENT), c(TEXT)),
+                     parent);
+    b->setCheckable(true);
+    return b;
+}
+
+QPushButton* path_button(const QString& text, QWidget* parent)
+{
+    auto* b = button(text,
+                     QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                    " padding: 6px 10px; font-size: 12px; text-align: left; }"
+                                    "QPushButton:hover { border: 1px solid %4; color: %5; }")
+                         .arg(c(INPUT_BG), c(TEXT_ACCENT), c(INPUT_BORDER), c(INPUT_FOCUS), c(TEXT)),
+                     parent);
+    b->setToolTip(qh::tr("Click to change the case location"));
+    return b;
+}
+
+} // namespace start_screen

@@ -1,0 +1,110 @@
+#include "ui/panels/start_screen/case_purge.h"
+
+#include "core/project/project_manager.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/sqlite_connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes = "data")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class CasePurgeTest : public ::testing::Test
+{
+protected:
+    CasePurgeTest() : db(dir.filePath("state")), manager(&db)
+    {
+        project = manager.create_project("Smith", dir.filePath("cases"));
+        folder = QFileInfo(project).absolutePath();
+    }
+    QTemporaryDir dir;
+    DatabaseManager db;
+    ProjectManager manager;
+    QString project;
+    QString folder;
+};
+
+TEST_F(CasePurgeTest, OnlyAFolderShapedLikeOurCaseIsAccepted)
+{
+    EXPECT_EQ(case_purge::check_case_folder(project), "");
+
+    // A look-alike without buckets: someone's own folder holding a .qhproj.
+    const QString bare = dir.filePath("Photos/Photos.qhproj");
+    write(bare);
+    EXPECT_EQ(case_purge::check_case_folder(bare), "bucket_missing");
+
+    // Every bucket but no case record inside the file.
+    const QString fake = dir.filePath("Fake/Fake.qhproj");
+    for (const char* b : {"Exhibits", "Videos", "Images", "Transcripts", "Clips", "Reports", "Exports", "Scrap"})
+        QDir().mkpath(dir.filePath(QStringLiteral("Fake/%1").arg(QLatin1String(b))));
+    {
+        SqliteConnection c;
+        c.open(fake);
+        c.exec("CREATE TABLE other (x)");
+    }
+    EXPECT_EQ(case_purge::check_case_folder(fake), "no_case_metadata");
+
+    // The home folder itself, seen through a renamed project file.
+    const QString renamed = folder + "/Other.qhproj";
+    ASSERT_TRUE(QFile::copy(project, renamed));
+    EXPECT_EQ(case_purge::check_case_folder(renamed), "name_mismatch");
+
+    EXPECT_EQ(case_purge::check_case_folder(folder + "/Exhibits"), "not_a_project_file");
+    EXPECT_EQ(case_purge::check_case_folder(dir.filePath("missing/missing.qhproj")), "not_a_project_file");
+}
+
+TEST_F(CasePurgeTest, LinkedCaseFoldersProjectFilesAndBucketsAreRefused)
+{
+    const QString linked_folder = dir.filePath("cases/Alias");
+    ASSERT_TRUE(QFile::link(folder, linked_folder));
+    ASSERT_TRUE(QFile::rename(project, folder + "/Alias.qhproj")); // named after the link
+    EXPECT_EQ(case_purge::check_case_folder(linked_folder + "/Alias.qhproj"), "linked_path");
+    ASSERT_TRUE(QFile::rename(folder + "/Alias.qhproj", project));
+
+    const QString link_file = dir.filePath("Link/Link.qhproj");
+    QDir().mkpath(dir.filePath("Link"));
+    ASSERT_TRUE(QFile::link(project, link_file));
+    EXPECT_EQ(case_purge::check_case_folder(link_file), "linked_path");
+
+    ASSERT_TRUE(QDir(folder + "/Scrap").removeRecursively());
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), folder + "/Scrap"));
+    EXPECT_EQ(case_purge::check_case_folder(project), "linked_path");
+}
+
+TEST_F(CasePurgeTest, ListingAndRemovalNeverFollowLinks)
+{
+    const QString outside = dir.filePath("outside");
+    write(outside + "/precious.pdf", "keep me");
+    write(folder + "/Exhibits/a.pdf");
+    write(folder + "/Exhibits/deep/b.pdf");
+    ASSERT_TRUE(QFile::link(outside, folder + "/Exhibits/to_outside"));
+    ASSERT_TRUE(QFile::link(outside + "/precious.pdf", folder + "/Images/precious.pdf"));
+
+    const QStringList files = case_purge::list_case_files(folder);
+    EXPECT_TRUE(files.contains(QFileInfo(project).absoluteFilePath()));
+    EXPECT_TRUE(files.contains(folder + "/Exhibits/a.pdf"));
+    EXPECT_TRUE(files.contains(folder + "/Exhibits/deep/b.pdf"));
+    for (const QString& f : files)
+        EXPECT_FALSE(f.contains("precious") || f.contains("to_outside")) << f.toStdString();
+
+    EXPECT_TRUE(case_purge::remove_case_tree(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    QFile kept(outside + "/precious.pdf");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_TRUE(case_purge::list_case_files(folder).isEmpty());
+}
