@@ -1,4 +1,4 @@
-// Filing a tree of 200 files (about 500 MB) into a case, beside `cp -r` of the
+// Filing a tree of 200 files (about 500 MB, or 2 GB) into a case, beside `cp -r` of the
 // same tree on the same disk in the same run; prints the ratio at the end.
 #include "core/case/case_layout.h"
 #include "core/services/intake/intake.h"
@@ -17,7 +17,10 @@
 namespace {
 
 constexpr int FILES = 200;
-constexpr qint64 FILE_BYTES = 2500LL * 1024; // 200 x 2.5 MiB ~ 500 MB
+// 200 x 2.5 MiB ~ 500 MB; BENCH_INTAKE_FILE_KIB=10240 gives the 2 GB tree.
+const qint64 FILE_BYTES = qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") > 0
+                              ? qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") * 1024LL
+                              : 2500LL * 1024;
 
 struct Tree
 {

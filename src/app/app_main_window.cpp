@@ -12,6 +12,10 @@
 #include "core/annotations/annotation_manager.h"
 #include "core/image_tools/image_tool_types.h"
 #include "core/input/keybinding_registry.h"
+#include "core/input/mouse_router.h"
+#include "core/input/tool_handler.h"
+#include "core/image_tools/tools/canvas_tool_controller.h"
+#include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/lifecycle/project_unloader.h"
@@ -235,6 +239,8 @@ void AppMainWindow::_build_managers()
 void AppMainWindow::_build_panels()
 {
     ModeManager* modes = context().mode_manager;
+    auto* router = new MouseRouter(modes, this);
+    context().mouse_router = router;
     connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
 }
@@ -271,6 +277,21 @@ void AppMainWindow::_build_canvas()
         pdf_canvas->set_stage_manager(context().mode_stage_manager);
         SceneSyncService::get_instance().initialize(pdf_canvas, context().selection_manager, &matrix);
         pdf_canvas->set_undo_manager(context().undo_manager);
+        // The view hands every mouse event to the router, which hands it to
+        // the active tool; the controller builds and registers the tools.
+        if (MouseRouter* router = context().mouse_router) {
+            CanvasToolController::attach(pdf_canvas, router);
+            QPointer<MouseRouter> r(router);
+            QPointer<GlobalStageCanvas> view(pdf_canvas);
+            reset_drawing_tools = [] { reset_all_drawing_tools(); };
+            arm_tool = [r](const QString& tool, const QString& subtype) {
+                if (ToolHandler* handler = r ? r->tool_handler(tool) : nullptr) {
+                    handler->reset_persistence();
+                    handler->set_subtype(subtype);
+                }
+            };
+            handle_key = [r, view](QKeyEvent* event) { return r && view && r->handle_event(view, event); };
+        }
         connect(canvas_stage, &UICanvasStage::coordinates_changed, pdf_canvas,
                 &GlobalStageCanvas::update_selected_item_position);
         connect(canvas_stage, &UICanvasStage::canvas_size_requested, pdf_canvas,

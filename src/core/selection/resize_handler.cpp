@@ -15,13 +15,15 @@
 
 #include <QGuiApplication>
 
+#include <QGraphicsScene>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.selection.resize_handler"));
-
-constexpr double MIN_SIDE = 1.0;
 
 QList<QGraphicsObject*> as_objects(const QList<CanvasObjectItem*>& items)
 {
@@ -74,6 +76,103 @@ void ResizeHandler::place(CanvasObjectItem* item, const ResizeState& start, cons
     item->update_handles();
 }
 
+bool ResizeHandler::below_selected(const CanvasObjectItem* item, const QList<CanvasObjectItem*>& selected)
+{
+    for (QGraphicsItem* p = item->parentItem(); p; p = p->parentItem())
+        for (const CanvasObjectItem* s : selected)
+            if (s == p)
+                return true;
+    return false;
+}
+
+std::optional<QRectF> ResizeHandler::focus_crop_rect(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return std::nullopt;
+    for (QGraphicsItem* item : scene->items()) {
+        QGraphicsObject* object = item->toGraphicsObject();
+        if (object && object->property("is_focus_crop_rect").toBool())
+            return object->sceneBoundingRect();
+    }
+    return std::nullopt;
+}
+
+QRectF ResizeHandler::resized_rect(Edges& start, QString& handle, const QPointF& p, bool keep_aspect)
+{
+    const bool corner = handle.contains(QLatin1Char('-'));
+    const bool h_top = handle.startsWith(QLatin1String("top"));
+    const bool h_bottom = handle.startsWith(QLatin1String("bottom"));
+    const bool h_left = handle.contains(QLatin1String("left"));
+    const bool h_right = handle.contains(QLatin1String("right"));
+    double left = start.left, top = start.top, right = start.right, bottom = start.bottom;
+    if (h_left) left = p.x();
+    if (h_right) right = p.x();
+    if (h_top) top = p.y();
+    if (h_bottom) bottom = p.y();
+
+    // After a flip the exchanged start edges have a negative extent: the
+    // aspect lock rests until the cursor flips back.
+    const double w0 = start.right - start.left;
+    const double h0 = start.bottom - start.top;
+    if (keep_aspect && w0 > 0 && h0 > 0) {
+        const double a = w0 / h0;
+        double w = std::abs(right - left);
+        double h = std::abs(bottom - top);
+        if (corner) {
+            const auto deviation = [](double f) {
+                return f == 0 ? std::numeric_limits<double>::infinity() : std::max(f, 1.0 / f);
+            };
+            if (deviation(w / w0) >= deviation(h / h0))
+                h = w / a;
+            else
+                w = h * a;
+            if (h_top) top = bottom - h;
+            if (h_bottom) bottom = top + h;
+            if (h_left) left = right - w;
+            if (h_right) right = left + w;
+        } else if (h_top || h_bottom) {
+            w = h * a;
+            const double cx = (start.left + start.right) / 2;
+            left = cx - w / 2;
+            right = cx + w / 2;
+        } else {
+            h = w / a;
+            const double cy = (start.top + start.bottom) / 2;
+            top = cy - h / 2;
+            bottom = cy + h / 2;
+        }
+    }
+
+    // Crossing the opposite edge hands the gesture to the opposite handle;
+    // the item is never mirrored.
+    if ((h_left && p.x() > start.right) || (h_right && p.x() < start.left)) {
+        handle = h_left ? QString(handle).replace(QLatin1String("left"), QLatin1String("right"))
+                        : QString(handle).replace(QLatin1String("right"), QLatin1String("left"));
+        std::swap(start.left, start.right);
+    }
+    if ((h_top && p.y() > start.bottom) || (h_bottom && p.y() < start.top)) {
+        handle = h_top ? QString(handle).replace(QLatin1String("top"), QLatin1String("bottom"))
+                       : QString(handle).replace(QLatin1String("bottom"), QLatin1String("top"));
+        std::swap(start.top, start.bottom);
+    }
+
+    QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+    // The clamp grows away from the dragged side, so the fixed edge stays.
+    if (r.width() < MIN_SIDE) {
+        if (handle.contains(QLatin1String("left")))
+            r.setLeft(r.right() - MIN_SIDE);
+        else
+            r.setRight(r.left() + MIN_SIDE);
+    }
+    if (r.height() < MIN_SIDE) {
+        if (handle.startsWith(QLatin1String("top")))
+            r.setTop(r.bottom() - MIN_SIDE);
+        else
+            r.setBottom(r.top() + MIN_SIDE);
+    }
+    return r;
+}
+
 bool ResizeHandler::start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
                                    const QList<CanvasObjectItem*>& selected_items)
 {
@@ -90,11 +189,14 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, const QString& handle
         return false;
     reset();
     item->_is_interacting = true;
+    item->resizing = true;
+    item->active_handle = handle;
     _is_resizing = true;
     _active_handle = handle;
     if (_registry)
         _registry->set_resizing(true);
     _target = Tracked{item, ResizeState::of(item), start_rect};
+    _start_edges = Edges{start_rect.left(), start_rect.top(), start_rect.right(), start_rect.bottom()};
     for (CanvasObjectItem* other : selected_items) {
         if (!other || other == item || !other->item_rect())
             continue;
@@ -113,43 +215,45 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
     QPointF p = scene_pos - _offset;
     if (grid_system::is_snap_enabled())
         p = grid_system::snap_point(p);
-    const QRectF s = _target.start_scene_rect;
-    double left = s.left(), top = s.top(), right = s.right(), bottom = s.bottom();
-    const QString& h = *_active_handle;
-    if (h.contains(QLatin1String("left"))) left = p.x();
-    if (h.contains(QLatin1String("right"))) right = p.x();
-    if (h.startsWith(QLatin1String("top"))) top = p.y();
-    if (h.startsWith(QLatin1String("bottom"))) bottom = p.y();
-    QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(); // flipping
-    const bool aspect = keep_aspect.value_or(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    if (aspect && s.width() > 0 && s.height() > 0) {
-        const double ratio = s.width() / s.height();
-        if (r.width() / ratio >= r.height())
-            r.setHeight(r.width() / ratio);
-        else
-            r.setWidth(r.height() * ratio);
-        // Keep the edge opposite the dragged handle fixed.
-        if (h.contains(QLatin1String("left")))
-            r.moveRight(s.right() < p.x() ? r.right() : s.right());
-        if (h.startsWith(QLatin1String("top")))
-            r.moveBottom(s.bottom() < p.y() ? r.bottom() : s.bottom());
-    }
-    r.setWidth(std::max(r.width(), MIN_SIDE));
-    r.setHeight(std::max(r.height(), MIN_SIDE));
-    place(item, _target.start, r);
-    grid_system::update_drag_feedback(p);
+    if (ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active() && item->is_highlight())
+        if (const auto crop = focus_crop_rect(item->scene()))
+            p = QPointF(std::clamp(p.x(), crop->left(), crop->right()), std::clamp(p.y(), crop->top(), crop->bottom()));
 
+    const bool aspect = keep_aspect.value_or(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    QString handle = *_active_handle;
+    const QRectF r = resized_rect(_start_edges, handle, p, aspect);
+    if (handle != *_active_handle) {
+        _active_handle = handle;
+        item->active_handle = handle;
+    }
+    place(item, _target.start, r);
+    const double diagonal = std::hypot(r.width(), r.height());
+    grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * diagonal + 200));
+
+    // The others restart from their start state every frame, so factors never
+    // compound; in a flipped direction their layout mirrors, they do not.
+    const QRectF s = _target.start_scene_rect;
     const double fx = s.width() > 0 ? r.width() / s.width() : 1.0;
     const double fy = s.height() > 0 ? r.height() / s.height() : 1.0;
+    const bool flipped_x = _start_edges.left > _start_edges.right;
+    const bool flipped_y = _start_edges.top > _start_edges.bottom;
+    QList<CanvasObjectItem*> selected;
+    for (const Tracked& other : std::as_const(_others))
+        if (other.item)
+            selected.append(other.item.data());
+    selected.append(item);
     QList<CanvasObjectItem*> moved{item};
     for (const Tracked& other : std::as_const(_others)) {
-        if (!other.item)
+        CanvasObjectItem* o_item = other.item.data();
+        if (!o_item || !o_item->has_container() || o_item->_in_global_scale || below_selected(o_item, selected))
             continue;
+        o_item->_in_global_scale = true;
         const QRectF o = other.start_scene_rect;
-        const QRectF scaled(r.left() + (o.left() - s.left()) * fx, r.top() + (o.top() - s.top()) * fy,
-                            std::max(o.width() * fx, MIN_SIDE), std::max(o.height() * fy, MIN_SIDE));
-        place(other.item.data(), other.start, scaled);
-        moved.append(other.item.data());
+        const double left = flipped_x ? r.left() + (s.right() - o.right()) * fx : r.left() + (o.left() - s.left()) * fx;
+        const double top = flipped_y ? r.top() + (s.bottom() - o.bottom()) * fy : r.top() + (o.top() - s.top()) * fy;
+        place(o_item, other.start, QRectF(left, top, std::max(o.width() * fx, MIN_SIDE), std::max(o.height() * fy, MIN_SIDE)));
+        o_item->_in_global_scale = false;
+        moved.append(o_item);
     }
     if (!_since_commit.isValid() || _since_commit.elapsed() >= COMMIT_INTERVAL_MS) {
         commit(moved);
@@ -189,24 +293,40 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
         if (!undo)
             undo = &UndoManager::get_instance();
         undo->push(new ResizeItemCommand(as_objects(items), old_states, new_states));
-        if (StatusSnackbar* snackbar = context().status_snackbar.data())
+        if (StatusSnackbar* snackbar = context().status_snackbar.data(); snackbar && item->has_container())
             snackbar->log_event(item->element_name(), SnackbarEventType::SCALE);
     }
     if (_registry)
         _registry->set_resizing(false);
+    item->on_resize_finished();
+    item->resizing = false;
+    item->active_handle.reset();
     commit(items);
+    // The item keeps its parent in the scene and in the case file alike: a
+    // resize that carries its origin past the parent's edge does not make it
+    // a stage object in one place only (it would jump on reopen).
     if (_registry) {
-        _registry->end_batch_update(item->object_id());
+        _registry->end_batch_update(item->object_id(), {}, {}, item);
         if (changed)
             if (const auto rect = item->item_rect())
                 emit _registry->object_resized(item->object_id(), rect->width(), rect->height());
+        for (QGraphicsItem* child : item->childItems()) {
+            auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
+            if (c && !c->object_id().isEmpty() && (c->flags() & QGraphicsItem::ItemIsSelectable))
+                _registry->_save_single_node_position(c->object_id());
+        }
     }
     grid_system::stop_drag_feedback();
+    item->update_handles();
+    if (CanvasObjectContainer* container = item->container())
+        container->update_from_item(*item);
+    item->_sync_parent_pdf();
     reset();
 }
 
 void ResizeHandler::cancel()
 {
+    // The pressed item keeps `resizing` until its own release clears it.
     for (const Tracked& other : std::as_const(_others))
         if (other.item)
             other.item->_is_interacting = false;
@@ -223,5 +343,6 @@ void ResizeHandler::reset()
     _active_handle.reset();
     _target = Tracked{};
     _others.clear();
+    _start_edges = {};
     _offset = {};
 }

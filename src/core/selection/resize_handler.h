@@ -11,6 +11,7 @@
 
 class CanvasObjectItem;
 class MatrixSlideObjects;
+class QGraphicsScene;
 class SelectionManager;
 
 // The eight-handle resize of one item with proportional scaling of the other
@@ -21,6 +22,8 @@ class ResizeHandler
 {
 public:
     static constexpr int COMMIT_INTERVAL_MS = 16;
+    // The smallest side a resize leaves, in scene units.
+    static constexpr double MIN_SIDE = 1.0;
 
     ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection);
 
@@ -40,6 +43,20 @@ public:
     // The handle's point on a rectangle; none for an unknown name.
     static std::optional<QPointF> handle_point(const QRectF& rect, const QString& handle);
 
+    // The rectangle a resize of `start` by `handle` to the (already offset and
+    // snapped) point gives. `start` is given as edges, since a flip exchanges
+    // them; the handle and the edges are updated when the point crosses the
+    // opposite edge. The result is normalised and never smaller than MIN_SIDE.
+    struct Edges
+    {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    static QRectF resized_rect(Edges& start, QString& handle, const QPointF& point, bool keep_aspect);
+
+    // The scene rectangle of the focus crop rectangle when the scene shows
+    // one (an item whose `is_focus_crop_rect` property is true).
+    static std::optional<QRectF> focus_crop_rect(const QGraphicsScene* scene);
+
 private:
     struct Tracked
     {
@@ -50,12 +67,14 @@ private:
 
     static QRectF scene_rect_of(const CanvasObjectItem* item);
     static void place(CanvasObjectItem* item, const ResizeState& start, const QRectF& scene_rect);
+    static bool below_selected(const CanvasObjectItem* item, const QList<CanvasObjectItem*>& selected);
     void commit(const QList<CanvasObjectItem*>& items);
     void reset();
 
     QPointer<MatrixSlideObjects> _registry;
     QPointer<SelectionManager> _selection;
     Tracked _target;
+    Edges _start_edges;
     QList<Tracked> _others;
     QPointF _offset;
     QElapsedTimer _since_commit;

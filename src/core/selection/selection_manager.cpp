@@ -372,6 +372,39 @@ void SelectionManager::_on_registry_selection(const QStringList& ids)
     _sync_guard = false;
 }
 
+void SelectionManager::_sync_from_matrix(const QStringList& ids, CanvasObjectItem* last)
+{
+    if (!_matrix)
+        return;
+    const bool was_guarded = _sync_guard;
+    _sync_guard = true;
+    QSet<CanvasObjectItem*> wanted;
+    for (const QString& id : ids)
+        if (const CloneList* clones = _matrix->get_controller(id))
+            for (const auto& clone : *clones)
+                if (clone)
+                    wanted.insert(clone.data());
+    // Items already selected keep their order; new ones follow, `last` at the end.
+    ItemList fresh;
+    for (CanvasObjectItem* item : _live(_selected_items))
+        if (wanted.contains(item) && item != last)
+            fresh.append(item);
+    for (CanvasObjectItem* item : std::as_const(wanted))
+        if (!fresh.contains(item) && item != last)
+            fresh.append(item);
+    if (last && wanted.contains(last))
+        fresh.append(last);
+    const ItemList current = _live(_selected_items);
+    const bool changed = fresh != current;
+    _selected_items.clear();
+    for (CanvasObjectItem* item : std::as_const(fresh))
+        _selected_items.append(item);
+    _last_selected = fresh.isEmpty() ? nullptr : fresh.last();
+    _sync_guard = was_guarded;
+    if (changed)
+        emit selection_changed(fresh);
+}
+
 void SelectionManager::_on_object_registered(const QString&, CanvasObjectItem* item)
 {
     if (_suppress_registration || !item)

@@ -39,6 +39,9 @@ public:
     ItemList get_selected_items();
     CanvasObjectItem* get_last_selected();
     bool is_selected(const CanvasObjectItem* item) const;
+    // Takes the registry's selection now instead of at its deferred notice;
+    // `last` (when selected) becomes the last selected item.
+    void _sync_from_matrix(const QStringList& ids, CanvasObjectItem* last = nullptr);
     void freeze_selection();
     void unfreeze_selection();
 

@@ -123,3 +123,49 @@ TEST_F(ResizeScaleTest, FocusModeRefusesNonAnnotationsAndUnknownHandles)
     EXPECT_FALSE(handler->start_resizing(note, QStringLiteral("middle"), QPointF(10, 5), {note}));
     EXPECT_FALSE(matrix->interactive_lock_active());
 }
+
+// The rectangle arithmetic of one frame: aspect lock (led by the larger
+// proportional change on a corner, centred on an edge), flips that exchange
+// the handle and the start edges, and the aspect lock resting after a flip.
+TEST(ResizeRect, AspectLockFlipsAndClamps)
+{
+    struct Case
+    {
+        const char* handle;
+        QPointF point;
+        bool aspect;
+        QRectF expected;
+        const char* handle_after;
+    };
+    // Start: (0, 0, 100, 50), aspect 2.
+    const QList<Case> cases = {
+        {"bottom-right", {300, 60}, true, {0, 0, 300, 150}, "bottom-right"},   // width leads
+        {"bottom-right", {110, 150}, true, {0, 0, 300, 150}, "bottom-right"},  // height leads
+        {"top-left", {-100, 20}, true, {-100, -50, 200, 100}, "top-left"},    // opposite corner fixed
+        {"top", {50, -50}, true, {-50, -50, 200, 100}, "top"},                 // centred on the start centre
+        {"right", {200, 25}, true, {0, -25, 200, 100}, "right"},
+        {"left", {150, 25}, false, {100, 0, 50, 50}, "right"},                 // flipped, never mirrored
+        {"top-left", {130, 80}, false, {100, 50, 30, 30}, "bottom-right"},     // both ways
+        {"left", {160, 25}, true, {100, 10, 60, 30}, "right"},                 // the lock holds on the crossing frame
+        {"bottom", {50, 0}, false, {0, 0, 100, ResizeHandler::MIN_SIDE}, "bottom"},
+        {"left", {100, 25}, false, {100 - ResizeHandler::MIN_SIDE, 0, ResizeHandler::MIN_SIDE, 50}, "left"},
+    };
+    for (const Case& c : cases) {
+        ResizeHandler::Edges start{0, 0, 100, 50};
+        QString handle = QString::fromLatin1(c.handle);
+        const QRectF r = ResizeHandler::resized_rect(start, handle, c.point, c.aspect);
+        EXPECT_EQ(r, c.expected) << c.handle << " to " << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(handle, QString::fromLatin1(c.handle_after)) << c.handle;
+    }
+
+    // The frame after a flip starts from the exchanged edges: the cursor
+    // moving back across the old edge flips back.
+    ResizeHandler::Edges start{0, 0, 100, 50};
+    QString handle = QStringLiteral("left");
+    ResizeHandler::resized_rect(start, handle, QPointF(150, 25), false);
+    EXPECT_EQ(handle, QStringLiteral("right"));
+    EXPECT_EQ(ResizeHandler::resized_rect(start, handle, QPointF(120, 25), true), QRectF(100, 0, 20, 50))
+        << "the aspect lock rests after a flip";
+    EXPECT_EQ(ResizeHandler::resized_rect(start, handle, QPointF(40, 25), false), QRectF(40, 0, 60, 50));
+    EXPECT_EQ(handle, QStringLiteral("left"));
+}

@@ -93,7 +93,9 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
     _selection_manager = ctx.selection_manager;
     _undo_manager = ctx.undo_manager;
     _mode_manager = ctx.mode_manager;
-    _matrix = &MatrixSlideObjects::get_instance();
+    // The registry the items write through (the `matrix` slot, else the
+    // process-wide one), so a gesture's batch is the one its items see.
+    _matrix = ctx.matrix ? ctx.matrix.data() : &MatrixSlideObjects::get_instance();
 
     _viewport_controller = std::make_unique<ViewportController>(*this);
     _object_mounter = std::make_unique<StageObjectMounter>(*this);

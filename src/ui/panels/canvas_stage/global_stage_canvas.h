@@ -69,6 +69,7 @@ public:
 
     SelectionManager* selection_manager() const { return _selection_manager; }
     ModeManager* mode_manager() const { return _mode_manager; }
+    UndoManager* undo_manager() const { return _undo_manager; }
     ModeStageManager* stage_manager() const { return _stage_manager; }
     CanvasEventRouter* mouse_router() const { return _mouse_router; }
     DragDropManager* drag_drop_manager() const { return _drag_drop_manager; }

@@ -1,0 +1,195 @@
+#include "core/image_tools/selection_tool/hierarchy_handler.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/hierarchy.h"
+#include "core/diagnostics/logger.h"
+#include "core/image_tools/selection_tool/selection_hit_test.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/undo/editable_item.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.selection_tool.hierarchy_handler");
+
+bool flag_of(const CanvasObjectItem* item, bool EditableItem::*member, const char* property)
+{
+    if (!item)
+        return false;
+    if (const auto* editable = dynamic_cast<const EditableItem*>(item); editable && editable->*member)
+        return true;
+    return item->property(property).toBool();
+}
+
+bool is_map(const CanvasObjectItem* item) { return flag_of(item, &EditableItem::is_map, "is_map"); }
+bool is_flag_timeline(const CanvasObjectItem* item)
+{
+    return flag_of(item, &EditableItem::is_flag_timeline, "is_flag_timeline");
+}
+bool is_callout(const CanvasObjectItem* item) { return item && item->property("is_callout").toBool(); }
+bool is_marker(const CanvasObjectItem* item) { return item && item->property("is_marker").toBool(); }
+
+bool is_image(const CanvasObjectItem* item)
+{
+    if (!item || item->element_name() != QLatin1String("Image"))
+        return false;
+    const CanvasObjectContainer* container = item->container();
+    return !(container && container->is_internal());
+}
+
+bool has_ancestor(const QGraphicsItem* item, const QGraphicsItem* ancestor)
+{
+    for (const QGraphicsItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+QRectF scene_rect(const CanvasObjectItem* item)
+{
+    return selection_hit_test::content_scene_rect(item);
+}
+
+} // namespace
+
+HierarchyHandler::HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection)
+    : _registry(registry), _selection(selection)
+{
+}
+
+bool HierarchyHandler::is_container(const CanvasObjectItem* item)
+{
+    return item
+           && (item->is_pdf_page() || is_callout(item) || item->is_video() || is_flag_timeline(item) || is_map(item)
+               || is_image(item));
+}
+
+bool HierarchyHandler::is_target_container(const CanvasObjectItem* item)
+{
+    return item && (item->is_pdf_page() || is_flag_timeline(item) || is_map(item) || is_image(item));
+}
+
+bool HierarchyHandler::is_registered(const CanvasObjectItem* item) const
+{
+    if (!item)
+        return false;
+    if (_selection)
+        return _selection->get_all_items().contains(const_cast<CanvasObjectItem*>(item));
+    return _registry && !item->object_id().isEmpty() && _registry->get_controller(item->object_id());
+}
+
+CanvasObjectItem* HierarchyHandler::find_drop_target(CanvasObjectItem* item, QGraphicsView* view) const
+{
+    if (!item || is_container(item) || !view || !view->scene())
+        return nullptr;
+    const QRectF own = scene_rect(item);
+    const QString parent_id = item->parent_object_id();
+    CanvasObjectItem* first = nullptr;
+    for (QGraphicsItem* raw : view->scene()->items(Qt::DescendingOrder)) {
+        auto* candidate = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+        if (!candidate || candidate == item || !scene_rect(candidate).intersects(own))
+            continue;
+        if (is_callout(candidate) && !parent_id.isEmpty()
+            && candidate->property("_source_parent_id").toString() == parent_id)
+            return candidate;
+        if (!first && is_target_container(candidate) && !has_ancestor(candidate, item))
+            first = candidate;
+    }
+    return first;
+}
+
+void HierarchyHandler::update_drag_hint(CanvasObjectItem* item, QGraphicsView* view)
+{
+    CanvasObjectItem* target = find_drop_target(item, view);
+    if (target == _hinted_target.data())
+        return;
+    if (_hinted_target)
+        _hinted_target->set_drop_target_highlight(false);
+    if (target)
+        target->set_drop_target_highlight(true);
+    _hinted_target = target;
+}
+
+void HierarchyHandler::clear_drag_hint()
+{
+    if (_hinted_target)
+        _hinted_target->set_drop_target_highlight(false);
+    _hinted_target = nullptr;
+}
+
+bool HierarchyHandler::check_callout_drop(CanvasObjectItem* item, QGraphicsView* view)
+{
+    if (!item || !item->is_highlight() || item->is_pdf_page() || is_callout(item) || !view || !view->scene())
+        return false;
+    // Callout windows and their source regions come with the callout
+    // editing; until then no drop lands in one.
+    return false;
+}
+
+void HierarchyHandler::check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view)
+{
+    if (!item || !view || !view->scene() || item->_is_ejecting)
+        return;
+    if (const ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active())
+        return;
+    if (!is_registered(item))
+        return;
+    CanvasObjectItem* parent = item->parent_canvas_item();
+    if (parent && parent->is_pdf_page() && !item->pdf_page_id().isEmpty()
+        && item->pdf_page_id() == parent->pdf_page_id())
+        return;
+    if (parent && is_map(parent) && is_marker(item))
+        return;
+    const QRectF own = scene_rect(item);
+    if (is_container(item)) {
+        if (parent && !scene_rect(parent).contains(own.center()))
+            update_canvas_hierarchy(item, nullptr, view);
+        return;
+    }
+    if (parent && (parent->is_pdf_page() || is_callout(parent)) && !scene_rect(parent).intersects(own)) {
+        update_canvas_hierarchy(item, nullptr, view);
+        return;
+    }
+    CanvasObjectItem* target = nullptr;
+    for (QGraphicsItem* raw : view->scene()->items(own.center(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        auto* candidate = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+        if (!candidate || candidate == item || !candidate->isVisible()
+            || candidate->object_id() == QLatin1String("stage_canvas"))
+            continue;
+        if (!is_registered(candidate) || !is_target_container(candidate) || has_ancestor(candidate, item))
+            continue;
+        target = candidate;
+        break;
+    }
+    if (target) {
+        if (target != parent)
+            update_canvas_hierarchy(item, target, view);
+        return;
+    }
+    if (parent && !scene_rect(parent).intersects(own))
+        update_canvas_hierarchy(item, nullptr, view);
+}
+
+void HierarchyHandler::update_canvas_hierarchy(CanvasObjectItem* child, CanvasObjectItem* parent, QGraphicsView* view)
+{
+    if (!child || is_callout(parent))
+        return;
+    CanvasObjectItem* current = child->parent_canvas_item();
+    bool changed = false;
+    if (current && current->is_pdf_page() && !parent) {
+        hierarchy::eject_from_pdf(child);
+        changed = child->parentItem() != current;
+    } else {
+        changed = hierarchy::reparent_item(child, parent, view, true);
+    }
+    if (changed)
+        logger.debug(QStringLiteral("%1 now under %2")
+                         .arg(child->object_id(), parent ? parent->object_id() : QStringLiteral("the stage")));
+    if (_selection)
+        emit _selection->items_changed(_selection->get_all_items());
+}

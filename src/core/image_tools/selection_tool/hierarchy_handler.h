@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+
+class CanvasObjectItem;
+class MatrixSlideObjects;
+class QGraphicsItem;
+class QGraphicsView;
+class SelectionManager;
+
+// Parenthood of dragged objects: the drop-target rim while one object is
+// dragged, and on release the grouping of an annotation into the page,
+// image, map or flag timeline under its centre, or its move to the stage
+// once it has left its parent.
+class HierarchyHandler
+{
+public:
+    HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection);
+
+    // Pages, callouts, videos, flag timelines, maps and non-internal images.
+    static bool is_container(const CanvasObjectItem* item);
+    // What a drop may join: pages, flag timelines, maps, non-internal images.
+    static bool is_target_container(const CanvasObjectItem* item);
+
+    CanvasObjectItem* find_drop_target(CanvasObjectItem* item, QGraphicsView* view) const;
+    void update_drag_hint(CanvasObjectItem* item, QGraphicsView* view);
+    void clear_drag_hint();
+    // Places a highlight box dropped onto a callout window on the callout's
+    // source page. Callout windows do not exist yet: nothing is placed.
+    bool check_callout_drop(CanvasObjectItem* item, QGraphicsView* view);
+    void check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view);
+    // Under `parent`, or to the stage when it is null; the scene position is
+    // kept and the case file records the new parent.
+    void update_canvas_hierarchy(CanvasObjectItem* child, CanvasObjectItem* parent, QGraphicsView* view);
+
+    CanvasObjectItem* hinted_target() const { return _hinted_target.data(); }
+
+private:
+    bool is_registered(const CanvasObjectItem* item) const;
+
+    QPointer<MatrixSlideObjects> _registry;
+    QPointer<SelectionManager> _selection;
+    QPointer<CanvasObjectItem> _hinted_target;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include "core/image_tools/selection_tool/selection_overlay_item.h"
+
+class MatrixSlideObjects;
+class QGraphicsView;
+class QMouseEvent;
+class SelectionManager;
+
+// The gestures that start on empty canvas in select mode. The rectangular
+// marquee ("default", "rect") selects the objects whose centre it encloses,
+// with live hover feedback; the other subtypes (ellipse, lasso, column, row,
+// brush) follow the same start/update/finish protocol and are added here.
+class SelectionHandler
+{
+public:
+    SelectionHandler(MatrixSlideObjects* registry, SelectionManager* selection);
+    ~SelectionHandler();
+
+    static bool is_marquee(const QString& subtype);
+
+    void start_selection(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
+    // Brush strokes come with the paintbrush; false: nothing was started.
+    bool start_paintbrush(QMouseEvent* event, QGraphicsView* view);
+    void update_selection(QGraphicsView* view, QMouseEvent* event, const QString& subtype);
+    // Applies the gesture, then always cleans up.
+    void finish_selection(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
+    void cleanup();
+    void cancel() { cleanup(); }
+
+    SelectionOverlayItem* overlay() const { return _overlay_item.data(); }
+    QSet<QString> hovered_ids() const { return _prev_hover_ids; }
+
+    bool _is_selecting = false;
+    bool drawing = false;
+
+private:
+    void apply(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
+    void set_hover(const QSet<QString>& ids, bool on);
+    void clear_hover();
+
+    QPointer<MatrixSlideObjects> _registry;
+    QPointer<SelectionManager> _selection;
+    QPointF _start_pos;
+    QPainterPath _current_path;
+    QPointer<SelectionOverlayItem> _overlay_item;
+    QSet<QString> _prev_hover_ids;
+};

@@ -1,0 +1,634 @@
+#include "core/image_tools/selection_tool/selection_tool.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/canvas/selectable_line_base_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/selection_tool/drag_reparent_command.h"
+#include "core/image_tools/selection_tool/selection_hit_test.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/resize_scale_manager.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/canvas/scene_sync_service.h"
+#include "core/undo/delete_item_command.h"
+#include "core/undo/editable_item.h"
+#include "core/undo/item_command_steps.h"
+#include "core/undo/move_item_command.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.selection_tool.selection_tool");
+
+constexpr double LINE_TOLERANCE = 10.0;
+constexpr double DEFAULT_HEAD_SIZE = 14.0;
+constexpr int FORBIDDEN_CURSOR_MS = 200;
+
+QString what_of(const std::exception& e)
+{
+    return redact_text(QString::fromUtf8(e.what()));
+}
+
+QPointF scene_pos_of(QGraphicsView* view, QMouseEvent* event)
+{
+    return view->mapToScene(event->position().toPoint());
+}
+
+double feedback_radius(const QRectF& r)
+{
+    return std::max(600.0, 1.5 * std::hypot(r.width(), r.height()) + 200);
+}
+
+UndoManager& undo_stack()
+{
+    if (UndoManager* undo = context().undo_manager.data())
+        return *undo;
+    return UndoManager::get_instance();
+}
+
+ModeManager* modes_of(const QPointer<ModeManager>& own)
+{
+    return own ? own.data() : context().mode_manager.data();
+}
+
+bool focus_active(const QPointer<ModeManager>& own)
+{
+    const ModeManager* modes = modes_of(own);
+    return modes && modes->is_focus_active();
+}
+
+bool is_map(const QGraphicsItem* raw)
+{
+    const QGraphicsObject* object = raw ? raw->toGraphicsObject() : nullptr;
+    if (!object)
+        return false;
+    if (const auto* editable = dynamic_cast<const EditableItem*>(object); editable && editable->is_map)
+        return true;
+    return object->property("is_map").toBool();
+}
+
+double distance_to_segment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    if (len2 <= 0)
+        return QLineF(p, a).length();
+    const double t = std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0);
+    return QLineF(p, a + t * ab).length();
+}
+
+} // namespace
+
+SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, QObject* parent)
+    : BaseTool(router, selection, parent)
+{
+    if (!matrix)
+        matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    _drag = std::make_unique<DragHandler>(matrix.data(), selection);
+    _resize = &ResizeScaleManager::get_instance(matrix.data(), selection);
+    _select = std::make_unique<SelectionHandler>(matrix.data(), selection);
+    _hierarchy = std::make_unique<HierarchyHandler>(matrix.data(), selection);
+}
+
+SelectionTool::~SelectionTool() = default;
+
+MatrixSlideObjects* SelectionTool::reg() const
+{
+    return matrix ? matrix.data() : &MatrixSlideObjects::get_instance();
+}
+
+QList<CanvasObjectItem*> SelectionTool::selected_items() const
+{
+    return selection_manager ? selection_manager->get_selected_items() : QList<CanvasObjectItem*>{};
+}
+
+bool SelectionTool::is_resizing() const
+{
+    return _resize && _resize->_is_resizing();
+}
+
+void SelectionTool::schedule_scene_selection_sync(QGraphicsView* view)
+{
+    // Qt's own press and release handling of an item (run after the tool,
+    // since presses on objects stay unconsumed) clears or toggles the scene's
+    // selection by its own rules; the registry's selection is the one that
+    // counts, so the scene is brought back to it once the event is done.
+    QPointer<QGraphicsView> guard(view);
+    QPointer<MatrixSlideObjects> registry(reg());
+    QTimer::singleShot(0, this, [guard, registry]() {
+        if (!guard || !guard->scene() || !registry)
+            return;
+        for (QGraphicsItem* raw : guard->scene()->items()) {
+            auto* item = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+            if (!item || item->object_id().isEmpty() || !(item->flags() & QGraphicsItem::ItemIsSelectable))
+                continue;
+            const bool wanted = registry->is_selected(item->object_id());
+            if (item->isSelected() != wanted)
+                item->setSelected(wanted);
+        }
+    });
+}
+
+void SelectionTool::sync_flags()
+{
+    _is_dragging = _drag->_is_dragging;
+    _is_selecting = _select->_is_selecting;
+    drawing = _select->drawing;
+    is_interacting = _is_dragging || is_resizing();
+}
+
+// ---- protocol ---------------------------------------------------------------
+
+bool SelectionTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) { return press(view, event); }
+bool SelectionTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) { return move(view, event); }
+bool SelectionTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) { return release(view, event); }
+bool SelectionTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    return double_click(view, event);
+}
+
+bool SelectionTool::press(QGraphicsView* view, QMouseEvent* event)
+{
+    bool consumed = false;
+    try {
+        consumed = do_press(view, event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("press failed: %1").arg(what_of(e)));
+    }
+    sync_flags();
+    return consumed;
+}
+
+bool SelectionTool::move(QGraphicsView* view, QMouseEvent* event)
+{
+    bool consumed = false;
+    try {
+        consumed = do_move(view, event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("move failed: %1").arg(what_of(e)));
+    }
+    sync_flags();
+    return consumed;
+}
+
+bool SelectionTool::release(QGraphicsView* view, QMouseEvent* event)
+{
+    bool consumed = false;
+    try {
+        consumed = do_release(view, event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("release failed: %1").arg(what_of(e)));
+        // Whatever failed, no item stays marked as in interaction.
+        for (CanvasObjectItem* item : selected_items())
+            item->_is_interacting = false;
+        _drag->cancel();
+        _select->cleanup();
+    }
+    sync_flags();
+    return consumed;
+}
+
+bool SelectionTool::double_click(QGraphicsView* view, QMouseEvent* event)
+{
+    bool consumed = false;
+    try {
+        consumed = do_double_click(view, event);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("double-click failed: %1").arg(what_of(e)));
+    }
+    sync_flags();
+    return consumed;
+}
+
+void SelectionTool::set_subtype(const QString& subtype)
+{
+    if (subtype == _subtype)
+        return;
+    _select->cleanup();
+    _subtype = subtype;
+    sync_flags();
+}
+
+bool SelectionTool::cancel_drawing()
+{
+    const bool was_busy = drawing || _drag->_is_dragging || is_resizing() || _select->_is_selecting;
+    BaseTool::cancel_drawing();
+    _subtype = QStringLiteral("default");
+    _press_placements.clear();
+    _drag->cancel();
+    _resize->cancel();
+    _select->cancel();
+    sync_flags();
+    return was_busy;
+}
+
+void SelectionTool::on_mode_changed(const QString& mode)
+{
+    BaseTool::on_mode_changed(mode);
+    if (mode == QLatin1String(AppMode::PAINTBRUSH))
+        set_subtype(QStringLiteral("paintbrush"));
+}
+
+// ---- press --------------------------------------------------------------------
+
+CanvasObjectItem* SelectionTool::pick_clone(const QString& id, const QPointF& scene_pos) const
+{
+    const CloneList* clones = reg()->get_controller(id);
+    if (!clones)
+        return nullptr;
+    CanvasObjectItem* first = nullptr;
+    for (const QPointer<CanvasObjectItem>& clone : *clones) {
+        if (!clone)
+            continue;
+        if (!first)
+            first = clone.data();
+        if (clone->sceneBoundingRect().contains(scene_pos))
+            return clone.data();
+    }
+    return first;
+}
+
+bool SelectionTool::_click_near_line(const CanvasObjectItem* item, const QPointF& scene_pos)
+{
+    if (!item)
+        return false;
+    const auto line = item->item_line();
+    if (!line)
+        return true;
+    const QPointF a = item->mapToScene(line->p1());
+    const QPointF b = item->mapToScene(line->p2());
+    const QPen pen = item->pen();
+    const double width = pen.style() == Qt::NoPen ? 2.0 : pen.widthF();
+    if (distance_to_segment(scene_pos, a, b) <= std::max(LINE_TOLERANCE, width / 2 + 6.0))
+        return true;
+    QString start_head, end_head;
+    if (const auto* line_item = qobject_cast<const SelectableLineBaseItem*>(item)) {
+        start_head = line_item->start_head();
+        end_head = line_item->end_head();
+    }
+    double head = DEFAULT_HEAD_SIZE;
+    if (const QVariant size = item->property("_head_size"); size.isValid())
+        head = size.toDouble();
+    const auto headed = [](const QString& style) { return !style.isEmpty() && style != QLatin1String("none"); };
+    return (headed(start_head) && QLineF(scene_pos, a).length() <= head)
+           || (headed(end_head) && QLineF(scene_pos, b).length() <= head);
+}
+
+bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
+{
+    if (!view || !event || !view->scene())
+        return false;
+    QGraphicsScene* scene = view->scene();
+    const QList<QGraphicsItem*> under = view->items(event->position().toPoint());
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    ModeManager* modes = modes_of(mode_manager);
+    MatrixSlideObjects* registry = reg();
+
+    if (event->button() == Qt::LeftButton) {
+        if (modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH)) {
+            if (auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view); canvas_view && _is_handle_hit(canvas_view, event))
+                return false;
+            _select->start_paintbrush(event, view);
+            _subtype = QStringLiteral("paintbrush");
+            return true;
+        }
+        const QPointF point = scene_pos_of(view, event);
+        QStringList priority;
+        if ((modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT)) || focus_active(mode_manager))
+            priority = {QStringLiteral("ANNOTATION"), QStringLiteral("SHAPE")};
+        std::optional<QString> id = selection_hit_test::get_id_at(scene, point, priority, registry);
+        CanvasObjectItem* hit = id ? pick_clone(*id, point) : nullptr;
+        // A press in the empty part of a line's box is not a press on the line.
+        if (hit && hit->item_line() && !_click_near_line(hit, point)) {
+            id.reset();
+            hit = nullptr;
+        }
+        if (id && !hit)
+            return false;
+        // Flag, map and slide-link gestures and the callout portal edit take
+        // their presses here once those objects exist.
+        if (hit) {
+            if (!registry->is_selected(*id)) {
+                hit->_is_interacting = true;
+                if (!shift) {
+                    for (CanvasObjectItem* other : selected_items()) {
+                        other->_is_interacting = false;
+                        other->setSelected(false);
+                    }
+                }
+                registry->select(*id, !shift);
+            }
+            if (selection_manager)
+                selection_manager->_sync_from_matrix(registry->get_selection(), hit);
+            registry->promote_controller(*id, hit);
+            hit->_is_interacting = true;
+            const QPointF local = hit->mapFromScene(point);
+            hit->update_handles(); // handle areas follow the current zoom
+            const std::optional<QString> handle = hit->get_handle_at(local);
+            hit->setProperty("_grab_local", local);
+
+            const QList<CanvasObjectItem*> selected = selected_items();
+            _press_placements.clear();
+            for (CanvasObjectItem* item : selected)
+                _press_placements.append({item, DragHandler::placement_of(item)});
+            if (handle) {
+                if (!_resize->start_resizing(hit, *handle, point, selected))
+                    logger.debug(QStringLiteral("resize of %1 refused").arg(*id));
+            } else {
+                // Focus mode's position lock keeps what may not move in place.
+                _drag->start_drag(selected, point);
+                for (CanvasObjectItem* item : selected)
+                    _raise_for_drag(item);
+            }
+            registry->begin_batch_update();
+            if (!is_resizing()) {
+                const QRectF r = hit->sceneBoundingRect();
+                grid_system::start_drag_feedback(r.center(), feedback_radius(r));
+            }
+            view->setDragMode(QGraphicsView::NoDrag);
+            schedule_scene_selection_sync(view);
+            return false;
+        }
+    }
+
+    if (focus_active(mode_manager))
+        return _handle_focus_press(view, event, under);
+
+    if (!shift) {
+        for (CanvasObjectItem* item : selected_items())
+            item->_is_interacting = false;
+        registry->clear_selection();
+        if (selection_manager)
+            selection_manager->_sync_from_matrix({});
+    }
+    _select->start_selection(event, view, _subtype);
+    return true;
+}
+
+bool SelectionTool::_handle_focus_press(QGraphicsView*, QMouseEvent* event, const QList<QGraphicsItem*>& under)
+{
+    bool overlay = false, handle = false, crop = false, focus_tool = false;
+    for (QGraphicsItem* raw : under) {
+        const QGraphicsObject* object = raw->toGraphicsObject();
+        if (!object)
+            continue;
+        const bool is_tool = object->property("is_focus_tool").toBool();
+        handle = handle || (is_tool && object->property("is_handle").toBool());
+        crop = crop || object->property("is_focus_crop_rect").toBool();
+        overlay = overlay || object->property("is_focus_overlay").toBool();
+        focus_tool = focus_tool || is_tool;
+    }
+    if (overlay && !handle && !crop) {
+        const ModeManager* modes = modes_of(mode_manager);
+        if (!event->modifiers().testFlag(Qt::ShiftModifier) && !(modes && modes->is_transitioning())) {
+            reg()->clear_selection();
+            if (selection_manager)
+                selection_manager->_sync_from_matrix({});
+        }
+        return true;
+    }
+    if (handle || crop || focus_tool)
+        return false;
+    return true;
+}
+
+// ---- move ---------------------------------------------------------------------
+
+bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
+{
+    if (!view || !event)
+        return false;
+    if (_select->_is_selecting) {
+        _select->update_selection(view, event, _subtype);
+        return true;
+    }
+    if (is_resizing() && _resize->_active_handle()) {
+        CanvasObjectItem* primary = selection_manager ? selection_manager->get_last_selected() : nullptr;
+        if (!primary)
+            return false;
+        _resize->do_resize(primary, scene_pos_of(view, event));
+        return true;
+    }
+    if (_drag->_is_dragging) {
+        const bool moved = _drag->do_drag(scene_pos_of(view, event));
+        const QList<CanvasObjectItem*> selected = selected_items();
+        if (selected.size() == 1)
+            _hierarchy->update_drag_hint(selected.first(), view);
+        return moved;
+    }
+    return false;
+}
+
+// ---- release ------------------------------------------------------------------
+
+void SelectionTool::stamp_interaction(const QList<CanvasObjectItem*>& selected) const
+{
+    const double now = item_command_steps::now_seconds();
+    QSet<CanvasObjectItem*> stamped;
+    const auto stamp = [&](CanvasObjectItem* item) {
+        if (item && !stamped.contains(item)) {
+            item->_last_interaction_time = now;
+            stamped.insert(item);
+        }
+    };
+    for (CanvasObjectItem* item : selected) {
+        stamp(item);
+        if (CanvasObjectItem* parent = item->parent_canvas_item(); parent && parent->is_pdf_page())
+            for (QGraphicsItem* child : parent->childItems())
+                stamp(qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()));
+    }
+}
+
+void SelectionTool::push_drag_step(const DragHandler::Result& result)
+{
+    // A gesture that changed a parent is undone with its parents; a plain
+    // move is a plain move command.
+    QList<DragReparentCommand::Entry> entries;
+    bool parent_changed = false;
+    for (const auto& [item, before] : std::as_const(_press_placements)) {
+        if (!item)
+            continue;
+        const DragHandler::Placement after = DragHandler::placement_of(item);
+        const bool reparented = after.parent.data() != before.parent.data();
+        if (!reparented && after.pos == before.pos)
+            continue;
+        parent_changed = parent_changed || reparented;
+        entries.append({item, before, after});
+    }
+    if (parent_changed) {
+        undo_stack().push(new DragReparentCommand(entries));
+        return;
+    }
+    if (result.items.isEmpty())
+        return;
+    QList<QGraphicsObject*> items;
+    for (CanvasObjectItem* item : result.items)
+        items.append(item);
+    undo_stack().push(new MoveItemCommand(items, result.old_positions, result.new_positions));
+}
+
+bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
+{
+    if (!view || !event)
+        return false;
+    MatrixSlideObjects* registry = reg();
+    const bool was_resizing = is_resizing();
+    if (was_resizing)
+        _resize->stop_resizing(selection_manager ? selection_manager->get_last_selected() : nullptr);
+
+    QList<CanvasObjectItem*> selected = selected_items();
+    stamp_interaction(selected);
+    if (registry->is_batch_updating()) {
+        CanvasObjectItem* last = selection_manager ? selection_manager->get_last_selected() : nullptr;
+        registry->end_batch_update(last ? last->object_id() : QString());
+    }
+
+    struct ClearInteraction
+    {
+        SelectionTool* tool;
+        ~ClearInteraction()
+        {
+            for (CanvasObjectItem* item : tool->selected_items())
+                item->_is_interacting = false;
+        }
+    } clear_interaction{this};
+
+    const bool selecting = _select->_is_selecting;
+    DragHandler::Result dragged;
+    if (!was_resizing && _drag->_is_dragging)
+        dragged = _drag->finish_drag();
+
+    if (!was_resizing && !_press_placements.isEmpty()) {
+        if (!selecting && !focus_active(mode_manager) && selected.size() == 1
+            && !_hierarchy->check_callout_drop(selected.first(), view))
+            _hierarchy->check_auto_grouping(selected.first(), view);
+        if (!selecting) {
+            for (CanvasObjectItem* item : selected) {
+                if (!item || item->property("is_marker").toBool() || !is_map(item->parentItem()))
+                    continue;
+                auto* map = qobject_cast<CanvasObjectItem*>(item->parentItem()->toGraphicsObject());
+                if (map && !selection_hit_test::content_scene_rect(map).intersects(
+                               selection_hit_test::content_scene_rect(item)))
+                    _hierarchy->update_canvas_hierarchy(item, nullptr, view);
+            }
+        }
+        push_drag_step(dragged);
+    }
+    _press_placements.clear();
+    _hierarchy->clear_drag_hint();
+
+    selected = selected_items();
+    for (CanvasObjectItem* item : selected) {
+        if (item->object_id().isEmpty() || item->_is_loading_registry || !registry->has_object(item->object_id()))
+            continue;
+        CoordinateEngine::commit_pdf_child(*item);
+        registry->end_batch_update(item->object_id(), {}, {}, item);
+        item->_sync_parent_pdf();
+    }
+    for (CanvasObjectItem* item : selected)
+        SceneSyncService::get_instance().request_final_sync(item);
+    stamp_interaction(selected);
+    if (!was_resizing)
+        _settle_after_drag(selected);
+    grid_system::stop_drag_feedback();
+    if (selecting)
+        _select->finish_selection(event, view, _subtype);
+    schedule_scene_selection_sync(view);
+    return false;
+}
+
+// ---- double-click ---------------------------------------------------------------
+
+bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
+{
+    if (!view || !event || !view->scene())
+        return false;
+    ModeManager* modes = modes_of(mode_manager);
+    if (modes && modes->is_exit_cooldown_active()) {
+        view->setCursor(Qt::ForbiddenCursor);
+        QPointer<QGraphicsView> guard(view);
+        QTimer::singleShot(FORBIDDEN_CURSOR_MS, view, [guard]() {
+            if (guard)
+                guard->unsetCursor();
+        });
+        return true;
+    }
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const QPointF point = scene_pos_of(view, event);
+    const std::optional<QString> id = selection_hit_test::get_id_at(view->scene(), point, {}, reg());
+    CanvasObjectItem* hit = id ? pick_clone(*id, point) : nullptr;
+    if (hit)
+        reg()->promote_controller(*id, hit);
+
+    if (modes && modes->is_focus_active()) {
+        // Leaving the editor belongs to focus mode; its text boxes and
+        // timelines take their own double-clicks there.
+        return false;
+    }
+    if (!hit)
+        return false;
+    const std::optional<QVariantMap> metadata = reg()->get_metadata(*id);
+    if (metadata && metadata->value(QStringLiteral("interaction")).toMap().value(QStringLiteral("is_locked")).toBool())
+        return true;
+    if (hit->metaObject()->indexOfMethod("start_editing()") >= 0) {
+        QMetaObject::invokeMethod(hit, "start_editing");
+        return true;
+    }
+    if (hit->is_highlight()) {
+        if (QGraphicsScene* scene = hit->scene()) {
+            SelectionManager* selection =
+                context().selection_manager ? context().selection_manager.data() : selection_manager.data();
+            UndoManager& undo = undo_manager ? *undo_manager : undo_stack();
+            undo.push(new DeleteItemCommand({hit}, scene, selection, QStringLiteral("Delete Highlight Box")));
+        }
+        return true;
+    }
+    return _focus_entry ? _focus_entry(hit) : false;
+}
+
+// ---- raise and settle -------------------------------------------------------------
+
+void SelectionTool::_raise_for_drag(CanvasObjectItem* item)
+{
+    if (!item)
+        return;
+    item->setProperty("_pre_drag_z", item->zValue());
+    item->setProperty("_drag_z_boost", DRAG_Z);
+    if (auto* highlight = dynamic_cast<SelectableHighlightItem*>(item))
+        highlight->set_drag_boost(DRAG_Z);
+    item->setZValue(DRAG_Z);
+}
+
+void SelectionTool::_settle_after_drag(const QList<CanvasObjectItem*>& selected)
+{
+    for (CanvasObjectItem* item : selected) {
+        if (!item || !item->property("_drag_z_boost").isValid())
+            continue;
+        item->setProperty("_drag_z_boost", QVariant());
+        if (auto* highlight = dynamic_cast<SelectableHighlightItem*>(item)) {
+            highlight->set_drag_boost(std::nullopt);
+            highlight->setZValue(0); // its z lock turns this into its own z
+            continue;
+        }
+        const QVariant before = item->property("_pre_drag_z");
+        item->setZValue(before.isValid() ? before.toDouble() : item->zValue());
+    }
+}

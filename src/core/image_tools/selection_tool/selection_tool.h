@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/image_tools/selection_tool/drag_handler.h"
+#include "core/image_tools/selection_tool/hierarchy_handler.h"
+#include "core/image_tools/selection_tool/selection_handler.h"
+#include "core/image_tools/tools/base_tool.h"
+
+#include <QLineF>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CanvasObjectItem;
+class GlobalStageCanvas;
+class MouseRouter;
+class QGraphicsView;
+class ResizeScaleManager;
+class SelectionManager;
+
+// The pointer tool of select, focus and paintbrush mode: decides what a left
+// press is about (a handle, an object, a line, empty canvas), starts the
+// matching gesture, drives it and, at the release, writes the registry,
+// pushes one undo step and regroups objects into or out of pages. Presses
+// on objects stay unconsumed so that Qt still delivers them to the objects.
+class SelectionTool : public BaseTool
+{
+    Q_OBJECT
+
+public:
+    static constexpr double DRAG_Z = 1000000.0;
+
+    SelectionTool(MouseRouter* router, SelectionManager* selection_manager, QObject* parent = nullptr);
+    ~SelectionTool() override;
+
+    bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+
+    bool cancel_drawing() override;
+    void on_mode_changed(const QString& mode) override;
+    QString get_tool_mode() const override { return QStringLiteral("select"); }
+    QString subtype() const override { return _subtype; }
+    void set_subtype(const QString& subtype) override;
+
+    // The view-independent forms the router-less callers use (tests, other
+    // views); each answers whether the event was consumed.
+    bool press(QGraphicsView* view, QMouseEvent* event);
+    bool move(QGraphicsView* view, QMouseEvent* event);
+    bool release(QGraphicsView* view, QMouseEvent* event);
+    bool double_click(QGraphicsView* view, QMouseEvent* event);
+
+    // Whether a press at the scene point counts as a press on the line:
+    // within max(10, pen / 2 + 6) of the stroke, or on a headed end.
+    static bool _click_near_line(const CanvasObjectItem* item, const QPointF& scene_pos);
+
+    // Entering focus mode on a double-clicked object belongs to focus mode;
+    // without this hook the double-click is left to the view. True: consumed.
+    using FocusEntry = std::function<bool(CanvasObjectItem* target)>;
+    void set_focus_entry(FocusEntry entry) { _focus_entry = std::move(entry); }
+
+    DragHandler& drag_handler() { return *_drag; }
+    HierarchyHandler& hierarchy_handler() { return *_hierarchy; }
+    SelectionHandler& selection_handler() { return *_select; }
+    ResizeScaleManager& resize_manager() { return *_resize; }
+
+    // The gesture flags the router and the view read, kept equal to the
+    // handlers' own after every event.
+    bool is_resizing() const;
+
+private:
+    bool do_press(QGraphicsView* view, QMouseEvent* event);
+    bool do_move(QGraphicsView* view, QMouseEvent* event);
+    bool do_release(QGraphicsView* view, QMouseEvent* event);
+    bool do_double_click(QGraphicsView* view, QMouseEvent* event);
+    bool _handle_focus_press(QGraphicsView* view, QMouseEvent* event, const QList<QGraphicsItem*>& under);
+    CanvasObjectItem* pick_clone(const QString& id, const QPointF& scene_pos) const;
+    void push_drag_step(const DragHandler::Result& result);
+    void stamp_interaction(const QList<CanvasObjectItem*>& selected) const;
+    void _raise_for_drag(CanvasObjectItem* item);
+    void _settle_after_drag(const QList<CanvasObjectItem*>& selected);
+    void sync_flags();
+    void schedule_scene_selection_sync(QGraphicsView* view);
+    MatrixSlideObjects* reg() const;
+    QList<CanvasObjectItem*> selected_items() const;
+
+    QString _subtype = QStringLiteral("default");
+    std::unique_ptr<DragHandler> _drag;
+    ResizeScaleManager* _resize = nullptr;
+    std::unique_ptr<SelectionHandler> _select;
+    std::unique_ptr<HierarchyHandler> _hierarchy;
+    // Each selected item's placement at the press, for the gesture's undo step.
+    QList<QPair<QPointer<CanvasObjectItem>, DragHandler::Placement>> _press_placements;
+    FocusEntry _focus_entry;
+};

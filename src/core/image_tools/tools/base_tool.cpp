@@ -1,0 +1,394 @@
+#include "core/image_tools/tools/base_tool.h"
+
+#include "core/annotations/annotation_manager.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/input/mouse_router.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "core/undo/add_item_command.h"
+#include "core/undo/item_command_steps.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.tools.base_tool");
+
+CanvasObjectItem* as_object(QGraphicsItem* item)
+{
+    QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
+    return qobject_cast<CanvasObjectItem*>(object);
+}
+
+QString id_of(QGraphicsItem* item)
+{
+    if (CanvasObjectItem* object = as_object(item)) {
+        QString id = object->id();
+        if (id.isEmpty())
+            id = object->object_id();
+        return id == QLatin1String("no_id") ? QString() : id;
+    }
+    return {};
+}
+
+bool usable(QGraphicsItem* item)
+{
+    return item->isVisible() && item->isEnabled();
+}
+
+bool flag(QGraphicsItem* item, const char* name)
+{
+    QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
+    return object && object->property(name).toBool();
+}
+
+bool is_internal(CanvasObjectItem* item)
+{
+    return flag(item, "is_internal") || (item->container() && item->container()->is_internal());
+}
+
+bool is_callout(CanvasObjectItem* item)
+{
+    return flag(item, "is_callout") || item->element_name() == QLatin1String("Callout");
+}
+
+bool is_page(QGraphicsItem* item)
+{
+    CanvasObjectItem* object = as_object(item);
+    return object && object->is_pdf_page();
+}
+
+QString what_of(const std::exception& e)
+{
+    return redact_text(QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+BaseTool::BaseTool(GlobalStageCanvas* canvas_view, SelectionManager* selection, UndoManager* undo, ModeManager* modes,
+                   QObject* parent)
+    : ToolHandler(parent), canvas(canvas_view), selection_manager(selection), undo_manager(undo), mode_manager(modes)
+{
+    matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    connect_mode_manager();
+}
+
+BaseTool::BaseTool(MouseRouter* router, SelectionManager* selection, QObject* parent)
+    : ToolHandler(parent), selection_manager(selection), mouse_router(router)
+{
+    GlobalStageCanvas* view = qobject_cast<GlobalStageCanvas*>(parent);
+    canvas = view ? view : context().canvas.data();
+    matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    mode_manager = context().mode_manager ? context().mode_manager.data() : ModeManager::get_instance();
+    connect_mode_manager();
+}
+
+BaseTool::~BaseTool() = default;
+
+void BaseTool::connect_mode_manager()
+{
+    if (mode_manager)
+        connect(mode_manager, &ModeManager::mode_changed, this, &BaseTool::on_mode_changed);
+}
+
+MatrixSlideObjects& BaseTool::registry() const
+{
+    return matrix ? *matrix : MatrixSlideObjects::get_instance();
+}
+
+bool BaseTool::mouse_press_event(GlobalStageCanvas*, QMouseEvent*)
+{
+    return false;
+}
+
+bool BaseTool::mouse_move_event(GlobalStageCanvas*, QMouseEvent*)
+{
+    return false;
+}
+
+bool BaseTool::mouse_release_event(GlobalStageCanvas*, QMouseEvent*)
+{
+    return false;
+}
+
+bool BaseTool::cancel_drawing()
+{
+    if (!drawing)
+        return false;
+    drawing = false;
+    return true;
+}
+
+void BaseTool::on_mode_changed(const QString& mode)
+{
+    if (mode == get_tool_mode())
+        return;
+    try {
+        if (drawing)
+            cancel_drawing();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("cancelling the gesture failed: %1").arg(what_of(e)));
+    }
+    is_persistent = false;
+}
+
+void BaseTool::reset_persistence()
+{
+    is_persistent = false;
+}
+
+void BaseTool::_ensure_visible_on_press(QGraphicsItem* target_parent)
+{
+    if (!is_page(target_parent))
+        return;
+    if (AnnotationManager* annotations = AnnotationManager::get_instance())
+        annotations->cancel_ensure_annotations_visible(as_object(target_parent));
+}
+
+void BaseTool::_ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed)
+{
+    if (!is_page(target_parent))
+        return;
+    AnnotationManager* annotations = AnnotationManager::get_instance();
+    if (!annotations)
+        return;
+    if (confirmed)
+        annotations->ensure_annotations_visible_for_item(as_object(target_parent), true);
+    else
+        annotations->cancel_ensure_annotations_visible(as_object(target_parent));
+}
+
+void BaseTool::_commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
+{
+    if (!item)
+        return;
+    QPointer<CanvasObjectItem> guard(item);
+    QPointer<QObject> parent_guard(parent ? parent->toGraphicsObject() : nullptr);
+    const bool parent_is_object = parent && parent->toGraphicsObject();
+    item->_is_interacting = true;
+    item->_is_reparenting = true;
+    item->_last_interaction_time = item_command_steps::now_seconds();
+    try {
+        CanvasObjectItem* live_parent = item->parent_canvas_item();
+        std::optional<QString> parent_id;
+        if (live_parent && live_parent->is_pdf_page())
+            parent_id = live_parent->id();
+        registry().update_node_pos(item->object_id(), item->pos(), parent_id);
+        item->setProperty("is_stage_object", !parent_id.has_value());
+        CoordinateEngine::commit_pdf_child(*item);
+        if (!parent_is_object || parent_guard)
+            _ensure_visible_on_release(parent, true);
+        if (live_parent && flag(live_parent, "is_map")) {
+            // A map that cannot anchor the child does not stop the commit.
+            if (!QMetaObject::invokeMethod(live_parent, "anchor_child", Q_ARG(QObject*, item)))
+                logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
+        }
+        item->set_is_draft(false);
+        item->_last_interaction_time = item_command_steps::now_seconds();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("committing a drawn object failed: %1").arg(what_of(e)));
+    }
+    if (guard) {
+        guard->_is_interacting = false;
+        guard->_is_reparenting = false;
+    }
+}
+
+void BaseTool::_push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
+{
+    if (undo_manager) {
+        QGraphicsScene* scene = view ? view->scene() : (canvas ? canvas->scene() : nullptr);
+        if (scene && item)
+            undo_manager->push(new AddItemCommand({item}, scene, selection_manager,
+                                                  description.isEmpty() ? qh::tr("Add Item") : description));
+    } else if (item && selection_manager) {
+        selection_manager->select_item(item, true);
+    } else if (item) {
+        registry().select(item->object_id(), true);
+    }
+    if (item && selection_manager)
+        selection_manager->notify_selection();
+}
+
+void BaseTool::_finish_drawing(GlobalStageCanvas* view)
+{
+    drawing = false;
+    registry().set_in_drawing_mode(false);
+    if (view) {
+        view->adjust_scene_rect();
+        view->viewport()->update();
+    }
+    if (!is_persistent && mode_manager)
+        return_to_select();
+}
+
+void BaseTool::return_to_select()
+{
+    // The mode manager refuses changes while a registry batch is open. The
+    // add command's selection closes the view's batch; without it (no undo or
+    // selection manager) the batch stays open until the view's release
+    // handling ends, so the change waits for the next event-loop turn rather
+    // than being lost and leaving a one-shot tool armed.
+    if (!registry().is_batch_updating()) {
+        mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+        return;
+    }
+    const QString mode = get_tool_mode();
+    QPointer<BaseTool> self(this);
+    QTimer::singleShot(0, this, [self, mode] {
+        if (!self || !self->mode_manager || self->is_persistent || self->drawing)
+            return;
+        if (!mode.isEmpty() && self->mode_manager->current_mode() != mode)
+            return;
+        try {
+            self->mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("returning to select mode failed: %1").arg(what_of(e)));
+        }
+    });
+}
+
+void BaseTool::_sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_parent)
+{
+    CanvasObjectItem* page = as_object(target_parent);
+    if (!item || !page || !page->is_pdf_page() || !item->container())
+        return;
+    CanvasObjectContainer* container = item->container();
+    if (!page->file_path().isEmpty())
+        container->properties.insert(QStringLiteral("source_document"), page->file_path());
+    container->properties.insert(QStringLiteral("pdf_book_id"), item->pdf_book_id());
+    container->properties.insert(QStringLiteral("pdf_page_id"), item->pdf_page_id());
+    container->set_page_number(item->pdf_page_num());
+}
+
+bool BaseTool::_is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const
+{
+    GlobalStageCanvas* v = view ? view : canvas.data();
+    if (!v || !v->scene() || !event)
+        return false;
+    const QPointF scene_pos = v->mapToScene(event->position().toPoint());
+    // Handles stand outside the content shape, inside the bounding rectangle.
+    const QList<QGraphicsItem*> items = v->scene()->items(scene_pos, Qt::IntersectsItemBoundingRect);
+    for (QGraphicsItem* candidate : items) {
+        CanvasObjectItem* object = as_object(candidate);
+        if (!object || !object->handles_visible())
+            continue;
+        if (object->get_handle_at(object->mapFromScene(scene_pos)))
+            return true;
+    }
+    return false;
+}
+
+QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const
+{
+    GlobalStageCanvas* v = view ? view : canvas.data();
+    QPointF point = v ? v->mapToScene(event->position().toPoint()) : event->position();
+    if (snap && grid_system::is_snap_enabled())
+        point = grid_system::snap_point(point);
+    return point;
+}
+
+QGraphicsItem* BaseTool::_get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view) const
+{
+    GlobalStageCanvas* v = view ? view : canvas.data();
+    if (!v)
+        return nullptr;
+    QList<QGraphicsItem*> items;
+    if (v->scene())
+        items = v->scene()->items(scene_pos);
+    QList<CanvasObjectItem*> objects;
+    for (QGraphicsItem* item : std::as_const(items))
+        if (CanvasObjectItem* object = as_object(item); object && usable(item) && !id_of(item).isEmpty())
+            objects.append(object);
+
+    for (CanvasObjectItem* object : std::as_const(objects))
+        if (is_callout(object))
+            return object;
+    if (mode_manager && mode_manager->is_focus_active())
+        if (auto* focused = qobject_cast<QGraphicsObject*>(mode_manager->focused_item()))
+            return focused;
+    for (CanvasObjectItem* object : std::as_const(objects))
+        if (object->is_pdf_page())
+            return object;
+    for (CanvasObjectItem* object : std::as_const(objects))
+        if (object->is_video() && !is_internal(object))
+            return object;
+    for (CanvasObjectItem* object : std::as_const(objects))
+        if (flag(object, "is_map"))
+            return object;
+    QGraphicsItem* background = v->canvas_item();
+    for (CanvasObjectItem* object : std::as_const(objects))
+        if (object != background && !is_internal(object) && !object->is_annotation())
+            return object;
+    return background;
+}
+
+CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPointF& scene_pos,
+                                             const QString& element_name, const QRectF& geometry,
+                                             QGraphicsItem* target_parent, CanvasItemOptions options, bool)
+{
+    QGraphicsItem* target = target_parent ? target_parent : _get_target_parent(scene_pos, canvas);
+    // Objects on the stage are top-level scene items in stage coordinates,
+    // as the hydrator rebuilds them and the undo steps put them back; the
+    // stage background is never their Qt parent.
+    QGraphicsScene* stage_scene = nullptr;
+    if (target && !as_object(target)) {
+        stage_scene = target->scene();
+        target = nullptr;
+    }
+    if (!stage_scene && !target && canvas)
+        stage_scene = canvas->scene();
+    // Callouts that show another page through a portal do not exist yet, so
+    // an object drawn over one becomes the callout's own child.
+    QPointF local = target ? target->mapFromScene(scene_pos) : scene_pos;
+    local = QPointF(std::nearbyint(local.x()), std::nearbyint(local.y()));
+
+    options.element_name = element_name;
+    if (CanvasObjectItem* page = as_object(target)) {
+        options.pdf_book_id = page->pdf_book_id();
+        options.pdf_page_id = page->pdf_page_id();
+        options.pdf_page_num = page->pdf_page_num();
+    }
+    if (!options.matrix)
+        options.matrix = matrix;
+    const QRectF rect = geometry.isNull() ? QRectF(0, 0, 0, 0) : geometry;
+    CanvasObjectItem* item = make(rect, std::move(options), target);
+    if (!item)
+        return nullptr;
+    if (!target && stage_scene && !item->scene())
+        stage_scene->addItem(item);
+    item->set_is_draft(true);
+    item->setPos(local);
+    registry().set_in_drawing_mode(true);
+    return item;
+}
+
+void BaseTool::discard_draft(CanvasObjectItem* item)
+{
+    if (!item)
+        return;
+    if (canvas) {
+        canvas->remove_shape(item);
+    } else {
+        if (!item->object_id().isEmpty())
+            registry().unregister_object(item->object_id(), item);
+        if (item->scene())
+            item->scene()->removeItem(item);
+    }
+    item->deleteLater();
+}

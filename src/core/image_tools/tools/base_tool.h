@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/input/tool_handler.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class GlobalStageCanvas;
+class MatrixSlideObjects;
+class ModeManager;
+class MouseRouter;
+class QGraphicsItem;
+class SelectionManager;
+class UndoManager;
+
+// The base of every pointer tool of the canvas. It keeps the collaborators,
+// the gesture and persistence flags, and the steps every drawing gesture
+// shares: choosing the parent of a new object, creating it as a draft,
+// committing it, pushing its add command and ending the gesture. A gesture
+// closes with `_commit_item`, `_push_add_undo`, `_finish_drawing`, in that
+// order; a cancelled one removes its draft and records nothing.
+class BaseTool : public ToolHandler
+{
+    Q_OBJECT
+
+public:
+    // The drawing-tool form. A given mode manager's mode_changed reaches
+    // on_mode_changed.
+    BaseTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
+             ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
+    // The router form (the selection tool): the canvas is `parent` when it is
+    // the canvas view, else the `canvas` slot of context; the mode manager is
+    // the process-wide one.
+    BaseTool(MouseRouter* router, SelectionManager* selection_manager, QObject* parent = nullptr);
+    ~BaseTool() override;
+
+    // The handler protocol; the base handles nothing.
+    bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+
+    // Ends the gesture flag: true when a gesture was in progress. Subclasses
+    // call it first and remove their draft only when it answered true.
+    bool cancel_drawing() override;
+    // Any change to a mode other than this tool's cancels a gesture and ends
+    // the persistence.
+    virtual void on_mode_changed(const QString& mode);
+    // The tool was picked afresh: one-shot again.
+    void reset_persistence() override;
+
+    // Annotation visibility on PDF pages (pages only; anything else is
+    // ignored): the press withdraws the hover preview's temporary
+    // visibility, the commit makes it permanent, a cancel withdraws it.
+    void _ensure_visible_on_press(QGraphicsItem* target_parent);
+    void _ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed = true);
+
+    // The three closing steps of a gesture, in this order.
+    void _commit_item(CanvasObjectItem* item, QGraphicsItem* parent = nullptr);
+    // `description` is the undo step's (translated) text; empty: "Add Item".
+    void _push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description = {});
+    void _finish_drawing(GlobalStageCanvas* view);
+
+    // Copies a PDF page parent's identity into the item's container.
+    void _sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_parent);
+    // True when the press lies on a shown resize handle of any object.
+    bool _is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const;
+
+    // Builds the item: (geometry, options, parent). The options carry the
+    // element name and the target's PDF identity.
+    using ItemFactory = std::function<CanvasObjectItem*(const QRectF& geometry, CanvasItemOptions options,
+                                                        QGraphicsItem* parent)>;
+    // Creates a draft object under the target (resolved on the tool's canvas
+    // when none is given), at the scene point mapped into the target.
+    CanvasObjectItem* spawn_controller(const ItemFactory& make, const QPointF& scene_pos,
+                                       const QString& element_name = QStringLiteral("Object"),
+                                       const QRectF& geometry = {}, QGraphicsItem* target_parent = nullptr,
+                                       CanvasItemOptions options = {}, bool is_callout = false);
+    template <class T>
+    T* spawn_controller(const QPointF& scene_pos, const QString& element_name = QStringLiteral("Object"),
+                        const QRectF& geometry = {}, QGraphicsItem* target_parent = nullptr,
+                        CanvasItemOptions options = {})
+    {
+        return static_cast<T*>(spawn_controller(
+            [](const QRectF& g, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
+                return new T(g, std::move(o), p);
+            },
+            scene_pos, element_name, geometry, target_parent, std::move(options)));
+    }
+    // The parent for a new object under the scene point, or null.
+    QGraphicsItem* _get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;
+
+    // The scene point of a viewport event, snapped when grid snapping is on.
+    QPointF scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const;
+
+    QPointer<GlobalStageCanvas> canvas;
+    QPointer<SelectionManager> selection_manager;
+    QPointer<UndoManager> undo_manager;
+    QPointer<ModeManager> mode_manager;
+    QPointer<MatrixSlideObjects> matrix;
+    QPointer<MouseRouter> mouse_router;
+
+signals:
+    void item_position_changed(CanvasObjectItem* item, double x, double y);
+
+protected:
+    // The registry of this tool (the one taken at construction, else the
+    // process-wide one).
+    MatrixSlideObjects& registry() const;
+    // The one place a draft leaves: unregistered (its row deleted), off the
+    // scene, deleted later.
+    void discard_draft(CanvasObjectItem* item);
+
+private:
+    void connect_mode_manager();
+    void return_to_select();
+};

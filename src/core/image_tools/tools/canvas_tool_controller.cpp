@@ -1,0 +1,123 @@
+#include "core/image_tools/tools/canvas_tool_controller.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/image_tools/tools/highlight_tool.h"
+#include "core/input/mouse_router.h"
+#include "core/modes/app_mode.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#ifdef QH_HAVE_SELECTION_TOOL
+#include "core/image_tools/selection_tool/selection_tool.h"
+#endif
+
+#include <cstdio>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.tools.canvas_tool_controller");
+
+CanvasToolController::SelectionToolFactory& selection_factory()
+{
+    static auto* factory = new CanvasToolController::SelectionToolFactory(
+#ifdef QH_HAVE_SELECTION_TOOL
+        [](MouseRouter* router, SelectionManager* selection, GlobalStageCanvas* view) -> ToolHandler* {
+            return new SelectionTool(router, selection, view);
+        }
+#endif
+    );
+    return *factory;
+}
+
+} // namespace
+
+void CanvasToolController::set_selection_tool_factory(SelectionToolFactory factory)
+{
+    selection_factory() = std::move(factory);
+}
+
+CanvasToolController* CanvasToolController::attach(GlobalStageCanvas* view, MouseRouter* router)
+{
+    if (!view || !router)
+        return nullptr;
+    router->set_view(view);
+    router->set_selection_manager(view->selection_manager());
+    view->set_mouse_router(router);
+    auto* controller = new CanvasToolController(view, router, view);
+    controller->initialize_tools();
+    return controller;
+}
+
+CanvasToolController::CanvasToolController(GlobalStageCanvas* view, MouseRouter* router, QObject* parent)
+    : QObject(parent), _view(view), _router(router)
+{
+}
+
+GlobalStageCanvas* CanvasToolController::view() const
+{
+    return _view.data();
+}
+
+MouseRouter* CanvasToolController::router() const
+{
+    return _router.data();
+}
+
+void CanvasToolController::keep(const QString& key, ToolHandler* tool)
+{
+    _tools.append({key, QPointer<ToolHandler>(tool)});
+}
+
+ToolHandler* CanvasToolController::tool(const QString& key) const
+{
+    for (const auto& entry : _tools)
+        if (entry.first == key)
+            return entry.second.data();
+    return nullptr;
+}
+
+QStringList CanvasToolController::tool_keys() const
+{
+    QStringList keys;
+    for (const auto& entry : _tools)
+        keys.append(entry.first);
+    return keys;
+}
+
+void CanvasToolController::initialize_tools()
+{
+    GlobalStageCanvas* view = _view.data();
+    MouseRouter* router = _router.data();
+    if (!view || !router)
+        return;
+    SelectionManager* selection = view->selection_manager();
+    UndoManager* undo = view->undo_manager();
+    ModeManager* modes = view->mode_manager();
+
+    if (const SelectionToolFactory& make = selection_factory()) {
+        if (ToolHandler* select = make(router, selection, view)) {
+            for (const char* name : {AppMode::SELECT, AppMode::FOCUS, AppMode::PAINTBRUSH})
+                router->register_tool_handler(QLatin1String(name), select);
+            keep(QLatin1String(AppMode::SELECT), select);
+        }
+    }
+
+    auto* highlight = new HighlightTool(view, selection, undo, modes, view);
+    QPointer<GlobalStageCanvas> target(view);
+    connect(highlight, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
+        if (target)
+            emit target->item_position_changed(item, x, y);
+    });
+    router->register_tool_handler(QLatin1String(AppMode::HIGHLIGHT), highlight);
+    keep(QLatin1String(AppMode::HIGHLIGHT), highlight);
+
+    // The callout, line, shape, flag timeline, map, pen and text tools join
+    // here, in that order, as their areas are built.
+
+    const QStringList keys = tool_keys();
+    const QString line = QStringLiteral("CanvasToolController: registered %1 tools (%2)")
+                             .arg(keys.size())
+                             .arg(keys.join(QStringLiteral(", ")));
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+    logger.debug(line);
+}

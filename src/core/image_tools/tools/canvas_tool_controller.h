@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class GlobalStageCanvas;
+class MouseRouter;
+class SelectionManager;
+class ToolHandler;
+
+// Builds every canvas tool for the one editable view and registers each
+// with the mouse router under its mode names. The view knows no tool class;
+// adding a tool changes only this controller.
+class CanvasToolController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the selection tool (registered under "select", "focus" and
+    // "paintbrush"). Installed by the selection tool's area; without one
+    // those names have no handler.
+    using SelectionToolFactory =
+        std::function<ToolHandler*(MouseRouter* router, SelectionManager* selection, GlobalStageCanvas* view)>;
+    static void set_selection_tool_factory(SelectionToolFactory factory);
+
+    // The view's router wiring in one call: the view hands its events to the
+    // router, the router gets the view's selection manager, and the tools are
+    // built and registered. The controller is a child of the view.
+    static CanvasToolController* attach(GlobalStageCanvas* view, MouseRouter* router);
+
+    CanvasToolController(GlobalStageCanvas* view, MouseRouter* router, QObject* parent = nullptr);
+
+    void initialize_tools();
+
+    // The tools by key (their first router name), in registration order.
+    ToolHandler* tool(const QString& key) const;
+    QStringList tool_keys() const;
+    GlobalStageCanvas* view() const;
+    MouseRouter* router() const;
+
+private:
+    void keep(const QString& key, ToolHandler* tool);
+
+    QPointer<GlobalStageCanvas> _view;
+    QPointer<MouseRouter> _router;
+    QList<QPair<QString, QPointer<ToolHandler>>> _tools;
+};

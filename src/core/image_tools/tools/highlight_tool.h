@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/image_tools/tools/base_tool.h"
+
+#include <QPointF>
+#include <QPointer>
+
+class SelectableHighlightItem;
+
+// The tool of the "highlight" mode: a drag draws a highlight box on a page,
+// an image or the stage, stored at once and undoable as one step. A press on
+// a selected text-bearing object toggles its text highlight instead; a
+// double click deletes the highlight box under the pointer.
+class HighlightTool : public BaseTool
+{
+    Q_OBJECT
+
+public:
+    HighlightTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
+                  ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
+
+    QString get_tool_mode() const override { return QStringLiteral("highlight"); }
+    bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* event) override;
+    bool cancel_drawing() override;
+    QGraphicsItem* current_item() const override;
+
+    void on_item_position_changed(CanvasObjectItem* item, double x, double y);
+
+    QPointer<SelectableHighlightItem> current_highlight_box;
+    QPointF start_pos;
+    QPointer<CanvasObjectItem> _deferred_pdf_parent;
+    QPointer<CanvasObjectItem> _drawing_callout;
+
+private:
+    bool toggle_text_highlight(const QList<QGraphicsItem*>& items);
+    void adopt_deferred_page(SelectableHighlightItem* box);
+    void forget_box();
+
+    QMetaObject::Connection _position_connection;
+};

@@ -1,0 +1,17 @@
+#include "core/image_tools/tools/reset_all_drawing_tools.h"
+
+#include "core/input/mouse_router.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+
+void reset_all_drawing_tools()
+{
+    ModeManager* modes = context().mode_manager ? context().mode_manager.data() : ModeManager::get_instance();
+    if (modes && modes->current_mode() != QLatin1String(AppMode::SELECT))
+        modes->set_mode(QLatin1String(AppMode::SELECT));
+    MouseRouter* router = context().mouse_router.data();
+    if (!router)
+        return;
+    router->reset_tools();
+}

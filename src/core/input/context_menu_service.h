@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class GlobalStageCanvas;
+
+// Where a right click landed: the view, the object under it (empty over
+// empty canvas) and the registry's selection at that moment.
+struct ClickContext
+{
+    QPointer<GlobalStageCanvas> view;
+    QString hit_object_id;
+    QStringList selection_ids;
+    QPointF scene_pos;
+};
+
+// The canvas context menu as the mouse router sees it.
+class ContextMenuService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Runs the menu for the click (modally).
+    virtual void show(const ClickContext& click) = 0;
+};
