@@ -18,8 +18,18 @@ install_packages() {
     fi
 }
 
+# configure_and_build <dir> [cmake options...] [--target <targets...>]
 configure_and_build() {
     local dir="$1"; shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" --parallel "$JOBS"
+    local options=() targets=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = "--target" ]; then shift; targets=("$@"); break; fi
+        options+=("$1"); shift
+    done
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" --parallel "$JOBS" --target "${targets[@]}"
+    else
+        cmake --build "$dir" --parallel "$JOBS"
+    fi
 }

@@ -10,6 +10,8 @@
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/annotations/annotation_manager.h"
+#include "core/annotations/annotation_service.h"
+#include "core/services/pdf/pdf_container.h"
 #include "core/image_tools/image_tool_types.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/mouse_router.h"
@@ -205,6 +207,7 @@ void AppMainWindow::_build_managers()
     PDFManager* pdf_manager = PDFManager::get_instance();
     context().pdf_service = PDFService::get_instance();
     context().pdf_manager = pdf_manager;
+    context().pdf_container = PDFContainer::get_instance();
     pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
         QStringList paths;
         if (DatabaseManager* db = context().database_manager)
@@ -308,6 +311,32 @@ void AppMainWindow::_build_canvas()
     AnnotationManager* annotations = AnnotationManager::get_instance();
     annotations->set_matrix(&matrix);
     annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
+    // Visibility passes wait for settled items; the container drives the view.
+    auto stable = [](const QGraphicsItem* item) { return SceneSyncService::get_instance().is_item_stable(item); };
+    annotations->set_stability_test(stable);
+    if (PDFContainer* container = context().pdf_container) {
+        container->set_mode_manager(context().mode_manager);
+        container->set_stability_test(stable);
+    }
+    if (pdf_canvas) {
+        QPointer<GlobalStageCanvas> view(pdf_canvas);
+        pdf_canvas->set_annotation_visibility_pass(
+            [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
+        annotations->set_visibility_pass([view] {
+            if (view)
+                view->refresh_page_items();
+        });
+        if (PDFContainer* container = context().pdf_container)
+            container->attach_view(pdf_canvas, {{},
+                                                [view] {
+                                                    if (view)
+                                                        view->refresh_page_items();
+                                                },
+                                                [view] {
+                                                    if (view)
+                                                        view->refit_focused_item();
+                                                }});
+    }
 
     // Until the tool palettes and the main stage shell exist, the window hosts
     // the tool menu's two parts around the canvas panel itself.

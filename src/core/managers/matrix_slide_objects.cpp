@@ -10,6 +10,8 @@
 #include "core/managers/z_order_manager.h"
 #include "core/models/object_kinds.h"
 #include "core/models/object_row_store.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
 
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -773,7 +775,7 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
 {
     _is_batch_updating = false;
     _audit_freeze_count = std::max(0, _audit_freeze_count - 1);
-    bool ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id);
+    bool ok = _save_batch_positions(object_id);
     end_interaction_flags();
     if (!object_id.isEmpty()) {
         if (const CloneList* clones = _registry_map->find(object_id)) {
@@ -789,6 +791,38 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
     }
     if (!_pending_visuals.isEmpty() && !_visuals_timer.isActive())
         _visuals_timer.start(0);
+    return ok;
+}
+
+// The whole batch is one commit on the case file: fifty moved objects are
+// one fsync, not a hundred. A refused row is logged by the save and the
+// others still go in; if the commit itself fails (the database rolled the
+// transaction back), the saves run again one write at a time so no object's
+// geometry is lost.
+bool MatrixSlideObjects::_save_batch_positions(const QString& object_id)
+{
+    bool ok = true;
+    const auto save = [&]() {
+        ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id);
+    };
+    DatabaseManager* db = context().database_manager.data();
+    if (!db || !db->has_project()) {
+        save();
+        return ok;
+    }
+    try {
+        db->run_in_transaction(save);
+        return ok;
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("batch commit failed, saving one by one: %1")
+                         .arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    try {
+        save();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("could not save the batch: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
     return ok;
 }
 

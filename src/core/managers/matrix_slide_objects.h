@@ -195,6 +195,8 @@ private:
     void announce_visuals(const QString& object_id, const NodePtr& node);
     void flush_visuals();
     bool end_interaction_flags();
+    // One transaction on the case file for a batch's geometry saves.
+    bool _save_batch_positions(const QString& object_id);
 
     std::shared_ptr<CloneRegistry> _registry_map;
     QSet<QString> _selection_set;

@@ -36,7 +36,9 @@ bool is_marker(const CanvasObjectItem* item) { return item && item->property("is
 
 bool is_image(const CanvasObjectItem* item)
 {
-    if (!item || item->element_name() != QLatin1String("Image"))
+    // Imported pictures show "Image: <file>" as their name.
+    if (!item
+        || (item->element_name() != QLatin1String("Image") && !item->element_name().startsWith(QLatin1String("Image: "))))
         return false;
     const CanvasObjectContainer* container = item->container();
     return !(container && container->is_internal());

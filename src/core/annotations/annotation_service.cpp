@@ -1,0 +1,44 @@
+#include "core/annotations/annotation_service.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_container.h"
+
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.annotations.annotation_service"));
+
+PDFContainer* container()
+{
+    if (PDFContainer* published = context().pdf_container)
+        return published;
+    return PDFContainer::get_instance();
+}
+
+}  // namespace
+
+bool AnnotationService::refresh_visibility(QGraphicsScene* scene)
+{
+    if (!scene)
+        return false;
+    try {
+        return container()->refresh_page_items(scene).value_or(false);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("visibility refresh failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+}
+
+void AnnotationService::apply_mode_filters(QGraphicsScene* scene, const QString&)
+{
+    if (scene)
+        refresh_visibility(scene);
+}
+
+bool AnnotationService::sync_to_matrix(QGraphicsScene* scene)
+{
+    return refresh_visibility(scene);
+}

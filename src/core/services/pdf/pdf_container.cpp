@@ -1,0 +1,376 @@
+#include "core/services/pdf/pdf_container.h"
+
+#include "core/annotations/annotation_manager.h"
+#include "core/canvas/canvas_object_container.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_service.h"
+
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.services.pdf.pdf_container"));
+
+CanvasObjectItem* as_canvas(QGraphicsItem* item)
+{
+    return item ? qobject_cast<CanvasObjectItem*>(item->toGraphicsObject()) : nullptr;
+}
+
+bool has_page_ancestor(const QGraphicsItem* item)
+{
+    for (QGraphicsItem* p = item->parentItem(); p; p = p->parentItem())
+        if (const CanvasObjectItem* canvas = as_canvas(p); canvas && canvas->is_pdf_page())
+            return true;
+    return false;
+}
+
+bool same_file(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+QString what_of(const std::exception& e)
+{
+    return redact_text(QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+PDFContainer* PDFContainer::get_instance(QObject* parent)
+{
+    static PDFContainer* instance = new PDFContainer(PDFManager::get_instance(), nullptr, nullptr, nullptr, parent);
+    return instance;
+}
+
+PDFContainer::PDFContainer(PDFManager* manager, ModeManager* modes, AnnotationManager* annotations,
+                           PDFPagesRegistry* pages, QObject* parent)
+    : QObject(parent), _manager(manager), _modes(modes), _annotations(annotations), _pages(pages)
+{
+    if (!manager)
+        return;
+    connect(manager, &PDFManager::page_changed, this, &PDFContainer::_on_page_changed);
+    connect(manager, &PDFManager::document_changed, this, &PDFContainer::_on_document_changed);
+    connect(manager, &PDFManager::annotations_toggled, this, &PDFContainer::_on_annotations_toggled);
+    connect(manager, &PDFManager::dpi_changed, this, [this](int) {
+        try {
+            refresh_active_item();
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("re-render after a resolution change failed: %1").arg(what_of(e)));
+        }
+    });
+}
+
+PDFManager* PDFContainer::pdf_manager() const
+{
+    return _manager.data();
+}
+
+void PDFContainer::set_mode_manager(ModeManager* modes)
+{
+    _modes = modes;
+}
+
+QGraphicsView* PDFContainer::attached_view() const
+{
+    return _view.data();
+}
+
+ModeManager* PDFContainer::modes() const
+{
+    return _modes ? _modes.data() : context().mode_manager.data();
+}
+
+AnnotationManager* PDFContainer::annotations() const
+{
+    return _annotations ? _annotations.data() : AnnotationManager::get_instance();
+}
+
+PDFPagesRegistry* PDFContainer::pages() const
+{
+    if (_pages)
+        return _pages.data();
+    if (PDFPagesRegistry* registry = context().pdf_pages_registry)
+        return registry;
+    return PDFPagesRegistry::get_instance();
+}
+
+QString PDFContainer::current_document_path() const
+{
+    PDFService* service = _manager ? _manager->pdf_service() : nullptr;
+    return service ? service->pdf_file_path() : QString();
+}
+
+bool PDFContainer::document_has_annotations(int page) const
+{
+    PDFService* service = _manager ? _manager->pdf_service() : nullptr;
+    return service && page >= 0 && service->has_annotations(page);
+}
+
+// ---- the active item -------------------------------------------------------
+
+CanvasObjectItem* PDFContainer::active_item() const
+{
+    if (ModeManager* m = modes(); m && m->is_focus_active()) {
+        auto* focused = qobject_cast<CanvasObjectItem*>(m->focused_item());
+        if (focused && focused->is_pdf_page())
+            return focused;
+    }
+    return _explicit_item.data();
+}
+
+void PDFContainer::set_active_item(CanvasObjectItem* item)
+{
+    _explicit_item = item;
+    if (!item)
+        return;
+    _file_path = item->file_path();
+    if (item->pdf_page_num() >= 0)
+        _current_page = item->pdf_page_num();
+    if (CanvasObjectContainer* c = item->container()) {
+        _has_annotations = c->has_annotations();
+        c->set_is_pdf_item(true);
+        c->set_element_name(QStringLiteral("PDF"));
+    }
+}
+
+void PDFContainer::refresh_active_item()
+{
+    if (CanvasObjectItem* item = active_item())
+        update_pdf_item_pixmap(item);
+}
+
+void PDFContainer::update_pdf_item_pixmap(CanvasObjectItem* item, std::optional<int> page,
+                                          std::optional<QString> book_id, std::optional<bool> show_annotations)
+{
+    if (!item || !_manager)
+        return;
+    auto* page_item = qobject_cast<SelectablePDFItem*>(item);
+    if (!page_item)
+        return;
+    QPointer<SelectablePDFItem> guard(page_item);
+    const int page_index = page.value_or(item->pdf_page_num() >= 0 ? item->pdf_page_num() : _current_page);
+    const QString book = book_id.value_or(item->pdf_book_id());
+    const bool show =
+        show_annotations.value_or(item->container() ? item->container()->annotations_visible() : true);
+
+    const QByteArray data = _manager->get_page_as_image(page_index, double(_manager->default_dpi()), book,
+                                                        item->file_path(), show);
+    if (data.isEmpty() || guard.isNull())
+        return;
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return;
+
+    // The item learns the resolution before it reads the image, whichever
+    // of us hears the manager's dpi_changed first.
+    page_item->on_dpi_changed(_manager->default_dpi());
+    page_item->set_pixmap(image);
+    if (guard.isNull())
+        return;
+    if (page_item->pdf_page_num() != page_index)
+        page_item->set_pdf_page_num(page_index);
+    if (CanvasObjectContainer* c = page_item->container()) {
+        c->set_page_number(page_index);
+        const bool embedded =
+            same_file(current_document_path(), page_item->file_path()) && document_has_annotations(page_index);
+        const bool on_canvas = PDFPagesRegistry::has_annotations(page_item->scene(), book, page_item->pdf_page_id(),
+                                                                 page_index, page_item);
+        c->set_has_annotations(embedded || on_canvas);
+    }
+    if (AnnotationManager* am = annotations())
+        am->apply_canvas_annotations_visibility(page_item);
+    if (!guard.isNull())
+        emit active_item_refreshed(page_item);
+}
+
+// ---- the visibility pass ---------------------------------------------------
+
+std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
+{
+    if (!scene || scene->mouseGrabberItem())
+        return std::nullopt;
+    AnnotationManager* am = annotations();
+    PDFPagesRegistry* registry = pages();
+
+    const QString path = current_document_path();
+    QString page_id;
+    if (!path.isEmpty() && _current_page != -1 && registry)
+        page_id = registry->get_pdf_page_id(path, _current_page);
+
+    // Only QObject items are walked: they can be followed by QPointer if a
+    // change deletes them, and plain items follow their parent's shown state.
+    QList<QPointer<QGraphicsObject>> items;
+    for (QGraphicsItem* item : scene->items())
+        if (QGraphicsObject* object = item->toGraphicsObject())
+            items.append(object);
+
+    bool annotated = false;
+    if (!page_id.isEmpty() && registry) {
+        for (const QPointer<QGraphicsObject>& object : items) {
+            const CanvasObjectItem* canvas = qobject_cast<const CanvasObjectItem*>(object.data());
+            if (canvas && canvas->is_pdf_page() && canvas->pdf_page_id() == page_id &&
+                !registry->get_annotations(canvas->object_id()).isEmpty()) {
+                annotated = true;
+                break;
+            }
+        }
+    }
+
+    for (const QPointer<QGraphicsObject>& object : items) {
+        if (object.isNull() || object->scene() != scene)
+            continue;
+        QGraphicsObject* item = object.data();
+        const CanvasObjectItem* canvas = qobject_cast<const CanvasObjectItem*>(item);
+        const bool is_page = canvas && canvas->is_pdf_page();
+        const bool is_image = canvas && canvas->is_image();
+        if (!is_page && !is_image && !has_page_ancestor(item))
+            continue;
+        if (!am)
+            break;
+
+        bool target = am->resolve_visibility(item, _current_page);
+        const QVariant bates = item->property("_bates_visible");
+        if (bates.isValid() && !bates.toBool())
+            target = false;
+        const bool stable = !item->isVisible() || !_stable || _stable(item);
+        if (!target && !stable)
+            continue;
+        if (item->isVisible() != target)
+            AnnotationManager::apply_shown(item, target);
+        if (object.isNull())
+            continue;
+        if (!is_page && !page_id.isEmpty() && am->get_item_pdf_context(item).page_id == page_id)
+            annotated = true;
+    }
+
+    if (document_has_annotations(_current_page))
+        annotated = true;
+    if (am)
+        am->update_presence(annotated);
+    return annotated;
+}
+
+// ---- following the manager -------------------------------------------------
+
+void PDFContainer::set_page(int page, bool force)
+{
+    if (_manager)
+        _manager->set_page(page, force);
+}
+
+void PDFContainer::next_page()
+{
+    if (_manager)
+        _manager->next_page();
+}
+
+void PDFContainer::previous_page()
+{
+    if (_manager)
+        _manager->previous_page();
+}
+
+QVariantMap PDFContainer::get_current_state() const
+{
+    return {{QStringLiteral("file_path"), _file_path},
+            {QStringLiteral("page_number"), _current_page},
+            {QStringLiteral("has_annotations"), _has_annotations},
+            {QStringLiteral("is_visible"), _annotations_shown}};
+}
+
+void PDFContainer::_on_page_changed(int page)
+{
+    _current_page = page;
+    try {
+        if (!_explicit_item.isNull())
+            update_pdf_item_pixmap(_explicit_item.data());
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("re-render after a page change failed: %1").arg(what_of(e)));
+    }
+    emit page_updated(page);
+}
+
+void PDFContainer::_on_document_changed(const QString& path)
+{
+    _file_path = path;
+    _current_page = 0;
+    emit document_updated(path);
+}
+
+void PDFContainer::_on_annotations_toggled(bool visible)
+{
+    _annotations_shown = visible;
+    emit annotations_updated(visible);
+}
+
+// ---- the attached view -----------------------------------------------------
+
+void PDFContainer::attach_view(QGraphicsView* view, ViewHooks hooks)
+{
+    if (!view || view == _view.data())
+        return;
+    for (const QMetaObject::Connection& c : std::as_const(_view_connections))
+        disconnect(c);
+    _view_connections.clear();
+    _view = view;
+    _hooks = std::move(hooks);
+    _view_connections.append(connect(this, &PDFContainer::page_updated, view, [this](int page) {
+        _view_page_updated(page);
+    }));
+    _view_connections.append(connect(this, &PDFContainer::document_updated, view, [this](const QString&) {
+        _view_page_updated(0);
+    }));
+    _view_connections.append(connect(this, &PDFContainer::active_item_refreshed, view,
+                                      [this](CanvasObjectItem* item) { _view_active_item_refreshed(item); }));
+}
+
+void PDFContainer::_view_page_updated(int page)
+{
+    if (_view.isNull())
+        return;
+    try {
+        if (_view->scene()) {
+            PDFService* service = _manager ? _manager->pdf_service() : nullptr;
+            const int count = service ? service->get_total_pages() : 0;
+            if (page >= 0 && page < count && _hooks.update_page_navigator)
+                _hooks.update_page_navigator(page, count);
+        }
+        if (_hooks.refresh_page_items)
+            _hooks.refresh_page_items();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("canvas update after a page change failed: %1").arg(what_of(e)));
+    }
+}
+
+void PDFContainer::_view_active_item_refreshed(CanvasObjectItem* item)
+{
+    if (_view.isNull() || !_hooks.refit_focused_item)
+        return;
+    ModeManager* m = modes();
+    if (!m || !m->is_focus_active() || !item || m->focused_item() != item)
+        return;
+    if (_view->property("_focus_entry_in_progress").toBool())
+        return;
+    try {
+        _hooks.refit_focused_item();
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("refitting the focused page failed: %1").arg(what_of(e)));
+    }
+}

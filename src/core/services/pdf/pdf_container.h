@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class AnnotationManager;
+class CanvasObjectItem;
+class ModeManager;
+class PDFManager;
+class PDFPagesRegistry;
+class QGraphicsItem;
+class QGraphicsScene;
+class QGraphicsView;
+
+// The relay between the PDF manager and the canvas: follows the manager's
+// page, document, annotation and resolution changes, knows the active page
+// item (the focused page in focus mode), re-renders it when the resolution
+// changes, runs the canvas's annotation visibility pass and drives the one
+// attached canvas view. GUI thread only; nothing here throws.
+class PDFContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the container asks of the attached view. A missing function is
+    // an offer the view does not make; the call is then skipped.
+    struct ViewHooks
+    {
+        std::function<void(int page, int count)> update_page_navigator;
+        std::function<void()> refresh_page_items;
+        std::function<void()> refit_focused_item;
+    };
+    // Whether a visible item is settled (the scene sync service's test).
+    using StabilityTest = std::function<bool(const QGraphicsItem*)>;
+
+    // The process-wide instance over the process-wide manager, never destroyed.
+    static PDFContainer* get_instance(QObject* parent = nullptr);
+    // Null collaborators fall back to their context slot or single instance
+    // when used.
+    explicit PDFContainer(PDFManager* manager, ModeManager* modes = nullptr, AnnotationManager* annotations = nullptr,
+                          PDFPagesRegistry* pages = nullptr, QObject* parent = nullptr);
+
+    PDFManager* pdf_manager() const;
+    void set_mode_manager(ModeManager* modes);
+    void set_stability_test(StabilityTest test) { _stable = std::move(test); }
+
+    // The focused page item in focus mode, else the explicitly set item.
+    CanvasObjectItem* active_item() const;
+    // Copies the item's file, page and annotation presence into the
+    // container and marks its container as a PDF item named "PDF".
+    void set_active_item(CanvasObjectItem* item);
+    void refresh_active_item();
+    // Renders the item's page at the manager's resolution and hands it the
+    // image; nothing changes when no image comes back.
+    void update_pdf_item_pixmap(CanvasObjectItem* item, std::optional<int> page = std::nullopt,
+                                std::optional<QString> book_id = std::nullopt,
+                                std::optional<bool> show_annotations = std::nullopt);
+    // The visibility pass: only shows and hides, never renders. Answers
+    // whether the current page carries annotations; none when it did not run
+    // (no scene, or a drag holds the mouse).
+    std::optional<bool> refresh_page_items(QGraphicsScene* scene);
+
+    void set_page(int page, bool force = false);
+    void next_page();
+    void previous_page();
+    int current_page() const { return _current_page; }
+    QString file_path() const { return _file_path; }
+    bool annotations_shown() const { return _annotations_shown; }
+    // file_path, page_number, has_annotations, is_visible.
+    QVariantMap get_current_state() const;
+
+    // Attaching the view already attached does nothing.
+    void attach_view(QGraphicsView* view, ViewHooks hooks);
+    QGraphicsView* attached_view() const;
+
+signals:
+    void page_updated(int page);
+    void document_updated(const QString& path);
+    void annotations_updated(bool visible);
+    void active_item_refreshed(CanvasObjectItem* item);
+
+private:
+    void _on_page_changed(int page);
+    void _on_document_changed(const QString& path);
+    void _on_annotations_toggled(bool visible);
+    void _view_page_updated(int page);
+    void _view_active_item_refreshed(CanvasObjectItem* item);
+    // The current document's path and whether it has embedded annotations
+    // on a page.
+    QString current_document_path() const;
+    bool document_has_annotations(int page) const;
+    ModeManager* modes() const;
+    AnnotationManager* annotations() const;
+    PDFPagesRegistry* pages() const;
+
+    QPointer<PDFManager> _manager;
+    QPointer<ModeManager> _modes;
+    QPointer<AnnotationManager> _annotations;
+    QPointer<PDFPagesRegistry> _pages;
+    QPointer<CanvasObjectItem> _explicit_item;
+    QString _file_path;
+    int _current_page = 0;
+    bool _has_annotations = false;
+    bool _annotations_shown = true;
+    QPointer<QGraphicsView> _view;
+    ViewHooks _hooks;
+    QList<QMetaObject::Connection> _view_connections;
+    StabilityTest _stable;
+};
