@@ -471,16 +471,8 @@ bool ImportService::import_document(const QString& path, const QString& file, in
                int(SnackbarEventType::ERROR));
         return false;
     }
-    MatrixSlideObjects& m = matrix();
+    MatrixSlideObjects& m = _open_fresh_slide();
     SelectablePDFItem* item = nullptr;
-    block_selection(true);
-    try {
-        if (_presentation_service)
-            _presentation_service->capture_current_slide(true, true);
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
-    }
-    m.begin_batch_update();
     try {
         item = load_document_from_path(path, std::nullopt, false);
         if (item) {
@@ -492,6 +484,20 @@ bool ImportService::import_document(const QString& path, const QString& file, in
     }
     _finalize_item(item, &m);
     return true;
+}
+
+MatrixSlideObjects& ImportService::_open_fresh_slide()
+{
+    MatrixSlideObjects& m = matrix();
+    block_selection(true);
+    try {
+        if (_presentation_service)
+            _presentation_service->capture_current_slide(true, true);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
+    }
+    m.begin_batch_update();
+    return m;
 }
 
 bool ImportService::import_picture(const QString& path, const QString& file)
@@ -510,16 +516,8 @@ bool ImportService::import_picture(const QString& path, const QString& file)
     }
     if (_presentation_service)
         _presentation_service->_save_slide_state(false);
-    MatrixSlideObjects& m = matrix();
+    MatrixSlideObjects& m = _open_fresh_slide();
     CanvasObjectItem* item = nullptr;
-    block_selection(true);
-    try {
-        if (_presentation_service)
-            _presentation_service->capture_current_slide(true, true);
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
-    }
-    m.begin_batch_update();
     try {
         item = place_picture(file, pixmap);
     } catch (const std::exception& e) {

@@ -113,6 +113,9 @@ private:
     void notice(const QString& text, int event_type) const;
     void set_progress(double value) const;
     void block_selection(bool block);
+    // A fresh slide for one placement: selection blocked, registry batch open
+    // (both closed again by `_finalize_item`).
+    MatrixSlideObjects& _open_fresh_slide();
 
     Collaborators _c;
     QPointer<GlobalStageCanvas> _canvas;

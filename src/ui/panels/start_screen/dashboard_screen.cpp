@@ -44,6 +44,15 @@ namespace start_screen {
 
 namespace {
 
+QStringList non_empty(const QStringList& paths)
+{
+    QStringList kept;
+    for (const QString& p : paths)
+        if (!p.isEmpty())
+            kept.append(p);
+    return kept;
+}
+
 Logger& logger = get_logger(QStringLiteral("ui.panels.start_screen.dashboard_screen"));
 
 QString what(const std::exception& e)
@@ -542,11 +551,7 @@ void DashboardScreen::_on_merge_case(const QString& path)
 
 void DashboardScreen::_on_drop_choice(const QString& key, const QStringList& paths)
 {
-    QStringList kept;
-    for (const QString& p : paths) {
-        if (!p.isEmpty())
-            kept.append(p);
-    }
+    const QStringList kept = non_empty(paths);
     if (kept.isEmpty())
         return;
     if (key == QLatin1String("new_case"))
@@ -607,11 +612,7 @@ void DashboardScreen::_on_drop_scrap_project(const QStringList& paths)
 
 void DashboardScreen::_on_button_files_dropped(const QString& key, const QStringList& paths)
 {
-    QStringList kept;
-    for (const QString& p : paths) {
-        if (!p.isEmpty())
-            kept.append(p);
-    }
+    const QStringList kept = non_empty(paths);
     if (kept.isEmpty())
         return;
     if (key == QLatin1String("purge")) {
