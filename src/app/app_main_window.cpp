@@ -307,6 +307,9 @@ void AppMainWindow::_build_canvas()
     presentation_timeline = new UIPresentationTimeline(this);
     presentation_timeline->set_presentation_manager(presentation);
     presentation_timeline->set_batch_flag_target(&matrix);
+    // The timeline's "Workbench" entry opens that case like any other switch.
+    connect(presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
+            [this](const QString& path) { _switch_case(path); });
 
     AnnotationManager* annotations = AnnotationManager::get_instance();
     annotations->set_matrix(&matrix);

@@ -16,6 +16,7 @@
 #include "core/storage/project_database.h"
 #include "core/storage/slide_store.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -98,10 +99,14 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Not Found"))
         << context().status_snackbar->history().value(0).toStdString();
 
-    // Back to a real case through the start screen's record.
+    // Back to a real case through the start screen's record, then through
+    // the timeline's own request.
     window._on_dashboard_case_selected({{"path", a}});
     EXPECT_TRUE(db->has_project());
     EXPECT_EQ(objects_on_canvas().size(), 2u);
+    emit window.presentation_timeline->switch_case_requested(b);
+    EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
+    EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
     db->close_all();
 }
 
