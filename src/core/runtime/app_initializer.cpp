@@ -6,6 +6,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/lifecycle/offscreen_hydration.h"
+#include "core/input/mouse_router.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/slide_preloader.h"
@@ -91,6 +92,10 @@ void AppInitializer::_wire_preload()
     service->add_busy_check([] {
         PresentationService* presentation = context().presentation_service;
         return presentation && presentation->_is_switching_slide;
+    });
+    service->add_busy_check([] {
+        MouseRouter* router = context().mouse_router;
+        return router && router->is_dragging();
     });
     service->add_busy_check([] { return offscreen_hydration::projector_is_live(); });
 
