@@ -6,6 +6,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/restore_planner.h"
@@ -19,6 +20,10 @@
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QProcess>
@@ -254,4 +259,97 @@ TEST(MainWindowBehaviour, AKilledProcessIsSeenAsAnUncleanEndAtTheNextStart)
     ASSERT_TRUE(run_child(true, next));
     EXPECT_EQ(read_until(next, "PREVIOUS"), QByteArray("PREVIOUS 1 ") + QFileInfo(project).fileName().toUtf8());
     ASSERT_TRUE(next.waitForFinished(60000));
+}
+
+namespace {
+
+QString write_two_page_pdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(72, 72), QStringLiteral("Page one"));
+    writer.newPage();
+    painter.drawText(QPointF(72, 72), QStringLiteral("Page two"));
+    painter.end();
+    return path;
+}
+
+CanvasObjectItem* first_page_item()
+{
+    QGraphicsScene* scene = context().canvas ? context().canvas->scene() : nullptr;
+    if (scene)
+        for (QGraphicsItem* item : scene->items())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && c->is_pdf_page())
+                return c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndComesBack)
+{
+    AppMainWindow window;
+    window.resize(1500, 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString project = make_case(db, cases.path(), "Drawn", {});
+    const QString other = make_case(db, cases.path(), "Other", {});
+    ASSERT_TRUE(window._switch_case(project));
+    const QString pdf = write_two_page_pdf(cases.filePath("exhibit.pdf"));
+
+    // The import places page 1 on a fresh slide.
+    window.import_file(pdf);
+    QCoreApplication::processEvents();
+    CanvasObjectItem* page = first_page_item();
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    GlobalStageCanvas* view = context().canvas;
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+
+    // The tool menu arms the highlight; the router hands the drag to it.
+    window.on_tool_selected(AppMode::HIGHLIGHT, "default");
+    const QRectF box = page->mapRectToScene(page->boundingRect());
+    const QPoint from = view->mapFromScene(box.center() - QPointF(40, 30));
+    const QPoint to = view->mapFromScene(box.center() + QPointF(40, 30));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 5; ++i) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 5, view->viewport()->mapToGlobal(from + (to - from) * i / 5),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+
+    QString highlight_id;
+    for (QGraphicsItem* child : page->childItems())
+        if (auto* c = dynamic_cast<CanvasObjectItem*>(child); c && c->is_annotation())
+            highlight_id = c->object_id();
+    ASSERT_FALSE(highlight_id.isEmpty()) << "the highlight is a child of the page";
+    const auto row = db->objects().get_object(highlight_id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("parent_id").toString(), page_id);
+
+    // Away and back: the page and its highlight are rebuilt from their rows.
+    ASSERT_TRUE(window._switch_case(other));
+    EXPECT_EQ(first_page_item(), nullptr);
+    ASSERT_TRUE(window._switch_case(project));
+    // The case opens on its first slide; the page lives on the slide the
+    // import made, which is rebuilt when it is shown.
+    const QString slide_id = db->objects().get_object(page_id)->value("slide_id").toString();
+    context().presentation_service->request_slide_switch(QVariant(slide_id));
+    QTest::qWait(50);
+    page = first_page_item();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->object_id(), page_id);
+    bool back = false;
+    for (QGraphicsItem* child : page->childItems())
+        if (auto* c = dynamic_cast<CanvasObjectItem*>(child); c && c->object_id() == highlight_id)
+            back = true;
+    EXPECT_TRUE(back);
+    db->close_all();
 }
