@@ -1,12 +1,7 @@
 // The registry batch that ends a drag: 50 moved objects committed by
 // end_batch_update, once with the case published (one transaction for the
 // whole batch) and once without it (each write its own commit, as before).
-#include "core/canvas/canvas_object_item.h"
-#include "core/canvas/identity/id_registry.h"
-#include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
-#include "core/storage/database_manager.h"
-#include "core/storage/project_object_row_store.h"
+#include "support/bench_slide.h"
 
 #include <QGraphicsScene>
 #include <QTemporaryDir>
@@ -23,41 +18,9 @@ public:
     explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) { set_rect(QRectF(0, 0, 60, 40)); }
 };
 
-struct Slide
+struct Slide : BenchSlide<Box>
 {
-    explicit Slide(int objects) : db(dir.filePath("state"))
-    {
-        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
-        rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
-        matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
-        context().matrix = matrix.get();
-        context().database_manager = &db;
-        db.run_in_transaction([&] {
-            for (int i = 0; i < objects; ++i) {
-                CanvasItemOptions o;
-                o.element_name = QStringLiteral("Box");
-                o.object_id = QStringLiteral("box_%1").arg(i);
-                o.matrix = matrix.get();
-                auto* item = new Box(o);
-                item->setPos((i % 25) * 70, (i / 25) * 50);
-                scene.addItem(item);
-                items.append(item);
-            }
-        });
-    }
-    ~Slide()
-    {
-        scene.clear();
-        context().matrix = nullptr;
-        context().database_manager = nullptr;
-        matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        db.close_all();
-    }
+    explicit Slide(int objects) : BenchSlide<Box>(objects, {QStringLiteral("Box")}) {}
 
     // Every object moves and grows a little (untimed), then the batch ends.
     void drag_and_commit(benchmark::State& state, int step)
@@ -72,13 +35,6 @@ struct Slide
         state.ResumeTiming();
         matrix->end_batch_update();
     }
-
-    QTemporaryDir dir;
-    DatabaseManager db;
-    std::unique_ptr<ProjectObjectRowStore> rows;
-    std::unique_ptr<MatrixSlideObjects> matrix;
-    QGraphicsScene scene;
-    QList<Box*> items;
 };
 
 void run(benchmark::State& state, bool one_transaction)

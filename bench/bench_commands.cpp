@@ -1,13 +1,8 @@
 // Item commands and the canvas renderer: a drag of 50 selected items end to
 // end (one registry batch, one move command) and render_to_image of a slide
 // of 500 items.
-#include "core/canvas/canvas_object_item.h"
-#include "core/canvas/identity/id_registry.h"
-#include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
+#include "support/bench_slide.h"
 #include "core/services/canvas/canvas_renderer.h"
-#include "core/storage/database_manager.h"
-#include "core/storage/project_object_row_store.h"
 #include "core/undo/move_item_command.h"
 #include "core/undo/undo_manager.h"
 
@@ -34,49 +29,17 @@ public:
     }
 };
 
-struct Slide
+struct Slide : BenchSlide<Box>
 {
-    explicit Slide(int objects) : db(dir.filePath("state"))
+    explicit Slide(int objects) : BenchSlide<Box>(objects, {QStringLiteral("Highlight")})
     {
-        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
-        rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
-        matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
-        context().matrix = matrix.get();
-        context().database_manager = &db;
-        db.run_in_transaction([&] {
-            for (int i = 0; i < objects; ++i) {
-                CanvasItemOptions o;
-                o.element_name = QStringLiteral("Highlight");
-                o.object_id = QStringLiteral("box_%1").arg(i);
-                o.matrix = matrix.get();
-                auto* item = new Box(o);
-                item->setPos((i % 25) * 70, (i / 25) * 50);
-                scene.addItem(item);
-                items.append(item);
-            }
-        });
+        for (Box* item : std::as_const(items))
+            objects_list.append(item);
     }
-    ~Slide()
-    {
-        UndoManager::get_instance().clear();
-        scene.clear();
-        context().matrix = nullptr;
-        context().database_manager = nullptr;
-        matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        db.close_all();
-    }
+    // Commands are cleared before the items they hold go.
+    ~Slide() { UndoManager::get_instance().clear(); }
 
-    QTemporaryDir dir;
-    DatabaseManager db;
-    std::unique_ptr<ProjectObjectRowStore> rows;
-    std::unique_ptr<MatrixSlideObjects> matrix;
-    QGraphicsScene scene;
-    QList<QGraphicsObject*> items;
+    QList<QGraphicsObject*> objects_list;
 };
 
 void BM_Drag50SelectedItems(benchmark::State& state)
@@ -88,22 +51,22 @@ void BM_Drag50SelectedItems(benchmark::State& state)
     UndoManager& undo = UndoManager::get_instance();
     for (auto _ : state) {
         QList<QPointF> old_positions;
-        for (QGraphicsObject* item : std::as_const(slide.items))
+        for (QGraphicsObject* item : std::as_const(slide.objects_list))
             old_positions.append(item->pos());
         // Press: one batch; moves: the items follow the mouse; release: the
         // batch saves every geometry once, then the move is one undo step.
         slide.matrix->begin_batch_update();
         for (int step = 1; step <= MOVES; ++step)
-            for (qsizetype i = 0; i < slide.items.size(); ++i)
-                slide.items[i]->setPos(old_positions[i] + QPointF(step, step * 0.5));
+            for (qsizetype i = 0; i < slide.objects_list.size(); ++i)
+                slide.objects_list[i]->setPos(old_positions[i] + QPointF(step, step * 0.5));
         if (one_commit)
             slide.db.run_in_transaction([&] { slide.matrix->end_batch_update(); });
         else
             slide.matrix->end_batch_update();
         QList<QPointF> new_positions;
-        for (QGraphicsObject* item : std::as_const(slide.items))
+        for (QGraphicsObject* item : std::as_const(slide.objects_list))
             new_positions.append(item->pos());
-        undo.push(new MoveItemCommand(slide.items, old_positions, new_positions));
+        undo.push(new MoveItemCommand(slide.objects_list, old_positions, new_positions));
     }
     undo.clear();
     state.counters["items"] = 50;

@@ -1,9 +1,5 @@
 // Canvas items: paint cost per item and hit-testing on a slide of 500 items.
-#include "core/canvas/canvas_object_item.h"
-#include "core/canvas/identity/id_registry.h"
-#include "core/managers/matrix_slide_objects.h"
-#include "core/storage/database_manager.h"
-#include "core/storage/project_object_row_store.h"
+#include "support/bench_slide.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -35,46 +31,14 @@ public:
     }
 };
 
-struct Slide
+// The shared slide, with the first item selected.
+struct Slide : BenchSlide<Box>
 {
-    explicit Slide(int objects) : db(dir.filePath("state"))
+    explicit Slide(int objects) : BenchSlide<Box>(objects, {QStringLiteral("Highlight Box"), {40, 30}, false, false})
     {
-        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
-        rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
-        matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
-        db.run_in_transaction([&] {
-            for (int i = 0; i < objects; ++i) {
-                CanvasItemOptions o;
-                o.element_name = QStringLiteral("Highlight Box");
-                o.matrix = matrix.get();
-                auto* item = new Box(std::move(o));
-                scene.addItem(item);
-                item->setPos(i % 25 * 40, i / 25 * 30);
-                items.push_back(item);
-            }
-        });
         matrix->select(items.front()->object_id());
         matrix->selection_timer().stop();
     }
-    ~Slide()
-    {
-        scene.clear();
-        matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        rows.reset();
-        db.close_all();
-    }
-
-    QTemporaryDir dir;
-    DatabaseManager db;
-    std::unique_ptr<ProjectObjectRowStore> rows;
-    std::unique_ptr<MatrixSlideObjects> matrix;
-    QGraphicsScene scene;
-    std::vector<CanvasObjectItem*> items;
 };
 
 Slide& slide()

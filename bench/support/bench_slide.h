@@ -1,0 +1,80 @@
+#pragma once
+// One slide of canvas items over a real case file in a temporary folder, with
+// the object registry and the row store: the fixture of the item benchmarks.
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_object_row_store.h"
+
+#include <QGraphicsScene>
+#include <QList>
+#include <QSizeF>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+template <class Item>
+struct BenchSlide
+{
+    struct Layout
+    {
+        QString element_name;
+        QSizeF spacing{70, 50}; // 25 items a row
+        bool named_ids = true;  // "box_<n>", else generated ids
+        bool publish = true;    // in context() as the registry and the database
+    };
+
+    BenchSlide(int objects, Layout layout) : db(dir.filePath("state")), _published(layout.publish)
+    {
+        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
+        rows = std::make_unique<ProjectObjectRowStore>(db.core());
+        IDRegistry::clear();
+        IDRegistry::set_store(rows.get());
+        matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
+        if (_published) {
+            context().matrix = matrix.get();
+            context().database_manager = &db;
+        }
+        db.run_in_transaction([&] {
+            for (int i = 0; i < objects; ++i) {
+                CanvasItemOptions o;
+                o.element_name = layout.element_name;
+                if (layout.named_ids)
+                    o.object_id = QStringLiteral("box_%1").arg(i);
+                o.matrix = matrix.get();
+                auto* item = new Item(std::move(o));
+                item->setPos((i % 25) * layout.spacing.width(), (i / 25) * layout.spacing.height());
+                scene.addItem(item);
+                items.append(item);
+            }
+        });
+    }
+
+    ~BenchSlide()
+    {
+        scene.clear();
+        if (_published) {
+            context().matrix = nullptr;
+            context().database_manager = nullptr;
+        }
+        matrix.reset();
+        IDRegistry::clear();
+        IDRegistry::set_store(nullptr);
+        rows.reset();
+        db.close_all();
+    }
+
+    QTemporaryDir dir;
+    DatabaseManager db;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    std::unique_ptr<MatrixSlideObjects> matrix;
+    QGraphicsScene scene;
+    QList<Item*> items;
+
+private:
+    bool _published;
+};
