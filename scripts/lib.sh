@@ -26,6 +26,11 @@ configure_and_build() {
         if [ "$1" = "--target" ]; then shift; targets=("$@"); break; fi
         options+=("$1"); shift
     done
+    # ccache keys on paths relative to the checkout, so clones share hits.
+    if command -v ccache >/dev/null 2>&1; then
+        export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+        options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"
     if [ ${#targets[@]} -gt 0 ]; then
         cmake --build "$dir" --parallel "$JOBS" --target "${targets[@]}"
