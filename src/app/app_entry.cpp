@@ -91,6 +91,26 @@ void prepare_process_environment()
 #endif
 }
 
+void prepare_application(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qh::install_translators(&app);
+}
+
+std::unique_ptr<AppMainWindow> show_main_window()
+{
+    std::unique_ptr<AppMainWindow> window;
+    try {
+        window = std::make_unique<AppMainWindow>();
+    } catch (const StartupCancelled&) {
+        return nullptr;
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(window_fit::fit_rect(screen->availableGeometry(), window->minimumSizeHint()));
+    window->show();
+    return window;
+}
+
 int run_application(int argc, char** argv)
 {
     prepare_process_environment();
@@ -105,21 +125,13 @@ int run_application(int argc, char** argv)
     if (!existing)
         owned = std::make_unique<QApplication>(qt_argc, qt_argv);
     QApplication& app = existing ? *existing : *owned;
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    qh::install_translators(&app);
+    prepare_application(app);
 
     const bool smoke = has_smoke_exit(argc, argv);
 
-    std::unique_ptr<AppMainWindow> window;
-    try {
-        window = std::make_unique<AppMainWindow>();
-    } catch (const StartupCancelled&) {
+    std::unique_ptr<AppMainWindow> window = show_main_window();
+    if (!window)
         return 0;
-    }
-
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->setGeometry(window_fit::fit_rect(screen->availableGeometry(), window->minimumSizeHint()));
-    window->show();
 
     start_update_check(*window, smoke);
     start_usage_upload(*window, smoke);

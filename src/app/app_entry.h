@@ -1,5 +1,10 @@
 #pragma once
 
+#include <memory>
+
+class AppMainWindow;
+class QApplication;
+
 // The program's start-up sequence; returns the process exit status.
 int run_application(int argc, char** argv);
 
@@ -7,3 +12,11 @@ int run_application(int argc, char** argv);
 // QH_VIDEO_HW_DECODE is "1", and the ffmpeg media back end on Linux. A value
 // the user set in the environment wins.
 void prepare_process_environment();
+
+// What the start-up sequence does to the application object before any
+// widget exists: the style and the translators.
+void prepare_application(QApplication& app);
+
+// The main window as the program shows it: built, fitted to the primary
+// screen and shown. Null when the user cancelled the start-up.
+std::unique_ptr<AppMainWindow> show_main_window();
