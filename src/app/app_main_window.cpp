@@ -34,6 +34,8 @@
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
@@ -48,6 +50,7 @@
 #include "core/project/project_manager.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/services/import/import_item_types.h"
+#include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
@@ -117,7 +120,7 @@ void AppMainWindow::_build_before_milestones()
 {
     ui->setupUi(this);
     ui->retranslateUi(this);
-    setWindowTitle(qh::tr("MainWindow"));
+    update_window_title();
 #ifdef Q_OS_WIN
     setWindowFlag(Qt::FramelessWindowHint, true);
 #endif
@@ -157,6 +160,10 @@ void AppMainWindow::_build_registries()
     context().keybinding_registry = keys;
     keys->load();
 
+    // Built once the bindings are loaded, so its actions take the user's keys.
+    menu_dock_tabs = new MenuDockTabs(this);
+    connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
+
     theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
     theme_manager->load_saved_theme();
@@ -166,6 +173,8 @@ void AppMainWindow::_build_core_models()
 {
     UndoManager& undo = UndoManager::get_instance(this);
     context().undo_manager = &undo;
+    if (menu_dock_tabs)
+        menu_dock_tabs->set_undo_manager(&undo);
 
     _object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
     IDRegistry::set_store(_object_row_store.get(), this);
@@ -283,7 +292,16 @@ void AppMainWindow::_build_canvas()
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         if (MouseRouter* router = context().mouse_router) {
-            CanvasToolController::attach(pdf_canvas, router);
+            CanvasToolController* tools = CanvasToolController::attach(pdf_canvas, router);
+            if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
+                connect(menu, &CanvasToolMenu::tool_selected, this,
+                        [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
+                menu->set_mouse_router(router);
+                // The tools built so far, and the commands this window runs itself.
+                QStringList available = tools ? tools->tool_keys() : QStringList();
+                available << QStringLiteral("load");
+                menu->set_available_tools(available);
+            }
             QPointer<MouseRouter> r(router);
             QPointer<GlobalStageCanvas> view(pdf_canvas);
             reset_drawing_tools = [] { reset_all_drawing_tools(); };
@@ -391,6 +409,8 @@ void AppMainWindow::_build_canvas()
     shell_column->setContentsMargins(0, 0, 0, 0);
     shell_column->setSpacing(0);
     shell_column->addWidget(title_bar);
+    if (menu_dock_tabs)
+        shell_column->addWidget(menu_dock_tabs);
     shell_column->addWidget(main_stage, 1);
     setCentralWidget(shell);
 }
@@ -449,8 +469,19 @@ void AppMainWindow::_build_video_engine()
 {
 }
 
+void AppMainWindow::mark_unavailable_controls()
+{
+    // The Preferences window and case export are not built yet; the canvas
+    // tool menu marks its own unbuilt tools.
+    if (title_bar)
+        unavailable_control::mark(title_bar->button(QStringLiteral("titlebar.settings")), qh::tr("Preferences"));
+    if (dashboard)
+        unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
+}
+
 void AppMainWindow::_arrange_workspace()
 {
+    mark_unavailable_controls();
 }
 
 void AppMainWindow::_finalize()
@@ -652,6 +683,7 @@ bool AppMainWindow::_switch_case(const QString& project_path)
             snackbar->log_event(QStringLiteral("Not Found"), SnackbarEventType::ERROR);
         if (title_bar)
             title_bar->show_not_found(project_path);
+        update_window_title();
         return false;
     }
     if (!_loader->restore_error().isEmpty())
@@ -662,7 +694,34 @@ bool AppMainWindow::_switch_case(const QString& project_path)
         canvas_stage->show();
     if (dashboard)
         dashboard->set_current_project(project_path);
+    update_window_title();
+    // Now and once the surface has its final size: a case opens on the
+    // whole slide, never on a corner of it at 100 %.
+    fit_slide_in_view();
+    QTimer::singleShot(0, this, [self = QPointer<AppMainWindow>(this)] {
+        if (self)
+            self->fit_slide_in_view();
+    });
     return true;
+}
+
+void AppMainWindow::update_window_title()
+{
+    const QString program = QStringLiteral("QuillHarbor");
+    DatabaseManager* db = context().database_manager;
+    const QString name = db && db->has_project() ? QFileInfo(db->project_path()).completeBaseName() : QString();
+    setWindowTitle(name.isEmpty() ? program : name + QStringLiteral(" \u2014 ") + program);
+}
+
+void AppMainWindow::fit_slide_in_view()
+{
+    if (!pdf_canvas)
+        return;
+    ModeStageManager* stage = context().mode_stage_manager;
+    if (stage && !stage->is_canvas_mode())
+        pdf_canvas->fit_height_in_view();
+    else
+        pdf_canvas->fit_canvas_in_view();
 }
 
 void AppMainWindow::_on_dashboard_case_selected(const QVariantMap& record)

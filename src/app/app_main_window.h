@@ -20,6 +20,7 @@ class QKeyEvent;
 class QStackedWidget;
 class DatabaseTaskProgressStore;
 class GlobalStageCanvas;
+class MenuDockTabs;
 class PreloadService;
 class SlidePreloader;
 class UIPresentationTimeline;
@@ -55,6 +56,8 @@ public:
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
     QPointer<CaseTitleBar> title_bar;
+    // The row under the title bar: the menus and the window-wide shortcuts.
+    QPointer<MenuDockTabs> menu_dock_tabs;
     // The start screen, and the busy counter every case-switching path shares.
     QPointer<start_screen::DashboardScreen> dashboard;
     QPointer<start_screen::CaseBusyGuard> case_busy_guard;
@@ -73,6 +76,11 @@ public:
     bool is_canvas_surface_visible() const;
     // Puts the start screen widget on the main stage (built with the screens).
     void set_start_screen(QWidget* screen);
+
+    // The program's name, after the open case's name when one is open.
+    void update_window_title();
+    // The whole slide in view (the page's height in page view).
+    void fit_slide_in_view();
 
     // Closes the open case and opens the given one; true when it opened.
     bool _switch_case(const QString& project_path);
@@ -138,6 +146,8 @@ private:
     void _finalize();             // milestone 96
 
     void _setup_dwm();
+    // Controls whose feature is not built yet: disabled, saying so.
+    void mark_unavailable_controls();
 
     std::unique_ptr<QSettings> _tool_palette_settings;
     std::unique_ptr<ObjectRowStore> _object_row_store;

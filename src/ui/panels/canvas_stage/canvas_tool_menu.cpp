@@ -12,6 +12,7 @@
 #include "ui/panels/canvas_stage/density_grid.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 #include "ui/widgets/layouts/flow_layout.h"
 
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,6 +147,7 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
     // Highlight: the press has its own action; the menu holds the swatches.
     if (auto* highlight = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
         connect(highlight, &DefaultBtnDropdown::clicked, this, &CanvasToolMenu::on_highlight_clicked);
+        _button_tools[QStringLiteral("Highlight")] = {QStringLiteral("highlight")};
         for (const QString& swatch : highlight_swatches()) {
             QAction* action = highlight->add_menu_action(swatch, [this, swatch]() { on_highlight_color_picked(QColor(swatch)); });
             QPixmap chip(14, 14);
@@ -189,6 +193,15 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
 
     for (const ButtonSpec& spec : specs) {
         const QString tooltip = spec.tooltip.isEmpty() ? QString() : qh::tr(spec.tooltip.toUtf8().constData());
+        QStringList& tools = _button_tools[spec.key];
+        if (!spec.tool.isEmpty())
+            tools << spec.tool;
+        for (const Entry& entry : spec.entries)
+            if (!entry.tool.isEmpty() && !tools.contains(entry.tool))
+                tools << entry.tool;
+        _button_names[spec.key] = !tooltip.isEmpty()       ? tooltip
+                                  : spec.text.size() > 2 ? qh::tr(spec.text.toUtf8().constData())
+                                                         : qh::tr(label.toUtf8().constData());
         if (!spec.split) {
             auto* button = new DefaultButton(spec.text, group);
             button->setFixedSize(26, 26);
@@ -197,7 +210,7 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
             button->setCheckable(spec.checkable);
             if (!spec.tool.isEmpty()) {
                 const QString tool = spec.tool, subtype = spec.subtype;
-                connect(button, &QPushButton::clicked, this, [this, tool, subtype]() { emit tool_selected(tool, subtype); });
+                connect(button, &QPushButton::clicked, this, [this, tool, subtype]() { pick(tool, subtype); });
             }
             buttons.insert(spec.key, button);
             row->addWidget(button);
@@ -209,7 +222,7 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
         split->setCheckable(spec.checkable);
         if (!spec.tool.isEmpty()) {
             const QString tool = spec.tool, subtype = spec.subtype;
-            connect(split, &DefaultBtnDropdown::clicked, this, [this, tool, subtype]() { emit tool_selected(tool, subtype); });
+            connect(split, &DefaultBtnDropdown::clicked, this, [this, tool, subtype]() { pick(tool, subtype); });
         }
         for (const Entry& entry : spec.entries) {
             if (entry.separator) {
@@ -222,7 +235,7 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
                 continue;
             }
             const QString tool = entry.tool, subtype = entry.subtype;
-            split->add_menu_action(text, [this, tool, subtype]() { emit tool_selected(tool, subtype); });
+            split->add_menu_action(text, [this, tool, subtype]() { pick(tool, subtype); });
         }
         buttons.insert(spec.key, split);
         row->addWidget(split);
@@ -289,6 +302,26 @@ void CanvasToolMenu::set_selection_manager(SelectionManager* manager)
     _selection_manager = manager;
 }
 
+void CanvasToolMenu::pick(const QString& tool, const QString& subtype)
+{
+    emit tool_selected(tool, subtype);
+    // A click toggles its own button; only the armed mode says what is pressed.
+    if (_mode_manager)
+        on_mode_changed(_mode_manager->current_mode());
+}
+
+void CanvasToolMenu::set_available_tools(const QStringList& tools)
+{
+    for (auto it = _button_tools.cbegin(); it != _button_tools.cend(); ++it) {
+        QWidget* control = buttons.value(it.key());
+        if (!control)
+            continue;
+        const bool available = std::any_of(it->cbegin(), it->cend(), [&](const QString& t) { return tools.contains(t); });
+        if (!available)
+            unavailable_control::mark(control, _button_names.value(it.key()));
+    }
+}
+
 void CanvasToolMenu::set_pressed(const QString& key, bool pressed)
 {
     QWidget* control = buttons.value(key);
@@ -350,7 +383,7 @@ void CanvasToolMenu::on_highlight_clicked()
         _object_highlighter(targets);
         return;
     }
-    emit tool_selected(QStringLiteral("highlight"), QStringLiteral("rect"));
+    pick(QStringLiteral("highlight"), QStringLiteral("rect"));
 }
 
 void CanvasToolMenu::on_highlight_color_picked(const QColor& color)
@@ -396,6 +429,9 @@ bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)
             auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(key));
             if (!split || (watched != split->main_button && watched != split->dropdown_button))
                 continue;
+            // Filters see the clicks of a disabled button too.
+            if (!split->isEnabled())
+                return true;
             if (_mode_manager)
                 _mode_manager->set_mode(mode);
             set_pressed(key, true);

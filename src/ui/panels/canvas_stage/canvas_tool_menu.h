@@ -48,6 +48,10 @@ public:
     void set_mode_manager(ModeManager* manager);
     void set_selection_manager(SelectionManager* manager);
     void set_mouse_router(CanvasEventRouter* router) { _mouse_router = router; }
+    // The tools the window can run. A button none of whose picks names one of
+    // them (or that has no pick at all) is disabled and says it is not
+    // available yet.
+    void set_available_tools(const QStringList& tools);
     // The text-object editors that act on a live range or on whole objects;
     // each answers whether it changed something. Set by whoever owns the
     // text objects; without them the Highlight press arms the box tool.
@@ -93,6 +97,7 @@ private:
     void set_pressed(const QString& key, bool pressed);
     QList<QObject*> highlight_targets() const;
     void make_focus_neutral();
+    void pick(const QString& tool, const QString& subtype);
 
     QWidget* _canvas_ops = nullptr;
     DensityGrid* _annotations = nullptr;
@@ -102,4 +107,7 @@ private:
     RangeHighlighter _range_highlighter;
     ObjectHighlighter _object_highlighter;
     bool _swallow_release = false;
+    // Button key to the tools its picks arm, and to the name its tooltip uses.
+    QHash<QString, QStringList> _button_tools;
+    QHash<QString, QString> _button_names;
 };

@@ -13,6 +13,7 @@
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/runtime/app_context.h"
@@ -716,6 +717,16 @@ void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
     if (route(_keyboard_router, event, "key press", false)) {
         event->accept();
         return;
+    }
+    if (event->key() == Qt::Key_Escape && _mode_manager) {
+        // Escape always puts an armed tool down before anything else.
+        const QString mode = _mode_manager->current_mode();
+        if (mode != QLatin1String(AppMode::SELECT) && mode != QLatin1String(AppMode::FOCUS) &&
+            !AppMode::is_non_canvas_mode(mode)) {
+            _mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+            event->accept();
+            return;
+        }
     }
     if (event->key() == Qt::Key_Escape) {
         bool can_go_back = false;

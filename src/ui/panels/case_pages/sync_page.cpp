@@ -15,7 +15,9 @@ namespace {
 const QString SERVICE_STYLE = QStringLiteral(
     "QPushButton { background: %1; color: %2; font-size: 12px; border: 1px solid %3; border-radius: 6px;"
     " text-align: left; padding-left: 14px; }"
-    "QPushButton:hover { background: %4; border-color: %5; }");
+    "QPushButton:hover { background: %4; border-color: %5; }"
+    // Disabled services must not look pressable.
+    "QPushButton:disabled { color: %6; }");
 
 } // namespace
 
@@ -30,7 +32,8 @@ SyncPage::SyncPage(QWidget* parent) : QWidget(parent)
     const QString style = SERVICE_STYLE.arg(QLatin1String(start_screen::CLOUD_BG), QLatin1String(start_screen::TEXT),
                                             QLatin1String(start_screen::CLOUD_BORDER),
                                             QLatin1String(start_screen::CLOUD_HOVER),
-                                            QLatin1String(start_screen::SEL_BAR));
+                                            QLatin1String(start_screen::SEL_BAR),
+                                            QLatin1String(start_screen::TEXT_MUTED));
     struct Column
     {
         const char* caption;

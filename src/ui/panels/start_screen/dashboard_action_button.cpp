@@ -59,6 +59,8 @@ void DashboardActionButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
+    if (!isEnabled())
+        p.setOpacity(0.35);
     const QRect r = rect();
     if (_drag_over) {
         p.fillRect(r, QColor(LIST_SEL));

@@ -13,6 +13,7 @@
 #include "ui/panels/start_screen/new_case_page.h"
 #include "ui/panels/start_screen/placeholder_page.h"
 #include "ui/panels/start_screen/welcome_page.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 #include "ui/widgets/start_screen/path_tools.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
@@ -363,8 +364,9 @@ void DashboardScreen::set_import_busy(bool busy)
 
 void DashboardScreen::_on_busy_changed(bool busy)
 {
+    // A control marked as not available yet stays disabled.
     for (DashboardActionButton* b : std::as_const(_buttons))
-        b->setEnabled(!busy);
+        b->setEnabled(!busy && !unavailable_control::is_marked(b));
     _pan_menu(!busy);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QWidget;
+
+// Controls whose feature is not built yet stay visible but cannot be
+// pressed, and their tooltip says so; a dead button that looks alive
+// teaches the user that the program is broken.
+namespace unavailable_control {
+
+// "{feature} is not available yet", translated.
+QString tooltip(const QString& feature);
+// Disables the control and puts the tooltip on it and on its buttons (a split
+// button shows the tooltip of the part under the pointer).
+void mark(QWidget* control, const QString& feature);
+void mark(QAction* action, const QString& feature);
+bool is_marked(const QWidget* control);
+
+} // namespace unavailable_control

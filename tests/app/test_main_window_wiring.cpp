@@ -1,0 +1,333 @@
+// The main window driven only through what a user touches: the tool buttons,
+// the File group's Load, the top bar's Start Screen entry, the undo and redo
+// keys on the focused canvas, and the controls that are not built yet. The
+// case file is checked through a second SQLite connection.
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/input/keybinding_registry.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/slide_store.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/start_screen/dashboard_action_button.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/panels/title_bar/case_title_bar.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// Waits on a condition; the event loop runs meanwhile.
+#define WAIT_TRUE(cond) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, 5000)) << #cond
+
+namespace {
+
+QString make_case(const QString& folder, const QString& name)
+{
+    DatabaseManager* db = context().database_manager;
+    const QString project = db->create_case_project(name, folder);
+    db->open_project(project);
+    db->slides().save_slide(QStringLiteral("slide_%1").arg(name.toLower()), SlideRecord{});
+    db->close_project();
+    return project;
+}
+
+QString write_pdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(72, 72), QStringLiteral("Page one"));
+    painter.end();
+    return path;
+}
+
+CanvasObjectItem* first_page_item()
+{
+    if (QGraphicsScene* scene = context().canvas ? context().canvas->scene() : nullptr)
+        for (QGraphicsItem* item : scene->items())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && c->is_pdf_page())
+                return c;
+    return nullptr;
+}
+
+std::string current_mode()
+{
+    return context().mode_manager->current_mode().toStdString();
+}
+
+// The press target of a tool button: the main part of a split button.
+QAbstractButton* press_target(QWidget* control)
+{
+    if (auto* split = qobject_cast<DefaultBtnDropdown*>(control))
+        return split->main_button;
+    return qobject_cast<QAbstractButton*>(control);
+}
+
+bool looks_pressed(QWidget* control)
+{
+    QAbstractButton* button = press_target(control);
+    return button && button->isChecked();
+}
+
+// Rows of the highlight's id in the case file, read through its own connection.
+int stored_rows(const QString& project, const QString& object_id)
+{
+    SqliteConnection reader;
+    reader.open(project, SqliteConnection::Mode::ReadOnly);
+    SqliteStatement count = reader.prepare("SELECT COUNT(*) FROM canvas_objects WHERE object_id = ?");
+    count.bind(1, object_id);
+    return count.scalar().toInt();
+}
+
+class Wiring : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<AppMainWindow>();
+        window->resize(1500, 1000);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        menu = window->canvas_stage->canvas_tool_menu;
+        ASSERT_NE(menu, nullptr);
+        project = make_case(cases.path(), QStringLiteral("Wired"));
+    }
+    void TearDown() override
+    {
+        if (DatabaseManager* db = context().database_manager)
+            db->close_project();
+        window.reset();
+    }
+
+    QWidget* tool(const char* key) const { return menu->buttons.value(QString::fromLatin1(key)); }
+    void click(const char* key)
+    {
+        QAbstractButton* button = press_target(tool(key));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void open_case()
+    {
+        ASSERT_TRUE(window->_switch_case(project));
+        QTest::qWait(0);
+    }
+
+    QTemporaryDir cases;
+    std::unique_ptr<AppMainWindow> window;
+    CanvasToolMenu* menu = nullptr;
+    QString project;
+};
+
+} // namespace
+
+TEST_F(Wiring, OneClickArmsAToolAndOnlyTheArmedToolLooksPressed)
+{
+    open_case();
+    ASSERT_EQ(current_mode(), std::string(AppMode::SELECT));
+    click("Highlight");
+    EXPECT_EQ(current_mode(), std::string(AppMode::HIGHLIGHT));
+    EXPECT_TRUE(looks_pressed(tool("Highlight")));
+    EXPECT_FALSE(looks_pressed(tool("Select")));
+
+    click("Select");
+    EXPECT_EQ(current_mode(), std::string(AppMode::SELECT));
+    EXPECT_TRUE(looks_pressed(tool("Select")));
+    EXPECT_FALSE(looks_pressed(tool("Highlight")));
+    // Clicking the armed tool again keeps it pressed: the click's own toggle
+    // must not undo what the mode says.
+    click("Select");
+    EXPECT_TRUE(looks_pressed(tool("Select")));
+}
+
+TEST_F(Wiring, EscapeOnTheCanvasPutsTheArmedToolDown)
+{
+    open_case();
+    click("Highlight");
+    ASSERT_EQ(current_mode(), std::string(AppMode::HIGHLIGHT));
+    GlobalStageCanvas* view = context().canvas;
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(current_mode(), std::string(AppMode::SELECT));
+    EXPECT_TRUE(looks_pressed(tool("Select")));
+    EXPECT_FALSE(looks_pressed(tool("Highlight")));
+}
+
+TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
+{
+    open_case();
+    // Every tool button without a built tool, and the commands that do nothing yet.
+    const char* unavailable[] = {"Callout",   "Redact",    "Paintbrush", "Pen",       "Line",      "Shape",
+                                 "Text",      "Erase",     "SpecialCopy", "PasteSpecial", "Position1", "Position2",
+                                 "FullView1", "FullView2", "ViewStyle",  "Timeline",  "Map",       "Move"};
+    for (const char* key : unavailable) {
+        QWidget* control = tool(key);
+        ASSERT_NE(control, nullptr) << key;
+        EXPECT_FALSE(control->isEnabled()) << key;
+        EXPECT_TRUE(press_target(control)->toolTip().endsWith(QStringLiteral("is not available yet")))
+            << key << ": " << press_target(control)->toolTip().toStdString();
+        QTest::mouseClick(press_target(control), Qt::LeftButton);
+        QTest::mouseDClick(press_target(control), Qt::LeftButton);
+        EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
+    }
+    for (const char* key : {"Load", "Highlight", "Select"})
+        EXPECT_TRUE(tool(key)->isEnabled()) << key;
+
+    QAbstractButton* gear = window->title_bar->button(QStringLiteral("titlebar.settings"));
+    ASSERT_NE(gear, nullptr);
+    EXPECT_FALSE(gear->isEnabled());
+    EXPECT_TRUE(gear->toolTip().endsWith(QStringLiteral("is not available yet")));
+    // The case switch above made the start screen busy and idle again; the
+    // Export tile stays disabled through that.
+    QWidget* export_tile = window->dashboard->button(QStringLiteral("export"));
+    ASSERT_NE(export_tile, nullptr);
+    EXPECT_FALSE(export_tile->isEnabled());
+    EXPECT_TRUE(window->dashboard->button(QStringLiteral("open"))->isEnabled());
+}
+
+TEST_F(Wiring, TheWindowTitleNamesTheProgramAndTheOpenCase)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("QuillHarbor"));
+    open_case();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Wired \u2014 QuillHarbor"));
+    EXPECT_FALSE(window->_switch_case(cases.filePath("gone/gone.qhproj")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("QuillHarbor"));
+}
+
+TEST_F(Wiring, ACaseOpensWithTheWholeSlideInView)
+{
+    const QString second = make_case(cases.path(), QStringLiteral("Second"));
+    for (const QString& path : {project, second, project}) {
+        ASSERT_TRUE(window->_switch_case(path));
+        GlobalStageCanvas* view = context().canvas;
+        const QRectF slide = view->canvas_rect();
+        ASSERT_FALSE(slide.isEmpty());
+        WAIT_TRUE(view->mapToScene(view->viewport()->rect()).boundingRect().contains(slide));
+        // Fitted, not merely small: the slide fills most of one side of the view.
+        const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+        EXPECT_GT(std::max(slide.width() / seen.width(), slide.height() / seen.height()), 0.8);
+    }
+}
+
+TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
+{
+    open_case();
+    ASSERT_TRUE(window->is_canvas_surface_visible());
+    QMenuBar* bar = window->menu_dock_tabs->menu_bar();
+    ASSERT_TRUE(bar->isVisible());
+    QMenu* tools = window->menu_dock_tabs->window_tools_menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
+    WAIT_TRUE(tools->isVisible());
+    QAction* entry = nullptr;
+    for (QAction* action : tools->actions())
+        if (action->text() == QStringLiteral("Start Screen"))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
+    WAIT_TRUE(!window->is_canvas_surface_visible());
+    EXPECT_TRUE(window->dashboard->isVisible());
+
+    // With the case still open, Import Case offers the import.
+    QTest::mouseClick(window->dashboard->button(QStringLiteral("import")), Qt::LeftButton);
+    QTest::qWait(0);
+    for (QLabel* label : window->dashboard->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("Open a case first."));
+}
+
+TEST_F(Wiring, LoadOpensTheLoadDocumentDialogAndTheChosenFileIsLoaded)
+{
+    open_case();
+    const QString pdf = write_pdf(cases.filePath("exhibit.pdf"));
+    QString title;
+    // The dialog is modal: answer it from inside its own event loop.
+    QTimer::singleShot(0, [&] {
+        WAIT_TRUE(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        title = dialog->windowTitle();
+        dialog->selectFile(pdf);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    click("Load");
+    EXPECT_EQ(title, QStringLiteral("Load Document"));
+    WAIT_TRUE(first_page_item() != nullptr);
+}
+
+TEST_F(Wiring, UndoAndRedoKeysOnTheFocusedCanvasReachTheCaseFile)
+{
+    open_case();
+    const QString pdf = write_pdf(cases.filePath("exhibit.pdf"));
+    window->import_file(pdf);
+    WAIT_TRUE(first_page_item() != nullptr);
+    CanvasObjectItem* page = first_page_item();
+    GlobalStageCanvas* view = context().canvas;
+    view->centerOn(page);
+
+    click("Highlight");
+    const QRectF box = page->mapRectToScene(page->boundingRect());
+    const QPoint from = view->mapFromScene(box.center() - QPointF(40, 30));
+    const QPoint to = view->mapFromScene(box.center() + QPointF(40, 30));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 5; ++i) {
+        const QPoint at = from + (to - from) * i / 5;
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QString highlight;
+    for (QGraphicsItem* child : page->childItems())
+        if (auto* c = dynamic_cast<CanvasObjectItem*>(child); c && c->is_annotation())
+            highlight = c->object_id();
+    ASSERT_FALSE(highlight.isEmpty());
+    WAIT_TRUE(stored_rows(project, highlight) == 1);
+
+    // Keys go to the focused canvas; the window's actions take them.
+    view->setFocus();
+    struct Step
+    {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        int rows;
+    };
+    const Step steps[] = {{Qt::ControlModifier, Qt::Key_Z, 0},
+                          {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, 1},
+                          {Qt::ControlModifier, Qt::Key_Z, 0},
+                          {Qt::ControlModifier, Qt::Key_Y, 1}};
+    for (const Step& step : steps) {
+        QTest::keyClick(view, step.key, step.modifiers);
+        WAIT_TRUE(stored_rows(project, highlight) == step.rows);
+    }
+
+    // A rebinding in the registry moves the key at once.
+    KeybindingRegistry* keys = context().keybinding_registry;
+    keys->assign(QStringLiteral("edit.undo"), QStringLiteral("Ctrl+U"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored_rows(project, highlight), 1) << "Ctrl+Z is no longer undo";
+    QTest::keyClick(view, Qt::Key_U, Qt::ControlModifier);
+    WAIT_TRUE(stored_rows(project, highlight) == 0);
+    keys->reset_all();
+}
