@@ -463,6 +463,13 @@ void AppMainWindow::_build_presentation()
         if (guard)
             guard->load_document_from_path(path);
     };
+    // Files dropped on the canvas, and the page size of PDF drop previews.
+    if (pdf_canvas) {
+        connect(pdf_canvas, &GlobalStageCanvas::path_dropped, import, &ImportService::handle_path_drop);
+        connect(pdf_canvas, &GlobalStageCanvas::replacement_dropped, import, &ImportService::handle_replacement_drop);
+        if (DragDropManager* drops = pdf_canvas->drag_drop_manager())
+            drops->set_page_size_provider(&ImportService::pdf_page_point_size);
+    }
 }
 
 void AppMainWindow::_build_video_engine()

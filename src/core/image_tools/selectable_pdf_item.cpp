@@ -166,6 +166,7 @@ void SelectablePDFItem::adopt_page_size(const QSizeF& size, bool provisional)
     _rect = QRectF(QPointF(0, 0), size);
     _has_rect = true;
     _provisional = provisional;
+    _provisional_guess = provisional ? std::optional<QSizeF>(size) : std::nullopt;
     update_handles();
     notify_page_geometry_ready();
 }
@@ -213,7 +214,11 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
             const QVariantMap t = meta->value(QStringLiteral("transform")).toMap();
             const double w = t.value(QStringLiteral("width")).toDouble();
             const double h = t.value(QStringLiteral("height")).toDouble();
-            if (w > 1 && h > 1)
+            // A stored size that is only the provisional guess written back
+            // is no measurement: the picture decides then.
+            const bool echo = _provisional && _provisional_guess && qFuzzyCompare(w, _provisional_guess->width())
+                              && qFuzzyCompare(h, _provisional_guess->height());
+            if (w > 1 && h > 1 && !echo)
                 keep = QSizeF(w, h);
         }
         _image = image;
@@ -229,6 +234,7 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
             _stored_crop.reset();
         }
         _provisional = false;
+        _provisional_guess.reset();
         rebuild_display(keep, pos());
         const QSizeF new_size = bounding_rect().size();
         if (old_size.width() > 1 && old_size.height() > 1 && new_size != old_size)

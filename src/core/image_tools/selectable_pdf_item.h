@@ -29,6 +29,9 @@ public:
     // lays the item out before any image exists.
     void set_pdf_info(const QString& path, int page, std::optional<QSizeF> page_size = std::nullopt,
                       bool provisional = false, bool defer_render = false);
+    // Adopts a page size in points measured elsewhere (an exhibit row) for a
+    // page still waiting for its picture; sizes not above 1 x 1 are ignored.
+    void apply_known_page_size(const QSizeF& size, bool provisional = false) { adopt_page_size(size, provisional); }
     Q_INVOKABLE void wake_up();
     // Renders the bound page through the PDF manager; false when no image came.
     bool refresh_from_manager();
@@ -82,6 +85,7 @@ private:
     QRectF _crop;
     bool _dormant = true;
     bool _provisional = false;
+    std::optional<QSizeF> _provisional_guess;
     bool _newly_created = true;
     std::optional<QRectF> _stored_crop; // waits for the first image
     double _stored_crop_dpi = 0;

@@ -1,11 +1,14 @@
 #include "core/services/import/import_service.h"
 
+#include "core/canvas/hierarchy.h"
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/transcript/transcript_readers.h"
+#include "core/engines/preload/band.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/lifecycle/preload_service.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
@@ -20,8 +23,10 @@
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/intake/case_links.h"
+#include "core/services/pdf/document_store.h"
 #include "core/services/pdf/file_loader.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/snackbar_event_type.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -39,6 +44,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,6 +61,23 @@ DatabaseManager* open_case()
 {
     DatabaseManager* db = context().database_manager;
     return db && db->has_project() ? db : nullptr;
+}
+
+bool is_transcript_file(const QString& file)
+{
+    const QString lower = file.toLower();
+    return std::any_of(ImportService::_TRANSCRIPT_DROP_EXTS().cbegin(), ImportService::_TRANSCRIPT_DROP_EXTS().cend(),
+                       [&](const QString& ext) { return lower.endsWith(ext); });
+}
+
+// Where an object shows on the stage: its own rectangle, without handles.
+QRectF visual_rect(const CanvasObjectItem* item) { return item->mapRectToScene(item->bounding_rect()); }
+
+// The unscaled width and height a dropped object is measured by.
+QSizeF full_size(const CanvasObjectItem* item)
+{
+    const QRectF full = item->get_full_item_rect();
+    return full.isEmpty() ? item->bounding_rect().size() : full.size();
 }
 
 QString extension_of(const QString& path)
@@ -441,8 +464,7 @@ void ImportService::handle_file_import(const QString& file_path)
             }
             _c.import_video(path);
             show_content = true;
-        } else if (std::any_of(_TRANSCRIPT_DROP_EXTS().cbegin(), _TRANSCRIPT_DROP_EXTS().cend(),
-                               [&](const QString& ext) { return file.toLower().endsWith(ext); })) {
+        } else if (is_transcript_file(file)) {
             if (!_c.place_transcript) {
                 logger.info(QStringLiteral("transcript placement is not available yet; the file stays in the case"));
                 return;
@@ -544,4 +566,422 @@ CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixma
     _canvas->add_to_canvas(item);
     _tag_item_to_slide(item);
     return item;
+}
+
+// ---- drops onto the canvas ---------------------------------------------------
+
+std::optional<QVariantMap> ImportService::exhibit_row(const QString& path)
+{
+    try {
+        if (DatabaseManager* db = open_case())
+            return db->exhibits().get_exhibit_for_path(path);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("exhibit lookup failed: %1").arg(what_of(e)));
+    }
+    return std::nullopt;
+}
+
+std::optional<QSizeF> ImportService::page_size_of(const QVariantMap& row)
+{
+    bool w_ok = false;
+    bool h_ok = false;
+    const QVariant w = row.value(QStringLiteral("page_w_pt"));
+    const QVariant h = row.value(QStringLiteral("page_h_pt"));
+    if (w.isNull() || h.isNull())
+        return std::nullopt;
+    const double width = w.toDouble(&w_ok);
+    const double height = h.toDouble(&h_ok);
+    if (!w_ok || !h_ok || !std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
+        return std::nullopt;
+    return QSizeF(width, height);
+}
+
+std::optional<QSizeF> ImportService::pdf_page_point_size(const QString& file, int page_index)
+{
+    if (file.isEmpty() || page_index < 0)
+        return std::nullopt;
+    const DocumentHandle handle = DocumentStore::get_instance()->acquire(file);
+    const PdfDocument* doc = handle.document();
+    if (!doc)
+        return std::nullopt;
+    const QSizeF size = doc->page_point_size(page_index);
+    return size.isEmpty() ? std::nullopt : std::optional<QSizeF>(size);
+}
+
+CanvasObjectItem* ImportService::map_at_scene_pos(QGraphicsScene* scene, const QPointF& scene_pos)
+{
+    if (!scene)
+        return nullptr;
+    for (QGraphicsItem* item : scene->items(scene_pos, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        auto* object = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
+        if (object && object->property("is_map").toBool())
+            return object;
+    }
+    return nullptr;
+}
+
+bool ImportService::adopt_into_map(CanvasObjectItem* item, const QPointF& scene_pos)
+{
+    if (!item)
+        return false;
+    CanvasObjectItem* map = map_at_scene_pos(item->scene(), scene_pos);
+    if (!map || map == item)
+        return false;
+    return hierarchy::reparent_item(item, map, _canvas.data());
+}
+
+void ImportService::focus_preloader_on(const QString& path, int page_idx, std::optional<int> page_count,
+                                       const QString& surface_id)
+{
+    // A drop is the best hint of what the user looks at next; never fatal.
+    try {
+        PreloadService* preload = context().preload_service;
+        if (!preload)
+            return;
+        if (!surface_id.isEmpty())
+            preload->bind_surface(path, surface_id);
+        preload->submit_document(path, path, page_count, Band::FOCUSED, page_idx);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("preload banding failed: %1").arg(what_of(e)));
+    }
+}
+
+void ImportService::retract_unreadable_placement(SelectablePDFItem* item, const QString& path)
+{
+    const QPointer<SelectablePDFItem> guard(item);
+    if (guard && !guard->object_id().isEmpty()) {
+        try {
+            matrix().unregister_object(guard->object_id());
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("removing an unreadable page failed: %1").arg(what_of(e)));
+        }
+    }
+    if (guard) {
+        if (QGraphicsScene* scene = guard->scene())
+            scene->removeItem(guard);
+        guard->deleteLater();
+    }
+    notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), base_name(path)}}),
+           int(SnackbarEventType::ERROR));
+    logger.warning(QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
+}
+
+bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size)
+{
+    const QPointer<SelectablePDFItem> guard(item);
+    if (!guard)
+        return false;
+    const QSizeF placed = guard->bounding_rect().size();
+    const QPointF centre = visual_rect(guard).center();
+    if (page_size)
+        guard->apply_known_page_size(*page_size, false);
+    guard->wake_up();
+    if (!guard)
+        return false;
+    if (guard->is_dormant()) {
+        retract_unreadable_placement(guard, path);
+        return false;
+    }
+    // The provisional size was a guess: a page that came out larger than
+    // the stage allows is fitted again, about the same centre.
+    if (guard->bounding_rect().size() != placed && !guard->parentItem()) {
+        const QSizeF canvas = canvas_size();
+        const QRectF r = guard->bounding_rect();
+        const double w = r.width() * guard->scale();
+        const double h = r.height() * guard->scale();
+        if (w > PAGE_FIT * canvas.width() || h > PAGE_FIT * canvas.height()) {
+            guard->setScale(guard->scale() * std::min(PAGE_FIT * canvas.width() / w, PAGE_FIT * canvas.height() / h));
+            keep_page_scale(guard);
+        }
+        const QPointF now = visual_rect(guard).center();
+        guard->setPos(guard->pos() + (centre - now));
+    }
+    return true;
+}
+
+void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx)
+{
+    const QPointer<SelectablePDFItem> guard(item);
+    if (!guard)
+        return;
+    // The exhibit import parses the file anyway; its row then corrects the
+    // size from one read instead of a second parse.
+    _auto_copy_to_exhibits(path);
+    if (!guard)
+        return;
+    const std::optional<QVariantMap> row = exhibit_row(path);
+    if (!wake_and_verify(guard, path, row ? page_size_of(*row) : std::nullopt))
+        return;
+    std::optional<int> pages;
+    if (row && row->value(QStringLiteral("page_count")).toInt() > 0)
+        pages = row->value(QStringLiteral("page_count")).toInt();
+    focus_preloader_on(path, page_idx, pages, guard ? guard->object_id() : QString());
+}
+
+void ImportService::keep_page_scale(CanvasObjectItem* item)
+{
+    // Page items do not store their scale themselves (see the document load).
+    if (item && item->is_pdf_page() && !item->object_id().isEmpty())
+        matrix().update_metadata(item->object_id(), QStringLiteral("transform"),
+                                 QVariantMap{{QStringLiteral("scale"), item->scale()}}, this);
+}
+
+void ImportService::file_unplaceable(const QString& path)
+{
+    const bool video = file_format_registry::kind_for(path) == FormatKind::VIDEO;
+    bool filed = false;
+    try {
+        if (DatabaseManager* db = open_case()) {
+            const QString folder = db->get_project_dir();
+            if (!folder.isEmpty() && QFileInfo(path).isFile()) {
+                if (!case_layout::is_inside_case(path, folder))
+                    copy_file_exclusive(case_layout::ensure_bucket(folder, file_format_registry::bucket_for(path)), path);
+                filed = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("filing a dropped %1 file failed: %2").arg(extension_of(path), what_of(e)));
+    }
+    logger.info(QStringLiteral("a dropped %1 file cannot be placed yet (filed: %2)")
+                    .arg(extension_of(path), filed ? QStringLiteral("yes") : QStringLiteral("no")));
+    QString text;
+    if (video)
+        text = filed ? qh::tr("Videos cannot be placed on a slide yet. The file was added to the case.")
+                     : qh::tr("Videos cannot be placed on a slide yet.");
+    else
+        text = filed ? qh::tr("Transcripts cannot be placed on a slide yet. The file was added to the case.")
+                     : qh::tr("Transcripts cannot be placed on a slide yet.");
+    notice(text, int(SnackbarEventType::INFO));
+}
+
+void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, bool canvas_mode)
+{
+    const QRectF r = item->bounding_rect();
+    if (!canvas_mode) {
+        QList<CanvasObjectItem*> others;
+        if (QGraphicsScene* scene = item->scene() ? item->scene() : (_canvas ? _canvas->scene() : nullptr))
+            for (QGraphicsItem* g : scene->items()) {
+                auto* o = qobject_cast<CanvasObjectItem*>(g->toGraphicsObject());
+                if (o && o != item && (qobject_cast<SelectablePDFItem*>(o) || qobject_cast<SelectableImageItem*>(o)))
+                    others << o;
+            }
+        if (others.isEmpty()) {
+            const QSizeF canvas = canvas_size();
+            item->setPos((canvas.width() - r.width() * item->scale()) / 2.0,
+                         (canvas.height() - r.height() * item->scale()) / 2.0);
+            return;
+        }
+        CanvasObjectItem* first = others.first();
+        CanvasObjectItem* last = *std::max_element(others.cbegin(), others.cend(), [](auto* a, auto* b) {
+            return a->pos().x() < b->pos().x();
+        });
+        const double own_h = full_size(item).height();
+        if (own_h > 0)
+            item->setScale(full_size(first).height() * first->scale() / own_h);
+        item->setPos(last->pos().x() + last->bounding_rect().width() * last->scale() + 50.0, first->pos().y());
+        if (others.size() == 1)
+            QTimer::singleShot(100, this, [canvas = _canvas, a = QPointer<CanvasObjectItem>(first),
+                                           b = QPointer<CanvasObjectItem>(item)]() {
+                if (canvas && a && b)
+                    canvas->zoom_to_items({a.data(), b.data()});
+            });
+        return;
+    }
+    // Stage objects are top-level scene items in stage coordinates, never
+    // children of the background item: the drop point is already in them.
+    item->setPos(pos - QPointF(r.center().x() * item->scale(), r.center().y() * item->scale()));
+    if (_canvas)
+        _canvas->add_to_canvas(item);
+    adopt_into_map(item, pos);
+}
+
+void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
+{
+    try {
+        const auto [split_file, page] = FileLoader::parse_virtual_path(path);
+        const QString file = apply_future_autocopy(split_file);
+        const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
+
+        // Video and transcript placement come with their engines; until
+        // then the file is kept in the case.
+        if (kind == FormatKind::VIDEO) {
+            file_unplaceable(file);
+            return;
+        }
+        if (is_transcript_file(file)) {
+            if (_c.place_transcript)
+                _place_transcript_from_path(file, pos);
+            else
+                file_unplaceable(file);
+            return;
+        }
+        if (_file_sidecar(file))
+            return;
+        if (!_canvas) {
+            logger.warning(QStringLiteral("no canvas to place a dropped file on"));
+            return;
+        }
+
+        MatrixSlideObjects& m = matrix();
+        m.begin_batch_update();
+        const auto end_batch = qScopeGuard([&m]() {
+            try {
+                m.end_batch_update();
+            } catch (const std::exception& e) {
+                logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
+            }
+        });
+        ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data() : context().mode_stage_manager.data();
+        const bool canvas_mode = !stage || stage->is_canvas_mode();
+
+        CanvasObjectItem* item = nullptr;
+        QString name;
+        if (kind == FormatKind::DOCUMENT) {
+            const QString normal = normalised(file);
+            const bool open = _pdf_manager && _pdf_manager->is_pdf_loaded();
+            if (!canvas_mode && !open) {
+                load_document_from_path(normal, page, true);
+                return;
+            }
+            if (!canvas_mode && _pdf_service && !_pdf_service->pdf_file_path().isEmpty()
+                && normalised(_pdf_service->pdf_file_path()) == normal) {
+                if (_pdf_manager)
+                    _pdf_manager->set_page(page);
+                return;
+            }
+            const std::optional<QVariantMap> row = exhibit_row(normal);
+            const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
+            auto* pdf = new SelectablePDFItem();
+            const QPointer<SelectablePDFItem> guard(pdf);
+            name = base_name(normal);
+            if (size) {
+                pdf->set_pdf_info(normal, page, size, page != 0, true);
+                std::optional<int> pages;
+                if (row->value(QStringLiteral("page_count")).toInt() > 0)
+                    pages = row->value(QStringLiteral("page_count")).toInt();
+                focus_preloader_on(normal, page, pages, pdf->object_id());
+                QTimer::singleShot(0, this, [this, guard, normal]() {
+                    if (guard)
+                        wake_and_verify(guard, normal);
+                });
+                _auto_copy_to_exhibits(normal);
+            } else {
+                pdf->set_pdf_info(normal, page, _LETTER_PT, true, true);
+                QTimer::singleShot(0, this, [this, guard, normal, page]() {
+                    if (guard)
+                        adopt_and_correct(normal, guard, page);
+                });
+            }
+            item = pdf;
+        } else {
+            ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
+            const QPixmap pixmap = media->import_from_path(file);
+            if (pixmap.isNull()) {
+                _report_unsupported(file);
+                return;
+            }
+            auto* image = new SelectableImageItem(pixmap);
+            const QString source = _auto_copy_to_scrap(normalised(file));
+            image->set_file_path(source);
+            image->set_is_video(false);
+            name = base_name(file);
+            image->set_display_name(QStringLiteral("Image: ") + name);
+            image->set_info_text(QStringLiteral("Source: ") + base_name(source));
+            item = image;
+        }
+
+        item->setZValue(IMAGE_Z);
+        const QSizeF canvas = canvas_size();
+        const QRectF r = item->bounding_rect();
+        if (!r.isEmpty() && (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
+            item->setScale(std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height()));
+        if (item->is_pdf_page() && _canvas->scene()) {
+            // Pages of one document show at one width.
+            for (QGraphicsItem* g : _canvas->scene()->items()) {
+                auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
+                if (!other || other == item || other->file_path() != item->file_path())
+                    continue;
+                const double own_w = full_size(item).width();
+                if (own_w > 0)
+                    item->setScale(full_size(other).width() * other->scale() / own_w);
+                break;
+            }
+        }
+        lay_out_drop(item, pos, canvas_mode);
+        keep_page_scale(item);
+        _tag_item_to_slide(item);
+        notice(name, int(SnackbarEventType::IMPORT));
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("placing a dropped file failed: %1").arg(what_of(e)));
+    }
+}
+
+void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const QString& path, const QPointF&)
+{
+    const QPointer<CanvasObjectItem> target(target_item);
+    if (!target || path.isEmpty())
+        return;
+    try {
+        const QPointF at = target->scenePos();
+        const double rotation = hierarchy::scene_rotation(target);
+        const double z = target->zValue();
+        const double visual_width = target->bounding_rect().width() * hierarchy::scene_scale(target);
+
+        const auto [file, page] = FileLoader::parse_virtual_path(path);
+        CanvasObjectItem* item = nullptr;
+        if (file_format_registry::kind_for(file) == FormatKind::DOCUMENT) {
+            const QString normal = normalised(file);
+            const QPixmap pixmap = loader()->render_pdf_page(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
+            if (!pixmap.isNull()) {
+                auto* pdf = new SelectablePDFItem(pixmap.toImage());
+                pdf->set_pdf_info(normal, page);
+                item = pdf;
+            }
+        } else {
+            ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
+            const QPixmap pixmap = media->import_from_path(path);
+            if (!pixmap.isNull()) {
+                const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
+                auto* image = new SelectableImageItem(pixmap);
+                image->set_file_path(path);
+                image->set_is_video(video);
+                image->set_display_name((video ? QStringLiteral("Video: ") : QStringLiteral("Image: ")) + base_name(file));
+                image->set_info_text(QStringLiteral("Source: ") + base_name(file));
+                item = image;
+            }
+        }
+        if (!item) {
+            logger.info(QStringLiteral("a %1 file dropped on an object did not load; the object stays").arg(extension_of(file)));
+            return;
+        }
+        // The drop preview may have been the last thing to hold the target.
+        if (target) {
+            const QString id = target->object_id();
+            if (!id.isEmpty())
+                matrix().unregister_object(id);
+            if (target) {
+                if (QGraphicsScene* scene = target->scene())
+                    scene->removeItem(target);
+                target->setParentItem(nullptr);
+                // Children that are still registered keep their item.
+                const bool has_objects = std::any_of(target->childItems().cbegin(), target->childItems().cend(),
+                                                     [](QGraphicsItem* c) { return c->toGraphicsObject(); });
+                if (!has_objects)
+                    target->deleteLater();
+            }
+        }
+        item->setPos(at);
+        item->setRotation(rotation);
+        item->setZValue(z);
+        const QRectF r = item->bounding_rect();
+        if (!r.isEmpty() && visual_width > 0)
+            item->setScale(visual_width / r.width());
+        if (_canvas)
+            _canvas->add_to_canvas(item);
+        keep_page_scale(item);
+        _tag_item_to_slide(item);
+        notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}), int(SnackbarEventType::IMPORT));
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("replacing an object by a dropped file failed: %1").arg(what_of(e)));
+    }
 }

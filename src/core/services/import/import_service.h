@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@
 
 class CanvasObjectItem;
 class FileLoader;
+class QGraphicsScene;
 class GlobalStageCanvas;
 class ImportMediaManager;
 class MatrixSlideObjects;
@@ -96,12 +98,41 @@ public:
     // The scale a picture of that size gets on the canvas; none: keep 1.
     static std::optional<double> fit_scale(const QSizeF& picture, const QSizeF& canvas);
 
+    // The topmost map object at a scene point; none without one.
+    static CanvasObjectItem* map_at_scene_pos(QGraphicsScene* scene, const QPointF& scene_pos);
+    // A PDF page's size in points through the shared document store, for
+    // the drop preview; none when the file or the page is not there.
+    static std::optional<QSizeF> pdf_page_point_size(const QString& file, int page_index);
+
 public slots:
     // A file double-clicked in the case or nominated by the start screen,
     // on a fresh slide.
     void handle_file_import(const QString& file_path);
+    // A file (or one page, "#page=N") dropped on the canvas, placed on the
+    // current slide. PDF pages show at once and render one turn later.
+    void handle_path_drop(const QString& path, const QPointF& pos);
+    // A file dropped on an object: the object is replaced for good by a
+    // picture or page of the file at its place and visual width.
+    void handle_replacement_drop(CanvasObjectItem* target_item, const QString& path, const QPointF& pos);
 
 private:
+    // Drop steps.
+    static std::optional<QVariantMap> exhibit_row(const QString& path);
+    static std::optional<QSizeF> page_size_of(const QVariantMap& row);
+    void adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx);
+    bool wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size = std::nullopt);
+    void retract_unreadable_placement(SelectablePDFItem* item, const QString& path);
+    void focus_preloader_on(const QString& path, int page_idx, std::optional<int> page_count = std::nullopt,
+                            const QString& surface_id = {});
+    bool adopt_into_map(CanvasObjectItem* item, const QPointF& scene_pos);
+    // A dropped video or transcript while its placement is not built: filed
+    // into its bucket with a notice.
+    void file_unplaceable(const QString& path);
+    // Where a dropped object lands: at the drop point on the stage, beside
+    // the others in the page viewer.
+    void lay_out_drop(CanvasObjectItem* item, const QPointF& pos, bool canvas_mode);
+    void keep_page_scale(CanvasObjectItem* item);
+
     // Whether the content-only view follows.
     bool import_document(const QString& path, const QString& file, int page);
     bool import_picture(const QString& path, const QString& file);

@@ -207,6 +207,10 @@ void ImportRig::build()
     ic.presentation_service = service.get();
     ic.import_media_manager = media.get();
     import->initialize(ic);
+    // Drops reach the service as the window routes them.
+    QObject::connect(canvas.get(), &GlobalStageCanvas::path_dropped, import.get(), &ImportService::handle_path_drop);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::replacement_dropped, import.get(),
+                     &ImportService::handle_replacement_drop);
 }
 
 void ImportRig::tear_down()
