@@ -67,6 +67,9 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
     }
     if (MatrixSlideObjects* m = item.matrix())
         m->update_metadata(item.object_id(), QStringLiteral("transform"), data, &item);
+    // The outline too: a shape stored while it was a draft or being resized
+    // would otherwise be re-applied over the settled one by the next sync.
+    item.persist_geometry();
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
     item._last_interaction_time = now;
     if (stamp_siblings && parent && parent->is_pdf_page()) {

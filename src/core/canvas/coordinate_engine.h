@@ -18,8 +18,9 @@ public:
     // and while the page has no points rectangle yet.
     static QVariantMap compute_pt_transform_for_pdf_child(const CanvasObjectItem& item, const CanvasObjectItem* parent);
 
-    // Writes the item's complete transform section in one registry write and
-    // stamps the item (and, with stamp_siblings, the page's other children).
+    // Writes the item's complete transform section in one registry write, and
+    // its own outline, and stamps the item (and, with stamp_siblings, the
+    // page's other children).
     static QVariantMap commit_pdf_child(CanvasObjectItem& item, bool stamp_siblings = true);
 
     // Keeps scene position, cumulative scale and rotation across the change;

@@ -286,6 +286,13 @@ bool Matrix::_save_single_node_position(const QString& object_id)
     return save_item(object_id, primary, SaveKind::Single);
 }
 
+bool Matrix::save_item_position(const QString& object_id, CanvasObjectItem* item)
+{
+    if (!item || object_id.isEmpty())
+        return true;
+    return save_item(object_id, item, SaveKind::Single);
+}
+
 bool Matrix::_save_all_node_positions()
 {
     bool ok = true;

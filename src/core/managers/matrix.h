@@ -32,6 +32,10 @@ public:
     // False only when a database write failed.
     bool _save_single_node_position(const QString& object_id);
     bool _save_all_node_positions();
+    // The stored position of one live item, as the end of a drag writes it:
+    // fractions of the page's reference rectangle under a PDF page, parent
+    // coordinates elsewhere. Undo and redo go through the same conversion.
+    bool save_item_position(const QString& object_id, CanvasObjectItem* item);
     bool _save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item);
     static CanvasObjectItem* _get_primary_controller(const CloneList& clones);
 

@@ -105,6 +105,24 @@ bool has_page_rect(const CanvasObjectItem* parent)
     return r.width() > 0 && r.height() > 0;
 }
 
+// A row's position in its parent's coordinates: page children are stored as
+// fractions of the page's reference rectangle (the saves write them so on
+// every path), everything else as parent coordinates.
+QPointF stored_position(const QVariantMap& row, const CanvasObjectItem* parent)
+{
+    double x = num(row.value(QStringLiteral("rel_x")));
+    double y = num(row.value(QStringLiteral("rel_y")));
+    if (!has_page_rect(parent))
+        return {x, y};
+    const QRectF ref = parent->norm_reference_rect();
+    if (std::abs(x) > 5 || std::abs(y) > 5) {
+        // An absolute position written by an older version.
+        x = std::clamp(x / ref.width(), 0.0, 1.0);
+        y = std::clamp(y / ref.height(), 0.0, 1.0);
+    }
+    return {x * ref.width(), y * ref.height()};
+}
+
 // Connects sender.signal to receiver.slot by name when both exist.
 void relay(QObject* sender, const char* signal, QObject* receiver, const char* slot)
 {
@@ -234,19 +252,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent, id);
             if (!item)
                 continue;
-            double x = num(row.value(QStringLiteral("rel_x")));
-            double y = num(row.value(QStringLiteral("rel_y")));
-            if (has_page_rect(parent)) {
-                const QRectF ref = parent->norm_reference_rect();
-                if (std::abs(x) > 5 || std::abs(y) > 5) {
-                    // An absolute position written by an older version.
-                    x = std::clamp(x / ref.width(), 0.0, 1.0);
-                    y = std::clamp(y / ref.height(), 0.0, 1.0);
-                }
-                x *= ref.width();
-                y *= ref.height();
-            }
-            item->setPos(x, y);
+            item->setPos(stored_position(row, parent));
             // An unchanged rotation would still be written back as a change.
             if (const double r = num(row.value(QStringLiteral("rotation"))); r != item->rotation())
                 item->setRotation(r);
@@ -277,14 +283,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             item->_is_reparenting = true;
             const auto restore = qScopeGuard([item] { item->_is_reparenting = false; });
             item->setParentItem(parent);
-            const double x = num(row.value(QStringLiteral("rel_x")));
-            const double y = num(row.value(QStringLiteral("rel_y")));
-            if (has_page_rect(parent)) {
-                const QRectF ref = parent->norm_reference_rect();
-                item->setPos(x * ref.width(), y * ref.height());
-            } else {
-                item->setPos(x, y);
-            }
+            item->setPos(stored_position(row, parent));
             // Registering at top level recorded "no parent" for this row; the
             // stored link (or a page id's object id) is written back.
             if (!parent->object_id().isEmpty())

@@ -82,13 +82,16 @@ void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix)
                 continue;
             try {
                 const QString id = item->object_id();
-                matrix->update_node_pos(id, item->pos());
                 // The coordinate engine writes the whole section (page fractions
                 // and points included) through the item's own registry; a
-                // detached item gets it written here.
+                // detached item gets it written here. First, so that the row
+                // write below announces a section that already holds this step.
                 const QVariantMap section = CoordinateEngine::commit_pdf_child(*item, false);
                 if (item->matrix() != matrix)
                     matrix->update_metadata(id, QStringLiteral("transform"), section, item);
+                // The drag path's conversion: a page child's row holds page
+                // fractions, never the item's pixels.
+                matrix->save_item_position(id, item);
             } catch (const std::exception& e) {
                 logger.warning(QStringLiteral("could not commit the transform of %1: %2").arg(item->object_id(), what_of(e)));
             }
