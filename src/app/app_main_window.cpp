@@ -509,13 +509,9 @@ void AppMainWindow::_finalize()
     };
     _loader = std::make_unique<ProjectLoader>();
     _loader->set_timeline(presentation_timeline);
-    // The presentation service owns the slide scenes: it rebuilds the case's
-    // decks and first slide, or starts the case on one new blank slide.
-    _loader->restore_slides = [] {
-        PresentationService* service = context().presentation_service;
-        if (service && !service->load_slides_from_case())
-            service->capture_current_slide(true, false);
-    };
+    // The loader alone rebuilds decks and slides; the service is told the
+    // slide it shows.
+    _loader->set_presentation_service(context().presentation_service);
 
     _restore_after_crash();
 }

@@ -6,6 +6,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -21,6 +22,7 @@
 #include <QGraphicsView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -61,6 +63,7 @@ void ProjectLoader::set_timeline(UIPresentationTimeline* timeline) { _timeline =
 void ProjectLoader::set_canvas(QGraphicsView* canvas) { _canvas = canvas; }
 void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
 void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { _snackbar = snackbar; }
+void ProjectLoader::set_presentation_service(PresentationService* service) { _presentation_service = service; }
 
 DatabaseManager* ProjectLoader::_db() const
 {
@@ -84,6 +87,11 @@ QGraphicsView* ProjectLoader::_view() const
 MatrixSlideObjects* ProjectLoader::_registry() const
 {
     return _matrix ? _matrix.data() : context().matrix.data();
+}
+
+PresentationService* ProjectLoader::_service() const
+{
+    return _presentation_service ? _presentation_service.data() : context().presentation_service.data();
 }
 
 bool ProjectLoader::run(const QString& project_path)
@@ -139,14 +147,14 @@ bool ProjectLoader::_open_db(const QString& path)
 
 void ProjectLoader::_restore_slides_and_canvas()
 {
-    if (restore_slides) {
-        restore_slides();
-        return;
-    }
     PresentationManager* pm = _pm();
     DatabaseManager* db = _db();
     if (!pm || !db)
         return;
+    // No slide of the new case is on screen until one is shown; a stale id
+    // would make a later pick of the same slide look like no change.
+    if (PresentationService* service = _service())
+        service->current_slide_id.clear();
     QVariantList rows = db->slides().get_ordered_slides();
     if (rows.isEmpty()) {
         // Cases written before slides had rows of their own.
@@ -164,7 +172,7 @@ void ProjectLoader::_restore_slides_and_canvas()
         if (position > 0)
             rows = db->slides().get_ordered_slides();
     }
-    _restore_decks();
+    _restore_decks(rows);
     if (!rows.isEmpty()) {
         _restore_existing_slides(rows);
         _post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), _case_name}}));
@@ -174,13 +182,26 @@ void ProjectLoader::_restore_slides_and_canvas()
     }
 }
 
-void ProjectLoader::_restore_decks()
+void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
 {
     if (!_timeline)
         return;
     const QSignalBlocker blocker(_timeline);
     const QVariantList decks = _db()->slides().get_ordered_decks();
-    if (decks.isEmpty()) {
+    QSet<QString> stored;
+    for (const QVariant& value : decks)
+        stored.insert(value.toMap().value(QStringLiteral("deck_id")).toString());
+    // Cases written while the first deck had no row of its own: its slides
+    // keep their deck, which is stored now so that a rename of it lasts.
+    QStringList unstored;
+    for (const QVariant& value : slide_rows) {
+        const QString deck_id = value.toMap().value(QStringLiteral("deck_id")).toString();
+        if (!deck_id.isEmpty() && !stored.contains(deck_id) && !unstored.contains(deck_id))
+            unstored.append(deck_id);
+    }
+    for (const QString& deck_id : std::as_const(unstored))
+        _timeline->add_timeline_row(std::nullopt, deck_id, true);
+    if (decks.isEmpty() && unstored.isEmpty()) {
         _timeline->add_timeline_row(QStringLiteral("Deck 1"), {}, true);
         return;
     }
@@ -197,9 +218,8 @@ void ProjectLoader::_restore_decks()
 void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
 {
     PresentationManager* pm = _pm();
+    PresentationService* service = _service();
     const QString first_id = rows.first().toMap().value(QStringLiteral("slide_id")).toString();
-    if (set_current_slide_id)
-        set_current_slide_id(first_id);
 
     QList<SlidePtr> slides;
     {
@@ -228,22 +248,26 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
             ++position;
         }
     }
+    // Only once every row has been read: a damaged row leaves no slide
+    // current that the canvas does not show.
+    if (service)
+        service->current_slide_id = first_id;
 
     QGraphicsScene* scene = _new_scene(first_id);
     if (MatrixSlideObjects* matrix = _registry())
         matrix->hydrate_canvas(first_id, scene);
     _fit_and_repaint();
     pm->switch_to_slide(first_id);
-    if (set_current_slide_id)
-        set_current_slide_id(first_id);
+    if (service)
+        service->current_slide_id = first_id;
     state_store().set_active_slide(slides.first());
     if (_timeline)
         _timeline->select_slide_by_id(first_id);
-    if (generate_all_thumbnails) {
+    if (service) {
         QStringList ids;
         for (const SlidePtr& slide : std::as_const(slides))
             ids.append(slide->id);
-        generate_all_thumbnails(ids, first_id);
+        service->generate_all_thumbnails(ids, first_id);
     }
 }
 
@@ -254,10 +278,18 @@ void ProjectLoader::_bootstrap_blank_slide()
     pm->add_slide(slide);
     if (_timeline)
         _timeline->add_slide_to_timeline(slide, true);
-    _new_scene(slide->id);
+    // The timeline's pick may already have shown the slide on a scene of its
+    // own; a second one would only be left behind.
+    QGraphicsView* view = _view();
+    QGraphicsScene* shown = pm->get_scene(slide->id);
+    if (!shown || !view || view->scene() != shown)
+        _new_scene(slide->id);
     pm->switch_to_slide(slide->id);
-    if (set_current_slide_id)
-        set_current_slide_id(slide->id);
+    if (PresentationService* service = _service()) {
+        service->current_slide_id = slide->id;
+        // Its tile gets the blank page's picture after the quiet period.
+        service->generate_all_thumbnails({slide->id}, slide->id);
+    }
     _fit_and_repaint();
 }
 
@@ -267,8 +299,8 @@ QGraphicsScene* ProjectLoader::_new_scene(const QString& slide_id)
     auto* scene = new QGraphicsScene(view ? static_cast<QObject*>(view) : static_cast<QObject*>(_pm()));
     if (view)
         scene->setSceneRect(view->sceneRect());
-    if (reconnect_scene_signals)
-        reconnect_scene_signals(scene);
+    if (PresentationService* service = _service())
+        service->_reconnect_scene_signals(scene);
     if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
         stage->set_scene(scene);
     else if (view)

@@ -7,11 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class DatabaseManager;
 class MatrixSlideObjects;
 class PresentationManager;
+class PresentationService;
 class QGraphicsScene;
 class QGraphicsView;
 class StatusSnackbar;
@@ -34,14 +33,9 @@ public:
     void set_canvas(QGraphicsView* canvas);
     void set_matrix(MatrixSlideObjects* matrix);
     void set_snackbar(StatusSnackbar* snackbar);
-
-    // Hooks of the presentation service; each is skipped when unset.
-    std::function<void(const QString& slide_id)> set_current_slide_id;
-    std::function<void(QGraphicsScene* scene)> reconnect_scene_signals;
-    std::function<void(const QStringList& slide_ids, const QString& current_id)> generate_all_thumbnails;
-    // When set, rebuilds the decks and slides in place of the loader's own
-    // steps (the application's presentation service owns the slide scenes).
-    std::function<void()> restore_slides;
+    // The service that passes the canvas from slide to slide: told the slide
+    // shown, given each new scene and asked for the stored thumbnails.
+    void set_presentation_service(PresentationService* service);
 
     bool run(const QString& project_path);
     QString restore_error() const { return _restore_error; }
@@ -49,7 +43,7 @@ public:
 private:
     bool _open_db(const QString& path);
     void _restore_slides_and_canvas();
-    void _restore_decks();
+    void _restore_decks(const QVariantList& slide_rows);
     void _restore_existing_slides(const QVariantList& rows);
     void _bootstrap_blank_slide();
     QGraphicsScene* _new_scene(const QString& slide_id);
@@ -60,6 +54,7 @@ private:
     PresentationManager* _pm() const;
     QGraphicsView* _view() const;
     MatrixSlideObjects* _registry() const;
+    PresentationService* _service() const;
 
     QPointer<DatabaseManager> _database;
     QPointer<PresentationManager> _presentation;
@@ -67,6 +62,7 @@ private:
     QPointer<QGraphicsView> _canvas;
     QPointer<MatrixSlideObjects> _matrix;
     QPointer<StatusSnackbar> _snackbar;
+    QPointer<PresentationService> _presentation_service;
     QString _case_name;
     QString _restore_error;
 };

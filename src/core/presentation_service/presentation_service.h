@@ -79,9 +79,6 @@ public:
     QList<CanvasObjectItem*> top_level_objects() const;
     MatrixSlideObjects& matrix() const;
 
-    // Reads the open case's decks and slides into the manager and the
-    // timeline and shows the first slide; false when the case holds none.
-    bool load_slides_from_case();
     // Before a case closes: the slide on screen and every slide row
     // (viewport, deck, order) written; false when nothing could be written.
     bool flush_before_close();

@@ -37,6 +37,13 @@ double num(const QVariant& v, double fallback = 0.0)
     return ok && std::isfinite(d) ? d : fallback;
 }
 
+// The stage's white page is a plain rectangle that is also a QObject.
+bool says_background(QGraphicsItem* item)
+{
+    const QObject* object = dynamic_cast<QObject*>(item);
+    return object && object->property("is_background").toBool();
+}
+
 bool is_top_level(const QString& parent_id)
 {
     return parent_id.isEmpty() || parent_id == STAGE_CANVAS;
@@ -212,8 +219,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item);
         if (canvas_item && canvas_item->is_background())
             continue;
-        if (!canvas_item && item->zValue() <= -1000)
-            continue; // plain background decoration of the stage
+        if (!canvas_item && (item->zValue() <= -1000 || says_background(item)))
+            continue; // the stage's white page, or plain background decoration
         scene->removeItem(item);
         delete item;
     }

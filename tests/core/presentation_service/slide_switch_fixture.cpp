@@ -14,7 +14,6 @@ SlideSwitchRig::SlideSwitchRig(const QString& root)
     db = std::make_unique<DatabaseManager>(root + "/state");
     db->set_base_cases_dir(root + "/cases");
     case_path = db->create_case_project("Case", root);
-    db->open_project(case_path);
     build();
 }
 
@@ -75,9 +74,18 @@ void SlideSwitchRig::build()
     QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s, &PresentationService::_trigger_thumbnail_update);
     s->_reconnect_scene_signals(canvas->scene());
 
-    // Case open: the stored slides, else the one blank slide of a new case.
-    if (!s->load_slides_from_case())
-        s->capture_current_slide(true, false);
+    // Case open, as the window opens one: the stored slides, else the one
+    // blank slide of a new case.
+    timeline->clear_all(); // as a case switch's unloader leaves it
+    loader = std::make_unique<ProjectLoader>();
+    loader->set_database(db.get());
+    loader->set_presentation_manager(manager.get());
+    loader->set_timeline(timeline.get());
+    loader->set_canvas(canvas.get());
+    loader->set_matrix(&matrix);
+    loader->set_snackbar(snackbar.get());
+    loader->set_presentation_service(s);
+    opened = loader->run(case_path);
 }
 
 void SlideSwitchRig::tear_down()
@@ -85,6 +93,7 @@ void SlideSwitchRig::tear_down()
     MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
     matrix.set_hydrator({});
     matrix.set_current_slide_provider({});
+    loader.reset();
     service.reset();
     snackbar.reset();
     timeline.reset();
@@ -98,7 +107,6 @@ void SlideSwitchRig::reopen_case()
     service->flush_before_close();
     tear_down();
     db->close_project();
-    db->open_project(case_path);
     build();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/lifecycle/project_loader.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -51,5 +52,7 @@ public:
     std::unique_ptr<UIPresentationTimeline> timeline;
     std::unique_ptr<PresentationService> service;
     std::unique_ptr<StatusSnackbar> snackbar;
+    std::unique_ptr<ProjectLoader> loader;
+    bool opened = false;
     int hydrations = 0;
 };

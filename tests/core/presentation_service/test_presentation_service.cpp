@@ -67,9 +67,17 @@ TEST_F(PresentationServiceTest, NewCaseStartsWithOneDeckAndOneBlankSlide)
     EXPECT_EQ(rig->manager->current_slide_id(), slide->id);
     EXPECT_EQ(rig->timeline->rows.at(0)->slide_ids(), QStringList{slide->id});
     EXPECT_TRUE(rig->service->top_level_objects().isEmpty());
-    EXPECT_TRUE(is_png(rig->db->slides().get_slide_thumbnail(slide->id)));
-    EXPECT_FALSE(stored_row(slide->id).isEmpty());
     EXPECT_FALSE(rig->service->_is_switching_slide);
+    // The deck is stored at once; the blank slide's row only when it is
+    // first saved, its picture after the quiet period.
+    const QVariantList decks = rig->db->slides().get_ordered_decks();
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks.first().toMap().value("deck_id").toString(), rig->timeline->rows.at(0)->deck_id);
+    EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");
+    EXPECT_TRUE(stored_row(slide->id).isEmpty());
+    EXPECT_TRUE(rig->snackbar->history().value(0).endsWith("Success: Opened 'Case' (new)"))
+        << rig->snackbar->history().value(0).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return is_png(rig->db->slides().get_slide_thumbnail(slide->id)); }, 5000));
 }
 
 TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAndViewport)
@@ -209,6 +217,9 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
 
 TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
 {
+    // The blank slide's picture comes after the quiet period, as a user's pause gives it.
+    const QString first = rig->service->current_slide_id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return is_png(rig->db->slides().get_slide_thumbnail(first)); }, 5000));
     for (int i = 0; i < 5; ++i)
         rig->service->request_new_slide();
     ASSERT_EQ(rig->manager->slides().size(), 6);

@@ -2,6 +2,7 @@
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/image_tools/image_tool_types.h"
+#include "core/lifecycle/project_loader.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
@@ -191,8 +192,17 @@ void ImportRig::build()
                      &PresentationService::request_slide_switch_to);
     QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::_reconnect_scene_signals);
     s->_reconnect_scene_signals(canvas->scene());
-    if (!s->load_slides_from_case())
-        s->capture_current_slide(true, false);
+    // Case open, as the window opens one.
+    timeline->clear_all(); // as a case switch's unloader leaves it
+    ProjectLoader loader;
+    loader.set_database(db.get());
+    loader.set_presentation_manager(manager.get());
+    loader.set_timeline(timeline.get());
+    loader.set_canvas(canvas.get());
+    loader.set_matrix(&matrix);
+    loader.set_snackbar(snackbar.get());
+    loader.set_presentation_service(s);
+    loader.run(case_path);
 
     import = std::make_unique<ImportService>();
     ImportService::Collaborators ic;
