@@ -18,8 +18,8 @@ QString default_base_dir();
 // The stored base folder when it exists, else the database's default, else
 // default_base_dir. Never throws.
 QString base_cases_dir();
-// Letters and digits of any script, spaces, underscores and hyphens; trimmed;
-// "NewCase" when nothing is left.
+// Letters and digits of any script, spaces, underscores, hyphens and dots;
+// spaces and dots trimmed from both ends; "NewCase" when nothing is left.
 QString safe_case_name(const QString& name);
 // ~/.quillharbor/scratch, resolved once.
 QString scratch_dir();

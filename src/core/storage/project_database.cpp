@@ -82,15 +82,19 @@ QString sanitize_case_name(const QString& name)
     QString out;
     out.reserve(name.size());
     for (const QChar ch : name) {
-        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-'))
+        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-')
+            || ch == QLatin1Char('.'))
             out.append(ch);
     }
-    // Only spaces are trimmed: the kept set has no other blank.
+    // A dot inside a name is safe ("Alder v. Northwind"); a leading one hides
+    // the folder and makes "." and "..", a trailing one (or space) is
+    // stripped by Windows, so both ends lose their dots and spaces.
+    auto loose = [](QChar ch) { return ch == QLatin1Char(' ') || ch == QLatin1Char('.'); };
     int start = 0;
     int end = out.size();
-    while (start < end && out.at(start) == QLatin1Char(' '))
+    while (start < end && loose(out.at(start)))
         ++start;
-    while (end > start && out.at(end - 1) == QLatin1Char(' '))
+    while (end > start && loose(out.at(end - 1)))
         --end;
     out = out.mid(start, end - start);
     return out.isEmpty() ? QStringLiteral("NewCase") : out;

@@ -138,6 +138,7 @@ private:
     std::unique_ptr<OcrStore> _ocr;
 };
 
-// Letters and digits of any script, space, underscore and hyphen are kept in
-// order; everything else is dropped; trimmed; "NewCase" when nothing is left.
+// Letters and digits of any script, space, underscore, hyphen and dot are
+// kept in order; everything else is dropped; spaces and dots trimmed from both
+// ends; "NewCase" when nothing is left.
 QString sanitize_case_name(const QString& name);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QPair>
 #include <QStringList>
 
 namespace intake {
@@ -13,6 +14,9 @@ struct IntakePlan
 {
     QList<PlannedFile> files;     // expansion order
     QStringList unsupported;      // sources the registry does not know, kept or not
+    // (source, reason) of special files (pipes, devices, sockets, links to
+    // them): never opened, never copied, never counted.
+    QList<QPair<QString, QString>> skipped;
     IntakeMode mode = IntakeMode::AUTO_SORT;
 
     int copy_count() const;

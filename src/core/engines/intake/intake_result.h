@@ -17,6 +17,8 @@ struct IntakeResult
     bool cancelled = false;
 
     bool ok() const { return failed.isEmpty(); }
+    // The special files the plan left out; not failures, nothing was tried.
+    const QList<QPair<QString, QString>>& skipped() const { return plan.skipped; }
     // Where every written file now rests (linked and already present included).
     QStringList paths() const;
     // The files this run created: the only ones an undo may delete.

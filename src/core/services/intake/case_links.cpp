@@ -55,6 +55,9 @@ PromotionResult promote_to_case(const QStringList& paths, const QString& case_fo
         else
             result.skipped << file.source;
     }
+    // Pipes, devices and sockets are never read: not copied, and not a failure.
+    for (const auto& special : run.skipped())
+        result.skipped << special.first;
     result.failed = run.failed;
     return result;
 }

@@ -1,8 +1,8 @@
 #include "core/services/intake/file_byte_source.h"
 
 #include "core/engines/intake/content_match.h"
+#include "core/services/intake/regular_file.h"
 
-#include <QFileInfo>
 
 FileByteSource::FileByteSource(const QString& path) : _file(path) {}
 
@@ -10,8 +10,7 @@ bool FileByteSource::_open()
 {
     if (!_tried) {
         _tried = true;
-        const QFileInfo info(_file.fileName());
-        _ok = info.isFile() && _file.open(QIODevice::ReadOnly);
+        _ok = intake::open_regular_file(_file, _file.fileName());
     }
     return _ok;
 }

@@ -6,12 +6,14 @@
 #include "core/engines/intake/destination_planner.h"
 #include "core/services/intake/file_byte_source.h"
 #include "core/services/intake/intake_io_error.h"
+#include "core/services/intake/regular_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -43,33 +45,124 @@ bool name_exists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-void walk_folder(const QString& folder, QStringList& out, qint64& bytes, const ScanProgress& on_progress)
+// One drop's files in walk order, each once, with the special files kept
+// apart. A file is keyed by its folder's real path and its own name, so a
+// folder dropped together with a file inside it (or reached by two routes)
+// yields that file once, while two links of different names stay two files.
+class Expansion
 {
-    const QDir dir(folder);
-    if (!dir.isReadable())
-        return;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QStringList files;
-    QStringList folders;
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            if (!entry.isSymLink() && entry.fileName() != QLatin1String(case_layout::CACHE_DIRNAME))
-                folders << entry.fileName();
-        } else {
-            files << entry.fileName();
+public:
+    explicit Expansion(const ScanProgress& on_progress) : _on_progress(on_progress) {}
+
+    void add_path(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            walk(path, key_of_folder(info));
+            return;
         }
+        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QString key = parent.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                             : parent + QLatin1Char('/') + info.fileName();
+        if (!claim(key))
+            return;
+        if (!info.isFile()) {
+            const QString special = special_file_reason(path);
+            if (!special.isEmpty()) {
+                skipped.append({path, special});
+                return;
+            }
+        }
+        append(path, info.isFile() ? info.size() : 0);
     }
-    std::sort(files.begin(), files.end()); // by character code, upper case first
-    for (const QString& name : files) {
-        const QString path = dir.filePath(name);
-        out << path;
-        bytes += size_of(path);
-        if (on_progress && out.size() % SCAN_REPORT_EVERY == 0)
-            on_progress(out.size(), bytes);
+
+    void finish() const
+    {
+        if (_on_progress)
+            _on_progress(files.size(), _bytes);
     }
-    for (const QString& name : folders)
-        walk_folder(dir.filePath(name), out, bytes, on_progress);
+
+    QStringList files;
+    QList<QPair<QString, QString>> skipped;
+
+private:
+    static QString key_of_folder(const QFileInfo& info)
+    {
+        const QString real = info.canonicalFilePath();
+        return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+    }
+
+    bool claim(const QString& key)
+    {
+        const qsizetype before = _seen.size();
+        _seen.insert(key);
+        return _seen.size() > before;
+    }
+
+    void append(const QString& path, qint64 size)
+    {
+        files << path;
+        _bytes += size;
+        if (_on_progress && files.size() % SCAN_REPORT_EVERY == 0)
+            _on_progress(files.size(), _bytes);
+    }
+
+    void walk(const QString& folder, const QString& key)
+    {
+        const QDir dir(folder);
+        if (!dir.isReadable())
+            return;
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        QList<QFileInfo> here;
+        QStringList folders;
+        for (const QFileInfo& entry : entries) {
+            if (entry.isDir()) {
+                if (!entry.isSymLink() && entry.fileName() != QLatin1String(case_layout::CACHE_DIRNAME))
+                    folders << entry.fileName();
+            } else {
+                here << entry;
+            }
+        }
+        // By character code, upper case first.
+        std::sort(here.begin(), here.end(),
+                  [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+        for (const QFileInfo& entry : here) {
+            const QString name = entry.fileName();
+            if (!claim(key + QLatin1Char('/') + name))
+                continue;
+            const QString path = dir.filePath(name);
+            if (entry.isFile()) {
+                append(path, entry.size()); // size of what will be read: the link's target
+                continue;
+            }
+            const QString special = special_file_reason(path);
+            if (special.isEmpty())
+                append(path, 0); // a broken link: the copy reports it
+            else
+                skipped.append({path, special});
+        }
+        for (const QString& name : folders)
+            walk(dir.filePath(name), key + QLatin1Char('/') + name);
+    }
+
+    const ScanProgress& _on_progress;
+    QSet<QString> _seen;
+    qint64 _bytes = 0;
+};
+
+Expansion expand(const QStringList& paths, bool follow_dirs, const ScanProgress& on_progress)
+{
+    Expansion expansion(on_progress);
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        if (!follow_dirs && QFileInfo(path).isDir())
+            continue;
+        expansion.add_path(path);
+    }
+    expansion.finish();
+    return expansion;
 }
 
 QString random_hex8()
@@ -177,23 +270,7 @@ bool rename_no_replace(const QString& part, const QString& dest)
 
 QStringList expand_paths(const QStringList& paths, bool follow_dirs, const ScanProgress& on_progress)
 {
-    QStringList out;
-    qint64 bytes = 0;
-    for (const QString& path : paths) {
-        if (path.isEmpty())
-            continue;
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            if (follow_dirs)
-                walk_folder(path, out, bytes, on_progress);
-            continue;
-        }
-        out << path;
-        bytes += size_of(path);
-    }
-    if (on_progress)
-        on_progress(out.size(), bytes);
-    return out;
+    return expand(paths, follow_dirs, on_progress).files;
 }
 
 IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, IntakeMode mode,
@@ -202,7 +279,9 @@ IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, Int
     IntakePlan plan;
     plan.mode = mode;
     DestinationPlanner planner;
-    for (const QString& source : expand_paths(paths, true, on_progress)) {
+    const Expansion expansion = expand(paths, true, on_progress);
+    plan.skipped = expansion.skipped;
+    for (const QString& source : expansion.files) {
         PlannedFile file;
         file.source = source;
         file.supported = file_format_registry::is_supported(source);
@@ -273,9 +352,10 @@ bool fits_on_disk(const IntakePlan& plan, const QString& case_folder, qint64 hea
 
 CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw IntakeIoError(in.errorString());
+    QFile in;
+    QString refused;
+    if (!open_regular_file(in, source, &refused))
+        throw IntakeIoError(refused);
     const QFileInfo source_info(source);
 
     // An identical file already under the planned name (or a later rung) ends it early.

@@ -9,6 +9,7 @@
 #include "core/storage/database_manager.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -89,12 +90,14 @@ bool IntakeService::preview(const QStringList& paths, const QString& case_folder
     return _spawn(new IntakeWorker(paths, case_folder, mode), QString());
 }
 
-bool IntakeService::start(const intake::IntakePlan& plan)
+bool IntakeService::start(const intake::IntakePlan& plan, const QString& project_path)
 {
     if (running())
         return false;
     // Durable before the first byte moves: the case can tell what is still coming.
-    const int pending = intake_records::record_planned_documents(plan, _database.data());
+    const int pending = project_path.isEmpty()
+                            ? intake_records::record_planned_documents(plan, _database.data())
+                            : intake_records::record_planned_into(project_path, plan, _database.data());
     auto queue = std::make_shared<intake::IntakeQueue>(plan.files);
     if (!_spawn(new IntakeWorker(plan, queue), intake::task_id_for(plan)))
         return false;
@@ -103,7 +106,8 @@ bool IntakeService::start(const intake::IntakePlan& plan)
     return true;
 }
 
-bool IntakeService::file_drop(const QStringList& paths, const QString& case_folder, intake::IntakeMode mode)
+bool IntakeService::file_drop(const QStringList& paths, const QString& case_folder, intake::IntakeMode mode,
+                              const QString& project_path)
 {
     if (running())
         return false;
@@ -111,6 +115,7 @@ bool IntakeService::file_drop(const QStringList& paths, const QString& case_fold
     if (!_spawn(worker, QString()))
         return false;
     _auto_start = worker;
+    _auto_start_project = project_path;
     return true;
 }
 
@@ -166,9 +171,10 @@ void IntakeService::_on_planned(IntakeWorker* worker, const intake::IntakePlan& 
         return;
     _worker = nullptr;
     const bool chain = worker == _auto_start;
+    const QString project = std::exchange(_auto_start_project, QString());
     _auto_start = nullptr;
     emit planned(plan);
-    if (chain && !start(plan))
+    if (chain && !start(plan, project))
         emit failed(QStringLiteral("busy"));
 }
 
@@ -185,6 +191,7 @@ void IntakeService::_on_failed(IntakeWorker* worker, const QString& message)
     if (worker != _worker.data())
         return;
     _auto_start = nullptr;
+    _auto_start_project.clear();
     _finish();
     emit failed(message);
 }

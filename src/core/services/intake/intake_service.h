@@ -34,12 +34,14 @@ public:
     bool running() const;
     bool preview(const QStringList& paths, const QString& case_folder,
                  intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT);
-    bool start(const intake::IntakePlan& plan);
+    // `project_path`: the case file the pending rows go to; empty means the
+    // case open in the database manager.
+    bool start(const intake::IntakePlan& plan, const QString& project_path = {});
     // A drop filed in one go: planned on the worker, then started with the
     // plan as it came (planned, case_ready and finished follow). False while
     // a worker runs.
     bool file_drop(const QStringList& paths, const QString& case_folder,
-                   intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT);
+                   intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT, const QString& project_path = {});
     bool prioritise(const QString& dest);
     std::optional<qsizetype> files_ahead_of(const QString& dest) const;
     void cancel();
@@ -74,6 +76,7 @@ private:
 
     QPointer<IntakeWorker> _worker;
     IntakeWorker* _auto_start = nullptr; // compared only, never dereferenced
+    QString _auto_start_project;
     QString _task_id;
     std::shared_ptr<intake::IntakeQueue> _queue;
     QPointer<TaskRegistry> _task_registry;

@@ -61,6 +61,12 @@ QList<Line> summary_lines(const intake::IntakePlan& plan, qint64 total_bytes, st
         const qint64 n = plan.unsupported.size();
         lines << line("unsupported", count(n), n);
     }
+    // Pipes, devices and sockets are never read: a pipe would stall the copy
+    // and a device never end.
+    if (!plan.skipped.isEmpty()) {
+        const qint64 n = plan.skipped.size();
+        lines << line("skipped", count(n), n);
+    }
     if (plan.mode == intake::IntakeMode::AUTO_SORT) {
         for (const CaseBucket bucket : case_subdirs()) {
             if (bucket == CaseBucket::Scrap)
@@ -105,6 +111,8 @@ QString render_summary_line(const Line& l)
         return qh::tr("{n} will be renamed to avoid overwriting.", fields);
     if (k == QLatin1String("unsupported"))
         return qh::tr("{n} unsupported files will go to Scrap.", fields);
+    if (k == QLatin1String("skipped"))
+        return qh::tr("{n} special files (pipes, devices, sockets) will be skipped.", fields);
     if (k == QLatin1String("bucket"))
         return qh::tr("{n} files → {bucket}/", fields);
     if (k == QLatin1String("wont_fit"))

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // What a case purge may touch. A purge destroys files for good, so it acts
 // only on a folder with the shape of a case this program made, and never
 // follows a link out of it.
@@ -14,19 +17,36 @@ inline constexpr const char* LINKED_PATH = "linked_path";
 inline constexpr const char* NAME_MISMATCH = "name_mismatch";
 inline constexpr const char* BUCKET_MISSING = "bucket_missing";
 inline constexpr const char* NO_CASE_METADATA = "no_case_metadata";
+inline constexpr const char* OTHER_MOUNT = "other_mount";
+
+// Where an entry lives. A bind mount of an outside folder sits on the same
+// device as the case, so the mount decides as much as the device.
+struct MountKey
+{
+    quint64 device = 0;
+    quint64 mount = 0; // 0 when the system cannot tell mounts apart
+    bool operator==(const MountKey&) const = default;
+};
+// The key of the entry itself (links not followed); none when unreadable.
+using MountProbe = std::function<std::optional<MountKey>(const QString& path)>;
+std::optional<MountKey> mount_of(const QString& path);
 
 // Empty when `project_path` is a regular ".qhproj" file (not a link) named
 // after its folder, the folder is no link and holds every bucket folder as a
-// real folder, and the file records a case name. Otherwise a reason code.
-// Never throws.
+// real folder on the folder's own device and mount, and the file records a
+// case name. Otherwise a reason code. Never throws.
 QString check_case_folder(const QString& project_path);
+// The same with another probe than mount_of.
+QString check_case_folder_probed(const QString& project_path, const MountProbe& probe);
 
-// Every regular file below `folder`; links (to files or folders) are neither
-// listed nor entered. Never throws.
-QStringList list_case_files(const QString& folder);
+// Every regular file below `folder` on the folder's own mount; links (to
+// files or folders) and anything mounted below are neither listed nor
+// entered. Never throws.
+QStringList list_case_files(const QString& folder, const MountProbe& probe = {});
 
-// Removes the tree; a link is removed itself, never what it points to.
-// Errors are skipped. True when the folder is gone.
-bool remove_case_tree(const QString& folder);
+// Removes the tree; a link is removed itself, never what it points to, and
+// nothing mounted below the folder is entered. Errors are skipped. True when
+// the folder is gone.
+bool remove_case_tree(const QString& folder, const MountProbe& probe = {});
 
 } // namespace case_purge

@@ -93,6 +93,12 @@ QString identity_of(const QString& path)
     return normalised_key(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
 }
 
+QString skipped_note(qsizetype n)
+{
+    return qh::tr("{n} skipped: not regular files (pipes, devices, sockets)",
+                  {{QStringLiteral("n"), static_cast<int>(n)}});
+}
+
 } // namespace
 
 QStringList DashboardScreen::button_keys()
@@ -520,7 +526,7 @@ void DashboardScreen::_on_create_case(const QVariantMap& request)
         emit caseSelected(open);
         return;
     }
-    _file_into_case({held, QFileInfo(project_path).absolutePath(), intake_mode_for(request), 0, open});
+    _file_into_case({held, QFileInfo(project_path).absolutePath(), project_path, intake_mode_for(request), 0, open});
 }
 
 void DashboardScreen::_on_open_case(const QString& path)
@@ -548,7 +554,7 @@ void DashboardScreen::_on_merge_case(const QString& path)
             logger.warning(QStringLiteral("DashboardScreen: set_project_metadata failed — %1").arg(what(e)));
         }
     }
-    _file_into_case({held, QFileInfo(path).absolutePath(), intake_mode_for(options), 0, open});
+    _file_into_case({held, QFileInfo(path).absolutePath(), path, intake_mode_for(options), 0, open});
 }
 
 void DashboardScreen::_on_drop_choice(const QString& key, const QStringList& paths)
@@ -607,7 +613,7 @@ void DashboardScreen::_on_drop_scrap_project(const QStringList& paths)
     if (!project)
         return;
     const bool many = kept.size() > CANVAS_DROP_LAYOUT_LIMIT;
-    _file_into_case({kept, QFileInfo(*project).absolutePath(),
+    _file_into_case({kept, QFileInfo(*project).absolutePath(), *project,
                      many ? intake::IntakeMode::SCRAP : intake::IntakeMode::AUTO_SORT,
                      many ? 1 : CANVAS_DROP_LAYOUT_LIMIT, std::nullopt});
 }
@@ -688,7 +694,7 @@ bool DashboardScreen::_file_into_case(FilingJob job)
     if (_guard)
         _guard->acquire();
     _filing = std::move(job);
-    if (!intake_service()->file_drop(_filing->paths, _filing->case_folder, _filing->mode)) {
+    if (!intake_service()->file_drop(_filing->paths, _filing->case_folder, _filing->mode, _filing->project_path)) {
         // Only reachable when a preview slipped in between the busy test and here.
         _finish_filing(nullptr, QStringLiteral("busy"));
         return false;
@@ -720,7 +726,12 @@ void DashboardScreen::_finish_filing(const intake::IntakeResult* result, const Q
         paths = result->paths();
         for (const auto& f : result->failed)
             failed.append(f.first);
-        _register_imported(*result);
+        // Filed, not failed to copy, but not filed either: listed with the failures.
+        for (const auto& f : result->skipped())
+            failed.append(f.first);
+        if (!result->skipped().isEmpty())
+            _announce(skipped_note(result->skipped().size()), true);
+        _register_imported(*result, job.project_path);
     } else {
         logger.warning(QStringLiteral("DashboardScreen: filing failed — %1").arg(redact_text(failure)));
         failed = job.paths;
@@ -738,18 +749,19 @@ void DashboardScreen::_finish_filing(const intake::IntakeResult* result, const Q
     QTimer::singleShot(0, this, &DashboardScreen::_retry_pending_preview);
 }
 
-int DashboardScreen::_register_imported(const intake::IntakeResult& result)
+int DashboardScreen::_register_imported(const intake::IntakeResult& result, const QString& project_path)
 {
     QStringList recorded;
     try {
-        recorded = intake_records::record_imported_documents(result);
+        recorded = intake_records::record_imported_into(project_path, result);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("Dashboard: could not catalogue the import — %1")
                            .arg(QString::fromLatin1(typeid(e).name())));
         return 0;
     }
-    // After the rows: the preloader reads the catalogue, not the folder.
-    if (!recorded.isEmpty() && _preload_seeder) {
+    // After the rows: the preloader reads the catalogue, not the folder. A
+    // case filed before it opens is read whole by its open instead.
+    if (!recorded.isEmpty() && _preload_seeder && intake_records::is_open_case(project_path)) {
         try {
             _preload_seeder(recorded);
         } catch (const std::exception& e) {
@@ -864,15 +876,19 @@ void DashboardScreen::_on_import_finished(const intake::IntakeResult& result)
     if (!result.failed.isEmpty())
         note += QStringLiteral("  ") +
                 qh::tr("{n} failed", {{QStringLiteral("n"), static_cast<int>(result.failed.size())}});
+    if (!result.skipped().isEmpty())
+        note += QStringLiteral("  ") + skipped_note(result.skipped().size());
 #ifdef QH_HAVE_CASE_PAGES
     static_cast<ImportCasePage*>(_import_page)->end_running(note, result);
 #else
     set_import_busy(false);
 #endif
     _announce(note, !result.failed.isEmpty());
-    _register_imported(result);
+    _register_imported(result, _current_project);
     QStringList failed;
     for (const auto& f : result.failed)
+        failed.append(f.first);
+    for (const auto& f : result.skipped())
         failed.append(f.first);
     emit intakeCompleted({{QStringLiteral("mode"), intake::intake_mode_key(result.plan.mode)},
                           {QStringLiteral("project_dir"),

@@ -135,6 +135,7 @@ private:
     {
         QStringList paths;
         QString case_folder;
+        QString project_path; // the case file its rows go to
         intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT;
         int open_limit = 0;
         std::optional<QVariantMap> then_open; // caseSelected once filed
@@ -175,7 +176,8 @@ private:
     void _on_case_ready(int pending);
     void _on_import_finished(const intake::IntakeResult& result);
     void _on_import_failed(const QString& message);
-    int _register_imported(const intake::IntakeResult& result);
+    // Every filing path catalogues through here, into the case it filed.
+    int _register_imported(const intake::IntakeResult& result, const QString& project_path);
     void _on_service_progress(int done, int total, const QString& name);
     void _on_service_scanning(int files, qint64 bytes);
 

@@ -84,13 +84,23 @@ NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
     _count->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;")
                               .arg(QLatin1String(TEXT_ACCENT)));
     _count->hide();
+    name_note = new QLabel(body);
+    name_note->setWordWrap(true);
+    name_note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;")
+                                 .arg(QLatin1String(TEXT_MUTED)));
+    name_note->hide();
+    auto* notes = new QVBoxLayout();
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->setSpacing(4);
+    notes->addWidget(name_note);
+    notes->addWidget(_count);
     _number = styled_input(QStringLiteral("CV-0000-0000"), body);
     _court = styled_input(qh::tr("Court / Jurisdiction"), body);
     grid->addWidget(field_label(qh::tr("Case Name:"), body), 0, 0);
     grid->addWidget(_name, 0, 1);
     grid->addWidget(field_label(qh::tr("Case Location:"), body), 1, 0);
     grid->addWidget(_location, 1, 1);
-    grid->addWidget(_count, 2, 1);
+    grid->addLayout(notes, 2, 1);
     grid->addWidget(field_label(qh::tr("Case Number / Docket:"), body), 3, 0);
     grid->addWidget(_number, 3, 1);
     grid->addWidget(field_label(qh::tr("Court / Jurisdiction:"), body), 4, 0);
@@ -165,6 +175,15 @@ QString NewCasePage::location_preview() const
 void NewCasePage::_refresh_preview()
 {
     _location->setText(location_preview());
+    // Said before the case is made: the folder and the title carry the safe name.
+    const QString typed = _name->text().trimmed();
+    const QString safe = case_layout::safe_case_name(typed);
+    const bool differs = !typed.isEmpty() && safe != typed;
+    name_note->setText(differs ? qh::tr("The folder will be named \"{name}\": characters that folder names cannot "
+                                        "hold are left out.",
+                                        {{QStringLiteral("name"), safe}})
+                               : QString());
+    name_note->setVisible(differs);
 }
 
 void NewCasePage::set_base_dir(const QString& folder)

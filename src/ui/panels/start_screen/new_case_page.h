@@ -58,6 +58,8 @@ public:
     QWidget* more_box() const { return _more_box; }
     QLabel* count_label() const { return _count; }
     QLabel* error_label() const { return _error; }
+    // Shown while the folder name differs from the typed name.
+    QLabel* name_note_label() const { return name_note; }
 
 signals:
     void createRequested(const QVariantMap& payload);
@@ -88,6 +90,7 @@ private:
     QSpinBox* _bates_start = nullptr;
     QSpinBox* _bates_digits = nullptr;
     QLabel* _error = nullptr;
+    QLabel* name_note = nullptr;
     QPushButton* _create = nullptr;
     QPushButton* _cancel = nullptr;
 };

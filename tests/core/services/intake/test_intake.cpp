@@ -7,7 +7,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <future>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +297,155 @@ TEST_F(IntakeTest, FreeSpaceChecks)
     // so the margins are wide.
     EXPECT_TRUE(fits_on_disk(plan, case_folder, *free / 4));
     EXPECT_FALSE(fits_on_disk(plan, case_folder, *free * 4 + (qint64(1) << 40)));
+}
+
+namespace {
+
+// Caps what one file may grow to while a test runs, so a copy that never
+// ends fails with EFBIG instead of filling the disk.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = saved;
+        capped.rlim_cur = std::min<rlim_t>(bytes, saved.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+    }
+
+private:
+    rlimit saved{};
+    void (*old_handler)(int) = nullptr;
+};
+
+bool make_socket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(addr.sun_path))) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(addr.sun_path, name.constData(), name.size());
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd); // the socket file stays
+    return ok;
+}
+
+// Lets a reader stuck on the pipe go: a writer that opens and closes at once.
+void release_pipe(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
+TEST_F(IntakeTest, PipesDevicesAndSocketsAreSkippedWithARowAndNeverRead)
+{
+    const QString pdf = write_pdf(src("drop/a.pdf"));
+    const QString png = write_png(src("drop/b.png"));
+    const QString fifo = src("drop/pipe.pdf");
+    const QString loose_fifo = src("loose.pdf");
+    const QString zero = src("drop/zero.pdf");
+    const QString to_fifo = src("drop/to_pipe.png");
+    const QString linked_pdf = src("drop/c_link.pdf");
+    const QString sock = src("drop/s.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(loose_fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    ASSERT_TRUE(QFile::link(fifo, to_fifo));
+    ASSERT_TRUE(QFile::link(pdf, linked_pdf));
+    ASSERT_TRUE(make_socket(sock));
+    const qint64 regular_bytes = QFileInfo(pdf).size() * 2 + QFileInfo(png).size();
+
+    FileSizeCap cap(64 << 20);
+    auto job = std::async(std::launch::async, [&] {
+        const IntakePlan plan = plan_intake({src("drop"), loose_fifo}, case_folder);
+        return std::make_pair(plan, run_intake(plan));
+    });
+    if (job.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        release_pipe(fifo);
+        release_pipe(loose_fifo);
+        job.wait();
+        FAIL() << "the intake blocked on a special file";
+    }
+    const auto [plan, run] = job.get();
+
+    // Each special file is a skipped row saying what it is; nothing else is planned.
+    const QMap<QString, QString> expected{
+        {fifo, "Not a regular file (named pipe)"},
+        {loose_fifo, "Not a regular file (named pipe)"},
+        {zero, "Not a regular file (link to a device)"},
+        {to_fifo, "Not a regular file (link to a named pipe)"},
+        {sock, "Not a regular file (socket)"},
+    };
+    QMap<QString, QString> skipped;
+    for (const auto& row : plan.skipped)
+        skipped.insert(row.first, row.second);
+    EXPECT_EQ(skipped, expected);
+    QStringList planned;
+    for (const PlannedFile& f : plan.files)
+        planned << f.source;
+    EXPECT_EQ(planned, (QStringList{pdf, png, linked_pdf}));
+    EXPECT_EQ(expand_paths({src("drop"), loose_fifo}), planned);
+    // Sizes are those of what will be read: a link counts as its target.
+    EXPECT_EQ(planned_bytes(plan), regular_bytes);
+
+    EXPECT_TRUE(run.ok());
+    EXPECT_EQ(run.skipped(), plan.skipped);
+    EXPECT_EQ(files_in("Exhibits"), (QStringList{"a.pdf", "c_link.pdf"}));
+    EXPECT_EQ(read_all(in_case("Exhibits/c_link.pdf")), read_all(pdf));
+    EXPECT_EQ(files_in("Images"), QStringList{"b.png"});
+    EXPECT_TRUE(files_in("Scrap").isEmpty());
+}
+
+TEST_F(IntakeTest, ACopyRefusesAFileThatTurnedIntoAPipeAfterPlanning)
+{
+    const QString path = write_bytes(src("late.pdf"), "bytes");
+    const IntakePlan plan = plan_intake({path}, case_folder);
+    ASSERT_EQ(plan.files.size(), 1);
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    auto job = std::async(std::launch::async, [&] { return run_intake(plan); });
+    if (job.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        release_pipe(path);
+        job.wait();
+        FAIL() << "the copy blocked on a pipe";
+    }
+    const IntakeResult run = job.get();
+    ASSERT_EQ(run.failed.size(), 1);
+    EXPECT_EQ(run.failed.first().second, "Not a regular file (named pipe)");
+    EXPECT_TRUE(files_in("Exhibits").isEmpty()); // no part file either
+}
+
+TEST_F(IntakeTest, AFileReachedTwiceInOneDropIsFiledOnce)
+{
+    const QString a = write_pdf(src("drop/a.pdf"));
+    const QString b = write_png(src("drop/sub/b.png"));
+    ASSERT_TRUE(QFile::link(src("drop"), src("alias")));
+    // Another name for the same bytes is another file of the drop.
+    ASSERT_TRUE(QFile::link(a, src("drop/latest.pdf")));
+
+    const QStringList drop{src("drop/a.pdf"), src("drop"), src("drop/sub/b.png"), src("drop") + "/",
+                           src("alias/a.pdf"), src("drop/./sub/../a.pdf")};
+    EXPECT_EQ(expand_paths(drop), (QStringList{a, src("drop/latest.pdf"), b}));
+    const IntakeResult run = run_intake(plan_intake(drop, case_folder));
+    EXPECT_TRUE(run.ok());
+    EXPECT_EQ(run.written.size(), 3);
+    EXPECT_EQ(files_in("Exhibits"), (QStringList{"a.pdf", "latest.pdf"}));
+    EXPECT_EQ(files_in("Images"), QStringList{"b.png"});
 }

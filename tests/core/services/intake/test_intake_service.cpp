@@ -6,6 +6,8 @@
 #include "core/services/intake/intake_service.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
 #include "intake_test_files.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -252,4 +256,70 @@ TEST_F(IntakeServiceTest, ADropIsPlannedAndFiledOnTheWorkerAndRefilingCopiesNoth
     EXPECT_EQ(again.paths(), first.paths());
     EXPECT_EQ(ready.last().first().toInt(), 0);
     EXPECT_EQ(db->exhibits().get_case_exhibits(true).size(), 1);
+}
+
+namespace {
+
+int count_commit(void* counter)
+{
+    ++*static_cast<int*>(counter);
+    return 0;
+}
+
+// The exhibits rows of a case file, read on a connection of their own.
+QList<QVariantMap> exhibit_rows(const QString& project)
+{
+    SqliteConnection conn;
+    conn.open(project, SqliteConnection::Mode::ReadOnly);
+    QList<QVariantMap> out;
+    if (!conn.table_exists(QStringLiteral("exhibits")))
+        return out;
+    for (const QVariant& row : conn.prepare("SELECT * FROM exhibits ORDER BY relative_path").all_rows())
+        out << row.toMap();
+    return out;
+}
+
+} // namespace
+
+TEST_F(IntakeServiceTest, OneFilingCommitsItsRowsInOneTransaction)
+{
+    const QStringList drop = {write_pdf(desk("a.pdf")), write_pdf(desk("b.pdf"), "b"), write_pdf(desk("c.pdf"), "c")};
+    const IntakePlan plan = plan_intake(drop, case_folder);
+    int commits = 0;
+    sqlite3* handle = db->core().project_conn()->handle();
+    sqlite3_commit_hook(handle, &count_commit, &commits);
+    EXPECT_EQ(intake_records::record_planned_documents(plan, db.get()), 3);
+    EXPECT_EQ(commits, 1);
+    commits = 0;
+    const IntakeResult result = run_intake(plan);
+    EXPECT_EQ(intake_records::record_imported_documents(result, db.get()).size(), 3);
+    EXPECT_EQ(commits, 1);
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+
+    const QList<QVariantMap> rows = exhibit_rows(db->project_path());
+    ASSERT_EQ(rows.size(), 3);
+    for (const QVariantMap& row : rows)
+        EXPECT_EQ(row.value("import_state").toString(), "landed") << row.value("relative_path").toString().toStdString();
+}
+
+TEST_F(IntakeServiceTest, ACaseThatIsNotOpenIsCataloguedInItsOwnFile)
+{
+    const QString roe = db->create_case_project("Roe", tmp.filePath("cases"));
+    const QString roe_folder = QFileInfo(roe).absolutePath();
+    const IntakePlan plan = plan_intake({write_pdf(desk("x.pdf")), write_png(desk("y.png"))}, roe_folder);
+    EXPECT_EQ(intake_records::record_planned_into(roe, plan, db.get()), 1);
+    EXPECT_EQ(exhibit_rows(roe).value(0).value("import_state").toString(), "pending");
+    const IntakeResult result = run_intake(plan);
+    EXPECT_EQ(intake_records::record_imported_into(roe, result, db.get()),
+              QStringList{QDir(roe_folder).filePath("Exhibits/x.pdf")});
+
+    const QList<QVariantMap> rows = exhibit_rows(roe);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("relative_path").toString(), QDir::toNativeSeparators("Exhibits/x.pdf"));
+    EXPECT_EQ(rows[0].value("import_state").toString(), "landed");
+    // The open case is another one and gets nothing; it stays open.
+    EXPECT_TRUE(exhibit_rows(db->project_path()).isEmpty());
+    EXPECT_EQ(db->get_project_dir(), case_folder);
+    EXPECT_FALSE(intake_records::is_open_case(roe, db.get()));
+    EXPECT_TRUE(intake_records::is_open_case(QDir(case_folder).filePath("Doe.qhproj"), db.get()));
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using import_summary::Line;
@@ -107,6 +109,21 @@ TEST_F(PlanFixture, FilesAlreadyInTheCaseAndCollisionsAreCounted)
     EXPECT_EQ(lines.at(0).n, 4);
     EXPECT_EQ(lines.at(3).n, 2);
     EXPECT_EQ(lines.at(4).n, 1);
+}
+
+TEST_F(PlanFixture, SpecialFilesOfTheDropHaveTheirOwnLine)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(incoming.filePath("pipe.pdf")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", incoming.filePath("zero.mp4")));
+    const intake::IntakePlan p = plan(IntakeMode::AUTO_SORT);
+    const QList<Line> lines = import_summary::summary_lines(p, intake::planned_bytes(p), std::nullopt, true);
+    // Counted nowhere else: not among the files, the size or the buckets.
+    EXPECT_EQ(kinds(lines), (QStringList{"files", "copying", "size", "unsupported", "skipped", "bucket:Exhibits=3",
+                                         "bucket:Videos=2"}));
+    EXPECT_EQ(lines.at(0).n, 6);
+    EXPECT_EQ(lines.at(4).n, 2);
+    EXPECT_EQ(import_summary::render_summary_line(lines.at(4)),
+              QStringLiteral("2 special files (pipes, devices, sockets) will be skipped."));
 }
 
 TEST(ImportSummaryText, EveryKindRendersItsOwnText)

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 void write(const QString& path, const QByteArray& bytes = "data")
@@ -107,4 +113,98 @@ TEST_F(CasePurgeTest, ListingAndRemovalNeverFollowLinks)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep me");
     EXPECT_TRUE(case_purge::list_case_files(folder).isEmpty());
+}
+
+namespace {
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<gone>");
+}
+
+// Binds `from` over `onto` in a mount namespace of this thread's own, so
+// nothing outside the test sees it. False when the system does not allow it.
+bool private_bind_mount(const QString& from, const QString& onto)
+{
+#ifdef Q_OS_LINUX
+    static const bool isolated = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                                 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return isolated && ::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr,
+                               MS_BIND, nullptr) == 0;
+#else
+    (void)from;
+    (void)onto;
+    return false;
+#endif
+}
+
+} // namespace
+
+TEST_F(CasePurgeTest, ABucketBoundToAnOutsideFolderIsRefusedAndNeverEmptied)
+{
+    const QString outside = dir.filePath("outside");
+    write(outside + "/precious.pdf", "keep me");
+    write(folder + "/Images/a.png");
+    if (!private_bind_mount(outside, folder + "/Exhibits"))
+        GTEST_SKIP() << "no bind mount here (needs root and mount namespaces); the probe test below covers the check";
+    ASSERT_EQ(read(folder + "/Exhibits/precious.pdf"), "keep me");
+
+    EXPECT_EQ(case_purge::check_case_folder(project), "other_mount");
+    // Even asked directly, the listing and the removal stay off the mount.
+    const QStringList files = case_purge::list_case_files(folder);
+    EXPECT_TRUE(files.contains(folder + "/Images/a.png"));
+    for (const QString& f : files)
+        EXPECT_FALSE(f.contains("precious")) << f.toStdString();
+    case_purge::remove_case_tree(folder);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Images/a.png"));
+#ifdef Q_OS_LINUX
+    ::umount2(QFile::encodeName(folder + "/Exhibits").constData(), MNT_DETACH);
+#endif
+    EXPECT_EQ(read(outside + "/precious.pdf"), "keep me");
+}
+
+TEST_F(CasePurgeTest, AnythingOnAnotherDeviceOrMountIsRefusedOrLeftAlone)
+{
+    write(folder + "/Images/a.png");
+    write(folder + "/Images/mounted.png", "someone else's");
+    const struct
+    {
+        const char* name;
+        QString elsewhere; // reported on another device or mount
+        const char* reason;
+    } cases[] = {
+        {"nothing", QString(), ""},
+        {"a bucket on another mount", folder + "/Exhibits", "other_mount"},
+        {"the project file on another mount", project, "other_mount"},
+        {"a file below a bucket", folder + "/Images/mounted.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString odd = QFileInfo(c.elsewhere).absoluteFilePath();
+        const case_purge::MountProbe probe = [&](const QString& path) -> std::optional<case_purge::MountKey> {
+            std::optional<case_purge::MountKey> key = case_purge::mount_of(path);
+            if (key && !c.elsewhere.isEmpty() && QFileInfo(path).absoluteFilePath() == odd)
+                key->mount += 1000;
+            return key;
+        };
+        EXPECT_EQ(case_purge::check_case_folder_probed(project, probe), c.reason);
+        EXPECT_EQ(case_purge::list_case_files(folder, probe).contains(folder + "/Images/mounted.png"),
+                  c.elsewhere != folder + "/Images/mounted.png");
+    }
+
+    // A device apart: the same for st_dev alone, as on systems without mount ids.
+    const case_purge::MountProbe by_device = [&](const QString& path) -> std::optional<case_purge::MountKey> {
+        std::optional<case_purge::MountKey> key = case_purge::mount_of(path);
+        if (!key)
+            return key;
+        key->mount = 0;
+        if (path.endsWith("/Images/mounted.png"))
+            key->device += 1;
+        return key;
+    };
+    EXPECT_EQ(case_purge::check_case_folder_probed(project, by_device), "");
+    case_purge::remove_case_tree(folder, by_device);
+    EXPECT_EQ(read(folder + "/Images/mounted.png"), "someone else's");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Images/a.png"));
 }

@@ -1,5 +1,6 @@
 #include "drop_helpers.h"
 
+#include "core/case/case_layout.h"
 #include "core/project/project_manager.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
@@ -7,6 +8,7 @@
 #include "core/storage/sqlite_statement.h"
 #include "ui/panels/start_screen/case_intake_drop_zone.h"
 #include "ui/panels/start_screen/case_list_page.h"
+#include "ui/panels/start_screen/case_purge.h"
 #include "ui/panels/start_screen/choice_split.h"
 #include "ui/panels/start_screen/choice_zone.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
@@ -569,3 +571,84 @@ TEST_F(DashboardTest, AnImportCaseRunCopiesOnTheWorkerWhileTheGuardHolds)
     EXPECT_TRUE(page->project_dir().isEmpty());
 }
 #endif
+
+namespace {
+
+// (relative path, import state) of every exhibits row, read on a second connection.
+QStringList exhibit_rows(const QString& project)
+{
+    SqliteConnection c;
+    c.open(project, SqliteConnection::Mode::ReadOnly);
+    QStringList out;
+    if (!c.table_exists(QStringLiteral("exhibits")))
+        return out;
+    auto st = c.prepare("SELECT relative_path, import_state FROM exhibits ORDER BY relative_path");
+    while (st.step())
+        out << QDir::fromNativeSeparators(st.column(0).toString()) + " " + st.column(1).toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(DashboardTest, EveryStartScreenFilingCataloguesItsDocumentsInTheCaseItFiled)
+{
+    QList<QStringList> seeded;
+    screen.set_preload_seeder([&](const QStringList& docs) { seeded << docs; });
+    QStringList rows_at_open;
+    QObject::connect(&screen, &DashboardScreen::caseSelected, &screen, [&](const QVariantMap& request) {
+        rows_at_open = exhibit_rows(request.value("path").toString());
+    });
+
+    // New case from a drop: filed and catalogued before it opens.
+    drop_on_zone({pdf, png}, 0);
+    const QString alder = create_case("Alder v. Northwind");
+    ASSERT_FALSE(alder.isEmpty());
+    EXPECT_EQ(rows_at_open, QStringList{"Exhibits/a.pdf landed"});
+    EXPECT_TRUE(seeded.isEmpty()); // the open reads the catalogue itself
+
+    // Merge into a case that is not the open one.
+    const QString roe = create_case("Roe");
+    ASSERT_FALSE(roe.isEmpty());
+    const QString second = src("second.pdf");
+    write_pdf(second, "second");
+    drop_on_zone({second}, 2);
+    merge_into(alder);
+    EXPECT_EQ(exhibit_rows(alder), QStringList({"Exhibits/a.pdf landed", "Exhibits/second.pdf landed"}));
+    EXPECT_TRUE(exhibit_rows(roe).isEmpty());
+
+    // Merge into the case that is open: through its own connection.
+    ASSERT_EQ(db->project_path(), alder);
+    const QString third = src("third.pdf");
+    write_pdf(third, "third");
+    drop_on_zone({third}, 2);
+    merge_into(alder);
+    EXPECT_EQ(exhibit_rows(alder).size(), 3);
+    EXPECT_TRUE(db->exhibits().get_exhibit_id_for_path(QFileInfo(alder).absolutePath() + "/Exhibits/third.pdf"));
+    EXPECT_EQ(seeded, QList<QStringList>{{QFileInfo(alder).absolutePath() + "/Exhibits/third.pdf"}});
+
+    // Blank Stage: the scratch canvas opens first, then is filed and catalogued.
+    drop_on_zone({pdf}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 4, 10000);
+    const QString scratch = requests.last().value("path").toString();
+    EXPECT_EQ(exhibit_rows(scratch), QStringList{"Exhibits/a.pdf landed"});
+}
+
+TEST_F(DashboardTest, ACaseNameKeepsItsInnerDotsOnDiskAndInWhatItIsCalled)
+{
+    NewCasePage* page = screen.new_case_page();
+    QTest::keyClicks(page->name_edit(), "Alder v. Northwind");
+    EXPECT_TRUE(page->location_button()->text().endsWith("/Alder v. Northwind"))
+        << page->location_button()->text().toStdString();
+    EXPECT_TRUE(page->name_note_label()->isHidden());
+    const QString project = create_case("Alder v. Northwind");
+    EXPECT_EQ(project, base + "/Alder v. Northwind/Alder v. Northwind.qhproj");
+    EXPECT_EQ(requests.last().value("case_name").toString(), "Alder v. Northwind");
+    EXPECT_EQ(case_layout::case_name_from_qhproj(project), "Alder v. Northwind");
+    EXPECT_EQ(case_purge::check_case_folder(project), "");
+
+    // What cannot be kept is said before the case is made.
+    page->name_edit()->setText("Smith: v. Jones.");
+    EXPECT_FALSE(page->name_note_label()->isHidden());
+    EXPECT_TRUE(page->name_note_label()->text().contains("\"Smith v. Jones\""))
+        << page->name_note_label()->text().toStdString();
+}

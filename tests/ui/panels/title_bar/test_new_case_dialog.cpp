@@ -39,8 +39,10 @@ TEST_F(NewCaseDialogTest, ValidationFollowsEveryKeystroke)
         {"", false, ""},
         {"    ", false, ""},
         {"Doe/Roe", false, "Case name cannot contain path separators."},
-        // The safe form drops the full stop and names the existing folder.
-        {"Smith v. Jones", false, "A folder named \"Smith v Jones\" already exists."},
+        // The safe form drops the trailing full stop and names the existing folder.
+        {"Smith v Jones.", false, "A folder named \"Smith v Jones\" already exists."},
+        // An inner one is kept: another folder.
+        {"Smith v. Jones", true, ""},
         // Nothing survives the safe form: tested against "NewCase".
         {"...", false, "A folder named \"NewCase\" already exists."},
         {"  Doe v Roe  ", true, ""},
