@@ -43,8 +43,11 @@ constexpr const char* HISTORY_STYLE =
     "QScrollBar::handle:vertical { background: #bbbbbb; min-height: 20px; border-radius: 4px;"
     " margin-left: 10px; margin-right: 10px; }"
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }";
+// The rows set their own light background: the theme's dark one for every
+// widget would otherwise sit under the dark text.
 constexpr const char* ENTRY_STYLE =
-    "QLabel { padding: 4px; border-bottom: 1px solid #d1d1d1; color: #2b2b2b; font-size: 12px; }";
+    "QLabel { background: #e1e1e1; padding: 4px; border-bottom: 1px solid #d1d1d1; color: #2b2b2b;"
+    " font-size: 12px; }";
 constexpr const char* PROGRESS_STYLE =
     "QProgressBar { background: #2b2b2b; border: none; border-radius: 4px; }"
     "QProgressBar::chunk { background: #0a84ff; border-radius: 4px; }";
@@ -96,6 +99,7 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     _history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _history->setStyleSheet(QLatin1String(HISTORY_STYLE));
+    _history->viewport()->setStyleSheet(QStringLiteral("background: #e1e1e1;"));
     _scroll_content = new QWidget(_history);
     _scroll_content->setObjectName(QStringLiteral("scroll_content"));
     _scroll_content->setStyleSheet(QStringLiteral("QWidget#scroll_content { background: #e1e1e1; }"));

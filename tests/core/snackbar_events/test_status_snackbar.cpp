@@ -2,11 +2,15 @@
 #include "core/snackbar_events/event_messages.h"
 #include "core/snackbar_events/status_snackbar.h"
 
+#include <QApplication>
 #include <QGraphicsEffect>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -173,4 +177,35 @@ TEST(StatusSnackbar, ExpandsIntoTheHistory)
     bar.toggle_expand();
     EXPECT_FALSE(bar.is_expanded());
     EXPECT_EQ(bar.height(), StatusSnackbar::COLLAPSED_HEIGHT);
+}
+
+// Under the dark theme, whose rule gives every widget a dark background, the
+// history rows stay light with dark text, as the bar's own look says.
+TEST(StatusSnackbar, HistoryRowsAreReadableUnderTheDarkTheme)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #1f2226; color: #e6e6e6; }"));
+    {
+        StatusSnackbar bar;
+        bar.resize(600, StatusSnackbar::COLLAPSED_HEIGHT);
+        bar.log_event(QStringLiteral("Case saved"), SnackbarEventType::INFO);
+        bar.toggle_expand();
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        QLabel* row = nullptr;
+        for (QLabel* label : bar.findChildren<QLabel*>())
+            if (label->text().endsWith(QStringLiteral(" - Case saved")))
+                row = label;
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row->isVisible() && row->width() > 50; }));
+        const QImage image = row->grab().toImage();
+        const QColor ground = image.pixelColor(2, 2);
+        EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+        EXPECT_LT(darkest, 90); // the text
+    }
+    qApp->setStyleSheet(before);
 }

@@ -1,10 +1,13 @@
 #include "ui/widgets/effects/glow_watermark.h"
 
 #include <QImage>
+#include <QWidget>
 #include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(GlowWatermark, BasicsAndTrack)
 {
@@ -46,7 +49,7 @@ TEST(GlowWatermark, LettersGrowWithWidthUpToTheCap)
         EXPECT_LT(size, GlowWatermark::MAX_POINT_SIZE);
         previous = size;
     }
-    mark.resize(20000, 200);
+    mark.resize(20000, 2000);
     EXPECT_DOUBLE_EQ(mark.scaled_point_size(), GlowWatermark::MAX_POINT_SIZE);
     mark.resize(5, 200); // below the 20 px allowance the size stays positive
     EXPECT_GT(mark.scaled_point_size(), 0.0);
@@ -62,7 +65,8 @@ TEST(GlowWatermark, AnimatesOnlyWhileShown)
     GlowWatermark mark;
     mark.resize(600, 200);
     mark.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mark));
+    mark.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mark));
     EXPECT_TRUE(mark.is_animating());
     ASSERT_TRUE(QTest::qWaitFor([&] { return mark.travelled() > 0.0; }));
 
@@ -73,7 +77,9 @@ TEST(GlowWatermark, AnimatesOnlyWhileShown)
     EXPECT_DOUBLE_EQ(mark.travelled(), paused_at);
 
     mark.show();
-    EXPECT_TRUE(mark.is_animating());
+    mark.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mark));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark.is_animating(); }));
     EXPECT_GE(mark.travelled(), paused_at); // resumes, never restarts
     ASSERT_TRUE(QTest::qWaitFor([&] { return mark.travelled() > paused_at; }));
 }
@@ -98,4 +104,69 @@ TEST(GlowWatermark, PaintsGlowOnlyOnTheLetters)
     // Corners lie outside the letters: nothing is drawn there.
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     EXPECT_EQ(image.pixelColor(599, 199).alpha(), 0);
+}
+
+// An idle start screen must cost nothing: once nobody has touched the window
+// for a while, or it is not the active window, the timer is off and the orbs
+// stand still; input in the window sets them going again.
+TEST(GlowWatermark, RestsWhenIdleAndWakesOnInput)
+{
+    QWidget window;
+    window.resize(640, 260);
+    auto* mark = new GlowWatermark(QStringLiteral("QuillHarbor"), &window);
+    mark->setGeometry(0, 0, 640, 220);
+    mark->set_idle_after(150);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->travelled() > 0.0; }));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mark->is_animating(); }, 3000));
+    const double rested_at = mark->travelled();
+    QTest::qWait(100);
+    EXPECT_DOUBLE_EQ(mark->travelled(), rested_at);
+
+    QTest::mouseMove(window.windowHandle(), QPoint(300, 100));
+    EXPECT_TRUE(mark->is_animating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->travelled() > rested_at; }));
+
+    // Another window taking the focus rests it at once.
+    mark->set_idle_after(60000);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(mark->is_animating());
+    QTest::mouseMove(window.windowHandle(), QPoint(310, 110)); // the pointer passing over is not enough
+    EXPECT_FALSE(mark->is_animating());
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(mark->is_animating());
+}
+
+TEST(GlowWatermark, LettersAreNeverCut)
+{
+    GlowWatermark mark;
+    const struct
+    {
+        int width, height;
+    } sizes[] = {{600, 130}, {1400, 130}, {1600, 180}, {3000, 140}, {300, 400}, {2000, 300}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(s.width).arg(s.height).toStdString());
+        mark.resize(s.width, s.height);
+        const QRectF letters = mark.text_rect();
+        EXPECT_TRUE(QRectF(mark.rect()).contains(letters));
+        EXPECT_GT(letters.width(), 0.5 * std::min(s.width, 700)); // still large
+    }
+    // Asked for its height at a width, it wants room for the letters at full size.
+    for (int width : {600, 1400, 2400}) {
+        SCOPED_TRACE(width);
+        mark.resize(width, mark.heightForWidth(width));
+        EXPECT_GE(mark.height(), 130);
+        GlowWatermark wide;
+        wide.resize(width, 5000);
+        EXPECT_NEAR(mark.scaled_point_size(), wide.scaled_point_size(), 0.01);
+    }
 }

@@ -16,10 +16,13 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -236,4 +239,90 @@ TEST(Checkboxes, LooksAreFixedInCode)
     EXPECT_GT(blue, 100) << blue;
     qApp->setStyleSheet(QString());
     delete check;
+}
+
+namespace {
+
+// Near-white pixels (the tick) inside the first `columns` columns of a rendering.
+int light_pixels(const QImage& image, int columns)
+{
+    int light = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < std::min(columns, image.width()); ++x)
+            light += image.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+    return light;
+}
+
+QImage rendering(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // no window background
+    return image;
+}
+
+} // namespace
+
+// A checked box shows a tick, an unchecked one none; boxes stacked with no
+// spacing keep a gap between their indicators.
+TEST(Checkboxes, CheckedShowsATickAndStackedBoxesDoNotTouch)
+{
+    struct Look
+    {
+        const char* name;
+        std::function<QCheckBox*(bool, QWidget*)> make;
+        QColor checked;
+    };
+    const Look looks[] = {
+        {"setup", [](bool on, QWidget* parent) { return setup_check(QStringLiteral("Copy"), on, parent); },
+         QColor("#2e7d32")},
+        {"default",
+         [](bool on, QWidget* parent) {
+             auto* box = new DefaultCheckbox(QStringLiteral("Grid"), parent);
+             box->setChecked(on);
+             return box;
+         },
+         QColor("#1976D2")},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QList<QCheckBox*> boxes;
+        for (bool on : {true, true, false, true}) {
+            boxes << look.make(on, &column);
+            // Small text, so that the indicator alone decides the height.
+            boxes.last()->setStyleSheet(boxes.last()->styleSheet() + QStringLiteral("QCheckBox { font-size: 6px; }"));
+            layout->addWidget(boxes.last());
+        }
+        column.resize(200, column.sizeHint().height());
+        column.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+
+        EXPECT_GT(light_pixels(rendering(*boxes[0]), 20), 6) << "no tick";
+        EXPECT_EQ(light_pixels(rendering(*boxes[2]), 20), 0);
+
+        // Down a column through the indicators: three separate runs of the
+        // checked colour with a gap of at least 4 px between them.
+        const QImage image = rendering(column);
+        int x = -1;
+        for (int c = 0; c < 24 && x < 0; ++c)
+            if (near(image.pixelColor(c, boxes[0]->geometry().center().y()), look.checked))
+                x = c;
+        ASSERT_GE(x, 0);
+        QList<int> run_starts, run_ends;
+        bool inside = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool hit = near(image.pixelColor(x, y), look.checked);
+            if (hit && !inside)
+                run_starts << y;
+            if (!hit && inside)
+                run_ends << y;
+            inside = hit;
+        }
+        ASSERT_EQ(run_starts.size(), 3);
+        EXPECT_GE(run_starts[1] - run_ends[0], 4) << run_starts[1] - run_ends[0];
+    }
 }

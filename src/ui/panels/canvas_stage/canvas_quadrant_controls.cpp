@@ -2,8 +2,11 @@
 
 #include "ui/widgets/inputs/labeled_input.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
+
+#include <algorithm>
 
 CanvasQuadrantControls::CanvasQuadrantControls(QWidget* parent) : QWidget(parent)
 {
@@ -14,8 +17,13 @@ CanvasQuadrantControls::CanvasQuadrantControls(QWidget* parent) : QWidget(parent
     x_input = new LabeledInput(QStringLiteral("X:"), {}, this);
     w_input = new LabeledInput(QStringLiteral("W:"), {}, this);
     y_input = new LabeledInput(QStringLiteral("Y:"), {}, this);
+    // Wide enough for a signed position with two decimals in the field's
+    // own bold font: narrower, the line edit scrolls and hides the sign.
+    x_input->lineEdit()->ensurePolished();
+    const QFontMetrics metrics(x_input->lineEdit()->font());
+    const int width = std::max(45, metrics.horizontalAdvance(QStringLiteral("-00000.00")) + 12);
     for (LabeledInput* input : {h_input, x_input, w_input, y_input}) {
-        input->lineEdit()->setFixedSize(45, 18);
+        input->lineEdit()->setFixedSize(width, 18);
         input->lineEdit()->setAlignment(Qt::AlignCenter);
     }
     grid->addWidget(h_input, 0, 0);

@@ -302,6 +302,9 @@ void UICanvasStage::show_item_position(QGraphicsItem* item)
     const QPointF pos = item->scenePos();
     lineEdit_Xaxis->setText(QString::number(pos.x(), 'f', 2));
     lineEdit_Yaxis->setText(QString::number(pos.y(), 'f', 2));
+    // A value too long for the field shows its start: the sign is never scrolled away.
+    lineEdit_Xaxis->setCursorPosition(0);
+    lineEdit_Yaxis->setCursorPosition(0);
 }
 
 void UICanvasStage::set_focus_toolbar(QWidget* bar)

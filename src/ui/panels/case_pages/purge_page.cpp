@@ -81,7 +81,8 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(_list, 1);
     layout->addSpacing(10);
 
-    _purge_btn = new QPushButton(qh::tr("Shred & Remove Case"), this);
+    // A lone "&" would be taken as a mnemonic and vanish from the label.
+    _purge_btn = new QPushButton(qh::tr("Shred & Remove Case").replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     _purge_btn->setCursor(Qt::PointingHandCursor);
     _purge_btn->setStyleSheet(QStringLiteral(
         "QPushButton { background: #B71C1C; color: white; font-size: 12px; font-weight: 600; border: none;"

@@ -163,7 +163,8 @@ void CaseTitleBar::show_not_found(const QString& path)
 {
     const quint64 generation = ++_notice_generation;
     _path_label->setGraphicsEffect(nullptr);
-    _path_label->setFullText(QStringLiteral("Not Found: ") + path);
+    const QString prefix = QStringLiteral("Not Found: ");
+    _path_label->setFullText(prefix + path, prefix.size()); // the path shortens, the words stay
     _path_label->set_error_state(true);
     QPointer<CaseTitleBar> self(this);
     QTimer::singleShot(NOT_FOUND_HOLD_MS, this, [self, generation] {

@@ -4,15 +4,17 @@
 #include <QString>
 
 // The title bar's path label: elided on the left so the file name at the end
-// stays visible, bold red while it reports a failure. It counts as window
-// caption for the frame's hit test ("is_drag_area").
+// stays visible, bold red while it reports a failure. The first `kept`
+// characters of a text (a notice's "Not Found: ") are never elided: only the
+// rest is shortened. It counts as window caption for the frame's hit test
+// ("is_drag_area").
 class ElidingLabel : public QLabel
 {
     Q_OBJECT
 public:
     explicit ElidingLabel(QWidget* parent = nullptr);
 
-    void setFullText(const QString& text);
+    void setFullText(const QString& text, qsizetype kept = 0);
     QString fullText() const { return _full_text; }
     void set_error_state(bool error);
     bool error_state() const { return _error; }
@@ -27,5 +29,6 @@ private:
     QFont _paint_font() const;
 
     QString _full_text;
+    qsizetype _kept = 0;
     bool _error = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/widgets/buttons/default_checkbox.h"
 
+#include "ui/widgets/buttons/setup_check.h"
+
 DefaultCheckbox::DefaultCheckbox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
 {
     apply_style();
@@ -14,5 +16,6 @@ void DefaultCheckbox::apply_style()
         "QCheckBox::indicator:unchecked:hover { background-color: #B0BEC5; }"
         "QCheckBox::indicator:checked { background-color: #1976D2; border: 1px solid #1976D2; }"
         "QCheckBox::indicator:checked:hover { background-color: #1565C0; }"
-        "QCheckBox::indicator:disabled { background-color: #ECEFF1; border: 1px solid #B0BEC5; }"));
+        "QCheckBox::indicator:disabled { background-color: #ECEFF1; border: 1px solid #B0BEC5; }")
+                  + check_tick_rule());
 }

@@ -8,3 +8,7 @@ class QWidget;
 // The dark set-up checkbox of the start screens and the print panel. The
 // caller passes translated text.
 QCheckBox* setup_check(const QString& text, bool checked = false, QWidget* parent = nullptr);
+
+// The style-sheet rule that draws the white tick into a checked indicator:
+// an indicator given a background in a style sheet loses the style's own tick.
+QString check_tick_rule();

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRadialGradient>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,8 @@ namespace {
 constexpr double REFERENCE_POINT_SIZE = 90.0;
 constexpr double REFERENCE_SPACING = 8.0;
 constexpr double STEP_FRACTION = 0.00075;
+// Room above and below the letters for the edge stroke and antialiasing.
+constexpr int VERTICAL_PADDING = 8;
 
 QFont wordmark_font(double point_size)
 {
@@ -34,17 +39,64 @@ GlowWatermark::GlowWatermark(const QString& text_, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _timer.setInterval(TICK_MS);
     connect(&_timer, &QTimer::timeout, this, &GlowWatermark::_tick);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { _timer.stop(); });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            quitting = true;
+            _timer.stop();
+        });
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            refresh_animation(focus && focus == watched_window);
+        });
 }
 
-double GlowWatermark::scaled_point_size() const
+namespace {
+
+QSizeF reference_size(const QString& text)
 {
     QPainterPath reference;
     reference.addText(0, 0, wordmark_font(REFERENCE_POINT_SIZE), text);
-    const double reference_width = std::max(1.0, reference.boundingRect().width());
-    const double available = std::max(1.0, static_cast<double>(width() - 20));
-    return std::min(MAX_POINT_SIZE, REFERENCE_POINT_SIZE * available / reference_width);
+    const QRectF bounds = reference.boundingRect();
+    return {std::max(1.0, bounds.width()), std::max(1.0, bounds.height())};
+}
+
+double width_point_size(const QSizeF& reference, int width)
+{
+    const double available = std::max(1.0, static_cast<double>(width - 20));
+    return std::min(GlowWatermark::MAX_POINT_SIZE, REFERENCE_POINT_SIZE * available / reference.width());
+}
+
+} // namespace
+
+double GlowWatermark::scaled_point_size() const
+{
+    // Scaled to the width, but never taller than the widget: the letters
+    // are never cut at the top or the bottom.
+    const QSizeF reference = reference_size(text);
+    const double available = std::max(1.0, static_cast<double>(height() - 2 * VERTICAL_PADDING));
+    return std::min(width_point_size(reference, width()), REFERENCE_POINT_SIZE * available / reference.height());
+}
+
+int GlowWatermark::heightForWidth(int width) const
+{
+    const QSizeF reference = reference_size(text);
+    const double letters = reference.height() * width_point_size(reference, width) / REFERENCE_POINT_SIZE;
+    return std::max(minimumHeight(), static_cast<int>(std::ceil(letters)) + 2 * VERTICAL_PADDING);
+}
+
+QSize GlowWatermark::sizeHint() const
+{
+    const int w = std::max(width(), 400);
+    return {w, heightForWidth(w)};
+}
+
+QRectF GlowWatermark::text_rect() const
+{
+    QPainterPath outline;
+    outline.addText(0, 0, scaled_font(), text);
+    const QRectF bounds = outline.boundingRect();
+    return bounds.translated(QPointF(rect().center()) - bounds.center());
 }
 
 QFont GlowWatermark::scaled_font() const
@@ -77,7 +129,8 @@ QPointF GlowWatermark::point_on_track(const QRectF& track, double distance)
 void GlowWatermark::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    _timer.start();
+    watch_window();
+    refresh_animation(true);
 }
 
 void GlowWatermark::hideEvent(QHideEvent* event)
@@ -86,11 +139,83 @@ void GlowWatermark::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+bool GlowWatermark::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Coming back to the window is activity; leaving it rests the orbs.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        refresh_animation(event->type() == QEvent::WindowActivate);
+    return handled;
+}
+
+bool GlowWatermark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watched_window) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::Enter:
+            refresh_animation(true);
+            break;
+        case QEvent::Expose:
+            refresh_animation(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlowWatermark::watch_window()
+{
+    QWindow* handle = window()->windowHandle();
+    if (handle == watched_window)
+        return;
+    if (watched_window) {
+        watched_window->removeEventFilter(this);
+        disconnect(watched_window, nullptr, this, nullptr);
+    }
+    watched_window = handle;
+    if (!handle)
+        return;
+    handle->installEventFilter(this);
+    connect(handle, &QWindow::windowStateChanged, this, [this] { refresh_animation(false); });
+}
+
+bool GlowWatermark::may_animate() const
+{
+    if (quitting || !isVisible() || window()->isMinimized())
+        return false;
+    if (watched_window ? !watched_window->isExposed() || !watched_window->isActive() : !isActiveWindow())
+        return false;
+    return since_input.isValid() && since_input.elapsed() < idle_after_ms;
+}
+
+void GlowWatermark::refresh_animation(bool input)
+{
+    if (input)
+        since_input.start();
+    if (may_animate()) {
+        if (!_timer.isActive())
+            _timer.start();
+    } else {
+        _timer.stop();
+    }
+}
+
 void GlowWatermark::_tick()
 {
+    if (!may_animate()) {
+        // The last frame stays as it is: resting orbs repaint nothing.
+        _timer.stop();
+        return;
+    }
     _t += _perimeter * STEP_FRACTION;
     _cursor = mapFromGlobal(QCursor::pos());
-    update();
+    update(_glow_area.isEmpty() ? rect() : _glow_area);
 }
 
 void GlowWatermark::paintEvent(QPaintEvent*)
@@ -113,20 +238,25 @@ void GlowWatermark::paintEvent(QPaintEvent*)
             glow.setColorAt(0.0, QColor(QStringLiteral("#009af2")));
             glow.setColorAt(0.3, QColor(0, 154, 242, 80));
             glow.setColorAt(1.0, QColor(0, 162, 255, 0));
-            layer.fillRect(_glow_area, glow);
+            // Beyond its radius an orb is fully transparent: fill only its square.
+            const QRectF reach(centre - QPointF(orb_radius, orb_radius), QSizeF(2 * orb_radius, 2 * orb_radius));
+            layer.fillRect(reach.toAlignedRect().intersected(_glow_area), glow);
         }
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         layer.drawImage(0, 0, _edge_mask);
 
         // The letters brighten softly under the pointer.
         layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        QRadialGradient highlight(_cursor, 1.6 * track.height());
+        const double highlight_radius = 1.6 * track.height();
+        QRadialGradient highlight(_cursor, highlight_radius);
         highlight.setColorAt(0.0, QColor(255, 255, 255, 35));
         highlight.setColorAt(0.5, QColor(255, 255, 255, 8));
         highlight.setColorAt(1.0, QColor(255, 255, 255, 0));
         _highlight.fill(Qt::transparent);
         QPainter lit(&_highlight);
-        lit.fillRect(_glow_area, highlight);
+        const QRectF lit_reach(_cursor - QPointF(highlight_radius, highlight_radius),
+                               QSizeF(2 * highlight_radius, 2 * highlight_radius));
+        lit.fillRect(lit_reach.toAlignedRect().intersected(_glow_area), highlight);
         lit.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         lit.drawImage(0, 0, _body_mask);
         lit.end();

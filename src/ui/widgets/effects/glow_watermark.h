@@ -1,19 +1,25 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 class QFont;
+class QWindow;
 
 // The welcome page's animated wordmark: the name in large letters whose
 // outline is lit by orbs travelling around the text, with a soft highlight
-// under the mouse. Animates only while shown; clicks pass through it.
+// under the mouse. Clicks pass through it. The orbs travel only while the
+// widget is shown in the active, unminimised window and the user has done
+// something there lately; otherwise they rest where they are, so an idle
+// start screen costs no processor time.
 class GlowWatermark : public QWidget
 {
     Q_OBJECT
@@ -21,6 +27,7 @@ public:
     static constexpr int TICK_MS = 20;
     static constexpr int ORB_COUNT = 12;
     static constexpr double MAX_POINT_SIZE = 180.0;
+    static constexpr int IDLE_AFTER_MS = 8000;
 
     explicit GlowWatermark(const QString& text = QStringLiteral("QuillHarbor"), QWidget* parent = nullptr);
 
@@ -32,6 +39,14 @@ public:
     double travelled() const { return _t; }
     double perimeter() const { return _perimeter; }
     bool is_animating() const { return _timer.isActive(); }
+    // The letters' outline at the present size, in widget coordinates.
+    QRectF text_rect() const;
+    // How long the orbs keep travelling after the last input in the window.
+    void set_idle_after(int ms) { idle_after_ms = ms; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
     // Where an orb `distance` pixels along the track stands: clockwise from
     // the top-left corner, wrapped modulo the perimeter.
@@ -41,8 +56,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool may_animate() const;
+    // Starts or stops the timer to match may_animate; `input` counts as activity.
+    void refresh_animation(bool input);
+    void watch_window();
     void _tick();
     void _update_paths();
 
@@ -59,4 +80,8 @@ private:
     QSize _paths_size;
     QString _paths_text;
     qreal _paths_ratio = 1.0;
+    int idle_after_ms = IDLE_AFTER_MS;
+    bool quitting = false;
+    QElapsedTimer since_input;
+    QPointer<QWindow> watched_window;
 };

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +90,27 @@ TEST(CanvasStagePanel, CoordinatesNeedTwoFiniteNumbers)
     ASSERT_EQ(moved.count(), 1);
     EXPECT_DOUBLE_EQ(moved.at(0).at(0).toDouble(), 10.5);
     EXPECT_DOUBLE_EQ(moved.at(0).at(1).toDouble(), 20.25);
+}
+
+// A position left of or above the stage reads with its minus sign: the
+// whole value fits in the field in the field's own font.
+TEST(CanvasStagePanel, NegativePositionsShowTheirSign)
+{
+    UICanvasStage panel;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QGraphicsScene scene;
+    auto* item = scene.addRect(0, 0, 10, 10);
+    item->setPos(-1920.5, -10800.25);
+    panel.show_item_position(item);
+    for (QLineEdit* field : {panel.lineEdit_Xaxis, panel.lineEdit_Yaxis, panel.lineEdit_CanvasWidth}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const int needed = field->fontMetrics().horizontalAdvance(QStringLiteral("-10800.25"));
+        EXPECT_LE(needed + 8, field->width()) << needed << " in " << field->width();
+    }
+    EXPECT_EQ(panel.lineEdit_Xaxis->text(), QStringLiteral("-1920.50"));
+    EXPECT_EQ(panel.lineEdit_Yaxis->text(), QStringLiteral("-10800.25"));
+    EXPECT_EQ(panel.lineEdit_Xaxis->cursorPosition(), 0);
 }
 
 TEST(CanvasStagePanel, GridAndSnapSwitches)

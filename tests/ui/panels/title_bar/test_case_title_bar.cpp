@@ -107,6 +107,31 @@ TEST_F(CaseTitleBarTest, NotFoundShowsInRedThenClears)
     EXPECT_FALSE(bar->path_label()->error_state());
 }
 
+// A long path under the notice shortens from the left; the words "Not Found"
+// and the file name stay readable at the window's usual widths.
+TEST_F(CaseTitleBarTest, NotFoundKeepsItsWordsWhenThePathIsLong)
+{
+    const QString path =
+        QStringLiteral("/home/paralegal/Documents/QuillHarbor/Alder v. Northwind Shipping 2026/Alder v. Northwind.qhproj");
+    for (int width : {1310, 1024, 800}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 400);
+        bar->setGeometry(0, 0, width, CaseTitleBar::HEIGHT);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bar->show_not_found(path);
+        ElidingLabel* label = bar->path_label();
+        QTRY_VERIFY(label->width() > 100);
+        const QString shown = label->elided_text(label->width());
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Not Found: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("Alder v. Northwind.qhproj"))) << shown.toStdString();
+        EXPECT_LT(shown.size(), QStringLiteral("Not Found: ").size() + path.size()); // the path was shortened
+    }
+    // An opened case's path still shortens from the left as a whole.
+    const QString opened = open_case(QStringLiteral("Smith"));
+    EXPECT_EQ(bar->path_label()->elided_text(100000), opened);
+}
+
 TEST_F(CaseTitleBarTest, ACaseOpenedDuringANoticeKeepsItsPath)
 {
     bar->show_not_found(QStringLiteral("/cases/Gone/Gone.qhproj"));
