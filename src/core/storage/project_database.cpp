@@ -8,6 +8,7 @@
 #include "core/storage/identity_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/ocr_store.h"
+#include "core/storage/part_file.h"
 #include "core/storage/project_schema.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/sqlite_transaction.h"
@@ -171,6 +172,9 @@ void ProjectDatabase::open_project(const QString& path)
         _project_path.clear();
         throw;
     }
+    // Part files of copies that died midway are never evidence.
+    for (const QString& bucket : case_subdir_names())
+        part_file::remove_stale(QDir(QFileInfo(absolute).absolutePath()).filePath(bucket));
     logger.info(QStringLiteral("Opened project %1").arg(redact_path(absolute)));
     if (_callbacks.on_opened)
         _callbacks.on_opened(absolute);
