@@ -9,6 +9,7 @@
 #include "core/storage/object_store.h"
 #include "core/storage/ocr_store.h"
 #include "core/storage/part_file.h"
+#include "core/storage/private_files.h"
 #include "core/storage/project_schema.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/sqlite_transaction.h"
@@ -69,6 +70,9 @@ bool rename_no_replace(const QString& from, const QString& to, bool* exists)
 // Creates a fresh, empty database in WAL mode.
 void create_empty_database(const QString& path)
 {
+    // Created owner-only first; SQLite gives its journal files the same mode.
+    if (!private_files::create_file(path))
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create %1").arg(path));
     SqliteConnection conn;
     conn.open(path, SqliteConnection::Mode::ReadWriteCreate);
     // A file only becomes a database once a page is written.
@@ -100,10 +104,13 @@ QString sanitize_case_name(const QString& name)
 ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbacks)
     : _global_db_dir(global_db_dir), _callbacks(std::move(callbacks))
 {
-    if (!QDir().mkpath(_global_db_dir))
+    // The state folder holds case paths: owner-only, even when an older run made it open.
+    if (!private_files::ensure_dir(_global_db_dir, true))
         throw StorageError(QStringLiteral("io"),
                            QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
     const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(_GLOBAL_DB_NAME));
+    private_files::create_file(path);
+    private_files::restrict_database(path);
     _global.open(path, SqliteConnection::Mode::ReadWriteCreate);
     {
         SqliteTransaction tx(_global);
@@ -253,6 +260,8 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
         sqlite3* dest = nullptr;
         // Raw open: the backup must copy the source's page size, which a
         // connection already in WAL mode would refuse.
+        if (!private_files::create_file(temp))
+            throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create the copy"));
         int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
@@ -298,10 +307,10 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
 QString ProjectDatabase::ensure_case_tree(const QString& folder)
 {
     QDir dir(folder);
-    if (!QDir().mkpath(folder))
+    if (!private_files::ensure_dir(folder))
         throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(folder));
     for (const QString& bucket : case_subdir_names()) {
-        if (!dir.mkpath(bucket))
+        if (!private_files::ensure_dir(dir.filePath(bucket)))
             throw StorageError(QStringLiteral("io"),
                                QStringLiteral("Could not create folder: %1").arg(dir.filePath(bucket)));
     }
