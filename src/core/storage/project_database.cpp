@@ -165,26 +165,81 @@ void ProjectDatabase::open_project(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
-    _project.open(absolute, SqliteConnection::Mode::ReadWrite);
+    // Another program's database is never claimed: looked at without a change first.
+    if (!is_case_file(absolute))
+        throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + absolute);
+    const QString folder = QFileInfo(absolute).absolutePath();
+    bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
+                     ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    try {
+        if (!read_only) {
+            try {
+                _project.open(absolute, SqliteConnection::Mode::ReadWrite);
+            } catch (const StorageError& e) {
+                if (e.code() != QLatin1String("read_only"))
+                    throw;
+                read_only = true;
+            }
+        }
+        if (read_only) {
+            // A folder we cannot write holds no journal files of ours: read in place.
+            _project.open(absolute, SqliteConnection::Mode::ReadOnly);
+            try {
+                _project.table_names();
+            } catch (const StorageError&) {
+                _project.open(absolute, SqliteConnection::Mode::Immutable);
+                _project.table_names();
+            }
+        }
+    } catch (const StorageError& e) {
+        _project.close();
+        if (read_only)
+            throw StorageError(QStringLiteral("read_only"),
+                               QStringLiteral("The case is read-only and could not be read: ") + e.message());
+        throw;
+    }
     _project_path = absolute;
+    _read_only = read_only;
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
     _connection_token = ++next_token;
-    try {
-        ProjectSchema::_initialize_project_schema(_project);
-    } catch (const StorageError& e) {
-        // A file whose layout could not be set up is not left open for writes.
-        logger.warning(QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
-        _project.close();
-        _project_path.clear();
-        throw;
+    if (!_read_only) {
+        try {
+            ProjectSchema::_initialize_project_schema(_project);
+        } catch (const StorageError& e) {
+            // A file whose layout could not be set up is not left open for writes.
+            logger.warning(QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
+            _project.close();
+            _project_path.clear();
+            throw;
+        }
+        // Part files of copies that died midway are never evidence.
+        for (const QString& bucket : case_subdir_names())
+            part_file::remove_stale(QDir(folder).filePath(bucket));
     }
-    // Part files of copies that died midway are never evidence.
-    for (const QString& bucket : case_subdir_names())
-        part_file::remove_stale(QDir(QFileInfo(absolute).absolutePath()).filePath(bucket));
-    logger.info(QStringLiteral("Opened project %1").arg(redact_path(absolute)));
+    logger.info(QStringLiteral("Opened project %1%2").arg(redact_path(absolute), _read_only ? QStringLiteral(" (read-only)") : QString()));
     if (_callbacks.on_opened)
         _callbacks.on_opened(absolute);
+}
+
+bool ProjectDatabase::is_case_file(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    if (info.size() == 0)
+        return true; // a new case whose first page is not written yet
+    SqliteConnection probe;
+    try {
+        probe.open(path, SqliteConnection::Mode::Immutable);
+        const QStringList tables = probe.table_names();
+        // Every case this program ever wrote has one of these two.
+        return tables.isEmpty() || tables.contains(QStringLiteral("canvas_objects")) ||
+               tables.contains(QStringLiteral("project_metadata"));
+    } catch (const StorageError&) {
+        // Not a database at all: the open reports SQLite's own reason.
+        return true;
+    }
 }
 
 void ProjectDatabase::close_project()
@@ -202,6 +257,7 @@ void ProjectDatabase::close_project()
     }
     _project.close();
     _project_path.clear();
+    _read_only = false;
 }
 
 void ProjectDatabase::close_all()
