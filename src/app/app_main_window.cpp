@@ -86,6 +86,16 @@
 
 namespace {
 Logger& log() { static Logger& l = get_logger(QStringLiteral("app.app_main_window")); return l; }
+
+// What the user is told when a case file could not be opened, by the loader's reason.
+QString open_failure_notice(const QString& reason)
+{
+    if (reason == QLatin1String("read_only"))
+        return qh::tr("The case is read-only and could not be read");
+    if (reason == QLatin1String("not_a_case"))
+        return qh::tr("This file is not a QuillHarbor case");
+    return QStringLiteral("Not Found");
+}
 }
 
 AppMainWindow::AppMainWindow(QWidget* parent)
@@ -683,8 +693,10 @@ bool AppMainWindow::_switch_case(const QString& project_path)
         _unloader->run();
     if (!_loader || !_loader->run(project_path)) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(QStringLiteral("Not Found"), SnackbarEventType::ERROR);
-        if (title_bar)
+            snackbar->log_event(open_failure_notice(_loader ? _loader->open_error() : QString()),
+                                SnackbarEventType::ERROR);
+        const QString reason = _loader ? _loader->open_error() : QString();
+        if (title_bar && reason != QLatin1String("read_only") && reason != QLatin1String("not_a_case"))
             title_bar->show_not_found(project_path);
         update_window_title();
         return false;
@@ -692,6 +704,9 @@ bool AppMainWindow::_switch_case(const QString& project_path)
     if (!_loader->restore_error().isEmpty())
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::ERROR);
+    if (DatabaseManager* db = context().database_manager; db && db->is_read_only())
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->log_event(qh::tr("This case is read-only: changes will not be saved"), SnackbarEventType::INFO);
     show_canvas_surface();
     if (canvas_stage)
         canvas_stage->show();

@@ -98,6 +98,7 @@ bool ProjectLoader::run(const QString& project_path)
 {
     _case_name = QFileInfo(project_path).completeBaseName();
     _restore_error.clear();
+    _open_error.clear();
     if (!_open_db(project_path))
         return false;
     try {
@@ -131,12 +132,14 @@ bool ProjectLoader::_open_db(const QString& path)
             db->add_recent_project(path);
     } catch (const StorageError& error) {
         const QString message = error.message();
+        _open_error = error.code();
         if (error.code() == QLatin1String("not_found"))
             logger.warning(QStringLiteral("Case file not found: %1").arg(redact_path(path)));
         else
             logger.warning(QStringLiteral("Failed to open project: %1").arg(redact_text(message)));
         return false;
     } catch (const std::exception& error) {
+        _open_error = QStringLiteral("error");
         logger.warning(QStringLiteral("Failed to open project: %1").arg(redact_text(QString::fromUtf8(error.what()))));
         return false;
     }

@@ -39,6 +39,9 @@ public:
 
     bool run(const QString& project_path);
     QString restore_error() const { return _restore_error; }
+    // Why the last run could not open its file: the StorageError code
+    // ("not_found", "not_a_case", "read_only", ...), empty after an open.
+    QString open_error() const { return _open_error; }
 
 private:
     bool _open_db(const QString& path);
@@ -65,4 +68,5 @@ private:
     QPointer<PresentationService> _presentation_service;
     QString _case_name;
     QString _restore_error;
+    QString _open_error;
 };

@@ -5,6 +5,8 @@
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/private_files.h"
+#include "core/storage/project_database.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"
@@ -56,6 +58,9 @@ QString ProjectManager::get_default_base_dir()
 
 void ProjectManager::_upsert_metadata(const QString& project_path, const QVariantMap& rows)
 {
+    if (QFileInfo::exists(project_path) && !ProjectDatabase::is_case_file(project_path))
+        throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + project_path);
+    private_files::create_file(project_path);
     SqliteConnection conn;
     conn.open(project_path, SqliteConnection::Mode::ReadWriteCreate);
     SqliteTransaction tx(conn);
@@ -82,6 +87,9 @@ QString ProjectManager::create_project(const QString& case_name, const QString& 
     const QString folder = ProjectDatabase::ensure_case_tree(QDir(base).filePath(safe));
     const QString path = project_file_in(folder, safe);
     // The case's own rows first, then the caller's; one transaction.
+    if (!ProjectDatabase::is_case_file(path) && QFileInfo::exists(path))
+        throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + path);
+    private_files::create_file(path);
     SqliteConnection conn;
     conn.open(path, SqliteConnection::Mode::ReadWriteCreate);
     {

@@ -130,6 +130,15 @@ QPointF stored_position(const QVariantMap& row, const CanvasObjectItem* parent)
     return {x * ref.width(), y * ref.height()};
 }
 
+// Whether making `parent` the parent of `item` closes a loop.
+bool would_cycle(const QGraphicsItem* item, const QGraphicsItem* parent)
+{
+    for (const QGraphicsItem* p = parent; p; p = p->parentItem())
+        if (p == item)
+            return true;
+    return false;
+}
+
 // Connects sender.signal to receiver.slot by name when both exist.
 void relay(QObject* sender, const char* signal, QObject* receiver, const char* slot)
 {
@@ -287,6 +296,11 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             auto* current = dynamic_cast<CanvasObjectItem*>(item->parentItem());
             if (item->parentItem() && !(current && current->is_background()))
                 continue;
+            if (would_cycle(item, parent)) {
+                // Rows naming each other as parents would hang every walk up the tree.
+                log().warning(QStringLiteral("Parent cycle at %1 (parent %2): kept on the stage").arg(id, parent_id));
+                continue;
+            }
             item->_is_reparenting = true;
             const auto restore = qScopeGuard([item] { item->_is_reparenting = false; });
             item->setParentItem(parent);

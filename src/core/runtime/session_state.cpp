@@ -43,6 +43,8 @@ bool write_session(const QString& state_dir, const SessionState& s)
 {
     if (!QDir().mkpath(state_dir))
         return false;
+    // The marker names the open case: the user's alone.
+    QFile::setPermissions(state_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Keys in their documented order; QJsonObject would sort them.
     const QByteArray json = QByteArray("{")
         + "\"project_path\": " + json_text(s.project_path)
@@ -55,6 +57,7 @@ bool write_session(const QString& state_dir, const SessionState& s)
     QSaveFile file(marker_path(state_dir));
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(json) != json.size())
         return false;
     return file.commit();

@@ -40,6 +40,7 @@ public:
     bool save_project_copy(const QString& destination, QString* reason = nullptr);
 
     bool has_project() const { return _core->has_project(); }
+    bool is_read_only() const { return _core->is_read_only(); }
     QString project_path() const { return _core->project_path(); }
     QString get_project_dir() const { return _core->get_project_dir(); }
     QString create_case_project(const QString& name, const QString& base_dir = {})

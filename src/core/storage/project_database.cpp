@@ -8,6 +8,8 @@
 #include "core/storage/identity_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/ocr_store.h"
+#include "core/storage/part_file.h"
+#include "core/storage/private_files.h"
 #include "core/storage/project_schema.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/sqlite_transaction.h"
@@ -68,6 +70,9 @@ bool rename_no_replace(const QString& from, const QString& to, bool* exists)
 // Creates a fresh, empty database in WAL mode.
 void create_empty_database(const QString& path)
 {
+    // Created owner-only first; SQLite gives its journal files the same mode.
+    if (!private_files::create_file(path))
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create %1").arg(path));
     SqliteConnection conn;
     conn.open(path, SqliteConnection::Mode::ReadWriteCreate);
     // A file only becomes a database once a page is written.
@@ -103,10 +108,13 @@ QString sanitize_case_name(const QString& name)
 ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbacks)
     : _global_db_dir(global_db_dir), _callbacks(std::move(callbacks))
 {
-    if (!QDir().mkpath(_global_db_dir))
+    // The state folder holds case paths: owner-only, even when an older run made it open.
+    if (!private_files::ensure_dir(_global_db_dir, true))
         throw StorageError(QStringLiteral("io"),
                            QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
     const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(_GLOBAL_DB_NAME));
+    private_files::create_file(path);
+    private_files::restrict_database(path);
     _global.open(path, SqliteConnection::Mode::ReadWriteCreate);
     {
         SqliteTransaction tx(_global);
@@ -161,23 +169,81 @@ void ProjectDatabase::open_project(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
-    _project.open(absolute, SqliteConnection::Mode::ReadWrite);
+    // Another program's database is never claimed: looked at without a change first.
+    if (!is_case_file(absolute))
+        throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + absolute);
+    const QString folder = QFileInfo(absolute).absolutePath();
+    bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
+                     ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    try {
+        if (!read_only) {
+            try {
+                _project.open(absolute, SqliteConnection::Mode::ReadWrite);
+            } catch (const StorageError& e) {
+                if (e.code() != QLatin1String("read_only"))
+                    throw;
+                read_only = true;
+            }
+        }
+        if (read_only) {
+            // A folder we cannot write holds no journal files of ours: read in place.
+            _project.open(absolute, SqliteConnection::Mode::ReadOnly);
+            try {
+                _project.table_names();
+            } catch (const StorageError&) {
+                _project.open(absolute, SqliteConnection::Mode::Immutable);
+                _project.table_names();
+            }
+        }
+    } catch (const StorageError& e) {
+        _project.close();
+        if (read_only)
+            throw StorageError(QStringLiteral("read_only"),
+                               QStringLiteral("The case is read-only and could not be read: ") + e.message());
+        throw;
+    }
     _project_path = absolute;
+    _read_only = read_only;
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
     _connection_token = ++next_token;
-    try {
-        ProjectSchema::_initialize_project_schema(_project);
-    } catch (const StorageError& e) {
-        // A file whose layout could not be set up is not left open for writes.
-        logger.warning(QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
-        _project.close();
-        _project_path.clear();
-        throw;
+    if (!_read_only) {
+        try {
+            ProjectSchema::_initialize_project_schema(_project);
+        } catch (const StorageError& e) {
+            // A file whose layout could not be set up is not left open for writes.
+            logger.warning(QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
+            _project.close();
+            _project_path.clear();
+            throw;
+        }
+        // Part files of copies that died midway are never evidence.
+        for (const QString& bucket : case_subdir_names())
+            part_file::remove_stale(QDir(folder).filePath(bucket));
     }
-    logger.info(QStringLiteral("Opened project %1").arg(redact_path(absolute)));
+    logger.info(QStringLiteral("Opened project %1%2").arg(redact_path(absolute), _read_only ? QStringLiteral(" (read-only)") : QString()));
     if (_callbacks.on_opened)
         _callbacks.on_opened(absolute);
+}
+
+bool ProjectDatabase::is_case_file(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    if (info.size() == 0)
+        return true; // a new case whose first page is not written yet
+    SqliteConnection probe;
+    try {
+        probe.open(path, SqliteConnection::Mode::Immutable);
+        const QStringList tables = probe.table_names();
+        // Every case this program ever wrote has one of these two.
+        return tables.isEmpty() || tables.contains(QStringLiteral("canvas_objects")) ||
+               tables.contains(QStringLiteral("project_metadata"));
+    } catch (const StorageError&) {
+        // Not a database at all: the open reports SQLite's own reason.
+        return true;
+    }
 }
 
 void ProjectDatabase::close_project()
@@ -195,6 +261,7 @@ void ProjectDatabase::close_project()
     }
     _project.close();
     _project_path.clear();
+    _read_only = false;
 }
 
 void ProjectDatabase::close_all()
@@ -253,6 +320,8 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
         sqlite3* dest = nullptr;
         // Raw open: the backup must copy the source's page size, which a
         // connection already in WAL mode would refuse.
+        if (!private_files::create_file(temp))
+            throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create the copy"));
         int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
@@ -298,10 +367,10 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
 QString ProjectDatabase::ensure_case_tree(const QString& folder)
 {
     QDir dir(folder);
-    if (!QDir().mkpath(folder))
+    if (!private_files::ensure_dir(folder))
         throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(folder));
     for (const QString& bucket : case_subdir_names()) {
-        if (!dir.mkpath(bucket))
+        if (!private_files::ensure_dir(dir.filePath(bucket)))
             throw StorageError(QStringLiteral("io"),
                                QStringLiteral("Could not create folder: %1").arg(dir.filePath(bucket)));
     }

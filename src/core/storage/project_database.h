@@ -61,8 +61,14 @@ public:
     bool _require_project() const;
 
     // Closes any open case, then opens `path`. Throws StorageError
-    // "not_found" ("Project file not found: <path>") or "sqlite".
+    // "not_found" ("Project file not found: <path>"), "not_a_case" (another
+    // program's database, left unchanged), "read_only" (a read-only case that
+    // could not be read) or "sqlite". A file or folder we cannot write opens
+    // read-only: is_read_only() tells, and every write then fails.
     void open_project(const QString& path);
+    bool is_read_only() const { return _project.is_open() && _read_only; }
+    // Whether `path` is empty or a database of this program; never changes it.
+    static bool is_case_file(const QString& path);
     void close_project();
     void close_all();
     QString get_project_dir() const;
@@ -126,6 +132,7 @@ private:
     SqliteConnection _project;
     QString _project_path;
     bool _closed_all = false;
+    bool _read_only = false;
     quint64 _connection_token = 0;
 
     std::unique_ptr<ObjectStore> _objects;

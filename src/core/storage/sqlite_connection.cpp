@@ -3,6 +3,7 @@
 #include "core/storage/storage_error.h"
 
 #include <QThread>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -17,10 +18,15 @@ void SqliteConnection::open(const QString& path, Mode mode)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode == Mode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
-    else if (mode == Mode::ReadOnly)
+    else if (mode == Mode::ReadOnly || mode == Mode::Immutable)
         flags = SQLITE_OPEN_READONLY;
+    QByteArray name = path.toUtf8();
+    if (mode == Mode::Immutable) {
+        flags |= SQLITE_OPEN_URI;
+        name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         if (db)
@@ -31,7 +37,12 @@ void SqliteConnection::open(const QString& path, Mode mode)
     _path = path;
     _thread = QThread::currentThread();
     sqlite3_extended_result_codes(_db, 1);
-    if (mode != Mode::ReadOnly) {
+    if ((mode == Mode::ReadWriteCreate || mode == Mode::ReadWrite) && sqlite3_db_readonly(_db, "main") == 1) {
+        // SQLite falls back to reading silently; every write would then fail.
+        close();
+        throw StorageError(QStringLiteral("read_only"), QStringLiteral("The file is read-only: ") + path);
+    }
+    if (mode == Mode::ReadWriteCreate || mode == Mode::ReadWrite) {
         try {
             prepare("PRAGMA journal_mode=WAL").run();
         } catch (...) {

@@ -17,14 +17,17 @@ struct sqlite3_stmt;
 class SqliteConnection
 {
 public:
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    // Immutable reads without creating or changing any file: for files in a
+    // folder we cannot write, and for looking at a file before claiming it.
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, Immutable };
 
     SqliteConnection() = default;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
     ~SqliteConnection();
 
-    // Throws StorageError("sqlite") when the file cannot be opened.
+    // Throws StorageError("sqlite") when the file cannot be opened, and
+    // StorageError("read_only") when a writable mode can only read it.
     void open(const QString& path, Mode mode = Mode::ReadWriteCreate);
     // Closes, ignoring errors; safe to call twice.
     void close();

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 
 #include <QDateTime>
@@ -69,47 +70,41 @@ QPair<QString, bool> unique_dest_path(const QString& dest_folder, const QString&
 QString copy_file_exclusive(const QString& dest_folder, const QString& source_path)
 {
     QFile source(source_path);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw StorageError(QStringLiteral("io"),
                            QStringLiteral("Could not read %1: %2").arg(source_path, source.errorString()));
     const QDateTime modified = QFileInfo(source_path).lastModified();
-    // Bounded: each lost race makes the taken name visible to the next pick.
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        const auto [destination, needed] = unique_dest_path(dest_folder, source_path);
-        if (!needed)
-            return destination;
-        QFile out(destination);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
-                continue;
-            throw StorageError(QStringLiteral("io"),
-                               QStringLiteral("Could not create %1: %2").arg(destination, out.errorString()));
-        }
-        source.seek(0);
-        bool ok = true;
-        while (!source.atEnd()) {
-            const QByteArray block = source.read(1 << 20);
-            if (block.isEmpty() && source.error() != QFileDevice::NoError) {
-                ok = false;
-                break;
-            }
-            if (out.write(block) != block.size()) {
-                ok = false;
-                break;
-            }
-        }
-        ok = ok && out.flush();
-        const QString error = ok ? QString() : (out.error() ? out.errorString() : source.errorString());
+    const auto [first, needed] = unique_dest_path(dest_folder, source_path);
+    if (!needed)
+        return first;
+    // Written under a hidden part name and moved into place only when synced,
+    // so a crash never leaves a short file under an exhibit's name.
+    QFile out;
+    QString part;
+    try {
+        part = part_file::create(first, out);
+        part_file::copy_bytes(source, out);
+        out.setFileTime(modified, QFileDevice::FileModificationTime);
+        part_file::sync(out);
         out.close();
-        if (!ok || out.error() != QFileDevice::NoError) {
-            QFile::remove(destination);
-            logger.warning(QStringLiteral("Copy into %1 failed: %2").arg(redact_path(destination), redact_text(error)));
-            throw StorageError(QStringLiteral("io"), QStringLiteral("Could not copy to %1: %2").arg(destination, error));
+        if (out.error() != QFileDevice::NoError)
+            throw StorageError(QStringLiteral("io"), out.errorString());
+        // Bounded: each lost race makes the taken name visible to the next pick.
+        for (int attempt = 0; attempt < 2000; ++attempt) {
+            const auto [destination, free] = unique_dest_path(dest_folder, source_path);
+            if (!free) {
+                QFile::remove(part);
+                return destination;
+            }
+            if (part_file::rename_no_replace(part, destination))
+                return destination;
         }
-        QFile times(destination);
-        if (times.open(QIODevice::ReadWrite))
-            times.setFileTime(modified, QFileDevice::FileModificationTime);
-        return destination;
+        throw StorageError(QStringLiteral("io"), QStringLiteral("No free name in %1").arg(dest_folder));
+    } catch (const StorageError& e) {
+        out.close();
+        if (!part.isEmpty())
+            QFile::remove(part);
+        logger.warning(QStringLiteral("Copy into %1 failed: %2").arg(redact_path(first), redact_text(e.message())));
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not copy to %1: %2").arg(first, e.message()));
     }
-    throw StorageError(QStringLiteral("io"), QStringLiteral("No free name in %1").arg(dest_folder));
 }

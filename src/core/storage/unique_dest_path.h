@@ -11,8 +11,10 @@ QPair<QString, bool> unique_dest_path(const QString& dest_folder, const QString&
 
 // Copies `source_path` into `dest_folder` under the name unique_dest_path
 // picks, creating the file exclusively and moving on to the next free name
-// when another writer takes it first. The modification time is kept. A failed
-// copy leaves no partial file. Throws StorageError("io").
+// when another writer takes it first. The bytes go to a hidden part file that
+// is synced and then renamed without replacing, so neither a failed nor a
+// killed copy leaves a partial file under a real name. The modification time
+// is kept. Throws StorageError("io").
 QString copy_file_exclusive(const QString& dest_folder, const QString& source_path);
 
 // Whether two regular files hold the same bytes; false when either is unreadable.

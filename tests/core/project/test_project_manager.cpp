@@ -106,6 +106,21 @@ TEST_F(ProjectManagerTest, SetProjectMetadataWritesOnlyNonEmptyRowsOfExistingFil
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+// Metadata is never written into another program's database named like a case.
+TEST_F(ProjectManagerTest, ForeignFilesGetNoMetadata)
+{
+    const QString foreign = dir.filePath("Other/Other.qhproj");
+    QDir().mkpath(dir.filePath("Other"));
+    cli(foreign, "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT); INSERT INTO moz_places (url) VALUES ('x');");
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_THROW(manager.set_project_metadata(foreign, {{"ocr_enabled", "1"}}), StorageError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 TEST_F(ProjectManagerTest, QuickCanvasesAreReclaimedReusedOrNumbered)
 {
     QSignalSpy created(&manager, &ProjectManager::project_created);

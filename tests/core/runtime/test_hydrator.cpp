@@ -163,3 +163,41 @@ TEST(HydrationHelpers, MetadataPageNumbersStampsAndReferences)
     EXPECT_EQ(resolve_document_ref(QString()), QString());
     EXPECT_EQ(resolve_document_ref("/abs/file.pdf"), QStringLiteral("/abs/file.pdf"));
 }
+
+// Rows that name each other as parents once hung the open; each loop is
+// broken at one row, which stays on the stage, and the rest still nest.
+TEST_F(Hydration, ParentCyclesAreBrokenOntoTheStage)
+{
+    const struct { const char* id; const char* parent; } rows[] = {
+        {"self", "self"},
+        {"pair_a", "pair_b"}, {"pair_b", "pair_a"},
+        {"tri_a", "tri_b"},   {"tri_b", "tri_c"},   {"tri_c", "tri_a"},
+        {"leaf", "tri_b"},
+    };
+    for (const auto& r : rows)
+        store(r.id, "TestBox", r.parent, 1, 2);
+
+    QGraphicsScene scene;
+    Hydrator::get_instance().hydrate_canvas("slide_a", &scene, nullptr);
+
+    const struct { QStringList loop; } loops[] = {{{"self"}}, {{"pair_a", "pair_b"}}, {{"tri_a", "tri_b", "tri_c"}}};
+    for (const auto& l : loops) {
+        int on_stage = 0;
+        for (const QString& id : l.loop) {
+            CanvasObjectItem* item = find(scene, id);
+            ASSERT_NE(item, nullptr) << id.toStdString();
+            EXPECT_EQ(item->scene(), &scene);
+            int depth = 0;
+            for (QGraphicsItem* p = item->parentItem(); p && depth <= 10; p = p->parentItem())
+                ++depth;
+            EXPECT_LT(depth, l.loop.size()) << id.toStdString() << " is inside a loop";
+            on_stage += item->parentItem() ? 0 : 1;
+        }
+        EXPECT_EQ(on_stage, 1) << l.loop.join(',').toStdString();
+    }
+    CanvasObjectItem* leaf = find(scene, "leaf");
+    ASSERT_NE(leaf, nullptr);
+    auto* leaf_parent = dynamic_cast<CanvasObjectItem*>(leaf->parentItem());
+    ASSERT_NE(leaf_parent, nullptr);
+    EXPECT_EQ(leaf_parent->object_id(), QStringLiteral("tri_b"));
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace session_state;
 
 namespace {
@@ -140,4 +142,23 @@ TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)
     }
     EXPECT_EQ(restore_planner::resolve_screen(QString(), screens), nullptr);
     EXPECT_EQ(restore_planner::resolve_screen(QString("x"), {}), nullptr);
+}
+
+// The marker names the open case: only its user may read it.
+TEST(SessionMarker, MarkerAndStateFolderAreOwnerOnly)
+{
+    const mode_t old = ::umask(022);
+    QTemporaryDir tmp;
+    const QString state = tmp.filePath("state");
+    ASSERT_TRUE(QDir().mkpath(state));
+    ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0755), 0);
+    const bool written = write_session(state, open_case("/cases/Roe/Roe.qhproj"));
+    ASSERT_TRUE(update_session(state, {}));
+    ::umask(old);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(state).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(state).filePath(SESSION_FILENAME)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -7,6 +7,8 @@
 #include "core/services/intake/file_byte_source.h"
 #include "core/services/intake/intake_io_error.h"
 #include "core/services/intake/regular_file.h"
+#include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,8 +32,6 @@
 namespace intake {
 
 namespace {
-
-constexpr qint64 COPY_CHUNK = 8 << 20;
 
 qint64 size_of(const QString& path)
 {
@@ -165,105 +165,31 @@ Expansion expand(const QStringList& paths, bool follow_dirs, const ScanProgress&
     return expansion;
 }
 
-QString random_hex8()
+// The part-file steps are shared with exhibit import; intake reports their
+// failures as its own.
+template <typename F>
+auto as_intake_error(F&& step)
 {
-    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    try {
+        return step();
+    } catch (const StorageError& e) {
+        throw IntakeIoError(e.message());
+    }
 }
 
-QString system_text(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
-// Creates a fresh ".part" file next to `dest`; throws on anything but a name clash.
 QString create_part(const QString& dest, QFile& out)
 {
-    const QFileInfo info(dest);
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString part = info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-                                                 random_hex8() + QLatin1String(PART_SUFFIX));
-        out.setFileName(part);
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return part;
-        if (!name_exists(part))
-            throw IntakeIoError(out.errorString());
-    }
-    throw IntakeIoError(QStringLiteral("File exists"));
+    return as_intake_error([&] { return part_file::create(dest, out); });
 }
 
 void stream_bytes(QFile& in, QFile& out)
 {
-#ifdef Q_OS_LINUX
-    // In-kernel copy; falls back to plain reads where the file system refuses it.
-    const int in_fd = in.handle();
-    const int out_fd = out.handle();
-    bool kernel_copy = in_fd >= 0 && out_fd >= 0;
-    qint64 copied = 0;
-    while (kernel_copy) {
-        const ssize_t n = ::copy_file_range(in_fd, nullptr, out_fd, nullptr, COPY_CHUNK, 0);
-        if (n > 0) {
-            copied += n;
-            continue;
-        }
-        if (n == 0)
-            return;
-        if (errno == EINTR)
-            continue;
-        if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-            break;
-        throw IntakeIoError(system_text(errno));
-    }
-#endif
-    QByteArray buffer(COPY_CHUNK, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            throw IntakeIoError(in.errorString());
-        if (n == 0)
-            return;
-        qint64 written = 0;
-        while (written < n) {
-            const qint64 w = out.write(buffer.constData() + written, n - written);
-            if (w <= 0)
-                throw IntakeIoError(out.errorString());
-            written += w;
-        }
-    }
+    as_intake_error([&] { part_file::copy_bytes(in, out); });
 }
 
-// Moves the finished part onto `dest` unless that name exists. Returns false
-// when the name is taken (nothing moved); throws on other failures.
 bool rename_no_replace(const QString& part, const QString& dest)
 {
-#ifdef Q_OS_UNIX
-    const QByteArray from = QFile::encodeName(part);
-    const QByteArray to = QFile::encodeName(dest);
-#ifdef Q_OS_LINUX
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        throw IntakeIoError(system_text(errno));
-#endif
-    // A hard link refuses an existing name just as well.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    throw IntakeIoError(system_text(errno));
-#else
-    if (name_exists(dest))
-        return false;
-    QFile file(part);
-    if (file.rename(dest))
-        return true;
-    if (name_exists(dest))
-        return false;
-    throw IntakeIoError(file.errorString());
-#endif
+    return as_intake_error([&] { return part_file::rename_no_replace(part, dest); });
 }
 
 } // namespace
@@ -402,6 +328,13 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
     const qint64 total = plan.files.size();
     IntakeQueue own(plan.files);
     IntakeQueue& work = queue ? *queue : own;
+    // Parts left by a copier that died; a live one keeps its lock and stays.
+    QSet<QString> folders;
+    for (const PlannedFile& file : plan.files)
+        if (file.copied)
+            folders.insert(QFileInfo(file.dest).absolutePath());
+    for (const QString& folder : std::as_const(folders))
+        part_file::remove_stale(folder);
     qint64 count = 0;
     for (;;) {
         if (should_cancel && should_cancel()) {

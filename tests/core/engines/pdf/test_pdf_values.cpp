@@ -22,6 +22,31 @@ TEST(RenderSize, RoundsHalvesToEvenAndNeverBelowOnePixel)
     }
 }
 
+// A huge page at import resolution once asked for 3.5 GB: one render stays
+// within the pixel budget by lowering its resolution, keeping the aspect.
+TEST(RenderSize, HugePagesAreFittedIntoThePixelBudget)
+{
+    struct Case { QSizeF points; double dpi; };
+    const Case cases[] = {
+        {{612 * 100 / 8.5, 1008 * 100 / 14.0}, 150}, // a legal page 100 inches tall
+        {{14400, 14400}, 144},                        // the largest page a PDF may declare
+        {{612, 792}, 2400},                           // a letter page at a very high zoom
+        {{1.0e6, 100}, 72},                           // a broken box a million points wide
+    };
+    for (const Case& c : cases) {
+        const QSize size = render_size::pixel_size(c.points, c.dpi);
+        const qint64 pixels = qint64(size.width()) * size.height();
+        EXPECT_LE(pixels, render_size::MAX_RENDER_PIXELS) << c.points.width() << "@" << c.dpi;
+        EXPECT_GT(pixels, render_size::MAX_RENDER_PIXELS * 98 / 100) << "lowered no more than needed";
+        const double asked = c.points.width() / c.points.height();
+        EXPECT_NEAR(double(size.width()) / size.height(), asked, asked * 0.01 + 1.0 / size.height());
+        EXPECT_LT(render_size::fitted_dpi(c.points, c.dpi), c.dpi);
+    }
+    // Pages that fit keep the asked resolution to the pixel.
+    EXPECT_EQ(render_size::fitted_dpi({612, 792}, 300), 300.0);
+    EXPECT_EQ(render_size::pixel_size({612, 792}, 300), QSize(2550, 3300));
+}
+
 TEST(SearchHits, MergeDropsRoundedDuplicatesAndSortsPages)
 {
     const QList<SearchHit> pdf = {{3, {QRectF(QPointF(100.2, 50), QPointF(140, 60))}}};

@@ -83,4 +83,6 @@ TEST(IntakeCrash, KillingTheCopierNeverLeavesATruncatedFileUnderARealName)
         EXPECT_EQ(QFileInfo(path).size(), BIG);
     EXPECT_EQ(QFileInfo(again.paths().at(0)).fileName(), "depo one.mp4");
     EXPECT_EQ(QFileInfo(again.paths().at(1)).fileName(), "depo two.mp4");
+    for (const QFileInfo& f : videos(case_folder))
+        EXPECT_FALSE(f.fileName().endsWith(".part")) << "the dead copier's part is swept by the next intake";
 }

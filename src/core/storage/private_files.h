@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Case paths, names and evidence are private to the user: the state folder
+// and its files, new case folders and project files are owner-only.
+namespace private_files {
+
+// Creates `folder` with its parents; a folder created here is owner-only.
+// `always` also tightens one that existed (the program's own state folder).
+bool ensure_dir(const QString& folder, bool always = false);
+// Creates an empty owner-only file when nothing is there; an existing file
+// is left as it is. False when the file could not be created.
+bool create_file(const QString& path);
+// The database file and its journal companions become owner-only.
+void restrict_database(const QString& path);
+
+} // namespace private_files

@@ -1,0 +1,133 @@
+#include "core/storage/part_file.h"
+#include "core/storage/unique_dest_path.h"
+#include "storage_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 BIG = 400LL << 20;
+constexpr const char* CHILD_ENV = "QH_TEST_COPY_CHILD";
+
+bool allocate(const QString& path, qint64 size)
+{
+    QProcess p;
+    p.start("fallocate", {"-l", QString::number(size), path});
+    if (p.waitForFinished(30000) && p.exitCode() == 0)
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1 << 20, 'x');
+    for (qint64 n = 0; n < size; n += block.size())
+        f.write(block);
+    return f.size() == size;
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList names_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// The child side of the kill test: copies one file into a folder and exits.
+TEST(ExhibitCopyChild, CopiesWhenAsked)
+{
+    const QStringList args = qEnvironmentVariable(CHILD_ENV).split('\n');
+    if (args.size() != 2)
+        GTEST_SKIP() << "runs only as the kill test's child";
+    copy_file_exclusive(args.at(0), args.at(1));
+}
+
+// An exhibit copy killed midway leaves no file under the exhibit's name, only
+// a hidden part that the next open removes.
+TEST(ExhibitCopyCrash, KillingTheCopierNeverLeavesATruncatedExhibit)
+{
+    StorageFixture f;
+    const QString project = f.db().create_case_project("Crash", f.dir());
+    f.db().close_project();
+    const QString exhibits = QDir(QFileInfo(project).absolutePath()).filePath("Exhibits");
+    QDir().mkpath(exhibits);
+    const QString source = f.path("medical records.pdf");
+    ASSERT_TRUE(allocate(source, BIG));
+
+    bool caught_midway = false;
+    for (int attempt = 0; attempt < 6 && !caught_midway; ++attempt) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(CHILD_ENV, exhibits + '\n' + source);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ExhibitCopyChild.*"});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        while (child.state() == QProcess::Running) {
+            // Kill as soon as any bytes are on disk.
+            bool started = false;
+            for (const QString& name : names_in(exhibits))
+                started = started || QFileInfo(QDir(exhibits).filePath(name)).size() > 0;
+            if (started) {
+                child.kill();
+                break;
+            }
+            QThread::usleep(200);
+        }
+        child.waitForFinished(30000);
+        for (const QString& name : names_in(exhibits)) {
+            if (part_file::is_part_name(name))
+                caught_midway = true;
+            else
+                EXPECT_EQ(QFileInfo(QDir(exhibits).filePath(name)).size(), BIG) << "truncated: " << name.toStdString();
+        }
+        if (!caught_midway)
+            for (const QString& name : names_in(exhibits))
+                QFile::remove(QDir(exhibits).filePath(name));
+    }
+    ASSERT_TRUE(caught_midway) << "the copy always finished before the kill";
+
+    f.db().open_project(project);
+    EXPECT_EQ(names_in(exhibits), QStringList()) << "the dead copier's part is removed at open";
+    const QString copied = copy_file_exclusive(exhibits, source);
+    EXPECT_EQ(QFileInfo(copied).fileName(), "medical records.pdf");
+    EXPECT_EQ(QFileInfo(copied).size(), BIG);
+}
+
+// Only parts of this program whose writer is gone are removed.
+TEST(PartFiles, SweepKeepsLiveCopiesAndOtherFiles)
+{
+    QTemporaryDir dir;
+    const QString live_dest = dir.filePath("live.pdf");
+    QFile live;
+    const QString live_part = part_file::create(live_dest, live);
+    live.write("half");
+    {
+        QFile dead;
+        part_file::create(dir.filePath("dead.pdf"), dead);
+    } // closed, as a killed writer's would be
+    write_file(dir.filePath(".notes.part"), "someone else's");
+    write_file(dir.filePath("exhibit.pdf.0123abcd.part"), "not hidden");
+    ASSERT_EQ(names_in(dir.path()).size(), 4);
+
+    EXPECT_EQ(part_file::remove_stale(dir.path()), 1);
+    EXPECT_EQ(names_in(dir.path()),
+              QStringList({".live.pdf." + live_part.section('.', -2, -2) + ".part", ".notes.part",
+                           "exhibit.pdf.0123abcd.part"}));
+    live.close();
+    EXPECT_TRUE(part_file::rename_no_replace(live_part, live_dest));
+    write_file(dir.filePath("other"), "x");
+    EXPECT_FALSE(part_file::rename_no_replace(dir.filePath("other"), live_dest)) << "never replaces";
+}
