@@ -73,7 +73,7 @@ StoreWrite store_update(const QString& id, const QVariantMap& columns)
 MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
     : QObject(parent),
       _registry_map(std::make_shared<CloneRegistry>()),
-      _z_stack(std::make_shared<QStringList>())
+      _z_stack(std::make_shared<ZStack>())
 {
     qRegisterMetaType<NodePtr>("NodePtr");
     _clock.start();
@@ -206,13 +206,17 @@ void MatrixSlideObjects::flush_visuals()
 
 void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row)
 {
-    QStringList& stack = *_z_stack;
+    QStringList& stack = _z_stack->order;
+    _z_stack->members.insert(object_id);
     // While a slide hydrates no stored z-index changes, so each entry's row is
     // read once per hydration instead of once per registration.
     if (!_is_hydrating && !_hydration_z.isEmpty())
         _hydration_z.clear();
+    if (stack.isEmpty())
+        _hydration_sorted = true;
     if (!row) {
         stack.append(object_id);
+        _hydration_sorted = false;
         return;
     }
     const QVariant stored = row->value(QStringLiteral("z_index"));
@@ -237,8 +241,24 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
             _hydration_z.insert(id, value.value_or(-1));
         return value;
     };
-    if (_is_hydrating)
+    if (_is_hydrating) {
         _hydration_z.insert(object_id, has_z ? z : -1);
+        // Rows arrive in z order: an entry goes at the end, or at the first
+        // entry of a stored z not below its own (the scan's answer on a
+        // sorted stack).
+        if (_hydration_sorted && has_z) {
+            if (stack.isEmpty() || stored_z(stack.last()).value_or(-1) < z) {
+                stack.append(object_id);
+                return;
+            }
+            const auto at = std::partition_point(stack.cbegin(), stack.cend(), [&](const QString& id) {
+                return stored_z(id).value_or(-1) < z;
+            });
+            stack.insert(at - stack.cbegin(), object_id);
+            return;
+        }
+        _hydration_sorted = false;
+    }
     for (qsizetype i = 0; i < stack.size(); ++i) {
         const qsizetype value = stored_z(stack.at(i)).value_or(i);
         if (value >= z) {
@@ -921,7 +941,7 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
         _slide_registries.insert(slide_id, ParkedRecord{_registry_map, _z_stack});
     }
     _registry_map = std::make_shared<CloneRegistry>();
-    _z_stack = std::make_shared<QStringList>();
+    _z_stack = std::make_shared<ZStack>();
     _selection_set.clear();
     _notify_selection_dirty();
     logger.info(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));

@@ -34,12 +34,28 @@ class MatrixSlideObjects : public QObject, public Matrix
     Q_PROPERTY(bool is_batch_updating READ is_batch_updating WRITE set_is_batch_updating)
 
 public:
+    // One slide's stacking order, back to front, with a set of its entries
+    // so that a membership test does not scan the order.
+    struct ZStack
+    {
+        QStringList order;
+        QSet<QString> members;
+
+        bool contains(const QString& id) const { return members.contains(id); }
+        qsizetype removeAll(const QString& id) { return members.remove(id) ? order.removeAll(id) : 0; }
+        void clear()
+        {
+            order.clear();
+            members.clear();
+        }
+    };
+
     // A slide's registry kept while another slide is shown: the very map and
     // z-stack that were active, shared, not copied.
     struct ParkedRecord
     {
         std::shared_ptr<CloneRegistry> registry;
-        std::shared_ptr<QStringList> z_stack;
+        std::shared_ptr<ZStack> z_stack;
     };
 
     // What a lost master handed over to a placement, kept so that undoing
@@ -102,9 +118,14 @@ public:
     const CloneList* get_controller(const QString& object_id) const;
     QList<CanvasObjectItem*> get_all_controllers() const;
     const CloneList* get_controller_any_slide(const QString& object_id) const;
-    QStringList get_z_stack() const { return *_z_stack; }
-    // The live z-stack, for the z-order manager.
-    QStringList& z_stack_ref() { return *_z_stack; }
+    QStringList get_z_stack() const { return _z_stack->order; }
+    // The live z-stack, for the z-order manager, which reorders it but
+    // never adds or removes entries.
+    QStringList& z_stack_ref()
+    {
+        _hydration_sorted = false;
+        return _z_stack->order;
+    }
     // The item whose write is being announced; none at other times.
     QObject* _last_update_originator() const { return _originator; }
 
@@ -184,7 +205,7 @@ signals:
 
 protected:
     CloneRegistry& active_registry() override { return *_registry_map; }
-    QStringList active_z_stack() const override { return *_z_stack; }
+    QStringList active_z_stack() const override { return _z_stack->order; }
 
 private:
     std::optional<QString> current_slide_id() const;
@@ -200,7 +221,7 @@ private:
 
     std::shared_ptr<CloneRegistry> _registry_map;
     QSet<QString> _selection_set;
-    std::shared_ptr<QStringList> _z_stack;
+    std::shared_ptr<ZStack> _z_stack;
     bool _interactive_lock_active = false;
     QHash<QString, ParkedRecord> _slide_registries;
     QStringList _parked_order;
@@ -214,6 +235,9 @@ private:
     QTimer _visuals_timer;
     QTimer _selection_timer;
     QHash<QString, qsizetype> _hydration_z; // stored z-index per id during one hydration
+    // While a hydration's stack holds only stored z-indexes in ascending
+    // order, a new entry's place is found by binary search.
+    bool _hydration_sorted = true;
     std::unique_ptr<ZOrderManager> _z_order;
     RegistryInteractionDelegate* _interaction = nullptr;
     bool _interaction_guarded = false;

@@ -382,6 +382,39 @@ TEST_F(RegistryFixture, RegistrationPlacesStoredObjectsByTheirZIndex)
     EXPECT_EQ(matrix->get_z_stack().last(), "fresh");
 }
 
+// Hydration finds places by binary search while its stack is sorted; in any
+// arrival order it builds the stack the plain scan builds.
+TEST_F(RegistryFixture, HydrationPlacesEntriesAsTheScanDoes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<QString, QVariant>> arrivals; // id, stored z
+    };
+    const std::vector<Case> cases{
+        {"ascending", {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}}},
+        {"children after", {{"a", 0}, {"c", 4}, {"e", 8}, {"b", 2}, {"d", 4}, {"f", 0}}},
+        {"equal z", {{"a", 2}, {"b", 2}, {"c", 1}, {"d", 2}}},
+        {"no z midway", {{"a", 1}, {"b", QVariant()}, {"c", 0}, {"d", 5}, {"e", 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [id, z] : c.arrivals)
+            ASSERT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
+        const auto place_all = [&](bool hydrating) {
+            matrix->nuclear_purge();
+            matrix->_is_hydrating = hydrating;
+            for (const auto& arrival : c.arrivals)
+                matrix->register_clone(arrival.first, rect_item(arrival.first));
+            matrix->register_clone(c.arrivals.front().first, nullptr); // already placed: no second entry
+            matrix->_is_hydrating = false;
+            return matrix->get_z_stack();
+        };
+        const QStringList scanned = place_all(false);
+        EXPECT_EQ(place_all(true), scanned) << c.name;
+        EXPECT_EQ(scanned.size(), qsizetype(c.arrivals.size())) << c.name;
+    }
+}
+
 TEST_F(RegistryFixture, RegisteringTheSameItemTwiceKeepsOneClone)
 {
     auto* item = rect_item("callout_1");

@@ -1,0 +1,289 @@
+// Opening and switching real cases through the real main window, each beside
+// its anchor in the same run. The cases are written with the program's own
+// stores: "Rectangle" rows of the real item type and stored slide thumbnails.
+// Anchors: a bare function that reads the same rows with the SQLite C API,
+// builds plain QGraphicsRectItems and paints them once; one repaint of the
+// shown slide. Counters report the ratios and the longest event-loop gap.
+#include "app/app_main_window.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/slide_store.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QByteArray thumbnail_png(int seed)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int i = 0; i < 200; ++i)
+        p.fillRect((i * 37 + seed) % 1800, (i * 53) % 1000, 100, 50, QColor::fromHsv((i * 7 + seed) % 360, 160, 200));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A case of `slides` slides holding `objects` rectangles each, 25 a row.
+QString write_case(DatabaseManager* db, const QString& folder, const QString& name, int slides, int objects)
+{
+    const QString project = db->create_case_project(name, folder);
+    db->open_project(project);
+    const QByteArray thumb = thumbnail_png(slides);
+    db->run_in_transaction([&] {
+        for (int s = 0; s < slides; ++s) {
+            const QString slide = QStringLiteral("slide_%1").arg(s);
+            SlideRecord record;
+            record.slide_order = s;
+            db->slides().save_slide(slide, record);
+            db->slides().save_slide_thumbnail(slide, thumb);
+            for (int i = 0; i < objects; ++i)
+                db->objects().update_object(QStringLiteral("s%1_rect_%2").arg(s).arg(i),
+                                            {{"object_type", "Rectangle"},
+                                             {"slide_id", slide},
+                                             {"rel_x", 20.0 + (i % 25) * 70},
+                                             {"rel_y", 20.0 + (i / 25 % 20) * 50},
+                                             {"rel_w", 60.0},
+                                             {"rel_h", 40.0},
+                                             {"z_index", i},
+                                             {"metadata_json", "{}"}});
+        }
+    });
+    db->close_project();
+    return project;
+}
+
+// The longest wait between two turns of the event loop while `work` runs
+// inside it, in milliseconds.
+double longest_gap_ms(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        work();
+        done = true;
+    });
+    clock.start();
+    probe.start();
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (done && clock.elapsed() - last < 5)
+            loop.quit();
+    });
+    quit.start(10);
+    loop.exec();
+    return double(longest);
+}
+
+// The window and the cases of a run, built once per process.
+struct Bench
+{
+    QTemporaryDir cases;
+    std::unique_ptr<AppMainWindow> window;
+    QString empty;
+    std::map<std::pair<int, int>, QString> written;
+
+    static Bench& get()
+    {
+        static Bench* bench = [] {
+            auto* b = new Bench;
+            b->window = std::make_unique<AppMainWindow>();
+            b->window->resize(1600, 1000);
+            b->window->show();
+            QCoreApplication::processEvents();
+            b->empty = write_case(context().database_manager, b->cases.path(), QStringLiteral("Empty"), 1, 0);
+            return b;
+        }();
+        return *bench;
+    }
+
+    QString case_of(int slides, int objects)
+    {
+        auto& path = written[{slides, objects}];
+        if (path.isEmpty())
+            path = write_case(context().database_manager, cases.path(),
+                              QStringLiteral("Case%1x%2").arg(slides).arg(objects), slides, objects);
+        return path;
+    }
+
+    // Opens the case and paints the first slide.
+    void open(const QString& project)
+    {
+        window->_switch_case(project);
+        QCoreApplication::processEvents();
+        if (GlobalStageCanvas* canvas = context().canvas)
+            canvas->viewport()->repaint();
+    }
+};
+
+// The anchor: the same rows read with the C API, as plain rect items in a
+// scene, painted once in a view of the canvas' size.
+struct BareRead
+{
+    double read_ms = 0;
+    double total_ms = 0;
+};
+
+BareRead bare_open(const QString& project, const QSize& view_size)
+{
+    BareRead out;
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT object_id, rel_x, rel_y, rel_w, rel_h, z_index, metadata_json FROM canvas_objects"
+                       " WHERE slide_id='slide_0' ORDER BY z_index",
+                       -1, &st, nullptr);
+    struct Row { QString id; double x, y, w, h, z; };
+    std::vector<Row> rows;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                        sqlite3_column_double(st, 1), sqlite3_column_double(st, 2), sqlite3_column_double(st, 3),
+                        sqlite3_column_double(st, 4), sqlite3_column_double(st, 5)});
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    out.read_ms = double(clock.nsecsElapsed()) / 1e6;
+    QGraphicsScene scene;
+    for (const Row& r : rows) {
+        auto* item = scene.addRect(0, 0, r.w, r.h, QPen(Qt::black), QBrush(Qt::white));
+        item->setPos(r.x, r.y);
+        item->setZValue(r.z);
+    }
+    QGraphicsView view(&scene);
+    view.resize(view_size);
+    view.show();
+    view.viewport()->repaint();
+    out.total_ms = double(clock.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(rows.data());
+    return out;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_OpenFirstSlide(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    const QString project = b.case_of(1, int(state.range(0)));
+    const QSize view_size = context().canvas ? context().canvas->viewport()->size() : QSize(1280, 720);
+    std::vector<double> real, anchor, reads;
+    double gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open(b.empty);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        b.open(project);
+        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        const BareRead bare = bare_open(project, view_size);
+        anchor.push_back(bare.total_ms);
+        reads.push_back(bare.read_ms);
+        state.ResumeTiming();
+    }
+    // One more open inside a running event loop, for the longest stall.
+    b.open(b.empty);
+    gap = longest_gap_ms([&] { b.open(project); });
+    b.open(b.empty);
+    state.counters["real_ms"] = median(real);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["sqlite_read_ms"] = median(reads);
+    state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    state.counters["longest_gap_ms"] = gap;
+}
+BENCHMARK(BM_OpenFirstSlide)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Past the others' time unless asked for: QH_BENCH_LARGE=1.
+void BM_OpenFirstSlideLarge(benchmark::State& state)
+{
+    if (!qEnvironmentVariableIsSet("QH_BENCH_LARGE")) {
+        state.SkipWithError("set QH_BENCH_LARGE=1 for the 50k open");
+        return;
+    }
+    BM_OpenFirstSlide(state);
+}
+BENCHMARK(BM_OpenFirstSlideLarge)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A switch between two slides both already shown once, against one repaint
+// of the slide switched to.
+void BM_CachedSlideSwitch(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    b.open(b.case_of(2, int(state.range(0))));
+    PresentationService* service = context().presentation_service;
+    GlobalStageCanvas* canvas = context().canvas;
+    const QStringList ids{QStringLiteral("slide_0"), QStringLiteral("slide_1")};
+    for (const QString& id : ids) {
+        service->request_slide_switch(QVariant(id));
+        QCoreApplication::processEvents();
+    }
+    std::vector<double> real, anchor;
+    int next = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        service->request_slide_switch(QVariant(ids.at(next)));
+        canvas->viewport()->repaint();
+        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        clock.restart();
+        canvas->viewport()->repaint();
+        anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+        next = 1 - next;
+        state.ResumeTiming();
+    }
+    const double gap = longest_gap_ms([&] {
+        service->request_slide_switch(QVariant(ids.at(next)));
+        canvas->viewport()->repaint();
+    });
+    b.open(b.empty);
+    state.counters["real_ms"] = median(real);
+    state.counters["repaint_ms"] = median(anchor);
+    state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    state.counters["longest_gap_ms"] = gap;
+}
+BENCHMARK(BM_CachedSlideSwitch)->Arg(50)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
