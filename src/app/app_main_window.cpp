@@ -72,6 +72,7 @@
 
 #include "ui_main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -490,8 +491,11 @@ void AppMainWindow::mark_unavailable_controls()
 {
     // The Preferences window and case export are not built yet; the canvas
     // tool menu marks its own unbuilt tools.
-    if (title_bar)
-        unavailable_control::mark(title_bar->button(QStringLiteral("titlebar.settings")), qh::tr("Preferences"));
+    if (QAbstractButton* gear = title_bar ? title_bar->button(QStringLiteral("titlebar.settings")) : nullptr) {
+        unavailable_control::mark(gear, qh::tr("Preferences"));
+        // The bar's sheet gives its buttons one fixed colour, disabled or not.
+        gear->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #555555; }"));
+    }
     if (dashboard)
         unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
 }
