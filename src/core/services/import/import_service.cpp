@@ -964,8 +964,10 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                     scene->removeItem(target);
                 target->setParentItem(nullptr);
                 // Children that are still registered keep their item.
-                const bool has_objects = std::any_of(target->childItems().cbegin(), target->childItems().cend(),
-                                                     [](QGraphicsItem* c) { return c->toGraphicsObject(); });
+                const QList<QGraphicsItem*> children = target->childItems();
+                const bool has_objects = std::any_of(children.cbegin(), children.cend(), [](QGraphicsItem* c) {
+                    return qobject_cast<CanvasObjectItem*>(c->toGraphicsObject()) != nullptr;
+                });
                 if (!has_objects)
                     target->deleteLater();
             }

@@ -7,10 +7,13 @@
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/modes/stage_mode.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
+#include "core/services/pdf/pdf_manager.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/sqlite_connection.h"
@@ -355,6 +358,28 @@ TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
     SelectableImageItem* right = images.first() == left ? images.last() : images.first();
     EXPECT_NEAR(visual(right).height(), 400, 1e-9) << "the first one's visual height";
     EXPECT_EQ(right->pos(), QPointF(left->pos().x() + 200 + 50, left->pos().y()));
+    expect_registry_closed();
+}
+
+TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChanges)
+{
+    ModeStageManager::get_instance()->set_mode(QString::fromLatin1(StageMode::PAGE_VIEWER));
+    PDFManager* pdf_manager = PDFManager::get_instance();
+    pdf_manager->close_pdf();
+    const QString pdf = write_pdf(desk("Brief.pdf"), {QSizeF(612, 792), QSizeF(612, 792), QSizeF(612, 792)});
+
+    rig->import->handle_path_drop(pdf, QPointF(10, 10));
+    settle();
+    ASSERT_EQ(objects_of<SelectablePDFItem>().size(), 1);
+    EXPECT_TRUE(pdf_manager->is_pdf_loaded());
+    EXPECT_EQ(ModeManager::get_instance()->focused_item(), objects_of<SelectablePDFItem>().first());
+    ModeManager::get_instance()->set_focus_item(nullptr);
+    ModeManager::get_instance()->set_mode(AppMode::SELECT);
+
+    rig->import->handle_path_drop(pdf + "#page=3", QPointF(10, 10));
+    settle();
+    EXPECT_EQ(objects_of<SelectablePDFItem>().size(), 1) << "the open document only turns its page";
+    EXPECT_EQ(pdf_manager->current_page(), 2);
     expect_registry_closed();
 }
 
