@@ -229,3 +229,28 @@ TEST_F(CaseRestoreWindow, AnOldLayoutCaseOpensWithItsObjects)
     click_tile(window->presentation_timeline, "slide_early");
     EXPECT_EQ(objects_on_canvas(), std::set<QString>{"early_1"});
 }
+
+TEST_F(CaseRestoreWindow, TheNoticeSaysHowTheCaseOpened)
+{
+    const QString fresh = db->create_case_project("Fresh", cases.path());
+    const QString stored = make_case(db, cases.path(), "Stored", {"slide_s1"});
+    const QString damaged = make_case(db, cases.path(), "Damaged", {"slide_d1", "slide_d2"});
+    {
+        SqliteConnection conn;
+        conn.open(damaged, SqliteConnection::Mode::ReadWrite);
+        conn.exec("UPDATE slides SET state_json='{not json' WHERE slide_id='slide_d2'");
+    }
+    const struct { QString project; const char* notice; } cases_opened[] = {
+        {fresh, "Success: Opened 'Fresh' (new)"},
+        {stored, "Success: Loaded 'Stored'"},
+        {damaged, "Error: Case opened incompletely"},
+    };
+    for (const auto& c : cases_opened) {
+        ASSERT_TRUE(window->_switch_case(c.project)) << c.notice;
+        EXPECT_TRUE(window->is_canvas_surface_visible()) << c.notice;
+        const QString newest = context().status_snackbar->history().value(0);
+        EXPECT_TRUE(newest.endsWith(QString::fromLatin1(c.notice))) << newest.toStdString();
+        EXPECT_TRUE(white_page_shown()) << c.notice;
+    }
+    EXPECT_EQ(rows_of(fresh, "SELECT * FROM decks").size(), 1) << "the new case's deck is stored";
+}

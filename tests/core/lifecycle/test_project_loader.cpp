@@ -1,0 +1,220 @@
+// The one restore path with the presentation service wired as the window
+// wires it; the case file is checked through a second connection.
+#include "case_fixture.h"
+
+#include "core/presentation/global_state_store.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
+#include "ui/panels/presentation_timeline/timeline_header.h"
+#include "ui/panels/presentation_timeline/timeline_list_view.h"
+#include "ui/panels/presentation_timeline/timeline_row.h"
+
+#include <QDir>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// The window's presentation half on top of the case runtime.
+struct LoaderRig
+{
+    LoaderRig()
+    {
+        service = std::make_unique<PresentationService>();
+        PresentationService::Collaborators c;
+        c.pdf_canvas = rt.canvas.get();
+        c.matrix = rt.matrix;
+        c.selection_manager = context().selection_manager;
+        c.presentation_manager = rt.presentation.get();
+        c.presentation_timeline = rt.timeline.get();
+        c.status_snackbar = &snackbar;
+        service->initialize(c);
+        QObject::connect(rt.timeline.get(), &UIPresentationTimeline::slide_selected, service.get(),
+                         &PresentationService::request_slide_switch_to);
+        rt.loader.set_presentation_service(service.get());
+        rt.loader.set_snackbar(&snackbar);
+    }
+
+    std::set<QString> shown() const
+    {
+        std::set<QString> ids;
+        for (const auto& [id, item] : rt.live_objects())
+            ids.insert(id);
+        return ids;
+    }
+
+    // A click on a slide's tile.
+    void pick(const QString& slide_id)
+    {
+        for (TimelineRow* row : std::as_const(rt.timeline->rows))
+            if (const int at = int(row->slide_ids().indexOf(slide_id)); at >= 0) {
+                emit row->view->clicked(row->model->index(at, 0));
+                return;
+            }
+        ADD_FAILURE() << "no tile for " << slide_id.toStdString();
+    }
+
+    QString last_notice() const { return snackbar.history().value(0).section(" - ", 1); }
+
+    CaseRuntime rt;
+    StatusSnackbar snackbar;
+    std::unique_ptr<PresentationService> service;
+};
+
+// Another program's view of the case file.
+QVariantList read_rows(const QString& project, const char* sql)
+{
+    SqliteConnection conn;
+    conn.open(project, SqliteConnection::Mode::ReadOnly);
+    return conn.prepare(sql).all_rows();
+}
+
+void write_sql(const QString& project, const char* sql)
+{
+    SqliteConnection conn;
+    conn.open(project, SqliteConnection::Mode::ReadWrite);
+    conn.exec(sql);
+}
+
+QStringList column(const QVariantList& rows, const char* name)
+{
+    QStringList out;
+    for (const QVariant& row : rows)
+        out.append(row.toMap().value(QString::fromLatin1(name)).toString());
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectLoader, ACaseOfObjectRowsOnlyGetsItsSlidesAndShowsTheirObjects)
+{
+    LoaderRig rig;
+    // Written before slides had rows: the file holds object rows and nothing else.
+    const QString project = rig.rt.db->create_case_project("Legacy", rig.rt.cases.path());
+    write_sql(project, "CREATE TABLE canvas_objects (object_id TEXT PRIMARY KEY, object_type TEXT, slide_id TEXT,"
+                       " parent_id TEXT, rel_x REAL DEFAULT 0.0, rel_y REAL DEFAULT 0.0, rel_w REAL DEFAULT 0.0,"
+                       " rel_h REAL DEFAULT 0.0, rel_rect_x REAL DEFAULT 0.0, rel_rect_y REAL DEFAULT 0.0,"
+                       " rotation REAL DEFAULT 0.0, z_index INTEGER DEFAULT 0, is_locked INTEGER DEFAULT 0,"
+                       " metadata_json TEXT DEFAULT NULL);"
+                       "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y) VALUES"
+                       " ('x1', 'TestBox', 'slide_late', 10, 20), ('x2', 'TestBox', 'slide_early', 30, 40),"
+                       " ('x3', 'TestBox', 'slide_late', 50, 60), ('x4', 'TestBox', '', 70, 80);");
+
+    for (int round = 0; round < 2; ++round) { // the upgrade, then a plain reopen
+        ASSERT_TRUE(rig.rt.switch_to(project)) << round;
+        EXPECT_TRUE(rig.rt.loader.restore_error().isEmpty()) << rig.rt.loader.restore_error().toStdString();
+        EXPECT_EQ(rig.last_notice(), "Success: Loaded 'Legacy'") << round;
+
+        const QVariantList slides = read_rows(project, "SELECT * FROM slides ORDER BY slide_order");
+        EXPECT_EQ(column(slides, "slide_id"), (QStringList{"slide_late", "slide_early"})) << round;
+        EXPECT_EQ(column(slides, "slide_order"), (QStringList{"0", "1"}));
+        EXPECT_EQ(column(slides, "page_number"), (QStringList{"0", "1"}));
+        const QVariantList decks = read_rows(project, "SELECT * FROM decks");
+        ASSERT_EQ(decks.size(), 1) << round;
+        EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");
+        ASSERT_EQ(rig.rt.timeline->rows.size(), 1);
+        EXPECT_EQ(rig.rt.timeline->rows.first()->slide_ids(), (QStringList{"slide_late", "slide_early"}));
+
+        EXPECT_EQ(rig.service->current_slide_id, "slide_late");
+        EXPECT_EQ(state_store().active_slide_id(), "slide_late");
+        EXPECT_EQ(rig.shown(), (std::set<QString>{"x1", "x3"}));
+        rig.pick("slide_early");
+        EXPECT_EQ(rig.service->current_slide_id, "slide_early");
+        EXPECT_EQ(rig.shown(), std::set<QString>{"x2"});
+    }
+}
+
+TEST(ProjectLoader, ANewCaseStoresItsFirstDeckSoARenameOfItLasts)
+{
+    LoaderRig rig;
+    const QString project = rig.rt.make_case("Fresh", {}, {});
+    const QString other = rig.rt.make_case("Other", {{"o1", "slide_o", "", 0, 0, 0}}, {"slide_o"});
+
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    EXPECT_EQ(rig.last_notice(), "Success: Opened 'Fresh' (new)");
+    ASSERT_EQ(rig.rt.timeline->rows.size(), 1);
+    TimelineRow* row = rig.rt.timeline->rows.first();
+    QVariantList decks = read_rows(project, "SELECT * FROM decks");
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks.first().toMap().value("deck_id").toString(), row->deck_id);
+    EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");
+    EXPECT_EQ(decks.first().toMap().value("deck_order").toInt(), 0);
+    EXPECT_TRUE(read_rows(project, "SELECT * FROM slides").isEmpty()) << "the blank slide is stored when first saved";
+    ASSERT_EQ(rig.rt.presentation->slides().size(), 1);
+    EXPECT_EQ(rig.service->current_slide_id, rig.rt.presentation->slides().first()->id);
+    EXPECT_EQ(row->slide_ids(), QStringList{rig.service->current_slide_id});
+
+    emit row->header->titleChanged("Depositions");
+    EXPECT_EQ(column(read_rows(project, "SELECT title FROM decks"), "title"), QStringList{"Depositions"});
+
+    ASSERT_TRUE(rig.rt.switch_to(other));
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    ASSERT_EQ(rig.rt.timeline->rows.size(), 1);
+    EXPECT_EQ(rig.rt.timeline->rows.first()->title(), "Depositions");
+    EXPECT_EQ(read_rows(project, "SELECT * FROM decks").size(), 1);
+}
+
+TEST(ProjectLoader, SlidesOfADeckWithoutARowKeepItAndTheRowIsStored)
+{
+    LoaderRig rig;
+    // The first deck was never stored; the second was.
+    const QString project = rig.rt.make_case("Decks", {}, {});
+    rig.rt.db->open_project(project);
+    const struct { const char* slide; const char* deck; } slides[] = {
+        {"s1", "deck_first"}, {"s2", "deck_second"}, {"s3", "deck_first"}};
+    for (int i = 0; i < 3; ++i) {
+        SlideRecord record;
+        record.slide_order = i;
+        record.deck_id = QString::fromLatin1(slides[i].deck);
+        rig.rt.db->slides().save_slide(QString::fromLatin1(slides[i].slide), record);
+    }
+    rig.rt.db->slides().save_deck("deck_second", "Exhibits", 1);
+    rig.rt.db->close_project();
+
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    const QList<TimelineRow*>& rows = rig.rt.timeline->rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0)->deck_id, "deck_first");
+    EXPECT_EQ(rows.at(0)->slide_ids(), (QStringList{"s1", "s3"}));
+    EXPECT_EQ(rows.at(1)->deck_id, "deck_second");
+    EXPECT_EQ(rows.at(1)->title(), "Exhibits");
+    EXPECT_EQ(rows.at(1)->slide_ids(), QStringList{"s2"});
+    const QVariantList decks = read_rows(project, "SELECT * FROM decks ORDER BY deck_order");
+    EXPECT_EQ(column(decks, "deck_id"), (QStringList{"deck_first", "deck_second"}));
+    EXPECT_EQ(column(decks, "title"), (QStringList{"Deck 1", "Exhibits"}));
+    EXPECT_EQ(column(read_rows(project, "SELECT deck_id FROM slides ORDER BY slide_id"), "deck_id"),
+              (QStringList{"deck_first", "deck_second", "deck_first"}));
+}
+
+TEST(ProjectLoader, ADamagedSlideRowOpensTheSlidesBeforeItAndSaysSo)
+{
+    LoaderRig rig;
+    const QString project = rig.rt.make_case("Damaged", {{"one_box", "slide_one", "", 5, 5, 0},
+                                                         {"three_box", "slide_three", "", 7, 7, 0}},
+                                             {"slide_one", "slide_two", "slide_three"});
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    ASSERT_EQ(rig.service->current_slide_id, "slide_one");
+
+    const char* damages[] = {"UPDATE slides SET state_json='{not json' WHERE slide_id='slide_two'",
+                             "UPDATE slides SET state_json='{}', metadata_json='[1, 2]' WHERE slide_id='slide_two'"};
+    for (const char* damage : damages) {
+        write_sql(project, damage);
+        const qsizetype notices = rig.snackbar.history().size();
+        ASSERT_TRUE(rig.rt.switch_to(project)) << "the case is open" << damage;
+        EXPECT_TRUE(rig.rt.loader.restore_error().startsWith("SlideRowError: ")) << damage;
+        EXPECT_TRUE(rig.rt.loader.restore_error().contains("slide_two"));
+        EXPECT_EQ(rig.snackbar.history().size(), notices) << "not told it loaded";
+        ASSERT_EQ(rig.rt.presentation->slides().size(), 1);
+        EXPECT_TRUE(rig.service->current_slide_id.isEmpty()) << "no slide is current that is not shown";
+
+        // The slide before the damage is still reachable.
+        rig.pick("slide_one");
+        EXPECT_EQ(rig.service->current_slide_id, "slide_one");
+        EXPECT_EQ(rig.shown(), std::set<QString>{"one_box"});
+    }
+}
