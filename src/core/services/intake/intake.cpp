@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <filesystem>
 #include <system_error>
 
@@ -52,7 +53,9 @@ bool name_exists(const QString& path)
 class Expansion
 {
 public:
-    explicit Expansion(const ScanProgress& on_progress) : _on_progress(on_progress) {}
+    // One walk never meets a file twice (linked folders are not entered), so
+    // a drop of one path keeps no keys.
+    Expansion(const ScanProgress& on_progress, bool keyed) : report(on_progress), dedupe(keyed) {}
 
     void add_path(const QString& path)
     {
@@ -78,8 +81,8 @@ public:
 
     void finish() const
     {
-        if (_on_progress)
-            _on_progress(files.size(), _bytes);
+        if (report)
+            report(files.size(), bytes);
     }
 
     QStringList files;
@@ -94,17 +97,19 @@ private:
 
     bool claim(const QString& key)
     {
-        const qsizetype before = _seen.size();
-        _seen.insert(key);
-        return _seen.size() > before;
+        if (!dedupe)
+            return true;
+        const qsizetype before = seen.size();
+        seen.insert(key);
+        return seen.size() > before;
     }
 
     void append(const QString& path, qint64 size)
     {
         files << path;
-        _bytes += size;
-        if (_on_progress && files.size() % SCAN_REPORT_EVERY == 0)
-            _on_progress(files.size(), _bytes);
+        bytes += size;
+        if (report && files.size() % SCAN_REPORT_EVERY == 0)
+            report(files.size(), bytes);
     }
 
     void walk(const QString& folder, const QString& key)
@@ -114,22 +119,20 @@ private:
             return;
         const QFileInfoList entries =
             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-        QList<QFileInfo> here;
+        QList<std::pair<QString, QFileInfo>> here;
         QStringList folders;
         for (const QFileInfo& entry : entries) {
             if (entry.isDir()) {
                 if (!entry.isSymLink() && entry.fileName() != QLatin1String(case_layout::CACHE_DIRNAME))
                     folders << entry.fileName();
             } else {
-                here << entry;
+                here.append({entry.fileName(), entry});
             }
         }
         // By character code, upper case first.
-        std::sort(here.begin(), here.end(),
-                  [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
-        for (const QFileInfo& entry : here) {
-            const QString name = entry.fileName();
-            if (!claim(key + QLatin1Char('/') + name))
+        std::sort(here.begin(), here.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [name, entry] : here) {
+            if (dedupe && !claim(key + QLatin1Char('/') + name))
                 continue;
             const QString path = dir.filePath(name);
             if (entry.isFile()) {
@@ -146,14 +149,15 @@ private:
             walk(dir.filePath(name), key + QLatin1Char('/') + name);
     }
 
-    const ScanProgress& _on_progress;
-    QSet<QString> _seen;
-    qint64 _bytes = 0;
+    const ScanProgress& report;
+    bool dedupe = true;
+    QSet<QString> seen;
+    qint64 bytes = 0;
 };
 
 Expansion expand(const QStringList& paths, bool follow_dirs, const ScanProgress& on_progress)
 {
-    Expansion expansion(on_progress);
+    Expansion expansion(on_progress, paths.size() > 1);
     for (const QString& path : paths) {
         if (path.isEmpty())
             continue;

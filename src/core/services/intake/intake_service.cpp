@@ -115,7 +115,7 @@ bool IntakeService::file_drop(const QStringList& paths, const QString& case_fold
     if (!_spawn(worker, QString()))
         return false;
     _auto_start = worker;
-    _auto_start_project = project_path;
+    auto_start_project = project_path;
     return true;
 }
 
@@ -171,7 +171,7 @@ void IntakeService::_on_planned(IntakeWorker* worker, const intake::IntakePlan& 
         return;
     _worker = nullptr;
     const bool chain = worker == _auto_start;
-    const QString project = std::exchange(_auto_start_project, QString());
+    const QString project = std::exchange(auto_start_project, QString());
     _auto_start = nullptr;
     emit planned(plan);
     if (chain && !start(plan, project))
@@ -191,7 +191,7 @@ void IntakeService::_on_failed(IntakeWorker* worker, const QString& message)
     if (worker != _worker.data())
         return;
     _auto_start = nullptr;
-    _auto_start_project.clear();
+    auto_start_project.clear();
     _finish();
     emit failed(message);
 }

@@ -76,7 +76,7 @@ private:
 
     QPointer<IntakeWorker> _worker;
     IntakeWorker* _auto_start = nullptr; // compared only, never dereferenced
-    QString _auto_start_project;
+    QString auto_start_project;
     QString _task_id;
     std::shared_ptr<intake::IntakeQueue> _queue;
     QPointer<TaskRegistry> _task_registry;

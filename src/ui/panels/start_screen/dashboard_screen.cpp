@@ -726,7 +726,7 @@ void DashboardScreen::_finish_filing(const intake::IntakeResult* result, const Q
         paths = result->paths();
         for (const auto& f : result->failed)
             failed.append(f.first);
-        // Filed, not failed to copy, but not filed either: listed with the failures.
+        // Never read, so never filed: reported with the failures.
         for (const auto& f : result->skipped())
             failed.append(f.first);
         if (!result->skipped().isEmpty())

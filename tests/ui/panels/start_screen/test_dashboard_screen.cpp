@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace start_screen;
 using namespace drop_helpers;
 
@@ -651,4 +653,22 @@ TEST_F(DashboardTest, ACaseNameKeepsItsInnerDotsOnDiskAndInWhatItIsCalled)
     EXPECT_FALSE(page->name_note_label()->isHidden());
     EXPECT_TRUE(page->name_note_label()->text().contains("\"Smith v. Jones\""))
         << page->name_note_label()->text().toStdString();
+}
+
+TEST_F(DashboardTest, ADropHoldingAPipeIsFiledWithoutItAndSaysSo)
+{
+    QStringList notices;
+    screen.set_announcer([&](const QString& text, bool) { notices << text; });
+    const QString folder = dir.filePath("incoming/with_pipe");
+    QDir().mkpath(folder);
+    const QString fifo = folder + "/pipe.pdf";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::copy(pdf, folder + "/a.pdf"));
+
+    drop_on_zone({folder, folder + "/a.pdf"}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 10000);
+    const QString scratch = QFileInfo(requests.last().value("path").toString()).absolutePath();
+    EXPECT_EQ(reports[0].value("paths").toStringList(), QStringList{scratch + "/Exhibits/a.pdf"});
+    EXPECT_EQ(reports[0].value("failed").toStringList(), QStringList{fifo});
+    EXPECT_EQ(notices, QStringList{"1 skipped: not regular files (pipes, devices, sockets)"});
 }

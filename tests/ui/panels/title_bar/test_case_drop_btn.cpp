@@ -114,7 +114,7 @@ TEST_F(CaseDropBtnTest, NewCaseMakesTheTreeAndEmitsItsProjectFile)
     button.new_case();
     ASSERT_EQ(chosen.size(), 1);
     const QString path = chosen.at(0).at(0).toString();
-    EXPECT_EQ(path, QDir(cases.path()).filePath(QStringLiteral("Doe v Roe/Doe v Roe.qhproj")));
+    EXPECT_EQ(path, QDir(cases.path()).filePath(QStringLiteral("Doe v. Roe/Doe v. Roe.qhproj")));
     EXPECT_TRUE(QFileInfo(path).isFile());
     for (const QString& bucket : case_subdir_names())
         EXPECT_TRUE(QFileInfo(QFileInfo(path).dir().filePath(bucket)).isDir()) << bucket.toStdString();
@@ -129,7 +129,7 @@ TEST_F(CaseDropBtnTest, NewCaseNeverReusesAnotherCaseOfTheSameSafeName)
     const QDateTime before = QFileInfo(existing).lastModified();
     button.set_new_case_prompt([this](const QString&) {
         // Typed before the other case appeared: the dialog let it through.
-        return std::optional<CaseDropBtn::NewCaseAnswer>({QStringLiteral("Doe v. Roe"), cases.path()});
+        return std::optional<CaseDropBtn::NewCaseAnswer>({QStringLiteral("Doe v Roe."), cases.path()});
     });
     QSignalSpy chosen(&button, &CaseDropBtn::case_selected);
     close_next_modal();
