@@ -320,8 +320,14 @@ void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
     if (!item)
         return;
     item->_disconnect_signals();
-    if (QGraphicsScene* scene = item->scene())
+    if (QGraphicsScene* scene = item->scene()) {
+        // Leaving the scene drops the Qt parent too; that is no re-parenting
+        // of the object, whose row keeps its parent.
+        const bool was = item->_is_reparenting;
+        item->_is_reparenting = true;
         scene->removeItem(item);
+        item->_is_reparenting = was;
+    }
 }
 
 void MatrixSlideObjects::forget_active(const QString& object_id)
