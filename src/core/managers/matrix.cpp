@@ -178,7 +178,7 @@ bool Matrix::_save_placement_position(const QString& object_id, const QString& s
         return true;
     StoreWrite result = rows->upsert_placement(object_id, slide_id, placement);
     if (result.ok() && !shared.isEmpty())
-        result = rows->update_object(object_id, shared);
+        result = IDRegistry::update_existing(object_id, shared);
     if (!result.ok()) {
         logger.error(QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
         return false;

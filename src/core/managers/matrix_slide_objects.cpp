@@ -60,12 +60,13 @@ private:
     QPointer<QObject> _previous;
 };
 
+// Writes of a live object's columns. Only the creation template makes rows;
+// a write for an id whose row has gone (a removal elsewhere, a cleared
+// slide) changes nothing rather than inserting a row without type, slide or
+// metadata.
 StoreWrite store_update(const QString& id, const QVariantMap& columns)
 {
-    ObjectRowStore* rows = IDRegistry::store();
-    if (!rows)
-        return {StoreWrite::Status::NoCase, {}};
-    return rows->update_object(id, columns);
+    return IDRegistry::update_existing(id, columns);
 }
 
 } // namespace
@@ -339,8 +340,14 @@ void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
     if (!item)
         return;
     item->_disconnect_signals();
-    if (QGraphicsScene* scene = item->scene())
+    if (QGraphicsScene* scene = item->scene()) {
+        // Leaving the scene drops the Qt parent too; that is no re-parenting
+        // of the object, whose row keeps its parent.
+        const bool was = item->_is_reparenting;
+        item->_is_reparenting = true;
         scene->removeItem(item);
+        item->_is_reparenting = was;
+    }
 }
 
 void MatrixSlideObjects::forget_active(const QString& object_id)
@@ -488,23 +495,27 @@ bool MatrixSlideObjects::unregister_clone(const QString& object_id, CanvasObject
 
 bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
 {
-    // The rows go first: a refused delete leaves the object fully in place.
+    // Announced first, while the clone lists and the row are still there, so
+    // every listener (the items leaving their scenes, the panels) can still
+    // read what it is letting go of.
+    emit object_removed(object_id);
+    forget_active(object_id);
+    bool ok = true;
     if (ObjectRowStore* rows = IDRegistry::store()) {
         const StoreWrite result = rows->delete_object(object_id);
         if (!result.ok()) {
+            // The row stays in the file; the object comes back on the next load.
             logger.error(QStringLiteral("could not delete %1: %2").arg(object_id, redact_text(result.error)));
-            return false;
+            ok = false;
         }
     }
-    emit object_removed(object_id);
-    forget_active(object_id);
     for (auto it = _slide_registries.begin(); it != _slide_registries.end(); ++it) {
         it->registry->remove(object_id);
         it->z_stack->removeAll(object_id);
     }
     _handovers.remove(object_id);
     logger.debug(QStringLiteral("Global removal of %1").arg(object_id));
-    return true;
+    return ok;
 }
 
 // ---- writes ----------------------------------------------------------------

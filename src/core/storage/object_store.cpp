@@ -114,26 +114,11 @@ void ObjectStore::delete_object(const QString& object_id)
         return;
     const SqliteConnection& conn = *_db.project_conn();
     SqliteTransaction tx(conn);
-    // The object and its descendants; UNION (not UNION ALL) stops at cycles.
-    QStringList ids;
-    {
-        auto st = conn.prepare("WITH RECURSIVE sub(id) AS (SELECT ?1 UNION"
-                               " SELECT c.object_id FROM canvas_objects c JOIN sub ON c.parent_id=sub.id)"
-                               " SELECT id FROM sub");
-        st.bind(1, object_id);
-        while (st.step())
-            ids.append(st.column(0).toString());
-    }
-    auto del_rows = conn.prepare("DELETE FROM canvas_objects WHERE object_id=?");
-    auto del_placements = conn.prepare("DELETE FROM object_placements WHERE object_id=?");
-    for (const QString& id : ids) {
-        del_rows.bind(1, id);
-        del_rows.run();
-        del_rows.reset();
-        del_placements.bind(1, id);
-        del_placements.run();
-        del_placements.reset();
-    }
+    // The object's own row and placements only: a child's row can stand on
+    // another slide (or have its home there), and that slide keeps it. The
+    // canvas removes the children it shows one by one.
+    conn.prepare("DELETE FROM canvas_objects WHERE object_id=?").bind(1, object_id).run();
+    conn.prepare("DELETE FROM object_placements WHERE object_id=?").bind(1, object_id).run();
     tx.commit();
     _db._notify_write();
 }

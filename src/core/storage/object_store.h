@@ -28,8 +28,8 @@ public:
     QStringList get_distinct_slide_ids() const;
     QVariantList get_all_objects() const;
     QVariantList get_objects_by_type(const QString& object_type) const;
-    // Deletes the object, every descendant (by parent_id) and all their
-    // placements in one transaction, so no child row outlives its parent.
+    // Deletes the object's row and all its placements in one transaction;
+    // the rows of its children are left alone.
     void delete_object(const QString& object_id);
     void clear_slide(const QString& slide_id);
 

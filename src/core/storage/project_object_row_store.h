@@ -18,7 +18,7 @@ public:
     std::optional<QVariantMap> get_object(const QString& object_id) override;
     QList<QVariantMap> get_all_objects() override;
     StoreWrite update_object(const QString& object_id, const QVariantMap& columns) override;
-    // Also removes the object's descendants and their placements.
+    // The row and its placements; children's rows stay.
     StoreWrite delete_object(const QString& object_id) override;
 
     std::optional<QVariantMap> get_placement(const QString& object_id, const QString& slide_id) override;

@@ -290,18 +290,22 @@ TEST_F(RegistryFixture, DatabaseErrorsAreReportedNotThrown)
     EXPECT_FALSE(matrix->update_node_pos("box_1", QPointF(40, 50)));
     EXPECT_FALSE(matrix->set_visible("box_1", false));
     EXPECT_FALSE(matrix->update_node_parent("box_1", QStringLiteral("pdf_x")));
-    EXPECT_FALSE(matrix->remove_node_globally("box_1"));
     EXPECT_FALSE(matrix->end_batch_update("box_1"));
     // A new object still gets its metadata; it simply has no row.
     auto* fresh = rect_item("line_9", "Line");
     EXPECT_FALSE(matrix->register_clone("line_9", fresh).isEmpty());
+    ASSERT_TRUE(matrix->get_controller("box_1"));
+    EXPECT_EQ(matrix->get_controller("box_1")->size(), 1);
+    // A global removal is announced before its rows go; when the delete is
+    // refused the row stays in the file, so nothing is lost.
+    EXPECT_FALSE(matrix->remove_node_globally("box_1"));
     store.set_read_only(false);
     set_log_sink_for_tests(nullptr);
 
-    EXPECT_EQ(recorder.names, QStringList{"object_registered"}) << "only the new clone is announced";
+    EXPECT_EQ(recorder.names, (QStringList{"object_registered", "object_removed"}))
+        << "only the new clone and the removal are announced";
     EXPECT_EQ(row("box_1"), before);
-    ASSERT_TRUE(matrix->get_controller("box_1"));
-    EXPECT_EQ(matrix->get_controller("box_1")->size(), 1);
+    EXPECT_FALSE(matrix->get_controller("box_1"));
     EXPECT_TRUE(row("line_9").isEmpty());
     const QString log_text = captured_log_lines().join("\n");
     EXPECT_TRUE(log_text.contains("could not write visuals of box_1")) << log_text.toStdString();
@@ -502,4 +506,68 @@ TEST_F(RegistryFixture, RemovingAPlacementItemKeepsTheMaster)
     EXPECT_FALSE(row("callout_1").isEmpty());
     EXPECT_EQ(matrix->get_controller("callout_1")->size(), 1);
     delete placed;
+}
+
+// A global removal is announced first, while the row, the clone lists and
+// the selection are still there; its rows go afterwards, and the rows of the
+// object's children are left alone.
+TEST_F(RegistryFixture, GlobalRemovalIsAnnouncedBeforeItsRowsGoAndSparesTheChildren)
+{
+    auto* page = page_item("pdf_1");
+    matrix->register_clone("pdf_1", page);
+    auto* child = rect_item("box_1", "Highlight Box", QRectF(0, 0, 60, 40), page);
+    matrix->register_clone("box_1", child);
+    matrix->select("pdf_1");
+    ASSERT_FALSE(row("box_1").isEmpty());
+
+    QVariantMap row_seen;
+    bool registered_seen = false;
+    bool selected_seen = false;
+    QObject context;
+    QObject::connect(matrix.get(), &MatrixSlideObjects::object_removed, &context, [&](const QString& id) {
+        row_seen = row(id);
+        registered_seen = matrix->get_controller(id) != nullptr;
+        selected_seen = matrix->is_selected(id);
+    });
+    ASSERT_TRUE(matrix->unregister_object("pdf_1", nullptr));
+
+    EXPECT_FALSE(row_seen.isEmpty()) << "announced while the row still exists";
+    EXPECT_TRUE(registered_seen);
+    EXPECT_TRUE(selected_seen);
+    EXPECT_TRUE(row("pdf_1").isEmpty());
+    EXPECT_FALSE(matrix->get_controller("pdf_1"));
+    EXPECT_EQ(row("box_1").value("parent_id").toString(), QStringLiteral("pdf_1"));
+    EXPECT_EQ(row("box_1").value("object_type").toString(), QStringLiteral("Highlight Box"));
+}
+
+// A live object whose row has gone (removed elsewhere while the item lives):
+// none of the registry's writes brings a row back without type, slide or
+// metadata.
+TEST_F(RegistryFixture, WritesForALiveObjectWithNoRowInsertNothing)
+{
+    auto* page = page_item("pdf_1");
+    matrix->register_clone("pdf_1", page);
+    auto* child = rect_item("box_1", "Highlight Box", QRectF(0, 0, 60, 40), page);
+    matrix->register_clone("box_1", child);
+    child->setPos(30, 40);
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"position", [&] { return matrix->update_node_pos("box_1", QPointF(12, 18), QStringLiteral("pdf_1")); }},
+        {"batch end of the object", [&] { matrix->begin_batch_update(); return matrix->end_batch_update("box_1"); }},
+        {"batch end of every object", [&] { matrix->begin_batch_update(); return matrix->end_batch_update(); }},
+        {"parent", [&] { return matrix->update_node_parent("box_1", std::nullopt); }},
+        {"metadata", [&] { return matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.5}}); }},
+        {"visibility", [&] { return matrix->set_visible("box_1", false); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store.delete_object("box_1").ok());
+        ASSERT_TRUE(matrix->get_controller("box_1")) << c.what;
+        EXPECT_TRUE(c.write()) << c.what << ": a skipped write is no failure";
+        EXPECT_TRUE(row("box_1").isEmpty()) << c.what;
+    }
+    EXPECT_FALSE(row("pdf_1").isEmpty());
 }

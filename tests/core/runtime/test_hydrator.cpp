@@ -97,6 +97,8 @@ TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
     store("page_2", "TestPage", "binder", 0, 0, {{"z_index", 5}},
           meta({{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000b2"}, {"page_num", 2}}}}));
     store("late_by_page_id", "TestBox", "pdf_page_0000000000b2", 0.5, 0.25, {{"z_index", 1}});
+    // The same rule for an older absolute position read before its page.
+    store("late_absolute", "TestBox", "pdf_page_0000000000b2", 120, 200, {{"z_index", 2}});
 
     QGraphicsScene scene;
     Hydrator::get_instance().hydrate_canvas("slide_a", &scene, nullptr);
@@ -113,6 +115,7 @@ TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
         {"grandchild", {7, 8}, "zz_late_parent"},
         {"corrupt", {3, 4}, nullptr},
         {"late_by_page_id", {300, 200}, "page_2"},
+        {"late_absolute", {120, 200}, "page_2"},
     };
     for (const auto& c : cases) {
         CanvasObjectItem* item = find(scene, c.id);

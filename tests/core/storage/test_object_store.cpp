@@ -80,20 +80,28 @@ TEST_F(ObjectStoreTest, SlideObjectsComeTopLevelFirstThenByZ)
     EXPECT_EQ(ids(objects().get_objects_by_type("image")), QStringList{"typed"});
 }
 
-TEST_F(ObjectStoreTest, DeletingAnObjectTakesItsDescendantsAndTheirPlacements)
+// Deleting an object takes its own row and its placements; the rows of its
+// children stay, with theirs (a child may stand on another slide, which
+// keeps it).
+TEST_F(ObjectStoreTest, DeletingAnObjectTakesItsRowAndPlacementsButNotItsChildren)
 {
     objects().update_object("page", {{"slide_id", "s1"}});
     objects().update_object("note", {{"slide_id", "s1"}, {"parent_id", "page"}});
     objects().update_object("pin", {{"slide_id", "s1"}, {"parent_id", "note"}});
+    objects().update_object("moved", {{"slide_id", "s2"}, {"parent_id", "page"}});
     objects().update_object("sibling", {{"slide_id", "s1"}});
+    objects().upsert_placement("page", "s3", {});
     objects().upsert_placement("note", "s2", {{"rel_x", 0.1}});
     objects().upsert_placement("sibling", "s2", {});
+    const int before = f.writes;
     objects().delete_object("page");
-    EXPECT_EQ(ids(objects().get_all_objects()), QStringList{"sibling"});
-    EXPECT_EQ(ids(objects().get_placements_for_slide("s2")), QStringList{"sibling"});
-    // Re-creating an object with the old id does not bring old children back.
-    objects().update_object("page", {{"slide_id", "s1"}});
-    EXPECT_EQ(ids(objects().get_slide_objects("s1")), (QStringList{"sibling", "page"}));
+    EXPECT_GT(f.writes, before);
+    EXPECT_FALSE(objects().get_object("page"));
+    EXPECT_TRUE(objects().get_placements_for_object("page").isEmpty());
+    EXPECT_EQ(ids(objects().get_all_objects()), (QStringList{"note", "pin", "moved", "sibling"}));
+    EXPECT_EQ(ids(objects().get_slide_objects("s2")), QStringList{"moved"});
+    EXPECT_EQ(ids(objects().get_placements_for_slide("s2")), (QStringList{"note", "sibling"}));
+    EXPECT_EQ(objects().get_object("note")->value("parent_id").toString(), QStringLiteral("page"));
 }
 
 TEST_F(ObjectStoreTest, PlacementsUpsertAndDelete)
@@ -242,8 +250,9 @@ TEST(ProjectObjectRowStore, WriteOutcomesTokensAndScopes)
     EXPECT_EQ(store.rows_in_scope("page")->size(), 1);
     EXPECT_EQ(store.get_placements_for_object("note").size(), 1);
     EXPECT_EQ(store.delete_object("page").status, StoreWrite::Status::Written);
-    EXPECT_FALSE(store.get_object("note")) << "children go with their parent";
-    EXPECT_FALSE(store.get_placement("note", "s2"));
+    EXPECT_FALSE(store.get_object("page"));
+    EXPECT_TRUE(store.get_object("note")) << "a child's row outlives its parent";
+    EXPECT_TRUE(store.get_placement("note", "s2"));
 
     f.db().open_project(file);
     EXPECT_NE(store.connection_token(), first_token);

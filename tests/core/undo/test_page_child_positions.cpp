@@ -1,20 +1,8 @@
 #include "tool_rig.h"
 
-#include "core/storage/sqlite_connection.h"
-
 #include <functional>
 
 namespace {
-
-// The object's row as another connection reads it from the case file.
-QVariantMap file_row(const QString& case_path, const QString& id)
-{
-    SqliteConnection other;
-    other.open(case_path, SqliteConnection::Mode::ReadOnly);
-    SqliteStatement query = other.prepare("SELECT * FROM canvas_objects WHERE object_id = ?");
-    query.bind(1, id);
-    return query.step() ? query.row() : QVariantMap{};
-}
 
 struct Placed
 {
@@ -80,7 +68,7 @@ TEST_P(PageChildPositions, ComeBackWhereTheLastStepLeftThem)
 
     // The row is in page fractions, whatever path wrote it last.
     const QRectF ref = page->norm_reference_rect();
-    const QVariantMap stored = file_row(case_path, id);
+    const QVariantMap stored = file_row(id);
     EXPECT_EQ(stored.value(QStringLiteral("parent_id")).toString(), page_id) << c.what;
     EXPECT_NEAR(stored.value(QStringLiteral("rel_x")).toDouble(), c.expected.pos.x() / ref.width(), 0.002) << c.what;
     EXPECT_NEAR(stored.value(QStringLiteral("rel_y")).toDouble(), c.expected.pos.y() / ref.height(), 0.002) << c.what;

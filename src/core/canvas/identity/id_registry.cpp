@@ -131,12 +131,24 @@ bool IDRegistry::register_object(const QString& object_id, const ObjectNode* nod
     return ok;
 }
 
+StoreWrite IDRegistry::update_existing(const QString& object_id, const QVariantMap& columns)
+{
+    ObjectRowStore* rows = store();
+    if (!rows)
+        return {StoreWrite::Status::NoCase, {}};
+    if (!columns.contains(QStringLiteral("object_type")) && !rows->get_object(object_id)) {
+        logger.debug(QStringLiteral("no row for %1: write skipped").arg(object_id));
+        return {StoreWrite::Status::Unchanged, {}};
+    }
+    return rows->update_object(object_id, columns);
+}
+
 bool IDRegistry::update_node(const QString& object_id, const QVariantMap& columns)
 {
     ObjectRowStore* rows = store();
     if (!rows)
         return true;
-    const StoreWrite result = rows->update_object(object_id, columns);
+    const StoreWrite result = update_existing(object_id, columns);
     if (!result.ok()) {
         logger.error(QStringLiteral("could not update the row of %1: %2").arg(object_id, redact_text(result.error)));
         return false;

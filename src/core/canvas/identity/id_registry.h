@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/object_node.h"
+#include "core/models/object_row_store.h"
 
 #include <QHash>
 #include <QList>
@@ -40,6 +41,10 @@ public:
     // Writes the named columns, then re-announces the rebuilt node. False when
     // the write failed (nothing announced).
     static bool update_node(const QString& object_id, const QVariantMap& columns);
+    // Updates the columns of an existing row. For an id with no row it writes
+    // nothing (Unchanged), unless the write carries the object's type, which
+    // only the creation of a row does.
+    static StoreWrite update_existing(const QString& object_id, const QVariantMap& columns);
     static bool unregister(const QString& object_id, QObject* live = nullptr, bool hard_delete = false);
 
     static QObject* find_by_id(const QString& object_id);

@@ -127,6 +127,8 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
     box->set_brush(tool_colour(QStringLiteral("highlight.box")));
     current_highlight_box = box;
     start_pos = box->pos();
+    box_sized = false;
+    box_committed = false;
     _position_connection =
         connect(box, &CanvasObjectItem::position_changed, this, &HighlightTool::on_item_position_changed);
     box->update_handles();
@@ -152,6 +154,7 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     const QRectF spanned = QRectF(start_pos, end).normalized();
     if (spanned.width() < 1 && spanned.height() < 1)
         return false;
+    box_sized = true;
     box->setPos(spanned.topLeft());
     box->set_rect(0, 0, spanned.width(), spanned.height());
     box->update();
@@ -211,9 +214,16 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
         _drawing_callout->update();
         _drawing_callout = nullptr;
     }
+    if (!box_sized) {
+        // A click, not a drag: the draft goes with its row and no step is
+        // recorded. The tool stays armed, since nothing was drawn.
+        cancel_drawing();
+        return true;
+    }
     adopt_deferred_page(box);
 
     _commit_item(box, box->parentItem());
+    box_committed = true;
     registry().set_interaction_mode(box->object_id(), INTERACTION_SELECT);
     _push_add_undo(box, v, qh::tr("Add Highlight Box"));
     if (current_highlight_box) {
@@ -281,6 +291,7 @@ bool HighlightTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEven
 
 void HighlightTool::forget_box()
 {
+    box_committed = false;
     if (_position_connection)
         disconnect(_position_connection);
     _position_connection = {};
@@ -292,7 +303,16 @@ bool HighlightTool::cancel_drawing()
     const bool cancelled = BaseTool::cancel_drawing();
     if (!cancelled)
         return false;
-    if (SelectableHighlightItem* box = current_highlight_box.data()) {
+    SelectableHighlightItem* box = current_highlight_box.data();
+    if (box && box_committed) {
+        // Already committed (a reset or mode change reached the tool between
+        // the commit and the end of the gesture): the box stays, with its
+        // row and its undo step.
+        forget_box();
+        _deferred_pdf_parent = nullptr;
+        box = nullptr;
+    }
+    if (box) {
         QGraphicsItem* target = _deferred_pdf_parent ? _deferred_pdf_parent.data() : box->parentItem();
         QPointer<QObject> target_guard(target ? target->toGraphicsObject() : nullptr);
         _deferred_pdf_parent = nullptr;

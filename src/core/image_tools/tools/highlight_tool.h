@@ -10,7 +10,9 @@ class SelectableHighlightItem;
 // The tool of the "highlight" mode: a drag draws a highlight box on a page,
 // an image or the stage, stored at once and undoable as one step. A press on
 // a selected text-bearing object toggles its text highlight instead; a
-// double click deletes the highlight box under the pointer.
+// double click deletes the highlight box under the pointer. A press that
+// never becomes a drag stores nothing; a committed box is never removed by a
+// reset or a mode change, only by a delete or an undo.
 class HighlightTool : public BaseTool
 {
     Q_OBJECT
@@ -40,4 +42,10 @@ private:
     void forget_box();
 
     QMetaObject::Connection _position_connection;
+    // The drag has spanned at least the item's minimum size (1 unit); a box
+    // that never did is a click, and nothing is stored for it.
+    bool box_sized = false;
+    // The box has been committed; from here on only a delete or an undo
+    // removes it.
+    bool box_committed = false;
 };

@@ -1,6 +1,7 @@
 #include "tool_rig.h"
 
 #include "core/annotations/annotation_manager.h"
+#include "core/canvas/transform_service.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/registries/ui_registry.h"
@@ -85,7 +86,7 @@ TEST_F(HighlightToolTest, HighlightOnPageTwoIsStoredUndoableAndComesBack)
 }
 
 // Drags in every direction keep the press point as the fixed corner; a
-// click without a drag still records one box.
+// click without a drag stores nothing and leaves the tool armed.
 TEST_F(HighlightToolTest, BoxSpansFromThePressPointInEveryDirection)
 {
     struct Case
@@ -113,10 +114,13 @@ TEST_F(HighlightToolTest, BoxSpansFromThePressPointInEveryDirection)
     const int before = commands();
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, on(page, {450, 700}));
     QCoreApplication::processEvents();
-    EXPECT_EQ(commands(), before + 1);
-    const QString id = highlights_on(page).last()->object_id();
-    EXPECT_FALSE(row(id).isEmpty());
-    EXPECT_EQ(highlight_rows().size(), 4);
+    flush_deletes();
+    EXPECT_EQ(commands(), before);
+    EXPECT_EQ(highlights_on(page).size(), 3);
+    EXPECT_EQ(highlight_rows().size(), 3);
+    EXPECT_FALSE(highlight_tool()->drawing);
+    EXPECT_FALSE(matrix->is_in_drawing_mode());
+    EXPECT_EQ(modes->current_mode(), QStringLiteral("highlight"));
 }
 
 // A gesture that is abandoned leaves neither a row nor an undo command.
@@ -417,4 +421,113 @@ TEST_F(HighlightToolTest, SelectModePressesReachTheSelectionTool)
     QCoreApplication::processEvents();
     EXPECT_TRUE(matrix->is_selected(id));
     EXPECT_FALSE(matrix->is_batch_updating());
+}
+
+// A right click during a drag, just after it, or once the box has settled,
+// followed by more clicks on the canvas: the box keeps its size on screen,
+// in the file and after the case is reopened.
+struct RightClickCase
+{
+    const char* what;
+    bool on_page;
+    enum class When { DuringTheDrag, JustAfter, OnceSettled } when;
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* out) { *out << c.what; }
+
+class HighlightRightClick : public HighlightToolTest, public ::testing::WithParamInterface<RightClickCase>
+{
+};
+
+TEST_P(HighlightRightClick, NeverLosesOrShrinksTheHighlight)
+{
+    const RightClickCase& c = GetParam();
+    const QPointF from = c.on_page ? page->mapToScene(100, 100) : QPointF(250, 700);
+    const QPointF to = from + QPointF(120, 50);
+    const QPoint empty = on_scene({60, 950});
+    modes->set_mode(QStringLiteral("highlight"));
+
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, on_scene(from));
+    QTest::mouseMove(viewport(), on_scene((from + to) / 2));
+    QTest::mouseMove(viewport(), on_scene(to));
+    if (c.when == RightClickCase::When::DuringTheDrag)
+        right_click(on_scene(to));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, on_scene(to));
+    QCoreApplication::processEvents();
+
+    QPointer<SelectableHighlightItem> box;
+    for (QGraphicsItem* item : scene.items()) {
+        if (auto* b = dynamic_cast<SelectableHighlightItem*>(item))
+            box = b;
+    }
+    ASSERT_TRUE(box);
+    const QString id = box->object_id();
+    // Past the grace window every stored state is applied to the box again.
+    if (c.when == RightClickCase::When::OnceSettled) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !transform_service::should_skip_apply(*box); }));
+    }
+    if (c.when != RightClickCase::When::DuringTheDrag)
+        right_click(empty);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transform_service::should_skip_apply(*box); }));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, empty);
+    right_click(empty);
+    QCoreApplication::processEvents();
+    flush_deletes();
+
+    ASSERT_TRUE(box) << c.what;
+    EXPECT_NEAR(box->rect().width(), 120, 1.0) << c.what;
+    EXPECT_NEAR(box->rect().height(), 50, 1.0) << c.what;
+    const QVariantMap stored = file_row(id);
+    ASSERT_FALSE(stored.isEmpty()) << c.what;
+    const QSizeF scale = c.on_page ? page->norm_reference_rect().size() : QSizeF(1, 1);
+    EXPECT_NEAR(stored.value(QStringLiteral("rel_w")).toDouble() * scale.width(), 120, 1.0) << c.what;
+    EXPECT_NEAR(stored.value(QStringLiteral("rel_h")).toDouble() * scale.height(), 50, 1.0) << c.what;
+    EXPECT_EQ(highlight_rows(), QStringList{id}) << c.what;
+
+    undo->clear();
+    page = nullptr;
+    reopen_and_rebuild();
+    auto* again = find<SelectableHighlightItem>(id);
+    ASSERT_NE(again, nullptr) << c.what;
+    EXPECT_NEAR(again->rect().width(), 120, 1.0) << c.what << ": after reopening";
+    EXPECT_NEAR(again->rect().height(), 50, 1.0) << c.what << ": after reopening";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuringAndAfter, HighlightRightClick,
+    ::testing::Values(RightClickCase{"on the page, right click during the drag", true,
+                                     RightClickCase::When::DuringTheDrag},
+                      RightClickCase{"on the page, right click just after", true, RightClickCase::When::JustAfter},
+                      RightClickCase{"on the page, right click once settled", true,
+                                     RightClickCase::When::OnceSettled},
+                      RightClickCase{"on the stage, right click during the drag", false,
+                                     RightClickCase::When::DuringTheDrag},
+                      RightClickCase{"on the stage, right click just after", false,
+                                     RightClickCase::When::JustAfter},
+                      RightClickCase{"on the stage, right click once settled", false,
+                                     RightClickCase::When::OnceSettled}));
+
+// A reset that reaches the tool after the box is committed but before the
+// gesture has ended (here from a listener of the pushed step) leaves the
+// box, its row and its undo step in place.
+TEST_F(HighlightToolTest, AResetDuringTheCommitKeepsTheCommittedBox)
+{
+    modes->set_mode(QStringLiteral("highlight"));
+    const int before = commands();
+    const QMetaObject::Connection hook =
+        QObject::connect(undo, &UndoManager::command_pushed, undo, [] { reset_all_drawing_tools(); });
+    drag(on(page, {100, 100}), on(page, {220, 150}));
+    QObject::disconnect(hook);
+    flush_deletes();
+
+    ASSERT_EQ(highlights_on(page).size(), 1);
+    const QString id = highlights_on(page).first()->object_id();
+    EXPECT_FALSE(file_row(id).isEmpty());
+    EXPECT_EQ(commands(), before + 1);
+    EXPECT_FALSE(highlight_tool()->drawing);
+    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    undo->undo();
+    EXPECT_TRUE(file_row(id).isEmpty());
+    undo->redo();
+    EXPECT_FALSE(file_row(id).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/selection/selection_manager.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 
@@ -135,6 +136,15 @@ protected:
             if (r.value(QStringLiteral("object_type")).toString() == QLatin1String("Highlight Box"))
                 ids.append(r.value(QStringLiteral("object_id")).toString());
         return ids;
+    }
+    // The object's row as a second connection reads it from the case file.
+    QVariantMap file_row(const QString& id) const
+    {
+        SqliteConnection other;
+        other.open(case_path, SqliteConnection::Mode::ReadOnly);
+        SqliteStatement query = other.prepare("SELECT * FROM canvas_objects WHERE object_id = ?");
+        query.bind(1, id);
+        return query.step() ? query.row() : QVariantMap{};
     }
     int commands() const { return undo->stack()->count(); }
     static void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
