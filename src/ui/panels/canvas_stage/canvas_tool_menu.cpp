@@ -10,6 +10,7 @@
 #include "core/selection/selection_manager.h"
 #include "ui/panels/canvas_stage/canvas_event_router.h"
 #include "ui/panels/canvas_stage/density_grid.h"
+#include "ui/panels/canvas_stage/tool_glyphs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/buttons/default_button.h"
 #include "ui/widgets/buttons/unavailable_control.h"
@@ -42,16 +43,8 @@ const QList<QPair<QString, QString>>& mode_buttons()
     return *map;
 }
 
-// Button key, overlay text of its icon.
-const QList<QPair<QString, QString>>& icon_overlays()
-{
-    static const auto* map = new QList<QPair<QString, QString>>{
-        {"Move", QString::fromUtf8("\u270B")}, {"Paintbrush", "B"}, {"Pen", "P"}, {"Line", "L"}, {"Shape", "Sh"},
-        {"Text", "T"}, {"Erase", "E"}, {"Load", QString::fromUtf8("\U0001F4C2")}, {"Position1", "P1"},
-        {"Position2", "P2"}, {"FullView1", "V1"}, {"FullView2", "V2"}, {"ViewStyle", "VS"}, {"Callout", "C"},
-        {"Redact", "R"}, {"Timeline", "Ti"}, {"Map", "Ma"}, {"SpecialCopy", QString::fromUtf8("\u29C9")}};
-    return *map;
-}
+// Menu entries remember what they emit, so their icons can be redrawn.
+constexpr const char* ENTRY_TOOL = "tool_entry";
 
 const QStringList& highlight_swatches()
 {
@@ -235,7 +228,8 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
                 continue;
             }
             const QString tool = entry.tool, subtype = entry.subtype;
-            split->add_menu_action(text, [this, tool, subtype]() { pick(tool, subtype); });
+            QAction* action = split->add_menu_action(text, [this, tool, subtype]() { pick(tool, subtype); });
+            action->setProperty(ENTRY_TOOL, QStringList{tool, subtype});
         }
         buttons.insert(spec.key, split);
         row->addWidget(split);
@@ -395,14 +389,26 @@ void CanvasToolMenu::on_highlight_color_picked(const QColor& color)
 
 void CanvasToolMenu::update_all_icons()
 {
-    const QColor current = DynamicIconGenerator::current_color();
-    for (const auto& [key, overlay] : icon_overlays()) {
-        QWidget* control = buttons.value(key);
-        const QIcon icon = get_tool_icon(QStringLiteral("highlight_frame"), current, overlay);
-        if (auto* split = qobject_cast<DefaultBtnDropdown*>(control))
+    const QString icon_only = QStringLiteral("ICON_ONLY");
+    for (auto it = buttons.constBegin(); it != buttons.constEnd(); ++it) {
+        const QString glyph = tool_glyphs::button_glyph(it.key());
+        if (glyph.isEmpty() || it.key() == QStringLiteral("Select"))
+            continue;
+        const QIcon icon = get_tool_icon(glyph, {}, {}, icon_only);
+        if (auto* split = qobject_cast<DefaultBtnDropdown*>(it.value()))
             split->set_main_icon(icon);
-        else if (auto* button = qobject_cast<DefaultButton*>(control))
+        else if (auto* button = qobject_cast<DefaultButton*>(it.value()))
             button->set_icon(icon);
+    }
+    for (QWidget* control : std::as_const(buttons)) {
+        auto* split = qobject_cast<DefaultBtnDropdown*>(control);
+        if (!split || !split->menu())
+            continue;
+        for (QAction* action : split->menu()->actions()) {
+            const QStringList emits = action->property(ENTRY_TOOL).toStringList();
+            if (emits.size() == 2)
+                action->setIcon(get_tool_icon(tool_glyphs::entry_glyph(emits[0], emits[1]), {}, {}, icon_only));
+        }
     }
     UiRegistry* registry = UiRegistry::get_instance();
     const bool text_context = registry && registry->is_text_context();
@@ -416,8 +422,8 @@ void CanvasToolMenu::update_all_icons()
                                            {}, {}, text_context ? QString::fromLatin1(TEXT_BADGE_SVG) : QString()));
     }
     if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Select")))) {
-        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), current, {}, QStringLiteral("ICON_ONLY"),
-                                           QStringLiteral("svg_icon_Pointer_outline")));
+        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), DynamicIconGenerator::current_color(), {},
+                                           icon_only, QStringLiteral("svg_icon_Pointer_outline")));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui/widgets/buttons/default_button.h"
 
-// "➕ Timeline": adds a deck row.
+// "Timeline" with a plus glyph: adds a deck row.
 class AddTimelineButton : public DefaultButton
 {
     Q_OBJECT

@@ -1,14 +1,20 @@
 #include "core/modes/mode_manager.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/density_grid.h"
+#include "ui/panels/canvas_stage/tool_glyphs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
 #include "ui/widgets/layouts/flow_layout.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -143,6 +149,68 @@ TEST(CanvasToolMenu, ButtonsMirrorTheModeAndDoubleClickKeepsTheToolArmed)
     EXPECT_TRUE(pressed("Line"));
     QTest::mouseRelease(line->main_button, Qt::LeftButton); // swallowed
     EXPECT_TRUE(picked.isEmpty());
+}
+
+namespace {
+
+// A glyph the icon factory can draw: the file exists and is a readable SVG.
+void expect_drawable_glyph(const QString& glyph)
+{
+    SCOPED_TRACE(glyph.toStdString());
+    ASSERT_FALSE(glyph.isEmpty());
+    const QString file = QDir(DynamicIconGenerator::get_instance().icons_dir()).filePath(glyph + QStringLiteral(".svg"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    QSvgRenderer renderer(file);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 64, 64));
+}
+
+// Opaque pixels of an icon: an icon is more than an empty frame.
+int inked(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(64, 64).toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// Every button and every tool entry of the menus draws a real glyph from the
+// icons folder, not a lettered placeholder tile.
+TEST(CanvasToolMenu, EveryToolAndEntryShowsItsGlyph)
+{
+    qputenv("QH_CLIPBOARD_HARNESS", "1"); // every entry the menu can show
+    CanvasToolMenu menu;
+    qunsetenv("QH_CLIPBOARD_HARNESS");
+    int entries = 0;
+    for (auto it = menu.buttons.constBegin(); it != menu.buttons.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        auto* split = qobject_cast<DefaultBtnDropdown*>(it.value());
+        const bool text_only = it.key() == QStringLiteral("PasteSpecial");
+        const bool swatch = it.key() == QStringLiteral("Highlight");
+        if (!text_only && !swatch) {
+            expect_drawable_glyph(tool_glyphs::button_glyph(it.key()));
+            QPushButton* face = split ? split->main_button : qobject_cast<QPushButton*>(it.value());
+            ASSERT_NE(face, nullptr);
+            EXPECT_GT(inked(face->icon()), 60);
+            EXPECT_TRUE(face->text().isEmpty()) << face->text().toStdString(); // no letters beside the glyph
+        }
+        if (!split || !split->menu())
+            continue;
+        for (QAction* action : split->menu()->actions()) {
+            const QStringList emits = action->property("tool_entry").toStringList();
+            if (emits.size() != 2)
+                continue;
+            SCOPED_TRACE(action->text().toStdString());
+            expect_drawable_glyph(tool_glyphs::entry_glyph(emits[0], emits[1]));
+            EXPECT_GT(inked(action->icon()), 40);
+            ++entries;
+        }
+    }
+    EXPECT_GE(entries, 50); // every shape, select, pen, brush, line, text, erase, copy and paste entry
 }
 
 TEST(DensityGrid, CompactHidesLabelsAndMovesThemIntoTooltips)

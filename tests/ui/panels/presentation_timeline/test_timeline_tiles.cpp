@@ -123,7 +123,9 @@ TEST(TimelineTiles, GlyphTurnsWhiteExactlyUnderTheMouse)
     EXPECT_EQ(del.objectName(), "btn_delete_slide");
     EXPECT_EQ(add.size(), QSize(26, 24));
     EXPECT_EQ(deck.size(), QSize(85, 24));
-    EXPECT_EQ(deck.text(), QString::fromUtf8("➕ Timeline"));
+    // The plus is a drawn glyph, not an emoji that shows as a box without an emoji font.
+    EXPECT_EQ(deck.text(), QStringLiteral("Timeline"));
+    EXPECT_FALSE(deck.icon().isNull());
     EXPECT_EQ(deck.toolTip(), "Create a New Timeline Folder");
 
     for (SlideGlyphButton* b : {static_cast<SlideGlyphButton*>(&add), static_cast<SlideGlyphButton*>(&del)}) {
