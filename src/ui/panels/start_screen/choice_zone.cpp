@@ -22,6 +22,8 @@ ChoiceZone::ChoiceZone(const QString& key, const QString& title, const QString& 
     : QWidget(parent), _key(key), _title(title), _subtitle(subtitle)
 {
     setMinimumHeight(MIN_H);
+    // The title is painted, so screen readers get it here.
+    setAccessibleName(title);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     _flare = new QPropertyAnimation(this, "pulse", this);
     _flare->setDuration(PULSE_MS);

@@ -1,0 +1,374 @@
+#include "user_driver.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "ui/panels/canvas_stage/global_stage_canvas.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace user {
+
+namespace {
+
+QString plain(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    for (const QString& arrow : {QStringLiteral("▾"), QStringLiteral("▸"), QStringLiteral("▼")})
+        text.remove(arrow);
+    return text.trimmed();
+}
+
+bool names(const QAbstractButton* b, const QString& label)
+{
+    return plain(b->text()) == label || plain(b->toolTip()) == label || b->accessibleName() == label;
+}
+
+} // namespace
+
+std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label)
+{
+    std::vector<QAbstractButton*> found;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && names(b, label))
+            found.push_back(b);
+    return found;
+}
+
+QAbstractButton* button(QWidget* root, const QString& label)
+{
+    for (QAbstractButton* b : buttons_named(root, label))
+        if (b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+QAbstractButton* button_under_caption(QWidget* root, const QString& caption)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisible() || plain(label->text()) != caption || !label->parentWidget())
+            continue;
+        // The group's buttons sit below its caption.
+        QAbstractButton* best = nullptr;
+        for (QAbstractButton* b : label->parentWidget()->findChildren<QAbstractButton*>())
+            if (b->isVisible() && (!best || b->x() < best->x()))
+                best = b;
+        if (best)
+            return best;
+    }
+    return nullptr;
+}
+
+bool choose_menu(QWidget* window, const QString& title, const QString& entry)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction* top : bar->actions()) {
+            if (plain(top->text()) != title || !top->menu())
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            QMenu* menu = top->menu();
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000))
+                return false;
+            for (QAction* item : menu->actions()) {
+                if (plain(item->text()) != entry || !item->isEnabled())
+                    continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                QCoreApplication::processEvents();
+                return true;
+            }
+            menu->close();
+        }
+    }
+    return false;
+}
+
+void click(QWidget* widget, Qt::MouseButton button)
+{
+    click_at(widget, widget->rect().center(), button);
+}
+
+void click_at(QWidget* widget, QPoint local, Qt::MouseButton button)
+{
+    QTest::mouseClick(widget, button, {}, local);
+    QCoreApplication::processEvents();
+}
+
+bool type_into(QWidget* root, const QString& placeholder, const QString& text)
+{
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->placeholderText() != placeholder)
+            continue;
+        click(edit);
+        edit->setFocus(Qt::MouseFocusReason);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : edit;
+        // Whatever the field held is replaced, as a user selects it first.
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, text);
+        return true;
+    }
+    return false;
+}
+
+void key(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Enters at `window_point`; `release_at` may pick another point (in the
+// receiver's coordinates) once the receiver has seen the drag.
+bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
+                const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at)
+{
+    QWidget* target = window->childAt(window_point);
+    if (!target)
+        target = window;
+    // Qt hands the drop to the nearest ancestor that accepts drops.
+    QWidget* receiver = target;
+    while (receiver && !receiver->acceptDrops())
+        receiver = receiver->parentWidget();
+    if (!receiver)
+        return false;
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QPoint at = receiver->mapFrom(window, window_point);
+    QDragEnterEvent enter(at, actions, &mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QCoreApplication::processEvents();
+    if (release_at) {
+        const std::optional<QPoint> moved = release_at(receiver);
+        if (!moved)
+            return false;
+        at = *moved;
+    }
+    QDragMoveEvent move(at, actions, &mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &move);
+    QDropEvent drop(QPointF(at), actions, &mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &drop);
+    const bool accepted = drop.isAccepted();
+    QCoreApplication::processEvents();
+    return accepted;
+}
+
+} // namespace
+
+bool drop_files(QWidget* window, QPoint window_point, const QStringList& files)
+{
+    return drag_files(window, window_point, files, {});
+}
+
+bool drop_files_on_label(QWidget* window, QPoint window_point, const QString& label, const QStringList& files)
+{
+    return drag_files(window, window_point, files, [&](QWidget* receiver) -> std::optional<QPoint> {
+        for (QWidget* l : receiver->findChildren<QWidget*>()) {
+            auto* text = qobject_cast<QLabel*>(l);
+            if (l->isVisible() && ((text && plain(text->text()) == label) || l->accessibleName() == label))
+                return l->mapTo(receiver, l->rect().center());
+        }
+        return std::nullopt;
+    });
+}
+
+void drag_on_view(GlobalStageCanvas* view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* port = view->viewport();
+    QTest::mouseMove(port, from);
+    QTest::mousePress(port, Qt::LeftButton, modifiers, from);
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint p = from + (to - from) * i / 8;
+        QMouseEvent move(QEvent::MouseMove, p, port->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(port, &move);
+    }
+    QTest::mouseRelease(port, Qt::LeftButton, modifiers, to);
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// The visible row of an item view on screen whose text contains `text`.
+std::optional<std::pair<QAbstractItemView*, QPoint>> row_on_screen(QWidget* root, const QString& text, int role)
+{
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model())
+            continue;
+        QAbstractItemModel* model = view->model();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex index = model->index(r, 0, view->rootIndex());
+            bool shown = index.data(role).toString().contains(text);
+            // Rows drawn by a widget of their own show their text in its labels.
+            if (QWidget* row = role == Qt::DisplayRole ? view->indexWidget(index) : nullptr)
+                for (QLabel* l : row->findChildren<QLabel*>())
+                    shown = shown || plain(l->text()) == text;
+            if (!shown)
+                continue;
+            view->scrollTo(index);
+            return std::make_pair(view, view->visualRect(index).center());
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool click_row(QWidget* root, const QString& text, int role)
+{
+    auto row = row_on_screen(root, text, role);
+    if (!row)
+        return false;
+    QTest::mouseClick(row->first->viewport(), Qt::LeftButton, {}, row->second);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool double_click_list_row(QWidget* root, const QString& text)
+{
+    auto row = row_on_screen(root, text, Qt::DisplayRole);
+    if (!row)
+        return false;
+    QTest::mouseClick(row->first->viewport(), Qt::LeftButton, {}, row->second);
+    QTest::mouseDClick(row->first->viewport(), Qt::LeftButton, {}, row->second);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view)
+{
+    std::vector<CanvasObjectItem*> found;
+    if (QGraphicsScene* scene = view ? view->scene() : nullptr)
+        for (QGraphicsItem* item : scene->items())
+            if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && !c->is_background() && !c->object_id().isEmpty())
+                found.push_back(c);
+    return found;
+}
+
+CanvasObjectItem* find_object(GlobalStageCanvas* view, const QString& object_id)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (c->object_id() == object_id)
+            return c;
+    return nullptr;
+}
+
+QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item)
+{
+    return view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+}
+
+bool wait_for(const std::function<bool()>& condition, int timeout_ms)
+{
+    return QTest::qWaitFor(condition, timeout_ms);
+}
+
+CaseFile::CaseFile(QString p) : path(std::move(p)), connection(QUuid::createUuid().toString()) {}
+CaseFile::~CaseFile() = default;
+
+std::vector<QVariantMap> CaseFile::rows(const QString& sql) const
+{
+    std::vector<QVariantMap> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QVariantMap row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: row[name] = static_cast<qlonglong>(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, c); break;
+                case SQLITE_NULL: row[name] = QVariant(); break;
+                default:
+                    row[name] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+                }
+            }
+            out.push_back(row);
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<QVariantMap> CaseFile::objects(const QString& where) const
+{
+    return rows(QStringLiteral("SELECT * FROM canvas_objects WHERE %1 ORDER BY object_id").arg(where));
+}
+
+std::optional<QVariantMap> CaseFile::object(const QString& object_id) const
+{
+    QString quoted = object_id;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    auto found = objects(QStringLiteral("object_id = '%1'").arg(quoted));
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+int CaseFile::count(const QString& table, const QString& where) const
+{
+    auto r = rows(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(table, where));
+    return r.empty() ? -1 : r.front().value(QStringLiteral("n")).toInt();
+}
+
+QString write_pdf(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i)
+            writer.newPage();
+        painter.fillRect(QRectF(60, 60, 300, 80), QColor(40, 40, 40));
+        painter.drawText(QPointF(72, 200), QStringLiteral("Exhibit page %1").arg(i + 1));
+    }
+    painter.end();
+    return path;
+}
+
+QString write_png(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QPainter p(&image);
+    p.fillRect(QRect(width / 4, height / 4, width / 2, height / 2), Qt::white);
+    p.end();
+    image.save(path, "PNG");
+    return path;
+}
+
+} // namespace user

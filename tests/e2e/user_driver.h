@@ -1,0 +1,90 @@
+#pragma once
+
+// Drives the real main window only through what a user touches: visible
+// buttons, keys to the focused widget, file drops on the widget under a
+// point, mouse gestures on the canvas. Reads the case file through its own
+// SQLite connection, never through the program's.
+
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QGraphicsItem;
+class QWidget;
+class CanvasObjectItem;
+class GlobalStageCanvas;
+
+namespace user {
+
+// The visible, enabled button whose text, tooltip or accessible name is
+// `label` (mnemonic ampersands and menu arrows ignored). Null when none.
+QAbstractButton* button(QWidget* root, const QString& label);
+// The visible button standing under the group caption `caption` (the tool
+// menu shows one caption over each group).
+QAbstractButton* button_under_caption(QWidget* root, const QString& caption);
+// Every visible button labelled `label`, enabled or not.
+std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label);
+
+// Opens the menu `title` of the window's visible menu bar and clicks `entry`.
+bool choose_menu(QWidget* window, const QString& title, const QString& entry);
+
+void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
+void click_at(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton);
+// Clicks the line edit showing `placeholder`, then types into whatever has focus.
+bool type_into(QWidget* root, const QString& placeholder, const QString& text);
+// A key to the focused widget (the window itself when nothing has focus).
+void key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Drags files from outside and drops them at `window_point` on whatever
+// widget lies there. True when that widget accepted the drop.
+bool drop_files(QWidget* window, QPoint window_point, const QStringList& files);
+// As drop_files, but the drag enters at `window_point` and is released over
+// the visible label reading `label` (a target that appears once a drag
+// enters, such as a choice band).
+bool drop_files_on_label(QWidget* window, QPoint window_point, const QString& label, const QStringList& files);
+// A press, a few moves and a release on the canvas viewport, in view pixels.
+void drag_on_view(GlobalStageCanvas* view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Clicks the row of an item view on screen whose text contains `text`.
+bool click_row(QWidget* root, const QString& text, int role = Qt::DisplayRole);
+// Double-clicks the row of a list on screen whose text contains `text`.
+bool double_click_list_row(QWidget* root, const QString& text);
+
+// The canvas objects of the current scene (the stage background excluded).
+std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view);
+CanvasObjectItem* find_object(GlobalStageCanvas* view, const QString& object_id);
+QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item);
+
+bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
+
+// A second connection to a case file.
+class CaseFile
+{
+public:
+    explicit CaseFile(QString path);
+    ~CaseFile();
+    CaseFile(const CaseFile&) = delete;
+    CaseFile& operator=(const CaseFile&) = delete;
+
+    // Rows of canvas_objects matching `where` (an SQL condition over fixed
+    // column names, written by the test itself).
+    std::vector<QVariantMap> objects(const QString& where = QStringLiteral("1")) const;
+    std::optional<QVariantMap> object(const QString& object_id) const;
+    int count(const QString& table, const QString& where = QStringLiteral("1")) const;
+    std::vector<QVariantMap> rows(const QString& sql) const;
+
+private:
+    QString path;
+    QString connection;
+};
+
+QString write_pdf(const QString& path, int pages);
+QString write_png(const QString& path, int width, int height);
+
+} // namespace user
