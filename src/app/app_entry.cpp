@@ -1,4 +1,5 @@
 #include "app/app_entry.h"
+#include "core/services/import/picture_check.h"
 
 #include "app/app_main_window.h"
 #include "app/uipi_dnd.h"
@@ -105,6 +106,8 @@ int run_application(int argc, char** argv)
     if (!existing)
         owned = std::make_unique<QApplication>(qt_argc, qt_argv);
     QApplication& app = existing ? *existing : *owned;
+    // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
+    picture_check::apply_allocation_limit();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     qh::install_translators(&app);
 
