@@ -1,4 +1,5 @@
 #include "app/app_entry.h"
+#include "core/services/import/picture_check.h"
 
 #include "app/app_main_window.h"
 #include "app/uipi_dnd.h"
@@ -93,6 +94,8 @@ void prepare_process_environment()
 
 void prepare_application(QApplication& app)
 {
+    // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
+    picture_check::apply_allocation_limit();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     qh::install_translators(&app);
 }

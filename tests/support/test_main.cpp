@@ -14,6 +14,9 @@ QString& test_home_dir_ref();
 
 int main(int argc, char** argv)
 {
+    // Tests set their own environment: a developer's debug switch would change
+    // what the logging tests see.
+    qunsetenv("QUILLHARBOR_DEBUG");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir private_home;

@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv)
 {
+    qunsetenv("QUILLHARBOR_DEBUG"); // tests set their own environment
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

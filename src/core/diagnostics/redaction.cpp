@@ -7,17 +7,19 @@ namespace {
 const QRegularExpression& embedded_path()
 {
     // A start form (long/device path, drive path, network path, root slash),
-    // directory parts that may hold spaces, then a last part without blanks.
+    // directory parts that may hold spaces, then a last part that holds blanks
+    // only when it ends in an extension.
     static const QRegularExpression re(QStringLiteral(
         R"((?:\\\\[?.]\\[A-Za-z]:[\\/]|[A-Za-z]:[\\/]|\\\\|/))"
         R"((?:[^\\/'"<>|\r\n]*[\\/])*)"
-        R"([^\s'"<>|:\\/]*)"));
+        // A last part with an extension may hold spaces ("board minutes.pdf").
+        R"((?:[^\\/'"<>|:\r\n]*\.[A-Za-z0-9]{1,8}(?![A-Za-z0-9])|[^\s'"<>|:\\/]*))"));
     return re;
 }
 
 } // namespace
 
-QString redact_path(const QString& path)
+QString debug_name(const QString& path)
 {
     QString stripped = path;
     while (!stripped.isEmpty() && (stripped.endsWith(QLatin1Char('/')) || stripped.endsWith(QLatin1Char('\\'))))
@@ -31,6 +33,18 @@ QString redact_path(const QString& path)
     }
     const QString last = stripped.mid(cut + 1);
     return last.isEmpty() ? stripped : last;
+}
+
+QString redact_path(const QString& path)
+{
+    const QString name = debug_name(path);
+    if (name.isEmpty())
+        return name;
+    // The file type helps a diagnosis and names nobody.
+    static const QRegularExpression type(QStringLiteral(R"(\.[A-Za-z0-9]{1,8}$)"));
+    const QRegularExpressionMatch m = type.match(name);
+    const QString suffix = m.hasMatch() && m.capturedStart() > 0 ? m.captured().toLower() : QString();
+    return QStringLiteral("<name>") + suffix;
 }
 
 QString redact_path(const QVariant& value)

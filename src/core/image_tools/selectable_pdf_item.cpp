@@ -184,12 +184,12 @@ bool SelectablePDFItem::refresh_from_manager()
     const bool show_own = container() ? container()->annotations_visible() : true;
     const QByteArray png = manager()->get_page_as_image(_page, double(_dpi), pdf_book_id(), _file_path, show_own);
     if (png.isEmpty()) {
-        logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(base_name(_file_path)).arg(_page));
+        logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
         return false;
     }
     QImage image;
     if (!image.loadFromData(png, "PNG") || image.isNull()) {
-        logger.warning(QStringLiteral("PDF render of %1 page %2 could not be decoded").arg(base_name(_file_path)).arg(_page));
+        logger.warning(QStringLiteral("PDF render of %1 page %2 could not be decoded").arg(redact_path(_file_path)).arg(_page));
         return false;
     }
     set_pixmap(image);

@@ -144,7 +144,7 @@ bool ProjectLoader::_open_db(const QString& path)
         return false;
     }
     logger.info(QStringLiteral("Opened a project"));
-    logger.debug(QStringLiteral("Opened project %1").arg(redact_path(path)));
+    logger.debug(QStringLiteral("Opened project %1").arg(debug_name(path)));
     return true;
 }
 

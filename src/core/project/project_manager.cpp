@@ -166,7 +166,7 @@ bool ProjectManager::_is_untouched(const QString& project_path)
         return true;
     } catch (const StorageError& e) {
         // A canvas that cannot be inspected may hold someone's work.
-        logger.debug(QStringLiteral("Could not inspect %1: %2").arg(redact_path(project_path), redact_text(e.message())));
+        logger.debug(QStringLiteral("Could not inspect %1: %2").arg(debug_name(project_path), redact_text(e.message())));
         return false;
     }
 }

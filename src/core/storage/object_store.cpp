@@ -23,7 +23,8 @@ const QStringList& ObjectStore::PLACEMENT_COLUMNS()
 
 bool ObjectStore::update_object(const QString& object_id, const QVariantMap& values)
 {
-    if (!_db._require_project())
+    // A read-only case is shown as stored: the items' write-backs are dropped.
+    if (!_db._require_project() || _db.is_read_only())
         return false;
     const auto kept = keep_allowed(values, OBJECT_COLUMNS());
     if (kept.isEmpty())

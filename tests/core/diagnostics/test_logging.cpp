@@ -15,36 +15,43 @@ void capture(const QByteArray& line) { captured << line; }
 
 } // namespace
 
-TEST(Redaction, PathsBecomeBaseNames)
+// Case folders and documents carry the matter's and people's names: a log
+// line keeps only the file type; debug lines may name the file.
+TEST(Redaction, PathsLoseTheirNames)
 {
     const Case cases[] = {
-        {R"(C:\Cases\Exhibits\doc.pdf)", "doc.pdf"},
-        {R"(C:\a\b\)", "b"},
-        {"file.txt", "file.txt"},
-        {R"(C:\)", "C:"},
+        {R"(C:\Cases\Exhibits\doc.pdf)", "<name>.pdf"},
+        {R"(C:\a\b\)", "<name>"},
+        {"file.txt", "<name>.txt"},
+        {R"(C:\)", "<name>"},
         {"/", ""},
         {"", ""},
-        {"/home/ana/Cases/Doe v Roe/doc.pdf", "doc.pdf"},
+        {"/home/ana/Cases/Doe v Roe/medical records.PDF", "<name>.pdf"},
+        {"/home/ana/Cases/Roe v Acme Holdings/Roe v Acme Holdings.qhproj", "<name>.qhproj"},
+        {"/home/ana/.hidden", "<name>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(redact_path(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
     EXPECT_EQ(redact_path(QVariant()), QString::fromLatin1(REDACTED_NONE));
+    EXPECT_EQ(debug_name("/home/ana/Cases/Doe v Roe/doc.pdf"), QStringLiteral("doc.pdf"));
+    EXPECT_EQ(debug_name(R"(C:\a\b\)"), QStringLiteral("b"));
 }
 
 TEST(Redaction, EmbeddedPathsInText)
 {
     const Case cases[] = {
         {R"([WinError 3] The system cannot find the path specified: 'C:\Users\ana\Cases\Doe v Roe\Exhibits')",
-         "[WinError 3] The system cannot find the path specified: 'Exhibits'"},
-        {"failed to open /home/ana/Cases/Doe v Roe/doc.pdf now", "failed to open doc.pdf now"},
-        {"and/or", "andor"},
+         "[WinError 3] The system cannot find the path specified: '<name>'"},
+        {"failed to open /home/ana/Cases/Doe v Roe/doc.pdf now", "failed to open <name>.pdf now"},
+        {"and/or", "and<name>"},
         {"x / y", "x  y"},
-        {"and/or 12/05/2024 see a/b", "andb"},
-        {R"(\\server\share\f.txt)", "f.txt"},
-        {R"(\\?\C:\very\long\f.txt)", "f.txt"},
-        {"C:/Users/ana/", "ana"},
+        {"and/or 12/05/2024 see a/b", "and<name>"},
+        {R"(\\server\share\f.txt)", "<name>.txt"},
+        {R"(\\?\C:\very\long\f.txt)", "<name>.txt"},
+        {"C:/Users/ana/", "<name>"},
         {"no paths here", "no paths here"},
-        {"two: \"/a/b/one.pdf\" and \"/c/two.pdf\"", "two: \"one.pdf\" and \"two.pdf\""},
+        {"File not found: /tmp/Acme Merger Files/board minutes.pdf", "File not found: <name>.pdf"},
+        {"two: \"/a/b/one.pdf\" and \"/c/two.pdf\"", "two: \"<name>.pdf\" and \"<name>.pdf\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(redact_text(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;

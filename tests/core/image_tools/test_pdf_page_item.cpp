@@ -233,7 +233,7 @@ void capture(const QByteArray& line) { captured() += line; }
 
 } // namespace
 
-TEST_F(PdfPageItem, RenderFailuresNameTheFileByItsBaseNameOnly)
+TEST_F(PdfPageItem, RenderFailuresNameNoFile)
 {
     captured().clear();
     set_log_sink_for_tests(&capture);
@@ -243,8 +243,9 @@ TEST_F(PdfPageItem, RenderFailuresNameTheFileByItsBaseNameOnly)
     missing->set_pdf_info(path, 3);
     set_log_sink_for_tests(nullptr);
     const QString log = QString::fromUtf8(captured());
-    EXPECT_TRUE(log.contains("PDF render returned no image for sealed_exhibit.pdf page 3")) << log.toStdString();
+    EXPECT_TRUE(log.contains("PDF render returned no image for <name>.pdf page 3")) << log.toStdString();
     EXPECT_FALSE(log.contains("private_folder")) << log.toStdString();
+    EXPECT_FALSE(log.contains("sealed")) << log.toStdString();
     EXPECT_TRUE(missing->is_dormant());
 }
 

@@ -1,6 +1,7 @@
 #include "case_fixture.h"
 
 #include "core/presentation/global_state_store.h"
+#include "core/storage/sqlite_connection.h"
 
 #include <QFile>
 
@@ -146,8 +147,19 @@ TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)
     EXPECT_EQ(rt.presentation->slides().size(), 1);
     EXPECT_EQ(rt.presentation->slides().first()->id, "slide_one");
 
+    // Another program's database named like a case: refused with its reason.
+    const QString foreign = QDir(rt.cases.path()).filePath("places.qhproj");
+    {
+        SqliteConnection other;
+        other.open(foreign, SqliteConnection::Mode::ReadWriteCreate);
+        other.exec("CREATE TABLE moz_places (id INTEGER PRIMARY KEY)");
+    }
+    EXPECT_FALSE(rt.switch_to(foreign));
+    EXPECT_EQ(rt.loader.open_error(), QStringLiteral("not_a_case"));
+
     // A missing file: nothing opens and no marker is left behind.
     EXPECT_FALSE(rt.switch_to(QDir(rt.cases.path()).filePath("missing.qhproj")));
+    EXPECT_EQ(rt.loader.open_error(), QStringLiteral("not_found"));
     EXPECT_TRUE(rt.live_objects().empty());
     EXPECT_TRUE(rt.presentation->slides().isEmpty());
     EXPECT_FALSE(session_state::read_session(rt.state.path()).has_value());

@@ -1,3 +1,5 @@
+#include "core/diagnostics/logger.h"
+#include "core/storage/exhibit_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/project_database.h"
 #include "core/storage/sqlite_connection.h"
@@ -226,4 +228,30 @@ TEST(ProjectDatabaseThreads, ConnectionsStayOnTheirThreadWhileWorkersReadTheirOw
     worker.join();
     EXPECT_EQ(wrong_thread_code, QStringLiteral("wrong_thread"));
     EXPECT_EQ(worker_rows, 1);
+}
+
+namespace {
+QByteArrayList log_lines;
+void keep_line(const QByteArray& line) { log_lines << line; }
+} // namespace
+
+// Case and document names are the matter's and the people's: the default log
+// carries neither.
+TEST(ProjectDatabase, DefaultLogNamesNoCaseOrDocument)
+{
+    StorageFixture f;
+    const QString source = f.path("medical records.pdf");
+    QFile pdf(source);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    log_lines.clear();
+    set_log_sink_for_tests(keep_line);
+    f.open_case("Roe v Acme Holdings");
+    f.db().exhibits().import_exhibit(source);
+    set_log_sink_for_tests(nullptr);
+    ASSERT_FALSE(log_lines.isEmpty());
+    for (const QByteArray& line : std::as_const(log_lines))
+        for (const char* word : {"Roe", "Acme", "medical", "records"})
+            EXPECT_FALSE(line.contains(word)) << line.constData();
 }

@@ -49,4 +49,28 @@ QString resolve_segment_path(const QString& video_folder, const QString& filenam
     return resolved;
 }
 
+QString resolve_segment_path(const QString& video_folder, const QString& filename, const CanonicalPath& canonical)
+{
+    const QString resolved = resolve_segment_path(video_folder, filename);
+    if (!canonical || video_folder.isEmpty())
+        return resolved;
+    const QString folder = canonical(QDir::cleanPath(QDir::fromNativeSeparators(video_folder)));
+    if (folder.isEmpty())
+        return resolved; // no folder on disk: nothing can lead out of it
+    // The name itself, else its deepest existing folder, in real terms.
+    QString probe = resolved;
+    QString real = canonical(probe);
+    while (real.isEmpty()) {
+        const int slash = probe.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        probe.truncate(slash);
+        real = canonical(probe);
+    }
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (real.isEmpty() || !(real.startsWith(prefix) || real == folder))
+        refuse("segment_path_outside", filename, "a link leads out of the video folder");
+    return resolved;
+}
+
 } // namespace qh::transcript

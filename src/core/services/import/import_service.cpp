@@ -1,4 +1,6 @@
 #include "core/services/import/import_service.h"
+#include "core/services/import/picture_check.h"
+#include "core/services/pdf/pdf_document.h"
 
 #include "core/canvas/hierarchy.h"
 #include "core/case/case_layout.h"
@@ -78,6 +80,15 @@ QSizeF full_size(const CanvasObjectItem* item)
 {
     const QRectF full = item->get_full_item_rect();
     return full.isEmpty() ? item->bounding_rect().size() : full.size();
+}
+
+// A password-protected PDF cannot be opened at all: said as such.
+QString pdf_failure_notice(const QString& file, const QString& name)
+{
+    if (PdfDocument::is_password_protected(file))
+        return qh::tr("{name} is password-protected: remove the password to place its pages",
+                      {{QStringLiteral("name"), name}});
+    return qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), name}});
 }
 
 QString extension_of(const QString& path)
@@ -409,7 +420,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         if (pixmap.isNull()) {
             if (!_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
-            notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), name}}), int(SnackbarEventType::ERROR));
+            notice(pdf_failure_notice(file, name), int(SnackbarEventType::ERROR));
             return nullptr;
         }
         item = new SelectablePDFItem(pixmap.toImage());
@@ -489,8 +500,7 @@ bool ImportService::import_document(const QString& path, const QString& file, in
     const QPixmap trial = loader()->render_pdf_page(normal, page);
     if (trial.isNull() || !_canvas) {
         logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
-        notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), base_name(normal)}}),
-               int(SnackbarEventType::ERROR));
+        notice(pdf_failure_notice(normal, base_name(normal)), int(SnackbarEventType::ERROR));
         return false;
     }
     MatrixSlideObjects& m = _open_fresh_slide();
@@ -529,7 +539,22 @@ bool ImportService::import_picture(const QString& path, const QString& file)
     ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
     const QPixmap pixmap = media->import_from_path(path);
     if (pixmap.isNull()) {
-        _report_unsupported(file);
+        // A picture that fails is named for what is wrong, not as an unknown type.
+        const QString ext = extension_of(file);
+        switch (picture_check::problem_of(file)) {
+        case picture_check::Problem::TooLarge:
+            notice(qh::tr("The {ext} picture is too large: over 40 megapixels", {{QStringLiteral("ext"), ext}}),
+                   int(SnackbarEventType::ERROR));
+            break;
+        case picture_check::Problem::Unreadable:
+        case picture_check::Problem::None: // decodes here yet failed to load
+            notice(qh::tr("The {ext} picture could not be read", {{QStringLiteral("ext"), ext}}),
+                   int(SnackbarEventType::ERROR));
+            break;
+        case picture_check::Problem::NotAPicture:
+            _report_unsupported(file);
+            break;
+        }
         return false;
     }
     if (!_canvas) {

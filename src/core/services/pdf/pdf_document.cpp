@@ -53,6 +53,14 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path)
     return std::shared_ptr<PdfDocument>(new PdfDocument(path, std::move(doc)));
 }
 
+bool PdfDocument::is_password_protected(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QPdfDocument doc;
+    return doc.load(path) == QPdfDocument::Error::IncorrectPassword;
+}
+
 int PdfDocument::page_count() const
 {
     return _doc ? _doc->pageCount() : 0;

@@ -24,6 +24,9 @@ public:
     // A new document, or null when the path is not an existing file or Qt Pdf
     // loads no page from it (logged with the base name and the status).
     static std::shared_ptr<PdfDocument> open(const QString& path);
+    // Whether the file opens only with a password (an encrypted PDF that
+    // has a user password).
+    static bool is_password_protected(const QString& path);
 
     const QString& path() const { return _path; }
     int page_count() const;

@@ -6,6 +6,10 @@
 #include "fixture_files.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -216,4 +220,45 @@ TEST(LoadFile, FeedsTimelineAndIndexAcrossSegments)
     EXPECT_EQ(index.line_at(ms), (LineKey{2, 1}));
     // The last line plays to the media end.
     EXPECT_EQ(index.designation_ms(2, 1, 2, 9), std::make_pair(qint64(601250), qint64(1200500)));
+}
+
+// A subfolder of the video folder that is a link to elsewhere passes every
+// lexical check; the real locations decide.
+TEST(SegmentPath, LinksLeadingOutOfTheVideoFolderAreRefused)
+{
+    QTemporaryDir tmp;
+    const QString video = tmp.filePath("video");
+    ASSERT_TRUE(QDir().mkpath(video + "/inner"));
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath("outside")));
+    QFile(video + "/inner/a.mpg").open(QIODevice::WriteOnly);
+    QFile(tmp.filePath("outside/secret.mpg")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(tmp.filePath("outside"), video + "/link"));
+    ASSERT_TRUE(QFile::link(video + "/inner", video + "/self"));
+    ASSERT_TRUE(QFile::link(video, tmp.filePath("video_alias")));
+    const CanonicalPath on_disk = [](const QString& p) { return QFileInfo(p).canonicalFilePath(); };
+
+    const struct { QString folder; const char* name; bool allowed; } cases[] = {
+        {video, "inner/a.mpg", true},
+        {video, "new.mpg", true},             // not there yet
+        {video, "self/a.mpg", true},          // a link that stays inside
+        {tmp.filePath("video_alias"), "inner/a.mpg", true},
+        {video, "link/secret.mpg", false},
+        {video, "link/new.mpg", false},       // not there, but its folder is elsewhere
+        {video, "link", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_THROW(resolve_segment_path(c.folder, QString::fromLatin1(c.name))) << "lexically fine";
+        if (c.allowed) {
+            EXPECT_EQ(resolve_segment_path(c.folder, QString::fromLatin1(c.name), on_disk),
+                      c.folder + "/" + QString::fromLatin1(c.name));
+            continue;
+        }
+        try {
+            resolve_segment_path(c.folder, QString::fromLatin1(c.name), on_disk);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const SegmentPathError& e) {
+            EXPECT_EQ(e.code(), QStringLiteral("segment_path_outside"));
+        }
+    }
 }

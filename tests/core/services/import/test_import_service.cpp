@@ -7,6 +7,7 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/modes/stage_mode.h"
 #include "core/services/canvas/canvas_object_factory.h"
+#include "core/services/import/picture_check.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/selection/selection_manager.h"
 #include "core/storage/exhibit_store.h"
@@ -16,7 +17,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -25,6 +28,38 @@
 using namespace import_files;
 
 namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char ch : bytes) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A PNG whose header claims the given size: readers learn the size from it.
+QByteArray png_header(quint32 width, quint32 height)
+{
+    auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+    };
+    const QByteArray ihdr = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    const QByteArray idat("\x78\x9c\x03\x00\x00\x00\x00\x01", 8); // an empty zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
+}
+
+QString copy_fixture(const QString& name, const QString& to)
+{
+    QFile::copy(QStringLiteral(QH_IMPORT_FIXTURES "/") + name, to);
+    return to;
+}
 
 class ImportServiceTest : public ::testing::Test
 {
@@ -269,8 +304,11 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
     } cases[] = {
         {write_bytes(desk("voice.mp3"), "ID3"), "Error: Unsupported file type: .mp3"},
         {write_bytes(desk("README"), "plain"), "Error: Unsupported file type: ?"},
-        {write_bytes(desk("broken.png"), "\x89PNG not really"), "Error: Unsupported file type: .png"},
-        {desk("gone.png"), "Error: Unsupported file type: .png"},
+        {write_bytes(desk("broken.png"), "\x89PNG not really"), "Error: The .png picture could not be read"},
+        {desk("gone.png"), "Error: The .png picture could not be read"},
+        {write_bytes(desk("huge photo.png"), png_header(9000, 5000)), "Error: The .png picture is too large: over 40 megapixels"},
+        {copy_fixture("password_protected.pdf", desk("sealed.pdf")),
+         "Error: sealed.pdf is password-protected: remove the password to place its pages"},
         {write_bytes(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},
         {desk("missing.pdf"), "Error: Failed to load PDF: missing.pdf"},
         {write_pdf(desk("short.pdf")) + "#page=9", "Error: Failed to load PDF: short.pdf"},
@@ -467,3 +505,24 @@ TEST(ImportServiceRules, TranscriptRefusalsAndPictureFits)
 }
 
 } // namespace
+
+// Qt's own decoder bound (128 MB) refused photos of about 33 MP and more,
+// under the program's 40 MP cap; start-up raises it to fit the cap.
+TEST(PictureLimits, PhotosUpToTheCapDecode)
+{
+    QTemporaryDir dir;
+    const QString photo = dir.filePath("photo.png");
+    {
+        QImage image(7000, 5000, QImage::Format_ARGB32); // 35 MP
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(photo, "PNG", 100));
+    }
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(128);
+    EXPECT_TRUE(QImageReader(photo).read().isNull()) << "Qt's default bound refuses it";
+    picture_check::apply_allocation_limit();
+    EXPECT_GE(qint64(QImageReader::allocationLimit()) << 20, CanvasObjectFactory::MAX_IMAGE_PIXELS * 8);
+    EXPECT_FALSE(QImageReader(photo).read().isNull());
+    EXPECT_EQ(picture_check::problem_of(photo), picture_check::Problem::None);
+    QImageReader::setAllocationLimit(before);
+}

@@ -111,7 +111,7 @@ TEST_F(DocumentHolders, ZeroCapMissingFilesAndOpenerFailures)
     });
     EXPECT_EQ(throwing.acquire(_dir.filePath("hidden folder/x.pdf")).document(), nullptr);
     EXPECT_EQ(throwing.refcount(_dir.filePath("hidden folder/x.pdf")), 0);
-    EXPECT_TRUE(log.joined().contains("DocumentStore: could not open x.pdf")) << log.joined().constData();
+    EXPECT_TRUE(log.joined().contains("DocumentStore: could not open <name>.pdf")) << log.joined().constData();
     EXPECT_FALSE(log.joined().contains("hidden folder"));
 }
 

@@ -117,7 +117,7 @@ TEST_F(PdfDocumentTest, LateHeaderOpensWhereQtPdfAcceptsIt)
     EXPECT_FALSE(doc->render_page_qimage(0, 72).isNull());
 }
 
-TEST_F(PdfDocumentTest, BadFilesGiveNullAndLogBaseNamesOnly)
+TEST_F(PdfDocumentTest, BadFilesGiveNullAndLogNoNames)
 {
     LogCapture log;
     const QString secret = path("Smith v Jones matter/exhibits");
@@ -131,7 +131,8 @@ TEST_F(PdfDocumentTest, BadFilesGiveNullAndLogBaseNamesOnly)
     EXPECT_FALSE(open_pdf(QString()));
     EXPECT_FALSE(open_pdf(_dir.path()));
     const QByteArray all = log.joined();
-    EXPECT_TRUE(all.contains("broken.pdf")) << all.constData();
+    EXPECT_TRUE(all.contains("<name>.pdf")) << all.constData();
+    EXPECT_FALSE(all.contains("broken")) << all.constData();
     EXPECT_FALSE(all.contains("Smith v Jones")) << all.constData();
     EXPECT_FALSE(all.contains(_dir.path().toUtf8())) << all.constData();
 }

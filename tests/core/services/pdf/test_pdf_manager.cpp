@@ -127,7 +127,8 @@ TEST_F(PdfManagerTest, NamedDocumentIsNeverReplacedByTheCurrentOne)
     EXPECT_TRUE(_manager.get_page_as_image(0, 72, {}, hidden).isNull());
     EXPECT_TRUE(_manager.get_page_as_image(0, 72, "pdf_book_abcdefabcdef").isNull());
     const QByteArray lines = log.joined();
-    EXPECT_TRUE(lines.contains("absent.pdf")) << lines.constData();
+    EXPECT_TRUE(lines.contains("<name>.pdf")) << lines.constData();
+    EXPECT_FALSE(lines.contains("absent")) << lines.constData();
     EXPECT_FALSE(lines.contains("Doe Family Trust")) << lines.constData();
     // Naming nothing renders the current document.
     EXPECT_EQ(decode(_manager.get_page_as_image(1, 72)).size(), QSize(612, 792));
@@ -247,7 +248,7 @@ TEST_F(PdfManagerTest, SearchMergesOcrHitsIntoDocumentHits)
     EXPECT_EQ(_service.search_text("needle"), own);
 }
 
-TEST_F(PdfManagerTest, LoaderErrorsReachTheLogWithBaseNamesOnly)
+TEST_F(PdfManagerTest, LoaderErrorsReachTheLogWithoutNames)
 {
     LogCapture log;
     QSignalSpy errors(&_loader, &FileLoader::loading_error);
@@ -256,6 +257,7 @@ TEST_F(PdfManagerTest, LoaderErrorsReachTheLogWithBaseNamesOnly)
     // The signal keeps the path as given; the log line does not.
     EXPECT_TRUE(errors.at(0).at(0).toString().contains("Acme Merger Files"));
     const QByteArray lines = log.joined();
-    EXPECT_TRUE(lines.contains("PDFManager loading error: File not found: board minutes.pdf")) << lines.constData();
+    EXPECT_TRUE(lines.contains("PDFManager loading error: File not found: <name>.pdf")) << lines.constData();
+    EXPECT_FALSE(lines.contains("minutes")) << lines.constData();
     EXPECT_FALSE(lines.contains("Acme Merger Files")) << lines.constData();
 }
