@@ -666,7 +666,10 @@ void AppMainWindow::show_start_screen()
 
 void AppMainWindow::show_startup_tab()
 {
-    // One stage without tabs: the Startup tab is the start screen itself.
+    // One stage without tabs: the Startup tab is the start screen itself,
+    // shown from its first page.
+    if (dashboard)
+        dashboard->show_first_page();
     show_start_screen();
 }
 

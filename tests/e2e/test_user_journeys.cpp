@@ -79,17 +79,12 @@ bool create_case(QWidget* window, const QString& name)
     return wait_for([&] { return static_cast<AppMainWindow*>(window)->is_canvas_surface_visible(); });
 }
 
-// The top bar's Start Screen entry, then the start screen's own way back to
-// its first page (the page last used stays up otherwise).
+// The top bar's Start Screen entry: the start screen on its first page.
 bool go_to_start_screen(AppMainWindow* window)
 {
     if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
         return false;
-    if (!wait_for([&] { return !window->is_canvas_surface_visible(); }))
-        return false;
-    if (QAbstractButton* back = button(window, QStringLiteral("Back / Cancel")))
-        click(back);
-    return true;
+    return wait_for([&] { return !window->is_canvas_surface_visible(); });
 }
 
 QPoint window_point_of_view_centre(QWidget* window, GlobalStageCanvas* view)

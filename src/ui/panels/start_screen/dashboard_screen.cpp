@@ -336,6 +336,11 @@ void DashboardScreen::_select(const QString& key)
     _stack->setCurrentIndex(page);
 }
 
+void DashboardScreen::show_first_page()
+{
+    _show_welcome();
+}
+
 void DashboardScreen::_show_welcome()
 {
     _clear_mark();
@@ -522,6 +527,8 @@ void DashboardScreen::_on_create_case(const QVariantMap& request)
     }
     QVariantMap open{{QStringLiteral("path"), project_path}, {QStringLiteral("case_name"), name}};
     const QStringList held = _new_case->take_pending_paths();
+    // The case exists now: the page must not offer its name for the next one.
+    _new_case->clear_case_fields();
     if (held.isEmpty()) {
         emit caseSelected(open);
         return;

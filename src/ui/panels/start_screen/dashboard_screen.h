@@ -112,6 +112,8 @@ public:
 
 public slots:
     // After every successful case switch, with the opened project file.
+    // The welcome page with the recent cases and the drop zone.
+    void show_first_page();
     void set_current_project(const QString& path);
     // A flag holder outside the screen (the case export manager).
     void set_case_busy(bool busy);

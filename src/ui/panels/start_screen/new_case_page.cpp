@@ -192,6 +192,14 @@ void NewCasePage::set_base_dir(const QString& folder)
     _refresh_preview();
 }
 
+void NewCasePage::clear_case_fields()
+{
+    for (QLineEdit* field : {_name, _number, _court})
+        field->clear();
+    _error->clear();
+    _error->hide();
+}
+
 void NewCasePage::_on_name_changed()
 {
     _create->setEnabled(!_name->text().trimmed().isEmpty());

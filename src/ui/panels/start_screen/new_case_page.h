@@ -39,6 +39,9 @@ public:
 
     // A refusal from the start screen, shown under the form until the name changes.
     void show_error(const QString& message);
+    // Empties the case's own fields once a case is made, so the page does not
+    // offer the last case's name again.
+    void clear_case_fields();
     QString error_text() const;
 
     QLineEdit* name_edit() const { return _name; }
