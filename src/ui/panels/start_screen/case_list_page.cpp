@@ -5,6 +5,7 @@
 #include "core/runtime/translation.h"
 #include "core/services/intake/intake.h"
 #include "ui/panels/start_screen/welcome_page.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
 #include "ui/widgets/start_screen/panel_header.h"
 #include "ui/widgets/start_screen/path_tools.h"
 #include "ui/widgets/start_screen/start_screen_builders.h"
@@ -46,7 +47,11 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
     auto* search_row = new QHBoxLayout();
     search_row->setSpacing(6);
     _search = styled_input(qh::tr("Search Cases..."), this);
-    _browse = new QPushButton(QStringLiteral("  ⊡"), this);
+    // The program's folder glyph: a symbol character needs a font that may
+    // not be installed.
+    _browse = new QPushButton(this);
+    _browse->setIcon(get_tool_icon(QStringLiteral("svg_icon_Load"), {}, {}, QStringLiteral("ICON_ONLY")));
+    _browse->setIconSize(QSize(18, 18));
     _browse->setFixedSize(34, 34);
     _browse->setCursor(Qt::PointingHandCursor);
     _browse->setToolTip(qh::tr("Browse for a .qhproj file"));
