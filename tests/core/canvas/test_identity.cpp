@@ -219,6 +219,9 @@ TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)
         ASSERT_TRUE(IDRegistry::update_node("box_1", {{"z_index", 3}}));
         EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 3) << "the write dropped the held row";
         EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 20);
+        // The held row is the stored row: writing it back reaches no database.
+        EXPECT_EQ(IDRegistry::store()->update_object("box_2", {{"z_index", 20}}).status, StoreWrite::Status::Unchanged);
+        EXPECT_EQ(store.get_object("box_2")->value("z_index").toInt(), 2);
     }
     EXPECT_EQ(IDRegistry::store(), &store);
     EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 2);

@@ -72,8 +72,18 @@ public:
         return it != held.constEnd() ? std::optional<QVariantMap>(*it) : inner->get_object(object_id);
     }
     QList<QVariantMap> get_all_objects() override { return inner->get_all_objects(); }
+    // A held row is the stored row, so the store's no-change rule can be
+    // answered here: rebuilt items write their rows back unchanged.
     StoreWrite update_object(const QString& object_id, const QVariantMap& columns) override
     {
+        if (const auto it = held.constFind(object_id); it != held.constEnd()) {
+            const QVariantMap kept = filter_columns(columns, OBJECT_WRITABLE_COLUMNS);
+            bool differs = kept.isEmpty();
+            for (auto c = kept.cbegin(); c != kept.cend() && !differs; ++c)
+                differs = !row_values_equal(it->value(c.key()), c.value());
+            if (!differs)
+                return {};
+        }
         drop(object_id);
         return inner->update_object(object_id, columns);
     }
