@@ -3,6 +3,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/thumbnail_generator.h"
 #include "core/storage/slide_store.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
@@ -190,9 +191,11 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     EXPECT_EQ(rig->manager->get_slide(a)->image_data, stored);
     EXPECT_FALSE(rig->service->thumbnail_generator->is_dirty());
     const QImage image = QImage::fromData(stored, "PNG");
-    EXPECT_EQ(image.size(), QSize(1920, 1080));
-    EXPECT_EQ(QColor(image.pixel(250, 125)), QColor(Qt::darkBlue)) << "the object is in the picture";
-    EXPECT_EQ(QColor(image.pixel(1500, 900)), QColor(Qt::white)) << "the page is white";
+    // Tile-sized: the whole canvas, scaled to fit the generator's tile.
+    EXPECT_EQ(image.size(), QSize(1920, 1080).scaled(ThumbnailGenerator::TILE_SIZE, Qt::KeepAspectRatio));
+    const double f = image.width() / 1920.0;
+    EXPECT_EQ(QColor(image.pixel(int(250 * f), int(125 * f))), QColor(Qt::darkBlue)) << "the object is in the picture";
+    EXPECT_EQ(QColor(image.pixel(int(1500 * f), int(900 * f))), QColor(Qt::white)) << "the page is white";
 
     // A zoom alone lets the timer run out without a new picture.
     rig->canvas->set_zoom(1.7);

@@ -4,7 +4,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -78,6 +81,34 @@ void PresentationSlideWidget::set_thumbnail(const QPixmap& picture)
     if (picture.isNull())
         return;
     thumbnail_label->setPixmap(picture.scaled(THUMB_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void PresentationSlideWidget::set_thumbnail_data(const QByteArray& png)
+{
+    if (png.isEmpty() || png == shown_png)
+        return;
+    if (window()->isVisible() && visibleRegion().isEmpty()) {
+        pending_png = png;
+        return;
+    }
+    decode_thumbnail(png);
+}
+
+void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
+{
+    pending_png.clear();
+    QPixmap picture;
+    if (!picture.loadFromData(png, "PNG"))
+        return;
+    shown_png = png;
+    set_thumbnail(picture);
+}
+
+void PresentationSlideWidget::paintEvent(QPaintEvent* event)
+{
+    if (!pending_png.isEmpty())
+        decode_thumbnail(std::exchange(pending_png, {}));
+    QFrame::paintEvent(event);
 }
 
 void PresentationSlideWidget::set_title(const QString& text)

@@ -203,10 +203,8 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
             const int at = int(row->slide_ids().indexOf(slide->id));
             if (at < 0)
                 continue;
-            QPixmap picture;
-            if (!slide->image_data.isEmpty() && picture.loadFromData(slide->image_data, "PNG"))
-                if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
-                    tile->set_thumbnail(picture);
+            if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
+                tile->set_thumbnail_data(slide->image_data);
             return;
         }
     }
@@ -230,8 +228,6 @@ bool UIPresentationTimeline::update_slide(const SlidePtr& slide)
 {
     if (!slide)
         return false;
-    QPixmap picture;
-    const bool decoded = !slide->image_data.isEmpty() && picture.loadFromData(slide->image_data, "PNG");
     bool found = false;
     for (TimelineRow* row : std::as_const(rows)) {
         const QStringList ids = row->slide_ids();
@@ -239,10 +235,8 @@ bool UIPresentationTimeline::update_slide(const SlidePtr& slide)
             if (ids.at(i) != slide->id)
                 continue;
             found = true;
-            if (!decoded)
-                continue;
             if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(i, 0))))
-                tile->set_thumbnail(picture);
+                tile->set_thumbnail_data(slide->image_data);
         }
     }
     return found;
