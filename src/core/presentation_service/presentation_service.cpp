@@ -754,10 +754,12 @@ bool PresentationService::load_slides_from_case()
         }
         if (_timeline->rows.isEmpty())
             _timeline->add_timeline_row(std::nullopt, _manager->deck().id, false);
+        _timeline->set_filling(true);
         for (const SlidePtr& slide : slides) {
             _manager->add_slide(slide);
             _timeline->add_slide_to_timeline(slide, true);
         }
+        _timeline->set_filling(false);
     }
     if (slides.isEmpty())
         return false;

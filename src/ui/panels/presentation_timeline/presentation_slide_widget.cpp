@@ -87,8 +87,11 @@ void PresentationSlideWidget::set_thumbnail_data(const QByteArray& png)
 {
     if (png.isEmpty() || png == shown_png)
         return;
-    if (window()->isVisible() && visibleRegion().isEmpty()) {
+    // Tiles are placed by a later layout pass, so whether one is in view is
+    // known only when it paints.
+    if (window()->isVisible()) {
         pending_png = png;
+        update();
         return;
     }
     decode_thumbnail(png);

@@ -27,8 +27,8 @@ public:
 
     // A missing or empty picture never blanks a shown thumbnail.
     void set_thumbnail(const QPixmap& picture);
-    // The stored PNG: the same bytes again change nothing; a tile out of
-    // view in a shown window decodes them when it is first painted.
+    // The stored PNG: the same bytes again change nothing; a tile in a shown
+    // window decodes them when it next paints, so tiles out of view never do.
     void set_thumbnail_data(const QByteArray& png);
     void set_title(const QString& text);
     void set_selected(bool selected);

@@ -28,6 +28,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 Logger& logger()
@@ -209,6 +211,10 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
         }
     }
     TimelineRow* target = _row_for_slide(slide);
+    if (filling) {
+        target->insert_slide_item(target->count(), slide->id);
+        return;
+    }
 
     const int selected = target->first_selected_row();
     const int position = selected >= 0 ? selected + 1 : target->count();
@@ -222,6 +228,12 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
     _last_active_row = target;
     emit slide_selected(slide);
     target->view->setFocus(Qt::OtherFocusReason);
+}
+
+void UIPresentationTimeline::set_filling(bool on)
+{
+    if (std::exchange(filling, on) && !on)
+        re_number_all_slides();
 }
 
 bool UIPresentationTimeline::update_slide(const SlidePtr& slide)

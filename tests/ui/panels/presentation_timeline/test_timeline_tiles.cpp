@@ -59,8 +59,8 @@ QByteArray png_of(QColor color)
     return bytes;
 }
 
-// Stored thumbnails: decoded at once in view, on first paint out of view in
-// a shown window; bad bytes never blank what is shown.
+// Stored thumbnails in a shown window are decoded when the tile paints, so a
+// tile out of view never decodes; bad bytes never blank what is shown.
 TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
 {
     QWidget window;
@@ -69,8 +69,9 @@ TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     tile->set_thumbnail_data(png_of(Qt::blue));
-    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    QTRY_COMPARE(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
     tile->set_thumbnail_data("not a png");
+    tile->repaint();
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
 
     tile->move(1000, 0); // out of the window's view
