@@ -3,6 +3,7 @@
 // the session marker across a killed process.
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/lifecycle/slide_preloader.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
@@ -110,6 +111,21 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
     ASSERT_TRUE(window._switch_case(other));
     EXPECT_EQ(bytes(), before);
     db->close_all();
+}
+
+// The window's slide preloader holds off while a slide switch runs.
+TEST(MainWindowBehaviour, ThePreloaderWaitsForASlideSwitch)
+{
+    AppMainWindow window;
+    SlidePreloader* preloader = window.slide_preloader;
+    PresentationService* service = context().presentation_service;
+    ASSERT_TRUE(preloader && service);
+    ASSERT_TRUE(preloader->is_switching_slide && preloader->is_dragging);
+    EXPECT_FALSE(preloader->is_switching_slide());
+    EXPECT_FALSE(preloader->is_dragging());
+    service->_is_switching_slide = true;
+    EXPECT_TRUE(preloader->is_switching_slide());
+    service->_is_switching_slide = false;
 }
 
 TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)

@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,26 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     EXPECT_EQ(rig->service->current_slide_id, b);
     EXPECT_EQ(rig->hydrations, hydrations + 1);
     EXPECT_NEAR(rig->canvas->get_viewport_state().zoom, 0.5, 1e-6);
+}
+
+// The switch runs no nested event loop: work posted before it (a preload
+// step, for one) runs only after the switch has returned.
+TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->service->request_new_slide();
+    QCoreApplication::processEvents();
+    bool ran = false;
+    bool during_switch = false;
+    QTimer::singleShot(0, rig->service.get(), [&] {
+        ran = true;
+        during_switch = rig->service->_is_switching_slide;
+    });
+    rig->service->request_slide_switch(a);
+    EXPECT_EQ(rig->service->current_slide_id, a);
+    EXPECT_FALSE(ran) << "posted work ran inside the switch";
+    QTRY_VERIFY(ran);
+    EXPECT_FALSE(during_switch);
 }
 
 TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
