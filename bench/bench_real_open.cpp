@@ -245,6 +245,31 @@ void BM_OpenFirstSlideLarge(benchmark::State& state)
 }
 BENCHMARK(BM_OpenFirstSlideLarge)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A case of many slides, each with a stored full-canvas thumbnail, opened
+// to its painted first slide.
+void BM_OpenManySlides(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    const QString project = b.case_of(int(state.range(0)), 20);
+    std::vector<double> real;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open(b.empty);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        b.open(project);
+        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    b.open(b.empty);
+    const double gap = longest_gap_ms([&] { b.open(project); });
+    b.open(b.empty);
+    state.counters["real_ms"] = median(real);
+    state.counters["per_slide_ms"] = median(real) / double(state.range(0));
+    state.counters["longest_gap_ms"] = gap;
+}
+BENCHMARK(BM_OpenManySlides)->Arg(100)->Arg(300)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // A switch between two slides both already shown once, against one repaint
 // of the slide switched to.
 void BM_CachedSlideSwitch(benchmark::State& state)

@@ -3,6 +3,7 @@
 // the session marker across a killed process.
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/lifecycle/slide_preloader.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
@@ -15,6 +16,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/project_database.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/slide_store.h"
 #include "ui/panels/canvas_stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
@@ -31,6 +33,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
@@ -73,6 +76,57 @@ std::map<QString, QPointF> objects_on_canvas()
 }
 
 } // namespace
+
+// Opening a case rebuilds its items from their rows and writes none of them
+// back: the rows stay as written and a second open changes nothing.
+TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString project = make_case(db, cases.path(), "Quiet", {40, 200, 360});
+    const QString other = make_case(db, cases.path(), "Elsewhere", {});
+    const auto stored_rows = [&] {
+        db->open_project(project);
+        const QVariantList rows = db->objects().get_all_objects();
+        db->close_project();
+        return rows;
+    };
+    const QVariantList written = stored_rows();
+    ASSERT_EQ(written.size(), 3);
+
+    ASSERT_TRUE(window._switch_case(project));
+    ASSERT_EQ(objects_on_canvas().size(), 3u);
+    ASSERT_TRUE(window._switch_case(other));
+    EXPECT_EQ(stored_rows(), written) << "the first open wrote rows back";
+
+    const auto bytes = [&] {
+        QFile file(project);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_TRUE(window._switch_case(project));
+    ASSERT_EQ(objects_on_canvas().size(), 3u);
+    EXPECT_EQ(sqlite3_total_changes(db->core().project_conn()->handle()), 0) << "rows changed by the second open";
+    ASSERT_TRUE(window._switch_case(other));
+    EXPECT_EQ(bytes(), before);
+    db->close_all();
+}
+
+// The window's slide preloader holds off while a slide switch runs.
+TEST(MainWindowBehaviour, ThePreloaderWaitsForASlideSwitch)
+{
+    AppMainWindow window;
+    SlidePreloader* preloader = window.slide_preloader;
+    PresentationService* service = context().presentation_service;
+    ASSERT_TRUE(preloader && service);
+    ASSERT_TRUE(preloader->is_switching_slide && preloader->is_dragging);
+    EXPECT_FALSE(preloader->is_switching_slide());
+    EXPECT_FALSE(preloader->is_dragging());
+    service->_is_switching_slide = true;
+    EXPECT_TRUE(preloader->is_switching_slide());
+    service->_is_switching_slide = false;
+}
 
 TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)
 {

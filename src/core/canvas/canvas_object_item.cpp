@@ -857,8 +857,12 @@ void CanvasObjectItem::apply_own_geometry(const QVariantMap& geometry)
 
 bool CanvasObjectItem::persist_geometry()
 {
+    // An item rebuilt from its row writes nothing back: what it would write
+    // came from that row.
+    if (!_matrix || !_attached || _is_loading_registry || _matrix->_is_hydrating)
+        return false;
     const QVariantMap geometry = own_geometry();
-    if (!_matrix || !_attached || geometry.isEmpty() || _is_loading_registry)
+    if (geometry.isEmpty())
         return false;
     return _matrix->update_metadata(object_id(), SECTION_GEOMETRY, geometry, this);
 }

@@ -229,6 +229,22 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
         std::optional<QSignalBlocker> blocker;
         if (_timeline)
             blocker.emplace(_timeline);
+        // Appended in order and numbered once at the end, also when a
+        // damaged row ends the loop early.
+        struct Filling
+        {
+            QPointer<UIPresentationTimeline> timeline;
+            explicit Filling(UIPresentationTimeline* t) : timeline(t)
+            {
+                if (timeline)
+                    timeline->set_filling(true);
+            }
+            ~Filling()
+            {
+                if (timeline)
+                    timeline->set_filling(false);
+            }
+        } filling(_timeline);
         int position = 0;
         for (const QVariant& value : rows) {
             const QVariantMap row = value.toMap();

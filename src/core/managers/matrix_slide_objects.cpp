@@ -833,17 +833,22 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
 bool MatrixSlideObjects::_save_batch_positions(const QString& object_id)
 {
     bool ok = true;
-    const auto save = [&]() {
+    const bool done = save_in_one_commit([&]() {
         ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id);
-    };
+    });
+    return done && ok;
+}
+
+bool MatrixSlideObjects::save_in_one_commit(const std::function<void()>& save)
+{
     DatabaseManager* db = context().database_manager.data();
     if (!db || !db->has_project()) {
         save();
-        return ok;
+        return true;
     }
     try {
         db->run_in_transaction(save);
-        return ok;
+        return true;
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("batch commit failed, saving one by one: %1")
                          .arg(redact_text(QString::fromUtf8(e.what()))));
@@ -854,7 +859,7 @@ bool MatrixSlideObjects::_save_batch_positions(const QString& object_id)
         logger.error(QStringLiteral("could not save the batch: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         return false;
     }
-    return ok;
+    return true;
 }
 
 void MatrixSlideObjects::set_is_batch_updating(bool on)

@@ -145,6 +145,9 @@ public:
                           const QVariant& data = {}, QObject* originator = nullptr);
     bool is_batch_updating() const { return _is_batch_updating; }
     void set_is_batch_updating(bool on);
+    // Runs `saves` as one commit on the case file; when the commit fails the
+    // saves run again one write at a time, so they must be repeatable.
+    bool save_in_one_commit(const std::function<void()>& saves);
     void set_audit_frozen(bool frozen);
     bool is_audit_frozen() const { return _audit_freeze_count > 0; }
     int audit_freeze_count() const { return _audit_freeze_count; }

@@ -267,9 +267,10 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
         logger().error(QStringLiteral("slide switch failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 
+    // No nested event loop here: inside one a preload timer would hydrate a
+    // whole neighbour slide in the middle of the switch.
     if (suspend_paint && _canvas)
         _canvas->setUpdatesEnabled(true);
-    QCoreApplication::processEvents();
     if (_selection && _selection->signalsBlocked())
         _selection->blockSignals(false);
     _is_switching_slide = false;

@@ -21,7 +21,7 @@ QByteArray ThumbnailGenerator::render_to_png_bytes(QGraphicsScene* scene, const 
     QImage image;
     scene->setProperty("is_thumbnail_render", true);
     try {
-        image = CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects);
+        image = CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects, TILE_SIZE);
     } catch (...) {
         scene->setProperty("is_thumbnail_render", false);
         throw;

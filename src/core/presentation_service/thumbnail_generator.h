@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QTimer>
 
 #include <QGraphicsScene>
@@ -36,7 +37,12 @@ public:
     template <typename Receiver, typename Slot>
     void connect_scene(QGraphicsScene* scene, Receiver* receiver, Slot slot);
 
-    // PNG of the page rectangle, one pixel per scene unit; empty bytes for an
+    // Thumbnails are made at twice the timeline tile's size (dense screens)
+    // and no larger: encoding and decoding the whole canvas cost more than
+    // the rest of a slide switch.
+    static constexpr QSize TILE_SIZE{304, 172};
+
+    // PNG of the page rectangle scaled to fit TILE_SIZE; empty bytes for an
     // empty rectangle. The scene carries `is_thumbnail_render` meanwhile.
     static QByteArray render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect,
                                           QGraphicsItem* canvas_item, const QList<QGraphicsItem*>& objects);

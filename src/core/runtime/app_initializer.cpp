@@ -83,6 +83,14 @@ void AppInitializer::_wire_preload()
 {
     auto* slides = new SlidePreloader(app);
     app->slide_preloader = slides;
+    slides->is_switching_slide = [] {
+        PresentationService* presentation = context().presentation_service;
+        return presentation && presentation->_is_switching_slide;
+    };
+    slides->is_dragging = [] {
+        MouseRouter* router = context().mouse_router;
+        return router && router->is_dragging();
+    };
     QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, slides, &SlidePreloader::on_slide_changed);
 
     auto* service = new PreloadService(app);

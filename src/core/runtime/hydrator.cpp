@@ -1,6 +1,7 @@
 #include "core/runtime/hydrator.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/canvas/object_classification.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -246,6 +247,13 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
 
     Created created;
     {
+        // Every item reads its own row several times while it is built:
+        // the rows in hand answer those reads.
+        QList<QVariantMap> held_rows;
+        held_rows.reserve(rows.size());
+        for (const QVariant& v : rows)
+            held_rows.append(v.toMap());
+        const HeldRows held(held_rows);
         if (matrix)
             matrix->_is_hydrating = true;
         const auto lower = qScopeGuard([matrix] {

@@ -301,21 +301,28 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     item->on_resize_finished();
     item->resizing = false;
     item->active_handle.reset();
-    commit(items);
     // The item keeps its parent in the scene and in the case file alike: a
     // resize that carries its origin past the parent's edge does not make it
-    // a stage object in one place only (it would jump on reopen).
-    if (_registry) {
+    // a stage object in one place only (it would jump on reopen). All the
+    // gesture's rows go to the case file in one commit.
+    const auto save = [&] {
+        commit(items);
+        if (!_registry)
+            return;
         _registry->end_batch_update(item->object_id(), {}, {}, item);
-        if (changed)
-            if (const auto rect = item->item_rect())
-                emit _registry->object_resized(item->object_id(), rect->width(), rect->height());
         for (QGraphicsItem* child : item->childItems()) {
             auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
             if (c && !c->object_id().isEmpty() && (c->flags() & QGraphicsItem::ItemIsSelectable))
                 _registry->_save_single_node_position(c->object_id());
         }
-    }
+    };
+    if (_registry)
+        _registry->save_in_one_commit(save);
+    else
+        save();
+    if (_registry && changed)
+        if (const auto rect = item->item_rect())
+            emit _registry->object_resized(item->object_id(), rect->width(), rect->height());
     grid_system::stop_drag_feedback();
     item->update_handles();
     if (CanvasObjectContainer* container = item->container())

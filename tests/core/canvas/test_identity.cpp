@@ -199,6 +199,34 @@ TEST_F(IdentityStore, MalformedMetadataReadsAsEmpty)
     }
 }
 
+// Held rows answer reads without the database; a write through the store
+// drops the row it touched, and nothing is held once the scope ends.
+TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)
+{
+    ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}, {"z_index", 1}}).ok());
+    ASSERT_TRUE(store.update_object("box_2", {{"object_type", "Highlight Box"}, {"z_index", 2}}).ok());
+    QVariantMap held_1 = *store.get_object("box_1");
+    held_1.insert("z_index", 10); // tells a held answer from a read
+    QVariantMap held_2 = *store.get_object("box_2");
+    held_2.insert("z_index", 20);
+    {
+        const HeldRows held({held_1, held_2});
+        ASSERT_NE(IDRegistry::store(), nullptr);
+        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 10);
+        EXPECT_EQ(IDRegistry::get_model("box_1"), IDRegistry::get_model("box_1")) << "one node per held row";
+        EXPECT_EQ(IDRegistry::store()->get_object("box_2")->value("z_index").toInt(), 20);
+
+        ASSERT_TRUE(IDRegistry::update_node("box_1", {{"z_index", 3}}));
+        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 3) << "the write dropped the held row";
+        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 20);
+        // The held row is the stored row: writing it back reaches no database.
+        EXPECT_EQ(IDRegistry::store()->update_object("box_2", {{"z_index", 20}}).status, StoreWrite::Status::Unchanged);
+        EXPECT_EQ(store.get_object("box_2")->value("z_index").toInt(), 2);
+    }
+    EXPECT_EQ(IDRegistry::store(), &store);
+    EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 2);
+}
+
 TEST_F(IdentityStore, UpdateNodeAnnouncesTheRebuiltNode)
 {
     ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}}).ok());

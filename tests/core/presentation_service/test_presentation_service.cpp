@@ -3,6 +3,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/thumbnail_generator.h"
 #include "core/storage/slide_store.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
@@ -19,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,26 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     EXPECT_NEAR(rig->canvas->get_viewport_state().zoom, 0.5, 1e-6);
 }
 
+// The switch runs no nested event loop: work posted before it (a preload
+// step, for one) runs only after the switch has returned.
+TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->service->request_new_slide();
+    QCoreApplication::processEvents();
+    bool ran = false;
+    bool during_switch = false;
+    QTimer::singleShot(0, rig->service.get(), [&] {
+        ran = true;
+        during_switch = rig->service->_is_switching_slide;
+    });
+    rig->service->request_slide_switch(a);
+    EXPECT_EQ(rig->service->current_slide_id, a);
+    EXPECT_FALSE(ran) << "posted work ran inside the switch";
+    QTRY_VERIFY(ran);
+    EXPECT_FALSE(during_switch);
+}
+
 TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
 {
     const QString a = rig->service->current_slide_id;
@@ -198,9 +220,11 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     EXPECT_EQ(rig->manager->get_slide(a)->image_data, stored);
     EXPECT_FALSE(rig->service->thumbnail_generator->is_dirty());
     const QImage image = QImage::fromData(stored, "PNG");
-    EXPECT_EQ(image.size(), QSize(1920, 1080));
-    EXPECT_EQ(QColor(image.pixel(250, 125)), QColor(Qt::darkBlue)) << "the object is in the picture";
-    EXPECT_EQ(QColor(image.pixel(1500, 900)), QColor(Qt::white)) << "the page is white";
+    // Tile-sized: the whole canvas, scaled to fit the generator's tile.
+    EXPECT_EQ(image.size(), QSize(1920, 1080).scaled(ThumbnailGenerator::TILE_SIZE, Qt::KeepAspectRatio));
+    const double f = image.width() / 1920.0;
+    EXPECT_EQ(QColor(image.pixel(int(250 * f), int(125 * f))), QColor(Qt::darkBlue)) << "the object is in the picture";
+    EXPECT_EQ(QColor(image.pixel(int(1500 * f), int(900 * f))), QColor(Qt::white)) << "the page is white";
 
     // A zoom alone lets the timer run out without a new picture.
     rig->canvas->set_zoom(1.7);

@@ -24,6 +24,7 @@ struct Hooks
     QPointer<QObject> announcer_guard;
     IDRegistry::IdPurger purger;
     QPointer<QObject> purger_guard;
+    HeldRows::Store* held = nullptr;
 };
 
 Hooks& hooks()
@@ -33,6 +34,105 @@ Hooks& hooks()
 }
 
 } // namespace
+
+class HeldRows::Store : public ObjectRowStore
+{
+public:
+    Store(ObjectRowStore* inner, const QList<QVariantMap>& rows) : inner(inner)
+    {
+        for (const QVariantMap& row : rows)
+            held.insert(row.value(QStringLiteral("object_id")).toString(), row);
+    }
+
+    ObjectRowStore* const inner;
+    HeldRows::Store* previous = nullptr;
+
+    NodePtr node(const QString& id)
+    {
+        const auto it = held.constFind(id);
+        if (it == held.constEnd())
+            return nullptr;
+        NodePtr& node = nodes[id];
+        if (!node)
+            node = IDRegistry::node_from_row(*it);
+        return node;
+    }
+    void drop(const QString& id)
+    {
+        held.remove(id);
+        nodes.remove(id);
+    }
+
+    bool is_open() const override { return inner->is_open(); }
+    quint64 connection_token() const override { return inner->connection_token(); }
+    QString project_dir() const override { return inner->project_dir(); }
+    std::optional<QVariantMap> get_object(const QString& object_id) override
+    {
+        const auto it = held.constFind(object_id);
+        return it != held.constEnd() ? std::optional<QVariantMap>(*it) : inner->get_object(object_id);
+    }
+    QList<QVariantMap> get_all_objects() override { return inner->get_all_objects(); }
+    // A held row is the stored row, so the store's no-change rule can be
+    // answered here: rebuilt items write their rows back unchanged.
+    StoreWrite update_object(const QString& object_id, const QVariantMap& columns) override
+    {
+        if (const auto it = held.constFind(object_id); it != held.constEnd()) {
+            const QVariantMap kept = filter_columns(columns, OBJECT_WRITABLE_COLUMNS);
+            bool differs = kept.isEmpty();
+            for (auto c = kept.cbegin(); c != kept.cend() && !differs; ++c)
+                differs = !row_values_equal(it->value(c.key()), c.value());
+            if (!differs)
+                return {};
+        }
+        drop(object_id);
+        return inner->update_object(object_id, columns);
+    }
+    StoreWrite delete_object(const QString& object_id) override
+    {
+        drop(object_id);
+        return inner->delete_object(object_id);
+    }
+    std::optional<QVariantMap> get_placement(const QString& object_id, const QString& slide_id) override
+    {
+        return inner->get_placement(object_id, slide_id);
+    }
+    QList<QVariantMap> get_placements_for_object(const QString& object_id) override
+    {
+        return inner->get_placements_for_object(object_id);
+    }
+    StoreWrite upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values) override
+    {
+        return inner->upsert_placement(object_id, slide_id, values);
+    }
+    StoreWrite delete_placement(const QString& object_id, const QString& slide_id) override
+    {
+        return inner->delete_placement(object_id, slide_id);
+    }
+    std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id) override
+    {
+        return inner->rows_in_scope(scope, exclude_id);
+    }
+
+private:
+    QHash<QString, QVariantMap> held;
+    QHash<QString, NodePtr> nodes;
+};
+
+HeldRows::HeldRows(const QList<QVariantMap>& rows)
+{
+    // Without a store there is nothing to answer for.
+    if (ObjectRowStore* inner = IDRegistry::store()) {
+        held = std::make_unique<Store>(inner, rows);
+        held->previous = hooks().held;
+        hooks().held = held.get();
+    }
+}
+
+HeldRows::~HeldRows()
+{
+    if (held && hooks().held == held.get())
+        hooks().held = held->previous;
+}
 
 QHash<QString, QList<QPointer<QObject>>>& IDRegistry::live_map()
 {
@@ -52,6 +152,9 @@ ObjectRowStore* IDRegistry::store()
     Hooks& h = hooks();
     if (h.store_guarded && h.store_guard.isNull())
         return nullptr;
+    // Held rows answer only for the store they were read from.
+    if (h.held && h.held->inner == h.store)
+        return h.held;
     return h.store;
 }
 
@@ -242,6 +345,9 @@ NodePtr IDRegistry::get_model(const QString& object_id)
     ObjectRowStore* rows = store();
     if (!rows || object_id.isEmpty())
         return nullptr;
+    if (rows == hooks().held)
+        if (NodePtr node = hooks().held->node(object_id))
+            return node;
     const auto row = rows->get_object(object_id);
     if (!row)
         return nullptr;

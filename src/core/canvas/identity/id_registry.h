@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class CanvasObjectItem;
 class ObjectRowStore;
@@ -64,4 +65,22 @@ public:
 
 private:
     static QHash<QString, QList<QPointer<QObject>>>& live_map();
+};
+
+// While one lives, reads of the given rows through the registry's store are
+// answered from them without a query and their nodes are built once; a write
+// through the store drops the row it touches, so a read after it sees the
+// database again. The hydrator holds the rows of the slide it rebuilds.
+class HeldRows
+{
+public:
+    explicit HeldRows(const QList<QVariantMap>& rows);
+    ~HeldRows();
+    HeldRows(const HeldRows&) = delete;
+    HeldRows& operator=(const HeldRows&) = delete;
+
+    class Store;
+
+private:
+    std::unique_ptr<Store> held;
 };

@@ -534,14 +534,22 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     _press_placements.clear();
     _hierarchy->clear_drag_hint();
 
+    // The gesture's rows go to the case file in one commit, not one a row.
     selected = selected_items();
-    for (CanvasObjectItem* item : selected) {
-        if (item->object_id().isEmpty() || item->_is_loading_registry || !registry->has_object(item->object_id()))
-            continue;
-        CoordinateEngine::commit_pdf_child(*item);
-        registry->end_batch_update(item->object_id(), {}, {}, item);
-        item->_sync_parent_pdf();
-    }
+    QList<QPointer<CanvasObjectItem>> saved;
+    registry->save_in_one_commit([&] {
+        saved.clear();
+        for (CanvasObjectItem* item : selected) {
+            if (item->object_id().isEmpty() || item->_is_loading_registry || !registry->has_object(item->object_id()))
+                continue;
+            CoordinateEngine::commit_pdf_child(*item);
+            registry->end_batch_update(item->object_id(), {}, {}, item);
+            saved.append(item);
+        }
+    });
+    for (const QPointer<CanvasObjectItem>& item : std::as_const(saved))
+        if (item)
+            item->_sync_parent_pdf();
     for (CanvasObjectItem* item : selected)
         SceneSyncService::get_instance().request_final_sync(item);
     stamp_interaction(selected);

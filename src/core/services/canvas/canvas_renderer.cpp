@@ -145,7 +145,8 @@ QImage CanvasRenderer::render_to_image(QGraphicsScene* scene, const std::optiona
 }
 
 QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRectF& render_rect,
-                                              QGraphicsItem* canvas_item, const Items& registered_objects)
+                                              QGraphicsItem* canvas_item, const Items& registered_objects,
+                                              const QSize& fit)
 {
     if (!scene || render_rect.isNull() || render_rect.isEmpty())
         return {};
@@ -165,7 +166,7 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
         if (take)
             chosen.append(item);
     }
-    const auto target = target_for(render_rect);
+    auto target = target_for(render_rect);
     if (!target) {
         QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
         blank.fill(TRANSPARENT_WHITE);
@@ -175,6 +176,16 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
         logger.warning(QStringLiteral("thumbnail of %1 x %2 units scaled down to %3 x %4 pixels")
                         .arg(target->region.width()).arg(target->region.height())
                         .arg(target->size.width()).arg(target->size.height()));
+    // The caps above guard memory; the fit is the wanted size.
+    if (fit.isValid() && !target->region.isEmpty()) {
+        const double shrink = std::min({1.0, fit.width() / double(target->size.width()),
+                                        fit.height() / double(target->size.height())});
+        if (shrink < 1.0) {
+            target->factor *= shrink;
+            target->size = QSize(std::max(1, int(std::lround(target->size.width() * shrink))),
+                                 std::max(1, int(std::lround(target->size.height() * shrink))));
+        }
+    }
     QImage image(target->size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};

@@ -4,7 +4,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -78,6 +81,37 @@ void PresentationSlideWidget::set_thumbnail(const QPixmap& picture)
     if (picture.isNull())
         return;
     thumbnail_label->setPixmap(picture.scaled(THUMB_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void PresentationSlideWidget::set_thumbnail_data(const QByteArray& png)
+{
+    if (png.isEmpty() || png == shown_png)
+        return;
+    // Tiles are placed by a later layout pass, so whether one is in view is
+    // known only when it paints.
+    if (window()->isVisible()) {
+        pending_png = png;
+        update();
+        return;
+    }
+    decode_thumbnail(png);
+}
+
+void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
+{
+    pending_png.clear();
+    QPixmap picture;
+    if (!picture.loadFromData(png, "PNG"))
+        return;
+    shown_png = png;
+    set_thumbnail(picture);
+}
+
+void PresentationSlideWidget::paintEvent(QPaintEvent* event)
+{
+    if (!pending_png.isEmpty())
+        decode_thumbnail(std::exchange(pending_png, {}));
+    QFrame::paintEvent(event);
 }
 
 void PresentationSlideWidget::set_title(const QString& text)

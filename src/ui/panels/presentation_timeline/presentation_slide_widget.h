@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFrame>
 #include <QPixmap>
 
@@ -26,6 +27,9 @@ public:
 
     // A missing or empty picture never blanks a shown thumbnail.
     void set_thumbnail(const QPixmap& picture);
+    // The stored PNG: the same bytes again change nothing; a tile in a shown
+    // window decodes them when it next paints, so tiles out of view never do.
+    void set_thumbnail_data(const QByteArray& png);
     void set_title(const QString& text);
     void set_selected(bool selected);
     bool is_selected() const { return _is_selected; }
@@ -33,6 +37,13 @@ public:
 signals:
     void titleChanged(const QString& title);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void _apply_style();
+    void decode_thumbnail(const QByteArray& png);
+
+    QByteArray shown_png;
+    QByteArray pending_png;
 };

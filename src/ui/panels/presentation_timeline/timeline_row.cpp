@@ -28,14 +28,6 @@ Logger& logger()
     return l;
 }
 
-QPixmap decode_thumbnail(const QByteArray& png)
-{
-    QPixmap pixmap;
-    if (!png.isEmpty())
-        pixmap.loadFromData(png, "PNG");
-    return pixmap;
-}
-
 } // namespace
 
 TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWidget* parent)
@@ -134,11 +126,12 @@ void TimelineRow::perform_renumbering()
         if (tile && tile->slide_id != id)
             tile = nullptr;
         if (!tile) {
-            tile = new PresentationSlideWidget(id, shown, decode_thumbnail(slide->image_data));
+            tile = new PresentationSlideWidget(id, shown);
             const QString tile_id = id;
             connect(tile, &PresentationSlideWidget::titleChanged, this,
                     [this, tile_id](const QString& text) { _on_slide_renamed(tile_id, text); });
             view->setIndexWidget(index, tile);
+            tile->set_thumbnail_data(slide->image_data);
             tile->set_selected(view->selectionModel()->isSelected(index));
         }
         // Most tiles keep their title through a renumbering; leaving those

@@ -28,6 +28,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 Logger& logger()
@@ -203,14 +205,16 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
             const int at = int(row->slide_ids().indexOf(slide->id));
             if (at < 0)
                 continue;
-            QPixmap picture;
-            if (!slide->image_data.isEmpty() && picture.loadFromData(slide->image_data, "PNG"))
-                if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
-                    tile->set_thumbnail(picture);
+            if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
+                tile->set_thumbnail_data(slide->image_data);
             return;
         }
     }
     TimelineRow* target = _row_for_slide(slide);
+    if (filling) {
+        target->insert_slide_item(target->count(), slide->id);
+        return;
+    }
 
     const int selected = target->first_selected_row();
     const int position = selected >= 0 ? selected + 1 : target->count();
@@ -226,12 +230,16 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
     target->view->setFocus(Qt::OtherFocusReason);
 }
 
+void UIPresentationTimeline::set_filling(bool on)
+{
+    if (std::exchange(filling, on) && !on)
+        re_number_all_slides();
+}
+
 bool UIPresentationTimeline::update_slide(const SlidePtr& slide)
 {
     if (!slide)
         return false;
-    QPixmap picture;
-    const bool decoded = !slide->image_data.isEmpty() && picture.loadFromData(slide->image_data, "PNG");
     bool found = false;
     for (TimelineRow* row : std::as_const(rows)) {
         const QStringList ids = row->slide_ids();
@@ -239,10 +247,8 @@ bool UIPresentationTimeline::update_slide(const SlidePtr& slide)
             if (ids.at(i) != slide->id)
                 continue;
             found = true;
-            if (!decoded)
-                continue;
             if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(i, 0))))
-                tile->set_thumbnail(picture);
+                tile->set_thumbnail_data(slide->image_data);
         }
     }
     return found;

@@ -32,6 +32,7 @@ public:
     QString _pending_move_id;
     QString _pending_move_name;
     bool _sync_selecting = false;
+    bool filling = false;
     QWidget* mini_menu = nullptr;
     LabeledInputTitleRename* panel_title = nullptr;
 
@@ -48,6 +49,11 @@ public:
     TimelineRow* add_timeline_row(const std::optional<QString>& title = std::nullopt, const QString& deck_id = {},
                                   bool persist = true);
     void add_slide_to_timeline(const SlidePtr& slide, bool force_new = false);
+    // While filling (a case's slides going in at open), a new slide is only
+    // appended to its row: no numbering, no landing on it, no selection
+    // sent; the end of the fill numbers every row once.
+    void set_filling(bool on);
+    bool is_filling() const { return filling; }
     bool update_slide(const SlidePtr& slide);
     bool select_slide_by_id(const QString& slide_id);
     TimelineRow* get_active_row();

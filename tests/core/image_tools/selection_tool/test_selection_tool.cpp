@@ -1,5 +1,11 @@
 #include "selection_tool_fixture.h"
 
+#include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
+#include "core/storage/sqlite_connection.h"
+
+#include <sqlite3.h>
+
 #include "core/canvas/selectable_line_base_item.h"
 #include "core/undo/move_item_command.h"
 
@@ -120,6 +126,37 @@ TEST_F(SelectionToolCase, DragOnTheStageIsOneMoveStepStoredAtOnce)
     const QString id = a->object_id();
     reopen();
     expect_near(live(id)->scenePos(), QPointF(150, 130), "reopened");
+}
+
+// The rows of a dragged selection go to the case file in one commit: a drag
+// of eight objects commits as often as a drag of one, and every row holds
+// the new position.
+TEST_F(SelectionToolCase, ADraggedSelectionCommitsItsRowsAtOnce)
+{
+    QList<SelectableRectItem*> boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes.append(rect_at(QPointF(100 + 120 * i, 100)));
+    sqlite3* handle = context().database_manager->core().project_conn()->handle();
+    const auto commits_of_drag = [&](int count, QPointF from) {
+        click(QPointF(1300, 900)); // empty canvas: nothing selected
+        click(from);
+        for (int i = 1; i < count; ++i)
+            click(from + QPointF(120 * i, 0), Qt::ShiftModifier);
+        EXPECT_EQ(context().selection_manager->get_selected_items().size(), count);
+        int commits = 0;
+        sqlite3_commit_hook(handle, [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+        drag(from, from + QPointF(0, 100));
+        sqlite3_commit_hook(handle, nullptr, nullptr);
+        return commits;
+    };
+    const int eight = commits_of_drag(8, QPointF(150, 130));
+    const int one = commits_of_drag(1, QPointF(150, 230));
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(eight, one);
+    for (SelectableRectItem* box : boxes)
+        expect_row_matches(box, "after the drags");
+    expect_near(boxes.last()->pos(), QPointF(100 + 120 * 7, 200), "the last one moved too");
+    expect_near(boxes.first()->pos(), QPointF(100, 300), "the first one moved twice");
 }
 
 TEST_F(SelectionToolCase, DragFromTheStageOntoAPageAndBackReparentsWithoutAJump)

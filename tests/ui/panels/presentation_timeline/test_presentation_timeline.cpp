@@ -420,6 +420,26 @@ TEST_F(Timeline, PrintCandidatesAreInDeckOrder)
     EXPECT_EQ(print.count(), 1);
 }
 
+// A case's slides go in as one fill: appended in order, numbered once at the
+// end, and no selection is sent while filling.
+TEST_F(Timeline, AFillAppendsInOrderAndNumbersOnce)
+{
+    QSignalSpy selected(panel.get(), &UIPresentationTimeline::slide_selected);
+    panel->set_filling(true);
+    const SlidePtr a = add();
+    const SlidePtr b = add("Opening");
+    const SlidePtr c = add();
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{a->id, b->id, c->id}));
+    EXPECT_EQ(titles(0), (QStringList{"<no tile>", "<no tile>", "<no tile>"})) << "nothing numbered yet";
+    panel->set_filling(false);
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Opening", "Slide 3"}));
+    EXPECT_EQ(selected.count(), 0);
+    const SlidePtr d = add(); // after the fill: numbered and landed on at once
+    EXPECT_EQ(titles(0).last(), "Slide 4");
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(manager.slides().size(), 4);
+}
+
 TEST_F(Timeline, UpdateSlideSetsDecodableThumbnailsOnly)
 {
     const SlidePtr a = add();
@@ -429,10 +449,12 @@ TEST_F(Timeline, UpdateSlideSetsDecodableThumbnailsOnly)
     EXPECT_TRUE(tile->thumbnail_label->pixmap().isNull());
     a->image_data = png_of(Qt::blue);
     EXPECT_TRUE(panel->update_slide(a));
-    EXPECT_EQ(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
+    // A shown tile decodes when it paints.
+    QTRY_COMPARE(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
     a->image_data = "not a png";
     EXPECT_TRUE(panel->update_slide(a));
+    tile->repaint();
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
     EXPECT_FALSE(panel->update_slide(std::make_shared<SlideModel>()));
 }

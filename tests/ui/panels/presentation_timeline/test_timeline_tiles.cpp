@@ -7,7 +7,9 @@
 #include "ui/panels/presentation_timeline/timeline_mime.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
+#include <QBuffer>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -44,6 +46,40 @@ TEST(TimelineTiles, ThumbnailFitsWithoutStretchAndNeverBlanks)
     }
     tile.set_thumbnail(QPixmap());
     EXPECT_EQ(tile.thumbnail_label->pixmap().size(), QSize(152, 86));
+}
+
+QByteArray png_of(QColor color)
+{
+    QImage image(304, 171, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Stored thumbnails in a shown window are decoded when the tile paints, so a
+// tile out of view never decodes; bad bytes never blank what is shown.
+TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tile->set_thumbnail_data(png_of(Qt::blue));
+    QTRY_COMPARE(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    tile->set_thumbnail_data("not a png");
+    tile->repaint();
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+
+    tile->move(1000, 0); // out of the window's view
+    QCoreApplication::processEvents();
+    tile->set_thumbnail_data(png_of(Qt::green));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue)) << "not decoded yet";
+    tile->move(0, 0);
+    QTRY_COMPARE(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::green));
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
