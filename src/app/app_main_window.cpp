@@ -32,7 +32,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/unavailable_control.h"

@@ -14,7 +14,7 @@
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/storage_error.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QFileInfo>

@@ -20,8 +20,8 @@
 #include "core/storage/database_manager.h"
 #include "core/undo/case_history_reset.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
-#include "ui/panels/canvas_stage/stage_background_item.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_background_item.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QGraphicsScene>

@@ -13,8 +13,8 @@
 #include "core/selection/selection_manager.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/canvas_event_router.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QApplication>
