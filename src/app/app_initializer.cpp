@@ -1,4 +1,4 @@
-#include "core/runtime/app_initializer.h"
+#include "app/app_initializer.h"
 
 #include "app/app_main_window.h"
 #include "core/modes/mode_stage_manager.h"
