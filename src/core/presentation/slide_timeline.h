@@ -41,8 +41,8 @@ class SlideTimelinePtr
 {
 public:
     SlideTimelinePtr() = default;
-    SlideTimelinePtr(SlideTimeline* timeline) // NOLINT(google-explicit-constructor): a guarded pointer
-        : timeline(timeline), guard(timeline ? timeline->timeline_object() : nullptr)
+    SlideTimelinePtr(SlideTimeline* target) // NOLINT(google-explicit-constructor): a guarded pointer
+        : timeline(target), guard(target ? target->timeline_object() : nullptr)
     {
     }
 
