@@ -1,7 +1,7 @@
 // The canvas view with a busy slide: a full repaint of the viewport (every
 // scroll, zoom and drag frame) and the fits (slide switches, imports).
 #include "core/settings/app_settings.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QApplication>
 #include <QGraphicsRectItem>

@@ -10,7 +10,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -18,7 +18,7 @@
 #include "core/storage/project_database.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/slide_store.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QCoreApplication>

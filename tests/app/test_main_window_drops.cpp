@@ -10,7 +10,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"

@@ -1,6 +1,6 @@
 #include "app/app_main_window.h"
 #include "config/config.h"
-#include "core/runtime/app_finalizer.h"
+#include "app/app_finalizer.h"
 #include "core/runtime/session_state.h"
 #include "core/undo/undo_manager.h"
 

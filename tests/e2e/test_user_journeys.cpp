@@ -10,7 +10,7 @@
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "test_support.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "user_driver.h"
 
 #include "core/canvas/canvas_object_item.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QAbstractButton>
 #include <QApplication>

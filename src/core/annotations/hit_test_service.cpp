@@ -2,7 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/runtime/app_context.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

@@ -12,7 +12,7 @@
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "core/stage/canvas_event_router.h"
 
 #include <QList>
 #include <QPair>

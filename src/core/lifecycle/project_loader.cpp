@@ -14,8 +14,7 @@
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/storage_error.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
-#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -59,7 +58,7 @@ ProjectLoader::ProjectLoader(QObject* parent) : QObject(parent) {}
 
 void ProjectLoader::set_database(DatabaseManager* database) { _database = database; }
 void ProjectLoader::set_presentation_manager(PresentationManager* manager) { _presentation = manager; }
-void ProjectLoader::set_timeline(UIPresentationTimeline* timeline) { _timeline = timeline; }
+void ProjectLoader::set_timeline(SlideTimeline* timeline) { _timeline = timeline; }
 void ProjectLoader::set_canvas(QGraphicsView* canvas) { _canvas = canvas; }
 void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
 void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { _snackbar = snackbar; }
@@ -189,7 +188,7 @@ void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
 {
     if (!_timeline)
         return;
-    const QSignalBlocker blocker(_timeline);
+    const QSignalBlocker blocker(_timeline.object());
     const QVariantList decks = _db()->slides().get_ordered_decks();
     QSet<QString> stored;
     for (const QVariant& value : decks)
@@ -203,9 +202,9 @@ void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
             unstored.append(deck_id);
     }
     for (const QString& deck_id : std::as_const(unstored))
-        _timeline->add_timeline_row(std::nullopt, deck_id, true);
+        _timeline->add_deck_row(std::nullopt, deck_id, true);
     if (decks.isEmpty() && unstored.isEmpty()) {
-        _timeline->add_timeline_row(QStringLiteral("Deck 1"), {}, true);
+        _timeline->add_deck_row(QStringLiteral("Deck 1"), {}, true);
         return;
     }
     for (const QVariant& value : decks) {
@@ -214,7 +213,7 @@ void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
         std::optional<QString> given;
         if (!title.isNull())
             given = title.toString();
-        _timeline->add_timeline_row(given, deck.value(QStringLiteral("deck_id")).toString(), false);
+        _timeline->add_deck_row(given, deck.value(QStringLiteral("deck_id")).toString(), false);
     }
 }
 
@@ -228,13 +227,13 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
     {
         std::optional<QSignalBlocker> blocker;
         if (_timeline)
-            blocker.emplace(_timeline);
+            blocker.emplace(_timeline.object());
         // Appended in order and numbered once at the end, also when a
         // damaged row ends the loop early.
         struct Filling
         {
-            QPointer<UIPresentationTimeline> timeline;
-            explicit Filling(UIPresentationTimeline* t) : timeline(t)
+            SlideTimelinePtr timeline;
+            explicit Filling(SlideTimelinePtr t) : timeline(t)
             {
                 if (timeline)
                     timeline->set_filling(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/slide_model.h"
+#include "core/presentation/slide_timeline.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,6 @@ class PresentationService;
 class QGraphicsScene;
 class QGraphicsView;
 class StatusSnackbar;
-class UIPresentationTimeline;
 
 // Opens a case and rebuilds its decks, slides and the first slide's objects.
 // `run` answers whether the case is open; a failed rebuild leaves the case
@@ -29,7 +29,7 @@ public:
     // Collaborators not given here are taken from context() at run time.
     void set_database(DatabaseManager* database);
     void set_presentation_manager(PresentationManager* manager);
-    void set_timeline(UIPresentationTimeline* timeline);
+    void set_timeline(SlideTimeline* timeline);
     void set_canvas(QGraphicsView* canvas);
     void set_matrix(MatrixSlideObjects* matrix);
     void set_snackbar(StatusSnackbar* snackbar);
@@ -61,7 +61,7 @@ private:
 
     QPointer<DatabaseManager> _database;
     QPointer<PresentationManager> _presentation;
-    QPointer<UIPresentationTimeline> _timeline;
+    SlideTimelinePtr _timeline;
     QPointer<QGraphicsView> _canvas;
     QPointer<MatrixSlideObjects> _matrix;
     QPointer<StatusSnackbar> _snackbar;

@@ -20,9 +20,8 @@
 #include "core/storage/database_manager.h"
 #include "core/undo/case_history_reset.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
-#include "ui/panels/canvas_stage/stage_background_item.h"
-#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_background_item.h"
 
 #include <QGraphicsScene>
 #include <QSet>
@@ -47,7 +46,7 @@ bool is_stage_background(QGraphicsItem* item)
 ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent) {}
 
 void ProjectUnloader::set_slide_preloader(SlidePreloader* preloader) { _slide_preloader = preloader; }
-void ProjectUnloader::set_timeline(UIPresentationTimeline* timeline) { _timeline = timeline; }
+void ProjectUnloader::set_timeline(SlideTimeline* timeline) { _timeline = timeline; }
 
 void ProjectUnloader::_step(const char* name, const std::function<void()>& body)
 {

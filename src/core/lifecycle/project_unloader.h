@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presentation/slide_timeline.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 
 class QGraphicsScene;
 class SlidePreloader;
-class UIPresentationTimeline;
 
 // Tears the open case's runtime down before another case opens. Background
 // work stops first and every registry that could point at an item is emptied
@@ -21,7 +22,7 @@ public:
     explicit ProjectUnloader(QObject* parent = nullptr);
 
     void set_slide_preloader(SlidePreloader* preloader);
-    void set_timeline(UIPresentationTimeline* timeline);
+    void set_timeline(SlideTimeline* timeline);
     // Folder of the session marker; empty: the per-user state folder.
     void set_session_dir(const QString& dir) { _session_dir = dir; }
 
@@ -47,6 +48,6 @@ private:
     void _clear_session_marker();
 
     QPointer<SlidePreloader> _slide_preloader;
-    QPointer<UIPresentationTimeline> _timeline;
+    SlideTimelinePtr _timeline;
     QString _session_dir;
 };

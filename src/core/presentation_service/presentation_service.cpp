@@ -13,9 +13,8 @@
 #include "core/selection/selection_manager.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
-#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "core/stage/canvas_event_router.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -386,7 +385,7 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
 
     if (_canvas) {
         QWidget* focus = QApplication::focusWidget();
-        const bool in_timeline = focus && _timeline && (focus == _timeline || _timeline->isAncestorOf(focus));
+        const bool in_timeline = focus && _timeline && _timeline->holds_focus(focus);
         if (!in_timeline)
             _canvas->setFocus(Qt::OtherFocusReason);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/slide_model.h"
+#include "core/presentation/slide_timeline.h"
 #include "core/presentation_service/thumbnail_generator.h"
 
 #include <QObject>
@@ -22,7 +23,6 @@ class QGraphicsItem;
 class QGraphicsScene;
 class SelectionManager;
 class StatusSnackbar;
-class UIPresentationTimeline;
 
 // Passes the one shared canvas from slide to slide: saves the slide being
 // left, parks its objects, shows the next slide's cached scene or hydrates
@@ -53,7 +53,7 @@ public:
         CanvasEventRouter* mouse_router = nullptr;
         StatusSnackbar* status_snackbar = nullptr;
         PresentationManager* presentation_manager = nullptr;
-        UIPresentationTimeline* presentation_timeline = nullptr;
+        SlideTimeline* presentation_timeline = nullptr;
         QObject* sync_orchestrator = nullptr;
         PdfHooks pdf{};
         // Lets the items of a freshly shown scene render (the hydrator's wake-up).
@@ -129,7 +129,7 @@ private:
     QPointer<CanvasEventRouter> _mouse_router;
     QPointer<StatusSnackbar> _snackbar;
     QPointer<PresentationManager> _manager;
-    QPointer<UIPresentationTimeline> _timeline;
+    SlideTimelinePtr _timeline;
     QPointer<QObject> _sync_orchestrator;
     PdfHooks _pdf;
     std::function<int(QGraphicsScene*)> _wake_up;

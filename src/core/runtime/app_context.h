@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-class AppMainWindow;
+class QMainWindow;
+class QWidget;
 class UndoManager;
 class SelectionManager;
 class ModeManager;
@@ -42,7 +43,6 @@ class ResizeScaleManager;
 class ProjectorManager;
 class KeybindingRegistry;
 class ThemeManager;
-class UICanvasStage;
 class TranscriptPickController;
 class PreloadService;
 class PreloadController;
@@ -57,7 +57,8 @@ class AppContext
 public:
     static AppContext& get_instance();
 
-    QPointer<AppMainWindow> main_window;
+    // The shell's window and canvas panel, by their Qt base: core names no UI class.
+    QPointer<QMainWindow> main_window;
     QPointer<UndoManager> undo_manager;
     QPointer<SelectionManager> selection_manager;
     QPointer<ModeManager> mode_manager;
@@ -104,7 +105,7 @@ public:
     QPointer<QObject> usage_tracker;
 
     QPointer<ThemeManager> theme_manager;
-    QPointer<UICanvasStage> canvas_stage;
+    QPointer<QWidget> canvas_stage;
     QPointer<TranscriptPickController> transcript_pick;
     QPointer<QObject> slide_link_navigator;
     QPointer<QObject> case_export_manager;

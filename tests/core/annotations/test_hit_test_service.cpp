@@ -7,7 +7,7 @@
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
-#include "ui/panels/canvas_stage/stage_background_item.h"
+#include "core/stage/stage_background_item.h"
 
 #include <QGraphicsRectItem>
 #include <QPageSize>

@@ -9,7 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/selection/selection_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QKeyEvent>

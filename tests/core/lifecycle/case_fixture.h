@@ -16,7 +16,7 @@
 #include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QDir>

@@ -218,3 +218,21 @@ TEST(ProjectLoader, ADamagedSlideRowOpensTheSlidesBeforeItAndSaysSo)
         EXPECT_EQ(rig.shown(), std::set<QString>{"one_box"});
     }
 }
+
+TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)
+{
+    LoaderRig rig;
+    const QString project =
+        rig.rt.make_case("Panelless", {{"x1", "s1", {}, 10, 20, 0}, {"x2", "s2", {}, 30, 40, 1}}, {"s1", "s2"});
+    // The loader, the unloader and the service hold the panel only through
+    // core's timeline interface; its deletion must read as no timeline.
+    rig.rt.timeline.reset();
+
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    EXPECT_TRUE(rig.rt.loader.restore_error().isEmpty()) << rig.rt.loader.restore_error().toStdString();
+    EXPECT_EQ(rig.service->current_slide_id, "s1");
+    EXPECT_EQ(state_store().active_slide_id(), "s1");
+    EXPECT_EQ(rig.shown(), std::set<QString>{"x1"});
+    rig.rt.unloader.run();
+    EXPECT_TRUE(rig.shown().empty());
+}

@@ -7,7 +7,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QTemporaryDir>

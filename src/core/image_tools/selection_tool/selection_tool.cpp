@@ -23,7 +23,7 @@
 #include "core/undo/item_command_steps.h"
 #include "core/undo/move_item_command.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

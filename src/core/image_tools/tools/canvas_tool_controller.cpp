@@ -4,7 +4,7 @@
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/input/mouse_router.h"
 #include "core/modes/app_mode.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #ifdef QH_HAVE_SELECTION_TOOL
 #include "core/image_tools/selection_tool/selection_tool.h"

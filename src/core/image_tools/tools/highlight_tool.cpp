@@ -11,7 +11,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/undo/delete_item_command.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QMouseEvent>

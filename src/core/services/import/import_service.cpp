@@ -36,7 +36,7 @@
 #include "core/storage/exhibit_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/unique_dest_path.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "core/stage/canvas_event_router.h"
 #include "ui/panels/canvas_stage/density_grid.h"
 #include "ui/panels/canvas_stage/tool_glyphs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"

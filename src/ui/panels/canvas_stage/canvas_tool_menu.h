@@ -2,7 +2,7 @@
 
 #include "core/modes/mode_manager.h"
 #include "core/selection/selection_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "core/stage/canvas_event_router.h"
 
 #include "core/canvas/viewport/live_view.h"
 

@@ -13,7 +13,7 @@
 #include "core/selection/selection_manager.h"
 #include "ui/panels/canvas_stage/canvas_quadrant_controls.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/canvas_stage/zoom_slider.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"

@@ -3,7 +3,7 @@
 #include "core/canvas/viewport/viewport_controller.h"
 #include "core/engines/ui/zoom_math.h"
 #include "core/selection/selection_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/zoom_slider.h"
 
 ZoomController::ZoomController(GlobalStageCanvas* view, ZoomSlider* slider, QObject* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/zoom_slider.h"
 
 #include <QObject>

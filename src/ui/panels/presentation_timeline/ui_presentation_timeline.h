@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/slide_model.h"
+#include "core/presentation/slide_timeline.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +19,7 @@ class TimelineRow;
 // The "Presentation Timeline" dock panel: one deck row per deck, each a
 // strip of slide tiles. Owns no slide data; it turns the user's picks, adds,
 // deletes, renames and drags into requests and reflects what comes back.
-class UIPresentationTimeline : public QWidget
+class UIPresentationTimeline : public QWidget, public SlideTimeline
 {
     Q_OBJECT
 public:
@@ -44,24 +45,35 @@ public:
     // (the object registry).
     void set_batch_flag_target(QObject* target);
 
-    void clear_all();
+    void clear_all() override;
     // A title of nothing becomes "Deck {n}".
     TimelineRow* add_timeline_row(const std::optional<QString>& title = std::nullopt, const QString& deck_id = {},
                                   bool persist = true);
-    void add_slide_to_timeline(const SlidePtr& slide, bool force_new = false);
+    void add_slide_to_timeline(const SlidePtr& slide, bool force_new = false) override;
     // While filling (a case's slides going in at open), a new slide is only
     // appended to its row: no numbering, no landing on it, no selection
     // sent; the end of the fill numbers every row once.
-    void set_filling(bool on);
+    void set_filling(bool on) override;
     bool is_filling() const { return filling; }
-    bool update_slide(const SlidePtr& slide);
-    bool select_slide_by_id(const QString& slide_id);
+    bool update_slide(const SlidePtr& slide) override;
+    bool select_slide_by_id(const QString& slide_id) override;
     TimelineRow* get_active_row();
-    QString get_active_slide_id();
+    QString get_active_slide_id() override;
     // Deletes the first selected slide of the active row through the undo
     // history, so the deletion can be taken back.
-    bool delete_selected_slide();
+    bool delete_selected_slide() override;
     void re_number_all_slides();
+
+    // SlideTimeline.
+    QObject* timeline_object() override { return this; }
+    void add_deck_row(const std::optional<QString>& title, const QString& deck_id, bool persist) override
+    {
+        add_timeline_row(title, deck_id, persist);
+    }
+    bool holds_focus(const QWidget* focus) const override
+    {
+        return focus && (focus == this || isAncestorOf(focus));
+    }
 
     void select_next_slide();
     void select_prev_slide();

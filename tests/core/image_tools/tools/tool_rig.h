@@ -12,7 +12,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QCoreApplication>
 #include <QPageSize>

@@ -8,7 +8,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
 #include "core/canvas/canvas_object_item.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

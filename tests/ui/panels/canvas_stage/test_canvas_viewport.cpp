@@ -6,8 +6,8 @@
 #include "core/storage/object_store.h"
 #include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
-#include "ui/panels/canvas_stage/stage_object_mounter.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_object_mounter.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/canvas_stage/zoom_slider.h"
 

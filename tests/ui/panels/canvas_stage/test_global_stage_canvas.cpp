@@ -3,10 +3,10 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
-#include "ui/panels/canvas_stage/stage_background_item.h"
-#include "ui/panels/canvas_stage/stage_object_mounter.h"
+#include "core/stage/canvas_event_router.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_background_item.h"
+#include "core/stage/stage_object_mounter.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>

@@ -1,4 +1,4 @@
-#include "ui/panels/canvas_stage/stage_background_item.h"
+#include "core/stage/stage_background_item.h"
 
 #include <QBrush>
 #include <QGraphicsScene>

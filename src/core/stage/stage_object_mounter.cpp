@@ -1,4 +1,4 @@
-#include "ui/panels/canvas_stage/stage_object_mounter.h"
+#include "core/stage/stage_object_mounter.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"

@@ -1,4 +1,4 @@
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/drops/drag_drop_manager.h"
@@ -20,9 +20,9 @@
 #include "core/runtime/overlay_mark.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
-#include "ui/panels/canvas_stage/stage_background_item.h"
-#include "ui/panels/canvas_stage/stage_object_mounter.h"
+#include "core/stage/canvas_event_router.h"
+#include "core/stage/stage_background_item.h"
+#include "core/stage/stage_object_mounter.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

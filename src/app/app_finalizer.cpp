@@ -1,4 +1,4 @@
-#include "core/runtime/app_finalizer.h"
+#include "app/app_finalizer.h"
 
 #include "app/app_main_window.h"
 #include "config/config.h"

@@ -5,7 +5,7 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/selection/selection_manager.h"
 #include "core/undo/undo_manager.h"
-#include "ui/panels/canvas_stage/canvas_event_router.h"
+#include "core/stage/canvas_event_router.h"
 
 #include "core/canvas/viewport/viewport_host.h"
 #include "core/presentation/canvas_state_node.h"

@@ -1,4 +1,4 @@
-#include "core/runtime/app_initializer.h"
+#include "app/app_initializer.h"
 
 #include "app/app_main_window.h"
 #include "core/modes/mode_stage_manager.h"
@@ -13,7 +13,7 @@
 #include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
-#include "ui/panels/canvas_stage/global_stage_canvas.h"
+#include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/selection/selection_manager.h"

@@ -1,4 +1,4 @@
-#include "core/runtime/database_task_progress_store.h"
+#include "app/database_task_progress_store.h"
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
