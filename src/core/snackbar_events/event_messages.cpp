@@ -12,8 +12,8 @@ const char* EventMessages::template_for(SnackbarEventType type)
     case SnackbarEventType::DELETE_WHITE: return QT_TRANSLATE_NOOP("QuillHarbor", "Removing white from: {name}");
     case SnackbarEventType::DELETE_FILE: return QT_TRANSLATE_NOOP("QuillHarbor", "Deleting file: {name}");
     case SnackbarEventType::SUCCESS: return QT_TRANSLATE_NOOP("QuillHarbor", "Success: {name}");
-    case SnackbarEventType::ERROR: return QT_TRANSLATE_NOOP("QuillHarbor", "Error: {name}");
-    case SnackbarEventType::INFO: return "{name}";
+    case SnackbarEventType::FAILURE: return QT_TRANSLATE_NOOP("QuillHarbor", "Error: {name}");
+    case SnackbarEventType::INFORMATION: return "{name}";
     case SnackbarEventType::PROGRESS: return QT_TRANSLATE_NOOP("QuillHarbor", "{name}: {progress}%");
     case SnackbarEventType::UNDO: return QT_TRANSLATE_NOOP("QuillHarbor", "Undone: {name}");
     case SnackbarEventType::REDO: return QT_TRANSLATE_NOOP("QuillHarbor", "Redone: {name}");
@@ -34,8 +34,8 @@ const char* EventMessages::template_for(SnackbarEventType type)
 
 QString EventMessages::get_message(const SnackbarEvent& event)
 {
-    // INFO has no template of its own: the name is shown as given.
-    if (event.event_type == SnackbarEventType::INFO)
+    // INFORMATION has no template of its own: the name is shown as given.
+    if (event.event_type == SnackbarEventType::INFORMATION)
         return event.name;
     return qh::tr(template_for(event.event_type),
                   {{QStringLiteral("name"), event.name},
