@@ -30,7 +30,7 @@ BENCHMARK(BM_TrFields);
 static void BM_TrnPlural(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(qh::trn("Exported %n file(s)", 7));
+        benchmark::DoNotOptimize(qh::trn("Exported %n file(s)", nullptr, 7));
 }
 BENCHMARK(BM_TrnPlural);
 

@@ -218,7 +218,7 @@ void AppMainWindow::_build_managers()
     connect(undo, &UndoManager::redone, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::REDO); });
     connect(undo, &UndoManager::command_pushed, snackbar,
-            [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::INFO); });
+            [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::INFORMATION); });
 
     ModeStageManager* stage_modes = ModeStageManager::get_instance(this);
     stage_modes->set_registry(_interaction_bridge);
@@ -398,7 +398,7 @@ void AppMainWindow::_build_canvas()
             &AppMainWindow::_on_dashboard_intake_completed);
     dashboard->set_announcer([](const QString& text, bool error) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(text, error ? SnackbarEventType::ERROR : SnackbarEventType::INFO);
+            snackbar->log_event(text, error ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
     });
     dashboard->set_preload_seeder([](const QStringList& documents) {
         if (PreloadController* preload = context().preload_controller)
@@ -701,7 +701,7 @@ bool AppMainWindow::_switch_case(const QString& project_path)
     if (!_loader || !_loader->run(project_path)) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(open_failure_notice(_loader ? _loader->open_error() : QString()),
-                                SnackbarEventType::ERROR);
+                                SnackbarEventType::FAILURE);
         const QString reason = _loader ? _loader->open_error() : QString();
         if (title_bar && reason != QLatin1String("read_only") && reason != QLatin1String("not_a_case"))
             title_bar->show_not_found(project_path);
@@ -710,10 +710,10 @@ bool AppMainWindow::_switch_case(const QString& project_path)
     }
     if (!_loader->restore_error().isEmpty())
         if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::ERROR);
+            snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
     if (DatabaseManager* db = context().database_manager; db && db->is_read_only())
         if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(qh::tr("This case is read-only: changes will not be saved"), SnackbarEventType::INFO);
+            snackbar->log_event(qh::tr("This case is read-only: changes will not be saved"), SnackbarEventType::INFORMATION);
     show_canvas_surface();
     if (canvas_stage)
         canvas_stage->show();
@@ -879,7 +879,7 @@ void AppMainWindow::on_pdf_document_changed(const QString& path)
     if (path.isEmpty())
         return;
     if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(QStringLiteral("Document: ") + QFileInfo(path).fileName(), SnackbarEventType::INFO);
+        snackbar->log_event(QStringLiteral("Document: ") + QFileInfo(path).fileName(), SnackbarEventType::INFORMATION);
 }
 
 // ---- colour routing ---------------------------------------------------------

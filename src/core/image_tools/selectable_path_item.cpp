@@ -453,7 +453,7 @@ std::optional<SelectablePathItem::UiHit> SelectablePathItem::_hit_test_path_ui(c
 {
     const double scale = _handle_screen_scale();
     const double s = std::max(3.0, scale > 0 ? 12.0 / scale : 12.0);
-    auto near = [&](const QPointF& target) {
+    auto is_near = [&](const QPointF& target) {
         return std::abs(local.x() - target.x()) <= s / 2 && std::abs(local.y() - target.y()) <= s / 2;
     };
     QList<int> marked = _selected.values();
@@ -463,13 +463,13 @@ std::optional<SelectablePathItem::UiHit> SelectablePathItem::_hit_test_path_ui(c
         if (i < 0 || i >= _points.size())
             continue;
         const PathPoint& p = _points[i];
-        if (p.handle_in != p.anchor && near(p.handle_in))
+        if (p.handle_in != p.anchor && is_near(p.handle_in))
             return UiHit{QStringLiteral("control"), i, QStringLiteral("in")};
-        if (p.handle_out != p.anchor && near(p.handle_out))
+        if (p.handle_out != p.anchor && is_near(p.handle_out))
             return UiHit{QStringLiteral("control"), i, QStringLiteral("out")};
     }
     for (int i = 0; i < _points.size(); ++i)
-        if (near(_points[i].anchor))
+        if (is_near(_points[i].anchor))
             return UiHit{QStringLiteral("anchor"), i, {}};
     return std::nullopt;
 }

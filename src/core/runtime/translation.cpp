@@ -49,12 +49,12 @@ QString fill_fields(const QString& text, const QVariantMap& fields)
     return out;
 }
 
-QString tr(const char* source, const QVariantMap& fields, const char* disambiguation)
+QString tr(const char* source, const QVariantMap& fields)
 {
-    return fill_fields(QCoreApplication::translate(TRANSLATION_CONTEXT, source, disambiguation, -1), fields);
+    return fill_fields(QCoreApplication::translate(TRANSLATION_CONTEXT, source, nullptr, -1), fields);
 }
 
-QString trn(const char* source, int n, const QVariantMap& fields, const char* disambiguation)
+QString trn(const char* source, const char* disambiguation, int n, const QVariantMap& fields)
 {
     return fill_fields(QCoreApplication::translate(TRANSLATION_CONTEXT, source, disambiguation, n), fields);
 }

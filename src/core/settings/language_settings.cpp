@@ -7,7 +7,7 @@ namespace language_settings {
 QList<QPair<QString, QString>> OPTIONS()
 {
     return {
-        {QStringLiteral("system"), QStringLiteral("System default")},
+        {QStringLiteral("system"), QStringLiteral(QT_TRANSLATE_NOOP("QuillHarbor", "System default"))},
         {QStringLiteral("en"), QStringLiteral("English")},
         {QStringLiteral("es"), QStringLiteral("Español")},
     };

@@ -9,7 +9,7 @@
 struct SnackbarEvent
 {
     QString name;
-    SnackbarEventType event_type = SnackbarEventType::INFO;
+    SnackbarEventType event_type = SnackbarEventType::INFORMATION;
     QDateTime timestamp = QDateTime::currentDateTime();
     int progress = 0;
     int index = -1;

@@ -1,13 +1,15 @@
 #pragma once
 
 // The vocabulary of transient notices. Members are compared, never stored.
+// No member is spelled like a macro of common platform headers (ERROR is one
+// in Windows' wingdi.h), hence FAILURE and INFORMATION.
 enum class SnackbarEventType {
     IMPORT,
     DELETE_WHITE,
     DELETE_FILE,
     SUCCESS,
-    ERROR,
-    INFO,
+    FAILURE,
+    INFORMATION,
     PROGRESS,
     UNDO,
     REDO,

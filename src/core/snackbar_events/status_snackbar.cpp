@@ -138,7 +138,7 @@ void StatusSnackbar::log_event(const QString& name, SnackbarEventType event_type
     _bar_row->setGraphicsEffect(nullptr);
 
     const QString message = EventMessages::get_message(event);
-    if (event_type == SnackbarEventType::ERROR) {
+    if (event_type == SnackbarEventType::FAILURE) {
         _current_event_label->setTextFormat(Qt::RichText);
         _current_event_label->setText(
             QStringLiteral("<b style=\"color:#e74c3c\">%1</b>").arg(message.toHtmlEscaped()));
@@ -154,7 +154,7 @@ void StatusSnackbar::log_event(const QString& name, SnackbarEventType event_type
         if (progress >= 100)
             _fade_timer.start();
     } else {
-        if (event_type != SnackbarEventType::ERROR)
+        if (event_type != SnackbarEventType::FAILURE)
             _fade_timer.start();
         _progress_bar->hide();
     }

@@ -35,7 +35,7 @@ public:
     // Follows tasks' taskProgressUpdated when given.
     explicit StatusSnackbar(QWidget* parent = nullptr, TaskRegistry* tasks = nullptr);
 
-    void log_event(const QString& name, SnackbarEventType event_type = SnackbarEventType::INFO, int progress = 0,
+    void log_event(const QString& name, SnackbarEventType event_type = SnackbarEventType::INFORMATION, int progress = 0,
                    int index = -1);
     void set_progress(double progress, const QString& name = {});
 

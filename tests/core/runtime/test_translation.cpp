@@ -32,7 +32,7 @@ TEST_F(Translation, FieldsFilledInOnePass)
     // Without values braces stay; an unknown field is left as written.
     EXPECT_EQ(qh::tr("{name}"), QStringLiteral("{name}"));
     EXPECT_EQ(qh::tr("{x} {y}", {{"y", 1}}), QStringLiteral("{x} 1"));
-    EXPECT_EQ(qh::trn("Exported %n file(s)", 3), QStringLiteral("Exported 3 file(s)"));
+    EXPECT_EQ(qh::trn("Exported %n file(s)", nullptr, 3), QStringLiteral("Exported 3 file(s)"));
 }
 
 TEST_F(Translation, LanguageResolutionOrder)
@@ -54,8 +54,8 @@ TEST_F(Translation, SpanishCatalogueWithPluralsAndTerritoryFallback)
     ASSERT_FALSE(installed.isEmpty());
     EXPECT_TRUE(installed.first()->filePath().endsWith(QStringLiteral("quillharbor_es.qm")));
     EXPECT_EQ(qh::tr("Slide {n}", {{"n", 4}}), QStringLiteral("Diapositiva 4"));
-    EXPECT_EQ(qh::trn("Exported %n file(s)", 1), QStringLiteral("Exportado 1 archivo"));
-    EXPECT_EQ(qh::trn("Exported %n file(s)", 5), QStringLiteral("Exportados 5 archivos"));
+    EXPECT_EQ(qh::trn("%n file(s) will be added", nullptr, 1), QStringLiteral("Se añadirá 1 archivo"));
+    EXPECT_EQ(qh::trn("%n file(s) will be added", nullptr, 5), QStringLiteral("Se añadirán 5 archivos"));
     qh::uninstall_translators(QCoreApplication::instance());
     EXPECT_EQ(qh::tr("Slide {n}", {{"n", 4}}), QStringLiteral("Slide 4"));
 }

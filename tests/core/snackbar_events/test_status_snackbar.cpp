@@ -33,8 +33,8 @@ TEST(EventMessages, OneTemplatePerType)
         {T::DELETE_WHITE, "Removing white from: PX-12.pdf"},
         {T::DELETE_FILE, "Deleting file: PX-12.pdf"},
         {T::SUCCESS, "Success: PX-12.pdf"},
-        {T::ERROR, "Error: PX-12.pdf"},
-        {T::INFO, "PX-12.pdf"},
+        {T::FAILURE, "Error: PX-12.pdf"},
+        {T::INFORMATION, "PX-12.pdf"},
         {T::PROGRESS, "PX-12.pdf: 40%"},
         {T::UNDO, "Undone: PX-12.pdf"},
         {T::REDO, "Redone: PX-12.pdf"},
@@ -56,7 +56,7 @@ TEST(EventMessages, OneTemplatePerType)
 
     EXPECT_EQ(message(T::SUCCESS, "{progress} and {index}", 7, 9), "Success: {progress} and {index}")
         << "a name is filled once and never scanned again";
-    EXPECT_EQ(message(T::INFO, "{name}"), "{name}");
+    EXPECT_EQ(message(T::INFORMATION, "{name}"), "{name}");
 }
 
 TEST(StatusSnackbar, NoticesFadeUnlessErrorOrUnfinished)
@@ -77,11 +77,11 @@ TEST(StatusSnackbar, NoticesFadeUnlessErrorOrUnfinished)
         int bar_value;
         bool fades;
     } cases[] = {
-        {"info", T::INFO, 0, false, 0, true},
-        {"error stays", T::ERROR, 0, false, 0, false},
+        {"info", T::INFORMATION, 0, false, 0, true},
+        {"error stays", T::FAILURE, 0, false, 0, false},
         {"progress at 0", T::PROGRESS, 0, true, 0, false},
         {"progress at 100", T::PROGRESS, 100, true, 100, true},
-        {"info with progress", T::INFO, 50, true, 50, false},
+        {"info with progress", T::INFORMATION, 50, true, 50, false},
         {"batch rename", T::BATCH_RENAME, 10, true, 10, false},
         {"white removal", T::DELETE_WHITE, 0, true, 0, false},
         {"success", T::SUCCESS, 0, false, 0, true},
@@ -100,13 +100,13 @@ TEST(StatusSnackbar, NoticesFadeUnlessErrorOrUnfinished)
 TEST(StatusSnackbar, ErrorsAreBoldRedAndNamesAreNeverMarkup)
 {
     StatusSnackbar bar;
-    bar.log_event("<img src=x> & <b>PX-3</b>", SnackbarEventType::ERROR);
+    bar.log_event("<img src=x> & <b>PX-3</b>", SnackbarEventType::FAILURE);
     EXPECT_TRUE(bar.current_text_is_rich());
     EXPECT_TRUE(bar.current_text().contains("#e74c3c"));
     EXPECT_TRUE(bar.current_text().contains("&lt;img src=x&gt; &amp; &lt;b&gt;PX-3&lt;/b&gt;"))
         << bar.current_text().toStdString();
 
-    bar.log_event("<b>not bold</b>", SnackbarEventType::INFO);
+    bar.log_event("<b>not bold</b>", SnackbarEventType::INFORMATION);
     EXPECT_FALSE(bar.current_text_is_rich());
     EXPECT_EQ(bar.current_text(), "<b>not bold</b>");
 
@@ -145,7 +145,7 @@ TEST(StatusSnackbar, FollowsTaskProgress)
 {
     TaskRegistry tasks;
     StatusSnackbar bar(nullptr, &tasks);
-    bar.log_event("Starting", SnackbarEventType::INFO);
+    bar.log_event("Starting", SnackbarEventType::INFORMATION);
     ASSERT_TRUE(bar.is_fade_scheduled());
 
     tasks.update_progress("export:1", 37.6);
@@ -188,7 +188,7 @@ TEST(StatusSnackbar, HistoryRowsAreReadableUnderTheDarkTheme)
     {
         StatusSnackbar bar;
         bar.resize(600, StatusSnackbar::COLLAPSED_HEIGHT);
-        bar.log_event(QStringLiteral("Case saved"), SnackbarEventType::INFO);
+        bar.log_event(QStringLiteral("Case saved"), SnackbarEventType::INFORMATION);
         bar.toggle_expand();
         bar.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));

@@ -27,7 +27,7 @@
 
 namespace {
 
-bool near(const QColor& a, const QColor& b)
+bool close_to(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
 }
@@ -220,8 +220,8 @@ TEST(Checkboxes, LooksAreFixedInCode)
     int magenta = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < 24; ++x) {
-            green += near(image.pixelColor(x, y), QColor("#2e7d32")) ? 1 : 0;
-            magenta += near(image.pixelColor(x, y), QColor("#ff00ff")) ? 1 : 0;
+            green += close_to(image.pixelColor(x, y), QColor("#2e7d32")) ? 1 : 0;
+            magenta += close_to(image.pixelColor(x, y), QColor("#ff00ff")) ? 1 : 0;
         }
     EXPECT_GT(green, 100) << green;
     EXPECT_EQ(magenta, 0);
@@ -235,7 +235,7 @@ TEST(Checkboxes, LooksAreFixedInCode)
     int blue = 0;
     for (int y = 0; y < light_image.height(); ++y)
         for (int x = 0; x < 20; ++x)
-            blue += near(light_image.pixelColor(x, y), QColor("#1976D2")) ? 1 : 0;
+            blue += close_to(light_image.pixelColor(x, y), QColor("#1976D2")) ? 1 : 0;
     EXPECT_GT(blue, 100) << blue;
     qApp->setStyleSheet(QString());
     delete check;
@@ -309,13 +309,13 @@ TEST(Checkboxes, CheckedShowsATickAndStackedBoxesDoNotTouch)
         const QImage image = rendering(column);
         int x = -1;
         for (int c = 0; c < 24 && x < 0; ++c)
-            if (near(image.pixelColor(c, boxes[0]->geometry().center().y()), look.checked))
+            if (close_to(image.pixelColor(c, boxes[0]->geometry().center().y()), look.checked))
                 x = c;
         ASSERT_GE(x, 0);
         QList<int> run_starts, run_ends;
         bool inside = false;
         for (int y = 0; y < image.height(); ++y) {
-            const bool hit = near(image.pixelColor(x, y), look.checked);
+            const bool hit = close_to(image.pixelColor(x, y), look.checked);
             if (hit && !inside)
                 run_starts << y;
             if (!hit && inside)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace line_heads {
 
@@ -37,7 +38,7 @@ QLineF stroked_line(const QLineF& line, const QString& start_style, const QStrin
 
 double end_direction(const QLineF& line)
 {
-    return std::atan2(-(line.dy()), line.dx()) * 180.0 / M_PI;
+    return std::atan2(-(line.dy()), line.dx()) * 180.0 / std::numbers::pi;
 }
 
 double start_direction(const QLineF& line) { return end_direction(line) + 180.0; }

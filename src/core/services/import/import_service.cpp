@@ -280,9 +280,9 @@ void ImportService::_report_unsupported(const QString& path)
         notice(qh::tr("{ext} is part of a deposition, not a document. Import the deposition folder \u2014 its "
                       "transcript, video and this file together \u2014 to get page:line sync.",
                       {{QStringLiteral("ext"), ext}}),
-               int(SnackbarEventType::INFO));
+               int(SnackbarEventType::INFORMATION));
     else
-        notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), int(SnackbarEventType::ERROR));
+        notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), int(SnackbarEventType::FAILURE));
 }
 
 std::optional<QString> ImportService::_transcript_refusal(const QString& path)
@@ -362,7 +362,7 @@ CanvasObjectItem* ImportService::_place_transcript_from_path(const QString& path
     }
     if (const std::optional<QString> refusal = _transcript_refusal(path)) {
         logger.info(QStringLiteral("transcript %1 refused by its extension").arg(extension_of(path)));
-        notice(*refusal, int(SnackbarEventType::ERROR));
+        notice(*refusal, int(SnackbarEventType::FAILURE));
         return nullptr;
     }
     CanvasObjectItem* item = nullptr;
@@ -420,7 +420,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         if (pixmap.isNull()) {
             if (!_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
-            notice(pdf_failure_notice(file, name), int(SnackbarEventType::ERROR));
+            notice(pdf_failure_notice(file, name), int(SnackbarEventType::FAILURE));
             return nullptr;
         }
         item = new SelectablePDFItem(pixmap.toImage());
@@ -500,7 +500,7 @@ bool ImportService::import_document(const QString& path, const QString& file, in
     const QPixmap trial = loader()->render_pdf_page(normal, page);
     if (trial.isNull() || !_canvas) {
         logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
-        notice(pdf_failure_notice(normal, base_name(normal)), int(SnackbarEventType::ERROR));
+        notice(pdf_failure_notice(normal, base_name(normal)), int(SnackbarEventType::FAILURE));
         return false;
     }
     MatrixSlideObjects& m = _open_fresh_slide();
@@ -544,12 +544,12 @@ bool ImportService::import_picture(const QString& path, const QString& file)
         switch (picture_check::problem_of(file)) {
         case picture_check::Problem::TooLarge:
             notice(qh::tr("The {ext} picture is too large: over 40 megapixels", {{QStringLiteral("ext"), ext}}),
-                   int(SnackbarEventType::ERROR));
+                   int(SnackbarEventType::FAILURE));
             break;
         case picture_check::Problem::Unreadable:
         case picture_check::Problem::None: // decodes here yet failed to load
             notice(qh::tr("The {ext} picture could not be read", {{QStringLiteral("ext"), ext}}),
-                   int(SnackbarEventType::ERROR));
+                   int(SnackbarEventType::FAILURE));
             break;
         case picture_check::Problem::NotAPicture:
             _report_unsupported(file);
@@ -687,7 +687,7 @@ void ImportService::retract_unreadable_placement(SelectablePDFItem* item, const 
         guard->deleteLater();
     }
     notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), base_name(path)}}),
-           int(SnackbarEventType::ERROR));
+           int(SnackbarEventType::FAILURE));
     logger.warning(QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
 }
 
@@ -776,7 +776,7 @@ void ImportService::file_unplaceable(const QString& path)
     else
         text = filed ? qh::tr("Transcripts cannot be placed on a slide yet. The file was added to the case.")
                      : qh::tr("Transcripts cannot be placed on a slide yet.");
-    notice(text, int(SnackbarEventType::INFO));
+    notice(text, int(SnackbarEventType::INFORMATION));
 }
 
 void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, bool canvas_mode)

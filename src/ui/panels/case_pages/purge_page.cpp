@@ -111,7 +111,7 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
                                     QMessageBox::Cancel) == QMessageBox::Yes;
     };
     _scrub_confirm = [this](int n) {
-        return QMessageBox::question(this, qh::tr("Scrub files"), qh::trn("Strip metadata from %n file?", n),
+        return QMessageBox::question(this, qh::tr("Scrub files"), qh::trn("Strip metadata from %n file?", nullptr, n),
                                      QMessageBox::Yes | QMessageBox::Cancel,
                                      QMessageBox::Cancel) == QMessageBox::Yes;
     };

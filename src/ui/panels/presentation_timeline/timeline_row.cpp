@@ -246,7 +246,7 @@ void TimelineRow::_show_context_menu(const QPoint& pos)
     if (chosen.isEmpty())
         return;
     QMenu menu(this);
-    QAction* print = menu.addAction(qh::trn("Print %n slide(s)", int(chosen.size())));
+    QAction* print = menu.addAction(qh::trn("Print %n slide(s)", nullptr, int(chosen.size())));
     // Until a print manager takes print_slides_requested the entry says so.
     menu.setToolTipsVisible(true);
     unavailable_control::mark(print, qh::tr("Printing"));

@@ -205,7 +205,7 @@ void CaseListPage::_update_caption()
 {
     if (!_disclosure)
         return;
-    _disclosure->setText(qh::trn("Files to Merge (%n) ", static_cast<int>(_held.size())) +
+    _disclosure->setText(qh::trn("Files to Merge (%n) ", nullptr, static_cast<int>(_held.size())) +
                          (_disclosure->isChecked() ? QStringLiteral("▾") : QStringLiteral("▸")));
 }
 
@@ -266,7 +266,7 @@ void CaseListPage::_build_rows()
         _held_list->setItemWidget(item, row);
     }
     if (_held.size() > shown) {
-        auto* more = new QListWidgetItem(qh::trn("…and %n more file(s)", static_cast<int>(_held.size() - shown)),
+        auto* more = new QListWidgetItem(qh::trn("…and %n more file(s)", nullptr, static_cast<int>(_held.size() - shown)),
                                          _held_list);
         more->setFlags(Qt::NoItemFlags);
     }

@@ -864,7 +864,7 @@ void DashboardScreen::_on_case_ready(int pending)
 {
     set_import_busy(false);
     if (pending > 0)
-        _announce(qh::trn("Case ready — %n file(s) still copying", pending));
+        _announce(qh::trn("Case ready — %n file(s) still copying", nullptr, pending));
 }
 
 void DashboardScreen::_on_import_finished(const intake::IntakeResult& result)

@@ -260,7 +260,7 @@ void NewCasePage::_refresh_count()
         _count->hide();
         return;
     }
-    _count->setText(qh::trn("%n file(s) will be added", static_cast<int>(n)));
+    _count->setText(qh::trn("%n file(s) will be added", nullptr, static_cast<int>(n)));
     _count->setVisible(n > 0);
 }
 

@@ -59,7 +59,7 @@ void CapacityBar::paintEvent(QPaintEvent*)
         p.fillRect(QRect(x, 0, s.used, h), USED);
     x += s.used;
     if (s.incoming > 0)
-        p.fillRect(QRect(x, 0, s.incoming, h), s.overflows ? OVERFLOW : INCOMING);
+        p.fillRect(QRect(x, 0, s.incoming, h), s.overflows ? OVER_CAPACITY : INCOMING);
     x += s.incoming;
     if (s.free > 0)
         p.fillRect(QRect(x, 0, s.free, h), FREE);

@@ -20,7 +20,7 @@ public:
     static inline const QColor USED{96, 96, 96};
     static inline const QColor INCOMING{200, 200, 200};
     static inline const QColor FREE{52, 52, 52};
-    static inline const QColor OVERFLOW{150, 150, 150};
+    static inline const QColor OVER_CAPACITY{150, 150, 150};
     static inline const QColor OUTLINE{72, 72, 72};
 
     explicit CapacityBar(QWidget* parent = nullptr);

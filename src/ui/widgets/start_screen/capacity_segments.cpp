@@ -7,13 +7,35 @@ namespace start_screen {
 namespace {
 
 // width * part / total to the nearest integer, halves to even, in exact
-// integer arithmetic (byte counts of large volumes lose digits as doubles).
+// integer arithmetic (byte counts of large volumes lose digits as doubles, and
+// width * part can pass 64 bits). Long multiplication over the bits of width
+// keeps the remainder below total, so nothing wider than 64 bits is needed.
+// Needs width >= 0, 0 <= part <= total and total > 0.
 qint64 scaled(qint64 width, qint64 part, qint64 total)
 {
-    const __int128 n = static_cast<__int128>(width) * part;
-    __int128 q = n / total;
-    const __int128 twice_r = (n % total) * 2;
-    if (twice_r > total || (twice_r == total && (q % 2) != 0))
+    const auto t = static_cast<quint64>(total);
+    const auto p = static_cast<quint64>(part);
+    const auto w = static_cast<quint64>(width);
+    quint64 q = 0;
+    quint64 r = 0; // width * part == q * total + r, r < total, for the bits seen
+    for (int bit = 63; bit >= 0; --bit) {
+        q <<= 1;
+        // r < t < 2^63, so neither r + r nor r + p (p <= t) can wrap.
+        r <<= 1;
+        if (r >= t) {
+            r -= t;
+            ++q;
+        }
+        if ((w >> bit) & 1U) {
+            r += p;
+            if (r >= t) {
+                r -= t;
+                ++q;
+            }
+        }
+    }
+    const quint64 rest = t - r; // twice_r compared with total, without doubling r
+    if (r > rest || (r == rest && (q & 1U) != 0))
         ++q;
     return static_cast<qint64>(q);
 }

@@ -50,10 +50,10 @@ TEST(PageCoords, FractionsOfThePageAndTheClamp)
         EXPECT_NEAR(rel.value(e.key).toDouble(), e.value, 1e-12) << e.key;
     EXPECT_EQ(pos_from_parent(0.5, 0.25, page), QPointF(306, 198));
     EXPECT_EQ(denormalize_from_parent(0.1, 0.1, 0.5, 0.5, page), QRectF(61.2, 79.2, 306, 396));
-    const QRectF small(0, 0, 306, 396);
-    EXPECT_EQ(clamp_to_page({350, 450}, small), QPointF(314, 404));
-    EXPECT_EQ(clamp_to_page({-20, 10}, small), QPointF(-8, 10));
-    EXPECT_EQ(clamp_to_page({100, 100}, small), QPointF(100, 100));
+    const QRectF half_letter(0, 0, 306, 396);
+    EXPECT_EQ(clamp_to_page({350, 450}, half_letter), QPointF(314, 404));
+    EXPECT_EQ(clamp_to_page({-20, 10}, half_letter), QPointF(-8, 10));
+    EXPECT_EQ(clamp_to_page({100, 100}, half_letter), QPointF(100, 100));
 }
 
 TEST(OverlayPaint, BandRectanglesAndColours)

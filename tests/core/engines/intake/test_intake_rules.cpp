@@ -117,7 +117,7 @@ TEST(DestinationPlanner, IdentityIsAskedOnlyAtAnUntakenFirstChoice)
 TEST(ContentMatch, RulesOutCheaplyAndComparesEveryByteBeforeAMatch)
 {
     const qint64 s = SAMPLE_BYTES;
-    const QByteArray small = pattern(1000);
+    const QByteArray short_bytes = pattern(1000);
     const QByteArray two_samples = pattern(2 * s);
     const QByteArray just_over = pattern(2 * s + 1);
     const QByteArray large = pattern(3 * COMPARE_CHUNK + 17);
@@ -129,10 +129,10 @@ TEST(ContentMatch, RulesOutCheaplyAndComparesEveryByteBeforeAMatch)
         bool match;
     } cases[] = {
         {"both empty", {}, {}, true},
-        {"equal small", small, small, true},
+        {"equal small", short_bytes, short_bytes, true},
         {"equal at two samples", two_samples, two_samples, true},
         {"equal large", large, large, true},
-        {"sizes differ", small, small.left(999), false},
+        {"sizes differ", short_bytes, short_bytes.left(999), false},
         {"first byte differs", large, flipped(large, 0), false},
         {"last byte differs", large, flipped(large, large.size() - 1), false},
         {"middle byte of a small file", two_samples, flipped(two_samples, s), false},

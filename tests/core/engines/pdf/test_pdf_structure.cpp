@@ -93,9 +93,9 @@ TEST_F(PdfStructure, LateHeaderIsAcceptedWithinTheSearchWindow)
     EXPECT_EQ(late.page(0), PageGeometry(612, 792));
     EXPECT_EQ(pdf_structure::read_structure_bytes(QByteArray("junk\n") + pdf).page_count(), 1);
     // Beyond the window it is not a PDF.
-    const DocStructure far = read_structure(write("far.pdf", QByteArray(2000, 'x') + pdf));
-    EXPECT_EQ(far.page_count(), 0);
-    EXPECT_EQ(far.source(), DocStructure::SOURCE_NONE);
+    const DocStructure beyond = read_structure(write("beyond.pdf", QByteArray(2000, 'x') + pdf));
+    EXPECT_EQ(beyond.page_count(), 0);
+    EXPECT_EQ(beyond.source(), DocStructure::SOURCE_NONE);
 }
 
 TEST_F(PdfStructure, UnreadableInputGivesUnknown)

@@ -66,12 +66,12 @@ TEST(HotnessTracker, EvictsTheColdestNotTheOldest)
     EXPECT_DOUBLE_EQ(t.score("doc00", 100), 0.0) << "ties among the coldest go by the smallest id";
     EXPECT_DOUBLE_EQ(t.score("newcomer", 100), 1.0);
 
-    HotnessTracker small(1200, 1.5, 1);
-    small.record("a", 0);
-    small.record("a", 0);
-    small.record("b", 0);
-    EXPECT_DOUBLE_EQ(small.score("b", 0), 0.0) << "the new document itself may be the coldest";
-    EXPECT_DOUBLE_EQ(small.score("a", 0), 2.0);
+    HotnessTracker single_slot(1200, 1.5, 1);
+    single_slot.record("a", 0);
+    single_slot.record("a", 0);
+    single_slot.record("b", 0);
+    EXPECT_DOUBLE_EQ(single_slot.score("b", 0), 0.0) << "the new document itself may be the coldest";
+    EXPECT_DOUBLE_EQ(single_slot.score("a", 0), 2.0);
 }
 
 TEST(HotnessTracker, SnapshotAndSeedRoundTripAcrossClocks)

@@ -162,12 +162,12 @@ TEST(CanvasViewport, RestoringStatesResizesFitsAndMovesTheSlider)
     EXPECT_EQ(slider.percent_label()->text(), QStringLiteral("72%"));
     EXPECT_EQ(resized.count(), 0);
 
-    CanvasStateNode small;
-    small.zoom = 1.5;
-    small.center = QPointF(400, 300);
-    small.canvas_width = 1280;
-    small.canvas_height = 720;
-    f.canvas.set_viewport_state(small);
+    CanvasStateNode small_view;
+    small_view.zoom = 1.5;
+    small_view.center = QPointF(400, 300);
+    small_view.canvas_width = 1280;
+    small_view.canvas_height = 720;
+    f.canvas.set_viewport_state(small_view);
     EXPECT_EQ(resized.count(), 1);
     EXPECT_EQ(f.canvas.canvas_width(), 1280);
     EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 1.5);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace start_screen;
 
 namespace {
@@ -64,6 +66,11 @@ TEST(CapacitySegments, PetabyteVolumesDoNotLoseTheHalf)
     const qint64 total = qint64(1) << 60;
     EXPECT_EQ(segment_widths(total, total / 2 + 1, 0, 5).used, 3); // just above the half
     EXPECT_EQ(segment_widths(total, total / 2, 0, 5).used, 2);     // exactly 2.5
+    // The largest volume on a wide bar: width * used passes 64 bits.
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(segment_widths(largest, largest / 2, 0, 4001).used, 2000);     // a hair below 2000.5
+    EXPECT_EQ(segment_widths(largest, largest / 2 + 1, 0, 4001).used, 2001); // a hair above
+    EXPECT_EQ(segment_widths(largest, largest, 0, 4001).used, 4001);
 }
 
 TEST(HumanBytes, PowersOf1024WithOneDecimalOnlyForGigabytes)
@@ -109,7 +116,7 @@ TEST(CapacityBarWidget, UnknownShowsAnEmptyFrameAndKnownPaintsSegments)
     bar.set_volume(1000, 999, 2);
     image = render(bar);
     EXPECT_TRUE(bar.overflows());
-    EXPECT_EQ(image.pixelColor(238, 5), CapacityBar::OVERFLOW);
+    EXPECT_EQ(image.pixelColor(238, 5), CapacityBar::OVER_CAPACITY);
 
     bar.set_volume(0, 0, 0); // known, nothing to draw: background only
     image = render(bar);
