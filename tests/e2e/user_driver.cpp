@@ -166,8 +166,9 @@ bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
         return false;
     QCoreApplication::processEvents();
     if (release_at) {
-        const std::optional<QPoint> moved = release_at(receiver);
-        if (!moved)
+        // A target that appears on the drag's entry may need a layout pass.
+        std::optional<QPoint> moved;
+        if (!QTest::qWaitFor([&] { return (moved = release_at(receiver)).has_value(); }, 5000))
             return false;
         at = *moved;
     }
@@ -189,11 +190,21 @@ bool drop_files(QWidget* window, QPoint window_point, const QStringList& files)
 
 bool drop_files_on_label(QWidget* window, QPoint window_point, const QString& label, const QStringList& files)
 {
+    // The target may still be growing into place: release over it once its
+    // place has stopped changing between two looks.
+    std::optional<QRect> last;
     return drag_files(window, window_point, files, [&](QWidget* receiver) -> std::optional<QPoint> {
         for (QWidget* l : receiver->findChildren<QWidget*>()) {
             auto* text = qobject_cast<QLabel*>(l);
-            if (l->isVisible() && ((text && plain(text->text()) == label) || l->accessibleName() == label))
-                return l->mapTo(receiver, l->rect().center());
+            if (!l->isVisible() || l->rect().isEmpty() ||
+                !((text && plain(text->text()) == label) || l->accessibleName() == label))
+                continue;
+            const QRect place(l->mapTo(receiver, QPoint(0, 0)), l->size());
+            const bool settled = last && *last == place;
+            last = place;
+            if (!settled)
+                return std::nullopt;
+            return place.center();
         }
         return std::nullopt;
     });
