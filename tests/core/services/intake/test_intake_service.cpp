@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -58,14 +58,15 @@ protected:
     // Waits until the worker is partway through a copy.
     bool copy_in_flight(const QString& bucket)
     {
-        for (int i = 0; i < 600000; ++i) {
-            for (const QFileInfo& f : QDir(in_case(bucket)).entryInfoList(QDir::Files | QDir::Hidden)) {
-                if (f.fileName().endsWith(".part") && f.size() > 0)
-                    return true;
-            }
-            QThread::usleep(100);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                for (const QFileInfo& f : QDir(in_case(bucket)).entryInfoList(QDir::Files | QDir::Hidden)) {
+                    if (f.fileName().endsWith(".part") && f.size() > 0)
+                        return true;
+                }
+                return false;
+            },
+            60000);
     }
     QString big(const QString& name)
     {
