@@ -11,6 +11,7 @@
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "case_on_disk.h"
 #include "wait.h"
 
 #include <QBuffer>
@@ -18,7 +19,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
@@ -46,11 +46,11 @@ protected:
     void SetUp() override
     {
         UndoManager::get_instance().clear();
-        db = std::make_unique<DatabaseManager>(dir.filePath("state"));
-        db->set_base_cases_dir(dir.filePath("cases"));
-        case_path = db->create_case_project("Case", dir.path());
-        db->open_project(case_path);
-        manager.set_database(db.get());
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
+        db->set_base_cases_dir(disk.root_file("cases"));
+        case_path = disk.project();
+        manager.set_database(db);
         panel = std::make_unique<UIPresentationTimeline>();
         panel->set_presentation_manager(&manager);
         panel->resize(900, 600);
@@ -109,8 +109,8 @@ protected:
         return ids;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DatabaseManager> db;
+    CaseOnDisk disk;
+    DatabaseManager* db = nullptr;
     QString case_path;
     PresentationManager manager;
     std::unique_ptr<UIPresentationTimeline> panel;
