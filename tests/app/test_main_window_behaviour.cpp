@@ -20,8 +20,10 @@
 #include "core/storage/slide_store.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "wait.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
@@ -258,8 +260,8 @@ TEST(MainWindowBehaviour, SessionChild)
     const bool opened = window._switch_case(project);
     std::printf("OPENED %d\n", opened ? 1 : 0);
     std::fflush(stdout);
-    for (;;)
-        QTest::qWait(100);
+    QEventLoop until_killed;
+    until_killed.exec();
 }
 
 TEST(MainWindowBehaviour, AKilledProcessIsSeenAsAnUncleanEndAtTheNextStart)
@@ -396,7 +398,7 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     // import made, which is rebuilt when it is shown.
     const QString slide_id = db->objects().get_object(page_id)->value("slide_id").toString();
     context().presentation_service->request_slide_switch(QVariant(slide_id));
-    QTest::qWait(50);
+    WAIT_TRUE(first_page_item() != nullptr);
     page = first_page_item();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->object_id(), page_id);

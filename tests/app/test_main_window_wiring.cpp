@@ -20,6 +20,7 @@
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,14 +34,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-// Waits on a condition; the event loop runs meanwhile.
-#define WAIT_TRUE(cond) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, 5000)) << #cond
 
 namespace {
 
@@ -134,7 +133,7 @@ protected:
     void open_case()
     {
         ASSERT_TRUE(window->_switch_case(project));
-        QTest::qWait(0);
+        QCoreApplication::processEvents(); // the fit queued for the surface's final size
     }
 
     QTemporaryDir cases;
@@ -253,7 +252,7 @@ TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
 
     // With the case still open, Import Case offers the import.
     QTest::mouseClick(window->dashboard->button(QStringLiteral("import")), Qt::LeftButton);
-    QTest::qWait(0);
+    WAIT_EQ(window->dashboard->stack()->currentIndex(), start_screen::DashboardScreen::PAGE_IMPORT);
     for (QLabel* label : window->dashboard->findChildren<QLabel*>())
         EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("Open a case first."));
 }

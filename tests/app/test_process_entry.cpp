@@ -44,6 +44,9 @@ TEST(ProcessEntry, InterruptClosesWithMessageAndStatusZero)
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
     }
+    // The program shows no sign of its event loop running; this gives the
+    // loop time to start so the interrupt takes the ordered close. Both paths
+    // print the message and exit 0.
     QThread::msleep(300);
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(30000));

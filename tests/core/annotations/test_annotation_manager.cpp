@@ -9,10 +9,10 @@
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
+#include "case_on_disk.h"
 
 #include <QGraphicsScene>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,13 @@ class AnnotationManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<DatabaseManager>(dir.filePath(QStringLiteral("state")));
-        case_path = db->create_case_project(QStringLiteral("Case"), dir.path());
-        db->open_project(case_path);
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
+        case_path = disk.project();
         ASSERT_TRUE(db->has_project());
         pdf = db->get_project_dir() + QStringLiteral("/Exhibits/brief.pdf");
         registry = std::make_unique<PDFPagesRegistry>();
-        registry->set_database(db.get());
+        registry->set_database(db);
         start();
     }
 
@@ -43,7 +42,7 @@ protected:
         stop();
         manager.reset();
         registry.reset();
-        db->close_all();
+        disk.close();
     }
 
     void start()
@@ -74,8 +73,7 @@ protected:
     void reopen()
     {
         stop();
-        db->close_project();
-        db->open_project(case_path);
+        disk.reopen();
         start();
     }
 
@@ -126,8 +124,8 @@ protected:
         pass();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DatabaseManager> db;
+    CaseOnDisk disk;
+    DatabaseManager* db = nullptr;
     QString case_path;
     QString pdf;
     std::unique_ptr<PDFPagesRegistry> registry;

@@ -41,7 +41,7 @@ protected:
 
         page = new SelectablePDFItem(QImage(), options("PDF"));
         scene.addItem(page);
-        page->set_pdf_info(write_pdf(dir.filePath("exhibit.pdf")), 0);
+        page->set_pdf_info(write_pdf(disk.root_file("exhibit.pdf")), 0);
         page->setPos(100, 100);
 
         // A highlight over the page's area, drawn below it: highlights pin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas_test_items.h"
+#include "case_on_disk.h"
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/display_label_registry.h"
@@ -10,7 +11,6 @@
 #include "core/storage/project_object_row_store.h"
 
 #include <QGraphicsScene>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,10 @@ class CanvasItemFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<DatabaseManager>(dir.filePath("state"));
-        case_path = db->create_case_project(QStringLiteral("Case"), dir.path());
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
+        case_path = disk.project();
         ASSERT_FALSE(case_path.isEmpty());
-        db->open_project(case_path);
         ASSERT_TRUE(db->has_project());
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
         start_registry();
@@ -37,8 +36,7 @@ protected:
     {
         stop_registry();
         rows.reset();
-        db->close_all();
-        db.reset();
+        disk.close();
     }
 
     void start_registry()
@@ -66,8 +64,7 @@ protected:
     void reopen()
     {
         stop_registry();
-        db->close_project();
-        db->open_project(case_path);
+        disk.reopen();
         ASSERT_TRUE(db->has_project());
         start_registry();
     }
@@ -107,8 +104,8 @@ protected:
         return IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json"))).toMap().value(name).toMap();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DatabaseManager> db;
+    CaseOnDisk disk;
+    DatabaseManager* db = nullptr;
     QString case_path;
     std::unique_ptr<ProjectObjectRowStore> rows;
     std::unique_ptr<MatrixSlideObjects> matrix;

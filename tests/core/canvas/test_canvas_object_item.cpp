@@ -9,6 +9,7 @@
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
 #include "core/modes/mode_manager.h"
+#include "wait.h"
 
 #include <QDateTime>
 #include <QGraphicsView>
@@ -328,8 +329,8 @@ TEST_F(CanvasObjectItemTest, AWaitingTransformGivesUpAfterBoundedRetries)
     set_log_sink_for_tests(&capture);
     item->sync_from_matrix({{"transform", QVariantMap{{"pt_x", 10}, {"pt_y", 10}}}});
     auto gave_up = [] { return log_lines().filter("never got a size").size(); };
-    QTRY_VERIFY_WITH_TIMEOUT(gave_up() == 1, 20000);
-    QTest::qWait(4 * transform_service::RETRY_INTERVAL_MS);
+    WAIT_TRUE_WITHIN(gave_up() == 1, 20000);
+    QTest::qWait(4 * transform_service::RETRY_INTERVAL_MS); // retries that must not happen
     set_log_sink_for_tests(nullptr);
     EXPECT_EQ(gave_up(), 1) << "the waiting stops instead of looping";
     EXPECT_EQ(item->pos(), QPointF(0, 0));
@@ -435,7 +436,7 @@ TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
         EXPECT_EQ(item->progress_value(), s.shown) << s.task.toStdString();
         EXPECT_EQ(item->progress_done(), s.done) << s.task.toStdString();
     }
-    QTRY_VERIFY(!item->progress_done());
+    WAIT_TRUE(!item->progress_done());
     item->_on_task_progress("preload:" + id, 100, {});
     EXPECT_FALSE(item->progress_done()) << "100 alone shows nothing";
 }
@@ -447,7 +448,7 @@ TEST_F(CanvasObjectItemTest, DropRimFadesOnceAndLockedPagesKeepAnnotationsClicka
     EXPECT_DOUBLE_EQ(host->drop_target_opacity(), 1.0);
     host->set_drop_target_highlight(false);
     host->set_drop_target_highlight(false);
-    QTRY_COMPARE(host->drop_target_opacity(), 0.0);
+    WAIT_EQ(host->drop_target_opacity(), 0.0);
 
     BoxItem* note = new BoxItem(options(QStringLiteral("Text Box")), QRectF(0, 0, 10, 10), host);
     BoxItem* stamp = new BoxItem(options(QStringLiteral("Image")), QRectF(0, 0, 10, 10), host);
@@ -523,8 +524,8 @@ TEST_F(CanvasObjectItemTest, ChangesDuringAGestureSaveTheEnclosingPageOnce)
     for (int i = 0; i < 20; ++i)
         note->_sync_parent_pdf();
     EXPECT_EQ(host->saves, 0) << "held back while the drag runs";
-    QTRY_COMPARE(host->saves, 1);
-    QTest::qWait(3 * CanvasObjectItem::SYNC_DEBOUNCE_MS);
+    WAIT_EQ(host->saves, 1);
+    QTest::qWait(3 * CanvasObjectItem::SYNC_DEBOUNCE_MS); // a second save that must not come
     EXPECT_EQ(host->saves, 1);
 
     note->_is_interacting = false;

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         CanvasItemFixture::SetUp();
-        context().database_manager = db.get();
+        context().database_manager = db;
         // Open generations count per database object and every test makes a
         // new one: step past the last test's so the process-wide page
         // registry sees a case change, as it would in the application.
@@ -37,7 +37,7 @@ protected:
     void reopen_and_rebuild()
     {
         reopen();
-        context().database_manager = db.get();
+        context().database_manager = db;
         last_token() = std::max(last_token(), db->core().connection_token());
         Hydrator::get_instance().hydrate_canvas(*slide, &scene, matrix.get());
     }

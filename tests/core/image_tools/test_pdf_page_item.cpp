@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         ImageToolsFixture::SetUp();
-        pdf = write_pdf(dir.filePath("exhibit.pdf"));
+        pdf = write_pdf(disk.root_file("exhibit.pdf"));
     }
 
     SelectablePDFItem* page_item(int page)
@@ -89,10 +89,10 @@ TEST_F(PdfPageItem, EveryPageRendersAt144DpiWithDurableIds)
     // A missing file leaves the item dormant at its placeholder size.
     auto* missing = new SelectablePDFItem(QImage(), options("PDF"));
     scene.addItem(missing);
-    missing->set_pdf_info(dir.filePath("gone.pdf"), 0);
+    missing->set_pdf_info(disk.root_file("gone.pdf"), 0);
     EXPECT_TRUE(missing->is_dormant());
     EXPECT_EQ(missing->bounding_rect(), QRectF(0, 0, 1, 1));
-    missing->set_pdf_info(dir.filePath("gone.pdf"), 0, QSizeF(612, 792), true, true);
+    missing->set_pdf_info(disk.root_file("gone.pdf"), 0, QSizeF(612, 792), true, true);
     EXPECT_EQ(missing->bounding_rect(), QRectF(0, 0, 612, 792)) << "a known page size lays it out";
 }
 
@@ -239,7 +239,7 @@ TEST_F(PdfPageItem, RenderFailuresNameNoFile)
     set_log_sink_for_tests(&capture);
     auto* missing = new SelectablePDFItem(QImage(), options("PDF"));
     scene.addItem(missing);
-    const QString path = dir.filePath("private_folder/sealed_exhibit.pdf");
+    const QString path = disk.root_file("private_folder/sealed_exhibit.pdf");
     missing->set_pdf_info(path, 3);
     set_log_sink_for_tests(nullptr);
     const QString log = QString::fromUtf8(captured());

@@ -68,7 +68,7 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
     EXPECT_GE(per_write_commits, N) << "at least one commit per object before";
     EXPECT_GE(per_write_updates, N);
 
-    context().database_manager = db.get();
+    context().database_manager = db;
     ASSERT_TRUE(drag(2));
     EXPECT_EQ(commits, 1) << "the whole batch is one commit";
     EXPECT_EQ(updates, per_write_updates) << "the same announcements as before";
@@ -102,7 +102,7 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
 
 TEST_F(BatchCommit, ARefusedRowLosesNoOtherObject)
 {
-    context().database_manager = db.get();
+    context().database_manager = db;
     // The case file refuses any change to one object's row.
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(handle(),

@@ -266,7 +266,6 @@ TEST_F(RegistryFixture, VisualsThrottleSendsTheLastChangeLate)
     EXPECT_LE(visuals.count(), 3);
 
     // In a batch nothing goes out until the batch ends.
-    QTest::qWait(20);
     visuals.clear();
     matrix->begin_batch_update();
     matrix->update_metadata("box_1", "visuals", QVariantMap{{"pen_color", "#ff000004"}});

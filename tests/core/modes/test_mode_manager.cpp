@@ -4,6 +4,7 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/modes/stage_mode.h"
 #include "core/runtime/app_context.h"
+#include "wait.h"
 
 #include <QCoreApplication>
 #include <QGraphicsRectItem>
@@ -171,7 +172,7 @@ TEST_F(ModesTest, FocusModeRemembersAndRestores)
     EXPECT_TRUE(events.isEmpty()) << "re-entry is refused during the cooldown";
     EXPECT_EQ(modes.current_mode(), "select");
 
-    QTRY_VERIFY_WITH_TIMEOUT(!modes.is_exit_cooldown_active(), 5000);
+    WAIT_TRUE_WITHIN(!modes.is_exit_cooldown_active(), 5000);
     modes.set_mode(AppMode::FOCUS);
     EXPECT_EQ(modes.current_mode(), "focus");
 }

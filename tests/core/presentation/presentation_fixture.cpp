@@ -6,11 +6,8 @@
 
 PresentationFixture::PresentationFixture()
 {
-    _db = std::make_unique<DatabaseManager>(_dir.filePath(QStringLiteral("state")));
-    _case_path = _db->create_case_project(QStringLiteral("Case"), _dir.path());
-    _db->open_project(_case_path);
     _manager = std::make_unique<PresentationManager>();
-    _manager->set_database(_db.get());
+    _manager->set_database(&disk.db());
 }
 
 SlidePtr PresentationFixture::add_stored_slide(const QString& deck_id, const QString& title)
@@ -19,13 +16,13 @@ SlidePtr PresentationFixture::add_stored_slide(const QString& deck_id, const QSt
     slide->deck_id = deck_id;
     slide->title = title;
     _manager->add_slide(slide);
-    _db->slides().save_slide(slide->id, slide_rows::to_record(*slide, _manager->deck().index_of(slide->id)));
+    disk.db().slides().save_slide(slide->id, slide_rows::to_record(*slide, _manager->deck().index_of(slide->id)));
     return slide;
 }
 
 void PresentationFixture::add_object(const QString& object_id, const QString& slide_id)
 {
-    _db->objects().update_object(object_id, {{"object_type", "rect"},
+    disk.db().objects().update_object(object_id, {{"object_type", "rect"},
                                              {"slide_id", slide_id},
                                              {"rel_x", 0.25},
                                              {"z_index", 3},
@@ -34,14 +31,13 @@ void PresentationFixture::add_object(const QString& object_id, const QString& sl
 
 void PresentationFixture::reopen()
 {
-    _db->close_project();
-    _db->open_project(_case_path);
+    disk.reopen();
 }
 
 QStringList PresentationFixture::stored_slide_ids()
 {
     QStringList ids;
-    for (const QVariant& row : _db->slides().get_ordered_slides())
+    for (const QVariant& row : disk.db().slides().get_ordered_slides())
         ids.append(row.toMap().value("slide_id").toString());
     return ids;
 }
@@ -49,14 +45,14 @@ QStringList PresentationFixture::stored_slide_ids()
 QStringList PresentationFixture::stored_object_ids(const QString& slide_id)
 {
     QStringList ids;
-    for (const QVariant& row : _db->objects().get_slide_objects(slide_id))
+    for (const QVariant& row : disk.db().objects().get_slide_objects(slide_id))
         ids.append(row.toMap().value("object_id").toString());
     return ids;
 }
 
 QString PresentationFixture::stored_deck_of(const QString& slide_id)
 {
-    for (const QVariant& row : _db->slides().get_ordered_slides())
+    for (const QVariant& row : disk.db().slides().get_ordered_slides())
         if (row.toMap().value("slide_id").toString() == slide_id)
             return row.toMap().value("deck_id").toString();
     return QStringLiteral("<none>");

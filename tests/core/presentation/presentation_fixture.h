@@ -1,9 +1,7 @@
 #pragma once
 
+#include "case_on_disk.h"
 #include "core/presentation/presentation_manager.h"
-#include "core/storage/database_manager.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -14,9 +12,9 @@ class PresentationFixture
 public:
     PresentationFixture();
 
-    DatabaseManager& db() { return *_db; }
+    DatabaseManager& db() { return disk.db(); }
     PresentationManager& manager() { return *_manager; }
-    QString case_path() const { return _case_path; }
+    QString case_path() const { return disk.project(); }
 
     // A slide in the deck with its stored row.
     SlidePtr add_stored_slide(const QString& deck_id, const QString& title = {});
@@ -30,8 +28,6 @@ public:
     QString stored_deck_of(const QString& slide_id);
 
 private:
-    QTemporaryDir _dir;
-    std::unique_ptr<DatabaseManager> _db;
+    CaseOnDisk disk;
     std::unique_ptr<PresentationManager> _manager;
-    QString _case_path;
 };

@@ -10,6 +10,7 @@
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "wait.h"
 
 #include <QGraphicsScene>
 #include <QImage>
@@ -176,7 +177,7 @@ TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
     rig->service->request_slide_switch(a);
     EXPECT_EQ(rig->service->current_slide_id, a);
     EXPECT_FALSE(ran) << "posted work ran inside the switch";
-    QTRY_VERIFY(ran);
+    WAIT_TRUE(ran);
     EXPECT_FALSE(during_switch);
 }
 
@@ -369,14 +370,18 @@ TEST_F(PresentationServiceTest, ChangesInARowGiveOneCaptureAndNoneWhileAButtonIs
     rig->service->thumbnail_update_timer->stop();
     BoxItem* item = rig->place("box-1", {10, 10});
     QCoreApplication::processEvents();
+    QTimer* quiet = rig->service->thumbnail_update_timer;
+    const int part = 400;
     for (int step = 1; step <= 2; ++step) {
-        QTest::qWait(400);
+        // Part of the quiet period runs out, then the next change comes.
+        WAIT_TRUE(quiet->isActive() && quiet->remainingTime() <= quiet->interval() - part);
         item->setPos(10 + 50 * step, 10);
         QCoreApplication::processEvents();
+        EXPECT_GT(quiet->remainingTime(), quiet->interval() - part) << "step " << step;
     }
     EXPECT_EQ(timeout.count(), 0) << "each change restarted the quiet period";
     ASSERT_TRUE(timeout.wait(5000));
-    QTest::qWait(200);
+    QTest::qWait(200); // time for a second capture that must not come
     EXPECT_EQ(timeout.count(), 1);
 
     // A held button keeps changes from starting the timer.

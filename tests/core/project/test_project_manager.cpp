@@ -2,16 +2,19 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/storage_error.h"
+#include "wait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,22 @@ void add_row(const QString& file, const char* sql)
     SqliteConnection c;
     c.open(file);
     c.exec(sql);
+}
+
+// Until a file written now is stamped later than `moment` (file times follow
+// a coarser clock than the process's).
+void wait_for_file_clock_past(const QDateTime& moment)
+{
+    QTemporaryDir probe_dir;
+    const QString probe = probe_dir.filePath(QStringLiteral("probe"));
+    const auto written_later = [&] {
+        QFile f(probe);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("t", 1) != 1)
+            return false;
+        f.close();
+        return QFileInfo(probe).lastModified() > moment;
+    };
+    WAIT_TRUE(written_later());
 }
 
 } // namespace
@@ -76,7 +95,8 @@ TEST_F(ProjectManagerTest, CreateProjectSeedsMetadataAndKeepsTheTypedName)
 
     // The same name again reuses the file and renews created_at only.
     const QString first_time = meta(path, "created_at");
-    QThread::msleep(5);
+    const qint64 stamped = QDateTime::currentMSecsSinceEpoch();
+    WAIT_TRUE(QDateTime::currentMSecsSinceEpoch() > stamped); // created_at is kept to the millisecond
     EXPECT_EQ(manager.create_project("Smith: v/Jones", dir.filePath("cases")), path);
     EXPECT_NE(meta(path, "created_at"), first_time);
     EXPECT_EQ(meta(path, "case_number"), QStringLiteral("24-1"));
@@ -144,7 +164,7 @@ TEST_F(ProjectManagerTest, QuickCanvasesAreReclaimedReusedOrNumbered)
     EXPECT_EQ(created.count(), 3);
 
     // A drop reuses the most recently changed canvas, even a touched one.
-    QThread::msleep(20);
+    wait_for_file_clock_past(std::max(QFileInfo(second).lastModified(), QFileInfo(third).lastModified()));
     add_row(first, "INSERT INTO canvas_objects VALUES ('o2');");
     EXPECT_EQ(manager.create_quick_canvas(true), first);
 

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         CaseFixture::SetUp();
-        registry.set_database(db.get());
+        registry.set_database(db);
     }
     ImageFileRegistry registry;
 };
@@ -30,7 +30,7 @@ TEST_F(ImageFileRegistryTest, IdsAreMintedOnceAndReadBackAfterReopen)
 
     reopen();
     ImageFileRegistry next_run;
-    next_run.set_database(db.get());
+    next_run.set_database(db);
     EXPECT_EQ(next_run.get_image_file_id(image), id);
     EXPECT_EQ(registry.get_image_file_id(image), id);
 
@@ -46,7 +46,7 @@ TEST_F(ImageFileRegistryTest, MovedCaseFolderKeepsItsIds)
     const QString old_dir = db->get_project_dir();
     const QString case_name = QFileInfo(case_path).fileName();
     db->close_project();
-    const QString moved = dir.filePath(QStringLiteral("moved"));
+    const QString moved = disk.root_file(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(old_dir, moved));
     db->open_project(moved + QLatin1Char('/') + case_name);
     ASSERT_TRUE(db->has_project());
@@ -56,7 +56,7 @@ TEST_F(ImageFileRegistryTest, MovedCaseFolderKeepsItsIds)
 TEST_F(ImageFileRegistryTest, WithoutCaseIdsAreTemporaryButStableInTheRun)
 {
     db->close_project();
-    const QString image = dir.filePath(QStringLiteral("loose.png"));
+    const QString image = disk.root_file(QStringLiteral("loose.png"));
     const QString id = registry.get_image_file_id(image);
     EXPECT_TRUE(id.startsWith(QStringLiteral("image_file_")));
     EXPECT_EQ(registry.get_image_file_id(image), id);

@@ -19,7 +19,7 @@ protected:
     {
         CaseFixture::SetUp();
         registry = std::make_unique<PDFPagesRegistry>();
-        registry->set_database(db.get());
+        registry->set_database(db);
         pdf = case_file(QStringLiteral("Exhibits/brief.pdf"));
     }
 
@@ -50,7 +50,7 @@ TEST_F(PdfPagesRegistryTest, IdsAreDurableAcrossReopenAndDifferPerCase)
     EXPECT_EQ(registry->get_pdf_book_id(pdf), book);
     EXPECT_EQ(registry->get_pdf_page_id(pdf, 1), page);
     PDFPagesRegistry fresh;  // a new run on the same case
-    fresh.set_database(db.get());
+    fresh.set_database(db);
     EXPECT_EQ(fresh.get_pdf_page_id(pdf, 1), page);
 
     const QString other_case = make_case(QStringLiteral("Other"));
@@ -60,7 +60,7 @@ TEST_F(PdfPagesRegistryTest, IdsAreDurableAcrossReopenAndDifferPerCase)
 
 TEST_F(PdfPagesRegistryTest, PathKeysFollowTheCaseFolderRule)
 {
-    const QString outside = dir.filePath(QStringLiteral("elsewhere/scan.pdf"));
+    const QString outside = disk.root_file(QStringLiteral("elsewhere/scan.pdf"));
     const QString book = registry->get_pdf_book_id(outside);
     EXPECT_EQ(db->identities().get_or_create_pdf_book(QDir::cleanPath(outside)), book);
     EXPECT_EQ(registry->get_pdf_book_id(QString()), QStringLiteral("unknown_book"));
@@ -189,7 +189,7 @@ TEST_F(PdfPagesRegistryTest, ReopenRereadsTheStoredSwitches)
     // A reader that never wrote is not connected to project_opened; it must
     // notice the reopen by itself.
     PDFPagesRegistry reader;
-    reader.set_database(db.get());
+    reader.set_database(db);
     EXPECT_FALSE(reader.is_annotations_visible_by_id(page));
     registry->set_annotations_visible_by_id(page, true);
     const quint64 first = db->core().connection_token();

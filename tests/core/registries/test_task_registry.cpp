@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/registries/task_registry.h"
+#include "wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,7 +25,7 @@ protected:
     void wait_batch()
     {
         const qsizetype before = updates.size() + aggregates.size();
-        QTRY_VERIFY_WITH_TIMEOUT(updates.size() + aggregates.size() > before, 5000);
+        WAIT_TRUE_WITHIN(updates.size() + aggregates.size() > before, 5000);
     }
 
     MemoryProgressStore store;
@@ -281,7 +282,7 @@ TEST_F(TaskRegistryTest, PurgeForgetsAnIdAndItsPdfIdentity)
     EXPECT_FALSE(registry.is_active("pdf_page_0123456789ab"));
     EXPECT_EQ(queued.last(), (QList<QVariant>{"ocr:pdf_page_0123456789ab", false}));
 
-    QTest::qWait(2 * TaskRegistry::THROTTLE_MS + 20);
+    registry.flush_now(); // the batch the throttle would send
     EXPECT_TRUE(updates.isEmpty()) << "a purged pending value is not emitted";
     EXPECT_TRUE(store.meta.isEmpty());
 }
@@ -295,11 +296,11 @@ TEST_F(TaskRegistryTest, ListenersMayReportAgainFromTheSignal)
                      });
     registry.update_progress("export:1", 10.0);
     wait_batch();
-    QTRY_VERIFY_WITH_TIMEOUT(ids_of(updates).contains("export:2"), 5000);
+    WAIT_TRUE_WITHIN(ids_of(updates).contains("export:2"), 5000);
 
     registry.update_progress("export:3", 10.0);
     registry.shutdown();
     const qsizetype n = updates.size();
-    QTest::qWait(2 * TaskRegistry::THROTTLE_MS + 20);
+    QTest::qWait(2 * TaskRegistry::THROTTLE_MS + 20); // two throttle ticks that must send nothing
     EXPECT_EQ(updates.size(), n) << "after shutdown pending values are never emitted";
 }

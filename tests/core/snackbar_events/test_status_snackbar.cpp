@@ -1,6 +1,7 @@
 #include "core/registries/task_registry.h"
 #include "core/snackbar_events/event_messages.h"
 #include "core/snackbar_events/status_snackbar.h"
+#include "wait.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -123,7 +124,7 @@ TEST(StatusSnackbar, FadeSequenceAndAnAbandonedFade)
     StatusSnackbar bar;
     bar.log_event("Exhibit 4 stamped", SnackbarEventType::SUCCESS);
     bar.start_fade_out();
-    QTRY_COMPARE_WITH_TIMEOUT(bar.current_text(), QString("Ready"), 5000);
+    WAIT_EQ_WITHIN(bar.current_text(), QString("Ready"), 5000);
     EXPECT_FALSE(bar.progress_visible());
 
     // A second notice during a fade-out: opaque at once, and the finished
@@ -134,11 +135,11 @@ TEST(StatusSnackbar, FadeSequenceAndAnAbandonedFade)
     bar.log_event("Slide 3", SnackbarEventType::ADD_SLIDE);
     EXPECT_GT(bar.fade_generation(), generation);
     EXPECT_EQ(bar.findChildren<QGraphicsEffect*>().size(), 0) << "the row is fully opaque again";
-    QTest::qWait(StatusSnackbar::FADE_OUT_MS + 200);
+    QTest::qWait(StatusSnackbar::FADE_OUT_MS + 200); // the abandoned fade's end must not reset the text
     EXPECT_EQ(bar.current_text(), "Slide Added: Slide 3");
 
     // The whole way back to "Ready" from the notice's own timer.
-    QTRY_COMPARE_WITH_TIMEOUT(bar.current_text(), QString("Ready"), 10000);
+    WAIT_EQ_WITHIN(bar.current_text(), QString("Ready"), 10000);
 }
 
 TEST(StatusSnackbar, FollowsTaskProgress)
@@ -149,7 +150,7 @@ TEST(StatusSnackbar, FollowsTaskProgress)
     ASSERT_TRUE(bar.is_fade_scheduled());
 
     tasks.update_progress("export:1", 37.6);
-    QTRY_COMPARE_WITH_TIMEOUT(bar.current_text(), QString("export:1: 37%"), 5000);
+    WAIT_EQ_WITHIN(bar.current_text(), QString("export:1: 37%"), 5000);
     EXPECT_EQ(bar.progress_value(), 37);
     EXPECT_TRUE(bar.progress_visible());
     EXPECT_FALSE(bar.is_fade_scheduled());
@@ -159,7 +160,7 @@ TEST(StatusSnackbar, FollowsTaskProgress)
     EXPECT_EQ(bar.progress_value(), 55);
 
     tasks.update_progress("export:1", 100.0);
-    QTRY_VERIFY_WITH_TIMEOUT(bar.is_fade_scheduled(), 5000);
+    WAIT_TRUE_WITHIN(bar.is_fade_scheduled(), 5000);
     EXPECT_EQ(bar.current_text(), "export:1: 100%");
 
     const int generation = bar.fade_generation();

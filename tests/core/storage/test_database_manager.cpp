@@ -62,7 +62,7 @@ TEST_F(DatabaseManagerTest, BurstOfWritesGivesOneDebouncedNotice)
     EXPECT_TRUE(manager.save_pending());
     EXPECT_EQ(saved.count(), 0);
     ASSERT_TRUE(saved.wait(10000));
-    QTest::qWait(200);
+    QTest::qWait(200); // time for a second notice that must not come
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.first().first().toString(), QFileInfo(file).absoluteFilePath());
 
@@ -81,7 +81,7 @@ TEST_F(DatabaseManagerTest, SaveNowReplacesThePendingNotice)
     manager.save_now();
     EXPECT_EQ(saved.count(), 1);
     EXPECT_FALSE(manager.save_pending());
-    QTest::qWait(1800);
+    QTest::qWait(1800); // past the debounce: the replaced notice must not come
     EXPECT_EQ(saved.count(), 1);
 }
 
@@ -96,13 +96,13 @@ TEST_F(DatabaseManagerTest, PendingNoticeNamesItsOwnCaseAcrossASwitch)
     manager.objects().update_object("o", {{"rel_x", 1}});
     manager.open_project(b);
     EXPECT_FALSE(manager.save_pending());
-    QTest::qWait(1800);
+    QTest::qWait(1800); // past the debounce: no late notice for either case
     EXPECT_EQ(events, (QStringList{"saved " + a, "opened " + b}));
 
     // Pending at close: given at once for the closed case, never later.
     manager.objects().update_object("o", {{"rel_x", 2}});
     manager.close_project();
-    QTest::qWait(1800);
+    QTest::qWait(1800); // past the debounce: nothing more after the close
     EXPECT_EQ(events.last(), "saved " + b);
     EXPECT_EQ(events.size(), 3);
 }

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,17 +75,15 @@ TEST(ExhibitCopyCrash, KillingTheCopierNeverLeavesATruncatedExhibit)
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ExhibitCopyChild.*"});
         ASSERT_TRUE(child.waitForStarted(30000));
-        while (child.state() == QProcess::Running) {
-            // Kill as soon as any bytes are on disk.
-            bool started = false;
+        // Kill as soon as any bytes are on disk.
+        const auto started = [&] {
             for (const QString& name : names_in(exhibits))
-                started = started || QFileInfo(QDir(exhibits).filePath(name)).size() > 0;
-            if (started) {
-                child.kill();
-                break;
-            }
-            QThread::usleep(200);
-        }
+                if (QFileInfo(QDir(exhibits).filePath(name)).size() > 0)
+                    return true;
+            return false;
+        };
+        if (QTest::qWaitFor([&] { return started() || child.state() != QProcess::Running; }, 60000) && started())
+            child.kill();
         child.waitForFinished(30000);
         for (const QString& name : names_in(exhibits)) {
             if (part_file::is_part_name(name))

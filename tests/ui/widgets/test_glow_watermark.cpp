@@ -73,7 +73,7 @@ TEST(GlowWatermark, AnimatesOnlyWhileShown)
     mark.hide();
     EXPECT_FALSE(mark.is_animating());
     const double paused_at = mark.travelled();
-    QTest::qWait(60);
+    QTest::qWait(60); // a hidden mark must not move meanwhile
     EXPECT_DOUBLE_EQ(mark.travelled(), paused_at);
 
     mark.show();
@@ -123,7 +123,7 @@ TEST(GlowWatermark, RestsWhenIdleAndWakesOnInput)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mark->is_animating(); }, 3000));
     const double rested_at = mark->travelled();
-    QTest::qWait(100);
+    QTest::qWait(100); // a resting mark must not move meanwhile
     EXPECT_DOUBLE_EQ(mark->travelled(), rested_at);
 
     QTest::mouseMove(window.windowHandle(), QPoint(300, 100));

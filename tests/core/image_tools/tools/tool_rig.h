@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ImageToolsFixture::SetUp();
-        pdf = write_pdf(dir.filePath("exhibit.pdf"));
+        pdf = write_pdf(disk.root_file("exhibit.pdf"));
         undo = &UndoManager::get_instance();
         undo->clear();
         selection = std::make_unique<SelectionManager>(matrix.get());

@@ -147,32 +147,32 @@ TEST_F(PasteFactoryTest, AMapBringsItsChildrenWithTheirSections)
 
 TEST_F(PasteFactoryTest, PicturesAreAcceptedOnlyFromBoundedImagesAndRegularFiles)
 {
-    const QString png = dir.filePath(QStringLiteral("photo.png"));
+    const QString png = disk.root_file(QStringLiteral("photo.png"));
     QImage photo(QSize(8, 6), QImage::Format_ARGB32);
     photo.fill(Qt::green);
     ASSERT_TRUE(photo.save(png));
-    const QString fake = dir.filePath(QStringLiteral("notes.png"));
+    const QString fake = disk.root_file(QStringLiteral("notes.png"));
     {
         QFile f(fake);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
     // A header claiming a picture far above the decode bound.
-    const QString huge = dir.filePath(QStringLiteral("huge.pgm"));
+    const QString huge = disk.root_file(QStringLiteral("huge.pgm"));
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("P5\n30000 30000\n255\n");
         f.write(QByteArray(64, '\0'));
     }
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.png")));
+    ASSERT_TRUE(QDir(disk.root()).mkdir(QStringLiteral("folder.png")));
 
     struct Case { const char* name; QVariantMap blob; bool accepted; };
     const QList<Case> cases = {
         {"png file", {{"file_path", png}}, true},
         {"embedded png", {{"image_data", png_base64(QSize(3, 2), Qt::blue)}}, true},
-        {"missing file", {{"file_path", dir.filePath("gone.png")}}, false},
-        {"folder", {{"file_path", dir.filePath("folder.png")}}, false},
+        {"missing file", {{"file_path", disk.root_file("gone.png")}}, false},
+        {"folder", {{"file_path", disk.root_file("folder.png")}}, false},
         {"text named png", {{"file_path", fake}}, false},
         {"oversized picture", {{"file_path", huge}}, false},
         {"bad base64", {{"image_data", "!!not base64!!"}}, false},
@@ -190,5 +190,5 @@ TEST_F(PasteFactoryTest, PicturesAreAcceptedOnlyFromBoundedImagesAndRegularFiles
     }
     EXPECT_EQ(CanvasObjectFactory::decode_picture({{"file_path", png}})->size(), QSize(8, 6));
     EXPECT_TRUE(log_lines().filter("too large to decode").size() == 1);
-    EXPECT_TRUE(log_lines().filter(dir.path()).isEmpty()) << "paths are redacted in the log";
+    EXPECT_TRUE(log_lines().filter(disk.root()).isEmpty()) << "paths are redacted in the log";
 }

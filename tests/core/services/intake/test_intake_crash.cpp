@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,16 +51,14 @@ TEST(IntakeCrash, KillingTheCopierNeverLeavesATruncatedFileUnderARealName)
         child.start(QStringLiteral(QH_INTAKE_CHILD), {case_folder, a, b});
         ASSERT_TRUE(child.waitForStarted(30000));
         // Wait until a partial copy is on disk, then kill without warning.
-        while (child.state() == QProcess::Running) {
-            bool partial = false;
+        const auto partial = [&] {
             for (const QFileInfo& f : videos(case_folder))
-                partial = partial || (f.fileName().endsWith(".part") && f.size() > 0 && f.size() < BIG);
-            if (partial) {
-                child.kill();
-                break;
-            }
-            QThread::usleep(200);
-        }
+                if (f.fileName().endsWith(".part") && f.size() > 0 && f.size() < BIG)
+                    return true;
+            return false;
+        };
+        if (QTest::qWaitFor([&] { return partial() || child.state() != QProcess::Running; }, 60000) && partial())
+            child.kill();
         child.waitForFinished(30000);
 
         bool part_left = false;

@@ -8,14 +8,14 @@
 #include "core/storage/exhibit_store.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
+#include "case_on_disk.h"
 #include "intake_test_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -33,19 +33,17 @@ class IntakeServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        db = std::make_unique<DatabaseManager>(tmp.filePath("state"));
-        QDir().mkpath(tmp.filePath("cases"));
-        db->open_project(db->create_case_project("Doe", tmp.filePath("cases")));
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
         case_folder = db->get_project_dir();
-        service = std::make_unique<IntakeService>(nullptr, &tasks, db.get());
+        service = std::make_unique<IntakeService>(nullptr, &tasks, db);
     }
     void TearDown() override
     {
         service.reset();
-        db->close_all();
+        disk.close();
     }
-    QString desk(const QString& name) const { return tmp.filePath("desk/" + name); }
+    QString desk(const QString& name) const { return disk.root_file("desk/" + name); }
     QString in_case(const QString& rel) const { return QDir(case_folder).filePath(rel); }
     QVariantMap row_for(const QString& relative)
     {
@@ -58,14 +56,15 @@ protected:
     // Waits until the worker is partway through a copy.
     bool copy_in_flight(const QString& bucket)
     {
-        for (int i = 0; i < 600000; ++i) {
-            for (const QFileInfo& f : QDir(in_case(bucket)).entryInfoList(QDir::Files | QDir::Hidden)) {
-                if (f.fileName().endsWith(".part") && f.size() > 0)
-                    return true;
-            }
-            QThread::usleep(100);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                for (const QFileInfo& f : QDir(in_case(bucket)).entryInfoList(QDir::Files | QDir::Hidden)) {
+                    if (f.fileName().endsWith(".part") && f.size() > 0)
+                        return true;
+                }
+                return false;
+            },
+            60000);
     }
     QString big(const QString& name)
     {
@@ -78,8 +77,8 @@ protected:
         return path;
     }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<DatabaseManager> db;
+    CaseOnDisk disk{QStringLiteral("Doe")};
+    DatabaseManager* db = nullptr;
     TaskRegistry tasks;
     QString case_folder;
     std::unique_ptr<IntakeService> service;
@@ -130,7 +129,7 @@ TEST_F(IntakeServiceTest, PreviewThenCopyOnTheWorkerWithPendingRowsAndTaskProgre
     EXPECT_TRUE(queued.at(0).at(1).toBool());
     EXPECT_FALSE(tasks.is_queued("import:Doe"));
 
-    const QStringList recorded = intake_records::record_imported_documents(result, db.get());
+    const QStringList recorded = intake_records::record_imported_documents(result, db);
     EXPECT_EQ(recorded, (QStringList{in_case("Exhibits/a.pdf"), in_case("Exhibits/b.pdf")}));
     const QVariantMap landed = row_for(rel_a);
     EXPECT_EQ(landed.value("import_state").toString(), "landed");
@@ -155,11 +154,11 @@ TEST_F(IntakeServiceTest, PendingRowsOnlyForDocumentsThatWillRestInTheCase)
         {"a document whose row exists", plan_intake({pdf}, case_folder), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(intake_records::record_planned_documents(c.plan, db.get()), c.rows) << c.name;
+        EXPECT_EQ(intake_records::record_planned_documents(c.plan, db), c.rows) << c.name;
     EXPECT_EQ(task_id_for(cases[0].plan), "import:");
 
     db->close_project();
-    EXPECT_EQ(intake_records::record_planned_documents(plan_intake({write_pdf(desk("z.pdf"))}, case_folder), db.get()),
+    EXPECT_EQ(intake_records::record_planned_documents(plan_intake({write_pdf(desk("z.pdf"))}, case_folder), db),
               0);
 }
 
@@ -167,9 +166,9 @@ TEST_F(IntakeServiceTest, ScrapFiledDocumentsAreRecordedWhereTheyRest)
 {
     const QString pdf = write_pdf(desk("scrapped.pdf"));
     const IntakePlan plan = plan_intake({pdf}, case_folder, IntakeMode::SCRAP);
-    EXPECT_EQ(intake_records::record_planned_documents(plan, db.get()), 1);
+    EXPECT_EQ(intake_records::record_planned_documents(plan, db), 1);
     const IntakeResult result = run_intake(plan);
-    EXPECT_EQ(intake_records::record_imported_documents(result, db.get()), QStringList{in_case("Scrap/scrapped.pdf")});
+    EXPECT_EQ(intake_records::record_imported_documents(result, db), QStringList{in_case("Scrap/scrapped.pdf")});
     const QVariantMap row = row_for(QDir::toNativeSeparators("Scrap/scrapped.pdf"));
     EXPECT_EQ(row.value("import_state").toString(), "landed");
     EXPECT_TRUE(QDir(in_case("Exhibits")).isEmpty());
@@ -247,7 +246,7 @@ TEST_F(IntakeServiceTest, ADropIsPlannedAndFiledOnTheWorkerAndRefilingCopiesNoth
     EXPECT_EQ(first.undoable().size(), 3);
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready.first().first().toInt(), 1);
-    intake_records::record_imported_documents(first, db.get());
+    intake_records::record_imported_documents(first, db);
 
     ASSERT_TRUE(service->file_drop(drop, case_folder));
     ASSERT_TRUE(finished.wait(WAIT_MS));
@@ -288,11 +287,11 @@ TEST_F(IntakeServiceTest, OneFilingCommitsItsRowsInOneTransaction)
     int commits = 0;
     sqlite3* handle = db->core().project_conn()->handle();
     sqlite3_commit_hook(handle, &count_commit, &commits);
-    EXPECT_EQ(intake_records::record_planned_documents(plan, db.get()), 3);
+    EXPECT_EQ(intake_records::record_planned_documents(plan, db), 3);
     EXPECT_EQ(commits, 1);
     commits = 0;
     const IntakeResult result = run_intake(plan);
-    EXPECT_EQ(intake_records::record_imported_documents(result, db.get()).size(), 3);
+    EXPECT_EQ(intake_records::record_imported_documents(result, db).size(), 3);
     EXPECT_EQ(commits, 1);
     sqlite3_commit_hook(handle, nullptr, nullptr);
 
@@ -304,13 +303,13 @@ TEST_F(IntakeServiceTest, OneFilingCommitsItsRowsInOneTransaction)
 
 TEST_F(IntakeServiceTest, ACaseThatIsNotOpenIsCataloguedInItsOwnFile)
 {
-    const QString roe = db->create_case_project("Roe", tmp.filePath("cases"));
+    const QString roe = disk.make_case("Roe");
     const QString roe_folder = QFileInfo(roe).absolutePath();
     const IntakePlan plan = plan_intake({write_pdf(desk("x.pdf")), write_png(desk("y.png"))}, roe_folder);
-    EXPECT_EQ(intake_records::record_planned_into(roe, plan, db.get()), 1);
+    EXPECT_EQ(intake_records::record_planned_into(roe, plan, db), 1);
     EXPECT_EQ(exhibit_rows(roe).value(0).value("import_state").toString(), "pending");
     const IntakeResult result = run_intake(plan);
-    EXPECT_EQ(intake_records::record_imported_into(roe, result, db.get()),
+    EXPECT_EQ(intake_records::record_imported_into(roe, result, db),
               QStringList{QDir(roe_folder).filePath("Exhibits/x.pdf")});
 
     const QList<QVariantMap> rows = exhibit_rows(roe);
@@ -320,6 +319,6 @@ TEST_F(IntakeServiceTest, ACaseThatIsNotOpenIsCataloguedInItsOwnFile)
     // The open case is another one and gets nothing; it stays open.
     EXPECT_TRUE(exhibit_rows(db->project_path()).isEmpty());
     EXPECT_EQ(db->get_project_dir(), case_folder);
-    EXPECT_FALSE(intake_records::is_open_case(roe, db.get()));
-    EXPECT_TRUE(intake_records::is_open_case(QDir(case_folder).filePath("Doe.qhproj"), db.get()));
+    EXPECT_FALSE(intake_records::is_open_case(roe, db));
+    EXPECT_TRUE(intake_records::is_open_case(QDir(case_folder).filePath("Doe.qhproj"), db));
 }

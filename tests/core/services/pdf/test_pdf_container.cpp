@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ImageToolsFixture::SetUp();
-        pdf = pdf_test_files::write_pages(dir.filePath("exhibit.pdf"), 3);
+        pdf = pdf_test_files::write_pages(disk.root_file("exhibit.pdf"), 3);
         service = std::make_unique<PDFService>();
         manager = std::make_unique<PDFManager>(service.get());
         context().pdf_manager = manager.get();
@@ -323,7 +323,7 @@ TEST_F(PdfContainerTest, ThePassWaitsForDragsAndUnsettledItems)
 
 TEST_F(PdfContainerTest, EmbeddedAnnotationsOfTheCurrentDocumentCount)
 {
-    const QString marked = pdf_test_files::write_pages(dir.filePath("marked.pdf"), 2);
+    const QString marked = pdf_test_files::write_pages(disk.root_file("marked.pdf"), 2);
     ASSERT_TRUE(pdf_test_files::add_square_annotation(marked, 1, QRectF(100, 100, 50, 50)));
     manager->load_pdf(marked);
     SelectablePDFItem* item = page_item(1, marked);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "case_on_disk.h"
 #include "command_test_items.h"
 
 #include "core/canvas/identity/id_registry.h"
@@ -14,7 +15,6 @@
 #include "core/undo/undo_manager.h"
 
 #include <QGraphicsScene>
-#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -28,10 +28,9 @@ class CaseFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<DatabaseManager>(dir.filePath(QStringLiteral("state")));
-        case_path = db->create_case_project(QStringLiteral("Case"), dir.path());
-        db->open_project(case_path);
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
+        case_path = disk.project();
         ASSERT_TRUE(db->has_project());
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
         IDRegistry::clear();
@@ -40,7 +39,7 @@ protected:
         matrix->set_current_slide_provider([this]() { return current_slide; });
         DisplayLabelRegistry::get_instance().set_current_slide_provider([this]() { return current_slide; });
         context().matrix = matrix.get();
-        context().database_manager = db.get();
+        context().database_manager = db;
         selection = std::make_unique<SelectionManager>(matrix.get());
         selection->set_scene(&scene);
         undo = &UndoManager::get_instance();
@@ -58,7 +57,7 @@ protected:
         IDRegistry::clear();
         IDRegistry::set_store(nullptr);
         DisplayLabelRegistry::get_instance().set_current_slide_provider({});
-        db->close_all();
+        disk.close();
     }
 
     // A registered rectangle on the scene, or under `parent`.
@@ -91,14 +90,10 @@ protected:
     }
 
     // Closes the case file and opens it again.
-    void reopen()
-    {
-        db->close_project();
-        db->open_project(case_path);
-    }
+    void reopen() { disk.reopen(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DatabaseManager> db;
+    CaseOnDisk disk;
+    DatabaseManager* db = nullptr;
     QString case_path;
     std::unique_ptr<ProjectObjectRowStore> rows;
     std::unique_ptr<MatrixSlideObjects> matrix;

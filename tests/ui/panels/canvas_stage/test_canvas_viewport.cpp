@@ -10,6 +10,7 @@
 #include "core/stage/stage_object_mounter.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/canvas_stage/zoom_slider.h"
+#include "case_on_disk.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -259,9 +260,9 @@ TEST(CanvasViewport, PerSlideViewportSurvivesReopeningTheCase)
 
 TEST(StageObjectMounter, StoredParentPositionAndAnnotationLift)
 {
-    QTemporaryDir dir;
-    DatabaseManager manager(dir.filePath("state"));
-    manager.open_project(manager.create_case_project("Mount", dir.path()));
+    CaseOnDisk disk(QStringLiteral("Mount"));
+    ASSERT_TRUE(disk.is_valid());
+    DatabaseManager& manager = disk.db();
     ProjectObjectRowStore rows(manager.core());
     IDRegistry::set_store(&rows);
     manager.objects().update_object("page-1", {{"object_type", "PDF"}, {"z_index", 1}});

@@ -11,13 +11,14 @@
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "case_on_disk.h"
+#include "wait.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
@@ -45,11 +46,11 @@ protected:
     void SetUp() override
     {
         UndoManager::get_instance().clear();
-        db = std::make_unique<DatabaseManager>(dir.filePath("state"));
-        db->set_base_cases_dir(dir.filePath("cases"));
-        case_path = db->create_case_project("Case", dir.path());
-        db->open_project(case_path);
-        manager.set_database(db.get());
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
+        db->set_base_cases_dir(disk.root_file("cases"));
+        case_path = disk.project();
+        manager.set_database(db);
         panel = std::make_unique<UIPresentationTimeline>();
         panel->set_presentation_manager(&manager);
         panel->resize(900, 600);
@@ -108,8 +109,8 @@ protected:
         return ids;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DatabaseManager> db;
+    CaseOnDisk disk;
+    DatabaseManager* db = nullptr;
     QString case_path;
     PresentationManager manager;
     std::unique_ptr<UIPresentationTimeline> panel;
@@ -239,8 +240,8 @@ TEST_F(Timeline, DropWithinADeck)
     mime = slide_mime(row(0));
     QSignalSpy finished(row(0)->view, &TimelineListView::drop_finished);
     ASSERT_TRUE(row(0)->view->process_drop(mime.get(), point_on(row(0), 1, false), row(0)->view));
+    // The renumbering that announces a move runs in drop_finished's own handler.
     ASSERT_TRUE(finished.wait(2000));
-    QTest::qWait(20);
     EXPECT_EQ(moved.count(), 0);
     EXPECT_EQ(row(0)->slide_ids(), (QStringList{b->id, c->id, a->id}));
 
@@ -450,7 +451,7 @@ TEST_F(Timeline, UpdateSlideSetsDecodableThumbnailsOnly)
     a->image_data = png_of(Qt::blue);
     EXPECT_TRUE(panel->update_slide(a));
     // A shown tile decodes when it paints.
-    QTRY_COMPARE(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
+    WAIT_EQ(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
     a->image_data = "not a png";
     EXPECT_TRUE(panel->update_slide(a));

@@ -6,6 +6,7 @@
 #include "ui/panels/presentation_timeline/slide_insertion_indicator.h"
 #include "ui/panels/presentation_timeline/timeline_mime.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "wait.h"
 
 #include <QBuffer>
 #include <QDragEnterEvent>
@@ -69,7 +70,7 @@ TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     tile->set_thumbnail_data(png_of(Qt::blue));
-    QTRY_COMPARE(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    WAIT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
     tile->set_thumbnail_data("not a png");
     tile->repaint();
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
@@ -79,7 +80,7 @@ TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
     tile->set_thumbnail_data(png_of(Qt::green));
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue)) << "not decoded yet";
     tile->move(0, 0);
-    QTRY_COMPARE(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::green));
+    WAIT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::green));
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)

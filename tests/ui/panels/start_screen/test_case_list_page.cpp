@@ -1,4 +1,5 @@
 #include "ui/panels/start_screen/case_list_page.h"
+#include "wait.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -103,7 +104,7 @@ TEST(CaseListPageTest, HeldFilesAreExpandedDedupedAndShownLazilyUpToTheCap)
     auto* remove = row->findChild<QPushButton*>("remove_held_file");
     ASSERT_NE(remove, nullptr);
     QTest::mouseClick(remove, Qt::LeftButton);
-    QTRY_COMPARE(page->pending_paths().size(), 148);
+    WAIT_EQ(page->pending_paths().size(), 148);
 }
 
 TEST(CaseListPageTest, TakingTheLastHeldFileHidesAndEmptiesTheBox)

@@ -20,6 +20,7 @@
 #ifdef QH_HAVE_CASE_PAGES
 #include "ui/panels/case_pages/import_case_page.h"
 #include "ui/panels/case_pages/purge_page.h"
+#include "wait.h"
 #endif
 
 #include <QCryptographicHash>
@@ -159,7 +160,7 @@ protected:
         screen.stack()->setCurrentIndex(DashboardScreen::PAGE_WELCOME);
         auto mime = file_mime(paths);
         ASSERT_TRUE(drag_enter(zone, mime.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(zone->band()->max_height() == ChoiceSplit::PANEL_H, 3000);
+        WAIT_TRUE_WITHIN(zone->band()->max_height() == ChoiceSplit::PANEL_H, 3000);
         ChoiceZone* target = zone->band()->zones().at(index);
         const QPoint at = target->mapTo(zone, target->rect().center());
         drag_move(zone, mime.get(), at);
@@ -219,7 +220,7 @@ TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(screen.is_case_busy());
     EXPECT_FALSE(screen.button("open")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 10000);
+    WAIT_EQ_WITHIN(requests.size(), 1, 10000);
     EXPECT_FALSE(screen.is_case_busy());
     EXPECT_TRUE(screen.button("open")->isEnabled());
     EXPECT_GT(progress.count(), 0);
@@ -284,7 +285,7 @@ TEST_F(DashboardTest, RecentCasesShowOnceAndReopen)
     screen.hide();
     screen.show(); // the list is refreshed one turn after each show
     QListWidget* list = screen.welcome_page()->recent_list();
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 3000);
+    WAIT_EQ_WITHIN(list->count(), 2, 3000);
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), b); // newest first
     auto* name = list->itemWidget(list->item(1))->findChild<QLabel*>("case_row_name");
     ASSERT_NE(name, nullptr);
@@ -293,7 +294,7 @@ TEST_F(DashboardTest, RecentCasesShowOnceAndReopen)
     EXPECT_EQ(screen.export_page()->case_list()->count(), 2);
 
     list->scrollToItem(list->item(1));
-    QTRY_VERIFY_WITH_TIMEOUT(list->viewport()->rect().contains(list->visualItemRect(list->item(1)).center()), 3000);
+    WAIT_TRUE_WITHIN(list->viewport()->rect().contains(list->visualItemRect(list->item(1)).center()), 3000);
     const QRect row = list->visualItemRect(list->item(1));
     double_click(list, row.center());
     ASSERT_EQ(requests.size(), 1);
@@ -322,7 +323,7 @@ TEST_F(DashboardTest, ANewCaseWhoseSafeNameIsTakenIsRefused)
     page->name_edit()->clear();
     QTest::keyClicks(page->name_edit(), "Smith?"); // the same safe name
     QTest::mouseClick(page->create_button(), Qt::LeftButton);
-    QTest::qWait(50);
+    QTest::qWait(50); // time for a request that must not come
     EXPECT_EQ(requests.size(), 1);
     EXPECT_TRUE(page->error_text().contains("already exists")) << page->error_text().toStdString();
     EXPECT_EQ(meta(first, "case_number"), "CV-1");
@@ -350,7 +351,7 @@ TEST_F(DashboardTest, HeldMergeFilesGoOnlyIntoTheCaseChosenOnTheMergePage)
     QTest::mouseClick(screen.open_page()->action_button(), Qt::LeftButton);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0], (QVariantMap{{"path", other}}));
-    QTest::qWait(50);
+    QTest::qWait(50); // time for an intake that must not start
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(other).absolutePath() + "/Exhibits/a.pdf"));
     EXPECT_EQ(screen.merge_page()->pending_paths(), QStringList{pdf});
@@ -370,7 +371,7 @@ TEST_F(DashboardTest, TheBusyGuardCountsEveryHolderAndBlocksEverySwitch)
     EXPECT_TRUE(screen.is_panning());
     for (const QString& key : DashboardScreen::button_keys())
         EXPECT_FALSE(screen.button(key)->isEnabled()) << key.toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(left->width(), 0, 3000);
+    WAIT_EQ_WITHIN(left->width(), 0, 3000);
 
     screen.set_import_busy(true);
     screen.set_case_busy(false); // the export ends; the import still runs
@@ -385,17 +386,17 @@ TEST_F(DashboardTest, TheBusyGuardCountsEveryHolderAndBlocksEverySwitch)
     screen.refresh_recent();
     QListWidget* list = screen.welcome_page()->recent_list();
     ASSERT_EQ(list->count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(list->viewport()->rect().contains(list->visualItemRect(list->item(0)).center()), 3000);
+    WAIT_TRUE_WITHIN(list->viewport()->rect().contains(list->visualItemRect(list->item(0)).center()), 3000);
     double_click(list, list->visualItemRect(list->item(0)).center());
     drop_on_zone({pdf}, 1);
-    QTest::qWait(50);
+    QTest::qWait(50); // time for a switch that must not happen
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(reports.isEmpty());
 
     screen.busy_guard()->release();
     EXPECT_TRUE(screen.button("new")->isEnabled());
     EXPECT_EQ(left->minimumWidth(), 0); // restored only when the slide ends
-    QTRY_COMPARE_WITH_TIMEOUT(left->minimumWidth(), DashboardScreen::LEFT_MIN_W, 3000);
+    WAIT_EQ_WITHIN(left->minimumWidth(), DashboardScreen::LEFT_MIN_W, 3000);
     EXPECT_FALSE(screen.is_panning());
 }
 
@@ -427,7 +428,7 @@ TEST_F(DashboardTest, BlankStageDropsFillTheNewestScratchCanvas)
         write_pdf(six.last(), QString::number(i));
     }
     drop_on_zone(six, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 10000);
+    WAIT_EQ_WITHIN(reports.size(), 1, 10000);
     EXPECT_EQ(events, QStringList({"caseSelected", "intakeCompleted"})); // open first, then file
     EXPECT_EQ(requests[0].value("case_name").toString(), "Quick Canvas");
     const QString scratch = QFileInfo(requests[0].value("path").toString()).absolutePath();
@@ -440,7 +441,7 @@ TEST_F(DashboardTest, BlankStageDropsFillTheNewestScratchCanvas)
     EXPECT_EQ(reports[0].value("open_on_canvas").toStringList(), paths.mid(0, 1));
 
     drop_on_zone({png, pdf}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 2, 10000);
+    WAIT_EQ_WITHIN(reports.size(), 2, 10000);
     EXPECT_EQ(QFileInfo(requests[1].value("path").toString()).absolutePath(), scratch);
     EXPECT_EQ(reports[1].value("mode").toString(), "auto_sort");
     EXPECT_EQ(reports[1].value("open_on_canvas").toStringList(),
@@ -524,7 +525,7 @@ TEST_F(DashboardTest, ButtonDropsRouteByTheirKey)
     EXPECT_FALSE(drag_and_drop(screen.button("open"), {pdf}, {10, 10}));
 
     ASSERT_TRUE(drag_and_drop(screen.button("canvas"), {png}, {10, 10}));
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 10000);
+    WAIT_EQ_WITHIN(reports.size(), 1, 10000);
     EXPECT_EQ(requests[0].value("case_name").toString(), "Quick Canvas");
     EXPECT_EQ(reports[0].value("open_on_canvas").toStringList().size(), 1);
     EXPECT_TRUE(screen.selected_key() == "new"); // NEW CANVAS never takes the mark
@@ -549,14 +550,14 @@ TEST_F(DashboardTest, AnImportCaseRunCopiesOnTheWorkerWhileTheGuardHolds)
     QDir().mkpath(folder + "/Exhibits");
     QFile::copy(pdf, folder + "/Exhibits/a.pdf"); // already in the case
     page->add_paths({pdf, png});
-    QTRY_VERIFY_WITH_TIMEOUT(page->has_plan(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(page->import_button()->isEnabled(), 3000);
+    WAIT_TRUE_WITHIN(page->has_plan(), 10000);
+    WAIT_TRUE_WITHIN(page->import_button()->isEnabled(), 3000);
 
     QSignalSpy busy(screen.busy_guard(), &CaseBusyGuard::busyChanged);
     QTest::mouseClick(page->import_button(), Qt::LeftButton);
     EXPECT_TRUE(screen.is_case_busy());
     EXPECT_TRUE(page->is_running());
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 10000);
+    WAIT_EQ_WITHIN(reports.size(), 1, 10000);
     EXPECT_FALSE(screen.is_case_busy());
     EXPECT_EQ(busy.count(), 2);
     EXPECT_EQ(reports[0].value("project_dir").toString(), folder);
@@ -630,7 +631,7 @@ TEST_F(DashboardTest, EveryStartScreenFilingCataloguesItsDocumentsInTheCaseItFil
 
     // Blank Stage: the scratch canvas opens first, then is filed and catalogued.
     drop_on_zone({pdf}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 4, 10000);
+    WAIT_EQ_WITHIN(reports.size(), 4, 10000);
     const QString scratch = requests.last().value("path").toString();
     EXPECT_EQ(exhibit_rows(scratch), QStringList{"Exhibits/a.pdf landed"});
 }
@@ -666,7 +667,7 @@ TEST_F(DashboardTest, ADropHoldingAPipeIsFiledWithoutItAndSaysSo)
     ASSERT_TRUE(QFile::copy(pdf, folder + "/a.pdf"));
 
     drop_on_zone({folder, folder + "/a.pdf"}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 10000);
+    WAIT_EQ_WITHIN(reports.size(), 1, 10000);
     const QString scratch = QFileInfo(requests.last().value("path").toString()).absolutePath();
     EXPECT_EQ(reports[0].value("paths").toStringList(), QStringList{scratch + "/Exhibits/a.pdf"});
     EXPECT_EQ(reports[0].value("failed").toStringList(), QStringList{fifo});

@@ -5,6 +5,7 @@
 #include "ui/panels/start_screen/choice_split.h"
 #include "ui/panels/start_screen/choice_zone.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
+#include "wait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -118,14 +119,14 @@ TEST_F(DropZoneTest, LeavingReturnsToIdleWithoutEmittingAndReEntryGrowsAgain)
     drag_leave(&zone);
     EXPECT_EQ(zone.state(), "idle");
     EXPECT_FALSE(zone.band()->is_open());
-    QTRY_VERIFY_WITH_TIMEOUT(zone.band()->max_height() < ChoiceSplit::PANEL_H, 3000); // on its way down
+    WAIT_TRUE_WITHIN(zone.band()->max_height() < ChoiceSplit::PANEL_H, 3000); // on its way down
     const int reached = zone.band()->max_height();
     ASSERT_TRUE(drag_enter(&zone, mime.get()));
     EXPECT_TRUE(zone.band()->is_open());
     EXPECT_GE(zone.band()->max_height(), reached - 1); // continues from where it stood
     centre_of(0);
     drag_leave(&zone);
-    QTRY_VERIFY_WITH_TIMEOUT(!zone.band()->isVisible(), 3000);
+    WAIT_TRUE_WITHIN(!zone.band()->isVisible(), 3000);
     EXPECT_EQ(choice.count(), 0);
 }
 

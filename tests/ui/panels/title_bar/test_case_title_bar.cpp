@@ -7,6 +7,7 @@
 #include "ui/widgets/start_screen/case_busy_guard.h"
 
 #include "test_support.h"
+#include "wait.h"
 
 #include <QAbstractButton>
 #include <QGraphicsEffect>
@@ -38,6 +39,13 @@ protected:
         const QString path = projects->create_project(name, cases.path());
         db->open_project(path);
         return path;
+    }
+
+    // The notice's fade-out has begun.
+    bool notice_fading() const
+    {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(bar->path_label()->graphicsEffect());
+        return effect && effect->opacity() < 1.0;
     }
 
     // The notice holds 3.5 s and fades for 0.9 s.
@@ -100,10 +108,10 @@ TEST_F(CaseTitleBarTest, NotFoundShowsInRedThenClears)
     bar->show_not_found(QStringLiteral("/cases/Gone/Gone.qhproj"));
     EXPECT_EQ(bar->path_label()->fullText(), QStringLiteral("Not Found: /cases/Gone/Gone.qhproj"));
     EXPECT_TRUE(bar->path_label()->error_state());
-    QTest::qWait(1000);
+    WAIT_TRUE_WITHIN(notice_fading(), NOTICE_MS);
     // A second failure while the first is still showing.
     bar->show_not_found(QStringLiteral("/cases/Lost/Lost.qhproj"));
-    QTRY_VERIFY_WITH_TIMEOUT(bar->path_label()->fullText().isEmpty(), NOTICE_MS);
+    WAIT_TRUE_WITHIN(bar->path_label()->fullText().isEmpty(), NOTICE_MS);
     EXPECT_FALSE(bar->path_label()->error_state());
 }
 
@@ -121,7 +129,7 @@ TEST_F(CaseTitleBarTest, NotFoundKeepsItsWordsWhenThePathIsLong)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         bar->show_not_found(path);
         ElidingLabel* label = bar->path_label();
-        QTRY_VERIFY(label->width() > 100);
+        WAIT_TRUE(label->width() > 100);
         const QString shown = label->elided_text(label->width());
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Not Found: "))) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QStringLiteral("Alder v. Northwind.qhproj"))) << shown.toStdString();
@@ -135,8 +143,9 @@ TEST_F(CaseTitleBarTest, NotFoundKeepsItsWordsWhenThePathIsLong)
 TEST_F(CaseTitleBarTest, ACaseOpenedDuringANoticeKeepsItsPath)
 {
     bar->show_not_found(QStringLiteral("/cases/Gone/Gone.qhproj"));
-    QTest::qWait(CaseTitleBar::NOT_FOUND_HOLD_MS + 200); // the fade is running
+    WAIT_TRUE_WITHIN(notice_fading(), NOTICE_MS);
     const QString path = open_case(QStringLiteral("Smith"));
+    // Time for the abandoned fade to run out; it must not touch the path.
     QTest::qWait(CaseTitleBar::NOT_FOUND_FADE_OUT_MS + CaseTitleBar::NOT_FOUND_FADE_IN_MS + 300);
     EXPECT_EQ(bar->path_label()->fullText(), path);
     EXPECT_FALSE(bar->path_label()->error_state());
@@ -151,7 +160,7 @@ TEST_F(CaseTitleBarTest, MaximiseTogglesItsGlyphAndCloseClosesTheWindow)
     QAbstractButton* max = bar->button(QStringLiteral("titlebar.max"));
     max->click();
     EXPECT_EQ(max->text(), QString(QChar(0x2750)));
-    QTRY_VERIFY(window.isMaximized());
+    WAIT_TRUE(window.isMaximized());
     max->click();
     EXPECT_EQ(max->text(), QString(QChar(0x25A1)));
     bar->button(QStringLiteral("titlebar.close"))->click();
