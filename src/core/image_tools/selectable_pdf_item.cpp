@@ -287,7 +287,10 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
         if (old_size.width() > 1 && old_size.height() > 1 && new_size != old_size)
             child_host::scale_children(*this, new_size.width() / old_size.width(),
                                        new_size.height() / old_size.height());
-        if (old_size.width() <= 1 && old_size.height() <= 1 && new_size.width() > 1 && new_size.height() > 1)
+        // Children hydrated before the picture came were placed against a
+        // page without geometry: place them again now that it has one.
+        const bool unsized = old_size.width() <= 1 && old_size.height() <= 1;
+        if ((unsized || new_size == old_size) && new_size.width() > 1 && new_size.height() > 1)
             place_children_from_store();
         notify_page_geometry_ready();
         return;
@@ -412,6 +415,10 @@ QRectF SelectablePDFItem::bounding_rect() const
 
 QRectF SelectablePDFItem::norm_reference_rect() const
 {
+    // A page still waiting for its picture and its size has no reference yet:
+    // its children wait for it instead of being placed against the placeholder.
+    if (_image.isNull() && _rect.width() <= 1 && _rect.height() <= 1)
+        return {};
     const QRectF content = _has_rect ? _rect : QRectF();
     return content.isEmpty() ? get_full_item_rect() : content;
 }

@@ -63,7 +63,9 @@ public:
     // Forgets every render and every document the worker holds (case close).
     void clear();
 
+    // Rasterisations made (cache hits and shared requests count none).
     int render_count() const { return render_count_; }
+    int pending_count() const { return int(pending.size()); }
     int cached_count() const { return int(lru.size()); }
     qint64 cached_bytes() const { return bytes; }
 
