@@ -64,7 +64,7 @@ void PageRenderService::start_worker()
     connect(this, &PageRenderService::forget_documents, worker, &PageRenderWorker::forget_documents,
             Qt::QueuedConnection);
     connect(worker, &PageRenderWorker::rendered, this, &PageRenderService::on_rendered, Qt::QueuedConnection);
-    thread.start(QThread::LowPriority);
+    thread.start();
 }
 
 QImage PageRenderService::cached(const PageRenderKey& key)
