@@ -325,7 +325,8 @@ QString write_deposition(const QString& path)
     writer.setResolution(72);
     QPainter painter(&writer);
     for (int line = 0; line < 50; ++line) {
-        painter.drawText(QPointF(54, 60 + line * 14), QStringLiteral("%1  Q. And where were you on the night of the").arg(line + 1));
+        painter.drawText(QPointF(54, 60 + line * 14),
+                         QStringLiteral("%1  Q. And where were you on the night of the").arg(line + 1));
         if (line % 10 == 0)
             painter.drawLine(QPointF(40, 52 + line * 14), QPointF(572, 52 + line * 14));
     }

@@ -416,8 +416,9 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     });
     try {
         // A trial render of this page is in the render cache: no second render.
-        const QImage image = _canvas ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
-                                     : QImage();
+        const QImage image =
+            _canvas ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
+                    : QImage();
         if (image.isNull()) {
             if (!_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
@@ -974,7 +975,8 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         CanvasObjectItem* item = nullptr;
         if (file_format_registry::kind_for(file) == FormatKind::DOCUMENT) {
             const QString normal = normalised(file);
-            const QImage page_image = loader()->render_pdf_page_image(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
+            const QImage page_image =
+                loader()->render_pdf_page_image(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
             if (!page_image.isNull()) {
                 auto* pdf = new SelectablePDFItem(page_image);
                 pdf->set_pdf_info(normal, page);

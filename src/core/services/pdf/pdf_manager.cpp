@@ -44,7 +44,8 @@ QString resolved(const QString& path)
 
 PDFManager::PDFManager(PDFService* service, QObject* parent, DocumentStore* store, PageRenderService* renders)
     : QObject(parent), _service(service ? service : PDFService::get_instance()),
-      _store(store ? store : DocumentStore::get_instance()), _renders(renders ? renders : PageRenderService::get_instance())
+      _store(store ? store : DocumentStore::get_instance()),
+      _renders(renders ? renders : PageRenderService::get_instance())
 {
     connect(_service, &PDFService::document_changed, this, &PDFManager::document_changed);
     connect(_service, &PDFService::pdf_loaded, this, [this](int count) {

@@ -127,5 +127,11 @@ TEST_F(PageRenderTest, ADoubleClickPlacementRendersThePageOnce)
     const QImage item_render = manager.get_page_qimage(1, 144, {}, pdf, true);
     EXPECT_EQ(item_render.cacheKey(), trial.cacheKey()) << "handed over from the trial render";
     EXPECT_EQ(cache->render_count() - before, 1);
+    // The loader and the manager share one open document, the store's, and
+    // the manager holds no borrow between renders.
+    EXPECT_EQ(store.open_count(), 1);
+    EXPECT_TRUE(store.is_open(pdf));
+    EXPECT_EQ(store.refcount(pdf), 0);
+    EXPECT_TRUE(manager.is_cached(pdf));
     cache->clear();
 }
