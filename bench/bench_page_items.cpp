@@ -1,13 +1,16 @@
-// Page items: render of one PDF page at 144 dpi and paint of 200 highlight
-// boxes over a rendered page.
+// Page items: render of one PDF page at 144 dpi (fresh and cached) and paint
+// of 200 highlight boxes over a rendered page.
 #include "core/canvas/identity/id_registry.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/services/pdf/page_render_service.h"
+#include "core/services/pdf/pdf_document.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPageSize>
@@ -18,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -70,17 +74,64 @@ struct Case
     QString pdf;
 };
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ms_since(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// A page at 144 dpi rendered afresh and handed to the item, beside the raster
+// alone and the former hand-over (PNG encode, decode) in the same run.
 void BM_PageItemRender144(benchmark::State& state)
 {
     Case c;
     auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 1);
+    PageRenderService* renders = PageRenderService::get_instance();
+    const PageRenderKey key = PageRenderKey::of(c.pdf, 1, 144, true);
+    const std::shared_ptr<PdfDocument> doc = open_pdf(c.pdf);
+    std::vector<double> real, raster, png;
+    for (auto _ : state) {
+        renders->forget(key); // a real render every time, not the cached one
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(page->refresh_from_manager());
+        real.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        benchmark::DoNotOptimize(doc->render_page_qimage(1, 144, true));
+        raster.push_back(ms_since(clock));
+        clock.restart();
+        QImage decoded;
+        decoded.loadFromData(doc->render_page_png(1, 144, true), "PNG");
+        page->set_pixmap(decoded);
+        png.push_back(ms_since(clock));
+        state.ResumeTiming();
+    }
+    state.counters["width_px"] = page->original_image().width();
+    state.counters["real_ms"] = median(real);
+    state.counters["raster_ms"] = median(raster);
+    state.counters["png_handover_ms"] = median(png);
+    state.counters["ratio"] = median(real) / std::max(1e-3, median(raster));
+}
+BENCHMARK(BM_PageItemRender144)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The page shown again: handed over from the render cache.
+void BM_PageItemCachedRender(benchmark::State& state)
+{
+    Case c;
+    auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
+    c.scene.addItem(page);
+    page->set_pdf_info(c.pdf, 1);
+    const int before = PageRenderService::get_instance()->render_count();
     for (auto _ : state)
         benchmark::DoNotOptimize(page->refresh_from_manager());
-    state.counters["width_px"] = page->original_image().width();
+    state.counters["renders"] = PageRenderService::get_instance()->render_count() - before;
 }
-BENCHMARK(BM_PageItemRender144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageItemCachedRender)->Unit(benchmark::kMillisecond);
 
 void BM_Paint200Highlights(benchmark::State& state)
 {

@@ -5,8 +5,11 @@
 // builds plain QGraphicsRectItems and paints them once; one repaint of the
 // shown slide. Counters report the ratios and the longest event-loop gap.
 #include "app/app_main_window.h"
+#include "core/image_tools/selectable_pdf_item.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
+#include "core/services/pdf/page_render_service.h"
+#include "core/services/pdf/pdf_document.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
@@ -14,6 +17,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGraphicsRectItem>
@@ -310,5 +316,143 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     state.counters["longest_gap_ms"] = gap;
 }
 BENCHMARK(BM_CachedSlideSwitch)->Arg(50)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A deposition page: 50 lines of text and a few rules, US Letter.
+QString write_deposition(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int line = 0; line < 50; ++line) {
+        painter.drawText(QPointF(54, 60 + line * 14),
+                         QStringLiteral("%1  Q. And where were you on the night of the").arg(line + 1));
+        if (line % 10 == 0)
+            painter.drawLine(QPointF(40, 52 + line * 14), QPointF(572, 52 + line * 14));
+    }
+    return path;
+}
+
+// A case of two slides: a few rectangles on the first, one PDF page on the second.
+QString write_pdf_case(DatabaseManager* db, const QString& folder, const QString& name, const QString& pdf)
+{
+    const QString project = db->create_case_project(name, folder);
+    db->open_project(project);
+    db->run_in_transaction([&] {
+        for (int s = 0; s < 2; ++s) {
+            SlideRecord record;
+            record.slide_order = s;
+            db->slides().save_slide(QStringLiteral("slide_%1").arg(s), record);
+        }
+        for (int i = 0; i < 5; ++i)
+            db->objects().update_object(QStringLiteral("rect_%1").arg(i),
+                                        {{"object_type", "Rectangle"}, {"slide_id", "slide_0"}, {"rel_x", 20.0 + i * 70},
+                                         {"rel_y", 20.0}, {"rel_w", 60.0}, {"rel_h", 40.0}, {"z_index", i},
+                                         {"metadata_json", "{}"}});
+        const QString meta = QStringLiteral(R"({"identity":{"file_path":"%1","page_num":0}})").arg(pdf);
+        db->objects().update_object(QStringLiteral("pdf_page_item"),
+                                    {{"object_type", "PDF"}, {"slide_id", "slide_1"}, {"rel_x", 100.0}, {"rel_y", 50.0},
+                                     {"z_index", 0}, {"metadata_json", meta}});
+    });
+    db->close_project();
+    return project;
+}
+
+SelectablePDFItem* page_on_canvas()
+{
+    GlobalStageCanvas* canvas = context().canvas;
+    if (!canvas || !canvas->scene())
+        return nullptr;
+    for (QGraphicsItem* item : canvas->scene()->items())
+        if (auto* page = dynamic_cast<SelectablePDFItem*>(item))
+            return page;
+    return nullptr;
+}
+
+// The longest wait between two turns of the event loop from `work` until
+// `until` holds, in milliseconds.
+double longest_gap_until(const std::function<void()>& work, const std::function<bool()>& until)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start();
+    work();
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+    while (!until() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return double(longest);
+}
+
+// A switch to a slide never shown, whose PDF page was never rendered (a
+// fresh file each time), until the sharp page is painted; beside the raw
+// raster of that page (and its open) in the same run.
+void BM_ColdSwitchToPdfSlide(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    PresentationService* service = context().presentation_service;
+    std::vector<double> real, raster, open_raster, gaps, switch_calls;
+    int cold = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString pdf = write_deposition(b.cases.filePath(QStringLiteral("deposition_%1.pdf").arg(n)));
+        const QString project = write_pdf_case(context().database_manager, b.cases.path(),
+                                                QStringLiteral("Pdf%1").arg(n), pdf);
+        ++n;
+        b.open(project);
+        PageRenderService::get_instance()->clear();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        bool was_cold = false;
+        double switch_call = 0;
+        const double gap = longest_gap_until(
+            [&] {
+                service->request_slide_switch(QVariant(QStringLiteral("slide_1")));
+                switch_call = double(clock.nsecsElapsed()) / 1e6;
+                SelectablePDFItem* page = page_on_canvas();
+                was_cold = page && page->is_dormant();
+            },
+            [&] {
+                SelectablePDFItem* page = page_on_canvas();
+                return page && !page->is_dormant();
+            });
+        context().canvas->viewport()->repaint();
+        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        switch_calls.push_back(switch_call);
+        gaps.push_back(gap);
+        cold += was_cold ? 1 : 0;
+        clock.restart();
+        const std::shared_ptr<PdfDocument> doc = open_pdf(pdf);
+        const double opened = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        benchmark::DoNotOptimize(doc->render_page_qimage(0, 144, true));
+        raster.push_back(double(clock.nsecsElapsed()) / 1e6);
+        open_raster.push_back(opened + raster.back());
+        state.ResumeTiming();
+    }
+    b.open(b.empty);
+    state.counters["real_ms"] = median(real);
+    state.counters["raster_ms"] = median(raster);
+    state.counters["open_raster_ms"] = median(open_raster);
+    state.counters["ratio"] = median(real) / std::max(1e-3, median(raster));
+    state.counters["ratio_with_open"] = median(real) / std::max(1e-3, median(open_raster));
+    state.counters["longest_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
+    state.counters["cold_switches"] = cold;
+    // The switch's own work on the GUI thread (hydration, timeline, thumbnail).
+    state.counters["switch_call_ms"] = median(switch_calls);
+}
+BENCHMARK(BM_ColdSwitchToPdfSlide)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -129,6 +129,13 @@ TEST(UserJourney, RestartChild)
     ASSERT_TRUE(double_click_list_row(s.window.get(), case_name)) << "the case is in Recent Cases";
     ASSERT_TRUE(wait_for([&] { return s.window->is_canvas_surface_visible(); }));
     ASSERT_TRUE(wait_for([&] { return !canvas_objects(s.view()).empty(); }));
+    // Pages arrive from the render worker; their annotations are placed then.
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(s.view()))
+            if (c->is_pdf_page() && c->rect().width() <= 1)
+                return false;
+        return true;
+    }));
     std::printf("SCENE-BEGIN\n%s\nSCENE-END\n", qPrintable(scene_report(s.view())));
     std::fflush(stdout);
 }
@@ -251,7 +258,7 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
     const int begin = out.indexOf("SCENE-BEGIN\n"), end = out.indexOf("\nSCENE-END");
     ASSERT_TRUE(begin >= 0 && end > begin) << out.toStdString();
-    EXPECT_EQ(out.mid(begin + 12, end - begin - 12), scene_before);
+    EXPECT_EQ(out.mid(begin + 12, end - begin - 12).toStdString(), scene_before.toStdString());
 }
 
 // Files dropped on the start screen's "Merge to Case" zone go into the chosen

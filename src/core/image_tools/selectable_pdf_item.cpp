@@ -10,6 +10,7 @@
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
 
 #include <QFileInfo>
@@ -85,8 +86,11 @@ SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions opti
         if (!ref.isEmpty() && ok && page >= 0) {
             const bool was = _is_loading_registry;
             _is_loading_registry = true;
-            set_pdf_info(resolve_document_ref(ref), page);
+            // The page comes from the render cache or the render worker, never
+            // from a render here; children wait for its geometry.
+            set_pdf_info(resolve_document_ref(ref), page, std::nullopt, false, true);
             _is_loading_registry = was;
+            request_render();
         }
     }
 }
@@ -123,6 +127,7 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
     if (!pdf_page_id().isEmpty())
         sync_to_registry();
     release_page_id();
+    render_ticket = 0; // a render of the former page is no longer wanted
 
     _file_path = path;
     _page = page;
@@ -173,8 +178,47 @@ void SelectablePDFItem::adopt_page_size(const QSizeF& size, bool provisional)
 
 void SelectablePDFItem::wake_up()
 {
-    if (_dormant)
-        refresh_from_manager();
+    if (_dormant && !is_render_pending())
+        request_render();
+}
+
+bool SelectablePDFItem::request_render()
+{
+    if (_file_path.isEmpty() || _page < 0)
+        return false;
+    const bool show_own = container() ? container()->annotations_visible() : true;
+    PageRenderService* renders = manager()->render_service();
+    const PageRenderKey key = PageRenderKey::of(_file_path, _page, double(_dpi), show_own);
+    if (const QImage hit = renders->cached(key); !hit.isNull()) {
+        render_ticket = 0;
+        adopt_render(hit);
+        return true;
+    }
+    if (_image.isNull() || (_image.width() <= 1 && _image.height() <= 1)) {
+        stand_in = renders->stand_in(key.doc_key, _page);
+        update();
+    }
+    // The connection goes with this item: a render that comes back after the
+    // item is gone reaches nobody.
+    connect(renders, &PageRenderService::page_ready, this, &SelectablePDFItem::on_page_ready, Qt::UniqueConnection);
+    render_ticket = renders->request(_file_path, _page, double(_dpi), show_own);
+    return false;
+}
+
+void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)
+{
+    if (ticket == 0 || ticket != render_ticket)
+        return; // an older request, or another item's
+    render_ticket = 0;
+    if (image.isNull()) {
+        logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
+        stand_in = QImage();
+        update();
+        emit render_settled(false);
+        return;
+    }
+    adopt_render(image);
+    emit render_settled(true);
 }
 
 bool SelectablePDFItem::refresh_from_manager()
@@ -182,22 +226,25 @@ bool SelectablePDFItem::refresh_from_manager()
     if (_file_path.isEmpty() || _page < 0)
         return false;
     const bool show_own = container() ? container()->annotations_visible() : true;
-    const QByteArray png = manager()->get_page_as_image(_page, double(_dpi), pdf_book_id(), _file_path, show_own);
-    if (png.isEmpty()) {
+    const QImage image = manager()->get_page_qimage(_page, double(_dpi), pdf_book_id(), _file_path, show_own);
+    if (image.isNull()) {
         logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
         return false;
     }
-    QImage image;
-    if (!image.loadFromData(png, "PNG") || image.isNull()) {
-        logger.warning(QStringLiteral("PDF render of %1 page %2 could not be decoded").arg(redact_path(_file_path)).arg(_page));
-        return false;
-    }
+    // This render supersedes one still under way.
+    render_ticket = 0;
+    adopt_render(image);
+    return true;
+}
+
+void SelectablePDFItem::adopt_render(const QImage& image)
+{
     set_pixmap(image);
+    stand_in = QImage();
     _dormant = false;
     if (container())
         container()->set_has_annotations(
             PDFPagesRegistry::has_annotations(scene(), pdf_book_id(), pdf_page_id(), _page, this));
-    return true;
 }
 
 void SelectablePDFItem::set_pixmap(const QImage& image)
@@ -240,7 +287,10 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
         if (old_size.width() > 1 && old_size.height() > 1 && new_size != old_size)
             child_host::scale_children(*this, new_size.width() / old_size.width(),
                                        new_size.height() / old_size.height());
-        if (old_size.width() <= 1 && old_size.height() <= 1 && new_size.width() > 1 && new_size.height() > 1)
+        // Children hydrated before the picture came were placed against a
+        // page without geometry: place them again now that it has one.
+        const bool unsized = old_size.width() <= 1 && old_size.height() <= 1;
+        if ((unsized || new_size == old_size) && new_size.width() > 1 && new_size.height() > 1)
             place_children_from_store();
         notify_page_geometry_ready();
         return;
@@ -259,7 +309,9 @@ void SelectablePDFItem::rebuild_display(std::optional<QSizeF> size, std::optiona
 {
     if (_image.isNull())
         return;
-    _display = _image.copy(_crop.toAlignedRect());
+    // Uncropped, the shown picture is the page itself (shared, not a second copy).
+    const QRect region = _crop.toAlignedRect();
+    _display = region == _image.rect() ? _image : _image.copy(region);
     prepareGeometryChange();
     _rect = QRectF(QPointF(0, 0), size ? *size : QSizeF(_crop.width() * 72.0 / _dpi, _crop.height() * 72.0 / _dpi));
     _has_rect = true;
@@ -290,11 +342,12 @@ void SelectablePDFItem::place_children_from_store()
         item->_is_interacting = true;
         item->setPos(t.value(QStringLiteral("rel_x")).toDouble() * ref.width(),
                      t.value(QStringLiteral("rel_y")).toDouble() * ref.height());
+        // rel_rect_x/rel_rect_y repeat the position fractions (as the writers
+        // store them); the rectangle keeps its own origin, as at hydration.
         if (t.contains(QStringLiteral("rel_w")) && t.contains(QStringLiteral("rel_h")) && item->item_rect())
-            item->set_rect(QRectF(t.value(QStringLiteral("rel_rect_x")).toDouble() * ref.width(),
-                                  t.value(QStringLiteral("rel_rect_y")).toDouble() * ref.height(),
-                                  t.value(QStringLiteral("rel_w")).toDouble() * ref.width(),
-                                  t.value(QStringLiteral("rel_h")).toDouble() * ref.height()));
+            item->set_rect(QRectF(item->item_rect()->topLeft(),
+                                  QSizeF(t.value(QStringLiteral("rel_w")).toDouble() * ref.width(),
+                                         t.value(QStringLiteral("rel_h")).toDouble() * ref.height())));
         item->_is_interacting = was;
     }
 }
@@ -362,6 +415,10 @@ QRectF SelectablePDFItem::bounding_rect() const
 
 QRectF SelectablePDFItem::norm_reference_rect() const
 {
+    // A page still waiting for its picture and its size has no reference yet:
+    // its children wait for it instead of being placed against the placeholder.
+    if (_image.isNull() && _rect.width() <= 1 && _rect.height() <= 1)
+        return {};
     const QRectF content = _has_rect ? _rect : QRectF();
     return content.isEmpty() ? get_full_item_rect() : content;
 }
@@ -394,6 +451,10 @@ void SelectablePDFItem::paint_item(QPainter* painter, const QStyleOptionGraphics
         painter->drawImage(bounding_rect(), _image);
     else if (!_display.isNull())
         painter->drawImage(bounding_rect(), _display);
+    else if (!stand_in.isNull())
+        painter->drawImage(bounding_rect(), stand_in);
+    else if (is_render_pending())
+        painter->fillRect(bounding_rect(), Qt::white); // the paper, until the page arrives
     painter->restore();
 }
 
@@ -488,5 +549,10 @@ void SelectablePDFItem::on_redraw_requested(const QString& page_id, const QStrin
         return;
     if (!book_id.isEmpty() && book_id != pdf_book_id())
         return;
+    // A redraw asks for a fresh raster, not the one kept.
+    if (!_file_path.isEmpty() && _page >= 0) {
+        const bool show_own = container() ? container()->annotations_visible() : true;
+        manager()->render_service()->forget(PageRenderKey::of(_file_path, _page, double(_dpi), show_own));
+    }
     refresh_from_manager();
 }

@@ -32,9 +32,17 @@ public:
     // Adopts a page size in points measured elsewhere (an exhibit row) for a
     // page still waiting for its picture; sizes not above 1 x 1 are ignored.
     void apply_known_page_size(const QSizeF& size, bool provisional = false) { adopt_page_size(size, provisional); }
+    // Shows the page when still dormant: at once from the render cache, else
+    // a stand-in now and the sharp page from the render worker when it is done.
     Q_INVOKABLE void wake_up();
-    // Renders the bound page through the PDF manager; false when no image came.
+    // Renders the bound page through the PDF manager on this thread; false
+    // when no image came.
     bool refresh_from_manager();
+    // Asks for the bound page without waiting: true when it was shown at once
+    // (cached), false when a render is under way (render_settled follows) or
+    // the item is bound to no page.
+    bool request_render();
+    bool is_render_pending() const { return render_ticket != 0; }
     void set_pixmap(const QImage& image);
     void crop(const QRectF& scene_crop);
     void reset_crop_to_full_page();
@@ -65,6 +73,10 @@ public:
     static QRectF crop_to_pixel_rect(const QRectF& local, const QRectF& full, double dpi, const QSize& image);
     static QRectF full_item_rect(const QRectF& crop, const QSize& image, double dpi);
 
+signals:
+    // A render asked for by request_render came back: with the page, or not.
+    void render_settled(bool rendered);
+
 public slots:
     void on_dpi_changed(int dpi);
     void on_redraw_requested(const QString& page_id, const QString& book_id);
@@ -76,6 +88,8 @@ private:
     void adopt_page_size(const QSizeF& size, bool provisional);
     void place_children_from_store();
     void release_page_id();
+    void on_page_ready(quint64 ticket, const QImage& image);
+    void adopt_render(const QImage& image);
 
     QString _file_path;
     int _page = -1;
@@ -91,4 +105,6 @@ private:
     double _stored_crop_dpi = 0;
     QMetaObject::Connection _dpi_connection;
     QMetaObject::Connection _redraw_connection;
+    quint64 render_ticket = 0; // the render this item waits for; 0 none
+    QImage stand_in;           // shown scaled while the sharp page is made
 };

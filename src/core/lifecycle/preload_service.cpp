@@ -6,6 +6,7 @@
 #include "core/engines/preload/preload_policy.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
 
 #include <QTimer>
@@ -265,7 +266,13 @@ bool PreloadService::_default_render_page(const QString& path, int page)
     PDFManager* pdf = context().pdf_manager;
     if (!pdf)
         return false;
-    pdf->get_page_as_image(page, std::nullopt, {}, path);
+    // Warms the render cache from the render worker: no raster on this thread,
+    // and the page item shown later takes the cached page at once.
+    const double dpi = pdf->default_dpi();
+    const bool show = pdf->annotations_shown(page, {}, path);
+    PageRenderService* renders = pdf->render_service();
+    if (renders->cached(PageRenderKey::of(path, page, dpi, show)).isNull())
+        renders->request(path, page, dpi, show);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "core/runtime/session_state.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/document_store.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_handoff_cache.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/storage/database_manager.h"
@@ -190,6 +191,8 @@ void ProjectUnloader::_close_media_handles()
         if (PDFManager* pdf = context().pdf_manager)
             pdf->close_pdf();
     });
+    // Renders of the closed case's pages, and the render worker's documents.
+    _step("page renders", [] { PageRenderService::get_instance()->clear(); });
 }
 
 void ProjectUnloader::_reset_presentation()

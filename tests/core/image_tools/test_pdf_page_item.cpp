@@ -6,12 +6,16 @@
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/registries/pdf_pages_registry.h"
+#include "core/services/pdf/page_render_service.h"
+#include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_manager.h"
 
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -263,4 +267,93 @@ TEST_F(PdfPageItem, AnOutlineDraggedOffItsPageGoesToTheStage)
     EXPECT_TRUE(stroke->check_parent_bounds());
     EXPECT_NE(stroke->parentItem(), page);
     EXPECT_TRUE(stroke->pdf_page_id().isEmpty()) << "the page identity is cleared";
+}
+
+namespace {
+
+// What the item paints, in points, on transparent ground.
+QImage painted(SelectablePDFItem* item)
+{
+    QImage out(612, 792, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    item->paint_item(&p, nullptr, nullptr);
+    return out;
+}
+
+} // namespace
+
+TEST_F(PdfPageItem, AWokenPageShowsAStandInAtOnceThenTheSharpPageFromTheWorker)
+{
+    PageRenderService* renders = PageRenderService::get_instance();
+    renders->clear();
+    // A small render of the page is at hand (a thumbnail-sized earlier render).
+    const std::shared_ptr<PdfDocument> doc = open_pdf(pdf);
+    ASSERT_FALSE(renders->render_now(PageRenderKey::of(pdf, 0, 36, true), doc.get()).isNull());
+
+    auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(item);
+    item->set_pdf_info(pdf, 0, QSizeF(612, 792), false, true);
+    ASSERT_TRUE(item->is_dormant());
+    QSignalSpy settled(item, &SelectablePDFItem::render_settled);
+    const int before = renders->render_count();
+    item->wake_up();
+    EXPECT_TRUE(item->is_render_pending());
+    EXPECT_TRUE(item->is_dormant()) << "the sharp page is not there yet";
+    EXPECT_LT(qGray(painted(item).pixel(144, 108)), 100) << "the stand-in shows the page's block at once";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item->is_dormant(); }));
+    ASSERT_EQ(settled.size(), 1);
+    EXPECT_TRUE(settled.first().first().toBool());
+    EXPECT_EQ(item->original_image().size(), QSize(1224, 1584));
+    EXPECT_EQ(item->bounding_rect(), QRectF(0, 0, 612, 792));
+    EXPECT_EQ(renders->render_count() - before, 1);
+    EXPECT_EQ(item->displayed_image().cacheKey(), item->original_image().cacheKey())
+        << "an uncropped page keeps one copy of its pixels";
+
+    // Another item of the same page takes the cached render: at once, no render.
+    auto* twin = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(twin);
+    twin->set_pdf_info(pdf, 0, QSizeF(612, 792), false, true);
+    twin->wake_up();
+    EXPECT_FALSE(twin->is_dormant());
+    EXPECT_FALSE(twin->is_render_pending());
+    EXPECT_EQ(twin->original_image().cacheKey(), item->original_image().cacheKey());
+    EXPECT_EQ(renders->render_count() - before, 1);
+
+    // With nothing to stand in, the page shows as paper until it arrives.
+    auto* blank = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(blank);
+    blank->set_pdf_info(pdf, 2, QSizeF(612, 792), false, true);
+    blank->wake_up();
+    ASSERT_TRUE(blank->is_render_pending());
+    EXPECT_EQ(painted(blank).pixel(144, 108), qRgba(255, 255, 255, 255));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blank->is_dormant(); }));
+    EXPECT_LT(qGray(blank->original_image().pixel(200, (72 + 200 + 36) * 2)), 60) << "page 3 was drawn";
+}
+
+TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
+{
+    PageRenderService* renders = PageRenderService::get_instance();
+    renders->clear();
+    auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(item);
+    item->set_pdf_info(pdf, 1, QSizeF(612, 792), false, true);
+    item->wake_up();
+    ASSERT_TRUE(item->is_render_pending());
+    delete item;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renders->pending_count() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(renders->cached(PageRenderKey::of(pdf, 1, 144, true)).isNull()) << "the render is kept for next time";
+
+    // Rebinding to another page drops the wait for the former one.
+    auto* moved = new SelectablePDFItem(QImage(), options("PDF"));
+    scene.addItem(moved);
+    moved->set_pdf_info(pdf, 2, QSizeF(612, 792), false, true);
+    moved->wake_up();
+    moved->set_pdf_info(pdf, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renders->pending_count() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moved->pdf_page_num(), 0);
+    EXPECT_LT(qGray(moved->original_image().pixel(200, (72 + 36) * 2)), 60) << "page 1 stays, not the late page 3";
 }

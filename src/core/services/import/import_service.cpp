@@ -415,15 +415,17 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         }
     });
     try {
-        const QPixmap pixmap = _canvas ? loader()->render_pdf_page(file, page, resolution::scale_factor(resolution::RENDER_DPI))
-                                       : QPixmap();
-        if (pixmap.isNull()) {
+        // A trial render of this page is in the render cache: no second render.
+        const QImage image =
+            _canvas ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
+                    : QImage();
+        if (image.isNull()) {
             if (!_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
             notice(pdf_failure_notice(file, name), int(SnackbarEventType::FAILURE));
             return nullptr;
         }
-        item = new SelectablePDFItem(pixmap.toImage());
+        item = new SelectablePDFItem(image);
         item->set_pdf_info(file, page);
         const QSizeF canvas = canvas_size();
         const QRectF r = item->bounding_rect();
@@ -497,7 +499,7 @@ void ImportService::handle_file_import(const QString& file_path)
 bool ImportService::import_document(const QString& path, const QString& file, int page)
 {
     const QString normal = normalised(file);
-    const QPixmap trial = loader()->render_pdf_page(normal, page);
+    const QImage trial = loader()->render_pdf_page_image(normal, page);
     if (trial.isNull() || !_canvas) {
         logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
         notice(pdf_failure_notice(normal, base_name(normal)), int(SnackbarEventType::FAILURE));
@@ -703,6 +705,23 @@ bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path
     guard->wake_up();
     if (!guard)
         return false;
+    if (guard->is_render_pending()) {
+        connect(
+            guard, &SelectablePDFItem::render_settled, this,
+            [this, guard, path, placed, centre](bool) {
+                if (guard)
+                    verify_woken(guard, path, placed, centre);
+            },
+            Qt::SingleShotConnection);
+        return true;
+    }
+    return verify_woken(guard, path, placed, centre);
+}
+
+bool ImportService::verify_woken(SelectablePDFItem* item, const QString& path, const QSizeF& placed,
+                                 const QPointF& centre)
+{
+    const QPointer<SelectablePDFItem> guard(item);
     if (guard->is_dormant()) {
         retract_unreadable_placement(guard, path);
         return false;
@@ -956,9 +975,10 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         CanvasObjectItem* item = nullptr;
         if (file_format_registry::kind_for(file) == FormatKind::DOCUMENT) {
             const QString normal = normalised(file);
-            const QPixmap pixmap = loader()->render_pdf_page(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
-            if (!pixmap.isNull()) {
-                auto* pdf = new SelectablePDFItem(pixmap.toImage());
+            const QImage page_image =
+                loader()->render_pdf_page_image(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
+            if (!page_image.isNull()) {
+                auto* pdf = new SelectablePDFItem(page_image);
                 pdf->set_pdf_info(normal, page);
                 item = pdf;
             }

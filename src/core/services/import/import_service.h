@@ -120,7 +120,10 @@ private:
     static std::optional<QVariantMap> exhibit_row(const QString& path);
     static std::optional<QSizeF> page_size_of(const QVariantMap& row);
     void adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx);
+    // Wakes a dropped page; false when it is already known not to render.
+    // A page still rendering is checked (and fitted) when its render is back.
     bool wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size = std::nullopt);
+    bool verify_woken(SelectablePDFItem* item, const QString& path, const QSizeF& placed, const QPointF& centre);
     void retract_unreadable_placement(SelectablePDFItem* item, const QString& path);
     void focus_preloader_on(const QString& path, int page_idx, std::optional<int> page_count = std::nullopt,
                             const QString& surface_id = {});

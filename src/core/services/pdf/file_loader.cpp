@@ -1,4 +1,5 @@
 #include "core/services/pdf/file_loader.h"
+#include "core/services/pdf/page_render_service.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -184,6 +185,12 @@ QPixmap FileLoader::load_video_placeholder(const QString& path, bool make_curren
 
 QPixmap FileLoader::render_pdf_page(const QString& path, int page_index, double zoom)
 {
+    const QImage image = render_pdf_page_image(path, page_index, zoom);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QImage FileLoader::render_pdf_page_image(const QString& path, int page_index, double zoom)
+{
     const QString abs = absolute(path);
     try {
         DocumentHandle handle;
@@ -196,8 +203,10 @@ QPixmap FileLoader::render_pdf_page(const QString& path, int page_index, double 
         }
         if (!doc || page_index < 0 || page_index >= doc->page_count())
             return {};
-        const QImage image = doc->render_page_qimage(page_index, resolution::LOGICAL_DPI * zoom, true);
-        return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+        // Through the render cache: the page item placed next finds this render.
+        const QImage image = PageRenderService::get_instance()->render_now(
+            PageRenderKey::of(abs, page_index, resolution::LOGICAL_DPI * zoom, true), doc);
+        return image;
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("FileLoader: Failed to render PDF page %1 from %2: %3")
                            .arg(page_index)

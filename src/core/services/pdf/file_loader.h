@@ -50,6 +50,9 @@ public:
     QPixmap load_image(const QString& path, bool make_current = true);
     QPixmap load_video_placeholder(const QString& path, bool make_current = true);
     QPixmap render_pdf_page(const QString& path, int page_index, double zoom = resolution::scale_factor());
+    // The same render as an image, handed over without a conversion; it is
+    // kept in the render cache, so the page item placed next reuses it.
+    QImage render_pdf_page_image(const QString& path, int page_index, double zoom = resolution::scale_factor());
 
     std::shared_ptr<PdfDocument> get_current_document() const { return _current; }
     QString get_current_path() const { return _current_path; }

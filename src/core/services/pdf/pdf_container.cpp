@@ -8,6 +8,7 @@
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
@@ -170,12 +171,14 @@ void PDFContainer::update_pdf_item_pixmap(CanvasObjectItem* item, std::optional<
     const bool show =
         show_annotations.value_or(item->container() ? item->container()->annotations_visible() : true);
 
-    const QByteArray data = _manager->get_page_as_image(page_index, double(_manager->default_dpi()), book,
-                                                        item->file_path(), show);
-    if (data.isEmpty() || guard.isNull())
-        return;
-    const QImage image = QImage::fromData(data);
-    if (image.isNull())
+    // Rendering the page already shown again is a refresh: a fresh raster,
+    // not the kept one. Another page may come from the render cache.
+    if (page_index == item->pdf_page_num() && !item->file_path().isEmpty())
+        _manager->render_service()->forget(
+            PageRenderKey::of(item->file_path(), page_index, double(_manager->default_dpi()), show));
+    const QImage image = _manager->get_page_qimage(page_index, double(_manager->default_dpi()), book,
+                                                   item->file_path(), show);
+    if (image.isNull() || guard.isNull())
         return;
 
     // The item learns the resolution before it reads the image, whichever

@@ -12,8 +12,9 @@
 class PdfStructureReader;
 class QPdfDocument;
 
-// One open PDF file rendered by Qt Pdf. GUI thread only. After close() the
-// document answers as an empty one (no pages, null renders).
+// One open PDF file rendered by Qt Pdf. Used only on the thread that opened
+// it (the GUI thread, or the page render worker with documents of its own).
+// After close() the document answers as an empty one (no pages, null renders).
 class PdfDocument
 {
 public:

@@ -3,6 +3,8 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/services/pdf/document_key.h"
+#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
 
@@ -40,8 +42,10 @@ QString resolved(const QString& path)
 
 } // namespace
 
-PDFManager::PDFManager(PDFService* service, QObject* parent)
-    : QObject(parent), _service(service ? service : PDFService::get_instance())
+PDFManager::PDFManager(PDFService* service, QObject* parent, DocumentStore* store, PageRenderService* renders)
+    : QObject(parent), _service(service ? service : PDFService::get_instance()),
+      _store(store ? store : DocumentStore::get_instance()),
+      _renders(renders ? renders : PageRenderService::get_instance())
 {
     connect(_service, &PDFService::document_changed, this, &PDFManager::document_changed);
     connect(_service, &PDFService::pdf_loaded, this, [this](int count) {
@@ -52,11 +56,7 @@ PDFManager::PDFManager(PDFService* service, QObject* parent)
     });
 }
 
-PDFManager::~PDFManager()
-{
-    for (const auto& entry : std::as_const(_cache))
-        entry.second->close();
-}
+PDFManager::~PDFManager() = default;
 
 PDFManager* PDFManager::get_instance()
 {
@@ -87,7 +87,7 @@ void PDFManager::set_workbench_folder(const QString& folder)
         _pdf_list_filled = false;
 }
 
-PdfDocument* PDFManager::resolve(const QString& book_id, const QString& path)
+DocumentHandle PDFManager::resolve(const QString& book_id, const QString& path)
 {
     QString key;
     if (!path.isEmpty())
@@ -95,56 +95,75 @@ PdfDocument* PDFManager::resolve(const QString& book_id, const QString& path)
     else if (!book_id.isEmpty())
         key = _aliases.value(book_id);
     if (key.isEmpty())
-        return nullptr;
-    for (qsizetype i = 0; i < _cache.size(); ++i) {
-        if (_cache.at(i).first == key) {
-            _cache.move(i, _cache.size() - 1);
-            if (!book_id.isEmpty())
-                _aliases.insert(book_id, key);
-            return _cache.last().second.get();
-        }
-    }
-    if (path.isEmpty())
-        return nullptr;
-    std::shared_ptr<PdfDocument> doc = open_pdf(path);
-    if (!doc)
-        return nullptr;
-    _cache.append({key, doc});
+        return {};
+    const bool known = _cache.contains(key);
+    if (!known && path.isEmpty())
+        return {};
+    // The key is the absolute path, so an alias-only caller reaches the file too.
+    DocumentHandle handle = _store->acquire(path.isEmpty() ? key : path);
+    if (!handle.document())
+        return {};
+    _cache.removeOne(key);
+    _cache.append(key);
     if (!book_id.isEmpty())
         _aliases.insert(book_id, key);
     while (_cache.size() > DOC_CACHE_MAX) {
-        const auto evicted = _cache.takeFirst();
+        const QString evicted = _cache.takeFirst();
         for (auto it = _aliases.begin(); it != _aliases.end();) {
-            if (it.value() == evicted.first)
+            if (it.value() == evicted)
                 it = _aliases.erase(it);
             else
                 ++it;
         }
-        evicted.second->close();
     }
-    return doc.get();
+    return handle;
+}
+
+PdfDocument* PDFManager::document_for(const QString& book_id, const QString& path, DocumentHandle& borrow,
+                                      bool& refused)
+{
+    const bool named = !book_id.isEmpty() || !path.isEmpty();
+    if (named)
+        borrow = resolve(book_id, path);
+    PdfDocument* doc = named ? borrow.document() : _service->doc();
+    refused = named && !doc;
+    if (refused)
+        logger.warning(QStringLiteral("PDF render: could not resolve document (book_id=%1 path=%2); refusing "
+                                      "singleton fallback")
+                           .arg(book_id.isEmpty() ? QString::fromLatin1(REDACTED_NONE) : book_id,
+                                redact_path(path)));
+    return doc;
+}
+
+bool PDFManager::annotations_shown(int page, const QString& book_id, const QString& path) const
+{
+    return _visibility ? _visibility(path.isEmpty() ? _service->pdf_file_path() : path, page, book_id) : true;
 }
 
 QByteArray PDFManager::get_page_as_image(int page, std::optional<double> dpi, const QString& book_id,
                                          const QString& path, std::optional<bool> show_annotations)
 {
     const double render_dpi = dpi.value_or(_default_dpi);
-    const bool named = !book_id.isEmpty() || !path.isEmpty();
-    PdfDocument* doc = named ? resolve(book_id, path) : nullptr;
-    if (named && !doc) {
-        logger.warning(QStringLiteral("PDF render: could not resolve document (book_id=%1 path=%2); refusing "
-                                      "singleton fallback")
-                           .arg(book_id.isEmpty() ? QString::fromLatin1(REDACTED_NONE) : book_id,
-                                redact_path(path)));
+    bool refused = false;
+    DocumentHandle borrow;
+    PdfDocument* doc = document_for(book_id, path, borrow, refused);
+    if (refused)
         return {};
-    }
-    bool show = true;
-    if (show_annotations) {
-        show = *show_annotations;
-    } else if (_visibility) {
-        show = _visibility(path.isEmpty() ? _service->pdf_file_path() : path, page, book_id);
-    }
+    const bool show = show_annotations.value_or(annotations_shown(page, book_id, path));
     return _service->get_page_as_image(page, render_dpi, doc, show);
+}
+
+QImage PDFManager::get_page_qimage(int page, std::optional<double> dpi, const QString& book_id, const QString& path,
+                                   std::optional<bool> show_annotations)
+{
+    const double render_dpi = dpi.value_or(_default_dpi);
+    bool refused = false;
+    DocumentHandle borrow;
+    PdfDocument* doc = document_for(book_id, path, borrow, refused);
+    if (!doc || page < 0 || page >= doc->page_count())
+        return {};
+    const bool show = show_annotations.value_or(annotations_shown(page, book_id, path));
+    return _renders->render_now(PageRenderKey::of(doc->path(), page, render_dpi, show), doc);
 }
 
 void PDFManager::set_default_dpi(int dpi)
@@ -260,9 +279,8 @@ void PDFManager::load_pdf(const QString& path)
 
 void PDFManager::close_pdf()
 {
-    const auto cache = std::exchange(_cache, {});
-    for (const auto& entry : cache)
-        entry.second->close();
+    // The documents are the store's; it closes them when the case closes.
+    _cache.clear();
     _aliases.clear();
     _service->close_pdf();
     emit pdf_closed();
@@ -286,5 +304,5 @@ QString PDFManager::get_last_directory() const
 bool PDFManager::is_cached(const QString& path) const
 {
     const QString key = document_key::key_for(path);
-    return std::any_of(_cache.begin(), _cache.end(), [&](const auto& entry) { return entry.first == key; });
+    return _cache.contains(key);
 }

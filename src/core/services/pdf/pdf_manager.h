@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/runtime/resolution.h"
+#include "core/services/pdf/document_handle.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -13,13 +15,16 @@
 #include <memory>
 #include <optional>
 
+class DocumentStore;
 class PDFService;
 class PdfDocument;
+class PageRenderService;
 
 // The front every PDF feature renders through: current page, the case's PDF
 // files for document navigation, the render resolution, and a cache of open
 // documents keyed by path (book ids as aliases) so each page item renders from
-// its own document. GUI thread only.
+// its own document. The documents themselves live in the document store, so a
+// file another holder opened is not opened a second time. GUI thread only.
 class PDFManager : public QObject
 {
     Q_OBJECT
@@ -31,7 +36,8 @@ public:
     // Case-relative paths of the case's landed exhibits.
     using ExhibitPaths = std::function<QStringList()>;
 
-    explicit PDFManager(PDFService* service = nullptr, QObject* parent = nullptr);
+    explicit PDFManager(PDFService* service = nullptr, QObject* parent = nullptr, DocumentStore* store = nullptr,
+                        PageRenderService* renders = nullptr);
     ~PDFManager() override;
 
     static PDFManager* get_instance();
@@ -48,6 +54,14 @@ public:
 
     QByteArray get_page_as_image(int page, std::optional<double> dpi = std::nullopt, const QString& book_id = {},
                                  const QString& path = {}, std::optional<bool> show_annotations = std::nullopt);
+    // The page as an image, through the render cache: a page rendered before
+    // at this resolution is handed over without a second render.
+    QImage get_page_qimage(int page, std::optional<double> dpi = std::nullopt, const QString& book_id = {},
+                           const QString& path = {}, std::optional<bool> show_annotations = std::nullopt);
+    // Whether the file's own annotations show for the page when the caller
+    // does not say (the page's switch in the case).
+    bool annotations_shown(int page, const QString& book_id, const QString& path) const;
+    PageRenderService* render_service() const { return _renders; }
 
     int default_dpi() const { return _default_dpi; }
     void set_default_dpi(int dpi);
@@ -82,7 +96,11 @@ signals:
     void dpi_changed(int dpi);
 
 private:
-    PdfDocument* resolve(const QString& book_id, const QString& path);
+    // A borrow of the caller's document from the store (no document when unresolved).
+    DocumentHandle resolve(const QString& book_id, const QString& path);
+    // The document to render from (the current one when the caller named
+    // none), and whether the caller named one that could not be resolved.
+    PdfDocument* document_for(const QString& book_id, const QString& path, DocumentHandle& borrow, bool& refused);
     void ensure_list();
     int index_of_current() const;
     void go_to_document(int step);
@@ -93,7 +111,9 @@ private:
     int _current_pdf_index = -1;
     bool _pdf_list_filled = false;
     int _default_dpi = resolution::RENDER_DPI;
-    QList<QPair<QString, std::shared_ptr<PdfDocument>>> _cache; // least recently used first
+    DocumentStore* _store;
+    PageRenderService* _renders;
+    QStringList _cache; // keys of the recently used documents, least recent first
     QHash<QString, QString> _aliases;                           // book id -> path key
     QString _case_folder;
     QString _workbench_folder;

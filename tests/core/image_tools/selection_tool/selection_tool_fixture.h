@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 // A real case opened by the loader, the real canvas view with the mouse
@@ -37,6 +39,14 @@ protected:
         project = rt.make_case(QStringLiteral("Case"), {}, {QStringLiteral("slide_1")});
         ASSERT_TRUE(rt.switch_to(project));
         attach_tool();
+        // Pages come from the render worker; go on once every one is shown.
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            const QList<QGraphicsItem*> items = scene()->items();
+            return std::none_of(items.begin(), items.end(), [](QGraphicsItem* g) {
+                auto* page = dynamic_cast<SelectablePDFItem*>(g);
+                return page && page->is_render_pending();
+            });
+        }));
     }
 
     void TearDown() override
@@ -66,6 +76,14 @@ protected:
         router.reset();
         ASSERT_TRUE(rt.switch_to(project));
         attach_tool();
+        // Pages come from the render worker; go on once every one is shown.
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            const QList<QGraphicsItem*> items = scene()->items();
+            return std::none_of(items.begin(), items.end(), [](QGraphicsItem* g) {
+                auto* page = dynamic_cast<SelectablePDFItem*>(g);
+                return page && page->is_render_pending();
+            });
+        }));
     }
 
     static void write_pdf(const QString& path)

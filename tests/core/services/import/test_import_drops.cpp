@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace import_files;
 
 namespace {
@@ -76,8 +78,15 @@ protected:
     }
 
     QString desk(const QString& name) const { return dir.filePath("desk/" + name); }
-    static void settle()
+    void settle() const
     {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        // Dropped pages come from the render worker: wait until none is still rendering.
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+            return std::none_of(pages.begin(), pages.end(), [](auto* p) { return p->is_render_pending(); });
+        }));
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }

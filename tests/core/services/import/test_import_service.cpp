@@ -9,6 +9,7 @@
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/services/import/picture_check.h"
 #include "core/services/import/selectable_image_item.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/selection/selection_manager.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/object_store.h"
@@ -117,8 +118,11 @@ TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDura
     const QString first_slide = rig->current_slide();
     ASSERT_EQ(rig->slide_count(), 1);
 
+    const int renders_before = PageRenderService::get_instance()->render_count();
     rig->import->handle_file_import(pdf);
     settle();
+    EXPECT_EQ(PageRenderService::get_instance()->render_count() - renders_before, 1)
+        << "the trial render is the page's render";
 
     ASSERT_EQ(rig->slide_count(), 2);
     const QString slide = rig->current_slide();
