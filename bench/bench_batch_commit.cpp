@@ -48,7 +48,7 @@ void run(benchmark::State& state, bool one_transaction)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-}  // namespace
+} // namespace
 
 static void BM_BatchCommitOneTransaction(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_BatchCommitOneTransaction)->Arg(50)->Unit(benchmark::kMillisecond);

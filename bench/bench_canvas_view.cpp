@@ -29,7 +29,8 @@ struct BusySlide
         for (int i = 0; i < ITEM_COUNT; ++i) {
             QGraphicsItem* item = nullptr;
             if (i % 2 == 0) {
-                item = scene.addRect(QRectF(0, 0, 120, 80), QPen(QColor(0, 90, 200), 3), QBrush(QColor(255, 240, 0, 90)));
+                item = scene.addRect(QRectF(0, 0, 120, 80), QPen(QColor(0, 90, 200), 3),
+                                     QBrush(QColor(255, 240, 0, 90)));
             } else {
                 item = scene.addSimpleText(QStringLiteral("Exhibit %1").arg(i));
             }

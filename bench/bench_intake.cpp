@@ -19,8 +19,8 @@ namespace {
 constexpr int FILES = 200;
 // 200 x 2.5 MiB ~ 500 MB; BENCH_INTAKE_FILE_KIB=10240 gives the 2 GB tree.
 const qint64 FILE_BYTES = qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") > 0
-                              ? qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") * 1024LL
-                              : 2500LL * 1024;
+    ? qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") * 1024LL
+    : 2500LL * 1024;
 
 struct Tree
 {

@@ -19,8 +19,8 @@ void BM_OpenToFirstSlideHydrated(benchmark::State& state)
     for (int i = 0; i < count; ++i)
         objects.push_back({QStringLiteral("obj_%1").arg(i), "slide_one", "", double(i % 800), double(i / 800), i});
     objects.push_back({"other", "slide_two", "", 0, 0, 0});
-    const QString project =
-        runtime->make_case(QStringLiteral("Bench%1").arg(count), objects, {"slide_one", "slide_two"});
+    const QString project = runtime->make_case(QStringLiteral("Bench%1").arg(count), objects,
+                                               {"slide_one", "slide_two"});
     for (auto _ : state) {
         state.PauseTiming();
         runtime->unloader.run();

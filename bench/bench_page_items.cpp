@@ -47,7 +47,8 @@ struct Case
             if (i)
                 writer.newPage();
             for (int line = 0; line < 50; ++line)
-                painter.drawText(QPointF(54, 60 + line * 14), QStringLiteral("Line %1 of the deposition text").arg(line));
+                painter.drawText(QPointF(54, 60 + line * 14),
+                                 QStringLiteral("Line %1 of the deposition text").arg(line));
         }
     }
     ~Case()

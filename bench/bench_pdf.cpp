@@ -49,10 +49,11 @@ QString document_path()
             for (int line = 0; line < 40; ++line) {
                 font.setPixelSize(8 + line % 6 * 2);
                 painter.setFont(font);
-                painter.drawText(QPointF(40, y), QStringLiteral("Page %1 line %2: the witness stated that the "
-                                                                "document was received on the date shown")
-                                                     .arg(page + 1)
-                                                     .arg(line + 1));
+                painter.drawText(QPointF(40, y),
+                                 QStringLiteral("Page %1 line %2: the witness stated that the "
+                                                "document was received on the date shown")
+                                     .arg(page + 1)
+                                     .arg(line + 1));
                 y += 14;
             }
             QLinearGradient g(40, 640, 570, 640);
@@ -121,10 +122,7 @@ void BM_OurRenderPng(benchmark::State& state)
     state.SetLabel("PNG bytes");
 }
 
-QString last_page()
-{
-    return QString::number(TIMED_PAGES);
-}
+QString last_page() { return QString::number(TIMED_PAGES); }
 
 // One run of the tool over all pages per iteration; manual time per page.
 void run_tool(benchmark::State& state, const QString& program, const QStringList& args)
@@ -156,28 +154,28 @@ void BM_Pdftoppm(benchmark::State& state)
 void BM_PdftoppmPng(benchmark::State& state)
 {
     const QString dpi = QString::number(state.range(0));
-    run_tool(state, "pdftoppm", {"-r", dpi, "-f", "1", "-l", last_page(), "-png", document_path(), work_dir().filePath("png")});
+    run_tool(state, "pdftoppm",
+             {"-r", dpi, "-f", "1", "-l", last_page(), "-png", document_path(), work_dir().filePath("png")});
     state.SetLabel("PNG files");
 }
 
 void BM_MutoolDraw(benchmark::State& state)
 {
     const QString dpi = QString::number(state.range(0));
-    run_tool(state, "mutool", {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.pnm"), document_path(), "1-" + last_page()});
+    run_tool(state, "mutool",
+             {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.pnm"), document_path(), "1-" + last_page()});
     state.SetLabel("PNM files");
 }
 
 void BM_MutoolDrawPng(benchmark::State& state)
 {
     const QString dpi = QString::number(state.range(0));
-    run_tool(state, "mutool", {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.png"), document_path(), "1-" + last_page()});
+    run_tool(state, "mutool",
+             {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.png"), document_path(), "1-" + last_page()});
     state.SetLabel("PNG files");
 }
 
-void dpis(benchmark::internal::Benchmark* b)
-{
-    b->Arg(72)->Arg(144)->Arg(300)->Unit(benchmark::kMillisecond);
-}
+void dpis(benchmark::internal::Benchmark* b) { b->Arg(72)->Arg(144)->Arg(300)->Unit(benchmark::kMillisecond); }
 
 BENCHMARK(BM_OurRender)->Apply(dpis);
 BENCHMARK(BM_QtPdfRenderOnly)->Apply(dpis);

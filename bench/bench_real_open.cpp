@@ -178,7 +178,11 @@ BareRead bare_open(const QString& project, const QSize& view_size)
                        "SELECT object_id, rel_x, rel_y, rel_w, rel_h, z_index, metadata_json FROM canvas_objects"
                        " WHERE slide_id='slide_0' ORDER BY z_index",
                        -1, &st, nullptr);
-    struct Row { QString id; double x, y, w, h, z; };
+    struct Row
+    {
+        QString id;
+        double x, y, w, h, z;
+    };
     std::vector<Row> rows;
     while (sqlite3_step(st) == SQLITE_ROW)
         rows.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
@@ -346,13 +350,22 @@ QString write_pdf_case(DatabaseManager* db, const QString& folder, const QString
         }
         for (int i = 0; i < 5; ++i)
             db->objects().update_object(QStringLiteral("rect_%1").arg(i),
-                                        {{"object_type", "Rectangle"}, {"slide_id", "slide_0"}, {"rel_x", 20.0 + i * 70},
-                                         {"rel_y", 20.0}, {"rel_w", 60.0}, {"rel_h", 40.0}, {"z_index", i},
+                                        {{"object_type", "Rectangle"},
+                                         {"slide_id", "slide_0"},
+                                         {"rel_x", 20.0 + i * 70},
+                                         {"rel_y", 20.0},
+                                         {"rel_w", 60.0},
+                                         {"rel_h", 40.0},
+                                         {"z_index", i},
                                          {"metadata_json", "{}"}});
         const QString meta = QStringLiteral(R"({"identity":{"file_path":"%1","page_num":0}})").arg(pdf);
         db->objects().update_object(QStringLiteral("pdf_page_item"),
-                                    {{"object_type", "PDF"}, {"slide_id", "slide_1"}, {"rel_x", 100.0}, {"rel_y", 50.0},
-                                     {"z_index", 0}, {"metadata_json", meta}});
+                                    {{"object_type", "PDF"},
+                                     {"slide_id", "slide_1"},
+                                     {"rel_x", 100.0},
+                                     {"rel_y", 50.0},
+                                     {"z_index", 0},
+                                     {"metadata_json", meta}});
     });
     db->close_project();
     return project;
@@ -407,7 +420,7 @@ void BM_ColdSwitchToPdfSlide(benchmark::State& state)
         state.PauseTiming();
         const QString pdf = write_deposition(b.cases.filePath(QStringLiteral("deposition_%1.pdf").arg(n)));
         const QString project = write_pdf_case(context().database_manager, b.cases.path(),
-                                                QStringLiteral("Pdf%1").arg(n), pdf);
+                                               QStringLiteral("Pdf%1").arg(n), pdf);
         ++n;
         b.open(project);
         PageRenderService::get_instance()->clear();

@@ -26,7 +26,10 @@ public:
     explicit Box(const QString& id) : CanvasObjectItem(id) {}
     QRectF boundingRect() const override { return {0, 0, 120, 60}; }
     std::optional<QRectF> item_rect() const override { return boundingRect(); }
-    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override { p->fillRect(boundingRect(), Qt::darkCyan); }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        p->fillRect(boundingRect(), Qt::darkCyan);
+    }
 };
 
 // The window's presentation half without a case: slides live in memory.

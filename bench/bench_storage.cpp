@@ -28,12 +28,13 @@ struct BenchCase
         db->open_project(file);
         db->run_in_transaction([&] {
             for (int i = 0; i < objects; ++i)
-                db->objects().update_object(QString("obj_%1").arg(i),
-                                            {{"object_type", "rect"},
-                                             {"slide_id", QString("slide_%1").arg(i / OBJECTS_PER_SLIDE)},
-                                             {"rel_x", i * 0.5},
-                                             {"z_index", i % 50},
-                                             {"metadata_json", QString("{\"visuals\":{\"pen\":\"#ff000000\"},\"n\":%1}").arg(i)}});
+                db->objects().update_object(
+                    QString("obj_%1").arg(i),
+                    {{"object_type", "rect"},
+                     {"slide_id", QString("slide_%1").arg(i / OBJECTS_PER_SLIDE)},
+                     {"rel_x", i * 0.5},
+                     {"z_index", i % 50},
+                     {"metadata_json", QString("{\"visuals\":{\"pen\":\"#ff000000\"},\"n\":%1}").arg(i)}});
             for (int i = 0; i < exhibits; ++i)
                 db->exhibits().add_exhibit(QString("Exhibits\\doc_%1.pdf").arg(i), QString("Doc %1").arg(i), "", 10);
         });

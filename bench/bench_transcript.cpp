@@ -23,10 +23,18 @@ QByteArray deposition_text()
         for (int line = 1; line <= LINES_PER_PAGE; ++line) {
             out += QByteArray::number(line).rightJustified(3, ' ') + "   ";
             switch (line % 4) {
-            case 0: out += "Q.  And what did you do after the meeting?"; break;
-            case 1: out += "A.  I went back to the office and wrote it up."; break;
-            case 2: out += "MR. STONE:  Objection, form."; break;
-            default: out += "the rest of the answer continues on this line"; break;
+            case 0:
+                out += "Q.  And what did you do after the meeting?";
+                break;
+            case 1:
+                out += "A.  I went back to the office and wrote it up.";
+                break;
+            case 2:
+                out += "MR. STONE:  Objection, form.";
+                break;
+            default:
+                out += "the rest of the answer continues on this line";
+                break;
             }
             out += "\r\n";
         }

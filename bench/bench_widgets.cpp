@@ -46,7 +46,8 @@ static void BM_ToolIconRendered(benchmark::State& state)
     unsigned int n = 0;
     for (auto _ : state) {
         ++n;
-        benchmark::DoNotOptimize(generator.get_tool_icon("tri", QColor::fromRgb(n & 0xffffff), {}, "CENTER_FILL", {}, {}, "tri"));
+        benchmark::DoNotOptimize(
+            generator.get_tool_icon("tri", QColor::fromRgb(n & 0xffffff), {}, "CENTER_FILL", {}, {}, "tri"));
     }
 }
 BENCHMARK(BM_ToolIconRendered)->Unit(benchmark::kMicrosecond);

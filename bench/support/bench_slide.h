@@ -23,8 +23,8 @@ struct BenchSlide
     {
         QString element_name;
         QSizeF spacing{70, 50}; // 25 items a row
-        bool named_ids = true;  // "box_<n>", else generated ids
-        bool publish = true;    // in context() as the registry and the database
+        bool named_ids = true; // "box_<n>", else generated ids
+        bool publish = true; // in context() as the registry and the database
     };
 
     BenchSlide(int objects, Layout layout) : db(dir.filePath("state")), _published(layout.publish)

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         (void)transcript_readers::sniff(name, bytes.left(transcript_readers::HEAD_SIZE));
         const TranscriptRead read = transcript_readers::read_transcript(name, bytes);
-        if (read.model.empty() && transcript_readers::holds_content(bytes) && bytes.left(2) != "\xff\xfe"
-            && bytes.left(2) != "\xfe\xff" && bytes.left(3) != "\xef\xbb\xbf")
-            std::abort();  // content without lines must be refused
+        if (read.model.empty() && transcript_readers::holds_content(bytes) && bytes.left(2) != "\xff\xfe" &&
+            bytes.left(2) != "\xfe\xff" && bytes.left(3) != "\xef\xbb\xbf")
+            std::abort(); // content without lines must be refused
     } catch (const TranscriptFormatError& e) {
         if (e.message().isEmpty() || e.code().isEmpty())
             std::abort();

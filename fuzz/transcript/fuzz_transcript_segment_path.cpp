@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QString resolved = resolve_segment_path(folder, name);
             const QString root = QDir::cleanPath(folder);
             const QString prefix = root.endsWith(u'/') ? root : root + u'/';
-            if (!resolved.startsWith(prefix) || resolved.contains(QLatin1String("/../"))
-                || resolved.endsWith(QLatin1String("/..")) || resolved != QDir::cleanPath(resolved))
+            if (!resolved.startsWith(prefix) || resolved.contains(QLatin1String("/../")) ||
+                resolved.endsWith(QLatin1String("/..")) || resolved != QDir::cleanPath(resolved))
                 std::abort();
         } catch (const SegmentPathError& e) {
             if (e.code().isEmpty())

@@ -42,7 +42,9 @@ void install_interrupt_handler()
 {
     if (::pipe(interrupt_pipe) != 0)
         interrupt_pipe[0] = interrupt_pipe[1] = -1;
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

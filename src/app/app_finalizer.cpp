@@ -26,7 +26,11 @@
 
 namespace {
 
-Logger& log() { static Logger& l = get_logger(QStringLiteral("core.runtime.app_finalizer")); return l; }
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("core.runtime.app_finalizer"));
+    return l;
+}
 
 // Runs one guarded part; a failure is logged with the step's text and the
 // sequence goes on.
@@ -71,9 +75,7 @@ void AppFinalizer::_stop_animations()
     guarded("AppFinalizer: Warning stopping animations: %1", [] { AnimationManager::get_instance().stop_all(); });
 }
 
-void AppFinalizer::_stop_mcp_server()
-{
-}
+void AppFinalizer::_stop_mcp_server() {}
 
 void AppFinalizer::_stop_presentation_service()
 {
@@ -108,7 +110,8 @@ void AppFinalizer::_drain_background_work()
 
 void AppFinalizer::_close_file_resources()
 {
-    guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1", [] { PdfHandoffCache::get_instance()->clear_cache(); });
+    guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1",
+            [] { PdfHandoffCache::get_instance()->clear_cache(); });
     guarded("AppFinalizer: Warning closing the document store: %1", [] {
         const QStringList borrowed = DocumentStore::get_instance()->close_all();
         if (!borrowed.isEmpty())
@@ -144,13 +147,9 @@ void AppFinalizer::_close_databases()
     });
 }
 
-void AppFinalizer::_discard_held_crash_bundle()
-{
-}
+void AppFinalizer::_discard_held_crash_bundle() {}
 
-void AppFinalizer::_save_usage_counters()
-{
-}
+void AppFinalizer::_save_usage_counters() {}
 
 void AppFinalizer::_mark_session_clean()
 {

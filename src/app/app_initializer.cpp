@@ -50,17 +50,11 @@ void AppInitializer::run()
     _wire_usage_analytics();
 }
 
-void AppInitializer::_wire_cache_lifecycle()
-{
-}
+void AppInitializer::_wire_cache_lifecycle() {}
 
-void AppInitializer::_wire_feedback_case_switch()
-{
-}
+void AppInitializer::_wire_feedback_case_switch() {}
 
-void AppInitializer::_wire_batch_rename()
-{
-}
+void AppInitializer::_wire_batch_rename() {}
 
 void AppInitializer::_wire_presentation_signals()
 {
@@ -91,7 +85,8 @@ void AppInitializer::_wire_preload()
         MouseRouter* router = context().mouse_router;
         return router && router->is_dragging();
     };
-    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, slides, &SlidePreloader::on_slide_changed);
+    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, slides,
+                     &SlidePreloader::on_slide_changed);
 
     auto* service = new PreloadService(app);
     context().preload_service = service;
@@ -146,10 +141,12 @@ void AppInitializer::_wire_canvas_signals()
     GlobalStageCanvas* canvas = app->pdf_canvas;
     if (!service || !canvas)
         return;
-    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, service, &PresentationService::_reconnect_scene_signals);
+    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, service,
+                     &PresentationService::_reconnect_scene_signals);
     if (canvas->scene())
         service->_reconnect_scene_signals(canvas->scene());
-    QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, service, [service] { service->_trigger_thumbnail_update(); });
+    QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, service,
+                     [service] { service->_trigger_thumbnail_update(); });
     if (ModeStageManager* stages = context().mode_stage_manager)
         QObject::connect(stages, &ModeStageManager::mode_changed, service,
                          [service] { service->_trigger_thumbnail_update(); });
@@ -163,62 +160,32 @@ void AppInitializer::_wire_selection_observers()
     app->canvas_stage->connect_to_manager(selection);
 }
 
-void AppInitializer::_wire_designations()
-{
-}
+void AppInitializer::_wire_designations() {}
 
-void AppInitializer::_bootstrap_initial_slide()
-{
-}
+void AppInitializer::_bootstrap_initial_slide() {}
 
-void AppInitializer::_wire_canvas_tabs()
-{
-}
+void AppInitializer::_wire_canvas_tabs() {}
 
-void AppInitializer::_wire_canvas_compare()
-{
-}
+void AppInitializer::_wire_canvas_compare() {}
 
-void AppInitializer::_wire_transcript_link_refresh()
-{
-}
+void AppInitializer::_wire_transcript_link_refresh() {}
 
-void AppInitializer::_wire_video_overlays()
-{
-}
+void AppInitializer::_wire_video_overlays() {}
 
-void AppInitializer::_wire_transcript_pick()
-{
-}
+void AppInitializer::_wire_transcript_pick() {}
 
-void AppInitializer::_wire_transcript_singletons()
-{
-}
+void AppInitializer::_wire_transcript_singletons() {}
 
-void AppInitializer::_wire_mcp_server()
-{
-}
+void AppInitializer::_wire_mcp_server() {}
 
-void AppInitializer::_wire_ocr()
-{
-}
+void AppInitializer::_wire_ocr() {}
 
-void AppInitializer::_wire_flag_timeline_dock()
-{
-}
+void AppInitializer::_wire_flag_timeline_dock() {}
 
-void AppInitializer::_wire_printing()
-{
-}
+void AppInitializer::_wire_printing() {}
 
-void AppInitializer::_wire_snapshot()
-{
-}
+void AppInitializer::_wire_snapshot() {}
 
-void AppInitializer::_wire_case_export()
-{
-}
+void AppInitializer::_wire_case_export() {}
 
-void AppInitializer::_wire_usage_analytics()
-{
-}
+void AppInitializer::_wire_usage_analytics() {}

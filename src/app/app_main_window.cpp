@@ -86,7 +86,11 @@
 #include <QWindow>
 
 namespace {
-Logger& log() { static Logger& l = get_logger(QStringLiteral("app.app_main_window")); return l; }
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("app.app_main_window"));
+    return l;
+}
 
 // What the user is told when a case file could not be opened, by the loader's reason.
 QString open_failure_notice(const QString& reason)
@@ -359,15 +363,16 @@ void AppMainWindow::_build_canvas()
                 view->refresh_page_items();
         });
         if (PDFContainer* container = context().pdf_container)
-            container->attach_view(pdf_canvas, {{},
-                                                [view] {
-                                                    if (view)
-                                                        view->refresh_page_items();
-                                                },
-                                                [view] {
-                                                    if (view)
-                                                        view->refit_focused_item();
-                                                }});
+            container->attach_view(pdf_canvas,
+                                   {{},
+                                    [view] {
+                                        if (view)
+                                            view->refresh_page_items();
+                                    },
+                                    [view] {
+                                        if (view)
+                                            view->refit_focused_item();
+                                    }});
     }
 
     // Until the tool palettes and the main stage shell exist, the window hosts
@@ -392,8 +397,7 @@ void AppMainWindow::_build_canvas()
 
     // The start screen shares the window's busy counter with the title bar.
     dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), this, case_busy_guard);
-    connect(dashboard, &start_screen::DashboardScreen::caseSelected, this,
-            &AppMainWindow::_on_dashboard_case_selected);
+    connect(dashboard, &start_screen::DashboardScreen::caseSelected, this, &AppMainWindow::_on_dashboard_case_selected);
     connect(dashboard, &start_screen::DashboardScreen::intakeCompleted, this,
             &AppMainWindow::_on_dashboard_intake_completed);
     dashboard->set_announcer([](const QString& text, bool error) {
@@ -444,9 +448,8 @@ void AppMainWindow::_build_presentation()
     context().presentation_service = service;
 
     // The session marker follows the settled slide.
-    connect(&state_store(), &GlobalStateStore::active_slide_changed, this, [this](const SlidePtr& slide) {
-        _record_active_slide(slide ? slide->id : QString());
-    });
+    connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
+            [this](const SlidePtr& slide) { _record_active_slide(slide ? slide->id : QString()); });
 
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
 
@@ -483,9 +486,7 @@ void AppMainWindow::_build_presentation()
     }
 }
 
-void AppMainWindow::_build_video_engine()
-{
-}
+void AppMainWindow::_build_video_engine() {}
 
 void AppMainWindow::mark_unavailable_controls()
 {
@@ -500,10 +501,7 @@ void AppMainWindow::mark_unavailable_controls()
         unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
 }
 
-void AppMainWindow::_arrange_workspace()
-{
-    mark_unavailable_controls();
-}
+void AppMainWindow::_arrange_workspace() { mark_unavailable_controls(); }
 
 void AppMainWindow::_finalize()
 {
@@ -585,10 +583,7 @@ void AppMainWindow::showEvent(QShowEvent* event)
 #endif
 }
 
-void AppMainWindow::_setup_dwm()
-{
-    native_frame_calls::extend_frame_shadow(static_cast<quintptr>(winId()));
-}
+void AppMainWindow::_setup_dwm() { native_frame_calls::extend_frame_shadow(static_cast<quintptr>(winId())); }
 
 bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
 {
@@ -713,7 +708,8 @@ bool AppMainWindow::_switch_case(const QString& project_path)
             snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
     if (DatabaseManager* db = context().database_manager; db && db->is_read_only())
         if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(qh::tr("This case is read-only: changes will not be saved"), SnackbarEventType::INFORMATION);
+            snackbar->log_event(qh::tr("This case is read-only: changes will not be saved"),
+                                SnackbarEventType::INFORMATION);
     show_canvas_surface();
     if (canvas_stage)
         canvas_stage->show();
@@ -789,8 +785,8 @@ void AppMainWindow::_refresh_resource_manager()
     try {
         refresh_resource_views();
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("App: resource manager refresh failed — %1")
-                          .arg(redact_text(QString::fromUtf8(e.what()))));
+        log().warning(
+            QStringLiteral("App: resource manager refresh failed — %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 
@@ -803,7 +799,8 @@ void AppMainWindow::_restore_after_crash()
         actions.screens = QGuiApplication::screens();
         actions.open_project = [this](const QString& path) { _switch_case(path); };
         actions.activate_slide = [this](const QString& slide_id) { _restore_active_slide(slide_id); };
-        restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(_session_dir())), actions);
+        restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(_session_dir())),
+                                         actions);
     } catch (...) {
     }
 }
@@ -866,7 +863,8 @@ void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& su
     if (!modes)
         return;
     const QString wanted_subtype = subtype.isEmpty() ? QStringLiteral("default") : subtype;
-    if (tool_name != modes->current_mode() || wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
+    if (tool_name != modes->current_mode() ||
+        wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
         if (reset_drawing_tools)
             reset_drawing_tools();
     modes->set_mode(tool_name, wanted_subtype);
@@ -886,7 +884,8 @@ void AppMainWindow::on_pdf_document_changed(const QString& path)
 
 std::optional<QString> AppMainWindow::_armed_tool_color_key() const
 {
-    if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT))
+    if (ModeManager* modes = context().mode_manager;
+        modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT))
         return QStringLiteral("highlight.box");
     return std::nullopt;
 }
@@ -943,7 +942,8 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
         try {
             controller->deleteLater();
         } catch (const std::exception& e) {
-            log().warning(QStringLiteral("releasing controller failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            log().warning(
+                QStringLiteral("releasing controller failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -959,4 +959,3 @@ QList<QObject*> AppMainWindow::_orphaned_controllers() const
             found.append(object);
     return found;
 }
-

@@ -12,7 +12,10 @@
 
 class AppFinalizer;
 class CaseTitleBar;
-namespace start_screen { class CaseBusyGuard; class DashboardScreen; }
+namespace start_screen {
+class CaseBusyGuard;
+class DashboardScreen;
+}
 class AppInitializer;
 class ProjectLoader;
 class ProjectUnloader;
@@ -29,7 +32,9 @@ class ObjectRowStore;
 class QSettings;
 class RegistryInteractionBridge;
 class ThemeManager;
-namespace Ui { class MainWindow; }
+namespace Ui {
+class MainWindow;
+}
 
 // The one main window. Its constructor builds every process-wide manager and
 // service in a fixed order, publishing each in its context slot as soon as it
@@ -134,16 +139,16 @@ protected:
 
 private:
     void _build_before_milestones();
-    void _build_databases();      // milestone 5
-    void _build_registries();     // milestone 15
-    void _build_core_models();    // milestone 32
-    void _build_managers();       // milestone 40
-    void _build_panels();         // milestone 52
-    void _build_canvas();         // milestone 62
-    void _build_presentation();   // milestone 72
-    void _build_video_engine();   // milestone 82
-    void _arrange_workspace();    // milestone 90
-    void _finalize();             // milestone 96
+    void _build_databases(); // milestone 5
+    void _build_registries(); // milestone 15
+    void _build_core_models(); // milestone 32
+    void _build_managers(); // milestone 40
+    void _build_panels(); // milestone 52
+    void _build_canvas(); // milestone 62
+    void _build_presentation(); // milestone 72
+    void _build_video_engine(); // milestone 82
+    void _arrange_workspace(); // milestone 90
+    void _finalize(); // milestone 96
 
     void _setup_dwm();
     // Controls whose feature is not built yet: disabled, saying so.

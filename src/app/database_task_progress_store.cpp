@@ -10,7 +10,11 @@
 #include <exception>
 
 namespace {
-Logger& log() { static Logger& l = get_logger(QStringLiteral("core.runtime.database_task_progress_store")); return l; }
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("core.runtime.database_task_progress_store"));
+    return l;
+}
 }
 
 DatabaseTaskProgressStore::DatabaseTaskProgressStore(DatabaseManager* db, QObject* parent)
@@ -19,10 +23,7 @@ DatabaseTaskProgressStore::DatabaseTaskProgressStore(DatabaseManager* db, QObjec
     connect(db, &DatabaseManager::project_opened, this, &TaskProgressStore::project_opened);
 }
 
-quint64 DatabaseTaskProgressStore::open_connection_id() const
-{
-    return _db->core().connection_token();
-}
+quint64 DatabaseTaskProgressStore::open_connection_id() const { return _db->core().connection_token(); }
 
 QList<QPair<QString, QString>> DatabaseTaskProgressStore::project_meta_with_prefix(const QString& prefix) const
 {
@@ -40,7 +41,8 @@ bool DatabaseTaskProgressStore::set_project_meta(const QString& key, const QStri
         _db->core().set_project_meta(key, value);
         return true;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("could not store task progress: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        log().warning(
+            QStringLiteral("could not store task progress: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         return false;
     }
 }

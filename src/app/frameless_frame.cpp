@@ -61,29 +61,43 @@ std::optional<int> cursor_for(int code)
 {
     switch (code) {
     case HT_LEFT:
-    case HT_RIGHT: return 32644;       // west-east
+    case HT_RIGHT:
+        return 32644; // west-east
     case HT_TOP:
-    case HT_BOTTOM: return 32645;      // north-south
+    case HT_BOTTOM:
+        return 32645; // north-south
     case HT_TOPLEFT:
-    case HT_BOTTOMRIGHT: return 32642; // north-west to south-east
+    case HT_BOTTOMRIGHT:
+        return 32642; // north-west to south-east
     case HT_TOPRIGHT:
-    case HT_BOTTOMLEFT: return 32643;  // north-east to south-west
-    default: return std::nullopt;
+    case HT_BOTTOMLEFT:
+        return 32643; // north-east to south-west
+    default:
+        return std::nullopt;
     }
 }
 
 Qt::Edges edges_for(int code)
 {
     switch (code) {
-    case HT_LEFT: return Qt::LeftEdge;
-    case HT_RIGHT: return Qt::RightEdge;
-    case HT_TOP: return Qt::TopEdge;
-    case HT_BOTTOM: return Qt::BottomEdge;
-    case HT_TOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
-    case HT_TOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
-    case HT_BOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
-    case HT_BOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
-    default: return {};
+    case HT_LEFT:
+        return Qt::LeftEdge;
+    case HT_RIGHT:
+        return Qt::RightEdge;
+    case HT_TOP:
+        return Qt::TopEdge;
+    case HT_BOTTOM:
+        return Qt::BottomEdge;
+    case HT_TOPLEFT:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case HT_TOPRIGHT:
+        return Qt::TopEdge | Qt::RightEdge;
+    case HT_BOTTOMLEFT:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case HT_BOTTOMRIGHT:
+        return Qt::BottomEdge | Qt::RightEdge;
+    default:
+        return {};
     }
 }
 

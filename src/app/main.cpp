@@ -1,6 +1,3 @@
 #include "app/app_entry.h"
 
-int main(int argc, char** argv)
-{
-    return run_application(argc, argv);
-}
+int main(int argc, char** argv) { return run_application(argc, argv); }

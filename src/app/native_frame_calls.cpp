@@ -36,7 +36,8 @@ using SetCursorFn = void*(__stdcall*)(void*);
 
 bool extend_frame_shadow(quintptr handle)
 {
-    auto fn = reinterpret_cast<ExtendFrameFn>(QLibrary::resolve(QStringLiteral("dwmapi"), "DwmExtendFrameIntoClientArea"));
+    auto fn = reinterpret_cast<ExtendFrameFn>(
+        QLibrary::resolve(QStringLiteral("dwmapi"), "DwmExtendFrameIntoClientArea"));
     if (!fn || !handle)
         return false;
     const FrameMargins margins{1, 1, 1, 1};

@@ -22,9 +22,6 @@ QRect fit_rect(const QRect& available, const QSize& minimum, double fraction)
     return rect;
 }
 
-bool fits_on_screen(const QRect& available, const QRect& rect)
-{
-    return available.contains(rect);
-}
+bool fits_on_screen(const QRect& available, const QRect& rect) { return available.contains(rect); }
 
 } // namespace window_fit

@@ -41,8 +41,8 @@ QString crash_reporting_force() { return value("QH_CRASH_REPORTING_FORCE"); }
 bool is_truthy(const QString& raw)
 {
     const QString v = raw.trimmed().toLower();
-    return !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false")
-             || v == QLatin1String("no") || v == QLatin1String("off"));
+    return !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("no") ||
+             v == QLatin1String("off"));
 }
 
 bool quillharbor_debug() { return is_truthy(value("QUILLHARBOR_DEBUG")); }

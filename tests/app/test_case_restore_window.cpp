@@ -34,14 +34,15 @@ namespace {
 
 void store_rectangle(DatabaseManager* db, const QString& id, const QString& slide_id, double x)
 {
-    db->objects().update_object(id, {{"object_type", "Rectangle"},
-                                     {"slide_id", slide_id},
-                                     {"rel_x", x},
-                                     {"rel_y", 40.0},
-                                     {"rel_w", 100.0},
-                                     {"rel_h", 50.0},
-                                     {"z_index", 0},
-                                     {"metadata_json", "{}"}});
+    db->objects().update_object(id,
+                                {{"object_type", "Rectangle"},
+                                 {"slide_id", slide_id},
+                                 {"rel_x", x},
+                                 {"rel_y", 40.0},
+                                 {"rel_w", 100.0},
+                                 {"rel_h", 50.0},
+                                 {"z_index", 0},
+                                 {"metadata_json", "{}"}});
 }
 
 // A case whose slides each hold one rectangle "<slide>_rect".
@@ -209,10 +210,11 @@ TEST_F(CaseRestoreWindow, AnOldLayoutCaseOpensWithItsObjects)
                  " rel_h REAL DEFAULT 0.0, rel_rect_x REAL DEFAULT 0.0, rel_rect_y REAL DEFAULT 0.0,"
                  " rotation REAL DEFAULT 0.0, z_index INTEGER DEFAULT 0, is_locked INTEGER DEFAULT 0,"
                  " metadata_json TEXT DEFAULT NULL)");
-        old.exec("INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h, metadata_json)"
-                 " VALUES ('late_1', 'Rectangle', 'slide_late', 20, 30, 80, 40, '{}'),"
-                 " ('early_1', 'Rectangle', 'slide_early', 200, 30, 80, 40, '{}'),"
-                 " ('late_2', 'Rectangle', 'slide_late', 400, 30, 80, 40, '{}')");
+        old.exec(
+            "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h, metadata_json)"
+            " VALUES ('late_1', 'Rectangle', 'slide_late', 20, 30, 80, 40, '{}'),"
+            " ('early_1', 'Rectangle', 'slide_early', 200, 30, 80, 40, '{}'),"
+            " ('late_2', 'Rectangle', 'slide_late', 400, 30, 80, 40, '{}')");
     }
 
     ASSERT_TRUE(window->_switch_case(project));
@@ -240,7 +242,11 @@ TEST_F(CaseRestoreWindow, TheNoticeSaysHowTheCaseOpened)
         conn.open(damaged, SqliteConnection::Mode::ReadWrite);
         conn.exec("UPDATE slides SET state_json='{not json' WHERE slide_id='slide_d2'");
     }
-    const struct { QString project; const char* notice; } cases_opened[] = {
+    const struct
+    {
+        QString project;
+        const char* notice;
+    } cases_opened[] = {
         {fresh, "Success: Opened 'Fresh' (new)"},
         {stored, "Success: Loaded 'Stored'"},
         {damaged, "Error: Case opened incompletely"},

@@ -12,10 +12,14 @@ using namespace frameless_frame;
 TEST(FramelessFrame, ResizeBandsOfA1000By700Window)
 {
     const QSize size(1000, 700);
-    const struct { QPoint p; std::optional<int> code; } cases[] = {
-        {{0, 0}, HT_TOPLEFT},   {{992, 0}, HT_TOP},    {{993, 0}, HT_TOPRIGHT}, {{993, 8}, HT_RIGHT},
-        {{992, 8}, std::nullopt}, {{7, 350}, HT_LEFT}, {{8, 350}, std::nullopt}, {{500, 692}, std::nullopt},
-        {{500, 693}, HT_BOTTOM}, {{0, 699}, HT_BOTTOMLEFT}, {{999, 699}, HT_BOTTOMRIGHT},
+    const struct
+    {
+        QPoint p;
+        std::optional<int> code;
+    } cases[] = {
+        {{0, 0}, HT_TOPLEFT},     {{992, 0}, HT_TOP},        {{993, 0}, HT_TOPRIGHT},      {{993, 8}, HT_RIGHT},
+        {{992, 8}, std::nullopt}, {{7, 350}, HT_LEFT},       {{8, 350}, std::nullopt},     {{500, 692}, std::nullopt},
+        {{500, 693}, HT_BOTTOM},  {{0, 699}, HT_BOTTOMLEFT}, {{999, 699}, HT_BOTTOMRIGHT},
     };
     for (const auto& c : cases)
         EXPECT_EQ(edge_hit(size, c.p), c.code) << c.p.x() << "," << c.p.y();

@@ -374,8 +374,9 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     const QPoint to = view->mapFromScene(box.center() + QPointF(40, 30));
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 5; ++i) {
-        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 5, view->viewport()->mapToGlobal(from + (to - from) * i / 5),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 5,
+                         view->viewport()->mapToGlobal(from + (to - from) * i / 5), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &move);
     }
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);

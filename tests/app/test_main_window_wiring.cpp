@@ -73,10 +73,7 @@ CanvasObjectItem* first_page_item()
     return nullptr;
 }
 
-std::string current_mode()
-{
-    return context().mode_manager->current_mode().toStdString();
-}
+std::string current_mode() { return context().mode_manager->current_mode().toStdString(); }
 
 // The press target of a tool button: the main part of a split button.
 QAbstractButton* press_target(QWidget* control)
@@ -180,9 +177,9 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
 {
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
-    const char* unavailable[] = {"Callout",   "Redact",    "Paintbrush", "Pen",       "Line",      "Shape",
+    const char* unavailable[] = {"Callout",   "Redact",    "Paintbrush",  "Pen",          "Line",      "Shape",
                                  "Text",      "Erase",     "SpecialCopy", "PasteSpecial", "Position1", "Position2",
-                                 "FullView1", "FullView2", "ViewStyle",  "Timeline",  "Map",       "Move"};
+                                 "FullView1", "FullView2", "ViewStyle",   "Timeline",     "Map",       "Move"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;

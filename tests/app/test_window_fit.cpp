@@ -10,7 +10,9 @@ struct FitCase
     QRect expected;
 };
 
-class WindowFit : public ::testing::TestWithParam<FitCase> {};
+class WindowFit : public ::testing::TestWithParam<FitCase>
+{
+};
 
 TEST_P(WindowFit, FitsTheWorkArea)
 {

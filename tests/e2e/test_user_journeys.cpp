@@ -163,12 +163,13 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() / 2)), {png}));
     ASSERT_TRUE(wait_for([&] {
         return first_where(view, [](CanvasObjectItem* c) { return c->is_pdf_page(); }) &&
-               first_where(view, [](CanvasObjectItem* c) { return c->is_image(); });
+            first_where(view, [](CanvasObjectItem* c) { return c->is_image(); });
     })) << "a PDF page and a picture are placed on the slide";
     CanvasObjectItem* page = first_where(view, [](CanvasObjectItem* c) { return c->is_pdf_page(); });
     const QString page_id = page->object_id();
     ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); })) << "the page has its row";
-    EXPECT_TRUE(wait_for([&] { return file.count(QStringLiteral("exhibits")) >= 1; })) << "the dropped PDF is catalogued";
+    EXPECT_TRUE(wait_for([&] { return file.count(QStringLiteral("exhibits")) >= 1; }))
+        << "the dropped PDF is catalogued";
 
     // One click on Highlight, then a drag on page 1.
     QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
@@ -239,7 +240,8 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     ASSERT_TRUE(wait_for([&] { return s.window->is_canvas_surface_visible() && s.project() == project; }));
     ASSERT_TRUE(wait_for([&] { return scene_report(s.view()) == scene_before; }))
         << "back in the first case everything is where it was:\n"
-        << scene_report(s.view()).toStdString() << "\nexpected\n" << scene_before.toStdString();
+        << scene_report(s.view()).toStdString() << "\nexpected\n"
+        << scene_before.toStdString();
 
     // Quit, start again, open the case: the same scene.
     const auto rows_at_quit = file.objects();
@@ -292,8 +294,8 @@ TEST(UserJourney, MergingFilesIntoACaseCataloguesThem)
     click(merge);
     const QString folder = QFileInfo(project).absolutePath();
     EXPECT_TRUE(wait_for([&] { return QFileInfo::exists(folder + "/Exhibits/Invoice 17.pdf"); }, 30000));
-    EXPECT_TRUE(wait_for([&] { return file.count(QStringLiteral("exhibits"), "relative_path LIKE '%Invoice 17.pdf'") == 1; },
-                         30000))
+    EXPECT_TRUE(wait_for(
+        [&] { return file.count(QStringLiteral("exhibits"), "relative_path LIKE '%Invoice 17.pdf'") == 1; }, 30000))
         << "the merged PDF has its exhibits row";
     EXPECT_TRUE(QFileInfo::exists(folder + "/Images/site plan.png"));
 }

@@ -103,10 +103,7 @@ bool choose_menu(QWidget* window, const QString& title, const QString& entry)
     return false;
 }
 
-void click(QWidget* widget, Qt::MouseButton button)
-{
-    click_at(widget, widget->rect().center(), button);
-}
+void click(QWidget* widget, Qt::MouseButton button) { click_at(widget, widget->rect().center(), button); }
 
 void click_at(QWidget* widget, QPoint local, Qt::MouseButton button)
 {
@@ -295,10 +292,7 @@ QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item)
     return view->mapFromScene(item->sceneBoundingRect()).boundingRect();
 }
 
-bool wait_for(const std::function<bool()>& condition, int timeout_ms)
-{
-    return QTest::qWaitFor(condition, timeout_ms);
-}
+bool wait_for(const std::function<bool()>& condition, int timeout_ms) { return QTest::qWaitFor(condition, timeout_ms); }
 
 CaseFile::CaseFile(QString p) : path(std::move(p)), connection(QUuid::createUuid().toString()) {}
 CaseFile::~CaseFile() = default;
@@ -319,9 +313,15 @@ std::vector<QVariantMap> CaseFile::rows(const QString& sql) const
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
                 const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
                 switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER: row[name] = static_cast<qlonglong>(sqlite3_column_int64(stmt, c)); break;
-                case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, c); break;
-                case SQLITE_NULL: row[name] = QVariant(); break;
+                case SQLITE_INTEGER:
+                    row[name] = static_cast<qlonglong>(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    row[name] = sqlite3_column_double(stmt, c);
+                    break;
+                case SQLITE_NULL:
+                    row[name] = QVariant();
+                    break;
                 default:
                     row[name] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
                 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         return 2;
     // A child process that must find its parent's state gets a shared home.
     QDir home(qEnvironmentVariableIsSet("TEST_FIXED_HOME") ? qEnvironmentVariable("TEST_FIXED_HOME")
-                                                            : private_home.path());
+                                                           : private_home.path());
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());

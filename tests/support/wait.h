@@ -25,13 +25,13 @@ std::string describe(const T& value)
 
 } // namespace test_wait
 
-#define WAIT_TRUE_WITHIN(cond, timeout_ms)                                                                     \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, (timeout_ms)))                                     \
+#define WAIT_TRUE_WITHIN(cond, timeout_ms)                                                                             \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, (timeout_ms)))                                             \
         << "still false after " << (timeout_ms) << " ms: " #cond
 #define WAIT_TRUE(cond) WAIT_TRUE_WITHIN(cond, test_wait::DEFAULT_TIMEOUT_MS)
 
-#define WAIT_EQ_WITHIN(actual, expected, timeout_ms)                                                           \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool((actual) == (expected)); }, (timeout_ms)))                   \
-        << "after " << (timeout_ms) << " ms " #actual " is " << test_wait::describe(actual) << ", expected "    \
+#define WAIT_EQ_WITHIN(actual, expected, timeout_ms)                                                                   \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool((actual) == (expected)); }, (timeout_ms)))                           \
+        << "after " << (timeout_ms) << " ms " #actual " is " << test_wait::describe(actual) << ", expected "           \
         << test_wait::describe(expected)
 #define WAIT_EQ(actual, expected) WAIT_EQ_WITHIN(actual, expected, test_wait::DEFAULT_TIMEOUT_MS)

@@ -49,7 +49,7 @@ const CanvasObjectItem* page_ancestor(const QGraphicsItem* item)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 AnnotationManager* AnnotationManager::get_instance()
 {
@@ -57,8 +57,7 @@ AnnotationManager* AnnotationManager::get_instance()
     return instance;
 }
 
-AnnotationManager::AnnotationManager(PDFPagesRegistry* registry, QObject* parent)
-    : QObject(parent), _registry(registry)
+AnnotationManager::AnnotationManager(PDFPagesRegistry* registry, QObject* parent) : QObject(parent), _registry(registry)
 {
     if (!registry)
         return;
@@ -67,15 +66,9 @@ AnnotationManager::AnnotationManager(PDFPagesRegistry* registry, QObject* parent
             &AnnotationManager::_on_book_switch);
 }
 
-void AnnotationManager::set_matrix(MatrixSlideObjects* matrix)
-{
-    _matrix = matrix;
-}
+void AnnotationManager::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
 
-PDFPagesRegistry* AnnotationManager::registry() const
-{
-    return _registry.data();
-}
+PDFPagesRegistry* AnnotationManager::registry() const { return _registry.data(); }
 
 void AnnotationManager::set_mode_managers(ModeManager* modes, ModeStageManager* stages)
 {
@@ -83,10 +76,7 @@ void AnnotationManager::set_mode_managers(ModeManager* modes, ModeStageManager* 
     _stages = stages;
 }
 
-MatrixSlideObjects* AnnotationManager::matrix() const
-{
-    return _matrix ? _matrix.data() : context().matrix.data();
-}
+MatrixSlideObjects* AnnotationManager::matrix() const { return _matrix ? _matrix.data() : context().matrix.data(); }
 
 void AnnotationManager::apply_shown(QGraphicsItem* item, bool shown)
 {

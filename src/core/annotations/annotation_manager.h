@@ -43,8 +43,7 @@ public:
 
     PDFPagesRegistry* registry() const;
 
-    void set_page_visibility(const QString& page_id, bool visible, const QString& file_path = {},
-                             int page_number = -1);
+    void set_page_visibility(const QString& page_id, bool visible, const QString& file_path = {}, int page_number = -1);
     void set_book_visibility(const QString& book_id, bool visible, bool active = true);
     void toggle_pdf_item_annotations(CanvasObjectItem* item, bool visible, bool all_pages = false);
     void update_presence(bool has_annotations) { emit presence_changed(has_annotations); }

@@ -18,7 +18,7 @@ PDFContainer* container()
     return PDFContainer::get_instance();
 }
 
-}  // namespace
+} // namespace
 
 bool AnnotationService::refresh_visibility(QGraphicsScene* scene)
 {
@@ -38,7 +38,4 @@ void AnnotationService::apply_mode_filters(QGraphicsScene* scene, const QString&
         refresh_visibility(scene);
 }
 
-bool AnnotationService::sync_to_matrix(QGraphicsScene* scene)
-{
-    return refresh_visibility(scene);
-}
+bool AnnotationService::sync_to_matrix(QGraphicsScene* scene) { return refresh_visibility(scene); }

@@ -51,7 +51,7 @@ bool answers(const QGraphicsItem* item)
     return HitTestService::is_hittable(item) && !is_background(item) && !HitTestService::item_id(item).isEmpty();
 }
 
-}  // namespace
+} // namespace
 
 QGraphicsScene* HitTestService::current_scene()
 {
@@ -91,8 +91,7 @@ QString HitTestService::get_id_at(QGraphicsScene* scene, const QPointF& scene_po
         return {};
     // Topmost first; Qt tests each item's shape, so a path answers only on
     // its stroke.
-    const QList<QGraphicsItem*> hits =
-        scene->items(scene_pos, Qt::IntersectsItemShape, Qt::DescendingOrder);
+    const QList<QGraphicsItem*> hits = scene->items(scene_pos, Qt::IntersectsItemShape, Qt::DescendingOrder);
     if (!priority_types.isEmpty()) {
         for (const QGraphicsItem* item : hits) {
             if (!is_hittable(item))

@@ -29,14 +29,12 @@ public:
     // object of one of those types wins even when another object lies above
     // it; otherwise (or when none matches) the first hittable item with an
     // id. A path is hit by its stroke shape, not its bounding box.
-    static QString get_id_at(QGraphicsScene* scene, const QPointF& scene_pos,
-                             const QStringList& priority_types = {});
+    static QString get_id_at(QGraphicsScene* scene, const QPointF& scene_pos, const QStringList& priority_types = {});
     static QString get_id_at(const QPointF& scene_pos, const QStringList& priority_types = {});
 
     // get_id_at with the priority types "ANNOTATION" and "SHAPE" when
     // highlight_priority is set, none otherwise.
-    static QString get_item_at(QGraphicsScene* scene, const QPointF& scene_pos,
-                               bool highlight_priority = false);
+    static QString get_item_at(QGraphicsScene* scene, const QPointF& scene_pos, bool highlight_priority = false);
     static QString get_item_at(const QPointF& scene_pos, bool highlight_priority = false);
 
     // Ids (each once, in no particular order) of the hittable objects whose

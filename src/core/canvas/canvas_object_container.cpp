@@ -17,12 +17,8 @@ const QString LAYER_INFO = QStringLiteral("layer_info");
 QVariantMap default_properties()
 {
     return {
-        {IS_PDF_ITEM, false},
-        {PAGE_NUMBER, -1},
-        {HAS_ANNOTATIONS, false},
-        {ANNOTATIONS_VISIBLE, true},
-        {LAYER_INFO, 0},
-        {QStringLiteral("info"), QString()},
+        {IS_PDF_ITEM, false},        {PAGE_NUMBER, -1}, {HAS_ANNOTATIONS, false},
+        {ANNOTATIONS_VISIBLE, true}, {LAYER_INFO, 0},   {QStringLiteral("info"), QString()},
     };
 }
 
@@ -56,8 +52,8 @@ QString CanvasObjectContainer::derive_entity_type(const QString& element_name)
     const QString name = element_name.toLower();
     if (name == QLatin1String("pdf") || name == QLatin1String("video") || name == QLatin1String("image"))
         return QStringLiteral("MEDIA");
-    static const char* const words[] = {"pen", "highlight", "path", "box", "text", "shape",
-                                        "rect", "triangle", "polygon", "arrow", "circle", "ellipse"};
+    static const char* const words[] = {"pen",  "highlight", "path",    "box",   "text",   "shape",
+                                        "rect", "triangle",  "polygon", "arrow", "circle", "ellipse"};
     for (const char* word : words) {
         if (name.contains(QLatin1String(word)))
             return QStringLiteral("ANNOTATION");
@@ -92,8 +88,8 @@ bool CanvasObjectContainer::is_video() const
 }
 bool CanvasObjectContainer::is_image() const
 {
-    return _entity_type == QLatin1String("MEDIA") && !contains_ci(_element_name, "pdf")
-           && !contains_ci(_element_name, "video");
+    return _entity_type == QLatin1String("MEDIA") && !contains_ci(_element_name, "pdf") &&
+        !contains_ci(_element_name, "video");
 }
 bool CanvasObjectContainer::is_background() const { return properties.value(QStringLiteral("is_background")).toBool(); }
 
@@ -180,7 +176,4 @@ void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const
     item._is_loading_registry = was_loading;
 }
 
-size_t qHash(const CanvasObjectContainer& container, size_t seed)
-{
-    return qHash(container.object_id(), seed);
-}
+size_t qHash(const CanvasObjectContainer& container, size_t seed) { return qHash(container.object_id(), seed); }

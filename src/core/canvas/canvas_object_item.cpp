@@ -43,8 +43,8 @@ QString hex_argb(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 bool within_limit(const QPointF& p)
 {
-    return std::abs(p.x()) <= CanvasObjectItem::COORD_SANITY_LIMIT
-           && std::abs(p.y()) <= CanvasObjectItem::COORD_SANITY_LIMIT;
+    return std::abs(p.x()) <= CanvasObjectItem::COORD_SANITY_LIMIT &&
+        std::abs(p.y()) <= CanvasObjectItem::COORD_SANITY_LIMIT;
 }
 
 // The first interactive view of the scene: parked slides show read-only views.
@@ -116,17 +116,11 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(_element_name, _object_id));
 }
 
-CanvasObjectItem::~CanvasObjectItem()
-{
-    _disconnect_signals();
-}
+CanvasObjectItem::~CanvasObjectItem() { _disconnect_signals(); }
 
 // ---- identity -----------------------------------------------------------
 
-QString CanvasObjectItem::object_id() const
-{
-    return _container ? _container->object_id() : _object_id;
-}
+QString CanvasObjectItem::object_id() const { return _container ? _container->object_id() : _object_id; }
 
 void CanvasObjectItem::set_object_id(const QString& new_id)
 {
@@ -164,10 +158,7 @@ void CanvasObjectItem::set_element_name(const QString& name)
         _container->set_element_name(name);
 }
 
-QString CanvasObjectItem::entity_type() const
-{
-    return _container ? _container->entity_type() : _entity_type;
-}
+QString CanvasObjectItem::entity_type() const { return _container ? _container->entity_type() : _entity_type; }
 
 void CanvasObjectItem::set_entity_type(const QString& type)
 {
@@ -205,10 +196,7 @@ void CanvasObjectItem::set_is_pdf_page(bool on)
         set_element_name(QStringLiteral("PDF"));
 }
 
-bool CanvasObjectItem::is_pdf_page() const
-{
-    return _container ? _container->is_pdf_page() : _is_pdf_page_override;
-}
+bool CanvasObjectItem::is_pdf_page() const { return _container ? _container->is_pdf_page() : _is_pdf_page_override; }
 
 bool CanvasObjectItem::remember_display_no(int number)
 {
@@ -260,7 +248,8 @@ void CanvasObjectItem::_inherit_pdf_context(CanvasObjectItem* page)
             _container->properties.insert(QStringLiteral("source_document"), page->file_path());
         _container->set_is_pdf_item(true);
     }
-    logger.debug(QStringLiteral("%1 took the PDF context of %2").arg(object_id(), page ? page->object_id() : QString()));
+    logger.debug(
+        QStringLiteral("%1 took the PDF context of %2").arg(object_id(), page ? page->object_id() : QString()));
 }
 
 void CanvasObjectItem::_sync_parent_pdf()
@@ -326,8 +315,8 @@ void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* origin
             _on_rect_scaled(sx, sy);
     }
 
-    if (_attached && _matrix && !_is_interacting && !_is_draft && !_is_loading_registry && originator != this
-        && old_rect != new_rect) {
+    if (_attached && _matrix && !_is_interacting && !_is_draft && !_is_loading_registry && originator != this &&
+        old_rect != new_rect) {
         QVariantMap data{
             {QStringLiteral("rect_x"), new_rect.x()},
             {QStringLiteral("rect_y"), new_rect.y()},
@@ -385,10 +374,10 @@ QString CanvasObjectItem::parent_object_id() const
 
 const QStringList& CanvasObjectItem::all_handle_names()
 {
-    static const QStringList names{QStringLiteral("top-left"), QStringLiteral("top-right"),
+    static const QStringList names{QStringLiteral("top-left"),    QStringLiteral("top-right"),
                                    QStringLiteral("bottom-left"), QStringLiteral("bottom-right"),
-                                   QStringLiteral("top"), QStringLiteral("bottom"),
-                                   QStringLiteral("left"), QStringLiteral("right")};
+                                   QStringLiteral("top"),         QStringLiteral("bottom"),
+                                   QStringLiteral("left"),        QStringLiteral("right")};
     return names;
 }
 
@@ -597,8 +586,8 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
         return;
 
     const QVariantMap interaction = metadata.value(SECTION_INTERACTION).toMap();
-    if (const QVariant visible = interaction.value(QStringLiteral("is_visible")); visible.isValid()
-        && !visible.isNull() && visible.toBool() != isVisible()) {
+    if (const QVariant visible = interaction.value(QStringLiteral("is_visible"));
+        visible.isValid() && !visible.isNull() && visible.toBool() != isVisible()) {
         QGraphicsObject::setVisible(visible.toBool());
         if (_container)
             _container->is_visible = visible.toBool();
@@ -614,8 +603,7 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
     _is_loading_registry = true;
     try {
         if (metadata.contains(SECTION_TRANSFORM))
-            transform_service::apply_transform_metadata(this, metadata.value(SECTION_TRANSFORM).toMap(),
-                                                        parentItem());
+            transform_service::apply_transform_metadata(this, metadata.value(SECTION_TRANSFORM).toMap(), parentItem());
         const QVariantMap visuals = metadata.value(SECTION_VISUALS).toMap();
         if (const QVariant opacity = visuals.value(QStringLiteral("opacity")); opacity.isValid() && !opacity.isNull())
             setOpacity(opacity.toDouble());
@@ -642,7 +630,8 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
                 update_pen();
             }
         }
-        if (item_line() && (visuals.contains(QStringLiteral("start_head")) || visuals.contains(QStringLiteral("end_head")))) {
+        if (item_line() &&
+            (visuals.contains(QStringLiteral("start_head")) || visuals.contains(QStringLiteral("end_head")))) {
             prepareGeometryChange();
             _start_head = visuals.value(QStringLiteral("start_head"), _start_head).toString();
             _end_head = visuals.value(QStringLiteral("end_head"), _end_head).toString();
@@ -653,7 +642,8 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
             if (!set_bates_text(bates.toString()) && _container)
                 _container->properties.insert(QStringLiteral("bates_number"), bates.toString());
         }
-        if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no")); exhibit.isValid() && !exhibit.isNull()) {
+        if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no"));
+            exhibit.isValid() && !exhibit.isNull()) {
             if (!set_exhibit_number(exhibit.toString()) && _container)
                 _container->properties.insert(QStringLiteral("exhibit_number"), exhibit.toString());
         }
@@ -662,7 +652,7 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
             apply_own_geometry(geometry);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("applying stored state to %1 failed: %2")
-                      .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+                         .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
     _is_loading_registry = was_loading;
     update();
@@ -727,7 +717,8 @@ void CanvasObjectItem::_on_node_updated(const NodePtr& node)
         update_from_node(*node);
     } catch (const std::exception& e) {
         _is_syncing_from_node = false;
-        logger.error(QStringLiteral("node update of %1 failed: %2").arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+        logger.error(
+            QStringLiteral("node update of %1 failed: %2").arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
 }
 
@@ -802,10 +793,7 @@ bool CanvasObjectItem::restore_after_delete()
     return true;
 }
 
-void CanvasObjectItem::_persist_state()
-{
-    persist_geometry();
-}
+void CanvasObjectItem::_persist_state() { persist_geometry(); }
 
 void CanvasObjectItem::_restore_domain_metadata()
 {
@@ -813,7 +801,7 @@ void CanvasObjectItem::_restore_domain_metadata()
         _persist_state();
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("restoring the own state of %1 failed: %2")
-                        .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+                           .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
     if (!_container || !_matrix)
         return;
@@ -898,7 +886,7 @@ QVariant CanvasObjectItem::itemChange(GraphicsItemChange change, const QVariant&
         return item_change(change, value);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("change handling of %1 failed: %2")
-                      .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+                         .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
         return QGraphicsObject::itemChange(change, value);
     }
 }
@@ -956,10 +944,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemScaleChange:
     case ItemRotationChange: {
         if (change == ItemRotationChange && !_is_interacting && !_is_loading_registry && _matrix)
-            _matrix->update_metadata(id, SECTION_TRANSFORM,
-                                     QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
-        const bool refuse = (_selection_frozen && !_bypass_focus_lock) || (focus && is_focused_item())
-                            || (focus && !annotation && !_bypass_focus_lock);
+            _matrix->update_metadata(id, SECTION_TRANSFORM, QVariantMap{{QStringLiteral("rotation"), value.toDouble()}},
+                                     this);
+        const bool refuse = (_selection_frozen && !_bypass_focus_lock) || (focus && is_focused_item()) ||
+            (focus && !annotation && !_bypass_focus_lock);
         if (refuse) {
             if (change == ItemTransformChange)
                 return QVariant::fromValue(transform());
@@ -1023,9 +1011,9 @@ void CanvasObjectItem::set_interactive(bool interactive)
         if (child->data(0).toString() == QLatin1String("handle"))
             continue;
         auto* canvas_child = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
-        const bool annotation_content = canvas_child
-            && (canvas_child->is_shape() || canvas_child->is_highlight() || canvas_child->is_text()
-                || canvas_child->is_annotation());
+        const bool annotation_content = canvas_child &&
+            (canvas_child->is_shape() || canvas_child->is_highlight() || canvas_child->is_text() ||
+             canvas_child->is_annotation());
         if (annotation_content || interactive)
             child->setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
         else
@@ -1133,8 +1121,8 @@ void CanvasObjectItem::set_visible(bool visible)
     if (_container)
         _container->is_visible = visible;
     if (_matrix)
-        _matrix->update_metadata(object_id(), SECTION_INTERACTION,
-                                 QVariantMap{{QStringLiteral("is_visible"), visible}}, this);
+        _matrix->update_metadata(object_id(), SECTION_INTERACTION, QVariantMap{{QStringLiteral("is_visible"), visible}},
+                                 this);
     _is_syncing_visibility = false;
 }
 
@@ -1152,9 +1140,9 @@ void CanvasObjectItem::update_handles_visibility(std::optional<bool> forced)
     const ModeManager* modes = context().mode_manager.data();
     if (_selection_frozen)
         visible = false;
-    else if (modes && modes->current_mode() == QLatin1String("pen")
-             && (modes->current_subtype() == QStringLiteral("anchor_tool")
-                 || modes->current_subtype() == QStringLiteral("anchor_move")))
+    else if (modes && modes->current_mode() == QLatin1String("pen") &&
+             (modes->current_subtype() == QStringLiteral("anchor_tool") ||
+              modes->current_subtype() == QStringLiteral("anchor_move")))
         visible = false;
     else if (modes && modes->is_focus_active() && !is_annotation() && modes->focused_item() == this)
         visible = false;
@@ -1172,8 +1160,8 @@ void CanvasObjectItem::set_focus_mode(bool enabled, bool skip_position_restore)
     if (is_focused == enabled)
         return;
     logger.debug(QStringLiteral("set_focus_mode(%1) on %2(%3)")
-                  .arg(enabled ? QStringLiteral("True") : QStringLiteral("False"),
-                       QString::fromLatin1(metaObject()->className()), object_id()));
+                     .arg(enabled ? QStringLiteral("True") : QStringLiteral("False"),
+                          QString::fromLatin1(metaObject()->className()), object_id()));
     QPointF anchor;
     if (!skip_position_restore)
         anchor = mapToScene(get_full_item_rect().topLeft());

@@ -28,8 +28,8 @@ struct CanvasItemOptions
 {
     QString element_name = QStringLiteral("Object");
     bool is_internal = false;
-    QString object_id;  // empty: the container mints one
-    std::shared_ptr<CanvasObjectContainer> container;  // none: a new one
+    QString object_id; // empty: the container mints one
+    std::shared_ptr<CanvasObjectContainer> container; // none: a new one
     QString pdf_book_id;
     QString pdf_page_id;
     int pdf_page_num = -1;

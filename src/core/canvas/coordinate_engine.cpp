@@ -60,8 +60,8 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
         {QStringLiteral("height"), rect.height()},
         {QStringLiteral("rotation"), item.rotation()},
     };
-    for (const QVariantMap& extra : {compute_rel_transform_for_pdf_child(item, parent),
-                                     compute_pt_transform_for_pdf_child(item, parent)}) {
+    for (const QVariantMap& extra :
+         {compute_rel_transform_for_pdf_child(item, parent), compute_pt_transform_for_pdf_child(item, parent)}) {
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             data.insert(it.key(), it.value());
     }

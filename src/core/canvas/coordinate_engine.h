@@ -13,7 +13,8 @@ public:
     // Fractions of the page's reference rectangle: rel_x/rel_y (position),
     // rel_rect_x/rel_rect_y (equal to rel_x/rel_y), rel_w/rel_h; empty unless
     // the parent is a PDF page with a usable rectangle and the item has one.
-    static QVariantMap compute_rel_transform_for_pdf_child(const CanvasObjectItem& item, const CanvasObjectItem* parent);
+    static QVariantMap compute_rel_transform_for_pdf_child(const CanvasObjectItem& item,
+                                                           const CanvasObjectItem* parent);
     // pt_x, pt_y, pt_w, pt_h in page points; empty under the same conditions
     // and while the page has no points rectangle yet.
     static QVariantMap compute_pt_transform_for_pdf_child(const CanvasObjectItem& item, const CanvasObjectItem* parent);

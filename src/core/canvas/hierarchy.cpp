@@ -136,8 +136,8 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
         const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*item, new_parent);
         for (auto it = pt.cbegin(); it != pt.cend(); ++it)
             page_keys.insert(it.key(), it.value());
-        for (const char* key : {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y",
-                                "pt_w", "pt_h"})
+        for (const char* key :
+             {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
             t.insert(QLatin1String(key), page_keys.value(QLatin1String(key)));
         item->matrix()->update_metadata(item->object_id(), QStringLiteral("transform"), t, item);
         const QString pid = new_parent ? new_parent->object_id() : QString();
@@ -156,11 +156,11 @@ void eject_from_pdf(QGraphicsItem* raw)
     if (!raw)
         return;
     logger.debug(QStringLiteral("[eject] %1 local (%2, %3) scene (%4, %5)")
-                  .arg(item ? item->object_id() : QString())
-                  .arg(raw->pos().x(), 0, 'f', 1)
-                  .arg(raw->pos().y(), 0, 'f', 1)
-                  .arg(raw->scenePos().x(), 0, 'f', 1)
-                  .arg(raw->scenePos().y(), 0, 'f', 1));
+                     .arg(item ? item->object_id() : QString())
+                     .arg(raw->pos().x(), 0, 'f', 1)
+                     .arg(raw->pos().y(), 0, 'f', 1)
+                     .arg(raw->scenePos().x(), 0, 'f', 1)
+                     .arg(raw->scenePos().y(), 0, 'f', 1));
     CanvasObjectItem* page = nullptr;
     for (QGraphicsItem* p = raw->parentItem(); p; p = p->parentItem()) {
         if (CanvasObjectItem* c = canvas(p); c && c->is_pdf_page()) {
@@ -187,8 +187,8 @@ void eject_from_pdf(QGraphicsItem* raw)
                 {QStringLiteral("scene_x"), raw->scenePos().x()},
                 {QStringLiteral("scene_y"), raw->scenePos().y()},
             };
-            for (const char* key : {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y",
-                                    "pt_w", "pt_h"})
+            for (const char* key :
+                 {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
                 data.insert(QLatin1String(key), QVariant());
             m->update_metadata(item->object_id(), QStringLiteral("transform"), data, item);
             m->promote_to_stage(item->object_id(), item);

@@ -105,9 +105,8 @@ bool SelectableLineBaseItem::apply_stored_line(const QVariantMap& t)
 
 QRectF SelectableLineBaseItem::boundingRect() const
 {
-    const double grow = _pen.widthF() + 10 + (styled(_start_head) || styled(_end_head)
-                                                  ? line_heads::head_size(_pen.widthF())
-                                                  : 0.0);
+    const double grow = _pen.widthF() + 10 +
+        (styled(_start_head) || styled(_end_head) ? line_heads::head_size(_pen.widthF()) : 0.0);
     return bounding_rect().adjusted(-grow, -grow, grow, grow);
 }
 
@@ -159,8 +158,8 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
     painter->restore();
 }
 
-void SelectableLineBaseItem::paint_head(QPainter* painter, const QString& style, const QPointF& at,
-                                        double direction, double size, const QColor& colour) const
+void SelectableLineBaseItem::paint_head(QPainter* painter, const QString& style, const QPointF& at, double direction,
+                                        double size, const QColor& colour) const
 {
     if (!styled(style))
         return;

@@ -42,11 +42,11 @@ QPointF clamped(CanvasObjectItem* item, const QPointF& pos, const QRectF& refere
     const QPointF result = page_coords::clamp_to_page(pos, reference);
     if (result != pos)
         logger.info(QStringLiteral("[transform] clamped legacy anchor %1: (%2, %3) -> (%4, %5)")
-                     .arg(item->object_id())
-                     .arg(pos.x(), 0, 'f', 1)
-                     .arg(pos.y(), 0, 'f', 1)
-                     .arg(result.x(), 0, 'f', 1)
-                     .arg(result.y(), 0, 'f', 1));
+                        .arg(item->object_id())
+                        .arg(pos.x(), 0, 'f', 1)
+                        .arg(pos.y(), 0, 'f', 1)
+                        .arg(result.x(), 0, 'f', 1)
+                        .arg(result.y(), 0, 'f', 1));
     return result;
 }
 
@@ -55,8 +55,8 @@ QPointF clamped(CanvasObjectItem* item, const QPointF& pos, const QRectF& refere
 void wait_for_page(CanvasObjectItem* item, const QVariantMap& transform, CanvasObjectItem* page, int attempt)
 {
     if (attempt >= transform_service::MAX_RETRIES) {
-        logger.warning(QStringLiteral("stored geometry of %1 not applied: its page never got a size")
-                        .arg(item->object_id()));
+        logger.warning(
+            QStringLiteral("stored geometry of %1 not applied: its page never got a size").arg(item->object_id()));
         return;
     }
     auto done = std::make_shared<bool>(false);
@@ -82,8 +82,8 @@ void wait_for_page(CanvasObjectItem* item, const QVariantMap& transform, CanvasO
         if (self)
             self->_is_loading_registry = was_loading;
     };
-    QObject::connect(page, &CanvasObjectItem::page_geometry_ready, item, [run]() { run(true); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        page, &CanvasObjectItem::page_geometry_ready, item, [run]() { run(true); }, Qt::SingleShotConnection);
     QTimer::singleShot(transform_service::RETRY_INTERVAL_MS, item, [run]() { run(false); });
 }
 
@@ -143,8 +143,8 @@ bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGra
             wait_for_page(item, t, parent, 0);
             return false;
         }
-        item->setPos(clamped(item, page_coords::pos_from_parent(num(t, "rel_x"), num(t, "rel_y"), reference),
-                             reference));
+        item->setPos(
+            clamped(item, page_coords::pos_from_parent(num(t, "rel_x"), num(t, "rel_y"), reference), reference));
         if (present(t, "rel_w") && present(t, "rel_h") && num(t, "rel_w") > 0 && num(t, "rel_h") > 0 && !is_line) {
             // rel_rect_x/rel_rect_y hold the position fractions (the writers store
             // them equal to rel_x/rel_y); the rectangle keeps its own origin.
@@ -153,8 +153,8 @@ bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGra
         }
         handled = true;
     }
-    if (!handled && !parent_item && present(t, "scene_x") && present(t, "scene_y")
-        && within_limit(num(t, "scene_x"), num(t, "scene_y"))) {
+    if (!handled && !parent_item && present(t, "scene_x") && present(t, "scene_y") &&
+        within_limit(num(t, "scene_x"), num(t, "scene_y"))) {
         item->setPos(num(t, "scene_x"), num(t, "scene_y"));
         handled = true;
     }

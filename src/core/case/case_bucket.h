@@ -14,14 +14,22 @@ enum class CaseBucket { Exhibits, Videos, Images, Transcripts, Clips, Reports, E
 inline QString case_bucket_folder(CaseBucket bucket)
 {
     switch (bucket) {
-    case CaseBucket::Exhibits: return QStringLiteral("Exhibits");
-    case CaseBucket::Videos: return QStringLiteral("Videos");
-    case CaseBucket::Images: return QStringLiteral("Images");
-    case CaseBucket::Transcripts: return QStringLiteral("Transcripts");
-    case CaseBucket::Clips: return QStringLiteral("Clips");
-    case CaseBucket::Reports: return QStringLiteral("Reports");
-    case CaseBucket::Exports: return QStringLiteral("Exports");
-    case CaseBucket::Scrap: return QStringLiteral("Scrap");
+    case CaseBucket::Exhibits:
+        return QStringLiteral("Exhibits");
+    case CaseBucket::Videos:
+        return QStringLiteral("Videos");
+    case CaseBucket::Images:
+        return QStringLiteral("Images");
+    case CaseBucket::Transcripts:
+        return QStringLiteral("Transcripts");
+    case CaseBucket::Clips:
+        return QStringLiteral("Clips");
+    case CaseBucket::Reports:
+        return QStringLiteral("Reports");
+    case CaseBucket::Exports:
+        return QStringLiteral("Exports");
+    case CaseBucket::Scrap:
+        return QStringLiteral("Scrap");
     }
     return QString();
 }
@@ -36,9 +44,9 @@ inline QList<CaseBucket> case_subdirs()
 // The bucket folder names in declaration order.
 inline QStringList case_subdir_names()
 {
-    return {QStringLiteral("Exhibits"), QStringLiteral("Videos"),  QStringLiteral("Images"),
-            QStringLiteral("Transcripts"), QStringLiteral("Clips"), QStringLiteral("Reports"),
-            QStringLiteral("Exports"), QStringLiteral("Scrap")};
+    return {QStringLiteral("Exhibits"),    QStringLiteral("Videos"), QStringLiteral("Images"),
+            QStringLiteral("Transcripts"), QStringLiteral("Clips"),  QStringLiteral("Reports"),
+            QStringLiteral("Exports"),     QStringLiteral("Scrap")};
 }
 
 // The bucket whose folder name is exactly `folder` (case matters: it is a key).

@@ -10,15 +10,9 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.case.case_defaults"));
 
-DatabaseManager* resolve(DatabaseManager* db)
-{
-    return db ? db : DatabaseManager::get_instance();
-}
+DatabaseManager* resolve(DatabaseManager* db) { return db ? db : DatabaseManager::get_instance(); }
 
-QString error_text(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString error_text(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
 } // namespace
 

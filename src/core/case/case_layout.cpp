@@ -62,10 +62,7 @@ bool starts_below(const QString& path, const QString& root, bool allow_equal)
 
 } // namespace
 
-QString default_base_dir()
-{
-    return QDir(QDir::homePath()).filePath(QStringLiteral("Documents/QuillHarbor"));
-}
+QString default_base_dir() { return QDir(QDir::homePath()).filePath(QStringLiteral("Documents/QuillHarbor")); }
 
 QString base_cases_dir()
 {
@@ -82,10 +79,7 @@ QString base_cases_dir()
     return default_base_dir();
 }
 
-QString safe_case_name(const QString& name)
-{
-    return sanitize_case_name(name);
-}
+QString safe_case_name(const QString& name) { return sanitize_case_name(name); }
 
 QString scratch_dir()
 {
@@ -121,20 +115,11 @@ QString screenshots_dir(const QString& case_folder)
     return QDir(bucket_dir(case_folder, CaseBucket::Images)).filePath(QLatin1String(SCREENSHOTS_DIRNAME));
 }
 
-QString maps_cache_dir(const QString& case_folder)
-{
-    return QDir(case_folder).filePath(QStringLiteral("Maps/tiles"));
-}
+QString maps_cache_dir(const QString& case_folder) { return QDir(case_folder).filePath(QStringLiteral("Maps/tiles")); }
 
-QString case_cache_dir(const QString& case_folder)
-{
-    return QDir(case_folder).filePath(QLatin1String(CACHE_DIRNAME));
-}
+QString case_cache_dir(const QString& case_folder) { return QDir(case_folder).filePath(QLatin1String(CACHE_DIRNAME)); }
 
-QString case_name_from_qhproj(const QString& project_path)
-{
-    return QFileInfo(project_path).completeBaseName();
-}
+QString case_name_from_qhproj(const QString& project_path) { return QFileInfo(project_path).completeBaseName(); }
 
 bool is_inside_case(const QString& path, const QString& case_folder)
 {
@@ -145,10 +130,7 @@ bool is_inside_case(const QString& path, const QString& case_folder)
     return starts_below(p, root, true);
 }
 
-QString ensure_case_tree(const QString& case_folder)
-{
-    return ProjectDatabase::ensure_case_tree(case_folder);
-}
+QString ensure_case_tree(const QString& case_folder) { return ProjectDatabase::ensure_case_tree(case_folder); }
 
 QString ensure_bucket(const QString& case_folder, CaseBucket bucket)
 {

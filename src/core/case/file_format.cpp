@@ -3,12 +3,18 @@
 QString format_kind_key(FormatKind kind)
 {
     switch (kind) {
-    case FormatKind::DOCUMENT: return QStringLiteral("document");
-    case FormatKind::IMAGE: return QStringLiteral("image");
-    case FormatKind::VIDEO: return QStringLiteral("video");
-    case FormatKind::AUDIO: return QStringLiteral("audio");
-    case FormatKind::TRANSCRIPT: return QStringLiteral("transcript");
-    case FormatKind::PROJECT: return QStringLiteral("project");
+    case FormatKind::DOCUMENT:
+        return QStringLiteral("document");
+    case FormatKind::IMAGE:
+        return QStringLiteral("image");
+    case FormatKind::VIDEO:
+        return QStringLiteral("video");
+    case FormatKind::AUDIO:
+        return QStringLiteral("audio");
+    case FormatKind::TRANSCRIPT:
+        return QStringLiteral("transcript");
+    case FormatKind::PROJECT:
+        return QStringLiteral("project");
     }
     return QString();
 }

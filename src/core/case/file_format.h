@@ -29,8 +29,7 @@ struct FileFormat
     bool has_object_type() const { return !object_type.isEmpty(); }
     bool operator==(const FileFormat& other) const
     {
-        return kind == other.kind && extensions == other.extensions && bucket == other.bucket &&
-               label == other.label && can_import == other.can_import && can_export == other.can_export &&
-               object_type == other.object_type;
+        return kind == other.kind && extensions == other.extensions && bucket == other.bucket && label == other.label &&
+            can_import == other.can_import && can_export == other.can_export && object_type == other.object_type;
     }
 };

@@ -30,7 +30,8 @@ const QHash<QString, int>& by_ext()
     return *index;
 }
 
-template <typename Kinds> bool contains_kind(const Kinds& kinds, FormatKind kind)
+template <typename Kinds>
+bool contains_kind(const Kinds& kinds, FormatKind kind)
 {
     for (const FormatKind k : kinds) {
         if (k == kind)
@@ -44,20 +45,61 @@ template <typename Kinds> bool contains_kind(const Kinds& kinds, FormatKind kind
 const QList<FileFormat>& FORMATS()
 {
     static const QList<FileFormat>* rows = new QList<FileFormat>{
-        {FormatKind::DOCUMENT, list({".pdf"}), CaseBucket::Exhibits, QStringLiteral("PDF Document"), true, true,
-         QStringLiteral("PDF"), {}},
-        {FormatKind::IMAGE, list({".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".webp", ".gif"}),
-         CaseBucket::Images, QStringLiteral("Image"), true, true, QStringLiteral("Image"), {}},
+        {FormatKind::DOCUMENT,
+         list({".pdf"}),
+         CaseBucket::Exhibits,
+         QStringLiteral("PDF Document"),
+         true,
+         true,
+         QStringLiteral("PDF"),
+         {}},
+        {FormatKind::IMAGE,
+         list({".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".webp", ".gif"}),
+         CaseBucket::Images,
+         QStringLiteral("Image"),
+         true,
+         true,
+         QStringLiteral("Image"),
+         {}},
         {FormatKind::VIDEO,
          list({".mp4", ".avi", ".mov", ".mkv", ".wmv", ".m4v", ".mpg", ".mpeg", ".m2v", ".mts", ".m2ts", ".webm"}),
-         CaseBucket::Videos, QStringLiteral("Video"), true, true, QStringLiteral("Video"), {}},
-        {FormatKind::AUDIO, list({".mp3", ".wav", ".m4a", ".aac", ".flac", ".ogg"}), CaseBucket::Videos,
-         QStringLiteral("Audio"), true, false, QStringLiteral("Audio"), {}},
-        {FormatKind::TRANSCRIPT, list({".txt", ".rtf", ".ptf", ".ptx", ".trn", ".xmptf", ".srt", ".vtt", ".csv"}),
-         CaseBucket::Transcripts, QStringLiteral("Transcript"), true, true, QStringLiteral("Transcript"), {}},
-        {FormatKind::TRANSCRIPT, list({".sbf"}), CaseBucket::Transcripts, QStringLiteral("Sync load file"), true, true,
-         {}, QStringLiteral("page:line <-> timecode sidecar; pairs with an ASCII transcript")},
-        {FormatKind::PROJECT, list({".qhproj"}), CaseBucket::Scrap, QStringLiteral("QuillHarbor Case"), true, true, {},
+         CaseBucket::Videos,
+         QStringLiteral("Video"),
+         true,
+         true,
+         QStringLiteral("Video"),
+         {}},
+        {FormatKind::AUDIO,
+         list({".mp3", ".wav", ".m4a", ".aac", ".flac", ".ogg"}),
+         CaseBucket::Videos,
+         QStringLiteral("Audio"),
+         true,
+         false,
+         QStringLiteral("Audio"),
+         {}},
+        {FormatKind::TRANSCRIPT,
+         list({".txt", ".rtf", ".ptf", ".ptx", ".trn", ".xmptf", ".srt", ".vtt", ".csv"}),
+         CaseBucket::Transcripts,
+         QStringLiteral("Transcript"),
+         true,
+         true,
+         QStringLiteral("Transcript"),
+         {}},
+        {FormatKind::TRANSCRIPT,
+         list({".sbf"}),
+         CaseBucket::Transcripts,
+         QStringLiteral("Sync load file"),
+         true,
+         true,
+         {},
+         QStringLiteral("page:line <-> timecode sidecar; pairs with an ASCII transcript")},
+        {FormatKind::PROJECT,
+         list({".qhproj"}),
+         CaseBucket::Scrap,
+         QStringLiteral("QuillHarbor Case"),
+         true,
+         true,
+         {},
          QStringLiteral("Never auto-sorted — opening one switches the active case.")},
     };
     return *rows;
@@ -94,10 +136,7 @@ std::optional<FormatKind> kind_for(const QString& path)
     return format ? std::optional<FormatKind>(format->kind) : std::nullopt;
 }
 
-bool is_supported(const QString& path)
-{
-    return format_for(path).has_value();
-}
+bool is_supported(const QString& path) { return format_for(path).has_value(); }
 
 bool is_kind(const QString& path, std::initializer_list<FormatKind> kinds)
 {
@@ -134,12 +173,18 @@ QStringList placeable_extensions_for(std::initializer_list<FormatKind> kinds)
 QString display_label(const FileFormat& format)
 {
     switch (format.kind) {
-    case FormatKind::DOCUMENT: return qh::tr("PDF Document");
-    case FormatKind::IMAGE: return qh::tr("Image");
-    case FormatKind::VIDEO: return qh::tr("Video");
-    case FormatKind::AUDIO: return qh::tr("Audio");
-    case FormatKind::TRANSCRIPT: return qh::tr("Transcript");
-    case FormatKind::PROJECT: return qh::tr("QuillHarbor Case");
+    case FormatKind::DOCUMENT:
+        return qh::tr("PDF Document");
+    case FormatKind::IMAGE:
+        return qh::tr("Image");
+    case FormatKind::VIDEO:
+        return qh::tr("Video");
+    case FormatKind::AUDIO:
+        return qh::tr("Audio");
+    case FormatKind::TRANSCRIPT:
+        return qh::tr("Transcript");
+    case FormatKind::PROJECT:
+        return qh::tr("QuillHarbor Case");
     }
     return format.label;
 }

@@ -40,10 +40,7 @@ bool debug_logging_enabled()
     return on;
 }
 
-Logger::Logger(QString name, bool in_product_tree)
-    : _name(std::move(name)), _in_product_tree(in_product_tree)
-{
-}
+Logger::Logger(QString name, bool in_product_tree) : _name(std::move(name)), _in_product_tree(in_product_tree) {}
 
 bool Logger::is_enabled_for(Level level) const
 {
@@ -55,11 +52,16 @@ bool Logger::is_enabled_for(Level level) const
 QString Logger::level_name(Level level)
 {
     switch (level) {
-    case Level::Debug: return QStringLiteral("DEBUG");
-    case Level::Info: return QStringLiteral("INFO");
-    case Level::Warning: return QStringLiteral("WARNING");
-    case Level::Error: return QStringLiteral("ERROR");
-    case Level::Critical: return QStringLiteral("CRITICAL");
+    case Level::Debug:
+        return QStringLiteral("DEBUG");
+    case Level::Info:
+        return QStringLiteral("INFO");
+    case Level::Warning:
+        return QStringLiteral("WARNING");
+    case Level::Error:
+        return QStringLiteral("ERROR");
+    case Level::Critical:
+        return QStringLiteral("CRITICAL");
     }
     return QStringLiteral("INFO");
 }
@@ -73,9 +75,8 @@ void Logger::log(Level level, const QString& message, const QString& trace) cons
 {
     if (!is_enabled_for(level))
         return;
-    QString text = _in_product_tree
-        ? level_name(level) + QLatin1Char(' ') + _name + QStringLiteral(": ") + message
-        : message;
+    QString text = _in_product_tree ? level_name(level) + QLatin1Char(' ') + _name + QStringLiteral(": ") + message
+                                    : message;
     if (!trace.isEmpty())
         text += QLatin1Char('\n') + trace;
     text += QLatin1Char('\n');
@@ -87,9 +88,7 @@ Logger& get_logger(const QString& name)
 {
     static QMutex mutex;
     static QHash<QString, Logger*> loggers;
-    const QString full = name.startsWith(QLatin1String("quillharbor"))
-        ? name
-        : QStringLiteral("quillharbor.") + name;
+    const QString full = name.startsWith(QLatin1String("quillharbor")) ? name : QStringLiteral("quillharbor.") + name;
     QMutexLocker lock(&mutex);
     Logger*& slot = loggers[full];
     if (!slot)

@@ -15,17 +15,24 @@ void bridge(QtMsgType type, const QMessageLogContext& ctx, const QString& messag
     if (!category.isEmpty() && category != QLatin1String("default"))
         text = category + QStringLiteral(": ") + text;
     switch (type) {
-    case QtDebugMsg: log.debug(text); break;
-    case QtInfoMsg: log.info(text); break;
-    case QtWarningMsg: log.warning(text); break;
-    case QtCriticalMsg: log.error(text); break;
-    case QtFatalMsg: log.critical(text); break;
+    case QtDebugMsg:
+        log.debug(text);
+        break;
+    case QtInfoMsg:
+        log.info(text);
+        break;
+    case QtWarningMsg:
+        log.warning(text);
+        break;
+    case QtCriticalMsg:
+        log.error(text);
+        break;
+    case QtFatalMsg:
+        log.critical(text);
+        break;
     }
 }
 
 } // namespace
 
-void install_qt_message_bridge()
-{
-    qInstallMessageHandler(bridge);
-}
+void install_qt_message_bridge() { qInstallMessageHandler(bridge); }

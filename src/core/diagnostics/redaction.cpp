@@ -9,11 +9,11 @@ const QRegularExpression& embedded_path()
     // A start form (long/device path, drive path, network path, root slash),
     // directory parts that may hold spaces, then a last part that holds blanks
     // only when it ends in an extension.
-    static const QRegularExpression re(QStringLiteral(
-        R"((?:\\\\[?.]\\[A-Za-z]:[\\/]|[A-Za-z]:[\\/]|\\\\|/))"
-        R"((?:[^\\/'"<>|\r\n]*[\\/])*)"
-        // A last part with an extension may hold spaces ("board minutes.pdf").
-        R"((?:[^\\/'"<>|:\r\n]*\.[A-Za-z0-9]{1,8}(?![A-Za-z0-9])|[^\s'"<>|:\\/]*))"));
+    static const QRegularExpression re(
+        QStringLiteral(R"((?:\\\\[?.]\\[A-Za-z]:[\\/]|[A-Za-z]:[\\/]|\\\\|/))"
+                       R"((?:[^\\/'"<>|\r\n]*[\\/])*)"
+                       // A last part with an extension may hold spaces ("board minutes.pdf").
+                       R"((?:[^\\/'"<>|:\r\n]*\.[A-Za-z0-9]{1,8}(?![A-Za-z0-9])|[^\s'"<>|:\\/]*))"));
     return re;
 }
 

@@ -26,10 +26,7 @@ QRectF DynamicGridOverlay::active_rect() const
     return {_center.x() - half, _center.y() - half, 2 * half, 2 * half};
 }
 
-QRectF DynamicGridOverlay::boundingRect() const
-{
-    return _active ? active_rect() : QRectF();
-}
+QRectF DynamicGridOverlay::boundingRect() const { return _active ? active_rect() : QRectF(); }
 
 void DynamicGridOverlay::start_drag(const QPointF& center, double radius)
 {

@@ -11,7 +11,11 @@
 #include <algorithm>
 
 namespace {
-Logger& log() { static Logger& l = get_logger(QStringLiteral("core.grid_system.grid_system")); return l; }
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("core.grid_system.grid_system"));
+    return l;
+}
 }
 
 GridSystem& GridSystem::instance()
@@ -27,10 +31,7 @@ void GridSystem::set_target_view(QGraphicsView* view)
     attach();
 }
 
-void GridSystem::toggle()
-{
-    set_on(!_on);
-}
+void GridSystem::toggle() { set_on(!_on); }
 
 void GridSystem::set_on(bool on)
 {
@@ -110,10 +111,7 @@ void GridSystem::set_follow_scene_rect(bool follow)
     }
 }
 
-void GridSystem::set_snap_enabled(bool enabled)
-{
-    _snap = enabled;
-}
+void GridSystem::set_snap_enabled(bool enabled) { _snap = enabled; }
 
 QPointF GridSystem::snap_point(const QPointF& point) const
 {
@@ -191,8 +189,8 @@ void GridSystem::attach()
     QGraphicsScene* scene = _view->scene();
     const QRectF rect = scene->sceneRect();
     if (_on && !_overlay) {
-        auto* overlay = new GridOverlay(rect, static_cast<int>(_spacing), _style, _major_step, _minor, _major,
-                                        _opacity, _z);
+        auto* overlay = new GridOverlay(rect, static_cast<int>(_spacing), _style, _major_step, _minor, _major, _opacity,
+                                        _z);
         scene->addItem(overlay);
         _overlay = overlay;
         if (_follow_scene_rect)

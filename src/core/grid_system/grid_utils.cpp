@@ -26,15 +26,9 @@ int get_grid_pos(double position, double spacing)
     return static_cast<int>(std::nearbyint(position / spacing));
 }
 
-double get_pos_from_index(int index, double spacing)
-{
-    return index * spacing;
-}
+double get_pos_from_index(int index, double spacing) { return index * spacing; }
 
-double validate_spacing(double spacing)
-{
-    return std::max(1.0, spacing);
-}
+double validate_spacing(double spacing) { return std::max(1.0, spacing); }
 
 std::pair<int, int> calculate_rows_cols(const QRectF& rect, double spacing)
 {

@@ -36,9 +36,9 @@ void register_image_tool_types()
     h.register_type(QStringLiteral("PDF"), [](const HydrationRow& r) -> CanvasObjectItem* {
         return new SelectablePDFItem(QImage(), options_for(r, QStringLiteral("PDF")), r.parent);
     });
-    for (const char* type : {"Path", "Annotation", "Pen", "Shape", "Plus", "Minus", "Multiply", "Equals",
-                             "Not_equals", "Prohibited", "Checkmark", "Ellipse", "Hexagon", "Star", "Trapezoid",
-                             "Parallelogram", "Diamond", "Right_triangle"}) {
+    for (const char* type :
+         {"Path", "Annotation", "Pen", "Shape", "Plus", "Minus", "Multiply", "Equals", "Not_equals", "Prohibited",
+          "Checkmark", "Ellipse", "Hexagon", "Star", "Trapezoid", "Parallelogram", "Diamond", "Right_triangle"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return new SelectablePathItem({}, options_for(r, name), false, r.parent);

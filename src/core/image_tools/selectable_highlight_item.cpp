@@ -33,10 +33,7 @@ void SelectableHighlightItem::_init_defaults()
     _custom_pen_color = QColor(0, 0, 0, 0);
 }
 
-void SelectableHighlightItem::_init_from_saved()
-{
-    _brush = QBrush(custom_brush_color().value_or(DEFAULT_FILL));
-}
+void SelectableHighlightItem::_init_from_saved() { _brush = QBrush(custom_brush_color().value_or(DEFAULT_FILL)); }
 
 QVariant SelectableHighlightItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {

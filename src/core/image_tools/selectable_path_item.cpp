@@ -78,10 +78,10 @@ bool SelectablePathItem::has_stored_outline() const
 CanvasItemOptions SelectablePathItem::note_row_fill(CanvasItemOptions options)
 {
     MatrixSlideObjects* m = options.matrix ? options.matrix : context().matrix.data();
-    const std::optional<QVariantMap> meta =
-        m && !options.object_id.isEmpty() ? m->get_metadata(options.object_id) : std::nullopt;
-    g_row_had_fill =
-        meta && !meta->value(QStringLiteral("visuals")).toMap().value(QStringLiteral("brush_color")).toString().isEmpty();
+    const std::optional<QVariantMap> meta = m && !options.object_id.isEmpty() ? m->get_metadata(options.object_id)
+                                                                              : std::nullopt;
+    g_row_had_fill = meta &&
+        !meta->value(QStringLiteral("visuals")).toMap().value(QStringLiteral("brush_color")).toString().isEmpty();
     return options;
 }
 
@@ -485,7 +485,4 @@ bool SelectablePathItem::check_parent_bounds()
     return true;
 }
 
-void SelectablePathItem::safe_eject_from_pdf()
-{
-    hierarchy::eject_from_pdf(this);
-}
+void SelectablePathItem::safe_eject_from_pdf() { hierarchy::eject_from_pdf(this); }

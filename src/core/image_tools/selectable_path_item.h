@@ -22,8 +22,9 @@ public:
     static constexpr int MAX_STORED_POINTS = 100000;
     static inline const QColor MARKER_BLUE{0, 120, 215};
 
-    explicit SelectablePathItem(const QList<PathPoint>& points = {}, CanvasItemOptions options = path_options(QStringLiteral("Path")),
-                                bool closed = false, QGraphicsItem* parent = nullptr);
+    explicit SelectablePathItem(const QList<PathPoint>& points = {},
+                                CanvasItemOptions options = path_options(QStringLiteral("Path")), bool closed = false,
+                                QGraphicsItem* parent = nullptr);
     static CanvasItemOptions path_options(const QString& element_name);
 
     const QList<PathPoint>& points() const { return _points; }

@@ -95,10 +95,7 @@ SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions opti
     }
 }
 
-SelectablePDFItem::~SelectablePDFItem()
-{
-    release_page_id();
-}
+SelectablePDFItem::~SelectablePDFItem() { release_page_id(); }
 
 PDFManager* SelectablePDFItem::manager() const
 {
@@ -121,8 +118,8 @@ void SelectablePDFItem::release_page_id()
         IDRegistry::unregister(id, this);
 }
 
-void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optional<QSizeF> page_size,
-                                     bool provisional, bool defer_render)
+void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optional<QSizeF> page_size, bool provisional,
+                                     bool defer_render)
 {
     if (!pdf_page_id().isEmpty())
         sync_to_registry();
@@ -211,7 +208,8 @@ void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)
         return; // an older request, or another item's
     render_ticket = 0;
     if (image.isNull()) {
-        logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
+        logger.warning(
+            QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
         stand_in = QImage();
         update();
         emit render_settled(false);
@@ -228,7 +226,8 @@ bool SelectablePDFItem::refresh_from_manager()
     const bool show_own = container() ? container()->annotations_visible() : true;
     const QImage image = manager()->get_page_qimage(_page, double(_dpi), pdf_book_id(), _file_path, show_own);
     if (image.isNull()) {
-        logger.warning(QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
+        logger.warning(
+            QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
         return false;
     }
     // This render supersedes one still under way.
@@ -263,8 +262,8 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
             const double h = t.value(QStringLiteral("height")).toDouble();
             // A stored size that is only the provisional guess written back
             // is no measurement: the picture decides then.
-            const bool echo = _provisional && _provisional_guess && qFuzzyCompare(w, _provisional_guess->width())
-                              && qFuzzyCompare(h, _provisional_guess->height());
+            const bool echo = _provisional && _provisional_guess && qFuzzyCompare(w, _provisional_guess->width()) &&
+                qFuzzyCompare(h, _provisional_guess->height());
             if (w > 1 && h > 1 && !echo)
                 keep = QSizeF(w, h);
         }
@@ -436,10 +435,7 @@ QRectF SelectablePDFItem::get_focus_fit_rect() const
     return mapRectToScene(content.isEmpty() ? bounding_rect() : content);
 }
 
-void SelectablePDFItem::set_focus_mode(bool enabled, bool)
-{
-    CanvasObjectItem::set_focus_mode(enabled, true);
-}
+void SelectablePDFItem::set_focus_mode(bool enabled, bool) { CanvasObjectItem::set_focus_mode(enabled, true); }
 
 void SelectablePDFItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {

@@ -106,5 +106,5 @@ private:
     QMetaObject::Connection _dpi_connection;
     QMetaObject::Connection _redraw_connection;
     quint64 render_ticket = 0; // the render this item waits for; 0 none
-    QImage stand_in;           // shown scaled while the sharp page is made
+    QImage stand_in; // shown scaled while the sharp page is made
 };

@@ -34,8 +34,8 @@ CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
 }
 
 SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
-    : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(options.matrix ? options.matrix : context().matrix.data(),
-                                                                 options.object_id, rect)),
+    : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(
+                             options.matrix ? options.matrix : context().matrix.data(), options.object_id, rect)),
                          options, true, parent)
 {
     _had_saved_fill = row_had_fill();
@@ -49,7 +49,8 @@ SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions opt
     update_pen();
     // The outline follows the element name (a stored subtype included).
     if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        const QString stored = meta->value(QStringLiteral("geometry")).toMap().value(QStringLiteral("element_name")).toString();
+        const QString stored =
+            meta->value(QStringLiteral("geometry")).toMap().value(QStringLiteral("element_name")).toString();
         if (!stored.isEmpty())
             set_element_name(stored);
     }
@@ -73,10 +74,7 @@ void SelectableRectItem::_init_defaults()
         _custom_pen_color = QColor(0, 0, 0);
 }
 
-void SelectableRectItem::_init_from_saved()
-{
-    _brush = QBrush(custom_brush_color().value_or(QColor(255, 255, 255)));
-}
+void SelectableRectItem::_init_from_saved() { _brush = QBrush(custom_brush_color().value_or(QColor(255, 255, 255))); }
 
 QList<PathPoint> SelectableRectItem::outline_for(const QString& element_name, const QRectF& rect)
 {

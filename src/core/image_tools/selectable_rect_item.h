@@ -11,7 +11,8 @@ class SelectableRectItem : public SelectablePathItem
     Q_OBJECT
 
 public:
-    explicit SelectableRectItem(const QRectF& rect, CanvasItemOptions options = rect_options(QStringLiteral("Rectangle")),
+    explicit SelectableRectItem(const QRectF& rect,
+                                CanvasItemOptions options = rect_options(QStringLiteral("Rectangle")),
                                 QGraphicsItem* parent = nullptr);
     static CanvasItemOptions rect_options(const QString& element_name);
 

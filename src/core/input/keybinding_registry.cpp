@@ -44,7 +44,8 @@ void KeybindingRegistry::load()
     try {
         stored = db->get_preference(QString::fromLatin1(PREF_KEY));
     } catch (const std::exception& error) {
-        logger.warning(QStringLiteral("Reading keybindings failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
+        logger.warning(
+            QStringLiteral("Reading keybindings failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
         return;
     }
     if (!stored || stored->isEmpty())
@@ -77,7 +78,8 @@ void KeybindingRegistry::save()
         db->set_preference(QString::fromLatin1(PREF_KEY),
                            QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     } catch (const std::exception& error) {
-        logger.warning(QStringLiteral("Saving keybindings failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
+        logger.warning(
+            QStringLiteral("Saving keybindings failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
     }
 }
 

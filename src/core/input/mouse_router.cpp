@@ -22,10 +22,7 @@ namespace {
 
 Logger& logger = get_logger("core.input.mouse_router");
 
-QString yes_no(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
+QString yes_no(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 CanvasObjectItem* as_object(QGraphicsItem* item)
 {
@@ -42,72 +39,49 @@ bool is_page_item(CanvasObjectItem* item)
 
 const QStringList& MouseRouter::TRANSCRIPT_REFUSED_TOOLS()
 {
-    static const QStringList* names = new QStringList{
-        QStringLiteral("highlight"), QStringLiteral("shape"),        QStringLiteral("pen"),
-        QStringLiteral("line"),      QStringLiteral("text"),         QStringLiteral("paintbrush"),
-        QStringLiteral("callout"),   QStringLiteral("flagtimeline"), QStringLiteral("map")};
+    static const QStringList* names = new QStringList{QStringLiteral("highlight"), QStringLiteral("shape"),
+                                                      QStringLiteral("pen"),       QStringLiteral("line"),
+                                                      QStringLiteral("text"),      QStringLiteral("paintbrush"),
+                                                      QStringLiteral("callout"),   QStringLiteral("flagtimeline"),
+                                                      QStringLiteral("map")};
     return *names;
 }
 
 const QStringList& MouseRouter::HOVER_PREVIEW_TOOLS()
 {
-    static const QStringList* names = new QStringList{
-        QStringLiteral("highlight"),  QStringLiteral("shape"),        QStringLiteral("pen"),
-        QStringLiteral("line"),       QStringLiteral("text"),         QStringLiteral("paintbrush"),
-        QStringLiteral("flagtimeline"), QStringLiteral("map")};
+    static const QStringList* names = new QStringList{QStringLiteral("highlight"),    QStringLiteral("shape"),
+                                                      QStringLiteral("pen"),          QStringLiteral("line"),
+                                                      QStringLiteral("text"),         QStringLiteral("paintbrush"),
+                                                      QStringLiteral("flagtimeline"), QStringLiteral("map")};
     return *names;
 }
 
 MouseRouter::MouseRouter(ModeManager* mode_manager, QObject* parent) : CanvasEventRouter(parent)
 {
     _mode_manager = mode_manager ? mode_manager
-                    : context().mode_manager ? context().mode_manager.data()
-                                             : ModeManager::get_instance();
+        : context().mode_manager ? context().mode_manager.data()
+                                 : ModeManager::get_instance();
     if (_mode_manager)
         connect(_mode_manager, &ModeManager::mode_changed, this, &MouseRouter::on_mode_changed);
 }
 
 MouseRouter::~MouseRouter() = default;
 
-void MouseRouter::set_selection_manager(SelectionManager* manager)
-{
-    _selection_manager = manager;
-}
+void MouseRouter::set_selection_manager(SelectionManager* manager) { _selection_manager = manager; }
 
-SelectionManager* MouseRouter::selection_manager() const
-{
-    return _selection_manager.data();
-}
+SelectionManager* MouseRouter::selection_manager() const { return _selection_manager.data(); }
 
-void MouseRouter::set_context_menu_service(ContextMenuService* service)
-{
-    _context_menu = service;
-}
+void MouseRouter::set_context_menu_service(ContextMenuService* service) { _context_menu = service; }
 
-void MouseRouter::set_pan_controller(CanvasPanController* controller)
-{
-    _pan_controller = controller;
-}
+void MouseRouter::set_pan_controller(CanvasPanController* controller) { _pan_controller = controller; }
 
-CanvasPanController* MouseRouter::pan_controller() const
-{
-    return _pan_controller.data();
-}
+CanvasPanController* MouseRouter::pan_controller() const { return _pan_controller.data(); }
 
-void MouseRouter::set_matrix(MatrixSlideObjects* matrix)
-{
-    _matrix = matrix;
-}
+void MouseRouter::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
 
-void MouseRouter::set_view(GlobalStageCanvas* view)
-{
-    _view = view;
-}
+void MouseRouter::set_view(GlobalStageCanvas* view) { _view = view; }
 
-ModeManager* MouseRouter::modes() const
-{
-    return _mode_manager.data();
-}
+ModeManager* MouseRouter::modes() const { return _mode_manager.data(); }
 
 MatrixSlideObjects* MouseRouter::registry() const
 {
@@ -391,10 +365,10 @@ void MouseRouter::apply_cursor_and_drag_mode(GlobalStageCanvas* view, const QStr
         _pan_controller->set_tool_pan(mode == QLatin1String(AppMode::HAND));
     if (!view || !view->viewport())
         return;
-    static const QStringList* cross = new QStringList{
-        QStringLiteral("highlight"), QStringLiteral("pen"),     QStringLiteral("paintbrush"),
-        QStringLiteral("line"),      QStringLiteral("shape"),   QStringLiteral("callout"),
-        QStringLiteral("flagtimeline"), QStringLiteral("map")};
+    static const QStringList* cross = new QStringList{QStringLiteral("highlight"),    QStringLiteral("pen"),
+                                                      QStringLiteral("paintbrush"),   QStringLiteral("line"),
+                                                      QStringLiteral("shape"),        QStringLiteral("callout"),
+                                                      QStringLiteral("flagtimeline"), QStringLiteral("map")};
     QWidget* viewport = view->viewport();
     QGraphicsView::DragMode drag = QGraphicsView::NoDrag;
     if (mode == QLatin1String(AppMode::HAND)) {

@@ -24,7 +24,7 @@ ShortcutDef def(const char* id, const char* label, const char* group, const char
 
 #define T(text) QT_TRANSLATE_NOOP("QuillHarbor", text)
 
-}  // namespace
+} // namespace
 
 const QStringList& SCOPES()
 {
@@ -58,8 +58,7 @@ const QList<ShortcutDef>& SHORTCUTS()
         def("canvas.move_up", T("Previous Slide / Nudge Up"), T("Slides"), "Up", C, "move_up"),
         def("canvas.move_down", T("Next Slide / Nudge Down"), T("Slides"), "Down", C, "move_down"),
         def("canvas.clear_selection", T("Clear / Escape"), T("Navigation"), "Esc", C, "clear_selection"),
-        def("canvas.pan_modifier", T("Pan canvas (hold + drag)"), T("Navigation"), "Space", C, "canvas_pan", {},
-            true),
+        def("canvas.pan_modifier", T("Pan canvas (hold + drag)"), T("Navigation"), "Space", C, "canvas_pan", {}, true),
         def("arrange.bring_to_front", T("Bring to Front"), T("Arrange"), "Ctrl+Shift+]", C, "z_bring_to_front"),
         def("arrange.bring_forward", T("Bring Forward"), T("Arrange"), "Ctrl+]", C, "z_bring_forward"),
         def("arrange.send_backward", T("Send Backward"), T("Arrange"), "Ctrl+[", C, "z_send_backward"),
@@ -106,4 +105,4 @@ QString normalize_seq(const QString& text)
     return QKeySequence(text, QKeySequence::PortableText).toString(QKeySequence::PortableText);
 }
 
-}  // namespace shortcuts
+} // namespace shortcuts

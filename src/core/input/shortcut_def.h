@@ -14,8 +14,8 @@ struct ShortcutDef
     QString id;
     QString label;
     QString group;
-    QString default_seq;  // `default` is a C++ keyword
-    QString scope;        // "global" or "canvas"
+    QString default_seq; // `default` is a C++ keyword
+    QString scope; // "global" or "canvas"
     std::optional<QString> command;
     QStringList fixed_alternates;
     bool is_modifier = false;
@@ -35,4 +35,4 @@ QStringList all_ids();
 // Empty for empty text, else the portable text of the sequence Qt parses.
 QString normalize_seq(const QString& text);
 
-}  // namespace shortcuts
+} // namespace shortcuts

@@ -26,10 +26,7 @@ std::function<bool()>& probe()
 
 namespace offscreen_hydration {
 
-void set_projector_probe(std::function<bool()> fn)
-{
-    probe() = std::move(fn);
-}
+void set_projector_probe(std::function<bool()> fn) { probe() = std::move(fn); }
 
 bool projector_is_live()
 {

@@ -30,32 +30,29 @@ double monotonic_seconds()
     return timer->nsecsElapsed() / 1e9;
 }
 
-double wall_seconds()
-{
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
-}
+double wall_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 
 // Judged on the text alone, so a case written on one platform reads the same on another.
 bool looks_absolute(const QString& id)
 {
     return id.startsWith(QLatin1Char('/')) || id.startsWith(QLatin1Char('\\')) ||
-           (id.size() > 1 && id.at(1) == QLatin1Char(':'));
+        (id.size() > 1 && id.at(1) == QLatin1Char(':'));
 }
 
 } // namespace
 
-PreloadController::PreloadController(PreloadService* service, QObject* parent, DocLister documents,
-                                     VideoLister videos, Clock clock, Clock wall_clock)
-    : QObject(parent), _service(service), _documents(std::move(documents)), _videos(std::move(videos)),
+PreloadController::PreloadController(PreloadService* service, QObject* parent, DocLister documents, VideoLister videos,
+                                     Clock clock, Clock wall_clock)
+    : QObject(parent),
+      _service(service),
+      _documents(std::move(documents)),
+      _videos(std::move(videos)),
       _clock(clock ? std::move(clock) : Clock(&monotonic_seconds)),
       _wall_clock(wall_clock ? std::move(wall_clock) : Clock(&wall_seconds))
 {
 }
 
-void PreloadController::set_database(DatabaseManager* database)
-{
-    _database = database;
-}
+void PreloadController::set_database(DatabaseManager* database) { _database = database; }
 
 DatabaseManager* PreloadController::_db() const
 {
@@ -124,10 +121,7 @@ bool PreloadController::on_document_opened(const QString& doc_id, int page_count
     return true;
 }
 
-QStringList PreloadController::hot_documents() const
-{
-    return _hotness.hottest(_clock());
-}
+QStringList PreloadController::hot_documents() const { return _hotness.hottest(_clock()); }
 
 int PreloadController::rewarm_hot_documents(const QHash<QString, int>& page_counts)
 {
@@ -255,8 +249,7 @@ int PreloadController::_restore_hotness()
         for (auto it = stored_scores.constBegin(); it != stored_scores.constEnd(); ++it) {
             if (!it.value().isDouble())
                 throw std::runtime_error("a stored hotness score is not a number");
-            const QString id = looks_absolute(it.key()) ? it.key()
-                                                        : QDir::cleanPath(QDir(folder).filePath(it.key()));
+            const QString id = looks_absolute(it.key()) ? it.key() : QDir::cleanPath(QDir(folder).filePath(it.key()));
             scores.insert(id, it.value().toDouble());
         }
         const double saved_at = blob.value(QStringLiteral("saved_at")).toDouble(0.0);

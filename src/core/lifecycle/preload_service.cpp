@@ -158,10 +158,7 @@ void PreloadService::stop()
     _timer->stop();
 }
 
-bool PreloadService::is_pumping() const
-{
-    return _timer->isActive();
-}
+bool PreloadService::is_pumping() const { return _timer->isActive(); }
 
 void PreloadService::_tick()
 {
@@ -204,9 +201,9 @@ bool PreloadService::pump_once()
     try {
         ok = _work(*unit, doc);
     } catch (const std::exception& error) {
-        logger.warning(QStringLiteral("preload: %1 page %2 failed — %3")
-                           .arg(redact_path(doc.path), QString::number(unit->page),
-                                redact_text(QString::fromUtf8(error.what()))));
+        logger.warning(
+            QStringLiteral("preload: %1 page %2 failed — %3")
+                .arg(redact_path(doc.path), QString::number(unit->page), redact_text(QString::fromUtf8(error.what()))));
     } catch (...) {
         logger.warning(QStringLiteral("preload: %1 page %2 failed — unknown error")
                            .arg(redact_path(doc.path), QString::number(unit->page)));
@@ -290,7 +287,4 @@ std::optional<int> PreloadService::_default_resolve_video(const QString&, std::o
     return std::nullopt;
 }
 
-bool PreloadService::_default_render_slot(const QString&, int)
-{
-    return false;
-}
+bool PreloadService::_default_render_slot(const QString&, int) { return false; }

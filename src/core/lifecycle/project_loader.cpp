@@ -64,10 +64,7 @@ void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
 void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { _snackbar = snackbar; }
 void ProjectLoader::set_presentation_service(PresentationService* service) { _presentation_service = service; }
 
-DatabaseManager* ProjectLoader::_db() const
-{
-    return _database ? _database.data() : context().database_manager.data();
-}
+DatabaseManager* ProjectLoader::_db() const { return _database ? _database.data() : context().database_manager.data(); }
 
 PresentationManager* ProjectLoader::_pm() const
 {
@@ -83,10 +80,7 @@ QGraphicsView* ProjectLoader::_view() const
     return nullptr;
 }
 
-MatrixSlideObjects* ProjectLoader::_registry() const
-{
-    return _matrix ? _matrix.data() : context().matrix.data();
-}
+MatrixSlideObjects* ProjectLoader::_registry() const { return _matrix ? _matrix.data() : context().matrix.data(); }
 
 PresentationService* ProjectLoader::_service() const
 {
@@ -249,8 +243,8 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
             const QVariantMap row = value.toMap();
             const QString slide_id = row.value(QStringLiteral("slide_id")).toString();
             const QJsonObject state = parse_object(row.value(QStringLiteral("state_json")), "state_json", slide_id);
-            const QJsonObject metadata =
-                parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json", slide_id);
+            const QJsonObject metadata = parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json",
+                                                      slide_id);
             const QVariant page = row.value(QStringLiteral("page_number"));
             const QString deck_id = row.value(QStringLiteral("deck_id")).toString();
             auto slide = std::make_shared<SlideModel>(
@@ -292,7 +286,8 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
 void ProjectLoader::_bootstrap_blank_slide()
 {
     PresentationManager* pm = _pm();
-    auto slide = std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), SlideModel::new_slide_id());
+    auto slide = std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(),
+                                              SlideModel::new_slide_id());
     pm->add_slide(slide);
     if (_timeline)
         _timeline->add_slide_to_timeline(slide, true);

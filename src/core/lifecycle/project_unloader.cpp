@@ -112,9 +112,8 @@ void ProjectUnloader::_reset_focus_mode()
 
 void ProjectUnloader::_clear_history_and_registries()
 {
-    _step("case history", [] {
-        reset_case_history(context().undo_manager, context().matrix, context().selection_manager);
-    });
+    _step("case history",
+          [] { reset_case_history(context().undo_manager, context().matrix, context().selection_manager); });
     _step("identity registry", [] { IDRegistry::clear(); });
     _step("selection", [] {
         if (SelectionManager* selection = context().selection_manager) {

@@ -71,7 +71,8 @@ void SlidePreloader::on_slide_changed(const SlidePtr& slide)
         for (const SlidePtr& s : pm->slides())
             ids.append(s->id);
         QPointer<MatrixSlideObjects> guard(matrix);
-        _queue = build_queue(ids, slide->id, [guard](const QString& id) { return guard && guard->has_parked_slide(id); });
+        _queue = build_queue(ids, slide->id,
+                             [guard](const QString& id) { return guard && guard->has_parked_slide(id); });
     }
     _total = static_cast<int>(_queue.size());
     if (!_queue.isEmpty()) {

@@ -41,15 +41,9 @@ DisplayLabelRegistry::DisplayLabelRegistry()
 {
 }
 
-void DisplayLabelRegistry::set_current_slide_provider(SlideProvider provider)
-{
-    _current_slide = std::move(provider);
-}
+void DisplayLabelRegistry::set_current_slide_provider(SlideProvider provider) { _current_slide = std::move(provider); }
 
-void DisplayLabelRegistry::set_exhibit_number_lookup(ExhibitLookup lookup)
-{
-    _exhibit_lookup = std::move(lookup);
-}
+void DisplayLabelRegistry::set_exhibit_number_lookup(ExhibitLookup lookup) { _exhibit_lookup = std::move(lookup); }
 
 void DisplayLabelRegistry::ensure_fresh()
 {
@@ -84,8 +78,7 @@ QVariantList DisplayLabelRegistry::_seed(const QString& scope, const QString& ty
 }
 
 std::optional<int> DisplayLabelRegistry::number_for(const std::optional<QString>& parent_id,
-                                                    const std::optional<QString>& slide_id,
-                                                    const QString& type_name)
+                                                    const std::optional<QString>& slide_id, const QString& type_name)
 {
     if (type_name.isEmpty())
         return std::nullopt;
@@ -133,9 +126,11 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
     const int fresh = _allocator.allocate(scope, type_name);
     identity.insert(DISPLAY_NO, fresh);
     metadata.insert(QStringLiteral("identity"), identity);
-    if (!IDRegistry::update_node(object_id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}}))
+    if (!IDRegistry::update_node(object_id,
+                                 {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}}))
         return std::nullopt;
-    logger.info(QStringLiteral("display number %1 was taken in the new scope; re-homed to %2").arg(*current).arg(fresh));
+    logger.info(
+        QStringLiteral("display number %1 was taken in the new scope; re-homed to %2").arg(*current).arg(fresh));
     return fresh;
 }
 

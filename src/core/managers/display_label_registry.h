@@ -27,8 +27,8 @@ public:
     using ExhibitLookup = std::function<std::optional<QString>(const QString& absolute_path)>;
     void set_exhibit_number_lookup(ExhibitLookup lookup);
 
-    std::optional<int> number_for(const std::optional<QString>& parent_id,
-                                  const std::optional<QString>& slide_id, const QString& type_name);
+    std::optional<int> number_for(const std::optional<QString>& parent_id, const std::optional<QString>& slide_id,
+                                  const QString& type_name);
     // The new ordinal when the old one collides in the object's new scope.
     std::optional<int> rehome(const QString& object_id);
     QString short_name(const QString& object_id);

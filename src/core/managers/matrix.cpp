@@ -24,15 +24,9 @@ static Logger& logger = get_logger("core.managers.matrix");
 
 namespace {
 
-QString rgb_hex(const QColor& color)
-{
-    return color.name(QColor::HexRgb);
-}
+QString rgb_hex(const QColor& color) { return color.name(QColor::HexRgb); }
 
-QVariant text_or_null(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+QVariant text_or_null(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 QString project_dir()
 {
@@ -46,10 +40,7 @@ QString project_dir()
 
 } // namespace
 
-Matrix* Matrix::get_instance()
-{
-    return &MatrixSlideObjects::get_instance();
-}
+Matrix* Matrix::get_instance() { return &MatrixSlideObjects::get_instance(); }
 
 CanvasObjectItem* Matrix::_get_primary_controller(const CloneList& clones)
 {
@@ -180,7 +171,8 @@ bool Matrix::_save_placement_position(const QString& object_id, const QString& s
     if (result.ok() && !shared.isEmpty())
         result = IDRegistry::update_existing(object_id, shared);
     if (!result.ok()) {
-        logger.error(QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
+        logger.error(
+            QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
         return false;
     }
     return true;
@@ -203,9 +195,9 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
     if (rect) {
         if (!object_classification::validate_sane_dimensions(rect->width(), rect->height())) {
             logger.warning(QStringLiteral("CLAMPED corrupted rect for %1: w=%2, h=%3 \u2014 skipping save")
-                            .arg(object_id)
-                            .arg(rect->width())
-                            .arg(rect->height()));
+                               .arg(object_id)
+                               .arg(rect->width())
+                               .arg(rect->height()));
             return true;
         }
         columns.insert(QStringLiteral("rel_rect_x"), rect->x());

@@ -33,10 +33,7 @@ std::optional<QString> normalised_parent(const std::optional<QString>& parent)
     return parent;
 }
 
-QVariant optional_to_variant(const std::optional<QString>& value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
+QVariant optional_to_variant(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
 
 QString caller(const std::source_location& where)
 {
@@ -72,9 +69,7 @@ StoreWrite store_update(const QString& id, const QVariantMap& columns)
 } // namespace
 
 MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
-    : QObject(parent),
-      _registry_map(std::make_shared<CloneRegistry>()),
-      _z_stack(std::make_shared<ZStack>())
+    : QObject(parent), _registry_map(std::make_shared<CloneRegistry>()), _z_stack(std::make_shared<ZStack>())
 {
     qRegisterMetaType<NodePtr>("NodePtr");
     _clock.start();
@@ -105,15 +100,9 @@ MatrixSlideObjects& MatrixSlideObjects::get_instance(QObject* parent)
     return **instance;
 }
 
-void MatrixSlideObjects::set_current_slide_provider(SlideProvider provider)
-{
-    _current_slide = std::move(provider);
-}
+void MatrixSlideObjects::set_current_slide_provider(SlideProvider provider) { _current_slide = std::move(provider); }
 
-void MatrixSlideObjects::set_slide_order(SlideOrder order)
-{
-    _slide_order = std::move(order);
-}
+void MatrixSlideObjects::set_slide_order(SlideOrder order) { _slide_order = std::move(order); }
 
 void MatrixSlideObjects::set_interaction_manager(RegistryInteractionDelegate* manager, QObject* guard)
 {
@@ -129,10 +118,7 @@ RegistryInteractionDelegate* MatrixSlideObjects::interaction_manager() const
     return _interaction;
 }
 
-void MatrixSlideObjects::set_hydrator(Hydrator hydrator)
-{
-    _hydrator = std::move(hydrator);
-}
+void MatrixSlideObjects::set_hydrator(Hydrator hydrator) { _hydrator = std::move(hydrator); }
 
 std::optional<QString> MatrixSlideObjects::current_slide_id() const
 {
@@ -158,20 +144,11 @@ void MatrixSlideObjects::_emit_node_updated(const NodePtr& node)
     emit node_updated(node);
 }
 
-void MatrixSlideObjects::_notify_selection_dirty()
-{
-    _selection_timer.start();
-}
+void MatrixSlideObjects::_notify_selection_dirty() { _selection_timer.start(); }
 
-void MatrixSlideObjects::_emit_z_stack_changed(const QStringList& stack)
-{
-    emit z_stack_changed(stack);
-}
+void MatrixSlideObjects::_emit_z_stack_changed(const QStringList& stack) { emit z_stack_changed(stack); }
 
-void MatrixSlideObjects::_emit_global_interaction_state_changed()
-{
-    emit global_interaction_state_changed();
-}
+void MatrixSlideObjects::_emit_global_interaction_state_changed() { emit global_interaction_state_changed(); }
 
 void MatrixSlideObjects::announce_visuals(const QString& object_id, const NodePtr& node)
 {
@@ -252,9 +229,8 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
                 stack.append(object_id);
                 return;
             }
-            const auto at = std::partition_point(stack.cbegin(), stack.cend(), [&](const QString& id) {
-                return stored_z(id).value_or(-1) < z;
-            });
+            const auto at = std::partition_point(stack.cbegin(), stack.cend(),
+                                                 [&](const QString& id) { return stored_z(id).value_or(-1) < z; });
             stack.insert(at - stack.cbegin(), object_id);
             return;
         }
@@ -297,14 +273,14 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
                     const StoreWrite result = store_update(object_id, {{QStringLiteral("slide_id"), *slide}});
                     if (!result.ok())
                         logger.error(QStringLiteral("Error writing slide_id for %1: %2")
-                                      .arg(object_id, redact_text(result.error)));
+                                         .arg(object_id, redact_text(result.error)));
                     else
                         logger.debug(QStringLiteral("Wrote slide_id=%1 for %2 (type=%3)")
-                                      .arg(*slide, object_id, node->object_type));
+                                         .arg(*slide, object_id, node->object_type));
                 }
             } else {
                 logger.warning(QStringLiteral("%1 has no slide id and will not persist across a reopen of the case")
-                                .arg(object_id));
+                                   .arg(object_id));
             }
         }
     } else {
@@ -313,14 +289,15 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
                 item->sync_from_matrix(node->metadata_map());
             } catch (const std::exception& e) {
                 logger.error(QStringLiteral("applying stored state to %1 failed: %2")
-                              .arg(object_id, redact_text(QString::fromUtf8(e.what()))));
+                                 .arg(object_id, redact_text(QString::fromUtf8(e.what()))));
             }
         }
         if (item) {
             const QString live = item->parent_object_id();
             const auto live_parent = normalised_parent(live.isEmpty() ? std::nullopt : std::optional<QString>(live));
             if (live_parent != normalised_parent(node->parent_id)) {
-                if (IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
+                if (IDRegistry::update_node(object_id,
+                                            {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
                     auto changed = node->clone();
                     changed->parent_id = live_parent;
                     node = changed;
@@ -363,7 +340,8 @@ bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasO
     if (ObjectRowStore* rows = IDRegistry::store()) {
         const StoreWrite result = rows->delete_placement(object_id, slide);
         if (!result.ok()) {
-            logger.error(QStringLiteral("could not remove the placement of %1: %2").arg(object_id, redact_text(result.error)));
+            logger.error(
+                QStringLiteral("could not remove the placement of %1: %2").arg(object_id, redact_text(result.error)));
             return false;
         }
     }
@@ -422,7 +400,7 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
                 result = rows->delete_placement(object_id, new_home);
             if (!result.ok()) {
                 logger.error(QStringLiteral("could not hand %1 over to a placement: %2")
-                              .arg(object_id, redact_text(result.error)));
+                                 .arg(object_id, redact_text(result.error)));
                 if (previous)
                     rows->update_object(object_id, {{QStringLiteral("slide_id"), *previous}});
                 return false;
@@ -440,7 +418,8 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
             _handovers.insert(object_id, *handover);
             forget_active(object_id);
             detach_item(item);
-            logger.debug(QStringLiteral("Promoted placement on %1 to master for %2").arg(handover->new_home, object_id));
+            logger.debug(
+                QStringLiteral("Promoted placement on %1 to master for %2").arg(handover->new_home, object_id));
             return true;
         }
         return remove_node_globally(object_id);
@@ -449,7 +428,8 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
     return true;
 }
 
-std::optional<MatrixSlideObjects::PlacementHandover> MatrixSlideObjects::placement_handover(const QString& object_id) const
+std::optional<MatrixSlideObjects::PlacementHandover> MatrixSlideObjects::placement_handover(
+    const QString& object_id) const
 {
     const auto it = _handovers.constFind(object_id);
     if (it == _handovers.constEnd())
@@ -469,16 +449,19 @@ bool MatrixSlideObjects::undo_placement_handover(const QString& object_id)
     QVariantMap values = filter_columns(handover.placement_row, PLACEMENT_WRITABLE_COLUMNS);
     StoreWrite result = rows->upsert_placement(object_id, handover.new_home, values);
     if (result.ok())
-        result = rows->update_object(object_id, {{QStringLiteral("slide_id"), optional_to_variant(handover.previous_home)}});
+        result = rows->update_object(object_id,
+                                     {{QStringLiteral("slide_id"), optional_to_variant(handover.previous_home)}});
     if (!result.ok()) {
-        logger.error(QStringLiteral("could not restore the placement of %1: %2").arg(object_id, redact_text(result.error)));
+        logger.error(
+            QStringLiteral("could not restore the placement of %1: %2").arg(object_id, redact_text(result.error)));
         return false;
     }
     _handovers.remove(object_id);
     return true;
 }
 
-bool MatrixSlideObjects::unregister_clone(const QString& object_id, CanvasObjectItem* item, CanvasObjectItem* originator)
+bool MatrixSlideObjects::unregister_clone(const QString& object_id, CanvasObjectItem* item,
+                                          CanvasObjectItem* originator)
 {
     if (originator && _registry_map->contains(object_id)) {
         bool ok = true;
@@ -528,8 +511,8 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, const QString
         return true;
     QVariantMap metadata = stored->metadata_map();
     const QVariant current = metadata.value(section);
-    if (metadata.contains(section) && current.typeId() == QMetaType::QVariantMap
-        && data.typeId() == QMetaType::QVariantMap) {
+    if (metadata.contains(section) && current.typeId() == QMetaType::QVariantMap &&
+        data.typeId() == QMetaType::QVariantMap) {
         QVariantMap merged = current.toMap();
         const QVariantMap written = data.toMap();
         for (auto it = written.cbegin(); it != written.cend(); ++it)
@@ -539,8 +522,8 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, const QString
         metadata.insert(section, data);
     }
 
-    const StoreWrite result =
-        store_update(object_id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
+    const StoreWrite result = store_update(object_id,
+                                           {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
     if (!result.ok()) {
         logger.error(QStringLiteral("could not write %1 of %2: %3").arg(section, object_id, redact_text(result.error)));
         return false;
@@ -585,7 +568,8 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
         values.insert(it.key(), it.value());
     const StoreWrite result = store_update(object_id, values);
     if (!result.ok()) {
-        logger.error(QStringLiteral("could not write the position of %1: %2").arg(object_id, redact_text(result.error)));
+        logger.error(
+            QStringLiteral("could not write the position of %1: %2").arg(object_id, redact_text(result.error)));
         return false;
     }
     if (result.status == StoreWrite::Status::NoCase)
@@ -630,15 +614,14 @@ bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObject
     }
     if (!has_object(object_id))
         return true;
-    const bool ok =
-        update_metadata(object_id, QStringLiteral("identity"),
-                        QVariantMap{{QStringLiteral("pdf_book_id"), QVariant()},
-                                    {QStringLiteral("pdf_page_id"), QVariant()},
-                                    {QStringLiteral("page_num"), -1}})
-        && update_metadata(object_id, QStringLiteral("hierarchy"),
-                           QVariantMap{{QStringLiteral("is_stage_object"), true},
-                                       {QStringLiteral("parent_id"), QVariant()}})
-        && IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
+    const bool ok = update_metadata(object_id, QStringLiteral("identity"),
+                                    QVariantMap{{QStringLiteral("pdf_book_id"), QVariant()},
+                                                {QStringLiteral("pdf_page_id"), QVariant()},
+                                                {QStringLiteral("page_num"), -1}}) &&
+        update_metadata(object_id, QStringLiteral("hierarchy"),
+                        QVariantMap{{QStringLiteral("is_stage_object"), true},
+                                    {QStringLiteral("parent_id"), QVariant()}}) &&
+        IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
     if (!ok)
         return false;
     if (item)
@@ -681,7 +664,8 @@ bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& 
 
 bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
 {
-    if (!update_metadata(object_id, QStringLiteral("interaction"), QVariantMap{{QStringLiteral("is_visible"), visible}}))
+    if (!update_metadata(object_id, QStringLiteral("interaction"),
+                         QVariantMap{{QStringLiteral("is_visible"), visible}}))
         return false;
     emit visibility_changed(object_id, visible);
     return true;
@@ -689,10 +673,7 @@ bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
 
 // ---- reads -----------------------------------------------------------------
 
-NodePtr MatrixSlideObjects::get_node(const QString& object_id) const
-{
-    return IDRegistry::get_model(object_id);
-}
+NodePtr MatrixSlideObjects::get_node(const QString& object_id) const { return IDRegistry::get_model(object_id); }
 
 std::optional<QVariantMap> MatrixSlideObjects::get_metadata(const QString& object_id) const
 {
@@ -748,7 +729,7 @@ const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& obj
 void MatrixSlideObjects::select(const QString& object_id, bool exclusive, std::source_location where)
 {
     logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
-                  .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
+                     .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
     if (exclusive)
         clear_selection(where);
     if (_registry_map->contains(object_id)) {
@@ -767,7 +748,7 @@ void MatrixSlideObjects::deselect(const QString& object_id, std::source_location
 void MatrixSlideObjects::clear_selection(std::source_location where)
 {
     logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
-                  .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
+                     .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
     if (_selection_set.isEmpty())
         return;
     _selection_set.clear();
@@ -776,7 +757,8 @@ void MatrixSlideObjects::clear_selection(std::source_location where)
 
 void MatrixSlideObjects::set_selection(const QStringList& ids, std::source_location where)
 {
-    logger.debug(QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
+    logger.debug(
+        QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
     if (wanted == _selection_set)
         return;
@@ -833,9 +815,8 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
 bool MatrixSlideObjects::_save_batch_positions(const QString& object_id)
 {
     bool ok = true;
-    const bool done = save_in_one_commit([&]() {
-        ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id);
-    });
+    const bool done = save_in_one_commit(
+        [&]() { ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id); });
     return done && ok;
 }
 
@@ -850,8 +831,8 @@ bool MatrixSlideObjects::save_in_one_commit(const std::function<void()>& save)
         db->run_in_transaction(save);
         return true;
     } catch (const std::exception& e) {
-        logger.error(QStringLiteral("batch commit failed, saving one by one: %1")
-                         .arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.error(
+            QStringLiteral("batch commit failed, saving one by one: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
     try {
         save();
@@ -918,7 +899,8 @@ void MatrixSlideObjects::set_interaction_mode(const QString& object_id, const QS
     if (!metadata)
         return;
     if (metadata->value(QStringLiteral("interaction")).typeId() == QMetaType::QVariantMap)
-        update_metadata(object_id, QStringLiteral("interaction"), QVariantMap{{QStringLiteral("interaction_mode"), mode}});
+        update_metadata(object_id, QStringLiteral("interaction"),
+                        QVariantMap{{QStringLiteral("interaction_mode"), mode}});
     else
         update_metadata(object_id, QStringLiteral("interaction"),
                         QVariantMap{{QStringLiteral("interaction_mode"), mode},

@@ -141,8 +141,8 @@ public:
 
     // Batches.
     void begin_batch_update();
-    bool end_batch_update(const QString& object_id = {}, const QString& section = {},
-                          const QVariant& data = {}, QObject* originator = nullptr);
+    bool end_batch_update(const QString& object_id = {}, const QString& section = {}, const QVariant& data = {},
+                          QObject* originator = nullptr);
     bool is_batch_updating() const { return _is_batch_updating; }
     void set_is_batch_updating(bool on);
     // Runs `saves` as one commit on the case file; when the commit fails the

@@ -7,10 +7,7 @@
 
 ZOrderManager::ZOrderManager(MatrixSlideObjects* matrix) : _matrix(matrix) {}
 
-ZOrderManager& ZOrderManager::get_instance()
-{
-    return MatrixSlideObjects::get_instance().z_order_manager();
-}
+ZOrderManager& ZOrderManager::get_instance() { return MatrixSlideObjects::get_instance().z_order_manager(); }
 
 namespace {
 
@@ -101,8 +98,9 @@ bool ZOrderManager::_sync_z_values()
             ok = false;
             continue;
         }
-        ok = _matrix->update_metadata(id, QStringLiteral("hierarchy"), QVariantMap{{QStringLiteral("z_index"), int(i)}})
-            && ok;
+        ok = _matrix->update_metadata(id, QStringLiteral("hierarchy"),
+                                      QVariantMap{{QStringLiteral("z_index"), int(i)}}) &&
+            ok;
     }
     _matrix->_emit_z_stack_changed(stack);
     return ok;

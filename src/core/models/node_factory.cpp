@@ -25,16 +25,15 @@ std::shared_ptr<ObjectNode> create_node(const QString& fallback_type, const Node
     const QVariantMap metadata = as_map(fields.metadata);
     const QVariantMap identity = as_map(metadata.value(QStringLiteral("identity")));
 
-    const bool is_pdf = identity.value(QStringLiteral("is_pdf_page")).toBool()
-        || type.toLower().contains(QStringLiteral("pdf"));
+    const bool is_pdf = identity.value(QStringLiteral("is_pdf_page")).toBool() ||
+        type.toLower().contains(QStringLiteral("pdf"));
 
     std::shared_ptr<ObjectNode> node;
     if (is_pdf) {
         auto pdf = std::make_shared<PDFNode>();
-        for (const QString& candidate :
-             {identity.value(QStringLiteral("file_path")).toString(),
-              metadata.value(QStringLiteral("source_document")).toString(),
-              identity.value(QStringLiteral("source_document")).toString()}) {
+        for (const QString& candidate : {identity.value(QStringLiteral("file_path")).toString(),
+                                         metadata.value(QStringLiteral("source_document")).toString(),
+                                         identity.value(QStringLiteral("source_document")).toString()}) {
             if (!candidate.isEmpty()) {
                 pdf->file_path = candidate;
                 break;

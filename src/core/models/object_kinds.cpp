@@ -2,18 +2,12 @@
 
 #include "core/models/object_node.h"
 
-
-bool is_child_only(const QString& object_type)
-{
-    return CHILD_ONLY_TYPES.contains(object_type, Qt::CaseSensitive);
-}
+bool is_child_only(const QString& object_type) { return CHILD_ONLY_TYPES.contains(object_type, Qt::CaseSensitive); }
 
 std::optional<QString> type_of(const QString& object_type, const QString& element_name,
-                               const QString& container_object_type,
-                               const QString& container_element_name)
+                               const QString& container_object_type, const QString& container_element_name)
 {
-    for (const QString* candidate :
-         {&object_type, &element_name, &container_object_type, &container_element_name}) {
+    for (const QString* candidate : {&object_type, &element_name, &container_object_type, &container_element_name}) {
         if (!candidate->isEmpty())
             return *candidate;
     }

@@ -9,9 +9,8 @@ class ObjectNode;
 
 // Types that exist only as children of another object: statements about the
 // document they sit on. Guarded centrally by the object registry.
-inline const QStringList CHILD_ONLY_TYPES = {
-    QStringLiteral("Form"), QStringLiteral("Bates"), QStringLiteral("MapMarker"),
-    QStringLiteral("ExhibitSticker")};
+inline const QStringList CHILD_ONLY_TYPES = {QStringLiteral("Form"), QStringLiteral("Bates"),
+                                             QStringLiteral("MapMarker"), QStringLiteral("ExhibitSticker")};
 
 // Exact, case-sensitive.
 bool is_child_only(const QString& object_type);
@@ -19,8 +18,5 @@ bool is_child_only(const QString& object_type);
 // The type text of whatever a caller holds: its object_type, else its
 // element_name, else the same two on its container; none when all are empty.
 std::optional<QString> type_of(const QString& object_type, const QString& element_name,
-                               const QString& container_object_type = {},
-                               const QString& container_element_name = {});
+                               const QString& container_object_type = {}, const QString& container_element_name = {});
 std::optional<QString> type_of(const ObjectNode* node);
-
-

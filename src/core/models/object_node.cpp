@@ -5,16 +5,13 @@ QVariantMap ObjectNode::metadata_map() const
     return metadata.typeId() == QMetaType::QVariantMap ? metadata.toMap() : QVariantMap{};
 }
 
-bool ObjectNode::is_internal() const
-{
-    return metadata_map().value(QStringLiteral("is_internal")).toBool();
-}
+bool ObjectNode::is_internal() const { return metadata_map().value(QStringLiteral("is_internal")).toBool(); }
 
 QString ObjectNode::friendly_name() const
 {
     const QVariant identity_value = metadata_map().value(QStringLiteral("identity"));
-    const QVariantMap identity =
-        identity_value.typeId() == QMetaType::QVariantMap ? identity_value.toMap() : QVariantMap{};
+    const QVariantMap identity = identity_value.typeId() == QMetaType::QVariantMap ? identity_value.toMap()
+                                                                                   : QVariantMap{};
     const QString user_name = identity.value(QStringLiteral("user_name")).toString().trimmed();
     if (!user_name.isEmpty())
         return user_name;

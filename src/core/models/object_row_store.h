@@ -20,12 +20,13 @@ struct StoreWrite
 };
 
 // The writable columns of a canvas_objects row (the key excluded).
-inline const QStringList OBJECT_WRITABLE_COLUMNS = {
-    QStringLiteral("rel_h"),     QStringLiteral("rel_w"),      QStringLiteral("rel_x"),
-    QStringLiteral("rel_y"),     QStringLiteral("z_index"),    QStringLiteral("rotation"),
-    QStringLiteral("slide_id"),  QStringLiteral("is_locked"),  QStringLiteral("parent_id"),
-    QStringLiteral("rel_rect_x"), QStringLiteral("rel_rect_y"), QStringLiteral("object_type"),
-    QStringLiteral("metadata_json")};
+inline const QStringList OBJECT_WRITABLE_COLUMNS = {QStringLiteral("rel_h"),        QStringLiteral("rel_w"),
+                                                    QStringLiteral("rel_x"),        QStringLiteral("rel_y"),
+                                                    QStringLiteral("z_index"),      QStringLiteral("rotation"),
+                                                    QStringLiteral("slide_id"),     QStringLiteral("is_locked"),
+                                                    QStringLiteral("parent_id"),    QStringLiteral("rel_rect_x"),
+                                                    QStringLiteral("rel_rect_y"),   QStringLiteral("object_type"),
+                                                    QStringLiteral("metadata_json")};
 
 // The value columns of an object_placements row.
 inline const QStringList PLACEMENT_WRITABLE_COLUMNS = {
@@ -74,6 +75,5 @@ public:
     // object_type and metadata_json of the rows whose parent_id is `scope`, or
     // whose slide_id is `scope` with no parent (NULL or empty), leaving out
     // `exclude_id`. None when the query fails or no case is open.
-    virtual std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope,
-                                                            const QString& exclude_id = {}) = 0;
+    virtual std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id = {}) = 0;
 };

@@ -11,9 +11,18 @@ struct Named
 };
 
 constexpr Named NAMED[] = {
-    {"SELECT", SELECT}, {"HAND", HAND}, {"HIGHLIGHT", HIGHLIGHT}, {"LINE", LINE},
-    {"FOCUS", FOCUS}, {"PAINTBRUSH", PAINTBRUSH}, {"PEN", PEN}, {"SHAPE", SHAPE},
-    {"TEXT", TEXT}, {"CALLOUT", CALLOUT}, {"FLAGTIMELINE", FLAGTIMELINE}, {"MAP", MAP},
+    {"SELECT", SELECT},
+    {"HAND", HAND},
+    {"HIGHLIGHT", HIGHLIGHT},
+    {"LINE", LINE},
+    {"FOCUS", FOCUS},
+    {"PAINTBRUSH", PAINTBRUSH},
+    {"PEN", PEN},
+    {"SHAPE", SHAPE},
+    {"TEXT", TEXT},
+    {"CALLOUT", CALLOUT},
+    {"FLAGTIMELINE", FLAGTIMELINE},
+    {"MAP", MAP},
     {"RESOURCE_MANAGER", RESOURCE_MANAGER},
 };
 
@@ -39,8 +48,8 @@ const QStringList& NON_CANVAS_MODES()
 const QStringList& DRAWING_MODES()
 {
     static const QStringList* const list = new QStringList{
-        QLatin1String(HIGHLIGHT), QLatin1String(PEN),   QLatin1String(PAINTBRUSH),
-        QLatin1String(LINE),      QLatin1String(SHAPE), QLatin1String(TEXT),
+        QLatin1String(HIGHLIGHT), QLatin1String(PEN),          QLatin1String(PAINTBRUSH),
+        QLatin1String(LINE),      QLatin1String(SHAPE),        QLatin1String(TEXT),
         QLatin1String(CALLOUT),   QLatin1String(FLAGTIMELINE), QLatin1String(MAP),
     };
     return *list;

@@ -18,10 +18,7 @@ Logger& logger()
 
 namespace {
 
-QString shown(const std::optional<QString>& subtype)
-{
-    return subtype ? *subtype : QStringLiteral("None");
-}
+QString shown(const std::optional<QString>& subtype) { return subtype ? *subtype : QStringLiteral("None"); }
 
 } // namespace
 
@@ -33,8 +30,7 @@ ModeManager* ModeManager::get_instance(QObject* parent)
     return instance->data();
 }
 
-ModeManager::ModeManager(QObject* parent, const QString& initial_mode)
-    : QObject(parent), _current_mode(initial_mode)
+ModeManager::ModeManager(QObject* parent, const QString& initial_mode) : QObject(parent), _current_mode(initial_mode)
 {
     _cooldown_timer.setSingleShot(true);
     _cooldown_timer.setInterval(FOCUS_EXIT_COOLDOWN_MS);
@@ -76,7 +72,7 @@ void ModeManager::set_mode(const QString& mode, const std::optional<QString>& su
         return;
 
     logger().info(QStringLiteral("Changing mode from %1(%2) to %3(%4)")
-                 .arg(_current_mode, shown(_current_subtype), target, shown(subtype)));
+                      .arg(_current_mode, shown(_current_subtype), target, shown(subtype)));
 
     emit drawing_state_changed(AppMode::is_drawing_mode(target));
 
@@ -93,8 +89,8 @@ void ModeManager::set_mode(const QString& mode, const std::optional<QString>& su
         _cooldown_timer.start();
         _focused_item = nullptr;
         emit focus_item_changed(nullptr);
-    } else if (!AppMode::is_non_canvas_mode(target) && AppMode::is_non_canvas_mode(_current_mode)
-               && !_focused_item.isNull()) {
+    } else if (!AppMode::is_non_canvas_mode(target) && AppMode::is_non_canvas_mode(_current_mode) &&
+               !_focused_item.isNull()) {
         // Back from the resource manager with an item still focused: resume
         // focus mode instead of the requested tool.
         target = QLatin1String(AppMode::FOCUS);
@@ -120,8 +116,8 @@ void ModeManager::set_focus_item(QObject* item)
     _focused_item = item;
     emit focus_item_changed(item);
     logger().debug(QStringLiteral("Focus item changed to %1 (ID: %2)")
-                  .arg(item ? QString::fromLatin1(item->metaObject()->className()) : QStringLiteral("None"),
-                       focused_item_id().value_or(QStringLiteral("None"))));
+                       .arg(item ? QString::fromLatin1(item->metaObject()->className()) : QStringLiteral("None"),
+                            focused_item_id().value_or(QStringLiteral("None"))));
 }
 
 void ModeManager::remove_all_bates()

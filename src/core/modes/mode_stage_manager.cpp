@@ -49,8 +49,8 @@ void ModeStageManager::set_mode(const QString& mode)
     // Each change delivers its own flag (the freeze is counted), on the next
     // turn, when the listeners of mode_changed have rebuilt the stage.
     const QPointer<ModeManager> modes = context().mode_manager;
-    const bool hidden = mode != QLatin1String(StageMode::CANVAS)
-                        || (modes && modes->current_mode() == QLatin1String(AppMode::RESOURCE_MANAGER));
+    const bool hidden = mode != QLatin1String(StageMode::CANVAS) ||
+        (modes && modes->current_mode() == QLatin1String(AppMode::RESOURCE_MANAGER));
     QTimer::singleShot(0, this, [this, hidden] {
         if (_registry)
             _registry->set_audit_frozen(hidden);
@@ -59,10 +59,7 @@ void ModeStageManager::set_mode(const QString& mode)
 
 bool ModeStageManager::is_canvas_mode() const { return _current_mode == QLatin1String(StageMode::CANVAS); }
 
-bool ModeStageManager::is_page_viewer_mode() const
-{
-    return _current_mode == QLatin1String(StageMode::PAGE_VIEWER);
-}
+bool ModeStageManager::is_page_viewer_mode() const { return _current_mode == QLatin1String(StageMode::PAGE_VIEWER); }
 
 void ModeStageManager::sync_background(QAbstractGraphicsShapeItem* item) const
 {

@@ -14,10 +14,7 @@ DeckModel::DeckModel(QString id_, QString title_)
     std::fflush(stdout);
 }
 
-QString DeckModel::new_deck_id()
-{
-    return IdentityStore::new_id(QStringLiteral("deck"));
-}
+QString DeckModel::new_deck_id() { return IdentityStore::new_id(QStringLiteral("deck")); }
 
 void DeckModel::add_slide(const SlidePtr& slide, int index)
 {
@@ -52,7 +49,4 @@ int DeckModel::index_of(const QString& slide_id) const
     return -1;
 }
 
-size_t qHash(const DeckModel& deck, size_t seed) noexcept
-{
-    return qHash(deck.id, seed);
-}
+size_t qHash(const DeckModel& deck, size_t seed) noexcept { return qHash(deck.id, seed); }

@@ -27,7 +27,4 @@ private:
     SlidePtr _active;
 };
 
-inline GlobalStateStore& state_store()
-{
-    return GlobalStateStore::get_instance();
-}
+inline GlobalStateStore& state_store() { return GlobalStateStore::get_instance(); }

@@ -32,10 +32,7 @@ QList<QPair<QString, qint64>> order_of(const QList<SlidePtr>& slides)
 
 PresentationManager::PresentationManager(QObject* parent) : QObject(parent) {}
 
-void PresentationManager::set_database(DatabaseManager* database)
-{
-    _database = database;
-}
+void PresentationManager::set_database(DatabaseManager* database) { _database = database; }
 
 DatabaseManager* PresentationManager::database() const
 {
@@ -72,7 +69,7 @@ void PresentationManager::remove_slide(const QString& slide_id)
             db->slides().delete_slide(slide_id);
         } catch (const std::exception& e) {
             logger().error(QStringLiteral("could not delete the rows of slide %1: %2")
-                          .arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
+                               .arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
         }
     }
     emit slide_removed(slide_id);
@@ -121,7 +118,8 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
                     db->slides().save_slide(slide->id, slide_rows::to_record(*slide, resolved.indexOf(slide)));
             });
         } catch (const std::exception& e) {
-            logger().error(QStringLiteral("could not store the slide order: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            logger().error(
+                QStringLiteral("could not store the slide order: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     }
 
@@ -130,15 +128,9 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
     return true;
 }
 
-QGraphicsScene* PresentationManager::get_scene(const QString& slide_id) const
-{
-    return _scenes.value(slide_id).data();
-}
+QGraphicsScene* PresentationManager::get_scene(const QString& slide_id) const { return _scenes.value(slide_id).data(); }
 
-void PresentationManager::set_scene(const QString& slide_id, QGraphicsScene* scene)
-{
-    _scenes.insert(slide_id, scene);
-}
+void PresentationManager::set_scene(const QString& slide_id, QGraphicsScene* scene) { _scenes.insert(slide_id, scene); }
 
 void PresentationManager::switch_to_slide(const QString& slide_id)
 {
@@ -182,7 +174,7 @@ std::optional<SlideSnapshot> PresentationManager::snapshot_slide(const QString& 
         snapshot.thumbnail = db->slides().get_slide_thumbnail(slide_id);
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("could not read slide %1 before deleting it: %2")
-                      .arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
+                           .arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
     }
     return snapshot;
 }
@@ -221,7 +213,8 @@ bool PresentationManager::restore_slide(const SlideSnapshot& snapshot)
             });
         } catch (const std::exception& e) {
             _deck.remove_slide(id);
-            logger().error(QStringLiteral("could not restore slide %1: %2").arg(id, redact_text(QString::fromUtf8(e.what()))));
+            logger().error(
+                QStringLiteral("could not restore slide %1: %2").arg(id, redact_text(QString::fromUtf8(e.what()))));
             return false;
         }
     }

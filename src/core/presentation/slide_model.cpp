@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-SlideModel::SlideModel(int page_number_, QByteArray image_data_, CanvasStateNode state_, QString pdf_path_,
-                       QString id_, QString row_title_, QString title_, QVariantMap metadata_, QString deck_id_)
+SlideModel::SlideModel(int page_number_, QByteArray image_data_, CanvasStateNode state_, QString pdf_path_, QString id_,
+                       QString row_title_, QString title_, QVariantMap metadata_, QString deck_id_)
     : page_number(page_number_),
       image_data(std::move(image_data_)),
       state(std::move(state_)),
@@ -23,12 +23,6 @@ SlideModel::SlideModel(int page_number_, QByteArray image_data_, CanvasStateNode
     std::fflush(stdout);
 }
 
-QString SlideModel::new_slide_id()
-{
-    return IdentityStore::new_id(QStringLiteral("slide"));
-}
+QString SlideModel::new_slide_id() { return IdentityStore::new_id(QStringLiteral("slide")); }
 
-size_t qHash(const SlideModel& slide, size_t seed) noexcept
-{
-    return qHash(slide.id, seed);
-}
+size_t qHash(const SlideModel& slide, size_t seed) noexcept { return qHash(slide.id, seed); }

@@ -14,7 +14,8 @@ SlidePtr from_row(const QVariantMap& row, int row_index)
         page_number, QByteArray(), CanvasStateNode::from_json_text(row.value(QStringLiteral("state_json")).toString()),
         row.value(QStringLiteral("pdf_path")).toString(), row.value(QStringLiteral("slide_id")).toString(),
         QStringLiteral("Row"), row.value(QStringLiteral("title")).toString(),
-        meta.isObject() ? meta.object().toVariantMap() : QVariantMap{}, row.value(QStringLiteral("deck_id")).toString());
+        meta.isObject() ? meta.object().toVariantMap() : QVariantMap{},
+        row.value(QStringLiteral("deck_id")).toString());
     slide->_is_dirty = false;
     return slide;
 }
@@ -28,8 +29,8 @@ SlideRecord to_record(const SlideModel& slide, qint64 slide_order)
     record.page_number = slide.page_number;
     record.pdf_path = slide.pdf_path;
     record.state_json = slide.state.to_json_text();
-    record.metadata_json =
-        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(slide.metadata)).toJson(QJsonDocument::Compact));
+    record.metadata_json = QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(slide.metadata)).toJson(QJsonDocument::Compact));
     return record;
 }
 

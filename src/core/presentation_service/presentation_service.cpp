@@ -50,10 +50,7 @@ QString normalised_path(const QString& path)
     return out;
 }
 
-double now_seconds()
-{
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
+double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 CanvasStateNode state_from(const QVariant& value)
 {
@@ -146,15 +143,9 @@ QList<CanvasObjectItem*> PresentationService::top_level_objects() const
     return out;
 }
 
-QString PresentationService::current_pdf_path() const
-{
-    return _pdf.current_path ? _pdf.current_path() : QString();
-}
+QString PresentationService::current_pdf_path() const { return _pdf.current_path ? _pdf.current_path() : QString(); }
 
-bool PresentationService::is_canvas_mode() const
-{
-    return !_stage_modes || _stage_modes->is_canvas_mode();
-}
+bool PresentationService::is_canvas_mode() const { return !_stage_modes || _stage_modes->is_canvas_mode(); }
 
 bool PresentationService::interaction_blocks_capture() const
 {
@@ -179,7 +170,8 @@ bool PresentationService::write_slide_row(const SlidePtr& slide, std::optional<q
         db->slides().save_slide(slide->id, slide_rows::to_record(*slide, slide_order));
         return true;
     } catch (const std::exception& e) {
-        logger().error(QStringLiteral("could not save slide %1: %2").arg(slide->id, redact_text(QString::fromUtf8(e.what()))));
+        logger().error(
+            QStringLiteral("could not save slide %1: %2").arg(slide->id, redact_text(QString::fromUtf8(e.what()))));
         return false;
     }
 }
@@ -206,7 +198,7 @@ void PresentationService::post_notice(int event_type, const QString& name, int i
 // ---- slide switch ------------------------------------------------------
 
 std::optional<PresentationService::Target> PresentationService::resolve_target(const QVariant& data,
-                                                                              QString* resolved_id) const
+                                                                               QString* resolved_id) const
 {
     if (data.canConvert<SlidePtr>() && data.metaType() == QMetaType::fromType<SlidePtr>()) {
         const SlidePtr slide = data.value<SlidePtr>();
@@ -254,8 +246,8 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
     _is_switching_slide = true;
     thumbnail_update_timer->stop();
 
-    const bool suspend_paint =
-        _canvas && _modes && _modes->is_focus_active() && _map_editor_active && _map_editor_active();
+    const bool suspend_paint = _canvas && _modes && _modes->is_focus_active() && _map_editor_active &&
+        _map_editor_active();
     if (suspend_paint)
         _canvas->setUpdatesEnabled(false);
 
@@ -357,8 +349,8 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
     if (!target->pdf_path.isEmpty()) {
         const bool changed = normalised_path(target->pdf_path) != normalised_path(open_path);
         if (changed) {
-            logger().info(QStringLiteral("Loading PDF %1 for slide %2")
-                              .arg(QFileInfo(target->pdf_path).fileName(), target->id));
+            logger().info(
+                QStringLiteral("Loading PDF %1 for slide %2").arg(QFileInfo(target->pdf_path).fileName(), target->id));
             if (_pdf.load_pdf)
                 _pdf.load_pdf(target->pdf_path);
         }
@@ -429,9 +421,10 @@ void PresentationService::_save_slide_state(bool restore_selection)
             QSet<QString> ids;
             for (CanvasObjectItem* item : live)
                 ids.insert(item->object_id());
-            logger().warning(QStringLiteral("Skipping save for %1 — 0 top-level items but %2 in registry (stale scene refs).")
-                                 .arg(current_slide_id)
-                                 .arg(ids.size()));
+            logger().warning(
+                QStringLiteral("Skipping save for %1 — 0 top-level items but %2 in registry (stale scene refs).")
+                    .arg(current_slide_id)
+                    .arg(ids.size()));
             finish();
             return;
         }
@@ -543,8 +536,8 @@ void PresentationService::_capture(bool force_new, bool /*clear_items*/)
     const SlidePtr existing = (!force_new && !target.isEmpty() && _manager) ? _manager->get_slide(target) : nullptr;
     if (existing) {
         const bool changed = existing->image_data != png || existing->page_number != state.page_number ||
-                             !(existing->state == state) || !existing->items_geometry.isValid() ||
-                             existing->items_geometry.toULongLong() != geometry;
+            !(existing->state == state) || !existing->items_geometry.isValid() ||
+            existing->items_geometry.toULongLong() != geometry;
         thumbnail_generator->clear_dirty();
         if (!changed)
             return;
@@ -648,10 +641,7 @@ void PresentationService::_safe_sync_with_scene(QGraphicsScene* scene)
 
 // ---- thumbnails --------------------------------------------------------
 
-void PresentationService::_mark_canvas_dirty()
-{
-    thumbnail_generator->mark_dirty();
-}
+void PresentationService::_mark_canvas_dirty() { thumbnail_generator->mark_dirty(); }
 
 void PresentationService::_reconnect_scene_signals(QGraphicsScene* scene)
 {

@@ -21,10 +21,7 @@ SlideLinkNavigator::SlideLinkNavigator(PresentationManager* manager, SwitchFunct
         connect(manager, &PresentationManager::slide_changed, this, &SlideLinkNavigator::_on_slide_changed);
 }
 
-QString SlideLinkNavigator::current_id() const
-{
-    return _manager ? _manager->current_slide_id() : QString();
-}
+QString SlideLinkNavigator::current_id() const { return _manager ? _manager->current_slide_id() : QString(); }
 
 void SlideLinkNavigator::switch_to(const QString& slide_id)
 {

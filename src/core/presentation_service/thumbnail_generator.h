@@ -44,8 +44,8 @@ public:
 
     // PNG of the page rectangle scaled to fit TILE_SIZE; empty bytes for an
     // empty rectangle. The scene carries `is_thumbnail_render` meanwhile.
-    static QByteArray render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect,
-                                          QGraphicsItem* canvas_item, const QList<QGraphicsItem*>& objects);
+    static QByteArray render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
+                                          const QList<QGraphicsItem*>& objects);
 
 private:
     bool _is_dirty = false;

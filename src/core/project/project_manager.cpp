@@ -44,10 +44,7 @@ DatabaseManager* ProjectManager::database() const
     return context().database_manager.data();
 }
 
-QString ProjectManager::scratch_dir()
-{
-    return QDir(config::STATE_DIR()).filePath(QStringLiteral("scratch"));
-}
+QString ProjectManager::scratch_dir() { return QDir(config::STATE_DIR()).filePath(QStringLiteral("scratch")); }
 
 QString ProjectManager::get_default_base_dir()
 {
@@ -160,13 +157,14 @@ bool ProjectManager::_is_untouched(const QString& project_path)
             return true;
         if (conn.prepare("SELECT COUNT(*) FROM canvas_objects").scalar().toLongLong() > 0)
             return false;
-        if (tables.contains(QStringLiteral("video_sources"))
-            && conn.prepare("SELECT COUNT(*) FROM video_sources").scalar().toLongLong() > 0)
+        if (tables.contains(QStringLiteral("video_sources")) &&
+            conn.prepare("SELECT COUNT(*) FROM video_sources").scalar().toLongLong() > 0)
             return false;
         return true;
     } catch (const StorageError& e) {
         // A canvas that cannot be inspected may hold someone's work.
-        logger.debug(QStringLiteral("Could not inspect %1: %2").arg(debug_name(project_path), redact_text(e.message())));
+        logger.debug(
+            QStringLiteral("Could not inspect %1: %2").arg(debug_name(project_path), redact_text(e.message())));
         return false;
     }
 }
@@ -216,7 +214,8 @@ void ProjectManager::_migrate_legacy_quick_canvas()
                 QFile::rename(loose + QLatin1String(side), target + QLatin1String(side));
         }
     } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("could not migrate legacy Quick Canvas — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.warning(
+            QStringLiteral("could not migrate legacy Quick Canvas — %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 

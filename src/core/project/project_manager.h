@@ -28,8 +28,7 @@ public:
     // created_at and the non-empty `metadata` rows; returns the file path.
     // Throws StorageError("invalid_argument", "Case name cannot be empty.")
     // and StorageError for file-system or SQLite failures.
-    QString create_project(const QString& case_name, const QString& base_dir = {},
-                           const QVariantMap& metadata = {});
+    QString create_project(const QString& case_name, const QString& base_dir = {}, const QVariantMap& metadata = {});
     // Adds the non-empty rows to an existing, not yet opened project file.
     void set_project_metadata(const QString& project_path, const QVariantMap& metadata);
     // A scratch canvas's project file: with `reuse`, the newest one; else an

@@ -33,7 +33,7 @@ ButtonSpec button(const char* id, const char* group, const QString& label, const
     return spec;
 }
 
-}  // namespace
+} // namespace
 
 const QList<ButtonSpec>& BUTTON_SPECS()
 {
@@ -48,8 +48,9 @@ const QList<ButtonSpec>& BUTTON_SPECS()
             button("dashboard.export", "dashboard", QStringLiteral("Export"),
                    QT_TRANSLATE_NOOP("QuillHarbor", "Export a case to an ordinary folder"), "btn_export", "text",
                    "export.open"),
-            button("titlebar.settings", "titlebar", QString(QChar(0x2699)), QT_TRANSLATE_NOOP("QuillHarbor", "Preferences"),
-                   "btn_settings", "icon", "preferences", QSize(20, 20)),
+            button("titlebar.settings", "titlebar", QString(QChar(0x2699)),
+                   QT_TRANSLATE_NOOP("QuillHarbor", "Preferences"), "btn_settings", "icon", "preferences",
+                   QSize(20, 20)),
             button("titlebar.min", "titlebar", QString(QChar(0x2500)), "", "btn_min", "window", "window.minimize",
                    window_button),
             button("titlebar.max", "titlebar", QString(QChar(0x25A1)), "", "btn_max", "window",
@@ -108,8 +109,8 @@ QAbstractButton* build_button(const ButtonSpec& spec, const ButtonDeps& deps)
                     usage_actions::record(QStringLiteral("tool:") + command);
                     run();
                 } catch (const std::exception& error) {
-                    logger.error(QStringLiteral("Button command %1 failed: %2")
-                                  .arg(command, QString::fromUtf8(error.what())));
+                    logger.error(
+                        QStringLiteral("Button command %1 failed: %2").arg(command, QString::fromUtf8(error.what())));
                 }
             });
         }

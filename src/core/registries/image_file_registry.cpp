@@ -50,14 +50,14 @@ QString ImageFileRegistry::get_image_file_id(const QString& path)
         try {
             id = db->identities().get_or_create_image_file(key);
         } catch (const std::exception& error) {
-            logger.warning(QStringLiteral("Minting an image id failed: %1")
-                            .arg(redact_text(QString::fromUtf8(error.what()))));
+            logger.warning(
+                QStringLiteral("Minting an image id failed: %1").arg(redact_text(QString::fromUtf8(error.what()))));
         }
     }
     if (id.isEmpty()) {
         id = IDManager::new_id(QStringLiteral("image_file"));
-        logger.debug(QStringLiteral("No project open; temporary image id %1 for %2")
-                      .arg(id, QFileInfo(path).fileName()));
+        logger.debug(
+            QStringLiteral("No project open; temporary image id %1 for %2").arg(id, QFileInfo(path).fileName()));
     }
     _ids.insert(key, id);
     return id;

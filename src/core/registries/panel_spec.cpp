@@ -22,14 +22,20 @@ QHash<QString, FormSetup>& forms()
     return *table;
 }
 
-PanelSpec row(const char* id, const char* cls, const char* group, Qt::DockWidgetArea area, bool visible,
-              bool custom, QStringList needs = {}, bool safe = false)
+PanelSpec row(const char* id, const char* cls, const char* group, Qt::DockWidgetArea area, bool visible, bool custom,
+              QStringList needs = {}, bool safe = false)
 {
-    return PanelSpec{QString::fromUtf8(id), QString::fromUtf8(cls), QString::fromUtf8(group), area,
-                     visible, custom, std::move(needs), safe};
+    return PanelSpec{QString::fromUtf8(id),
+                     QString::fromUtf8(cls),
+                     QString::fromUtf8(group),
+                     area,
+                     visible,
+                     custom,
+                     std::move(needs),
+                     safe};
 }
 
-}  // namespace
+} // namespace
 
 const QList<PanelSpec>& PANEL_SPECS()
 {
@@ -37,22 +43,27 @@ const QList<PanelSpec>& PANEL_SPECS()
     constexpr auto R = Qt::RightDockWidgetArea;
     constexpr auto B = Qt::BottomDockWidgetArea;
     static const auto* specs = new QList<PanelSpec>{
-        row(QT_TRANSLATE_NOOP("QuillHarbor", "Resource Manager"), "UIResourceManager", "left", L, true, true, {QStringLiteral("pdf_manager")}),
+        row(QT_TRANSLATE_NOOP("QuillHarbor", "Resource Manager"), "UIResourceManager", "left", L, true, true,
+            {QStringLiteral("pdf_manager")}),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "File Shredder"), "UIFileShredder", "purge", L, false, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "File Scrubber"), "UIFileScrubber", "purge", L, false, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Projector"), "UIProjector", "left_projector", L, true, true),
-        row(QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Stage Selection"), "UICanvasStageSelection", "right_q1", R, true, true),
+        row(QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Stage Selection"), "UICanvasStageSelection", "right_q1", R, true,
+            true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Selection Properties"), "SelectionProperties", "right_q2", R, true, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Color Picker"), "UI_ColorPicker", "right_q3", R, true, true, {}, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Log Event Viewer"), "LogEventViewer", "right_q4", R, true, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Exhibit Sticker Viewer"), "UIExhibitSticker", "right_q3", R, false, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Paintbrushes"), "PaintbrushesPanel", "right_q3", R, false, true,
             {QStringLiteral("paintbrush_controls")}, true),
-        row(QT_TRANSLATE_NOOP("QuillHarbor", "Presentation Timeline"), "UIPresentationTimeline", "bottom", B, true, true),
+        row(QT_TRANSLATE_NOOP("QuillHarbor", "Presentation Timeline"), "UIPresentationTimeline", "bottom", B, true,
+            true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Video Editor"), "VideoEditorDockPanel", "bottom", B, true, true),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline"), "FlagTimelineDockPanel", "bottom", B, false, true),
-        row(QT_TRANSLATE_NOOP("QuillHarbor", "Timeline Event Editor"), "Ui_Form_TimeLineEventViewer", "bottom", B, false, false),
-        row(QT_TRANSLATE_NOOP("QuillHarbor", "Transcript Editor"), "Ui_Form_TranscriptEditor", "bottom", B, false, false),
+        row(QT_TRANSLATE_NOOP("QuillHarbor", "Timeline Event Editor"), "Ui_Form_TimeLineEventViewer", "bottom", B,
+            false, false),
+        row(QT_TRANSLATE_NOOP("QuillHarbor", "Transcript Editor"), "Ui_Form_TranscriptEditor", "bottom", B, false,
+            false),
         row(QT_TRANSLATE_NOOP("QuillHarbor", "MCP Server"), "McpStatusPanel", "left", L, false, true, {}, true),
     };
     return *specs;
@@ -80,10 +91,7 @@ void register_panel_class(const QString& panel_class, PanelConstructor construct
     constructors().insert(panel_class, std::move(constructor));
 }
 
-void register_form_class(const QString& form_class, FormSetup setup)
-{
-    forms().insert(form_class, std::move(setup));
-}
+void register_form_class(const QString& form_class, FormSetup setup) { forms().insert(form_class, std::move(setup)); }
 
 QStringList unregistered_panel_classes()
 {

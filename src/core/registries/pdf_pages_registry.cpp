@@ -22,10 +22,7 @@ Logger& logger = get_logger(QStringLiteral("core.registries.pdf_pages_registry")
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QString absolute_of(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
+QString absolute_of(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // A dynamic flag of a scene item (focus tools and handles carry these).
 bool item_flag(const QGraphicsItem* item, const char* name)
@@ -36,10 +33,11 @@ bool item_flag(const QGraphicsItem* item, const char* name)
 
 void log_storage_failure(const char* what, const std::exception& error)
 {
-    logger.warning(QStringLiteral("%1 failed: %2").arg(QLatin1String(what), redact_text(QString::fromUtf8(error.what()))));
+    logger.warning(
+        QStringLiteral("%1 failed: %2").arg(QLatin1String(what), redact_text(QString::fromUtf8(error.what()))));
 }
 
-}  // namespace
+} // namespace
 
 PDFPagesRegistry* PDFPagesRegistry::get_instance()
 {
@@ -49,10 +47,7 @@ PDFPagesRegistry* PDFPagesRegistry::get_instance()
 
 PDFPagesRegistry::PDFPagesRegistry(QObject* parent) : QObject(parent) {}
 
-void PDFPagesRegistry::set_database(DatabaseManager* db)
-{
-    _db = db;
-}
+void PDFPagesRegistry::set_database(DatabaseManager* db) { _db = db; }
 
 DatabaseManager* PDFPagesRegistry::database() const
 {
@@ -176,8 +171,8 @@ QString PDFPagesRegistry::get_pdf_book_id(const QString& pdf_path)
     }
     if (id.isEmpty()) {
         id = IDManager::new_id(QStringLiteral("pdf_book"));
-        logger.debug(QStringLiteral("No project open; run-local book id %1 for %2")
-                      .arg(id, QFileInfo(pdf_path).fileName()));
+        logger.debug(
+            QStringLiteral("No project open; run-local book id %1 for %2").arg(id, QFileInfo(pdf_path).fileName()));
     }
     _pdf_book_ids.insert(key, id);
     return id;
@@ -286,8 +281,7 @@ bool PDFPagesRegistry::is_annotations_visible_by_id(const QString& page_id)
     if (page_id.isEmpty())
         return true;
     _ensure_hydrated();
-    if (const auto it = _temp_page_annotations_visible.constFind(page_id);
-        it != _temp_page_annotations_visible.cend())
+    if (const auto it = _temp_page_annotations_visible.constFind(page_id); it != _temp_page_annotations_visible.cend())
         return *it;
     if (const auto ctx = _page_id_to_context.constFind(page_id); ctx != _page_id_to_context.cend()) {
         const QPair<bool, bool> book = _book_annotations_visible.value(ctx->first, {true, false});

@@ -44,8 +44,7 @@ public:
     QString get_pdf_book_id(const QString& pdf_path);
     QString get_pdf_page_id(const QString& pdf_path, int page_number, const QString& book_id = {});
 
-    void set_annotations_visible(const QString& pdf_path, int page_number, bool visible,
-                                 const QString& book_id = {});
+    void set_annotations_visible(const QString& pdf_path, int page_number, bool visible, const QString& book_id = {});
     void set_annotations_visible_by_id(const QString& page_id, bool visible);
     void set_temporary_annotations_visible(const QString& page_id, bool visible);
     void clear_temporary_annotations_visible(const QString& page_id);
@@ -70,8 +69,8 @@ public:
     QVariantList get_annotations(const QString& id, const std::optional<QString>& slide_id = std::nullopt);
 
     // Whether `scene` holds annotations of the page (see the .cpp).
-    static bool has_annotations(QGraphicsScene* scene, const QString& book_id, const QString& page_id,
-                                int page_number, const CanvasObjectItem* pdf_item = nullptr);
+    static bool has_annotations(QGraphicsScene* scene, const QString& book_id, const QString& page_id, int page_number,
+                                const CanvasObjectItem* pdf_item = nullptr);
 
     std::optional<QString> focused_page_id() const { return _focused_page_id; }
     void set_focused_page_id(const std::optional<QString>& page_id);

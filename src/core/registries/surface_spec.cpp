@@ -17,8 +17,8 @@ QHash<QString, SurfaceFactory>& factories()
     return *table;
 }
 
-SurfaceSpec row(const QString& id, const char* factory, bool utility, bool pinned, bool app_owned,
-                bool tearable, const char* label, bool masks, QVariantMap meta = {})
+SurfaceSpec row(const QString& id, const char* factory, bool utility, bool pinned, bool app_owned, bool tearable,
+                const char* label, bool masks, QVariantMap meta = {})
 {
     SurfaceSpec spec;
     spec.id = id;
@@ -33,7 +33,7 @@ SurfaceSpec row(const QString& id, const char* factory, bool utility, bool pinne
     return spec;
 }
 
-}  // namespace
+} // namespace
 
 const QList<SurfaceSpec>& SURFACE_SPECS()
 {
@@ -41,8 +41,8 @@ const QList<SurfaceSpec>& SURFACE_SPECS()
     static const auto* specs = new QList<SurfaceSpec>{
         row(CANVAS, "", false, false, true, true, QT_TRANSLATE_NOOP("QuillHarbor", "Canvas"), false),
         row(STARTUP, "DashboardScreen", true, true, true, true, QT_TRANSLATE_NOOP("QuillHarbor", "Startup"), false),
-        row(FEEDBACK, "FeedbackSurface", true, true, false, true, QT_TRANSLATE_NOOP("QuillHarbor", "Feedback"),
-            false, {{QStringLiteral("capture_on_open"), true}}),
+        row(FEEDBACK, "FeedbackSurface", true, true, false, true, QT_TRANSLATE_NOOP("QuillHarbor", "Feedback"), false,
+            {{QStringLiteral("capture_on_open"), true}}),
         row(PRINT, "PrintSurface", true, false, false, true, QT_TRANSLATE_NOOP("QuillHarbor", "Print"), false),
         row(EXPORT, "ExportCasePage", true, false, false, true, QT_TRANSLATE_NOOP("QuillHarbor", "Export"), true),
         row(BATCH_RENAME, "BatchRenameSurface", true, false, false, true,
@@ -52,10 +52,7 @@ const QList<SurfaceSpec>& SURFACE_SPECS()
     return *specs;
 }
 
-QList<SurfaceSpec> all_surfaces()
-{
-    return SURFACE_SPECS();
-}
+QList<SurfaceSpec> all_surfaces() { return SURFACE_SPECS(); }
 
 const SurfaceSpec* surface(const QString& id)
 {
@@ -78,8 +75,8 @@ SurfaceFactory factory_for(const QString& id)
     const auto it = factories().constFind(spec->factory);
     if (it == factories().cend()) {
         logger.warning(QStringLiteral("surface %1 declares factory %2, which did not import (%3) — falling back to "
-                                   "the placeholder page")
-                        .arg(id, spec->factory, QStringLiteral("not registered")));
+                                      "the placeholder page")
+                           .arg(id, spec->factory, QStringLiteral("not registered")));
         return {};
     }
     return *it;
@@ -139,4 +136,4 @@ QString title(const QString& id)
     return qh::tr(source.constData());
 }
 
-}  // namespace surfaces
+} // namespace surfaces

@@ -18,7 +18,7 @@ inline const QString HELP = QStringLiteral("__help__");
 inline const QString PRINT = QStringLiteral("__print__");
 inline const QString EXPORT = QStringLiteral("__export__");
 inline const QString BATCH_RENAME = QStringLiteral("__batch_rename__");
-}  // namespace surface_ids
+} // namespace surface_ids
 
 // Builds a surface's page from its tab id.
 using SurfaceFactory = std::function<QWidget*(const QString& tab_id, QWidget* parent)>;
@@ -63,4 +63,4 @@ bool is_tearable(const QString& id);
 // The translated label, translated now; other ids unchanged.
 QString title(const QString& id);
 
-}  // namespace surfaces
+} // namespace surfaces

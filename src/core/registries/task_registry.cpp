@@ -73,8 +73,8 @@ bool TaskRegistry::is_path_identity(const QString& task_id)
         return false;
     if (identity.startsWith(QLatin1Char('/')))
         return true;
-    return identity.size() > 2 && is_ascii_letter(identity[0]) && identity[1] == QLatin1Char(':')
-           && identity[2] == QLatin1Char('/');
+    return identity.size() > 2 && is_ascii_letter(identity[0]) && identity[1] == QLatin1Char(':') &&
+        identity[2] == QLatin1Char('/');
 }
 
 QString TaskRegistry::display_name_for(const QString& task_id)
@@ -315,7 +315,8 @@ QString TaskRegistry::_display_name(const QString& id) const
             if (!name.isEmpty())
                 return name;
         } catch (const std::exception& e) {
-            logger().debug(QStringLiteral("display name lookup failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            logger().debug(
+                QStringLiteral("display name lookup failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         } catch (...) {
             logger().debug(QStringLiteral("display name lookup failed"));
         }
@@ -444,8 +445,8 @@ void TaskRegistry::_read_case()
     QString error;
     if (!_store->delete_project_meta(evict, &error))
         logger().warning(QStringLiteral("task_registry: could not evict %1 legacy progress rows — %2")
-                        .arg(evict.size())
-                        .arg(redact_text(error)));
+                             .arg(evict.size())
+                             .arg(redact_text(error)));
 }
 
 void TaskRegistry::_reset_case_state()

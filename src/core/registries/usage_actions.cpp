@@ -11,10 +11,10 @@ namespace usage_actions {
 const QSet<QString>& MENU_COMMANDS()
 {
     static const auto* ids = new QSet<QString>{
-        QStringLiteral("print.open"),          QStringLiteral("object.delete"),
-        QStringLiteral("object.duplicate"),    QStringLiteral("snapshot.region"),
-        QStringLiteral("snapshot.window"),     QStringLiteral("snapshot.fullscreen"),
-        QStringLiteral("zorder.bring_front"),  QStringLiteral("zorder.bring_forward"),
+        QStringLiteral("print.open"),           QStringLiteral("object.delete"),
+        QStringLiteral("object.duplicate"),     QStringLiteral("snapshot.region"),
+        QStringLiteral("snapshot.window"),      QStringLiteral("snapshot.fullscreen"),
+        QStringLiteral("zorder.bring_front"),   QStringLiteral("zorder.bring_forward"),
         QStringLiteral("zorder.send_backward"), QStringLiteral("zorder.send_back"),
     };
     return *ids;
@@ -35,10 +35,7 @@ const QSet<QString>& allowlist()
     return *ids;
 }
 
-bool is_recordable(const QString& action)
-{
-    return allowlist().contains(action);
-}
+bool is_recordable(const QString& action) { return allowlist().contains(action); }
 
 QString menu_action(const QString& command)
 {
@@ -53,4 +50,4 @@ bool record(const QString& action)
     return QMetaObject::invokeMethod(tracker, "record", Qt::DirectConnection, Q_ARG(QString, action));
 }
 
-}  // namespace usage_actions
+} // namespace usage_actions

@@ -18,4 +18,4 @@ QString menu_action(const QString& command);
 // action is allowlisted; answers whether it was recorded.
 bool record(const QString& action);
 
-}  // namespace usage_actions
+} // namespace usage_actions

@@ -13,17 +13,14 @@ QString installed_root()
 {
     if (!QCoreApplication::instance())
         return {};
-    const QString candidate = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral("../share/quillharbor"));
+    const QString candidate =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quillharbor"));
     return QFileInfo(candidate + QStringLiteral("/ui/styles")).isDir() ? QDir::cleanPath(candidate) : QString();
 }
 
 } // namespace
 
-bool is_frozen()
-{
-    return !installed_root().isEmpty();
-}
+bool is_frozen() { return !installed_root().isEmpty(); }
 
 QString app_root()
 {

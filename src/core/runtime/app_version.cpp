@@ -4,9 +4,7 @@
 
 VersionTriple parse_version(const QString& text)
 {
-    const auto fail = [&text]() {
-        return VersionParseError(("not MAJOR.MINOR.PATCH: '" + text + "'").toStdString());
-    };
+    const auto fail = [&text]() { return VersionParseError(("not MAJOR.MINOR.PATCH: '" + text + "'").toStdString()); };
     QString s = text.trimmed();
     while (s.startsWith(QLatin1Char('v')))
         s.remove(0, 1);

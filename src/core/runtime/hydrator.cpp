@@ -25,7 +25,11 @@
 
 namespace {
 
-Logger& log() { static Logger& l = get_logger(QStringLiteral("core.runtime.hydrator")); return l; }
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("core.runtime.hydrator"));
+    return l;
+}
 
 const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 const QString PDF_PAGE_PREFIX = QStringLiteral("pdf_page_");
@@ -45,10 +49,7 @@ bool says_background(QGraphicsItem* item)
     return object && object->property("is_background").toBool();
 }
 
-bool is_top_level(const QString& parent_id)
-{
-    return parent_id.isEmpty() || parent_id == STAGE_CANVAS;
-}
+bool is_top_level(const QString& parent_id) { return parent_id.isEmpty() || parent_id == STAGE_CANVAS; }
 
 // Created items of one run, in insertion order.
 struct Created
@@ -272,8 +273,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 log().warning(QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(w).arg(h));
                 continue;
             }
-            CanvasObjectItem* item =
-                create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent, id);
+            CanvasObjectItem* item = create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent,
+                                                 id);
             if (!item)
                 continue;
             item->setPos(stored_position(row, parent));
@@ -297,8 +298,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             CanvasObjectItem* item = created.get(id);
             CanvasObjectItem* parent = created.get(parent_id);
             if (!parent && parent_id.startsWith(PDF_PAGE_PREFIX))
-                parent = find_page(created, parent_id,
-                                   _safe_meta(row.value(QStringLiteral("metadata_json")), id));
+                parent = find_page(created, parent_id, _safe_meta(row.value(QStringLiteral("metadata_json")), id));
             if (!item || !parent)
                 continue;
             auto* current = dynamic_cast<CanvasObjectItem*>(item->parentItem());

@@ -15,7 +15,7 @@ struct HydrationRow
 {
     QString object_type;
     QVariantMap metadata; // the parsed metadata sections
-    QVariantMap row;      // every column of the canvas_objects row
+    QVariantMap row; // every column of the canvas_objects row
     CanvasObjectItem* parent = nullptr;
     QString object_id;
 };
@@ -30,8 +30,9 @@ class Hydrator
 public:
     using ItemFactory = std::function<CanvasObjectItem*(const HydrationRow&)>;
     // Builds the extra appearance of a callout shown on another slide.
-    using PlacementFactory = std::function<CanvasObjectItem*(const QVariantMap& placement, const QVariantMap& master,
-                                                            const QVariantMap& master_metadata, const QString& slide_id)>;
+    using PlacementFactory =
+        std::function<CanvasObjectItem*(const QVariantMap& placement, const QVariantMap& master,
+                                        const QVariantMap& master_metadata, const QString& slide_id)>;
 
     static Hydrator& get_instance();
 

@@ -42,7 +42,10 @@ bool RegistryInteractionBridge::interactive_lock_active() const { return _matrix
 void RegistryInteractionBridge::_store_drawing_mode(bool on) { _matrix._store_drawing_mode(on); }
 void RegistryInteractionBridge::_store_handles_suppressed(bool on) { _matrix._store_handles_suppressed(on); }
 void RegistryInteractionBridge::_store_interactive_lock(bool on) { _matrix._store_interactive_lock(on); }
-void RegistryInteractionBridge::_emit_global_interaction_state_changed() { _matrix._emit_global_interaction_state_changed(); }
+void RegistryInteractionBridge::_emit_global_interaction_state_changed()
+{
+    _matrix._emit_global_interaction_state_changed();
+}
 
 void RegistryInteractionBridge::emit_metadata_changed(const QString& object_id, const QVariantMap& values)
 {

@@ -12,10 +12,7 @@ namespace session_state {
 
 namespace {
 
-QString marker_path(const QString& dir)
-{
-    return QDir(dir).filePath(QString::fromLatin1(SESSION_FILENAME));
-}
+QString marker_path(const QString& dir) { return QDir(dir).filePath(QString::fromLatin1(SESSION_FILENAME)); }
 
 // One JSON value as text: a quoted string or null.
 QByteArray json_text(const std::optional<QString>& v)
@@ -34,10 +31,7 @@ std::optional<QString> opt_text(const QJsonValue& v)
 
 } // namespace
 
-double now_seconds()
-{
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
-}
+double now_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 
 bool write_session(const QString& state_dir, const SessionState& s)
 {
@@ -46,14 +40,12 @@ bool write_session(const QString& state_dir, const SessionState& s)
     // The marker names the open case: the user's alone.
     QFile::setPermissions(state_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Keys in their documented order; QJsonObject would sort them.
-    const QByteArray json = QByteArray("{")
-        + "\"project_path\": " + json_text(s.project_path)
-        + ", \"active_slide_id\": " + json_text(s.active_slide_id)
-        + ", \"clean_shutdown\": " + (s.clean_shutdown ? "true" : "false")
-        + ", \"updated_at\": " + QByteArray::number(s.updated_at, 'f', 6)
-        + ", \"projector_active\": " + (s.projector_active ? "true" : "false")
-        + ", \"projector_screen\": " + json_text(s.projector_screen)
-        + "}";
+    const QByteArray json = QByteArray("{") + "\"project_path\": " + json_text(s.project_path) +
+        ", \"active_slide_id\": " + json_text(s.active_slide_id) +
+        ", \"clean_shutdown\": " + (s.clean_shutdown ? "true" : "false") +
+        ", \"updated_at\": " + QByteArray::number(s.updated_at, 'f', 6) +
+        ", \"projector_active\": " + (s.projector_active ? "true" : "false") +
+        ", \"projector_screen\": " + json_text(s.projector_screen) + "}";
     QSaveFile file(marker_path(state_dir));
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -8,15 +8,9 @@ void StartupReporter::attach()
     _cancelled = false; // a cancel left over from an earlier run must not abort this one
 }
 
-void StartupReporter::detach()
-{
-    _pump = false;
-}
+void StartupReporter::detach() { _pump = false; }
 
-void StartupReporter::cancel()
-{
-    _cancelled = true;
-}
+void StartupReporter::cancel() { _cancelled = true; }
 
 void StartupReporter::report(double percent, const QString& message)
 {
@@ -41,12 +35,6 @@ StartupReporter& startup_reporter()
     return *reporter;
 }
 
-void report_startup(double percent, const QString& message)
-{
-    startup_reporter().report(percent, message);
-}
+void report_startup(double percent, const QString& message) { startup_reporter().report(percent, message); }
 
-void startup_tick()
-{
-    startup_reporter().tick();
-}
+void startup_tick() { startup_reporter().tick(); }

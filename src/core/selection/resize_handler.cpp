@@ -42,14 +42,22 @@ ResizeHandler::ResizeHandler(MatrixSlideObjects* registry, SelectionManager* sel
 
 std::optional<QPointF> ResizeHandler::handle_point(const QRectF& r, const QString& handle)
 {
-    if (handle == QLatin1String("top-left")) return r.topLeft();
-    if (handle == QLatin1String("top-right")) return r.topRight();
-    if (handle == QLatin1String("bottom-left")) return r.bottomLeft();
-    if (handle == QLatin1String("bottom-right")) return r.bottomRight();
-    if (handle == QLatin1String("top")) return QPointF(r.center().x(), r.top());
-    if (handle == QLatin1String("bottom")) return QPointF(r.center().x(), r.bottom());
-    if (handle == QLatin1String("left")) return QPointF(r.left(), r.center().y());
-    if (handle == QLatin1String("right")) return QPointF(r.right(), r.center().y());
+    if (handle == QLatin1String("top-left"))
+        return r.topLeft();
+    if (handle == QLatin1String("top-right"))
+        return r.topRight();
+    if (handle == QLatin1String("bottom-left"))
+        return r.bottomLeft();
+    if (handle == QLatin1String("bottom-right"))
+        return r.bottomRight();
+    if (handle == QLatin1String("top"))
+        return QPointF(r.center().x(), r.top());
+    if (handle == QLatin1String("bottom"))
+        return QPointF(r.center().x(), r.bottom());
+    if (handle == QLatin1String("left"))
+        return QPointF(r.left(), r.center().y());
+    if (handle == QLatin1String("right"))
+        return QPointF(r.right(), r.center().y());
     return std::nullopt;
 }
 
@@ -67,7 +75,8 @@ void ResizeHandler::place(CanvasObjectItem* item, const ResizeState& start, cons
     const double sx = std::hypot(t.m11(), t.m12());
     const double sy = std::hypot(t.m21(), t.m22());
     const QRectF local0 = start.geometry.toRectF();
-    const QRectF local(local0.topLeft(), QSizeF(scene_rect.width() / (sx > 0 ? sx : 1), scene_rect.height() / (sy > 0 ? sy : 1)));
+    const QRectF local(local0.topLeft(),
+                       QSizeF(scene_rect.width() / (sx > 0 ? sx : 1), scene_rect.height() / (sy > 0 ? sy : 1)));
     item_command_steps::apply_geometry(item, local);
     const QPointF wanted_parent = item->parentItem() ? item->parentItem()->mapFromScene(scene_rect.topLeft())
                                                      : scene_rect.topLeft();
@@ -105,10 +114,14 @@ QRectF ResizeHandler::resized_rect(Edges& start, QString& handle, const QPointF&
     const bool h_left = handle.contains(QLatin1String("left"));
     const bool h_right = handle.contains(QLatin1String("right"));
     double left = start.left, top = start.top, right = start.right, bottom = start.bottom;
-    if (h_left) left = p.x();
-    if (h_right) right = p.x();
-    if (h_top) top = p.y();
-    if (h_bottom) bottom = p.y();
+    if (h_left)
+        left = p.x();
+    if (h_right)
+        right = p.x();
+    if (h_top)
+        top = p.y();
+    if (h_bottom)
+        bottom = p.y();
 
     // After a flip the exchanged start edges have a negative extent: the
     // aspect lock rests until the cursor flips back.
@@ -126,10 +139,14 @@ QRectF ResizeHandler::resized_rect(Edges& start, QString& handle, const QPointF&
                 h = w / a;
             else
                 w = h * a;
-            if (h_top) top = bottom - h;
-            if (h_bottom) bottom = top + h;
-            if (h_left) left = right - w;
-            if (h_right) right = left + w;
+            if (h_top)
+                top = bottom - h;
+            if (h_bottom)
+                bottom = top + h;
+            if (h_left)
+                left = right - w;
+            if (h_right)
+                right = left + w;
         } else if (h_top || h_bottom) {
             w = h * a;
             const double cx = (start.left + start.right) / 2;
@@ -251,7 +268,8 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
         const QRectF o = other.start_scene_rect;
         const double left = flipped_x ? r.left() + (s.right() - o.right()) * fx : r.left() + (o.left() - s.left()) * fx;
         const double top = flipped_y ? r.top() + (s.bottom() - o.bottom()) * fy : r.top() + (o.top() - s.top()) * fy;
-        place(o_item, other.start, QRectF(left, top, std::max(o.width() * fx, MIN_SIDE), std::max(o.height() * fy, MIN_SIDE)));
+        place(o_item, other.start,
+              QRectF(left, top, std::max(o.width() * fx, MIN_SIDE), std::max(o.height() * fy, MIN_SIDE)));
         o_item->_in_global_scale = false;
         moved.append(o_item);
     }

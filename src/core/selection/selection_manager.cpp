@@ -44,8 +44,7 @@ SelectionManager& SelectionManager::get_instance(QObject* parent)
     return *instance;
 }
 
-SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent)
-    : QObject(parent), _matrix(registry)
+SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent) : QObject(parent), _matrix(registry)
 {
     if (!registry)
         return;
@@ -95,8 +94,8 @@ void SelectionManager::select_item(CanvasObjectItem* item, bool exclusive)
     }
     item->setSelected(true);
     logger.debug(QStringLiteral("select_item called for %1(ID: %2), exclusive=%3")
-                  .arg(QString::fromUtf8(item->metaObject()->className()), id_or_placeholder(item),
-                       exclusive ? QStringLiteral("True") : QStringLiteral("False")));
+                     .arg(QString::fromUtf8(item->metaObject()->className()), id_or_placeholder(item),
+                          exclusive ? QStringLiteral("True") : QStringLiteral("False")));
     if (_matrix)
         _matrix->select(id_or_placeholder(item), exclusive);
     if (exclusive) {
@@ -108,10 +107,7 @@ void SelectionManager::select_item(CanvasObjectItem* item, bool exclusive)
     _sync_guard = was_guarded;
 }
 
-void SelectionManager::notify_selection()
-{
-    emit selection_changed(_live(_selected_items));
-}
+void SelectionManager::notify_selection() { emit selection_changed(_live(_selected_items)); }
 
 void SelectionManager::clear_selection()
 {
@@ -178,10 +174,7 @@ SelectionManager::ItemList SelectionManager::get_selected_items()
     return _live(_selected_items);
 }
 
-CanvasObjectItem* SelectionManager::get_last_selected()
-{
-    return _last_selected.data();
-}
+CanvasObjectItem* SelectionManager::get_last_selected() { return _last_selected.data(); }
 
 bool SelectionManager::is_selected(const CanvasObjectItem* item) const
 {
@@ -196,11 +189,10 @@ bool SelectionManager::is_selected(const CanvasObjectItem* item) const
 void SelectionManager::freeze_selection()
 {
     int count = 0;
-    for (CanvasObjectItem* item : get_selected_items())
-        {
-            item->set_selection_frozen(true);
-            ++count;
-        }
+    for (CanvasObjectItem* item : get_selected_items()) {
+        item->set_selection_frozen(true);
+        ++count;
+    }
     logger.debug(QStringLiteral("Selection frozen for %1 items").arg(count));
 }
 
@@ -281,10 +273,7 @@ void SelectionManager::register_items(const ItemList& items)
         _emit_items_changed();
 }
 
-void SelectionManager::unregister_item(CanvasObjectItem* item)
-{
-    unregister_items({item});
-}
+void SelectionManager::unregister_item(CanvasObjectItem* item) { unregister_items({item}); }
 
 void SelectionManager::unregister_items(const ItemList& items)
 {
@@ -305,8 +294,8 @@ void SelectionManager::unregister_items(const ItemList& items)
                 _tracked_by_id.remove(obj_id);
             tracked_removed = true;
             if (debug_logging_enabled())
-                logger.debug(QStringLiteral("Unregistered tracking for item '%1' (ID: %2)")
-                              .arg(display_name(item), obj_id));
+                logger.debug(
+                    QStringLiteral("Unregistered tracking for item '%1' (ID: %2)").arg(display_name(item), obj_id));
         }
         if (_selected_items.removeAll(item) > 0) {
             selected_removed = true;
@@ -340,10 +329,7 @@ void SelectionManager::clear_registered_items()
     emit selection_changed({});
 }
 
-SelectionManager::ItemList SelectionManager::get_all_items() const
-{
-    return _live(_all_items);
-}
+SelectionManager::ItemList SelectionManager::get_all_items() const { return _live(_all_items); }
 
 void SelectionManager::_on_registry_selection(const QStringList& ids)
 {
@@ -359,8 +345,8 @@ void SelectionManager::_on_registry_selection(const QStringList& ids)
     const ItemList current = _live(_selected_items);
     bool changed = fresh.size() != current.size();
     if (!changed)
-        changed = QSet<CanvasObjectItem*>(fresh.cbegin(), fresh.cend())
-               != QSet<CanvasObjectItem*>(current.cbegin(), current.cend());
+        changed = QSet<CanvasObjectItem*>(fresh.cbegin(), fresh.cend()) !=
+            QSet<CanvasObjectItem*>(current.cbegin(), current.cend());
     if (changed) {
         _selected_items.clear();
         for (CanvasObjectItem* item : fresh)

@@ -10,7 +10,6 @@
 #include "core/canvas/canvas_object_item.h"
 class MatrixSlideObjects;
 
-
 // The selection as live items. The object registry owns the selection as ids
 // and is the only authority on it; this mirrors it as an ordered list of items
 // for the panels, and keeps the items the slide elements tree shows. GUI

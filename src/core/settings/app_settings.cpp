@@ -27,8 +27,8 @@ std::unique_ptr<QSettings> app_settings()
     }
     if (!path.isEmpty())
         return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("QuillHarbor"), QStringLiteral("QuillHarbor"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QuillHarbor"),
+                                       QStringLiteral("QuillHarbor"));
 }
 
 void set_settings_path_for_tests(const QString& path)

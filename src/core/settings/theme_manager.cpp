@@ -10,7 +10,11 @@
 #include <QFileInfo>
 
 namespace {
-Logger& log() { static Logger& l = get_logger(QStringLiteral("core.settings.theme_manager")); return l; }
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("core.settings.theme_manager"));
+    return l;
+}
 }
 
 const QStringList& ThemeManager::THEMES()
@@ -20,9 +24,7 @@ const QStringList& ThemeManager::THEMES()
 }
 
 ThemeManager::ThemeManager(const QString& root, QObject* parent)
-    : QObject(parent),
-      _styles_dir(QDir(root).filePath(QStringLiteral("ui/styles"))),
-      _settings(app_settings())
+    : QObject(parent), _styles_dir(QDir(root).filePath(QStringLiteral("ui/styles"))), _settings(app_settings())
 {
 }
 
@@ -55,8 +57,8 @@ void ThemeManager::apply_theme(const QString& requested)
             log().warning(QStringLiteral("theme qss unreadable: %1 (theme=%2)").arg(redact_path(path), name));
         }
     }
-    const bool exists = name != QLatin1String("default")
-        && QFileInfo::exists(QDir(_styles_dir).filePath(name + QStringLiteral(".qss")));
+    const bool exists = name != QLatin1String("default") &&
+        QFileInfo::exists(QDir(_styles_dir).filePath(name + QStringLiteral(".qss")));
     log().info(QStringLiteral("theme applied: %1 dir=%2 exists=%3 length=%4")
                    .arg(name, redact_path(_styles_dir), exists ? QStringLiteral("true") : QStringLiteral("false"))
                    .arg(sheet.size()));

@@ -48,9 +48,8 @@ constexpr const char* HISTORY_STYLE =
 constexpr const char* ENTRY_STYLE =
     "QLabel { background: #e1e1e1; padding: 4px; border-bottom: 1px solid #d1d1d1; color: #2b2b2b;"
     " font-size: 12px; }";
-constexpr const char* PROGRESS_STYLE =
-    "QProgressBar { background: #2b2b2b; border: none; border-radius: 4px; }"
-    "QProgressBar::chunk { background: #0a84ff; border-radius: 4px; }";
+constexpr const char* PROGRESS_STYLE = "QProgressBar { background: #2b2b2b; border: none; border-radius: 4px; }"
+                                       "QProgressBar::chunk { background: #0a84ff; border-radius: 4px; }";
 
 } // namespace
 
@@ -140,14 +139,13 @@ void StatusSnackbar::log_event(const QString& name, SnackbarEventType event_type
     const QString message = EventMessages::get_message(event);
     if (event_type == SnackbarEventType::FAILURE) {
         _current_event_label->setTextFormat(Qt::RichText);
-        _current_event_label->setText(
-            QStringLiteral("<b style=\"color:#e74c3c\">%1</b>").arg(message.toHtmlEscaped()));
+        _current_event_label->setText(QStringLiteral("<b style=\"color:#e74c3c\">%1</b>").arg(message.toHtmlEscaped()));
     } else {
         _show_plain(message);
     }
 
-    const bool wants_bar = event_type == SnackbarEventType::PROGRESS || event_type == SnackbarEventType::DELETE_WHITE
-                           || event_type == SnackbarEventType::BATCH_RENAME || progress > 0;
+    const bool wants_bar = event_type == SnackbarEventType::PROGRESS || event_type == SnackbarEventType::DELETE_WHITE ||
+        event_type == SnackbarEventType::BATCH_RENAME || progress > 0;
     if (wants_bar) {
         _progress_bar->setValue(std::clamp(progress, 0, 100));
         _progress_bar->show();
@@ -186,7 +184,8 @@ void StatusSnackbar::on_task_progress_updated(const QString&, double value, cons
     try {
         set_progress(value, name);
     } catch (const std::exception& e) {
-        logger().error(QStringLiteral("could not show task progress: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger().error(
+            QStringLiteral("could not show task progress: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 

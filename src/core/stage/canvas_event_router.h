@@ -23,5 +23,9 @@ public:
     virtual bool is_drawing() const { return false; }
     virtual bool has_persistent_tool() const { return false; }
     // Keeps a named tool armed after each drawing; false without that tool.
-    virtual bool set_tool_persistent(const QString& tool) { (void)tool; return false; }
+    virtual bool set_tool_persistent(const QString& tool)
+    {
+        (void)tool;
+        return false;
+    }
 };

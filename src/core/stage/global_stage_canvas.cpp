@@ -52,18 +52,16 @@ namespace {
 
 Logger& logger = get_logger("ui.panels.canvas_stage.global_stage_canvas");
 
-QString what_of(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
 } // namespace
 
 const QStringList& GlobalStageCanvas::drawing_modes()
 {
-    static const QStringList* modes = new QStringList{
-        QStringLiteral("highlight"), QStringLiteral("pen"), QStringLiteral("paintbrush"), QStringLiteral("line"),
-        QStringLiteral("shape"), QStringLiteral("text"), QStringLiteral("flagtimeline")};
+    static const QStringList* modes = new QStringList{QStringLiteral("highlight"),   QStringLiteral("pen"),
+                                                      QStringLiteral("paintbrush"),  QStringLiteral("line"),
+                                                      QStringLiteral("shape"),       QStringLiteral("text"),
+                                                      QStringLiteral("flagtimeline")};
     return *modes;
 }
 
@@ -177,20 +175,11 @@ void GlobalStageCanvas::set_stage_manager(ModeStageManager* manager)
     on_stage_mode_changed(manager->current_mode());
 }
 
-void GlobalStageCanvas::set_undo_manager(UndoManager* manager)
-{
-    _undo_manager = manager;
-}
+void GlobalStageCanvas::set_undo_manager(UndoManager* manager) { _undo_manager = manager; }
 
-void GlobalStageCanvas::set_mouse_router(CanvasEventRouter* router)
-{
-    _mouse_router = router;
-}
+void GlobalStageCanvas::set_mouse_router(CanvasEventRouter* router) { _mouse_router = router; }
 
-void GlobalStageCanvas::set_keyboard_router(CanvasEventRouter* router)
-{
-    _keyboard_router = router;
-}
+void GlobalStageCanvas::set_keyboard_router(CanvasEventRouter* router) { _keyboard_router = router; }
 
 void GlobalStageCanvas::set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass)
 {
@@ -286,10 +275,8 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
 void GlobalStageCanvas::relay_item_signals(CanvasObjectItem* item)
 {
     // Unique connections: adding the same item twice connects nothing twice.
-    connect(item, &CanvasObjectItem::position_changed, this, &GlobalStageCanvas::_relay_position,
-            Qt::UniqueConnection);
-    connect(item, &CanvasObjectItem::geometry_changed, this, &GlobalStageCanvas::_relay_geometry,
-            Qt::UniqueConnection);
+    connect(item, &CanvasObjectItem::position_changed, this, &GlobalStageCanvas::_relay_position, Qt::UniqueConnection);
+    connect(item, &CanvasObjectItem::geometry_changed, this, &GlobalStageCanvas::_relay_geometry, Qt::UniqueConnection);
 }
 
 void GlobalStageCanvas::_relay_position(CanvasObjectItem* item, double x, double y)
@@ -297,10 +284,7 @@ void GlobalStageCanvas::_relay_position(CanvasObjectItem* item, double x, double
     emit item_position_changed(item, x, y);
 }
 
-void GlobalStageCanvas::_relay_geometry(CanvasObjectItem* item)
-{
-    emit item_geometry_changed(item);
-}
+void GlobalStageCanvas::_relay_geometry(CanvasObjectItem* item) { emit item_geometry_changed(item); }
 
 CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool register_selection)
 {
@@ -412,10 +396,7 @@ void GlobalStageCanvas::refresh_page_items()
     viewport()->update();
 }
 
-void GlobalStageCanvas::refresh_all_items()
-{
-    viewport()->update();
-}
+void GlobalStageCanvas::refresh_all_items() { viewport()->update(); }
 
 void GlobalStageCanvas::on_selection_changed(const QStringList& ids)
 {
@@ -522,8 +503,8 @@ QImage GlobalStageCanvas::render_to_image(const QList<QGraphicsItem*>& items, QL
     // Keep renders bounded: a huge stage is drawn scaled down.
     constexpr double MAX_SIDE = 16384.0;
     const double factor = std::min(1.0, MAX_SIDE / std::max(area.width(), area.height()));
-    QImage image(std::max(1, int(std::ceil(area.width() * factor))), std::max(1, int(std::ceil(area.height() * factor))),
-                 QImage::Format_ARGB32);
+    QImage image(std::max(1, int(std::ceil(area.width() * factor))),
+                 std::max(1, int(std::ceil(area.height() * factor))), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -553,14 +534,26 @@ QImage GlobalStageCanvas::render_to_image(const QList<QGraphicsItem*>& items, QL
 
 // Viewport operations: the controller holds the arithmetic.
 void GlobalStageCanvas::adjust_scene_rect() { _viewport_controller->adjust_scene_rect(); }
-void GlobalStageCanvas::set_zoom(double zoom, bool center_on_selection) { _viewport_controller->set_zoom(zoom, center_on_selection); }
-void GlobalStageCanvas::zoom_to_items(const QList<QGraphicsItem*>& items) { _viewport_controller->zoom_to_items(items); }
+void GlobalStageCanvas::set_zoom(double zoom, bool center_on_selection)
+{
+    _viewport_controller->set_zoom(zoom, center_on_selection);
+}
+void GlobalStageCanvas::zoom_to_items(const QList<QGraphicsItem*>& items)
+{
+    _viewport_controller->zoom_to_items(items);
+}
 void GlobalStageCanvas::fit_canvas_in_view() { _viewport_controller->fit_canvas_in_view(); }
 void GlobalStageCanvas::fit_height_in_view() { _viewport_controller->fit_height_in_view(); }
 void GlobalStageCanvas::center_on_canvas() { _viewport_controller->center_on_canvas(); }
 CanvasStateNode GlobalStageCanvas::get_viewport_state() const { return _viewport_controller->get_viewport_state(); }
-void GlobalStageCanvas::set_viewport_state(const CanvasStateNode& state) { _viewport_controller->set_viewport_state(state); }
-void GlobalStageCanvas::set_viewport_state(const QVariantMap& state) { _viewport_controller->set_viewport_state(state); }
+void GlobalStageCanvas::set_viewport_state(const CanvasStateNode& state)
+{
+    _viewport_controller->set_viewport_state(state);
+}
+void GlobalStageCanvas::set_viewport_state(const QVariantMap& state)
+{
+    _viewport_controller->set_viewport_state(state);
+}
 
 QRectF GlobalStageCanvas::host_fit_rect(QGraphicsItem* item) const
 {
@@ -569,20 +562,14 @@ QRectF GlobalStageCanvas::host_fit_rect(QGraphicsItem* item) const
     return item->sceneBoundingRect();
 }
 
-ModeStageManager* GlobalStageCanvas::host_stage_manager() const
-{
-    return _stage_manager;
-}
+ModeStageManager* GlobalStageCanvas::host_stage_manager() const { return _stage_manager; }
 
 QAbstractGraphicsShapeItem* GlobalStageCanvas::host_background()
 {
     return dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
 }
 
-bool GlobalStageCanvas::host_focus_active() const
-{
-    return _mode_manager && _mode_manager->is_focus_active();
-}
+bool GlobalStageCanvas::host_focus_active() const { return _mode_manager && _mode_manager->is_focus_active(); }
 
 QList<QGraphicsItem*> GlobalStageCanvas::host_selected_items() const
 {
@@ -730,7 +717,8 @@ void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Escape) {
         bool can_go_back = false;
-        if (_slide_navigator && QMetaObject::invokeMethod(_slide_navigator, "can_go_back", Q_RETURN_ARG(bool, can_go_back)) &&
+        if (_slide_navigator &&
+            QMetaObject::invokeMethod(_slide_navigator, "can_go_back", Q_RETURN_ARG(bool, can_go_back)) &&
             can_go_back) {
             QMetaObject::invokeMethod(_slide_navigator, "back");
             event->accept();
@@ -754,7 +742,7 @@ void GlobalStageCanvas::enterEvent(QEnterEvent* event)
 {
     QWidget* focus = QApplication::focusWidget();
     const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
     if (!typing)
         setFocus(Qt::MouseFocusReason);
     QGraphicsView::enterEvent(event);
@@ -820,10 +808,7 @@ void GlobalStageCanvas::dragMoveEvent(QDragMoveEvent* event)
     }
 }
 
-void GlobalStageCanvas::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    _drag_drop_manager->handle_drag_leave(event);
-}
+void GlobalStageCanvas::dragLeaveEvent(QDragLeaveEvent* event) { _drag_drop_manager->handle_drag_leave(event); }
 
 void GlobalStageCanvas::dropEvent(QDropEvent* event)
 {

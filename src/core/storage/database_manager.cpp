@@ -15,10 +15,7 @@ DatabaseManager* DatabaseManager::get_instance()
     return instance;
 }
 
-QString DatabaseManager::_GLOBAL_DB_DIR()
-{
-    return config::STATE_DIR();
-}
+QString DatabaseManager::_GLOBAL_DB_DIR() { return config::STATE_DIR(); }
 
 QString DatabaseManager::_qt_default_cases_dir()
 {
@@ -48,10 +45,7 @@ DatabaseManager::DatabaseManager(const QString& global_db_dir, QObject* parent) 
     _core = std::make_unique<ProjectDatabase>(global_db_dir, std::move(callbacks));
 }
 
-DatabaseManager::~DatabaseManager()
-{
-    _save_timer.stop();
-}
+DatabaseManager::~DatabaseManager() { _save_timer.stop(); }
 
 void DatabaseManager::_emit_saved()
 {
@@ -69,15 +63,9 @@ void DatabaseManager::_flush_pending_for(const QString& closing_path)
     emit project_saved(closing_path);
 }
 
-void DatabaseManager::open_project(const QString& path)
-{
-    _core->open_project(path);
-}
+void DatabaseManager::open_project(const QString& path) { _core->open_project(path); }
 
-void DatabaseManager::close_project()
-{
-    _core->close_project();
-}
+void DatabaseManager::close_project() { _core->close_project(); }
 
 void DatabaseManager::save_now()
 {

@@ -11,37 +11,41 @@
 
 namespace {
 
-double now_seconds()
-{
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
+double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
-QVariant opt(const std::optional<QString>& v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
+QVariant opt(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 
-QVariant opt(const std::optional<qint64>& v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
+QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 
 } // namespace
 
 const QStringList& DesignationStore::_DESIGNATION_FIELDS()
 {
-    static const QStringList* fields = new QStringList{
-        "color", "label", "notes", "party", "sealed", "category", "ruling_by", "excerpt_no", "source_key",
-        "end_trim_ms", "sync_status", "start_trim_ms", "exchange_round", "designation_type", "objection_status",
-        "parent_designation_id"};
+    static const QStringList* fields = new QStringList{"color",
+                                                       "label",
+                                                       "notes",
+                                                       "party",
+                                                       "sealed",
+                                                       "category",
+                                                       "ruling_by",
+                                                       "excerpt_no",
+                                                       "source_key",
+                                                       "end_trim_ms",
+                                                       "sync_status",
+                                                       "start_trim_ms",
+                                                       "exchange_round",
+                                                       "designation_type",
+                                                       "objection_status",
+                                                       "parent_designation_id"};
     return *fields;
 }
 
 const QStringList& DesignationStore::_OBJECTION_FIELDS()
 {
-    static const QStringList* fields = new QStringList{
-        "status", "grounds", "ruling_by", "ruling_ts", "basis_text", "ruling_note", "sub_end_line", "sub_end_page",
-        "response_text", "sub_start_line", "sub_start_page", "objecting_party"};
+    static const QStringList* fields = new QStringList{"status",         "grounds",        "ruling_by",
+                                                       "ruling_ts",      "basis_text",     "ruling_note",
+                                                       "sub_end_line",   "sub_end_page",   "response_text",
+                                                       "sub_start_line", "sub_start_page", "objecting_party"};
     return *fields;
 }
 
@@ -57,10 +61,30 @@ void DesignationStore::add_designation(const QString& designation_id, const QStr
                   " category, color, exchange_round, excerpt_no, notes, objection_status, ruling_by, sealed,"
                   " source_key, sync_status, start_trim_ms, end_trim_ms)"
                   " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-        .bind_all({designation_id, source_id, start_page, start_line, end_page, end_line, start_ms, end_ms, f.label,
-                   f.created_ts.value_or(now_seconds()), f.party, f.designation_type, opt(f.parent_designation_id),
-                   f.category, f.color, f.exchange_round, f.excerpt_no, f.notes, f.objection_status, f.ruling_by,
-                   f.sealed, f.source_key, f.sync_status, std::max<qint64>(0, f.start_trim_ms),
+        .bind_all({designation_id,
+                   source_id,
+                   start_page,
+                   start_line,
+                   end_page,
+                   end_line,
+                   start_ms,
+                   end_ms,
+                   f.label,
+                   f.created_ts.value_or(now_seconds()),
+                   f.party,
+                   f.designation_type,
+                   opt(f.parent_designation_id),
+                   f.category,
+                   f.color,
+                   f.exchange_round,
+                   f.excerpt_no,
+                   f.notes,
+                   f.objection_status,
+                   f.ruling_by,
+                   f.sealed,
+                   f.source_key,
+                   f.sync_status,
+                   std::max<qint64>(0, f.start_trim_ms),
                    std::max<qint64>(0, f.end_trim_ms)})
         .run();
     _db._notify_write();
@@ -115,8 +139,9 @@ void DesignationStore::partial_update(const char* table, const char* key_column,
     }
     if (!unknown.isEmpty()) {
         unknown.sort();
-        throw StorageError(QStringLiteral("invalid_argument"),
-                           QStringLiteral("unknown %1 field(s): %2").arg(QLatin1String(what), unknown.join(QStringLiteral(", "))));
+        throw StorageError(
+            QStringLiteral("invalid_argument"),
+            QStringLiteral("unknown %1 field(s): %2").arg(QLatin1String(what), unknown.join(QStringLiteral(", "))));
     }
     const auto kept = store_values::keep_allowed(fields, allowed);
     if (kept.isEmpty())
@@ -154,7 +179,8 @@ QVariantList DesignationStore::get_designations(const QString& source_id, bool w
     if (with_objections) {
         for (QVariant& v : rows) {
             QVariantMap row = v.toMap();
-            row.insert(QStringLiteral("objections"), get_objections(row.value(QStringLiteral("designation_id")).toString()));
+            row.insert(QStringLiteral("objections"),
+                       get_objections(row.value(QStringLiteral("designation_id")).toString()));
             v = row;
         }
     }

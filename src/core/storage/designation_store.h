@@ -72,11 +72,11 @@ public:
     static const QStringList& _OBJECTION_FIELDS();
 
     // Insert or replace of the whole row; fields not given take their defaults.
-    void add_designation(const QString& designation_id, const QString& source_id, qint64 start_page,
-                         qint64 start_line, qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms,
+    void add_designation(const QString& designation_id, const QString& source_id, qint64 start_page, qint64 start_line,
+                         qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms,
                          const Designation& fields = {});
-    void update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line,
-                                  qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms);
+    void update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line, qint64 end_page,
+                                  qint64 end_line, qint64 start_ms, qint64 end_ms);
     void update_designation(const QString& designation_id, qint64 start_ms, qint64 end_ms);
     void set_designation_end(const QString& designation_id, qint64 end_page, qint64 end_line, qint64 end_ms);
     // Throws StorageError("invalid_argument") naming unknown fields; writes nothing then.

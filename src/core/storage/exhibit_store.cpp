@@ -31,13 +31,15 @@ QString ExhibitStore::_normalised_rel(const QString& path)
     for (qsizetype i = 1; clean && i < path.size(); ++i) {
         const QChar prev = path.at(i - 1);
         const QChar ch = path.at(i);
-        if ((prev == QLatin1Char('/') || prev == QLatin1Char('\\')) && (ch == QLatin1Char('/') || ch == QLatin1Char('.')))
+        if ((prev == QLatin1Char('/') || prev == QLatin1Char('\\')) &&
+            (ch == QLatin1Char('/') || ch == QLatin1Char('.')))
             clean = false;
     }
     if (clean) {
         QString text = path;
         text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!text.contains(QLatin1String("//")) && !text.contains(QLatin1String("/.")) && !text.endsWith(QLatin1Char('/')))
+        if (!text.contains(QLatin1String("//")) && !text.contains(QLatin1String("/.")) &&
+            !text.endsWith(QLatin1Char('/')))
             return text;
     }
 #endif
@@ -85,8 +87,7 @@ std::optional<QString> ExhibitStore::_case_relative_key(const QString& path) con
     if (!_db.has_project())
         return std::nullopt;
     const QString relative = QDir(_db.get_project_dir()).relativeFilePath(QDir::cleanPath(path));
-    if (QDir::isAbsolutePath(relative) || relative == QLatin1String("..")
-        || relative.startsWith(QLatin1String("../")))
+    if (QDir::isAbsolutePath(relative) || relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
         return std::nullopt;
     return _normalised_rel(relative);
 }
@@ -121,8 +122,9 @@ QVariantList ExhibitStore::get_case_exhibits(bool include_pending) const
     const SqliteConnection& conn = *_db.project_conn();
     if (include_pending)
         return conn.prepare("SELECT * FROM exhibits ORDER BY alias, rowid").all_rows();
-    return conn.prepare("SELECT * FROM exhibits WHERE import_state IS NULL OR import_state<>'pending'"
-                        " ORDER BY alias, rowid")
+    return conn
+        .prepare("SELECT * FROM exhibits WHERE import_state IS NULL OR import_state<>'pending'"
+                 " ORDER BY alias, rowid")
         .all_rows();
 }
 
@@ -144,13 +146,15 @@ bool ExhibitStore::mark_document_landed(const QString& relative_path)
     SqliteTransaction tx(conn);
     QStringList ids;
     {
-        auto st = conn.prepare("SELECT exhibit_id, relative_path FROM exhibits WHERE import_state='pending' ORDER BY rowid");
+        auto st = conn.prepare(
+            "SELECT exhibit_id, relative_path FROM exhibits WHERE import_state='pending' ORDER BY rowid");
         while (st.step()) {
             if (_normalised_rel(st.column(1).toString()) == *key)
                 ids.append(st.column(0).toString());
         }
     }
-    auto update = conn.prepare("UPDATE exhibits SET import_state='landed' WHERE exhibit_id=? AND import_state='pending'");
+    auto update = conn.prepare(
+        "UPDATE exhibits SET import_state='landed' WHERE exhibit_id=? AND import_state='pending'");
     int changed = 0;
     for (const QString& id : ids) {
         update.bind(1, id);
@@ -204,9 +208,8 @@ QString ExhibitStore::add_exhibit(const QString& relative_path, const QString& a
     _db.project_conn()
         ->prepare("INSERT INTO exhibits (exhibit_id, relative_path, alias, bates_prefix, page_count, page_w_pt,"
                   " page_h_pt, import_state) VALUES (?,?,?,?,?,?,?,?)")
-        .bind_all({id, relative_path, alias, bates_prefix, page_count,
-                   page_w_pt ? QVariant(*page_w_pt) : QVariant(), page_h_pt ? QVariant(*page_h_pt) : QVariant(),
-                   import_state})
+        .bind_all({id, relative_path, alias, bates_prefix, page_count, page_w_pt ? QVariant(*page_w_pt) : QVariant(),
+                   page_h_pt ? QVariant(*page_h_pt) : QVariant(), import_state})
         .run();
     return id;
 }
@@ -224,8 +227,8 @@ QString ExhibitStore::import_exhibit(const QString& source_path, const QString& 
         destination = same_name;
     else
         destination = copy_file_exclusive(bucket, source);
-    const QString relative =
-        case_bucket_folder(CaseBucket::Exhibits) + QDir::separator() + QFileInfo(destination).fileName();
+    const QString relative = case_bucket_folder(CaseBucket::Exhibits) + QDir::separator() +
+        QFileInfo(destination).fileName();
     if (get_exhibit_id_for_path(relative))
         return destination;
     const DocumentInfo info = _reader ? _reader(destination) : DocumentInfo{};

@@ -33,9 +33,8 @@ public:
     bool mark_document_landed(const QString& relative_path);
     std::optional<QVariantMap> get_exhibit_for_path(const QString& path) const;
     std::optional<QString> get_exhibit_id_for_path(const QString& path) const;
-    QString add_exhibit(const QString& relative_path, const QString& alias, const QString& bates_prefix,
-                        int page_count, std::optional<double> page_w_pt = std::nullopt,
-                        std::optional<double> page_h_pt = std::nullopt,
+    QString add_exhibit(const QString& relative_path, const QString& alias, const QString& bates_prefix, int page_count,
+                        std::optional<double> page_w_pt = std::nullopt, std::optional<double> page_h_pt = std::nullopt,
                         const QString& import_state = QStringLiteral("landed"));
     // The file's path in the Exhibits bucket, or empty with no case open.
     // Throws StorageError("io") when the copy fails; no row is added then.

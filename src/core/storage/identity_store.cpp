@@ -66,8 +66,8 @@ QString IdentityStore::get_or_create_transcript(const QString& path_key)
     if (!_db._require_project() || path_key.isEmpty())
         return QString();
     return get_or_create(_db, "SELECT transcript_id FROM transcripts WHERE path_key=?",
-                         "INSERT INTO transcripts (transcript_id, path_key) VALUES (?,?)",
-                         QStringLiteral("transcript"), {path_key});
+                         "INSERT INTO transcripts (transcript_id, path_key) VALUES (?,?)", QStringLiteral("transcript"),
+                         {path_key});
 }
 
 QString IdentityStore::get_or_create_transcript_page(const QString& transcript_id, qint64 page_no)

@@ -8,9 +8,10 @@ using store_values::keep_allowed;
 
 const QStringList& ObjectStore::OBJECT_COLUMNS()
 {
-    static const QStringList* columns = new QStringList{
-        "object_type", "slide_id", "parent_id", "rel_x", "rel_y", "rel_w", "rel_h",
-        "rel_rect_x", "rel_rect_y", "rotation", "z_index", "is_locked", "metadata_json"};
+    static const QStringList* columns = new QStringList{"object_type",  "slide_id", "parent_id", "rel_x",
+                                                        "rel_y",        "rel_w",    "rel_h",     "rel_rect_x",
+                                                        "rel_rect_y",   "rotation", "z_index",   "is_locked",
+                                                        "metadata_json"};
     return *columns;
 }
 
@@ -35,9 +36,9 @@ bool ObjectStore::update_object(const QString& object_id, const QVariantMap& val
     if (current) {
         if (!store_values::any_differs(*current, kept))
             return false;
-        const QByteArray sql =
-            (QStringLiteral("UPDATE canvas_objects SET ") + store_values::assignments(kept) + QStringLiteral(" WHERE object_id=?"))
-                .toUtf8();
+        const QByteArray sql = (QStringLiteral("UPDATE canvas_objects SET ") + store_values::assignments(kept) +
+                                QStringLiteral(" WHERE object_id=?"))
+                                   .toUtf8();
         auto st = conn.prepare(sql.constData());
         int i = 1;
         for (const auto& entry : kept)
@@ -143,8 +144,8 @@ bool ObjectStore::upsert_placement(const QString& object_id, const QString& slid
     if (current) {
         if (!store_values::any_differs(*current, kept))
             return false;
-        const QByteArray sql = (QStringLiteral("UPDATE object_placements SET ") + store_values::assignments(kept)
-                                + QStringLiteral(" WHERE object_id=? AND slide_id=?"))
+        const QByteArray sql = (QStringLiteral("UPDATE object_placements SET ") + store_values::assignments(kept) +
+                                QStringLiteral(" WHERE object_id=? AND slide_id=?"))
                                    .toUtf8();
         auto st = conn.prepare(sql.constData());
         int i = 1;
@@ -213,7 +214,8 @@ void ObjectStore::delete_placement(const QString& object_id, const QString& slid
 {
     if (!_db._require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM object_placements WHERE object_id=? AND slide_id=?")
+    _db.project_conn()
+        ->prepare("DELETE FROM object_placements WHERE object_id=? AND slide_id=?")
         .bind(1, object_id)
         .bind(2, slide_id)
         .run();

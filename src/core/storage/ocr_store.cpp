@@ -14,8 +14,8 @@ void OcrStore::ocr_save_pages(const QList<PageRow>& rows)
                            " status=excluded.status, engine=excluded.engine, words=excluded.words,"
                            " source_mtime=excluded.source_mtime, source_size=excluded.source_size");
     for (const PageRow& r : rows) {
-        st.bind_all({r.source_path, r.page_index, r.status, r.engine,
-                     r.words.isNull() ? QVariant() : QVariant(r.words), r.source_mtime, r.source_size});
+        st.bind_all({r.source_path, r.page_index, r.status, r.engine, r.words.isNull() ? QVariant() : QVariant(r.words),
+                     r.source_mtime, r.source_size});
         st.run();
         st.reset();
     }
@@ -33,7 +33,8 @@ QVariantList OcrStore::ocr_get_pages(const QString& source_path, const std::opti
         st.bind(1, source_path);
         return st.all_rows();
     }
-    auto st = conn.prepare("SELECT * FROM ocr_pages WHERE source_path=? AND page_index>=0 AND engine=? ORDER BY page_index");
+    auto st = conn.prepare(
+        "SELECT * FROM ocr_pages WHERE source_path=? AND page_index>=0 AND engine=? ORDER BY page_index");
     st.bind(1, source_path).bind(2, *engine);
     return st.all_rows();
 }

@@ -24,15 +24,9 @@ namespace {
 
 constexpr qint64 COPY_CHUNK = 8 << 20;
 
-[[noreturn]] void fail(const QString& text)
-{
-    throw StorageError(QStringLiteral("io"), text);
-}
+[[noreturn]] void fail(const QString& text) { throw StorageError(QStringLiteral("io"), text); }
 
-QString system_text(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
+QString system_text(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
 bool name_exists(const QString& path)
 {
@@ -51,8 +45,8 @@ QString create(const QString& dest, QFile& out)
 {
     const QFileInfo info(dest);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString part = info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-                                                 random_hex8() + QLatin1String(SUFFIX));
+        const QString part = info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') + random_hex8() +
+                                                 QLatin1String(SUFFIX));
         out.setFileName(part);
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
 #ifdef Q_OS_UNIX

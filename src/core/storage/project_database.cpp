@@ -87,8 +87,8 @@ QString sanitize_case_name(const QString& name)
     QString out;
     out.reserve(name.size());
     for (const QChar ch : name) {
-        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-')
-            || ch == QLatin1Char('.'))
+        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-') ||
+            ch == QLatin1Char('.'))
             out.append(ch);
     }
     // A dot inside a name is safe ("Alder v. Northwind"); a leading one hides
@@ -110,8 +110,7 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
 {
     // The state folder holds case paths: owner-only, even when an older run made it open.
     if (!private_files::ensure_dir(_global_db_dir, true))
-        throw StorageError(QStringLiteral("io"),
-                           QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
     const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(_GLOBAL_DB_NAME));
     private_files::create_file(path);
     private_files::restrict_database(path);
@@ -139,15 +138,9 @@ ProjectDatabase::~ProjectDatabase()
     _global.close();
 }
 
-const SqliteConnection* ProjectDatabase::project_conn() const
-{
-    return _project.is_open() ? &_project : nullptr;
-}
+const SqliteConnection* ProjectDatabase::project_conn() const { return _project.is_open() ? &_project : nullptr; }
 
-const SqliteConnection* ProjectDatabase::global_conn() const
-{
-    return _global.is_open() ? &_global : nullptr;
-}
+const SqliteConnection* ProjectDatabase::global_conn() const { return _global.is_open() ? &_global : nullptr; }
 
 void ProjectDatabase::_notify_write()
 {
@@ -174,7 +167,7 @@ void ProjectDatabase::open_project(const QString& path)
         throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + absolute);
     const QString folder = QFileInfo(absolute).absolutePath();
     bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
-                     ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+        ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
     try {
         if (!read_only) {
             try {
@@ -212,7 +205,8 @@ void ProjectDatabase::open_project(const QString& path)
             ProjectSchema::_initialize_project_schema(_project);
         } catch (const StorageError& e) {
             // A file whose layout could not be set up is not left open for writes.
-            logger.warning(QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
+            logger.warning(
+                QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
             _project.close();
             _project_path.clear();
             throw;
@@ -221,7 +215,8 @@ void ProjectDatabase::open_project(const QString& path)
         for (const QString& bucket : case_subdir_names())
             part_file::remove_stale(QDir(folder).filePath(bucket));
     }
-    logger.info(QStringLiteral("Opened project %1%2").arg(redact_path(absolute), _read_only ? QStringLiteral(" (read-only)") : QString()));
+    logger.info(QStringLiteral("Opened project %1%2")
+                    .arg(redact_path(absolute), _read_only ? QStringLiteral(" (read-only)") : QString()));
     if (_callbacks.on_opened)
         _callbacks.on_opened(absolute);
 }
@@ -239,7 +234,7 @@ bool ProjectDatabase::is_case_file(const QString& path)
         const QStringList tables = probe.table_names();
         // Every case this program ever wrote has one of these two.
         return tables.isEmpty() || tables.contains(QStringLiteral("canvas_objects")) ||
-               tables.contains(QStringLiteral("project_metadata"));
+            tables.contains(QStringLiteral("project_metadata"));
     } catch (const StorageError&) {
         // Not a database at all: the open reports SQLite's own reason.
         return true;
@@ -313,8 +308,8 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
     const QFileInfo info(target);
     if (!info.dir().exists())
         return fail("io");
-    const QString temp = info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                                 .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    const QString temp = info.dir().filePath(
+        QStringLiteral(".%1.%2.part").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
     bool ok = false;
     try {
         sqlite3* dest = nullptr;
@@ -322,8 +317,8 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
         // connection already in WAL mode would refuse.
         if (!private_files::create_file(temp))
             throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create the copy"));
-        int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(dest, "main", _project.handle(), "main");
             if (backup) {
@@ -340,7 +335,7 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
                 rc = sqlite3_exec(dest, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
                 logger.warning(QStringLiteral("Backup to %1 failed: %2")
-                                .arg(redact_path(target), redact_text(QString::fromUtf8(sqlite3_errmsg(dest)))));
+                                   .arg(redact_path(target), redact_text(QString::fromUtf8(sqlite3_errmsg(dest)))));
         }
         if (dest && sqlite3_close(dest) != SQLITE_OK)
             rc = SQLITE_ERROR;
@@ -431,7 +426,10 @@ void ProjectDatabase::set_preference(const QString& key, const QString& value)
 {
     if (!_global.is_open())
         throw StorageError(QStringLiteral("sqlite"), QStringLiteral("global database is closed"));
-    _global.prepare("INSERT OR REPLACE INTO app_preferences (key, value) VALUES (?, ?)").bind(1, key).bind(2, value).run();
+    _global.prepare("INSERT OR REPLACE INTO app_preferences (key, value) VALUES (?, ?)")
+        .bind(1, key)
+        .bind(2, value)
+        .run();
 }
 
 QString ProjectDatabase::normalised_absolute(const QString& path)
@@ -453,8 +451,9 @@ QVariantList ProjectDatabase::get_recent_projects()
 {
     if (!_global.is_open())
         return {};
-    QVariantList rows = _global.prepare("SELECT id, path, last_opened FROM recent_projects"
-                                        " ORDER BY last_opened DESC, id DESC")
+    QVariantList rows = _global
+                            .prepare("SELECT id, path, last_opened FROM recent_projects"
+                                     " ORDER BY last_opened DESC, id DESC")
                             .all_rows();
     QVariantList keep;
     QVariantList stale;
@@ -527,7 +526,8 @@ QList<QPair<QString, QString>> ProjectDatabase::project_meta_with_prefix(const Q
 {
     if (!_require_project())
         return {};
-    auto st = _project.prepare("SELECT key, value FROM project_metadata WHERE substr(key, 1, length(?1))=?1 ORDER BY key");
+    auto st = _project.prepare(
+        "SELECT key, value FROM project_metadata WHERE substr(key, 1, length(?1))=?1 ORDER BY key");
     st.bind(1, prefix);
     QList<QPair<QString, QString>> out;
     while (st.step())

@@ -45,20 +45,11 @@ std::optional<T> guarded_read(F&& read)
 
 } // namespace
 
-bool ProjectObjectRowStore::is_open() const
-{
-    return _db.has_project();
-}
+bool ProjectObjectRowStore::is_open() const { return _db.has_project(); }
 
-quint64 ProjectObjectRowStore::connection_token() const
-{
-    return _db.connection_token();
-}
+quint64 ProjectObjectRowStore::connection_token() const { return _db.connection_token(); }
 
-QString ProjectObjectRowStore::project_dir() const
-{
-    return _db.get_project_dir();
-}
+QString ProjectObjectRowStore::project_dir() const { return _db.get_project_dir(); }
 
 std::optional<QVariantMap> ProjectObjectRowStore::get_object(const QString& object_id)
 {
@@ -67,7 +58,8 @@ std::optional<QVariantMap> ProjectObjectRowStore::get_object(const QString& obje
 
 QList<QVariantMap> ProjectObjectRowStore::get_all_objects()
 {
-    return guarded_read<QList<QVariantMap>>([&] { return maps(_db.objects().get_all_objects()); }).value_or(QList<QVariantMap>());
+    return guarded_read<QList<QVariantMap>>([&] { return maps(_db.objects().get_all_objects()); })
+        .value_or(QList<QVariantMap>());
 }
 
 StoreWrite ProjectObjectRowStore::update_object(const QString& object_id, const QVariantMap& columns)

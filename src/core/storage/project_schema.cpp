@@ -112,10 +112,7 @@ const ProjectSchema::ColumnList& ProjectSchema::_EXHIBIT_ADDED_COLUMNS()
     return *columns;
 }
 
-QString ProjectSchema::new_hex_id()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
-}
+QString ProjectSchema::new_hex_id() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 void ProjectSchema::_migrate_add_columns(const SqliteConnection& conn, const char* table, const ColumnList& columns)
 {
@@ -218,7 +215,8 @@ void ProjectSchema::_migrate_exhibits_to_uuid(const SqliteConnection& conn)
               " bates_prefix TEXT, page_count INTEGER, page_w_pt REAL, page_h_pt REAL)");
     QVariantList legacy;
     {
-        auto read = conn.prepare("SELECT relative_path, alias, bates_prefix, page_count FROM _exhibits_legacy ORDER BY rowid");
+        auto read = conn.prepare(
+            "SELECT relative_path, alias, bates_prefix, page_count FROM _exhibits_legacy ORDER BY rowid");
         legacy = read.all_rows();
     }
     auto insert = conn.prepare("INSERT INTO exhibits (exhibit_id, relative_path, alias, bates_prefix, page_count)"
@@ -243,8 +241,8 @@ QSet<QString> ProjectSchema::_structure(const SqliteConnection& conn)
                            " LEFT JOIN pragma_table_info(m.name) p ON m.type='table'"
                            " WHERE m.type IN ('table','index') AND m.name NOT LIKE 'sqlite_%'");
     while (st.step())
-        out.insert(st.column(0).toString() + QLatin1Char(' ') + st.column(1).toString() + QLatin1Char('.')
-                   + st.column(2).toString());
+        out.insert(st.column(0).toString() + QLatin1Char(' ') + st.column(1).toString() + QLatin1Char('.') +
+                   st.column(2).toString());
     return out;
 }
 
@@ -262,8 +260,9 @@ bool ProjectSchema::_is_current(const SqliteConnection& conn)
         return false;
     if (conn.prepare("SELECT COUNT(*) FROM designation_color_scheme").scalar().toLongLong() == 0)
         return false;
-    return conn.prepare("SELECT COUNT(*) FROM designations WHERE created_ts=0.0 OR excerpt_no=0").scalar().toLongLong()
-           == 0;
+    return conn.prepare("SELECT COUNT(*) FROM designations WHERE created_ts=0.0 OR excerpt_no=0")
+               .scalar()
+               .toLongLong() == 0;
 }
 
 void ProjectSchema::_initialize_project_schema(const SqliteConnection& conn)

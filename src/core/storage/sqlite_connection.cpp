@@ -7,10 +7,7 @@
 
 #include <sqlite3.h>
 
-SqliteConnection::~SqliteConnection()
-{
-    close();
-}
+SqliteConnection::~SqliteConnection() { close(); }
 
 void SqliteConnection::open(const QString& path, Mode mode)
 {
@@ -117,10 +114,7 @@ void SqliteConnection::exec(const char* sql) const
     }
 }
 
-bool SqliteConnection::in_transaction() const
-{
-    return _db && sqlite3_get_autocommit(_db) == 0;
-}
+bool SqliteConnection::in_transaction() const { return _db && sqlite3_get_autocommit(_db) == 0; }
 
 bool SqliteConnection::table_exists(const QString& table) const
 {

@@ -59,14 +59,13 @@ SqliteStatement& SqliteStatement::bind(int index, const QVariant& value)
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(_stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(_stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
             break;
         }
         }
@@ -145,10 +144,7 @@ QVariantMap SqliteStatement::row() const
     return out;
 }
 
-int SqliteStatement::changes() const
-{
-    return sqlite3_changes(_db);
-}
+int SqliteStatement::changes() const { return sqlite3_changes(_db); }
 
 QVariantList SqliteStatement::all_rows()
 {

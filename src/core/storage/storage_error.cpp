@@ -5,7 +5,4 @@ StorageError::StorageError(QString code, const QString& message)
 {
 }
 
-QString StorageError::message() const
-{
-    return QString::fromStdString(what());
-}
+QString StorageError::message() const { return QString::fromStdString(what()); }

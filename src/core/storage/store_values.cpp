@@ -43,10 +43,10 @@ int flag(const QVariant& value)
         return 0;
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString().trimmed().toLower();
-        return (text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("false")
-                || text == QLatin1String("no") || text == QLatin1String("off"))
-                   ? 0
-                   : 1;
+        return (text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("false") ||
+                text == QLatin1String("no") || text == QLatin1String("off"))
+            ? 0
+            : 1;
     }
     return value.toBool() ? 1 : 0;
 }

@@ -56,9 +56,8 @@ QVariantList TagStore::get_tags_for_target(const QString& target_type, const QSt
 {
     if (!_db._require_project())
         return {};
-    auto st = _db.project_conn()->prepare(
-        "SELECT t.* FROM tags t JOIN tag_links l ON l.tag_id=t.tag_id"
-        " WHERE l.target_type=? AND l.target_id=? ORDER BY t.name");
+    auto st = _db.project_conn()->prepare("SELECT t.* FROM tags t JOIN tag_links l ON l.tag_id=t.tag_id"
+                                          " WHERE l.target_type=? AND l.target_id=? ORDER BY t.name");
     st.bind(1, target_type).bind(2, target_id);
     return st.all_rows();
 }
@@ -69,9 +68,9 @@ QList<QPair<QString, QString>> TagStore::get_targets_for_tag(const QString& tag_
         return {};
     const SqliteConnection& conn = *_db.project_conn();
     auto st = target_type.isEmpty()
-                  ? conn.prepare("SELECT target_type, target_id FROM tag_links WHERE tag_id=? ORDER BY rowid")
-                  : conn.prepare("SELECT target_type, target_id FROM tag_links WHERE tag_id=? AND target_type=?"
-                                 " ORDER BY rowid");
+        ? conn.prepare("SELECT target_type, target_id FROM tag_links WHERE tag_id=? ORDER BY rowid")
+        : conn.prepare("SELECT target_type, target_id FROM tag_links WHERE tag_id=? AND target_type=?"
+                       " ORDER BY rowid");
     st.bind(1, tag_id);
     if (!target_type.isEmpty())
         st.bind(2, target_type);

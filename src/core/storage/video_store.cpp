@@ -24,8 +24,8 @@ const QStringList& VideoStore::UPDATABLE_SOURCE_COLUMNS()
 
 const QStringList& VideoStore::_LAYER_COLS()
 {
-    static const QStringList* columns =
-        new QStringList{"name", "source_ref", "icon", "layer_order", "visible", "locked", "muted", "kind"};
+    static const QStringList* columns = new QStringList{"name",    "source_ref", "icon",  "layer_order",
+                                                        "visible", "locked",     "muted", "kind"};
     return *columns;
 }
 
@@ -39,8 +39,8 @@ double VideoStore::_safe_layer_rate(const QVariant& rate)
 }
 
 void VideoStore::add_video_source(const QString& source_id, const QString& display_name, const QString& depo_folder,
-                                  const QString& transcript_path, const QString& sbf_path,
-                                  const QString& content_hash, const QString& video_path)
+                                  const QString& transcript_path, const QString& sbf_path, const QString& content_hash,
+                                  const QString& video_path)
 {
     if (!_db._require_project())
         return;
@@ -59,9 +59,9 @@ void VideoStore::update_video_source(const QString& source_id, const QVariantMap
     const auto kept = store_values::keep_allowed(values, UPDATABLE_SOURCE_COLUMNS());
     if (kept.isEmpty())
         return;
-    const QByteArray sql =
-        (QStringLiteral("UPDATE video_sources SET ") + store_values::assignments(kept) + QStringLiteral(" WHERE source_id=?"))
-            .toUtf8();
+    const QByteArray sql = (QStringLiteral("UPDATE video_sources SET ") + store_values::assignments(kept) +
+                            QStringLiteral(" WHERE source_id=?"))
+                               .toUtf8();
     auto st = _db.project_conn()->prepare(sql.constData());
     int i = 1;
     for (const auto& entry : kept)
@@ -170,7 +170,8 @@ void VideoStore::set_sync_points(const QString& source_id, const QList<std::tupl
     const SqliteConnection& conn = *_db.project_conn();
     SqliteTransaction tx(conn);
     conn.prepare("DELETE FROM sync_points WHERE source_id=?").bind(1, source_id).run();
-    auto insert = conn.prepare("INSERT OR REPLACE INTO sync_points (source_id, page, line, global_ms) VALUES (?,?,?,?)");
+    auto insert = conn.prepare(
+        "INSERT OR REPLACE INTO sync_points (source_id, page, line, global_ms) VALUES (?,?,?,?)");
     for (const auto& [page, line, ms] : points) {
         insert.bind_all({source_id, page, line, ms});
         insert.run();
@@ -184,7 +185,8 @@ QVariantList VideoStore::get_sync_points(const QString& source_id) const
 {
     if (!_db._require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT page, line, global_ms FROM sync_points WHERE source_id=? ORDER BY page, line");
+    auto st = _db.project_conn()->prepare(
+        "SELECT page, line, global_ms FROM sync_points WHERE source_id=? ORDER BY page, line");
     st.bind(1, source_id);
     return st.all_rows();
 }
@@ -240,7 +242,8 @@ void VideoStore::set_audio_setup(const QString& source_id, double volume, const 
         return;
     _db.project_conn()
         ->prepare("INSERT OR REPLACE INTO audio_setup (source_id, volume, muted, envelope_json) VALUES (?,?,?,?)")
-        .bind_all({source_id, volume, store_values::flag(muted), envelope_json.isNull() ? QString(QLatin1String("")) : envelope_json})
+        .bind_all({source_id, volume, store_values::flag(muted),
+                   envelope_json.isNull() ? QString(QLatin1String("")) : envelope_json})
         .run();
     _db._notify_write();
 }
@@ -249,7 +252,8 @@ std::optional<QVariantMap> VideoStore::get_audio_setup(const QString& source_id)
 {
     if (!_db._require_project())
         return std::nullopt;
-    auto st = _db.project_conn()->prepare("SELECT source_id, volume, muted, envelope_json FROM audio_setup WHERE source_id=?");
+    auto st = _db.project_conn()->prepare(
+        "SELECT source_id, volume, muted, envelope_json FROM audio_setup WHERE source_id=?");
     st.bind(1, source_id);
     if (!st.step())
         return std::nullopt;
@@ -304,9 +308,9 @@ void VideoStore::update_layer(const QString& layer_id, const QVariantMap& values
         else if (entry.first == QLatin1String("layer_order"))
             entry.second = entry.second.toLongLong();
     }
-    const QByteArray sql =
-        (QStringLiteral("UPDATE video_layers SET ") + store_values::assignments(kept) + QStringLiteral(" WHERE layer_id=?"))
-            .toUtf8();
+    const QByteArray sql = (QStringLiteral("UPDATE video_layers SET ") + store_values::assignments(kept) +
+                            QStringLiteral(" WHERE layer_id=?"))
+                               .toUtf8();
     auto st = _db.project_conn()->prepare(sql.constData());
     int i = 1;
     for (const auto& entry : kept)

@@ -69,8 +69,8 @@ void AddItemCommand::redo()
         QGraphicsObject* item = entry.item.data();
         if (!item)
             continue;
-        const bool placed = item->scene() == _scene.data()
-            && (entry.had_parent ? item->parentItem() == entry.parent.data() : item->parentItem() == nullptr);
+        const bool placed = item->scene() == _scene.data() &&
+            (entry.had_parent ? item->parentItem() == entry.parent.data() : item->parentItem() == nullptr);
         if (!placed)
             ItemRemoval::reattach(entry, _scene.data(), false);
         if (CanvasObjectItem* canvas = as_canvas(item)) {
@@ -100,7 +100,8 @@ void AddItemCommand::select_items()
             for (qsizetype i = 0; i + 1 < items.size(); ++i)
                 _selection->select_item(items[i], false);
         } catch (const std::exception& e) {
-            logger.warning(QStringLiteral("could not select the added items: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            logger.warning(
+                QStringLiteral("could not select the added items: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
         if (matrix)
             matrix->end_batch_update(items.last()->object_id());
@@ -117,7 +118,4 @@ void AddItemCommand::select_items()
     }
 }
 
-void AddItemCommand::undo()
-{
-    _removal.remove_from_canvas(_entries, _selection);
-}
+void AddItemCommand::undo() { _removal.remove_from_canvas(_entries, _selection); }

@@ -53,7 +53,9 @@ QList<QGraphicsObject*> deletion_list(const QList<QGraphicsObject*>& given)
 
 DeleteItemCommand::DeleteItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
                                      SelectionManager* selection_manager, const QString& text)
-    : QUndoCommand(text), _entries(ItemRemoval::entries_for(deletion_list(items))), _scene(scene),
+    : QUndoCommand(text),
+      _entries(ItemRemoval::entries_for(deletion_list(items))),
+      _scene(scene),
       _selection(selection_manager)
 {
 }
@@ -74,10 +76,7 @@ QList<QGraphicsObject*> DeleteItemCommand::items() const
     return out;
 }
 
-void DeleteItemCommand::redo()
-{
-    _removal.remove_from_canvas(_entries, _selection);
-}
+void DeleteItemCommand::redo() { _removal.remove_from_canvas(_entries, _selection); }
 
 void DeleteItemCommand::undo()
 {

@@ -32,10 +32,7 @@ MatrixSlideObjects* registry()
     return &MatrixSlideObjects::get_instance();
 }
 
-CanvasObjectItem* as_canvas(QGraphicsObject* item)
-{
-    return qobject_cast<CanvasObjectItem*>(item);
-}
+CanvasObjectItem* as_canvas(QGraphicsObject* item) { return qobject_cast<CanvasObjectItem*>(item); }
 
 ItemRefs pdf_parents(const ItemRefs& items)
 {
@@ -93,7 +90,8 @@ void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix)
                 // fractions, never the item's pixels.
                 matrix->save_item_position(id, item);
             } catch (const std::exception& e) {
-                logger.warning(QStringLiteral("could not commit the transform of %1: %2").arg(item->object_id(), what_of(e)));
+                logger.warning(
+                    QStringLiteral("could not commit the transform of %1: %2").arg(item->object_id(), what_of(e)));
             }
         }
     };
@@ -136,15 +134,15 @@ bool apply_geometry(QGraphicsObject* item, const QVariant& geometry)
             canvas->set_rect(rect);
             return true;
         }
-        return QMetaObject::invokeMethod(item, "set_rect", Q_ARG(QRectF, rect))
-            || QMetaObject::invokeMethod(item, "setRect", Q_ARG(QRectF, rect));
+        return QMetaObject::invokeMethod(item, "set_rect", Q_ARG(QRectF, rect)) ||
+            QMetaObject::invokeMethod(item, "setRect", Q_ARG(QRectF, rect));
     }
     if (geometry.typeId() == QMetaType::QLineF) {
         const QLineF line = geometry.toLineF();
         if (editable && editable->set_line(line))
             return true;
-        return QMetaObject::invokeMethod(item, "set_line", Q_ARG(QLineF, line))
-            || QMetaObject::invokeMethod(item, "setLine", Q_ARG(QLineF, line));
+        return QMetaObject::invokeMethod(item, "set_line", Q_ARG(QLineF, line)) ||
+            QMetaObject::invokeMethod(item, "setLine", Q_ARG(QLineF, line));
     }
     return false;
 }
@@ -190,9 +188,6 @@ bool is_renamable(const QGraphicsObject* item)
     return true;
 }
 
-double now_seconds()
-{
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
+double now_seconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 } // namespace item_command_steps

@@ -93,10 +93,11 @@ void ItemRemoval::remove(const Entries& entries)
                 for (CanvasObjectItem* child : std::as_const(descendants))
                     matrix->unregister_object(child->object_id(), child);
                 if (!matrix->unregister_object(canvas->object_id(), canvas))
-                    logger.warning(QStringLiteral("the stored row of %1 could not be removed").arg(canvas->object_id()));
+                    logger.warning(
+                        QStringLiteral("the stored row of %1 could not be removed").arg(canvas->object_id()));
             } catch (const std::exception& e) {
                 logger.warning(QStringLiteral("could not unregister %1: %2")
-                                .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));
+                                   .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));
             }
         }
         if (QGraphicsScene* scene = item->scene())
@@ -155,7 +156,8 @@ void ItemRemoval::restore_rows(const QString& object_id)
                                         filter_columns(placement, PLACEMENT_WRITABLE_COLUMNS));
     }
     if (!result.ok())
-        logger.error(QStringLiteral("could not restore the stored row of %1: %2").arg(object_id, redact_text(result.error)));
+        logger.error(
+            QStringLiteral("could not restore the stored row of %1: %2").arg(object_id, redact_text(result.error)));
 }
 
 bool ItemRemoval::is_registered(QGraphicsObject* item)
@@ -193,7 +195,7 @@ void ItemRemoval::revive(QGraphicsObject* item)
             matrix->register_clone((*it)->object_id(), *it);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("could not revive %1: %2")
-                        .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));
+                           .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
 }
 

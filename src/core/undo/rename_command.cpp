@@ -14,7 +14,9 @@ Logger& logger = get_logger(QStringLiteral("core.undo.rename_command"));
 } // namespace
 
 RenameCommand::RenameCommand(const QString& object_id, const QString& new_name, const QString& text)
-    : QUndoCommand(text), _object_id(object_id), _new_name(new_name.trimmed()),
+    : QUndoCommand(text),
+      _object_id(object_id),
+      _new_name(new_name.trimmed()),
       _old_name(item_command_steps::current_name(object_id))
 {
 }
@@ -25,8 +27,9 @@ void RenameCommand::write(const QString& name)
         return;
     try {
         MatrixSlideObjects* matrix = item_command_steps::registry();
-        if (!matrix || !matrix->update_metadata(_object_id, QStringLiteral("identity"),
-                                                QVariantMap{{QStringLiteral("user_name"), name}}))
+        if (!matrix ||
+            !matrix->update_metadata(_object_id, QStringLiteral("identity"),
+                                     QVariantMap{{QStringLiteral("user_name"), name}}))
             logger.warning(QStringLiteral("could not apply a rename"));
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("could not apply a rename: %1").arg(redact_text(QString::fromUtf8(e.what()))));

@@ -21,8 +21,8 @@ ResizeItemCommand::ResizeItemCommand(const QList<QGraphicsObject*>& items, const
         _items.append(item);
 }
 
-ResizeItemCommand::ResizeItemCommand(QGraphicsObject* item, const ResizeState& old_state,
-                                     const ResizeState& new_state, const QString& text)
+ResizeItemCommand::ResizeItemCommand(QGraphicsObject* item, const ResizeState& old_state, const ResizeState& new_state,
+                                     const QString& text)
     : ResizeItemCommand(QList<QGraphicsObject*>{item}, {old_state}, {new_state}, text)
 {
 }

@@ -14,10 +14,7 @@ struct ResizeState
     QPointF position;
 
     static ResizeState of(const QGraphicsObject* item);
-    bool operator==(const ResizeState& other) const
-    {
-        return geometry == other.geometry && position == other.position;
-    }
+    bool operator==(const ResizeState& other) const { return geometry == other.geometry && position == other.position; }
 };
 
 // Sets items back and forth between two geometry states.

@@ -48,7 +48,4 @@ void UndoManager::redo()
     emit redone(text);
 }
 
-void UndoManager::clear()
-{
-    _stack->clear();
-}
+void UndoManager::clear() { _stack->clear(); }

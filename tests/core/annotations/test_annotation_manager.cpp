@@ -156,7 +156,7 @@ TEST_F(AnnotationManagerTest, HidingPageTwoSurvivesPassesRebuildAndReopen)
     EXPECT_FALSE(p2->container()->annotations_visible());
     EXPECT_TRUE(h1->isVisible());
     EXPECT_FALSE(h2->isVisible());
-    EXPECT_TRUE(p2->isVisible());  // the page itself stays
+    EXPECT_TRUE(p2->isVisible()); // the page itself stays
     for (int i = 0; i < 3; ++i)
         pass();
     EXPECT_FALSE(h2->isVisible());
@@ -189,7 +189,7 @@ TEST_F(AnnotationManagerTest, HidingTheWholeBookSurvivesReopen)
     EXPECT_EQ(redraw.at(0).at(1).toString(), p1->pdf_book_id());
     EXPECT_FALSE(h1->isVisible());
     EXPECT_FALSE(h2->isVisible());
-    EXPECT_FALSE(p2->container()->annotations_visible());  // relayed to every page of the book
+    EXPECT_FALSE(p2->container()->annotations_visible()); // relayed to every page of the book
 
     reopen();
     build();
@@ -249,7 +249,7 @@ TEST_F(AnnotationManagerTest, HoverPreviewAndConfirmedDrawing)
 TEST_F(AnnotationManagerTest, ContextComesFromParentAndContainer)
 {
     build();
-    auto* loose = new CanvasObjectItem(QStringLiteral("loose"), p2);  // no ids of its own
+    auto* loose = new CanvasObjectItem(QStringLiteral("loose"), p2); // no ids of its own
     const AnnotationManager::PdfContext ctx = manager->get_item_pdf_context(loose);
     EXPECT_EQ(ctx.page, 2);
     EXPECT_EQ(ctx.page_id, p2->pdf_page_id());
@@ -269,4 +269,4 @@ TEST_F(AnnotationManagerTest, ContextComesFromParentAndContainer)
     EXPECT_TRUE(h1->isVisible());
 }
 
-}  // namespace
+} // namespace

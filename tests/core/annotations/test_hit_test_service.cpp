@@ -27,7 +27,7 @@ QString write_pdf(const QString& path)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 class HitTest : public ImageToolsFixture
 {

@@ -101,7 +101,10 @@ protected:
     QVariantMap row(const QString& id) const { return rows->get_object(id).value_or(QVariantMap{}); }
     QVariantMap section(const QString& id, const QString& name) const
     {
-        return IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json"))).toMap().value(name).toMap();
+        return IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json")))
+            .toMap()
+            .value(name)
+            .toMap();
     }
 
     CaseOnDisk disk;

@@ -4,11 +4,26 @@
 
 TEST(CanvasObjectContainer, KindsFollowTheElementName)
 {
-    const struct { const char* name; const char* entity; } cases[] = {
-        {"Text Box", "ANNOTATION"}, {"Highlight Box", "ANNOTATION"}, {"Rounded Rectangle", "ANNOTATION"},
-        {"Arrow", "ANNOTATION"}, {"Polygon", "ANNOTATION"}, {"Pen", "ANNOTATION"},
-        {"Line", "SHAPE"}, {"Arc", "SHAPE"}, {"Callout", "SHAPE"}, {"Bates", "SHAPE"}, {"Object", "SHAPE"},
-        {"PDF", "MEDIA"}, {"Video", "MEDIA"}, {"Image", "MEDIA"}, {"PDF Page", "SHAPE"},
+    const struct
+    {
+        const char* name;
+        const char* entity;
+    } cases[] = {
+        {"Text Box", "ANNOTATION"},
+        {"Highlight Box", "ANNOTATION"},
+        {"Rounded Rectangle", "ANNOTATION"},
+        {"Arrow", "ANNOTATION"},
+        {"Polygon", "ANNOTATION"},
+        {"Pen", "ANNOTATION"},
+        {"Line", "SHAPE"},
+        {"Arc", "SHAPE"},
+        {"Callout", "SHAPE"},
+        {"Bates", "SHAPE"},
+        {"Object", "SHAPE"},
+        {"PDF", "MEDIA"},
+        {"Video", "MEDIA"},
+        {"Image", "MEDIA"},
+        {"PDF Page", "SHAPE"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CanvasObjectContainer(c.name, QStringLiteral("x")).entity_type(), QLatin1String(c.entity)) << c.name;

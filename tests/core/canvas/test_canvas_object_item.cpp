@@ -81,8 +81,8 @@ TEST_F(CanvasObjectItemTest, ChangesAreWrittenThroughTheRegistry)
         {"rectangle", [&] { item->set_rect(QRectF(0, 0, 90, 45)); },
          [&] {
              const QVariantMap t = section(id, "transform");
-             return t.value("width").toDouble() == 90 && t.value("height").toDouble() == 45
-                    && t.contains("rel_w") && t.value("rel_w").isNull();
+             return t.value("width").toDouble() == 90 && t.value("height").toDouble() == 45 && t.contains("rel_w") &&
+                 t.value("rel_w").isNull();
          }},
         {"pen colour", [&] { item->set_custom_pen_color(QColor(255, 0, 0, 128)); },
          [&] { return section(id, "visuals").value("pen_color").toString() == QStringLiteral("#80ff0000"); }},
@@ -92,8 +92,8 @@ TEST_F(CanvasObjectItemTest, ChangesAreWrittenThroughTheRegistry)
          [&] { return !section(id, "interaction").value("is_visible").toBool() && !item->isVisible(); }},
         {"parent", [&] { item->setParentItem(host); },
          [&] {
-             return row(id).value("parent_id").toString() == host->object_id()
-                    && section(id, "identity").value("pdf_page_id").toString() == host->object_id();
+             return row(id).value("parent_id").toString() == host->object_id() &&
+                 section(id, "identity").value("pdf_page_id").toString() == host->object_id();
          }},
     };
     for (const Case& c : cases) {
@@ -280,7 +280,7 @@ TEST_F(CanvasObjectItemTest, AnAnnotationOnPageTwoComesBackAtTheSamePagePosition
     EXPECT_EQ(back->pos(), QPointF(0, 0)) << "nothing applied before the page has a size";
 
     again->render(QRectF(0, 0, 306, 396), QRectF(0, 0, 612, 792));
-    const QPointF in_points = back->pos() * 2;  // 612 points over 306 units
+    const QPointF in_points = back->pos() * 2; // 612 points over 306 units
     EXPECT_NEAR(in_points.x(), 100, 0.5);
     EXPECT_NEAR(in_points.y(), 200, 0.5);
     EXPECT_NEAR(back->rect().width(), 25, 0.5);
@@ -291,8 +291,8 @@ TEST_F(CanvasObjectItemTest, PageFractionsWithoutPointsPlaceTheItemAndKeepItsRec
 {
     PageItem* host = page(QStringLiteral("pdf_page_rel"), QRectF(0, 0, 600, 800));
     BoxItem* item = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
-    const QVariantMap legacy{{"rel_x", 0.1}, {"rel_y", 0.25}, {"rel_rect_x", 0.1}, {"rel_rect_y", 0.25},
-                             {"rel_w", 0.05}, {"rel_h", 0.02}};
+    const QVariantMap legacy{{"rel_x", 0.1},       {"rel_y", 0.25}, {"rel_rect_x", 0.1},
+                             {"rel_rect_y", 0.25}, {"rel_w", 0.05}, {"rel_h", 0.02}};
     item->sync_from_matrix({{"transform", legacy}});
     EXPECT_EQ(item->pos(), QPointF(60, 200));
     EXPECT_EQ(item->rect(), QRectF(0, 0, 30, 16)) << "rel_rect_x is the position, not a second offset";
@@ -304,8 +304,9 @@ TEST_F(CanvasObjectItemTest, PageFractionsWithoutPointsPlaceTheItemAndKeepItsRec
 TEST_F(CanvasObjectItemTest, StoredTransformSourcesAndSkips)
 {
     BoxItem* item = box();
-    item->sync_from_matrix({{"transform", QVariantMap{{"scene_x", 60000}, {"scene_y", 0}, {"x", 70}, {"y", 80},
-                                                      {"rotation", 12}, {"scale", 1.5}}}});
+    item->sync_from_matrix(
+        {{"transform",
+          QVariantMap{{"scene_x", 60000}, {"scene_y", 0}, {"x", 70}, {"y", 80}, {"rotation", 12}, {"scale", 1.5}}}});
     EXPECT_EQ(item->pos(), QPointF(70, 80)) << "an out-of-range stage position falls through to x/y";
     EXPECT_DOUBLE_EQ(item->rotation(), 12);
     EXPECT_DOUBLE_EQ(item->scale(), 1.5);
@@ -315,8 +316,8 @@ TEST_F(CanvasObjectItemTest, StoredTransformSourcesAndSkips)
     EXPECT_EQ(item->pos(), QPointF(70, 80)) << "grace window after a gesture";
     item->_last_interaction_time = 0;
     item->set_is_draft(true);
-    item->sync_from_matrix({{"interaction", QVariantMap{{"interaction_mode", "Select"}}},
-                            {"transform", QVariantMap{{"x", 2}, {"y", 2}}}});
+    item->sync_from_matrix(
+        {{"interaction", QVariantMap{{"interaction_mode", "Select"}}}, {"transform", QVariantMap{{"x", 2}, {"y", 2}}}});
     EXPECT_FALSE(item->is_draft()) << "Select ends the draft";
     EXPECT_EQ(item->pos(), QPointF(2, 2));
 }
@@ -424,7 +425,13 @@ TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
 {
     BoxItem* item = box();
     const QString id = item->object_id();
-    struct Step { QString task; double value; double shown; bool done; };
+    struct Step
+    {
+        QString task;
+        double value;
+        double shown;
+        bool done;
+    };
     const Step steps[] = {
         {"preload:" + id, 30, 30, false},
         {"preload:other", 50, 30, false},
@@ -566,10 +573,7 @@ class GrowingItem : public BoxItem
 {
 public:
     using BoxItem::BoxItem;
-    QRectF get_full_item_rect() const override
-    {
-        return is_focused ? QRectF(-50, 0, 150, 40) : QRectF(0, 0, 100, 40);
-    }
+    QRectF get_full_item_rect() const override { return is_focused ? QRectF(-50, 0, 150, 40) : QRectF(0, 0, 100, 40); }
 };
 
 } // namespace

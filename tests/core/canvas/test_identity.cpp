@@ -25,10 +25,7 @@ QStringList& captured_lines()
     return lines;
 }
 
-void capture(const QByteArray& line)
-{
-    captured_lines().append(QString::fromUtf8(line));
-}
+void capture(const QByteArray& line) { captured_lines().append(QString::fromUtf8(line)); }
 
 class IdentityStore : public ::testing::Test
 {
@@ -128,7 +125,8 @@ TEST(DisplayLabels, ResolveWalksParentsWithGuards)
 {
     captured_lines().clear();
     set_log_sink_for_tests(capture);
-    const QHash<QString, QVariant> own{{"a", "Callout 2"}, {"b", ""}, {"c", "Ex. 14, p.3"}, {"s", QVariantMap{{"x", 1}}}};
+    const QHash<QString, QVariant> own{
+        {"a", "Callout 2"}, {"b", ""}, {"c", "Ex. 14, p.3"}, {"s", QVariantMap{{"x", 1}}}};
     const QHash<QString, QVariant> parents{{"a", "b"}, {"b", "c"}, {"loop1", "loop2"}, {"loop2", "loop1"}, {"s", "c"}};
     auto own_of = [&](const QString& id) -> QVariant {
         if (id == "boom")
@@ -175,7 +173,8 @@ TEST_F(IdentityStore, RegisterWritesTheRowAndKeepsAStoredParent)
     node->parent_id.reset();
     node->z_index = 7;
     ASSERT_TRUE(IDRegistry::register_object("line_1", node.get()));
-    const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?", {"line_1"});
+    const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?",
+                                                   {"line_1"});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["parent_id"].toString(), "pdf_aaa");
     EXPECT_EQ(rows[0]["z_index"].toInt(), 7);

@@ -8,7 +8,11 @@
 
 namespace {
 
-struct Case { const char* input; const char* expected; };
+struct Case
+{
+    const char* input;
+    const char* expected;
+};
 
 QByteArrayList captured;
 void capture(const QByteArray& line) { captured << line; }
@@ -87,8 +91,8 @@ TEST(Logging, LineFormatAndDefaultThreshold)
 TEST(Logging, DebugSwitchSpellings)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"", false}, {"0", false}, {" False ", false}, {" off", false}, {"no", false},
-        {"1", true}, {"yes", true}, {"verbose", true}, {"TRUE", true},
+        {"", false}, {"0", false},  {" False ", false}, {" off", false}, {"no", false},
+        {"1", true}, {"yes", true}, {"verbose", true},  {"TRUE", true},
     };
     for (const auto& [value, on] : cases)
         EXPECT_EQ(env_switches::is_truthy(QString::fromLatin1(value)), on) << value;

@@ -98,7 +98,8 @@ TEST_F(Grid, DestroyedSceneGivesFreshOverlays)
 
 TEST_F(Grid, ManagedItemsSnapWhileSnappingIsOn)
 {
-    struct Box : QGraphicsObject {
+    struct Box : QGraphicsObject
+    {
         QRectF boundingRect() const override { return {0, 0, 10, 10}; }
         void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     } box;
@@ -141,11 +142,11 @@ TEST(GridOverlayPaint, MajorLinesAndFirstColumn)
     overlay.setOpacity(1.0);
     const QImage img = paint_overlay(overlay, QRectF(-300, -300, 600, 600));
     const auto at = [&](int sx, int sy) { return img.pixelColor(sx + 300, sy + 300); };
-    EXPECT_EQ(at(0, 10), QColor(255, 0, 0));    // index 0: major
-    EXPECT_EQ(at(250, 10), QColor(255, 0, 0));  // index 5: major
+    EXPECT_EQ(at(0, 10), QColor(255, 0, 0)); // index 0: major
+    EXPECT_EQ(at(250, 10), QColor(255, 0, 0)); // index 5: major
     EXPECT_EQ(at(-250, 10), QColor(255, 0, 0)); // index -5: major
-    EXPECT_EQ(at(50, 10), QColor(0, 0, 255));   // minor
-    EXPECT_EQ(at(25, 10), QColor(0, 0, 0));     // between lines
+    EXPECT_EQ(at(50, 10), QColor(0, 0, 255)); // minor
+    EXPECT_EQ(at(25, 10), QColor(0, 0, 0)); // between lines
 
     GridOverlay odd(QRectF(0, 0, 100, 100), 0, "hexagons");
     EXPECT_EQ(odd.spacing, 1);
@@ -158,8 +159,8 @@ TEST(GridOverlayPaint, DotsStyleMarksAxisDotsMajor)
 {
     GridOverlay overlay(QRectF(0, 0, 200, 200), 50, "dots", 5, QColor(0, 0, 255), QColor(255, 0, 0));
     const QImage img = paint_overlay(overlay, QRectF(0, 0, 200, 200));
-    EXPECT_EQ(img.pixelColor(0, 100), QColor(255, 0, 0));  // column 0
-    EXPECT_EQ(img.pixelColor(100, 0), QColor(255, 0, 0));  // row 0
+    EXPECT_EQ(img.pixelColor(0, 100), QColor(255, 0, 0)); // column 0
+    EXPECT_EQ(img.pixelColor(100, 0), QColor(255, 0, 0)); // row 0
     EXPECT_EQ(img.pixelColor(100, 100), QColor(0, 0, 255));
     EXPECT_EQ(img.pixelColor(75, 100), QColor(0, 0, 0));
 }

@@ -4,9 +4,12 @@
 
 TEST(GridUtils, SnappingRoundsHalvesToEven)
 {
-    const struct { double value, spacing, expected; } cases[] = {
-        {25, 50, 0}, {75, 50, 100}, {-25, 50, 0}, {74, 50, 50}, {26, 50, 50},
-        {125, 50, 100}, {7, 0, 7}, {7, -5, 7}, {12.4, 1, 12},
+    const struct
+    {
+        double value, spacing, expected;
+    } cases[] = {
+        {25, 50, 0},    {75, 50, 100}, {-25, 50, 0}, {74, 50, 50},  {26, 50, 50},
+        {125, 50, 100}, {7, 0, 7},     {7, -5, 7},   {12.4, 1, 12},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(grid_utils::snap_to_grid(c.value, c.spacing), c.expected) << c.value << " / " << c.spacing;

@@ -213,10 +213,8 @@ TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)
         QRectF rect;
         int vertices;
     } cases[] = {
-        {"Rectangle", {0, 0, 100, 60}, 4},
-        {"Square", {0, 0, 60, 60}, 4},
-        {"Highlight Box", {0, 0, 100, 20}, 4},
-        {"Rounded Rectangle", {0, 0, 100, 60}, 8},
+        {"Rectangle", {0, 0, 100, 60}, 4},     {"Square", {0, 0, 60, 60}, 4},
+        {"Highlight Box", {0, 0, 100, 20}, 4}, {"Rounded Rectangle", {0, 0, 100, 60}, 8},
         {"Star", {0, 0, 100, 100}, 10},
     };
     for (const auto& c : cases) {

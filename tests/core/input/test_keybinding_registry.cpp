@@ -40,7 +40,11 @@ TEST(ShortcutCatalogue, RowsAreCompleteAndGrouped)
 
 TEST(ShortcutCatalogue, NormalisesToPortableText)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     for (const Case& c : {Case{"", ""}, Case{"ctrl+s", "Ctrl+S"}, Case{"Shift+Ctrl+]", "Ctrl+Shift+]"},
                           Case{"Delete", "Del"}, Case{"Escape", "Esc"}, Case{"Ctrl+=", "Ctrl+="},
                           Case{"Ctrl++", "Ctrl++"}, Case{"\\", "\\"}, Case{"Space", "Space"}})
@@ -75,7 +79,7 @@ TEST_F(KeybindingRegistryTest, DefaultCanvasKeyMap)
     EXPECT_EQ(map.value(QStringLiteral("Space")), QStringLiteral("video_play_pause"));
     EXPECT_EQ(map.value(QStringLiteral("Ctrl++")), QStringLiteral("zoom_in"));
     EXPECT_EQ(map.value(QStringLiteral("Enter")), QStringLiteral("finish_path"));
-    EXPECT_FALSE(map.contains(QStringLiteral("Ctrl+Z")));  // global row
+    EXPECT_FALSE(map.contains(QStringLiteral("Ctrl+Z"))); // global row
     EXPECT_EQ(registry->sequences_for(QStringLiteral("edit.redo")),
               (QStringList{QStringLiteral("Ctrl+Y"), QStringLiteral("Ctrl+Shift+Z")}));
     EXPECT_EQ(registry->sequence_for(QStringLiteral("unknown.id")), QString());
@@ -86,13 +90,14 @@ TEST_F(KeybindingRegistryTest, OverridePersistsInTheGlobalDatabase)
     QSignalSpy changed(registry.get(), &KeybindingRegistry::binding_changed);
     registry->assign(QStringLiteral("file.save"), QStringLiteral("ctrl+shift+s"));
     registry->assign(QStringLiteral("edit.redo"), QString());
-    registry->assign(QStringLiteral("edit.copy"), QStringLiteral("Ctrl+C"));  // its default: no override
+    registry->assign(QStringLiteral("edit.copy"), QStringLiteral("Ctrl+C")); // its default: no override
     registry->assign(QStringLiteral("no.such"), QStringLiteral("F1"));
     EXPECT_EQ(changed.count(), 3);
-    EXPECT_TRUE(stored().isEmpty());  // nothing is written before save
+    EXPECT_TRUE(stored().isEmpty()); // nothing is written before save
     registry->save();
-    EXPECT_EQ(stored(), (QJsonObject{{QStringLiteral("file.save"), QStringLiteral("Ctrl+Shift+S")},
-                                     {QStringLiteral("edit.redo"), QString()}}));
+    EXPECT_EQ(stored(),
+              (QJsonObject{{QStringLiteral("file.save"), QStringLiteral("Ctrl+Shift+S")},
+                           {QStringLiteral("edit.redo"), QString()}}));
 
     // A restart: a new global connection and a new registry.
     db->close_all();
@@ -151,11 +156,17 @@ TEST_F(KeybindingRegistryTest, ResetSignals)
 
 TEST_F(KeybindingRegistryTest, StoredValuesAreFilteredAndNormalised)
 {
-    struct Case { const char* json; const char* save; const char* redo; };
+    struct Case
+    {
+        const char* json;
+        const char* save;
+        const char* redo;
+    };
     for (const Case& c : {
              Case{"not json", "Ctrl+S", "Ctrl+Y"},
              Case{"[\"Ctrl+Q\"]", "Ctrl+S", "Ctrl+Y"},
-             Case{"{\"file.save\": 5, \"x.unknown\": \"F1\", \"edit.redo\": \"shift+ctrl+r\"}", "Ctrl+S", "Ctrl+Shift+R"},
+             Case{"{\"file.save\": 5, \"x.unknown\": \"F1\", \"edit.redo\": \"shift+ctrl+r\"}", "Ctrl+S",
+                  "Ctrl+Shift+R"},
              Case{"{\"file.save\": \"ctrl+s\"}", "Ctrl+S", "Ctrl+Y"},
              Case{"", "Ctrl+S", "Ctrl+Y"},
          }) {
@@ -171,10 +182,10 @@ TEST(KeybindingRegistryWithoutStore, DefaultsAndNoWrites)
 {
     KeybindingRegistry registry(nullptr);
     registry.assign(QStringLiteral("file.save"), QStringLiteral("F2"));
-    registry.save();  // no database manager on context: nothing happens
+    registry.save(); // no database manager on context: nothing happens
     EXPECT_EQ(registry.sequence_for(QStringLiteral("file.save")), QStringLiteral("F2"));
     registry.load();
     EXPECT_EQ(registry.sequence_for(QStringLiteral("file.save")), QStringLiteral("Ctrl+S"));
 }
 
-}  // namespace
+} // namespace

@@ -316,14 +316,18 @@ TEST_F(MouseRouterTest, DragQueryFollowsTheActiveTool)
         bool expected;
     };
     const Case select_cases[] = {
-        {true, false, QStringLiteral("picked"), true},  {true, false, QStringLiteral("other"), false},
-        {false, true, QStringLiteral("picked"), false}, {false, true, std::nullopt, true},
-        {true, false, std::nullopt, true},              {false, false, std::nullopt, false},
+        {true, false, QStringLiteral("picked"), true},
+        {true, false, QStringLiteral("other"), false},
+        {false, true, QStringLiteral("picked"), false},
+        {false, true, std::nullopt, true},
+        {true, false, std::nullopt, true},
+        {false, false, std::nullopt, false},
     };
     for (const Case& c : select_cases) {
         select->_is_dragging = c.dragging;
         select->_is_selecting = c.selecting;
-        EXPECT_EQ(router->is_dragging(c.id), c.expected) << c.dragging << c.selecting << c.id.value_or("-").toStdString();
+        EXPECT_EQ(router->is_dragging(c.id), c.expected)
+            << c.dragging << c.selecting << c.id.value_or("-").toStdString();
     }
     select->_is_dragging = select->_is_selecting = false;
 
@@ -379,14 +383,10 @@ TEST_F(MouseRouterTest, CursorAndDragModeFollowTheMode)
         QGraphicsView::DragMode drag;
     };
     const Case cases[] = {
-        {"hand", Qt::OpenHandCursor, QGraphicsView::NoDrag},
-        {"highlight", Qt::CrossCursor, QGraphicsView::NoDrag},
-        {"callout", Qt::CrossCursor, QGraphicsView::NoDrag},
-        {"map", Qt::CrossCursor, QGraphicsView::NoDrag},
-        {"text", Qt::IBeamCursor, QGraphicsView::NoDrag},
-        {"select", Qt::ArrowCursor, QGraphicsView::RubberBandDrag},
-        {"focus", std::nullopt, QGraphicsView::NoDrag},
-        {"resource_manager", std::nullopt, QGraphicsView::NoDrag},
+        {"hand", Qt::OpenHandCursor, QGraphicsView::NoDrag}, {"highlight", Qt::CrossCursor, QGraphicsView::NoDrag},
+        {"callout", Qt::CrossCursor, QGraphicsView::NoDrag}, {"map", Qt::CrossCursor, QGraphicsView::NoDrag},
+        {"text", Qt::IBeamCursor, QGraphicsView::NoDrag},    {"select", Qt::ArrowCursor, QGraphicsView::RubberBandDrag},
+        {"focus", std::nullopt, QGraphicsView::NoDrag},      {"resource_manager", std::nullopt, QGraphicsView::NoDrag},
     };
     for (const Case& c : cases) {
         router->apply_cursor_and_drag_mode(view.get(), QString::fromLatin1(c.mode));

@@ -116,13 +116,14 @@ public:
             db->slides().save_slide(slides.at(i), record);
         }
         for (const Object& o : objects)
-            db->objects().update_object(o.id, {{"object_type", "TestBox"},
-                                               {"slide_id", o.slide},
-                                               {"parent_id", o.parent},
-                                               {"rel_x", o.x},
-                                               {"rel_y", o.y},
-                                               {"z_index", o.z},
-                                               {"metadata_json", "{}"}});
+            db->objects().update_object(o.id,
+                                        {{"object_type", "TestBox"},
+                                         {"slide_id", o.slide},
+                                         {"parent_id", o.parent},
+                                         {"rel_x", o.x},
+                                         {"rel_y", o.y},
+                                         {"z_index", o.z},
+                                         {"metadata_json", "{}"}});
         db->close_project();
         return project;
     }

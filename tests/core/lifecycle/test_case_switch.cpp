@@ -20,10 +20,8 @@ const QStringList kSlides{"slide_one", "slide_two", "slide_three"};
 std::vector<CaseRuntime::Object> three_slides(const QString& prefix)
 {
     return {
-        {prefix + "_frame", "slide_one", "", 40, 30, 2},
-        {prefix + "_label", "slide_one", prefix + "_frame", 5, 6, 1},
-        {prefix + "_note", "slide_one", "", 300, 120, 3},
-        {prefix + "_two", "slide_two", "", 1, 2, 0},
+        {prefix + "_frame", "slide_one", "", 40, 30, 2},  {prefix + "_label", "slide_one", prefix + "_frame", 5, 6, 1},
+        {prefix + "_note", "slide_one", "", 300, 120, 3}, {prefix + "_two", "slide_two", "", 1, 2, 0},
         {prefix + "_three", "slide_three", "", 3, 4, 0},
     };
 }
@@ -41,7 +39,13 @@ TEST(CaseSwitch, ReopenedCaseRebuildsTheFirstSlideAsStored)
 
         auto live = rt.live_objects();
         ASSERT_EQ(live.size(), 3u) << "only the first slide is hydrated";
-        const struct { const char* id; QPointF pos; double z; const char* parent; } expected[] = {
+        const struct
+        {
+            const char* id;
+            QPointF pos;
+            double z;
+            const char* parent;
+        } expected[] = {
             {"a_frame", {40, 30}, 2, ""},
             {"a_label", {5, 6}, 1, "a_frame"},
             {"a_note", {300, 120}, 3, ""},
@@ -110,10 +114,9 @@ TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)
 
     // Objects stored before slides had rows: one slide row per slide id, in
     // the order the objects were first stored.
-    const QString legacy = rt.make_case("Legacy", {{"x1", "slide_late", "", 0, 0, 0},
-                                                   {"x2", "slide_early", "", 0, 0, 0},
-                                                   {"x3", "slide_late", "", 0, 0, 0}},
-                                        {});
+    const QString legacy = rt.make_case(
+        "Legacy",
+        {{"x1", "slide_late", "", 0, 0, 0}, {"x2", "slide_early", "", 0, 0, 0}, {"x3", "slide_late", "", 0, 0, 0}}, {});
     ASSERT_TRUE(rt.switch_to(legacy));
     const QVariantList rows = rt.db->slides().get_ordered_slides();
     ASSERT_EQ(rows.size(), 2);

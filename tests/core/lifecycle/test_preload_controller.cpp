@@ -28,7 +28,9 @@ protected:
                                       rendered.append(qMakePair(p, page));
                                       return true;
                                   },
-                                  [](const QString&, std::optional<int> known) { return known; }, {}, {}},
+                                  [](const QString&, std::optional<int> known) { return known; },
+                                  {},
+                                  {}},
             &tasks);
         make_controller();
     }
@@ -84,7 +86,11 @@ TEST_F(Controller, VisibleRowKeysPlaylistAndSelection)
     // The playhead slot: 3 h of 4 h is 18, beyond the end is 23, no duration nothing.
     controller->set_video_preload_enabled(true);
     const qint64 hour = 3600 * 1000;
-    const struct { qint64 pos, dur; int expected_added; } plays[] = {{3 * hour, 4 * hour, 1}, {9 * hour, 4 * hour, 0}, {1, 0, 0}};
+    const struct
+    {
+        qint64 pos, dur;
+        int expected_added;
+    } plays[] = {{3 * hour, 4 * hour, 1}, {9 * hour, 4 * hour, 0}, {1, 0, 0}};
     for (const auto& p : plays) {
         const int pending = service->pending();
         controller->on_playhead_moved("clip_9", p.pos, p.dur);

@@ -17,23 +17,22 @@ struct Pump
     explicit Pump(QHash<QString, int> page_counts = {})
         : pages(std::move(page_counts)),
           service(nullptr,
-                  PreloadService::Verbs{
-                      [this](const QString& path, int page) {
-                          rendered.append(qMakePair(path, page));
-                          if (failing.contains(path))
-                              throw std::runtime_error("render failed");
-                          return true;
-                      },
-                      [this](const QString& path, std::optional<int> known) -> std::optional<int> {
-                          ++resolves;
-                          if (known)
-                              return known;
-                          if (!pages.contains(path))
-                              return std::nullopt;
-                          return pages.value(path);
-                      },
-                      {},
-                      {}},
+                  PreloadService::Verbs{[this](const QString& path, int page) {
+                                            rendered.append(qMakePair(path, page));
+                                            if (failing.contains(path))
+                                                throw std::runtime_error("render failed");
+                                            return true;
+                                        },
+                                        [this](const QString& path, std::optional<int> known) -> std::optional<int> {
+                                            ++resolves;
+                                            if (known)
+                                                return known;
+                                            if (!pages.contains(path))
+                                                return std::nullopt;
+                                            return pages.value(path);
+                                        },
+                                        {},
+                                        {}},
                   &tasks)
     {
         QObject::connect(&tasks, &TaskRegistry::taskProgressUpdated, &tasks,

@@ -96,14 +96,15 @@ TEST(ProjectLoader, ACaseOfObjectRowsOnlyGetsItsSlidesAndShowsTheirObjects)
     LoaderRig rig;
     // Written before slides had rows: the file holds object rows and nothing else.
     const QString project = rig.rt.db->create_case_project("Legacy", rig.rt.cases.path());
-    write_sql(project, "CREATE TABLE canvas_objects (object_id TEXT PRIMARY KEY, object_type TEXT, slide_id TEXT,"
-                       " parent_id TEXT, rel_x REAL DEFAULT 0.0, rel_y REAL DEFAULT 0.0, rel_w REAL DEFAULT 0.0,"
-                       " rel_h REAL DEFAULT 0.0, rel_rect_x REAL DEFAULT 0.0, rel_rect_y REAL DEFAULT 0.0,"
-                       " rotation REAL DEFAULT 0.0, z_index INTEGER DEFAULT 0, is_locked INTEGER DEFAULT 0,"
-                       " metadata_json TEXT DEFAULT NULL);"
-                       "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y) VALUES"
-                       " ('x1', 'TestBox', 'slide_late', 10, 20), ('x2', 'TestBox', 'slide_early', 30, 40),"
-                       " ('x3', 'TestBox', 'slide_late', 50, 60), ('x4', 'TestBox', '', 70, 80);");
+    write_sql(project,
+              "CREATE TABLE canvas_objects (object_id TEXT PRIMARY KEY, object_type TEXT, slide_id TEXT,"
+              " parent_id TEXT, rel_x REAL DEFAULT 0.0, rel_y REAL DEFAULT 0.0, rel_w REAL DEFAULT 0.0,"
+              " rel_h REAL DEFAULT 0.0, rel_rect_x REAL DEFAULT 0.0, rel_rect_y REAL DEFAULT 0.0,"
+              " rotation REAL DEFAULT 0.0, z_index INTEGER DEFAULT 0, is_locked INTEGER DEFAULT 0,"
+              " metadata_json TEXT DEFAULT NULL);"
+              "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y) VALUES"
+              " ('x1', 'TestBox', 'slide_late', 10, 20), ('x2', 'TestBox', 'slide_early', 30, 40),"
+              " ('x3', 'TestBox', 'slide_late', 50, 60), ('x4', 'TestBox', '', 70, 80);");
 
     for (int round = 0; round < 2; ++round) { // the upgrade, then a plain reopen
         ASSERT_TRUE(rig.rt.switch_to(project)) << round;
@@ -165,8 +166,11 @@ TEST(ProjectLoader, SlidesOfADeckWithoutARowKeepItAndTheRowIsStored)
     // The first deck was never stored; the second was.
     const QString project = rig.rt.make_case("Decks", {}, {});
     rig.rt.db->open_project(project);
-    const struct { const char* slide; const char* deck; } slides[] = {
-        {"s1", "deck_first"}, {"s2", "deck_second"}, {"s3", "deck_first"}};
+    const struct
+    {
+        const char* slide;
+        const char* deck;
+    } slides[] = {{"s1", "deck_first"}, {"s2", "deck_second"}, {"s3", "deck_first"}};
     for (int i = 0; i < 3; ++i) {
         SlideRecord record;
         record.slide_order = i;
@@ -194,9 +198,9 @@ TEST(ProjectLoader, SlidesOfADeckWithoutARowKeepItAndTheRowIsStored)
 TEST(ProjectLoader, ADamagedSlideRowOpensTheSlidesBeforeItAndSaysSo)
 {
     LoaderRig rig;
-    const QString project = rig.rt.make_case("Damaged", {{"one_box", "slide_one", "", 5, 5, 0},
-                                                         {"three_box", "slide_three", "", 7, 7, 0}},
-                                             {"slide_one", "slide_two", "slide_three"});
+    const QString project = rig.rt.make_case(
+        "Damaged", {{"one_box", "slide_one", "", 5, 5, 0}, {"three_box", "slide_three", "", 7, 7, 0}},
+        {"slide_one", "slide_two", "slide_three"});
     ASSERT_TRUE(rig.rt.switch_to(project));
     ASSERT_EQ(rig.service->current_slide_id, "slide_one");
 
@@ -222,8 +226,8 @@ TEST(ProjectLoader, ADamagedSlideRowOpensTheSlidesBeforeItAndSaysSo)
 TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)
 {
     LoaderRig rig;
-    const QString project =
-        rig.rt.make_case("Panelless", {{"x1", "s1", {}, 10, 20, 0}, {"x2", "s2", {}, 30, 40, 1}}, {"s1", "s2"});
+    const QString project = rig.rt.make_case("Panelless", {{"x1", "s1", {}, 10, 20, 0}, {"x2", "s2", {}, 30, 40, 1}},
+                                             {"s1", "s2"});
     // The loader, the unloader and the service hold the panel only through
     // core's timeline interface; its deletion must read as no timeline.
     rig.rt.timeline.reset();

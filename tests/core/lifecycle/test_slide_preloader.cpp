@@ -10,7 +10,12 @@
 TEST(SlidePreloader, QueueWalksOutwardSkippingCurrentAndParked)
 {
     const QStringList five{"s1", "s2", "s3", "s4", "s5"};
-    const struct { const char* current; QStringList parked; QStringList queue; } cases[] = {
+    const struct
+    {
+        const char* current;
+        QStringList parked;
+        QStringList queue;
+    } cases[] = {
         {"s3", {}, {"s4", "s2", "s5", "s1"}},
         {"s1", {"s2"}, {"s3", "s4", "s5"}},
         {"s5", {}, {"s4", "s3", "s2", "s1"}},

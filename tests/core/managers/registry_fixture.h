@@ -93,18 +93,29 @@ class SignalRecorder
 public:
     explicit SignalRecorder(MatrixSlideObjects* m, bool with_visuals = false)
     {
-        QObject::connect(m, &MatrixSlideObjects::node_updated, &_context, [this](NodePtr) { names.append("node_updated"); });
-        QObject::connect(m, &MatrixSlideObjects::selection_changed, &_context, [this](const QStringList&) { names.append("selection_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::metadata_changed, &_context, [this](const QString&, const QVariantMap&) { names.append("metadata_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::bates_changed, &_context, [this](const QString&, const QString&) { names.append("bates_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::visibility_changed, &_context, [this](const QString&, bool) { names.append("visibility_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::node_updated, &_context,
+                         [this](NodePtr) { names.append("node_updated"); });
+        QObject::connect(m, &MatrixSlideObjects::selection_changed, &_context,
+                         [this](const QStringList&) { names.append("selection_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::metadata_changed, &_context,
+                         [this](const QString&, const QVariantMap&) { names.append("metadata_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::bates_changed, &_context,
+                         [this](const QString&, const QString&) { names.append("bates_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::visibility_changed, &_context,
+                         [this](const QString&, bool) { names.append("visibility_changed"); });
         if (with_visuals)
-            QObject::connect(m, &MatrixSlideObjects::visuals_changed, &_context, [this](const QString&, const QVariantMap&) { names.append("visuals_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::object_registered, &_context, [this](const QString&, CanvasObjectItem*) { names.append("object_registered"); });
-        QObject::connect(m, &MatrixSlideObjects::object_removed, &_context, [this](const QString&) { names.append("object_removed"); });
-        QObject::connect(m, &MatrixSlideObjects::clone_removed, &_context, [this](const QString&, CanvasObjectItem*) { names.append("clone_removed"); });
-        QObject::connect(m, &MatrixSlideObjects::z_stack_changed, &_context, [this](const QStringList&) { names.append("z_stack_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::global_interaction_state_changed, &_context, [this]() { names.append("global_interaction_state_changed"); });
+            QObject::connect(m, &MatrixSlideObjects::visuals_changed, &_context,
+                             [this](const QString&, const QVariantMap&) { names.append("visuals_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::object_registered, &_context,
+                         [this](const QString&, CanvasObjectItem*) { names.append("object_registered"); });
+        QObject::connect(m, &MatrixSlideObjects::object_removed, &_context,
+                         [this](const QString&) { names.append("object_removed"); });
+        QObject::connect(m, &MatrixSlideObjects::clone_removed, &_context,
+                         [this](const QString&, CanvasObjectItem*) { names.append("clone_removed"); });
+        QObject::connect(m, &MatrixSlideObjects::z_stack_changed, &_context,
+                         [this](const QStringList&) { names.append("z_stack_changed"); });
+        QObject::connect(m, &MatrixSlideObjects::global_interaction_state_changed, &_context,
+                         [this]() { names.append("global_interaction_state_changed"); });
     }
     QStringList names;
 
@@ -118,7 +129,4 @@ inline QStringList& captured_log_lines()
     return lines;
 }
 
-inline void capture_log_line(const QByteArray& line)
-{
-    captured_log_lines().append(QString::fromUtf8(line));
-}
+inline void capture_log_line(const QByteArray& line) { captured_log_lines().append(QString::fromUtf8(line)); }

@@ -18,7 +18,7 @@ int count_commit(void* counter)
     return 0; // let the commit go on
 }
 
-}  // namespace
+} // namespace
 
 class BatchCommit : public CanvasItemFixture
 {

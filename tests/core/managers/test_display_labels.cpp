@@ -4,10 +4,7 @@
 
 namespace {
 
-int display_no(const QVariantMap& metadata)
-{
-    return metadata["identity"].toMap()["display_no"].toInt();
-}
+int display_no(const QVariantMap& metadata) { return metadata["identity"].toMap()["display_no"].toInt(); }
 
 } // namespace
 
@@ -108,8 +105,12 @@ TEST_F(RegistryFixture, AStoredCycleEndsTheLabel)
 {
     for (const auto& [id, parent] : std::vector<std::pair<QString, QString>>{{"a", "b"}, {"b", "a"}}) {
         const QVariantMap md{{"identity", QVariantMap{{"element_name", "Group"}, {"display_no", id == "a" ? 1 : 2}}}};
-        ASSERT_TRUE(store.update_object(id, {{"object_type", "Group"}, {"parent_id", parent},
-                                             {"metadata_json", IDRegistry::metadata_to_json(md)}}).ok());
+        ASSERT_TRUE(store
+                        .update_object(id,
+                                       {{"object_type", "Group"},
+                                        {"parent_id", parent},
+                                        {"metadata_json", IDRegistry::metadata_to_json(md)}})
+                        .ok());
     }
     EXPECT_EQ(DisplayLabelRegistry::get_instance().label_for("a"), "Group 1 \u2014 Group 2");
 }

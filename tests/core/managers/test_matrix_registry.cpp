@@ -150,7 +150,10 @@ TEST_F(RegistryFixture, SignalOrderOfEachOperation)
     TestRectItem* second_clone = nullptr;
     const std::vector<Case> cases = {
         {"register a new object",
-         [&] { b = rect_item("callout_b"); matrix->register_clone("callout_b", b); },
+         [&] {
+             b = rect_item("callout_b");
+             matrix->register_clone("callout_b", b);
+         },
          {"node_updated", "object_registered"}},
         {"register an item whose live parent differs",
          [&] {
@@ -159,25 +162,36 @@ TEST_F(RegistryFixture, SignalOrderOfEachOperation)
          },
          {"node_updated", "node_updated", "object_registered"}},
         {"register a second live copy",
-         [&] { second_clone = rect_item("callout_a"); matrix->register_clone("callout_a", second_clone); },
+         [&] {
+             second_clone = rect_item("callout_a");
+             matrix->register_clone("callout_a", second_clone);
+         },
          {"object_registered"}},
-        {"update_metadata", [&] { matrix->update_metadata("callout_a", "content", QVariantMap{{"text", "x"}}); },
+        {"update_metadata",
+         [&] {
+             matrix->update_metadata("callout_a", "content", QVariantMap{{"text", "x"}});
+         },
          {"node_updated", "metadata_changed"}},
         {"update_node_pos", [&] { matrix->update_node_pos("callout_a", QPointF(5, 6)); }, {"node_updated"}},
         {"update_node_parent",
          [&] { matrix->update_node_parent("callout_b", QStringLiteral("pdf_p1")); },
          {"node_updated", "node_updated", "metadata_changed", "metadata_changed"}},
         {"update_node_parent refused for a child-only object",
-         [&] { matrix->update_node_parent("bates_1", QStringLiteral("stage_canvas")); }, {}},
+         [&] { matrix->update_node_parent("bates_1", QStringLiteral("stage_canvas")); },
+         {}},
         {"promote_to_stage",
          [&] { matrix->promote_to_stage("callout_b"); },
          {"node_updated", "metadata_changed", "node_updated", "metadata_changed", "node_updated"}},
         {"promote_to_stage refused for a child-only object", [&] { matrix->promote_to_stage("bates_1"); }, {}},
-        {"sync_identity", [&] { matrix->sync_identity("callout_a", "ABC-0001"); },
+        {"sync_identity",
+         [&] { matrix->sync_identity("callout_a", "ABC-0001"); },
          {"node_updated", "metadata_changed", "bates_changed"}},
-        {"set_visible", [&] { matrix->set_visible("callout_a", false); },
+        {"set_visible",
+         [&] { matrix->set_visible("callout_a", false); },
          {"node_updated", "metadata_changed", "visibility_changed"}},
-        {"unregister one of two clones", [&] { matrix->unregister_object("callout_a", second_clone); }, {"clone_removed"}},
+        {"unregister one of two clones",
+         [&] { matrix->unregister_object("callout_a", second_clone); },
+         {"clone_removed"}},
         {"select announces on the next turn",
          [&] {
              matrix->select("callout_a");
@@ -186,7 +200,8 @@ TEST_F(RegistryFixture, SignalOrderOfEachOperation)
          },
          {"selection_changed"}},
         {"unregister the last clone removes the object",
-         [&] { matrix->unregister_object("callout_b", b); }, {"clone_removed", "object_removed"}},
+         [&] { matrix->unregister_object("callout_b", b); },
+         {"clone_removed", "object_removed"}},
         {"remove_node_globally", [&] { matrix->remove_node_globally("callout_a"); }, {"object_removed"}},
     };
     for (const Case& c : cases) {
@@ -362,7 +377,8 @@ TEST_F(RegistryFixture, PromoteToStageClearsThePageIdentityAndOtherClones)
     auto* other = rect_item("box_1", "Highlight Box");
     matrix->register_clone("box_1", keep);
     matrix->register_clone("box_1", other);
-    ASSERT_TRUE(matrix->update_metadata("box_1", "identity", QVariantMap{{"pdf_page_id", "pdf_page_1"}, {"page_num", 1}}));
+    ASSERT_TRUE(
+        matrix->update_metadata("box_1", "identity", QVariantMap{{"pdf_page_id", "pdf_page_1"}, {"page_num", 1}}));
 
     ASSERT_TRUE(matrix->promote_to_stage("box_1", keep));
     EXPECT_TRUE(row("box_1")["parent_id"].isNull());
@@ -556,10 +572,21 @@ TEST_F(RegistryFixture, WritesForALiveObjectWithNoRowInsertNothing)
         std::function<bool()> write;
     } cases[] = {
         {"position", [&] { return matrix->update_node_pos("box_1", QPointF(12, 18), QStringLiteral("pdf_1")); }},
-        {"batch end of the object", [&] { matrix->begin_batch_update(); return matrix->end_batch_update("box_1"); }},
-        {"batch end of every object", [&] { matrix->begin_batch_update(); return matrix->end_batch_update(); }},
+        {"batch end of the object",
+         [&] {
+             matrix->begin_batch_update();
+             return matrix->end_batch_update("box_1");
+         }},
+        {"batch end of every object",
+         [&] {
+             matrix->begin_batch_update();
+             return matrix->end_batch_update();
+         }},
         {"parent", [&] { return matrix->update_node_parent("box_1", std::nullopt); }},
-        {"metadata", [&] { return matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.5}}); }},
+        {"metadata",
+         [&] {
+             return matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.5}});
+         }},
         {"visibility", [&] { return matrix->set_visible("box_1", false); }},
     };
     for (const auto& c : cases) {

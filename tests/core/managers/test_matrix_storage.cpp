@@ -73,7 +73,8 @@ TEST_F(RegistryFixture, CorruptRectanglesAreNeverSaved)
         placed->_placement_slide_id = QStringLiteral("slide_b");
         placed->setPos(7, 7);
         ASSERT_TRUE(matrix->_save_placement_position(id, "slide_b", placed));
-        EXPECT_EQ(store.get_placement(id, "slide_b")->value("rel_x").toDouble() == 7.0, c.saved) << c.width << " placement";
+        EXPECT_EQ(store.get_placement(id, "slide_b")->value("rel_x").toDouble() == 7.0, c.saved)
+            << c.width << " placement";
     }
 }
 

@@ -36,11 +36,24 @@ TEST_F(RegistryFixture, SelectionIsAnnouncedOncePerTurnWithTheFinalSet)
         QList<QStringList> expected;
     };
     const std::vector<Case> cases = {
-        {"select a, add b, drop a", [&] { matrix->select("a"); matrix->select("b", false); matrix->deselect("a"); },
+        {"select a, add b, drop a",
+         [&] {
+             matrix->select("a");
+             matrix->select("b", false);
+             matrix->deselect("a");
+         },
          {{"b"}}},
         {"same set in another order", [&] { matrix->set_selection({"b"}); }, {}},
-        {"set_selection replaces", [&] { matrix->set_selection({"c", "a"}); }, {{"a", "c"}}},
-        {"changes that end where they began", [&] { matrix->deselect("a"); matrix->select("a", false); },
+        {"set_selection replaces",
+         [&] {
+             matrix->set_selection({"c", "a"});
+         },
+         {{"a", "c"}}},
+        {"changes that end where they began",
+         [&] {
+             matrix->deselect("a");
+             matrix->select("a", false);
+         },
          {{"a", "c"}}},
         {"an unregistered id clears an exclusive selection", [&] { matrix->select("ghost"); }, {{}}},
         {"clearing an empty selection", [&] { matrix->clear_selection(); }, {}},
@@ -208,7 +221,10 @@ namespace {
 class RecordingInteraction : public RegistryInteractionDelegate
 {
 public:
-    void set_interaction_mode(const QString& id, const QString& mode) override { calls.append("mode " + id + " " + mode); }
+    void set_interaction_mode(const QString& id, const QString& mode) override
+    {
+        calls.append("mode " + id + " " + mode);
+    }
     void set_in_drawing_mode(bool on) override { calls.append(on ? "drawing on" : "drawing off"); }
     void set_handles_suppressed(bool on) override { calls.append(on ? "handles on" : "handles off"); }
     void set_resizing(bool on) override { calls.append(on ? "resizing on" : "resizing off"); }

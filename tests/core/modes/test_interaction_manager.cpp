@@ -124,11 +124,10 @@ TEST_F(InteractionTest, SettingAModeWritesTheSectionAndUpdatesCopies)
 {
     ProbeItem* bare = add_object("text box_aaaaaaaaaaaa", {{"identity", QVariantMap{{"element_name", "Text"}}}});
     manager.set_interaction_mode("text box_aaaaaaaaaaaa", InteractionMode::EDIT);
-    EXPECT_EQ(registry.rows["text box_aaaaaaaaaaaa"]["interaction"].toMap(),
-              (QVariantMap{{"interaction_mode", "Edit"},
-                           {"is_visible", true},
-                           {"is_locked", false},
-                           {"annotations_visible", true}}))
+    EXPECT_EQ(
+        registry.rows["text box_aaaaaaaaaaaa"]["interaction"].toMap(),
+        (QVariantMap{
+            {"interaction_mode", "Edit"}, {"is_visible", true}, {"is_locked", false}, {"annotations_visible", true}}))
         << "a missing section is written whole with its defaults";
     EXPECT_EQ(bare->calls, QList<bool>{true});
 

@@ -37,7 +37,6 @@ public:
     void emit_metadata_changed(const QString&, const QVariantMap&) override {}
 };
 
-
 class ModesTest : public ::testing::Test
 {
 protected:
@@ -48,8 +47,7 @@ protected:
         context().mode_manager = &modes;
         context().mode_stage_manager = &stage;
         QObject::connect(&modes, &ModeManager::mode_changed, [this](const QString& m) { events << "mode " + m; });
-        QObject::connect(&modes, &ModeManager::subtype_changed,
-                         [this](const QString& s) { events << "subtype " + s; });
+        QObject::connect(&modes, &ModeManager::subtype_changed, [this](const QString& s) { events << "subtype " + s; });
         QObject::connect(&modes, &ModeManager::drawing_state_changed,
                          [this](bool d) { events << QStringLiteral("drawing %1").arg(d); });
         QObject::connect(&modes, &ModeManager::stage_lockdown_changed,
@@ -106,9 +104,13 @@ TEST_F(ModesTest, SignalsOfEachKindOfChange)
         {"back to select", "select", std::nullopt, {"drawing 0", "mode select", "subtype ", "lockdown 0"}},
         {"subtype default on select", "select", QString("default"), {"drawing 0", "subtype default", "lockdown 0"}},
         {"an empty subtype is not none", "select", QString(""), {"drawing 0", "subtype ", "lockdown 0"}},
-        {"resource manager hides the canvas", "resource_manager", QString("Videos"),
+        {"resource manager hides the canvas",
+         "resource_manager",
+         QString("Videos"),
          {"drawing 0", "mode resource_manager", "subtype Videos", "lockdown 1"}},
-        {"any text is stored", "no-such-tool", std::nullopt,
+        {"any text is stored",
+         "no-such-tool",
+         std::nullopt,
          {"drawing 0", "mode no-such-tool", "subtype ", "lockdown 0"}},
     };
     for (const auto& c : cases) {

@@ -22,17 +22,15 @@ SlidePtr PresentationFixture::add_stored_slide(const QString& deck_id, const QSt
 
 void PresentationFixture::add_object(const QString& object_id, const QString& slide_id)
 {
-    disk.db().objects().update_object(object_id, {{"object_type", "rect"},
-                                             {"slide_id", slide_id},
-                                             {"rel_x", 0.25},
-                                             {"z_index", 3},
-                                             {"metadata_json", R"({"label":"A"})"}});
+    disk.db().objects().update_object(object_id,
+                                      {{"object_type", "rect"},
+                                       {"slide_id", slide_id},
+                                       {"rel_x", 0.25},
+                                       {"z_index", 3},
+                                       {"metadata_json", R"({"label":"A"})"}});
 }
 
-void PresentationFixture::reopen()
-{
-    disk.reopen();
-}
+void PresentationFixture::reopen() { disk.reopen(); }
 
 QStringList PresentationFixture::stored_slide_ids()
 {

@@ -78,8 +78,8 @@ TEST(SlideModels, StateJsonRoundTripAndDefaults)
 
 TEST(SlideModels, RowConversion)
 {
-    const QVariantMap row{{"slide_id", "slide_0123456789ab"}, {"deck_id", "deck_1"},  {"title", "Opening"},
-                          {"page_number", QVariant()},        {"pdf_path", "/x.pdf"}, {"state_json", "{}"},
+    const QVariantMap row{{"slide_id", "slide_0123456789ab"},   {"deck_id", "deck_1"},  {"title", "Opening"},
+                          {"page_number", QVariant()},          {"pdf_path", "/x.pdf"}, {"state_json", "{}"},
                           {"metadata_json", R"({"keep":"me"})"}};
     const SlidePtr slide = slide_rows::from_row(row, 4);
     EXPECT_EQ(slide->id, "slide_0123456789ab");

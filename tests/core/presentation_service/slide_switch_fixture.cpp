@@ -70,8 +70,10 @@ void SlideSwitchRig::build()
     QObject::connect(timeline.get(), &UIPresentationTimeline::delete_slide_requested, s,
                      &PresentationService::request_delete_slide);
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_moved, s, &PresentationService::on_slide_moved);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::_reconnect_scene_signals);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s, &PresentationService::_trigger_thumbnail_update);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s,
+                     &PresentationService::_reconnect_scene_signals);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s,
+                     &PresentationService::_trigger_thumbnail_update);
     s->_reconnect_scene_signals(canvas->scene());
 
     // Case open, as the window opens one: the stored slides, else the one
@@ -112,10 +114,9 @@ void SlideSwitchRig::reopen_case()
 
 BoxItem* SlideSwitchRig::place(const QString& object_id, const QPointF& pos)
 {
-    db->objects().update_object(object_id, {{"object_type", "Box"},
-                                            {"slide_id", service->current_slide_id},
-                                            {"rel_x", pos.x()},
-                                            {"rel_y", pos.y()}});
+    db->objects().update_object(
+        object_id,
+        {{"object_type", "Box"}, {"slide_id", service->current_slide_id}, {"rel_x", pos.x()}, {"rel_y", pos.y()}});
     auto* item = new BoxItem(object_id);
     canvas->scene()->addItem(item);
     item->setPos(pos);

@@ -146,8 +146,8 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     rig->service->thumbnail_update_timer->stop();
     rig->service->request_slide_switch(a); // already shown
     EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
-    for (const QVariant& bad : {QVariant(QStringLiteral("no-such-slide")), QVariant(42),
-                                QVariant(QVariantMap{{"page_number", 3}})}) {
+    for (const QVariant& bad :
+         {QVariant(QStringLiteral("no-such-slide")), QVariant(42), QVariant(QVariantMap{{"page_number", 3}})}) {
         rig->service->request_slide_switch(bad);
         EXPECT_EQ(rig->service->current_slide_id, a) << bad.toString().toStdString();
         EXPECT_EQ(rig->canvas->scene(), scene_a);
@@ -284,7 +284,8 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     for (const QString& entry : rig->snackbar->history())
         notices.append(entry.section(" - ", 1));
     ASSERT_GE(notices.size(), 3);
-    EXPECT_EQ(notices.mid(0, 3), (QStringList{"\"Slide 4\" Deleted", "\"Slide 1\" moved to 3", "Slide Added: Slide 6"}));
+    EXPECT_EQ(notices.mid(0, 3),
+              (QStringList{"\"Slide 4\" Deleted", "\"Slide 1\" moved to 3", "Slide Added: Slide 6"}));
 
     // The slide now shown has a viewport the exit flush must keep.
     rig->service->request_slide_switch(last);

@@ -78,8 +78,11 @@ TEST_F(ProjectManagerTest, CreateProjectSeedsMetadataAndKeepsTheTypedName)
 {
     QSignalSpy created(&manager, &ProjectManager::project_created);
     const QString path = manager.create_project("  Smith: v/Jones  ", {},
-                                                {{"case_number", "24-1"}, {"court", ""}, {"ocr_enabled", ""},
-                                                 {"future_autocopy", "1"}, {"bates_prefix", QVariant()}});
+                                                {{"case_number", "24-1"},
+                                                 {"court", ""},
+                                                 {"ocr_enabled", ""},
+                                                 {"future_autocopy", "1"},
+                                                 {"bates_prefix", QVariant()}});
     EXPECT_EQ(path, QDir(dir.filePath("cases")).filePath("Smith vJones/Smith vJones.qhproj"));
     EXPECT_TRUE(QFileInfo(QDir(dir.filePath("cases")).filePath("Smith vJones/Scrap")).isDir());
     EXPECT_EQ(meta(path, "case_name"), QStringLiteral("Smith: v/Jones"));
@@ -131,7 +134,8 @@ TEST_F(ProjectManagerTest, ForeignFilesGetNoMetadata)
 {
     const QString foreign = dir.filePath("Other/Other.qhproj");
     QDir().mkpath(dir.filePath("Other"));
-    cli(foreign, "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT); INSERT INTO moz_places (url) VALUES ('x');");
+    cli(foreign,
+        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT); INSERT INTO moz_places (url) VALUES ('x');");
     QFile f(foreign);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -157,8 +161,9 @@ TEST_F(ProjectManagerTest, QuickCanvasesAreReclaimedReusedOrNumbered)
     add_row(first, "CREATE TABLE canvas_objects (object_id TEXT); INSERT INTO canvas_objects VALUES ('o');");
     const QString second = manager.create_quick_canvas();
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("QuickCanvas 2.qhproj"));
-    add_row(second, "CREATE TABLE canvas_objects (object_id TEXT); CREATE TABLE video_sources (source_id TEXT);"
-                    " INSERT INTO video_sources VALUES ('s');");
+    add_row(second,
+            "CREATE TABLE canvas_objects (object_id TEXT); CREATE TABLE video_sources (source_id TEXT);"
+            " INSERT INTO video_sources VALUES ('s');");
     const QString third = manager.create_quick_canvas();
     EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("QuickCanvas 3.qhproj"));
     EXPECT_EQ(created.count(), 3);

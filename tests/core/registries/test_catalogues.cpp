@@ -38,7 +38,9 @@ TEST(PanelCatalogue, RowsKeysAndTitles)
             safe.append(spec.id);
     }
     EXPECT_EQ(ids.size(), 16);
-    EXPECT_EQ(safe, (QStringList{QStringLiteral("Color Picker"), QStringLiteral("Paintbrushes"), QStringLiteral("MCP Server")}));
+    EXPECT_EQ(
+        safe,
+        (QStringList{QStringLiteral("Color Picker"), QStringLiteral("Paintbrushes"), QStringLiteral("MCP Server")}));
     EXPECT_FALSE(panel_spec(QStringLiteral("Transcript Editor"))->custom_setup);
     EXPECT_EQ(panel_spec(QStringLiteral("Video Editor"))->area, Qt::BottomDockWidgetArea);
     EXPECT_EQ(panel_title(QStringLiteral("Flag Timeline")), QStringLiteral("Flag Timeline"));
@@ -90,10 +92,10 @@ TEST(PanelCatalogue, BuildsWithNamedDependenciesOrForms)
     std::unique_ptr<QWidget> panel(build_panel(*panel_spec(QStringLiteral("Paintbrushes")), deps));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->objectName(), QStringLiteral("controls"));
-    EXPECT_EQ(seen, QStringList{QStringLiteral("paintbrush_controls")});  // only what it needs
+    EXPECT_EQ(seen, QStringList{QStringLiteral("paintbrush_controls")}); // only what it needs
 
-    EXPECT_EQ(build_panel(*panel_spec(QStringLiteral("Paintbrushes")), {}), nullptr);  // missing need
-    EXPECT_EQ(build_panel(*panel_spec(QStringLiteral("Projector")), {}), nullptr);     // not registered
+    EXPECT_EQ(build_panel(*panel_spec(QStringLiteral("Paintbrushes")), {}), nullptr); // missing need
+    EXPECT_EQ(build_panel(*panel_spec(QStringLiteral("Projector")), {}), nullptr); // not registered
     std::unique_ptr<QWidget> form(build_panel(*panel_spec(QStringLiteral("Transcript Editor")), {}));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->objectName(), QStringLiteral("transcript_form"));
@@ -111,9 +113,10 @@ TEST(SurfaceCatalogue, FlagsAndIdLists)
     EXPECT_FALSE(is_tearable(surface_ids::HELP));
     EXPECT_TRUE(survives_case_switch(surface_ids::STARTUP));
     EXPECT_FALSE(survives_case_switch(surface_ids::PRINT));
-    EXPECT_EQ(utility_ids(), (QStringList{QStringLiteral("__startup__"), QStringLiteral("__feedback__"),
-                                          QStringLiteral("__print__"), QStringLiteral("__export__"),
-                                          QStringLiteral("__batch_rename__"), QStringLiteral("__help__")}));
+    EXPECT_EQ(utility_ids(),
+              (QStringList{QStringLiteral("__startup__"), QStringLiteral("__feedback__"), QStringLiteral("__print__"),
+                           QStringLiteral("__export__"), QStringLiteral("__batch_rename__"),
+                           QStringLiteral("__help__")}));
     EXPECT_EQ(buildable_ids(), utility_ids().mid(0, 5));
     EXPECT_EQ(placeholder_ids(), utility_ids().mid(1, 4));
     for (const SurfaceSpec& spec : SURFACE_SPECS())
@@ -129,7 +132,7 @@ TEST(SurfaceCatalogue, FactoriesResolveOnlyWhenRegistered)
     EXPECT_FALSE(factory_for(surface_ids::HELP));
     EXPECT_FALSE(factory_for(surface_ids::CANVAS));
     EXPECT_FALSE(factory_for(QStringLiteral("slide_1")));
-    EXPECT_FALSE(factory_for(surface_ids::PRINT));  // declared, not registered: placeholder
+    EXPECT_FALSE(factory_for(surface_ids::PRINT)); // declared, not registered: placeholder
     register_surface_class(QStringLiteral("PrintSurface"), [](const QString& tab_id, QWidget* parent) {
         auto* page = new QWidget(parent);
         page->setObjectName(tab_id);
@@ -148,9 +151,10 @@ TEST(ButtonCatalogue, RowsAndClicks)
     QStringList ids;
     for (const ButtonSpec& spec : bar)
         ids.append(spec.id);
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("titlebar.case"), QStringLiteral("titlebar.print"),
-                                QStringLiteral("titlebar.settings"), QStringLiteral("titlebar.min"),
-                                QStringLiteral("titlebar.max"), QStringLiteral("titlebar.close")}));
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("titlebar.case"), QStringLiteral("titlebar.print"),
+                           QStringLiteral("titlebar.settings"), QStringLiteral("titlebar.min"),
+                           QStringLiteral("titlebar.max"), QStringLiteral("titlebar.close")}));
 
     RecordingTracker tracker;
     context().usage_tracker = &tracker;
@@ -160,7 +164,7 @@ TEST(ButtonCatalogue, RowsAndClicks)
     EXPECT_EQ(silent->objectName(), QStringLiteral("btn_print"));
     EXPECT_EQ(silent->toolTip(), QStringLiteral("Print what is on the canvas"));
     silent->click();
-    EXPECT_TRUE(tracker.actions.isEmpty());  // no handler: nothing recorded
+    EXPECT_TRUE(tracker.actions.isEmpty()); // no handler: nothing recorded
 
     int opened = 0;
     ButtonDeps deps;
@@ -173,7 +177,7 @@ TEST(ButtonCatalogue, RowsAndClicks)
     std::unique_ptr<QAbstractButton> close(build_button(bar.last(), {}));
     EXPECT_EQ(close->size(), QSize(46, 32));
     EXPECT_EQ(close->text(), QString(QChar(0x2715)));
-    EXPECT_EQ(build_button(bar.first(), {}), nullptr);  // case button factory not registered
+    EXPECT_EQ(build_button(bar.first(), {}), nullptr); // case button factory not registered
     context().usage_tracker = nullptr;
 }
 
@@ -181,17 +185,21 @@ TEST(UsageActions, AllowlistComesFromTheCatalogues)
 {
     using namespace usage_actions;
     EXPECT_EQ(MENU_COMMANDS().size(), 10);
-    struct Case { const char* action; bool ok; };
-    for (const Case& c : {Case{"panel:Projector", true}, Case{"tool:export.open", true},
-                          Case{"tool:window.close", true}, Case{"menu:zorder.send_back", true},
-                          Case{"menu:print.open", true}, Case{"menu:file.save", false},
-                          Case{"panel:projector", false}, Case{"tool:titlebar.case", true}})
+    struct Case
+    {
+        const char* action;
+        bool ok;
+    };
+    for (const Case& c :
+         {Case{"panel:Projector", true}, Case{"tool:export.open", true}, Case{"tool:window.close", true},
+          Case{"menu:zorder.send_back", true}, Case{"menu:print.open", true}, Case{"menu:file.save", false},
+          Case{"panel:projector", false}, Case{"tool:titlebar.case", true}})
         EXPECT_EQ(is_recordable(QString::fromLatin1(c.action)), c.ok) << c.action;
     EXPECT_EQ(menu_action(QStringLiteral("snapshot.window")), QStringLiteral("menu:snapshot.window"));
     EXPECT_EQ(menu_action(QStringLiteral("object.rotate")), QString());
-    EXPECT_FALSE(record(QStringLiteral("panel:Projector")));  // no tracker
+    EXPECT_FALSE(record(QStringLiteral("panel:Projector"))); // no tracker
 }
 
-}  // namespace
+} // namespace
 
 #include "test_catalogues.moc"

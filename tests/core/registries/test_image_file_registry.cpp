@@ -23,7 +23,8 @@ TEST_F(ImageFileRegistryTest, IdsAreMintedOnceAndReadBackAfterReopen)
 {
     const QString image = case_file(QStringLiteral("Exhibits/photo.png"));
     const QString id = registry.get_image_file_id(image);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^image_file_[0-9a-f]{12}$")).match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^image_file_[0-9a-f]{12}$")).match(id).hasMatch())
+        << id.toStdString();
     EXPECT_EQ(registry.get_image_file_id(image), id);
     EXPECT_EQ(registry.get_image_file_id(QString()), QString());
     EXPECT_NE(registry.get_image_file_id(case_file(QStringLiteral("Exhibits/other.png"))), id);
@@ -64,4 +65,4 @@ TEST_F(ImageFileRegistryTest, WithoutCaseIdsAreTemporaryButStableInTheRun)
     EXPECT_NE(registry.get_image_file_id(image), id);
 }
 
-}  // namespace
+} // namespace

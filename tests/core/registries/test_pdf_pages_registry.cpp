@@ -38,8 +38,10 @@ TEST_F(PdfPagesRegistryTest, IdsAreDurableAcrossReopenAndDifferPerCase)
 {
     const QString book = registry->get_pdf_book_id(pdf);
     const QString page = registry->get_pdf_page_id(pdf, 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^pdf_book_[0-9a-f]{12}$")).match(book).hasMatch()) << book.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^pdf_page_[0-9a-f]{12}$")).match(page).hasMatch()) << page.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^pdf_book_[0-9a-f]{12}$")).match(book).hasMatch())
+        << book.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^pdf_page_[0-9a-f]{12}$")).match(page).hasMatch())
+        << page.toStdString();
     EXPECT_EQ(registry->get_pdf_page_id(pdf, 1), page);
     EXPECT_NE(registry->get_pdf_page_id(pdf, 2), page);
     EXPECT_EQ(registry->page_context(page), (QPair<QString, int>{book, 1}));
@@ -49,7 +51,7 @@ TEST_F(PdfPagesRegistryTest, IdsAreDurableAcrossReopenAndDifferPerCase)
     reopen();
     EXPECT_EQ(registry->get_pdf_book_id(pdf), book);
     EXPECT_EQ(registry->get_pdf_page_id(pdf, 1), page);
-    PDFPagesRegistry fresh;  // a new run on the same case
+    PDFPagesRegistry fresh; // a new run on the same case
     fresh.set_database(db);
     EXPECT_EQ(fresh.get_pdf_page_id(pdf, 1), page);
 
@@ -135,10 +137,10 @@ TEST_F(PdfPagesRegistryTest, TemporaryOverridesWinAndAreNeverStored)
     registry->set_annotations_visible_by_id(page, false);
     QSignalSpy changed(registry.get(), &PDFPagesRegistry::annotations_visibility_changed);
 
-    registry->set_temporary_annotations_visible(page, false);  // equals the switch: nothing
+    registry->set_temporary_annotations_visible(page, false); // equals the switch: nothing
     EXPECT_EQ(changed.count(), 0);
     registry->set_temporary_annotations_visible(page, true);
-    registry->set_temporary_annotations_visible(page, true);  // same override: nothing
+    registry->set_temporary_annotations_visible(page, true); // same override: nothing
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(registry->is_annotations_visible_by_id(page));
     EXPECT_EQ(registry->temporary_override_ids(), QStringList{page});
@@ -146,7 +148,7 @@ TEST_F(PdfPagesRegistryTest, TemporaryOverridesWinAndAreNeverStored)
 
     registry->clear_temporary_annotations_visible(page);
     ASSERT_EQ(changed.count(), 2);
-    EXPECT_FALSE(changed.at(1).at(1).toBool());  // the effective value
+    EXPECT_FALSE(changed.at(1).at(1).toBool()); // the effective value
     registry->clear_temporary_annotations_visible(page);
     EXPECT_EQ(changed.count(), 2);
 
@@ -200,7 +202,7 @@ TEST_F(PdfPagesRegistryTest, ReopenRereadsTheStoredSwitches)
     db->close_project();
     EXPECT_EQ(db->core().connection_token(), 0u);
     const QString local = registry->get_pdf_book_id(pdf);
-    EXPECT_EQ(registry->get_pdf_book_id(pdf), local);  // run-local, stable in the run
+    EXPECT_EQ(registry->get_pdf_book_id(pdf), local); // run-local, stable in the run
     registry->set_annotations_visible_by_id(QStringLiteral("pdf_page_local"), false);
     EXPECT_FALSE(registry->is_annotations_visible_by_id(QStringLiteral("pdf_page_local")));
     db->open_project(case_path);
@@ -220,7 +222,8 @@ TEST_F(PdfPagesRegistryTest, NegativePageMintsNothing)
 
 TEST_F(PdfPagesRegistryTest, AnnotationBucketsArePerSlide)
 {
-    registry->save_annotations(QStringLiteral("obj_1"), {QVariantMap{{QStringLiteral("object_id"), QStringLiteral("a")}}});
+    registry->save_annotations(QStringLiteral("obj_1"),
+                               {QVariantMap{{QStringLiteral("object_id"), QStringLiteral("a")}}});
     EXPECT_EQ(registry->get_annotations(QStringLiteral("obj_1")).size(), 1);
     EXPECT_EQ(registry->get_annotations(QStringLiteral("obj_1"), QStringLiteral("global")).size(), 1);
     EXPECT_TRUE(registry->get_annotations(QStringLiteral("obj_1"), QStringLiteral("slide_b")).isEmpty());
@@ -244,18 +247,21 @@ TEST_F(PdfPagesRegistryTest, SceneTestFindsAPagesAnnotations)
     page->set_pdf_page_id(QStringLiteral("pdf_page_a"));
     page->set_pdf_page_num(0);
     scene.addItem(page);
-    EXPECT_FALSE(PDFPagesRegistry::has_annotations(&scene, QStringLiteral("pdf_book_a"), QStringLiteral("pdf_page_a"), 0, page));
+    EXPECT_FALSE(
+        PDFPagesRegistry::has_annotations(&scene, QStringLiteral("pdf_book_a"), QStringLiteral("pdf_page_a"), 0, page));
 
     auto* mark = new CanvasObjectItem(QStringLiteral("mark"));
     mark->set_pdf_book_id(QStringLiteral("pdf_book_a"));
     mark->set_pdf_page_id(QStringLiteral("pdf_page_b"));
     mark->set_pdf_page_num(1);
     scene.addItem(mark);
-    EXPECT_FALSE(PDFPagesRegistry::has_annotations(&scene, QStringLiteral("pdf_book_a"), QStringLiteral("pdf_page_a"), 0, page));
-    EXPECT_TRUE(PDFPagesRegistry::has_annotations(&scene, QStringLiteral("pdf_book_a"), QStringLiteral("pdf_page_b"), 5, page));
+    EXPECT_FALSE(
+        PDFPagesRegistry::has_annotations(&scene, QStringLiteral("pdf_book_a"), QStringLiteral("pdf_page_a"), 0, page));
+    EXPECT_TRUE(
+        PDFPagesRegistry::has_annotations(&scene, QStringLiteral("pdf_book_a"), QStringLiteral("pdf_page_b"), 5, page));
     EXPECT_TRUE(PDFPagesRegistry::has_annotations(&scene, QStringLiteral("x"), QStringLiteral("y"), 1, page));
     mark->setProperty("is_focus_tool", true);
     EXPECT_FALSE(PDFPagesRegistry::has_annotations(&scene, QStringLiteral("x"), QStringLiteral("y"), 1, page));
 }
 
-}  // namespace
+} // namespace

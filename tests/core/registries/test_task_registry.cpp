@@ -97,7 +97,7 @@ TEST_F(TaskRegistryTest, ThresholdCoalescingAndDisplayNames)
     registry.update_progress("import:/cases/Doe v Roe", 100.0);
     wait_batch();
     registry.update_progress("export:7", 100.0); // repeated 100 passes
-    registry.update_progress("export:7", 0.0);   // and so does 0
+    registry.update_progress("export:7", 0.0); // and so does 0
     wait_batch();
     EXPECT_EQ(ids_of(updates).count("export:7"), 3);
     EXPECT_EQ(aggregates.last(), (QList<QVariant>{100.0, QString()})) << "activity ended";
@@ -116,9 +116,10 @@ TEST_F(TaskRegistryTest, PersistsOnlyIdsThatAreNoPaths)
     registry.update_progress("/cases/A/doc.pdf#page=3", 40.0);
     registry.update_progress("preload:2f1c-source", 60.0);
     wait_batch();
-    EXPECT_EQ(store.meta, (QMap<QString, QString>{{"progress_export:12", "37.5"},
-                                                  {"progress_preload:2f1c-source", "60"},
-                                                  {"progress_video_0123456789ab", "60"}}));
+    EXPECT_EQ(store.meta,
+              (QMap<QString, QString>{{"progress_export:12", "37.5"},
+                                      {"progress_preload:2f1c-source", "60"},
+                                      {"progress_video_0123456789ab", "60"}}));
 
     // A value that is no number is refused rather than stored and persisted.
     updates.clear();
@@ -141,11 +142,12 @@ TEST_F(TaskRegistryTest, PersistsOnlyIdsThatAreNoPaths)
 
 TEST_F(TaskRegistryTest, ReadsBackTheOpenCaseAndEvictsLegacyPathRows)
 {
-    store.open_case(1, {{"progress_C:/x/doc.pdf", "55"},
-                        {"progress_export:12", "50"},
-                        {"progress_broken", "not a number"},
-                        {"progressXother", "5"},
-                        {"case_name", "Doe"}});
+    store.open_case(1,
+                    {{"progress_C:/x/doc.pdf", "55"},
+                     {"progress_export:12", "50"},
+                     {"progress_broken", "not a number"},
+                     {"progressXother", "5"},
+                     {"case_name", "Doe"}});
     EXPECT_FALSE(store.meta.contains("progress_C:/x/doc.pdf")) << "path rows are evicted on opening";
     EXPECT_TRUE(store.meta.contains("progress_export:12"));
     EXPECT_TRUE(store.meta.contains("progressXother")) << "the underscore of the prefix is literal";
@@ -189,8 +191,8 @@ TEST_F(TaskRegistryTest, AnotherCaseClosesTheAggregate)
 TEST_F(TaskRegistryTest, ReportsFanOutToBoundSurfaces)
 {
     const QString doc = "/cases/A/doc.pdf";
-    registry.bind_surface(doc, doc);                    // the row, bound under its own key
-    registry.bind_surface(doc, "pdf_0123456789ab");     // a canvas object showing it
+    registry.bind_surface(doc, doc); // the row, bound under its own key
+    registry.bind_surface(doc, "pdf_0123456789ab"); // a canvas object showing it
     registry.update_progress("preload:" + doc, 40.0);
     wait_batch();
     QStringList got = ids_of(updates);
@@ -269,9 +271,7 @@ TEST_F(TaskRegistryTest, ProgressEndsTheWaitingStateSilently)
 TEST_F(TaskRegistryTest, PurgeForgetsAnIdAndItsPdfIdentity)
 {
     QStringList purged;
-    registry.set_pdf_identity_purger([&](const QString& id, bool book) {
-        purged << (book ? "book " : "page ") + id;
-    });
+    registry.set_pdf_identity_purger([&](const QString& id, bool book) { purged << (book ? "book " : "page ") + id; });
     store.open_case(1);
     registry.update_progress("pdf_page_0123456789ab", 30.0);
     registry.mark_queued("ocr:pdf_page_0123456789ab");

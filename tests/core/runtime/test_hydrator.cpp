@@ -21,8 +21,7 @@ struct Box : CanvasObjectItem
 
 struct Page : CanvasObjectItem
 {
-    Page(const QString& id, QGraphicsItem* parent, const QString& page_id, int page_num)
-        : CanvasObjectItem(id, parent)
+    Page(const QString& id, QGraphicsItem* parent, const QString& page_id, int page_num) : CanvasObjectItem(id, parent)
     {
         set_pdf_page_id(page_id);
         set_pdf_page_num(page_num);
@@ -59,8 +58,8 @@ protected:
     void store(const QString& id, const QString& type, const QString& parent, double x, double y,
                const QVariantMap& extra = {}, const QString& metadata = {})
     {
-        QVariantMap row{{"object_type", type}, {"slide_id", "slide_a"}, {"parent_id", parent},
-                        {"rel_x", x},          {"rel_y", y},           {"metadata_json", metadata}};
+        QVariantMap row{{"object_type", type}, {"slide_id", "slide_a"},    {"parent_id", parent}, {"rel_x", x},
+                        {"rel_y", y},          {"metadata_json", metadata}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             row.insert(it.key(), it.value());
         ASSERT_TRUE(db->objects().update_object(id, row));
@@ -82,12 +81,13 @@ protected:
 
 TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
 {
-    const QString page_meta = meta({{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000a2"}, {"page_num", 1}}}});
+    const QString page_meta = meta(
+        {{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000a2"}, {"page_num", 1}}}});
     store("page_1", "TestPage", "stage_canvas", 10, 20, {{"z_index", 1}}, page_meta);
     store("hl_fraction", "TestBox", "page_1", 0.25, 0.5);
-    store("hl_absolute", "TestBox", "page_1", 300, 200);                  // an older absolute position
-    store("by_page_id", "TestBox", "pdf_page_0000000000a2", 0.5, 0.5);    // parent named by durable page id
-    store("grandchild", "TestBox", "zz_late_parent", 7, 8);               // parent row read later
+    store("hl_absolute", "TestBox", "page_1", 300, 200); // an older absolute position
+    store("by_page_id", "TestBox", "pdf_page_0000000000a2", 0.5, 0.5); // parent named by durable page id
+    store("grandchild", "TestBox", "zz_late_parent", 7, 8); // parent row read later
     store("zz_late_parent", "TestBox", "page_1", 0.1, 0.1);
     store("unknown", "SVG", "", 0, 0);
     store("huge", "TestBox", "", 0, 0, {{"rel_w", 100001.0}});
@@ -108,9 +108,14 @@ TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
     EXPECT_EQ(page->pos(), QPointF(10, 20));
     EXPECT_EQ(page->zValue(), 1);
 
-    const struct { const char* id; QPointF pos; const char* parent; } cases[] = {
-        {"hl_fraction", {150, 400}, "page_1"},  // fractions of the 600 x 800 page
-        {"hl_absolute", {300, 200}, "page_1"},  // 300/600, 200/800 then back to points
+    const struct
+    {
+        const char* id;
+        QPointF pos;
+        const char* parent;
+    } cases[] = {
+        {"hl_fraction", {150, 400}, "page_1"}, // fractions of the 600 x 800 page
+        {"hl_absolute", {300, 200}, "page_1"}, // 300/600, 200/800 then back to points
         {"by_page_id", {300, 400}, "page_1"},
         {"grandchild", {7, 8}, "zz_late_parent"},
         {"corrupt", {3, 4}, nullptr},
@@ -171,11 +176,13 @@ TEST(HydrationHelpers, MetadataPageNumbersStampsAndReferences)
 // broken at one row, which stays on the stage, and the rest still nest.
 TEST_F(Hydration, ParentCyclesAreBrokenOntoTheStage)
 {
-    const struct { const char* id; const char* parent; } rows[] = {
-        {"self", "self"},
-        {"pair_a", "pair_b"}, {"pair_b", "pair_a"},
-        {"tri_a", "tri_b"},   {"tri_b", "tri_c"},   {"tri_c", "tri_a"},
-        {"leaf", "tri_b"},
+    const struct
+    {
+        const char* id;
+        const char* parent;
+    } rows[] = {
+        {"self", "self"},   {"pair_a", "pair_b"}, {"pair_b", "pair_a"}, {"tri_a", "tri_b"},
+        {"tri_b", "tri_c"}, {"tri_c", "tri_a"},   {"leaf", "tri_b"},
     };
     for (const auto& r : rows)
         store(r.id, "TestBox", r.parent, 1, 2);
@@ -183,7 +190,10 @@ TEST_F(Hydration, ParentCyclesAreBrokenOntoTheStage)
     QGraphicsScene scene;
     Hydrator::get_instance().hydrate_canvas("slide_a", &scene, nullptr);
 
-    const struct { QStringList loop; } loops[] = {{{"self"}}, {{"pair_a", "pair_b"}}, {{"tri_a", "tri_b", "tri_c"}}};
+    const struct
+    {
+        QStringList loop;
+    } loops[] = {{{"self"}}, {{"pair_a", "pair_b"}}, {{"tri_a", "tri_b", "tri_c"}}};
     for (const auto& l : loops) {
         int on_stage = 0;
         for (const QString& id : l.loop) {

@@ -54,11 +54,11 @@ TEST(SessionMarker, WriteReadAndOneLineInKeyOrder)
 TEST(SessionMarker, DamagedFilesReadAsNone)
 {
     const QByteArray cases[] = {
-        "{\"project_path\": \"/x\", \"clean_shutdown\": false",                 // truncated
+        "{\"project_path\": \"/x\", \"clean_shutdown\": false", // truncated
         "not json at all",
-        "[1, 2, 3]",                                                            // not an object
-        "{\"project_path\": \"/x\", \"clean_shutdown\": false}",                // no updated_at
-        "{\"project_path\": \"/x\", \"updated_at\": 5}",                        // no clean_shutdown
+        "[1, 2, 3]", // not an object
+        "{\"project_path\": \"/x\", \"clean_shutdown\": false}", // no updated_at
+        "{\"project_path\": \"/x\", \"updated_at\": 5}", // no clean_shutdown
         "{\"project_path\": \"/x\", \"clean_shutdown\": false, \"updated_at\": \"soon\"}",
     };
     for (const QByteArray& bytes : cases) {
@@ -89,8 +89,8 @@ TEST(SessionMarker, MergeMarkCleanAndRecovery)
     EXPECT_DOUBLE_EQ(s->updated_at, 1000.5); // mark_clean keeps the time
     EXPECT_FALSE(needs_recovery(dir));
 
-    ASSERT_TRUE(update_session(dir, {.active_slide_id = QString("slide_9"), .projector_active = true,
-                                     .projector_screen = QString("DP-2")}));
+    ASSERT_TRUE(update_session(
+        dir, {.active_slide_id = QString("slide_9"), .projector_active = true, .projector_screen = QString("DP-2")}));
     s = read_session(dir);
     EXPECT_FALSE(s->clean_shutdown); // merging always marks unclean
     EXPECT_GT(s->updated_at, 1000.5);
@@ -125,12 +125,16 @@ TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)
     ASSERT_TRUE(plan);
     QStringList calls;
     bool shown_without_screen = false;
-    restore_planner::execute_restore(plan, {
-        QGuiApplication::screens(),
-        [&](const QString& p) { calls << "open:" + p; },
-        [&](const QString& id) { calls << "slide:" + id; },
-        [&](QScreen* s) { calls << "projector"; shown_without_screen = (s == nullptr); },
-    });
+    restore_planner::execute_restore(plan,
+                                     {
+                                         QGuiApplication::screens(),
+                                         [&](const QString& p) { calls << "open:" + p; },
+                                         [&](const QString& id) { calls << "slide:" + id; },
+                                         [&](QScreen* s) {
+                                             calls << "projector";
+                                             shown_without_screen = (s == nullptr);
+                                         },
+                                     });
     // No active slide: activate_slide is never called; an absent monitor gives no screen.
     EXPECT_EQ(calls, (QStringList{"open:/c/x.qhproj", "projector"}));
     EXPECT_TRUE(shown_without_screen);
@@ -156,7 +160,9 @@ TEST(SessionMarker, MarkerAndStateFolderAreOwnerOnly)
     ASSERT_TRUE(update_session(state, {}));
     ::umask(old);
     ASSERT_TRUE(written);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(state).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(QFile::encodeName(QDir(state).filePath(SESSION_FILENAME)).constData(), &st), 0);

@@ -75,21 +75,30 @@ TEST_F(ResizeScaleTest, DraggingAHandleScalesTheOthersAndIsOneUndoStep)
     ASSERT_EQ(undo->stack()->count(), 1);
     EXPECT_EQ(undo->stack()->text(0), QStringLiteral("Item resized"));
     EXPECT_EQ(resized.count(), 1);
-    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(),
+                     200);
     EXPECT_FALSE(matrix->is_batch_updating());
 
     undo->undo();
     EXPECT_EQ(box->rect(), QRectF(0, 0, 100, 50));
     EXPECT_EQ(other->rect(), QRectF(0, 0, 20, 10));
     EXPECT_EQ(other->pos(), QPointF(60, 35));
-    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_2"), QStringLiteral("transform")).value("width").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_2"), QStringLiteral("transform")).value("width").toDouble(),
+                     20);
     undo->redo();
     EXPECT_EQ(other->rect(), QRectF(0, 0, 40, 20));
 }
 
 TEST_F(ResizeScaleTest, HandlesFlipAndKeepTheAspectRatio)
 {
-    struct Case { const char* handle; QPointF press; QPointF drag; bool aspect; QRectF scene_rect; };
+    struct Case
+    {
+        const char* handle;
+        QPointF press;
+        QPointF drag;
+        bool aspect;
+        QRectF scene_rect;
+    };
     const QList<Case> cases = {
         // Dragging the left edge past the right one flips the rectangle.
         {"left", QPointF(0, 25), QPointF(150, 25), false, QRectF(100, 0, 50, 50)},
@@ -139,14 +148,14 @@ TEST(ResizeRect, AspectLockFlipsAndClamps)
     };
     // Start: (0, 0, 100, 50), aspect 2.
     const QList<Case> cases = {
-        {"bottom-right", {300, 60}, true, {0, 0, 300, 150}, "bottom-right"},   // width leads
-        {"bottom-right", {110, 150}, true, {0, 0, 300, 150}, "bottom-right"},  // height leads
-        {"top-left", {-100, 20}, true, {-100, -50, 200, 100}, "top-left"},    // opposite corner fixed
-        {"top", {50, -50}, true, {-50, -50, 200, 100}, "top"},                 // centred on the start centre
+        {"bottom-right", {300, 60}, true, {0, 0, 300, 150}, "bottom-right"}, // width leads
+        {"bottom-right", {110, 150}, true, {0, 0, 300, 150}, "bottom-right"}, // height leads
+        {"top-left", {-100, 20}, true, {-100, -50, 200, 100}, "top-left"}, // opposite corner fixed
+        {"top", {50, -50}, true, {-50, -50, 200, 100}, "top"}, // centred on the start centre
         {"right", {200, 25}, true, {0, -25, 200, 100}, "right"},
-        {"left", {150, 25}, false, {100, 0, 50, 50}, "right"},                 // flipped, never mirrored
-        {"top-left", {130, 80}, false, {100, 50, 30, 30}, "bottom-right"},     // both ways
-        {"left", {160, 25}, true, {100, 10, 60, 30}, "right"},                 // the lock holds on the crossing frame
+        {"left", {150, 25}, false, {100, 0, 50, 50}, "right"}, // flipped, never mirrored
+        {"top-left", {130, 80}, false, {100, 50, 30, 30}, "bottom-right"}, // both ways
+        {"left", {160, 25}, true, {100, 10, 60, 30}, "right"}, // the lock holds on the crossing frame
         {"bottom", {50, 0}, false, {0, 0, 100, ResizeHandler::MIN_SIDE}, "bottom"},
         {"left", {100, 25}, false, {100 - ResizeHandler::MIN_SIDE, 0, ResizeHandler::MIN_SIDE, 50}, "left"},
     };

@@ -29,7 +29,8 @@ QStringList sqlite3_cli(const QString& file, const QString& sql)
     p.start(QStringLiteral("sqlite3"), {file, sql});
     p.waitForFinished(30000);
     QStringList out;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& line :
+         QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         out.append(line.trimmed());
     return out;
 }

@@ -33,8 +33,8 @@ void write_foreign(const QString& path, const char* journal)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     const QByteArray sql = QByteArray("PRAGMA journal_mode=") + journal +
-                           "; CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
-                           " INSERT INTO moz_places (url) VALUES ('https://example.org');";
+        "; CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
+        " INSERT INTO moz_places (url) VALUES ('https://example.org');";
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
 }

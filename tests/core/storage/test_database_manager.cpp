@@ -92,7 +92,8 @@ TEST_F(DatabaseManagerTest, PendingNoticeNamesItsOwnCaseAcrossASwitch)
     manager.open_project(a);
     QStringList events;
     QObject::connect(&manager, &DatabaseManager::project_saved, [&](const QString& p) { events.append("saved " + p); });
-    QObject::connect(&manager, &DatabaseManager::project_opened, [&](const QString& p) { events.append("opened " + p); });
+    QObject::connect(&manager, &DatabaseManager::project_opened,
+                     [&](const QString& p) { events.append("opened " + p); });
     manager.objects().update_object("o", {{"rel_x", 1}});
     manager.open_project(b);
     EXPECT_FALSE(manager.save_pending());

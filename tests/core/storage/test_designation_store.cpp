@@ -21,7 +21,8 @@ protected:
 
 TEST_F(DesignationStoreTest, AddReplacesWholeRowsAndClampsTrims)
 {
-    d().add_designation("d1", "src", 1, 2, 3, 4, 1000, 2000, {.label = "L", .party = "PLAINTIFF", .start_trim_ms = -250, .end_trim_ms = 500});
+    d().add_designation("d1", "src", 1, 2, 3, 4, 1000, 2000,
+                        {.label = "L", .party = "PLAINTIFF", .start_trim_ms = -250, .end_trim_ms = 500});
     QVariantMap r = row("d1");
     EXPECT_EQ(r.size(), 25);
     EXPECT_EQ(r.value("start_trim_ms").toLongLong(), 0);
@@ -40,17 +41,24 @@ TEST_F(DesignationStoreTest, AddReplacesWholeRowsAndClampsTrims)
 TEST_F(DesignationStoreTest, RangeEditsKeepTimesAscending)
 {
     d().add_designation("d1", "src", 1, 1, 1, 5, 100, 200);
-    const struct { const char* what; std::function<void()> edit; QList<qint64> expect; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+        QList<qint64> expect;
+    } cases[] = {
         {"update_designation swaps", [&] { d().update_designation("d1", 9000, 4000); }, {1, 1, 1, 5, 4000, 9000}},
-        {"range swaps times", [&] { d().update_designation_range("d1", 2, 3, 4, 5, 800, 700); }, {2, 3, 4, 5, 700, 800}},
+        {"range swaps times",
+         [&] { d().update_designation_range("d1", 2, 3, 4, 5, 800, 700); },
+         {2, 3, 4, 5, 700, 800}},
         {"end does not reorder", [&] { d().set_designation_end("d1", 1, 9, 10); }, {2, 3, 1, 9, 700, 10}},
     };
     for (const auto& c : cases) {
         c.edit();
         const QVariantMap r = row("d1");
         const QList<qint64> got{r.value("start_page").toLongLong(), r.value("start_line").toLongLong(),
-                                r.value("end_page").toLongLong(), r.value("end_line").toLongLong(),
-                                r.value("start_ms").toLongLong(), r.value("end_ms").toLongLong()};
+                                r.value("end_page").toLongLong(),   r.value("end_line").toLongLong(),
+                                r.value("start_ms").toLongLong(),   r.value("end_ms").toLongLong()};
         EXPECT_EQ(got, c.expect) << c.what;
     }
 }
@@ -59,7 +67,12 @@ TEST_F(DesignationStoreTest, PartialEditsAcceptOnlyTheirFields)
 {
     d().add_designation("d1", "src", 1, 1, 1, 5, 100, 200);
     d().add_objection("o1", "d1", {.grounds = "hearsay"});
-    const struct { bool designation; QVariantMap fields; QString error; } cases[] = {
+    const struct
+    {
+        bool designation;
+        QVariantMap fields;
+        QString error;
+    } cases[] = {
         {true, {{"label", "New"}, {"sealed", 1}}, {}},
         {true, {{"source_id", "other"}, {"label", "x"}}, "unknown designation field(s): source_id"},
         {true, {{"zeta", 1}, {"created_ts", 0}}, "unknown designation field(s): created_ts, zeta"},

@@ -58,15 +58,15 @@ TEST_F(ExhibitStoreTest, PathLookupsGoThroughOneNormalisation)
 {
     const QString id = exhibits().add_exhibit("Exhibits\\memo.pdf", "Memo", "", 3);
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch());
-    const struct { QString path; bool found; } cases[] = {
-        {"Exhibits/memo.pdf", true},
-        {"./Exhibits//memo.pdf", true},
-        {"Other/../Exhibits/memo.pdf", true},
-        {QDir(case_dir()).filePath("Exhibits/memo.pdf"), true},
-        {"Exhibits/other.pdf", false},
-        {QDir(f.dir()).filePath("Elsewhere/Exhibits/memo.pdf"), false},
-        {"/somewhere/else/memo.pdf", false},
-        {"", false},
+    const struct
+    {
+        QString path;
+        bool found;
+    } cases[] = {
+        {"Exhibits/memo.pdf", true},          {"./Exhibits//memo.pdf", true},
+        {"Other/../Exhibits/memo.pdf", true}, {QDir(case_dir()).filePath("Exhibits/memo.pdf"), true},
+        {"Exhibits/other.pdf", false},        {QDir(f.dir()).filePath("Elsewhere/Exhibits/memo.pdf"), false},
+        {"/somewhere/else/memo.pdf", false},  {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(exhibits().get_exhibit_id_for_path(c.path).has_value(), c.found) << c.path.toStdString();
@@ -169,7 +169,8 @@ TEST(UniqueDestPath, NeverChoosesADifferentFile)
         write_file(QDir(dest).filePath(QString("exhibit_%1.pdf").arg(n)), "taken");
     const auto last = unique_dest_path(dest, source);
     EXPECT_TRUE(last.second);
-    EXPECT_TRUE(QRegularExpression("/exhibit_[0-9a-f]{8}\\.pdf$").match(last.first).hasMatch()) << last.first.toStdString();
+    EXPECT_TRUE(QRegularExpression("/exhibit_[0-9a-f]{8}\\.pdf$").match(last.first).hasMatch())
+        << last.first.toStdString();
 
     // The exclusive copy lands on that random name and keeps the bytes.
     const QString copied = copy_file_exclusive(dest, source);

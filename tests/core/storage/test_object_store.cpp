@@ -28,7 +28,8 @@ protected:
 
 TEST_F(ObjectStoreTest, UpdateObjectWritesOnlyRealChanges)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         QVariantMap values;
         int extra_writes;
@@ -235,13 +236,38 @@ TEST(ProjectObjectRowStore, WriteOutcomesTokensAndScopes)
     const QString file = f.open_case();
     const quint64 first_token = store.connection_token();
     EXPECT_NE(first_token, 0u);
-    const struct { const char* what; std::function<StoreWrite()> write; StoreWrite::Status status; } cases[] = {
-        {"insert", [&] { return store.update_object("page", {{"slide_id", "s1"}, {"object_type", "pdf_page"}}); }, StoreWrite::Status::Written},
-        {"same again", [&] { return store.update_object("page", {{"slide_id", "s1"}}); }, StoreWrite::Status::Unchanged},
-        {"child", [&] { return store.update_object("note", {{"slide_id", "s1"}, {"parent_id", "page"}}); }, StoreWrite::Status::Written},
-        {"empty parent counts as top level", [&] { return store.update_object("top", {{"slide_id", "s1"}, {"parent_id", ""}}); }, StoreWrite::Status::Written},
+    const struct
+    {
+        const char* what;
+        std::function<StoreWrite()> write;
+        StoreWrite::Status status;
+    } cases[] = {
+        {"insert",
+         [&] {
+             return store.update_object("page", {{"slide_id", "s1"}, {"object_type", "pdf_page"}});
+         },
+         StoreWrite::Status::Written},
+        {"same again",
+         [&] {
+             return store.update_object("page", {{"slide_id", "s1"}});
+         },
+         StoreWrite::Status::Unchanged},
+        {"child",
+         [&] {
+             return store.update_object("note", {{"slide_id", "s1"}, {"parent_id", "page"}});
+         },
+         StoreWrite::Status::Written},
+        {"empty parent counts as top level",
+         [&] {
+             return store.update_object("top", {{"slide_id", "s1"}, {"parent_id", ""}});
+         },
+         StoreWrite::Status::Written},
         {"placement", [&] { return store.upsert_placement("note", "s2", {}); }, StoreWrite::Status::Written},
-        {"placement unchanged", [&] { return store.upsert_placement("note", "s2", {{"rel_x", 0.0}}); }, StoreWrite::Status::Unchanged},
+        {"placement unchanged",
+         [&] {
+             return store.upsert_placement("note", "s2", {{"rel_x", 0.0}});
+         },
+         StoreWrite::Status::Unchanged},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.write().status, c.status) << c.what;

@@ -12,7 +12,8 @@ TEST(OcrStore, PagesVerdictsEnginesAndClearing)
     ocr.ocr_save_pages({});
     EXPECT_EQ(f.writes, 0);
     ocr.ocr_save_pages({{doc, 2, "pending", "A", {}, 1.0, 10}});
-    ocr.ocr_save_pages({{doc, 2, "done", "A", "words-2", 2.0, 20}, {doc, 0, "done", "A", "w0", 2.0, 20},
+    ocr.ocr_save_pages({{doc, 2, "done", "A", "words-2", 2.0, 20},
+                        {doc, 0, "done", "A", "w0", 2.0, 20},
                         {doc, 1, "done", "A", "w1", 2.0, 20}});
     QVariantList pages = ocr.ocr_get_pages(doc);
     ASSERT_EQ(pages.size(), 3);

@@ -39,10 +39,7 @@ void write_file(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QStringList names_in(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList names_in(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace
 

@@ -15,7 +15,9 @@ namespace {
 
 int mode_of(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
@@ -49,15 +51,13 @@ TEST(PrivateFiles, StateAndNewCasesAreOwnerOnly)
     ASSERT_TRUE(db->save_project_copy(copy));
     const QString folder = QFileInfo(project).absolutePath();
 
-    const struct { QString path; int mode; } expected[] = {
-        {state, 0700},
-        {global, 0600},
-        {folder, 0700},
-        {QDir(folder).filePath("Exhibits"), 0700},
-        {project, 0600},
-        {project + "-wal", 0600},
-        {project + "-shm", 0600},
-        {copy, 0600},
+    const struct
+    {
+        QString path;
+        int mode;
+    } expected[] = {
+        {state, 0700},   {global, 0600},           {folder, 0700},           {QDir(folder).filePath("Exhibits"), 0700},
+        {project, 0600}, {project + "-wal", 0600}, {project + "-shm", 0600}, {copy, 0600},
     };
     for (const auto& e : expected)
         EXPECT_EQ(mode_of(e.path), e.mode) << e.path.toStdString();

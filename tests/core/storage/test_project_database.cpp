@@ -65,7 +65,11 @@ TEST(ProjectDatabase, FileThatIsNotADatabaseFailsWithoutStayingOpen)
 
 TEST(ProjectDatabase, SanitizeCaseName)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"Acme v. Beta, Inc.", "Acme v. Beta Inc"},
         {"../x", "x"},
         {"///", "NewCase"},

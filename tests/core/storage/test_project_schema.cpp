@@ -18,10 +18,7 @@ QStringList schema_dump(const SqliteConnection& conn)
     return out;
 }
 
-qint64 count(const SqliteConnection& conn, const char* sql)
-{
-    return conn.prepare(sql).scalar().toLongLong();
-}
+qint64 count(const SqliteConnection& conn, const char* sql) { return conn.prepare(sql).scalar().toLongLong(); }
 
 const QRegularExpression HEX32(QStringLiteral("^[0-9a-f]{32}$"));
 
@@ -31,7 +28,11 @@ TEST(ProjectSchema, EmptyDatabaseBecomesCompleteEmptyCase)
 {
     StorageFixture f;
     const QString file = f.path("empty.qhproj");
-    { SqliteConnection c; c.open(file); c.exec("CREATE TABLE scratch(x); DROP TABLE scratch;"); }
+    {
+        SqliteConnection c;
+        c.open(file);
+        c.exec("CREATE TABLE scratch(x); DROP TABLE scratch;");
+    }
     f.db().open_project(file);
     const SqliteConnection& conn = *f.db().project_conn();
     EXPECT_EQ(conn.table_names().size(), 25);
@@ -49,12 +50,13 @@ TEST(ProjectSchema, EmptyDatabaseBecomesCompleteEmptyCase)
     while (st.step()) {
         EXPECT_TRUE(HEX32.match(st.column(0).toString()).hasMatch());
         EXPECT_EQ(st.column(4).toString(), QStringLiteral("*"));
-        seen.append(st.column(1).toString() + "/" + st.column(2).toString() + "/" + st.column(3).toString() + "/"
-                    + st.column(5).toString() + "/" + st.column(6).toString());
+        seen.append(st.column(1).toString() + "/" + st.column(2).toString() + "/" + st.column(3).toString() + "/" +
+                    st.column(5).toString() + "/" + st.column(6).toString());
     }
-    EXPECT_EQ(seen, (QStringList{"PLAINTIFF/*/*/#1F6FEB/10", "DEFENDANT/*/*/#D1242F/20", "THIRD_PARTY/*/*/#8250DF/30",
-                                 "*/completeness/*/#8250DF/40", "*/counter/*/#BF8700/50", "*/*/sustained/#6E7781/60",
-                                 "*/*/*/#57606A/99"}));
+    EXPECT_EQ(seen,
+              (QStringList{"PLAINTIFF/*/*/#1F6FEB/10", "DEFENDANT/*/*/#D1242F/20", "THIRD_PARTY/*/*/#8250DF/30",
+                           "*/completeness/*/#8250DF/40", "*/counter/*/#BF8700/50", "*/*/sustained/#6E7781/60",
+                           "*/*/*/#57606A/99"}));
 }
 
 TEST(ProjectSchema, SecondOpenChangesNothingAndRulesAreReseededOnlyWhenAllGone)

@@ -33,7 +33,8 @@ TEST_F(VideoStoreTest, SourcesBindAndAreFoundByKey)
     EXPECT_FALSE(v().find_source_by_key("nothing"));
 
     v().add_video_source("s1", "DAYONE video", "/depo", "t.txt", "v.sbf");
-    EXPECT_EQ(v().get_video_source("s1")->value("witness_name").toString(), QString()) << "replacing resets the witness";
+    EXPECT_EQ(v().get_video_source("s1")->value("witness_name").toString(), QString())
+        << "replacing resets the witness";
     QStringList names;
     for (const QVariant& r : v().get_video_sources())
         names.append(r.toMap().value("display_name").toString());
@@ -96,7 +97,11 @@ TEST_F(VideoStoreTest, LayersAndClips)
     EXPECT_EQ(updated.value("locked"), QVariant(true));
     EXPECT_EQ(updated.value("name").toString(), QStringLiteral("Renamed"));
 
-    const struct { QVariant rate; double stored; } rates[] = {{0, 1.0}, {-2, 1.0}, {"fast", 1.0}, {0.5, 0.5}, {"2", 2.0}};
+    const struct
+    {
+        QVariant rate;
+        double stored;
+    } rates[] = {{0, 1.0}, {-2, 1.0}, {"fast", 1.0}, {0.5, 0.5}, {"2", 2.0}};
     int n = 0;
     for (const auto& r : rates)
         v().add_layer_clip(QString("c%1").arg(n++), "l1", 8000, 2000, r.rate);

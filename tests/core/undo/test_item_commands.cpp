@@ -55,8 +55,9 @@ TEST_F(ItemCommands, DeleteThenUndoRevivesTheItemWithItsRowAndPlacements)
                                         QVariantMap{{QStringLiteral("user_name"), QStringLiteral("Key line")}}));
     ASSERT_TRUE(matrix->update_metadata(QStringLiteral("note_1"), QStringLiteral("domain"),
                                         QVariantMap{{QStringLiteral("ocr_words"), 12}}));
-    ASSERT_TRUE(rows->upsert_placement(QStringLiteral("note_1"), QStringLiteral("slide_b"),
-                                       {{QStringLiteral("rel_x"), 5.0}}).ok());
+    ASSERT_TRUE(
+        rows->upsert_placement(QStringLiteral("note_1"), QStringLiteral("slide_b"), {{QStringLiteral("rel_x"), 5.0}})
+            .ok());
     const QVariantMap before = *row(QStringLiteral("note_1"));
     const int syncs_before = page->page_syncs;
 
@@ -173,7 +174,8 @@ TEST_F(ItemCommands, ResizeAppliesRectanglesAndLinesBothWays)
 
     EXPECT_EQ(ResizeState::of(box), box_new);
     EXPECT_EQ(ResizeState::of(line), line_new);
-    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(), 120);
+    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(),
+                     120);
     EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("line_1"), QStringLiteral("transform")).value("x").toDouble(), 1);
     EXPECT_FALSE(box->_is_interacting) << "the interacting flag is restored";
     EXPECT_GT(box->_last_interaction_time, 0) << "the grace window against stale stored geometry opens";
@@ -181,7 +183,8 @@ TEST_F(ItemCommands, ResizeAppliesRectanglesAndLinesBothWays)
     undo->undo();
     EXPECT_EQ(ResizeState::of(box), box_old);
     EXPECT_EQ(ResizeState::of(line), line_old);
-    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(),
+                     60);
 
     undo->redo();
     EXPECT_EQ(ResizeState::of(box), box_new);
@@ -190,7 +193,11 @@ TEST_F(ItemCommands, ResizeAppliesRectanglesAndLinesBothWays)
 TEST_F(ItemCommands, RenameStoresTrimmedNamesAndEachCommitIsOneStep)
 {
     add_rect(QStringLiteral("box_1"));
-    struct Step { QString typed; QString stored; };
+    struct Step
+    {
+        QString typed;
+        QString stored;
+    };
     const QList<Step> steps = {{QStringLiteral("  Exhibit A  "), QStringLiteral("Exhibit A")},
                                {QStringLiteral("Exhibit B"), QStringLiteral("Exhibit B")},
                                {QString(), QString()}};
@@ -218,7 +225,12 @@ TEST_F(ItemCommands, RenameStoresTrimmedNamesAndEachCommitIsOneStep)
 
 TEST_F(ItemCommands, RenamableItems)
 {
-    struct Case { const char* name; std::function<void(EditableRect*)> setup; bool renamable; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditableRect*)> setup;
+        bool renamable;
+    };
     const QList<Case> cases = {
         {"plain", [](EditableRect*) {}, true},
         {"no id", [](EditableRect* r) { r->set_object_id(QString()); }, false},
@@ -297,7 +309,8 @@ TEST_F(ItemCommands, ChildrenThatDetachThemselvesComeBackWithTheirParent)
 {
     auto* map = new EditableRect(matrix.get(), QStringLiteral("group_1"), QRectF(0, 0, 200, 200));
     scene.addItem(map);
-    auto* pin = new EditableRect(matrix.get(), QStringLiteral("pin_1"), QRectF(0, 0, 8, 8), QStringLiteral("Callout"), map);
+    auto* pin = new EditableRect(matrix.get(), QStringLiteral("pin_1"), QRectF(0, 0, 8, 8), QStringLiteral("Callout"),
+                                 map);
     pin->setPos(20, 30);
     QPointer<EditableRect> pin_ref(pin);
 
@@ -341,7 +354,8 @@ TEST_F(ItemCommands, AddWithoutASelectionManagerSelectsThroughTheRegistryAndWire
     scene.addItem(b);
     undo->push(new AddItemCommand({a, b}, &scene));
     const QStringList chosen = matrix->get_selection();
-    EXPECT_EQ(QSet<QString>(chosen.cbegin(), chosen.cend()), (QSet<QString>{QStringLiteral("a_1"), QStringLiteral("b_1")}));
+    EXPECT_EQ(QSet<QString>(chosen.cbegin(), chosen.cend()),
+              (QSet<QString>{QStringLiteral("a_1"), QStringLiteral("b_1")}));
 
     QSignalSpy moved(&view, &SignallingView::item_position_changed);
     a->setPos(5, 6);

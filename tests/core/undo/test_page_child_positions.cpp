@@ -92,57 +92,71 @@ TEST_P(PageChildPositions, ComeBackWhereTheLastStepLeftThem)
     EXPECT_NEAR(again->rect().height(), c.expected.size.height(), 1.0) << c.what << ": after reopening";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DragResizeUndoRedo, PageChildPositions,
-    ::testing::Values(
-        PositionCase{"drag", {100, 100}, [](PageChildPositions& t) { t.move_to({200, 300}); }, {{200, 300}, {100, 60}}},
-        PositionCase{"resize", {100, 100}, [](PageChildPositions& t) { t.resize_to({260, 200}); },
-                     {{100, 100}, {160, 100}}},
-        PositionCase{"undo of a move, back near the page corner", {3, 4},
-                     [](PageChildPositions& t) {
-                         t.move_to({200, 300});
-                         t.undo->undo();
-                     },
-                     {{3, 4}, {100, 60}}},
-        PositionCase{"redo of a move", {100, 100},
-                     [](PageChildPositions& t) {
-                         t.move_to({200, 300});
-                         t.undo->undo();
-                         t.undo->redo();
-                     },
-                     {{200, 300}, {100, 60}}},
-        PositionCase{"undo of a resize", {100, 100},
-                     [](PageChildPositions& t) {
-                         t.resize_to({260, 200});
-                         t.undo->undo();
-                     },
-                     {{100, 100}, {100, 60}}},
-        PositionCase{"redo of a resize", {100, 100},
-                     [](PageChildPositions& t) {
-                         t.resize_to({260, 200});
-                         t.undo->undo();
-                         t.undo->redo();
-                     },
-                     {{100, 100}, {160, 100}}},
-        PositionCase{"hanging over the right edge, undone and redone", {100, 100},
-                     [](PageChildPositions& t) {
-                         t.move_to({560, 700});
-                         t.undo->undo();
-                         t.undo->redo();
-                     },
-                     {{560, 700}, {100, 60}}},
-        PositionCase{"hanging over the top-left corner, undone and redone", {100, 100},
-                     [](PageChildPositions& t) {
-                         t.move_to({-6, -7});
-                         t.undo->undo();
-                         t.undo->redo();
-                     },
-                     {{-6, -7}, {100, 60}}},
-        PositionCase{"hanging far over the left edge", {100, 100},
-                     [](PageChildPositions& t) {
-                         t.move_to({-40, 300});
-                         t.undo->undo();
-                         t.undo->redo();
-                     },
-                     {{-40, 300}, {100, 60}}}),
-    [](const ::testing::TestParamInfo<PositionCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(DragResizeUndoRedo, PageChildPositions,
+                         ::testing::Values(PositionCase{"drag",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.move_to({200, 300});
+                                                        },
+                                                        {{200, 300}, {100, 60}}},
+                                           PositionCase{"resize",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.resize_to({260, 200});
+                                                        },
+                                                        {{100, 100}, {160, 100}}},
+                                           PositionCase{"undo of a move, back near the page corner",
+                                                        {3, 4},
+                                                        [](PageChildPositions& t) {
+                                                            t.move_to({200, 300});
+                                                            t.undo->undo();
+                                                        },
+                                                        {{3, 4}, {100, 60}}},
+                                           PositionCase{"redo of a move",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.move_to({200, 300});
+                                                            t.undo->undo();
+                                                            t.undo->redo();
+                                                        },
+                                                        {{200, 300}, {100, 60}}},
+                                           PositionCase{"undo of a resize",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.resize_to({260, 200});
+                                                            t.undo->undo();
+                                                        },
+                                                        {{100, 100}, {100, 60}}},
+                                           PositionCase{"redo of a resize",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.resize_to({260, 200});
+                                                            t.undo->undo();
+                                                            t.undo->redo();
+                                                        },
+                                                        {{100, 100}, {160, 100}}},
+                                           PositionCase{"hanging over the right edge, undone and redone",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.move_to({560, 700});
+                                                            t.undo->undo();
+                                                            t.undo->redo();
+                                                        },
+                                                        {{560, 700}, {100, 60}}},
+                                           PositionCase{"hanging over the top-left corner, undone and redone",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.move_to({-6, -7});
+                                                            t.undo->undo();
+                                                            t.undo->redo();
+                                                        },
+                                                        {{-6, -7}, {100, 60}}},
+                                           PositionCase{"hanging far over the left edge",
+                                                        {100, 100},
+                                                        [](PageChildPositions& t) {
+                                                            t.move_to({-40, 300});
+                                                            t.undo->undo();
+                                                            t.undo->redo();
+                                                        },
+                                                        {{-40, 300}, {100, 60}}}),
+                         [](const ::testing::TestParamInfo<PositionCase>& info) { return std::to_string(info.index); });

@@ -33,11 +33,12 @@ TEST_F(PageDelete, ChildrenPlacedOnOtherSlidesKeepTheirRows)
     db->objects().upsert_placement(also_elsewhere, QStringLiteral("slide_b"), {{QStringLiteral("rel_x"), 0.2}});
     // A highlight of this page whose home is already another slide.
     const QString homed_elsewhere = QStringLiteral("highlight box_elsewhere");
-    db->objects().update_object(homed_elsewhere, {{QStringLiteral("object_type"), QStringLiteral("Highlight Box")},
-                                                  {QStringLiteral("slide_id"), QStringLiteral("slide_b")},
-                                                  {QStringLiteral("parent_id"), page_id},
-                                                  {QStringLiteral("rel_x"), 0.3},
-                                                  {QStringLiteral("metadata_json"), QStringLiteral("{}")}});
+    db->objects().update_object(homed_elsewhere,
+                                {{QStringLiteral("object_type"), QStringLiteral("Highlight Box")},
+                                 {QStringLiteral("slide_id"), QStringLiteral("slide_b")},
+                                 {QStringLiteral("parent_id"), page_id},
+                                 {QStringLiteral("rel_x"), 0.3},
+                                 {QStringLiteral("metadata_json"), QStringLiteral("{}")}});
     const QVariantMap homed_before = file_row(homed_elsewhere);
     ASSERT_FALSE(homed_before.isEmpty());
 

@@ -16,10 +16,7 @@ namespace {
 
 const QString FIXTURES = QStringLiteral(QH_WIDGET_TEST_FIXTURES "/icons");
 
-QImage image_of(const QIcon& icon)
-{
-    return icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
-}
+QImage image_of(const QIcon& icon) { return icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32); }
 
 class IconTest : public ::testing::Test
 {
@@ -68,9 +65,9 @@ TEST_F(IconTest, CacheKeysOnEveryLayer)
 TEST_F(IconTest, SwatchGlyphAndPlaceholder)
 {
     const QImage filled = image_of(generator->get_tool_icon("block", QColor(0, 128, 0)));
-    EXPECT_EQ(filled.pixelColor(13, 13), QColor(0, 128, 0));      // swatch
+    EXPECT_EQ(filled.pixelColor(13, 13), QColor(0, 128, 0)); // swatch
     EXPECT_EQ(filled.pixelColor(32, 32), QColor(255, 255, 255)); // glyph as drawn, untinted
-    EXPECT_EQ(filled.pixelColor(5, 5).alpha(), 0);                // outside the swatch
+    EXPECT_EQ(filled.pixelColor(5, 5).alpha(), 0); // outside the swatch
 
     const QImage frame = image_of(generator->get_tool_icon("block", QColor(0, 128, 0), {}, "FRAME_ONLY"));
     EXPECT_EQ(frame.pixelColor(13, 13).alpha(), 0);
@@ -102,8 +99,12 @@ TEST_F(IconTest, OverlayTextSizes)
         QString text;
         int points;
     } cases[] = {
-        {"T", 24}, {"AB", 24}, {QString(QChar(0xE9)), 24}, {QString(QChar(0x2605)), 28},
-        {QString::fromUcs4(U"\U0001F525"), 28}, {QString::fromUcs4(U"\U0001F525\U0001F525"), 24},
+        {"T", 24},
+        {"AB", 24},
+        {QString(QChar(0xE9)), 24},
+        {QString(QChar(0x2605)), 28},
+        {QString::fromUcs4(U"\U0001F525"), 28},
+        {QString::fromUcs4(U"\U0001F525\U0001F525"), 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -125,14 +126,16 @@ TEST_F(IconTest, BadgeContrastsWithTheSwatch)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.swatch.name(QColor::HexArgb).toStdString());
-        const QImage icon = image_of(generator->get_tool_icon("missing", c.swatch, {}, "CENTER_FILL", {}, {}, "corner"));
+        const QImage icon = image_of(
+            generator->get_tool_icon("missing", c.swatch, {}, "CENTER_FILL", {}, {}, "corner"));
         EXPECT_EQ(icon.pixelColor(15, 15), c.badge);
         if (c.swatch.alpha() == 255) {
             EXPECT_EQ(icon.pixelColor(30, 30), c.swatch);
         }
     }
     // An unreadable badge is skipped.
-    const QImage broken = image_of(generator->get_tool_icon("missing", QColor(0, 0, 128), {}, "CENTER_FILL", {}, {}, "broken"));
+    const QImage broken = image_of(
+        generator->get_tool_icon("missing", QColor(0, 0, 128), {}, "CENTER_FILL", {}, {}, "broken"));
     EXPECT_EQ(broken.pixelColor(15, 15), QColor(0, 0, 128));
 }
 
@@ -146,8 +149,7 @@ TEST_F(IconTest, ArtworkFollowsTheTheme)
     QTemporaryDir root;
     context().theme_manager = new ThemeManager(root.path());
     context().theme_manager->apply_theme(QStringLiteral("light"));
-    EXPECT_EQ(image_of(generator->get_tool_icon("block", {}, {}, "ICON_ONLY")).pixelColor(32, 32),
-              QColor(30, 30, 30));
+    EXPECT_EQ(image_of(generator->get_tool_icon("block", {}, {}, "ICON_ONLY")).pixelColor(32, 32), QColor(30, 30, 30));
 
     const struct
     {
@@ -174,8 +176,8 @@ TEST_F(IconTest, DetailLayerOverAFaintBase)
     EXPECT_NEAR(plain.pixelColor(32, 32).alpha(), 255 * DETAIL_BASE_OPACITY, 2);
     EXPECT_EQ(plain.pixelColor(2, 2), QColor(255, 255, 255)); // the dark theme's detail colour
 
-    const QImage accent =
-        image_of(generator->get_tool_icon("block", {}, {}, "ICON_ONLY", "corner", DETAIL_ACCENT_COLOR));
+    const QImage accent = image_of(
+        generator->get_tool_icon("block", {}, {}, "ICON_ONLY", "corner", DETAIL_ACCENT_COLOR));
     EXPECT_EQ(accent.pixelColor(2, 2), DETAIL_ACCENT_COLOR);
 
     // An unreadable detail leaves the base at full strength.

@@ -29,7 +29,8 @@ namespace {
 
 bool close_to(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+        std::abs(a.blue() - b.blue()) <= 6;
 }
 
 QIcon solid_icon()
@@ -163,7 +164,8 @@ TEST(DefaultBtnDropdown, CheckedStateNeedsCheckable)
     const QString sheet = button.main_button->styleSheet();
     EXPECT_TRUE(sheet.startsWith(QStringLiteral("QPushButton { background-color: rgba(61, 139, 253, 110)")));
     button.setChecked(false);
-    EXPECT_TRUE(button.main_button->styleSheet().startsWith(QStringLiteral("QPushButton { background-color: transparent")));
+    EXPECT_TRUE(
+        button.main_button->styleSheet().startsWith(QStringLiteral("QPushButton { background-color: transparent")));
     EXPECT_FALSE(button.dropdown_button->styleSheet().contains(QStringLiteral(":checked")));
 }
 

@@ -29,8 +29,8 @@ TEST(ToggleSliderSwitch, HandleRestsAtEitherEnd)
     } cases[] = {{40, 20, 2, 22}, {34, 18, 2, 18}, {60, 30, 2, 32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        ToggleSliderSwitch toggle(nullptr, QColor("#96DE72"), QColor("#FF0000"), QColor("#E0E8EC"),
-                                  QColor("#707070"), QColor(), c.width, c.height);
+        ToggleSliderSwitch toggle(nullptr, QColor("#96DE72"), QColor("#FF0000"), QColor("#E0E8EC"), QColor("#707070"),
+                                  QColor(), c.width, c.height);
         EXPECT_EQ(toggle.size(), QSize(c.width, c.height));
         EXPECT_EQ(toggle.sizeHint(), toggle.size());
         EXPECT_TRUE(toggle.isCheckable());
@@ -93,7 +93,7 @@ TEST(ToggleSliderSwitch, PaintsTrackAndHandle)
     const QColor handle = off.pixelColor(10, 10);
     EXPECT_GT(handle.red(), 200);
     EXPECT_GT(handle.blue(), 200); // light handle, not the track
-    EXPECT_EQ(off.pixelColor(0, 0).alpha(), 0);   // outside the rounded track
+    EXPECT_EQ(off.pixelColor(0, 0).alpha(), 0); // outside the rounded track
 
     toggle.setChecked(true);
     QImage on = paint(toggle);

@@ -14,10 +14,7 @@
 
 namespace {
 
-void finish(QPropertyAnimation* animation)
-{
-    animation->setCurrentTime(animation->totalDuration());
-}
+void finish(QPropertyAnimation* animation) { animation->setCurrentTime(animation->totalDuration()); }
 
 double widget_opacity(QWidget* widget)
 {

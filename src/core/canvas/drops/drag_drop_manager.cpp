@@ -28,10 +28,7 @@ namespace {
 
 Logger& logger = get_logger("core.canvas.drops.drag_drop_manager");
 
-double full_width(const CanvasObjectItem* item)
-{
-    return item->get_full_item_rect().width();
-}
+double full_width(const CanvasObjectItem* item) { return item->get_full_item_rect().width(); }
 
 } // namespace
 
@@ -46,10 +43,7 @@ DragDropManager::~DragDropManager()
     remove_preview();
 }
 
-void DragDropManager::set_stage_manager(ModeStageManager* manager)
-{
-    _stage_manager = manager;
-}
+void DragDropManager::set_stage_manager(ModeStageManager* manager) { _stage_manager = manager; }
 
 QSizeF DragDropManager::stage_size() const
 {
@@ -93,7 +87,8 @@ QRectF DragDropManager::preview_rect_for(const QString& text) const
                 if (size && !size->isEmpty())
                     rect = QRectF(0, 0, size->width() * 2.0, size->height() * 2.0);
             } catch (const std::exception& e) {
-                logger.debug(QStringLiteral("preview page size failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+                logger.debug(
+                    QStringLiteral("preview page size failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
             }
         }
         return rect;
@@ -228,15 +223,9 @@ void DragDropManager::handle_drag_move(QDragMoveEvent* event)
     }
 }
 
-void DragDropManager::handle_drag_leave(QDragLeaveEvent*)
-{
-    cleanup();
-}
+void DragDropManager::handle_drag_leave(QDragLeaveEvent*) { cleanup(); }
 
-void DragDropManager::cancel_drag()
-{
-    cleanup();
-}
+void DragDropManager::cancel_drag() { cleanup(); }
 
 void DragDropManager::cleanup()
 {
@@ -263,7 +252,8 @@ void DragDropManager::run_deferred(const char* what, std::function<void()> actio
         try {
             action();
         } catch (const std::exception& e) {
-            logger.error(QStringLiteral("DragDropManager: %1 drop failed: %2").arg(name, redact_text(QString::fromUtf8(e.what()))));
+            logger.error(QStringLiteral("DragDropManager: %1 drop failed: %2")
+                             .arg(name, redact_text(QString::fromUtf8(e.what()))));
         } catch (...) {
             logger.error(QStringLiteral("DragDropManager: %1 drop failed").arg(name));
         }
@@ -274,7 +264,8 @@ void DragDropManager::announce_replacement(const QPointer<CanvasObjectItem>& tar
                                            const QPointF& point)
 {
     if (target.isNull()) {
-        logger.warning(QStringLiteral("DragDropManager: Target item became invalid before replacement could be processed."));
+        logger.warning(
+            QStringLiteral("DragDropManager: Target item became invalid before replacement could be processed."));
         return;
     }
     emit replacement_dropped(target.data(), path, point);
@@ -302,7 +293,8 @@ void DragDropManager::handle_drop(QDropEvent* event)
                 continue;
             if (!replaced) {
                 replaced = true;
-                run_deferred("replacement", [this, target, path, point]() { announce_replacement(target, path, point); });
+                run_deferred("replacement",
+                             [this, target, path, point]() { announce_replacement(target, path, point); });
                 continue;
             }
             const QPointF at = point + drop_payload::file_offset(i);
@@ -331,12 +323,14 @@ void DragDropManager::handle_drop(QDropEvent* event)
     case Kind::TranscriptSource:
     case Kind::Flag: {
         const PlaceHandler& handler = payload.kind == Kind::Callout ? _callout_handler
-                                      : payload.kind == Kind::Flag  ? _flag_handler
+            : payload.kind == Kind::Flag                            ? _flag_handler
                                                                     : _transcript_handler;
         if (!handler || payload.value.isEmpty())
             break;
         const QString id = payload.value;
-        const char* what = payload.kind == Kind::Callout ? "callout" : payload.kind == Kind::Flag ? "flag" : "transcript";
+        const char* what = payload.kind == Kind::Callout ? "callout"
+            : payload.kind == Kind::Flag                 ? "flag"
+                                                         : "transcript";
         run_deferred(what, [handler, id, point]() { handler(id, point); });
         break;
     }

@@ -45,7 +45,11 @@ Payload decode(const QMimeData* data)
             payload.paths.append(url.isLocalFile() ? url.toLocalFile() : QString());
         return payload;
     }
-    const struct { const char* mime; Kind kind; } privates[] = {
+    const struct
+    {
+        const char* mime;
+        Kind kind;
+    } privates[] = {
         {DESIGNATION_CLIP_MIME, Kind::DesignationClip},
         {CALLOUT_MIME, Kind::Callout},
         {TRANSCRIPT_SOURCE_MIME, Kind::TranscriptSource},
@@ -89,10 +93,7 @@ QMimeData* transcript_source(const QString& source_id) { return with(TRANSCRIPT_
 QMimeData* flag(const QString& object_id) { return with(FLAG_MIME, object_id); }
 QMimeData* case_path(const QString& path) { return with(CASE_PATH_MIME, path); }
 
-QPointF file_offset(int index)
-{
-    return QPointF(20.0 * index, 20.0 * index);
-}
+QPointF file_offset(int index) { return QPointF(20.0 * index, 20.0 * index); }
 
 QString page_path_file(const QString& text)
 {

@@ -18,8 +18,7 @@ inline constexpr const char* TRANSCRIPT_SOURCE_MIME = "application/x-quillharbor
 inline constexpr const char* FLAG_MIME = "application/x-quillharbor-flag";
 inline constexpr const char* CASE_PATH_MIME = "application/x-quillharbor-case-path";
 
-enum class Kind
-{
+enum class Kind {
     None,
     Files,
     DesignationClip,

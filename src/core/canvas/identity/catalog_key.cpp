@@ -58,8 +58,8 @@ std::optional<QString> relative_inside(const QString& path, const QString& base,
     if (target.root.compare(root.root, cs) != 0)
         return std::nullopt;
     qsizetype common = 0;
-    while (common < target.segments.size() && common < root.segments.size()
-           && target.segments.at(common).compare(root.segments.at(common), cs) == 0)
+    while (common < target.segments.size() && common < root.segments.size() &&
+           target.segments.at(common).compare(root.segments.at(common), cs) == 0)
         ++common;
     QStringList parts;
     for (qsizetype i = common; i < root.segments.size(); ++i)

@@ -12,8 +12,7 @@ QString catalog_key(const QString& absolute_path, const QString& project_dir,
 
 // A stored document reference: the case-relative path with "/" when the file
 // lies inside the case folder, else the path unchanged (also without a folder).
-QString document_reference(const QString& path, const QString& project_dir,
-                           std::optional<bool> windows = std::nullopt);
+QString document_reference(const QString& path, const QString& project_dir, std::optional<bool> windows = std::nullopt);
 
 // The lexical path of `path` relative to `base`, or none (another root, or outside).
 std::optional<QString> relative_inside(const QString& path, const QString& base, bool windows);

@@ -76,15 +76,15 @@ QString as_label_text(const QVariant& answer)
         return answer.toString();
     if (const auto number = whole_number(answer))
         return QString::number(*number);
-    logger.warning(QStringLiteral("display label lookup answered %1, not text")
-                    .arg(QString::fromLatin1(answer.typeName())));
+    logger.warning(
+        QStringLiteral("display label lookup answered %1, not text").arg(QString::fromLatin1(answer.typeName())));
     return {};
 }
 
 } // namespace
 
 QString display_label::resolve(const QString& node_id, const LabelLookup& own_label, const LabelLookup& parent_of,
-                      int max_links)
+                               int max_links)
 {
     QStringList parts;
     QSet<QString> seen;

@@ -28,8 +28,8 @@ using LabelLookup = std::function<QVariant(const QString& id)>;
 // a repeated id or a parent answer that is not text) and joins the non-empty
 // own labels with LABEL_SEPARATOR.
 namespace display_label {
-QString resolve(const QString& node_id, const LabelLookup& own_label,
-                      const LabelLookup& parent_of, int max_links = LABEL_MAX_DEPTH);
+QString resolve(const QString& node_id, const LabelLookup& own_label, const LabelLookup& parent_of,
+                int max_links = LABEL_MAX_DEPTH);
 } // namespace display_label
 
 // "Callout 2", or the trimmed type name alone without a usable number.

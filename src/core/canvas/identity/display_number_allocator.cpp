@@ -23,10 +23,7 @@ int DisplayNumberAllocator::allocate(const QString& scope, const QString& type_n
     return number;
 }
 
-void DisplayNumberAllocator::reset()
-{
-    _reserved.clear();
-}
+void DisplayNumberAllocator::reset() { _reserved.clear(); }
 
 QSet<int> DisplayNumberAllocator::reserved_for(const QString& scope, const QString& type_name) const
 {

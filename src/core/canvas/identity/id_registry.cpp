@@ -281,7 +281,8 @@ bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_d
         if (ObjectRowStore* rows = store()) {
             const StoreWrite result = rows->delete_object(object_id);
             if (!result.ok()) {
-                logger.error(QStringLiteral("could not delete the row of %1: %2").arg(object_id, redact_text(result.error)));
+                logger.error(
+                    QStringLiteral("could not delete the row of %1: %2").arg(object_id, redact_text(result.error)));
                 ok = false;
             }
         }
@@ -367,10 +368,7 @@ QHash<QString, NodePtr> IDRegistry::get_all_models()
     return out;
 }
 
-void IDRegistry::clear()
-{
-    live_map().clear();
-}
+void IDRegistry::clear() { live_map().clear(); }
 
 bool IDRegistry::is_safe_to_drag_into_pdf(const CanvasObjectItem* item)
 {

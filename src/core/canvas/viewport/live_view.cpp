@@ -79,10 +79,7 @@ QGraphicsView* live_view(const QGraphicsScene* scene)
     return index ? views.at(*index) : nullptr;
 }
 
-bool has_live_view(const QGraphicsScene* scene)
-{
-    return live_view(scene) != nullptr;
-}
+bool has_live_view(const QGraphicsScene* scene) { return live_view(scene) != nullptr; }
 
 QWidget* live_window(const QGraphicsScene* scene)
 {
@@ -105,9 +102,6 @@ std::optional<LiveTextRange> text_selection(const QGraphicsScene* scene)
     return LiveTextRange{g.editor->parentItem(), range.start, range.length};
 }
 
-QString why_no_selection(const QGraphicsScene* scene)
-{
-    return text_edit_rules::why_no_selection(gather(scene).facts);
-}
+QString why_no_selection(const QGraphicsScene* scene) { return text_edit_rules::why_no_selection(gather(scene).facts); }
 
 } // namespace live_view_rules

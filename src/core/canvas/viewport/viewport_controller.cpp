@@ -14,10 +14,7 @@
 
 namespace {
 
-QPointF viewport_center(QGraphicsView* view)
-{
-    return view->mapToScene(view->viewport()->rect().center());
-}
+QPointF viewport_center(QGraphicsView* view) { return view->mapToScene(view->viewport()->rect().center()); }
 
 bool is_excluded_from_page_fit(const QGraphicsItem* item)
 {

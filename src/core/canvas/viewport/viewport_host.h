@@ -42,7 +42,4 @@ public:
     virtual QRectF host_fit_rect(QGraphicsItem* item) const;
 };
 
-inline QRectF ViewportHost::host_fit_rect(QGraphicsItem* item) const
-{
-    return item->sceneBoundingRect();
-}
+inline QRectF ViewportHost::host_fit_rect(QGraphicsItem* item) const { return item->sceneBoundingRect(); }

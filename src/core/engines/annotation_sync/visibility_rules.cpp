@@ -2,10 +2,7 @@
 
 namespace visibility_rules {
 
-bool is_annotation(const ItemFacts& item)
-{
-    return !item.is_pdf_page && !item.context.is_empty();
-}
+bool is_annotation(const ItemFacts& item) { return !item.is_pdf_page && !item.context.is_empty(); }
 
 bool switch_state(const std::optional<QPair<bool, bool>>& book, bool page_visible,
                   const std::optional<bool>& ancestor_annotations_visible)
@@ -30,7 +27,7 @@ bool page_filter(const ItemFacts& item, const StageFacts& stage)
     return ctx.page == stage.current_page || stage.current_page == -1;
 }
 
-}  // namespace
+} // namespace
 
 bool resolve(const ItemFacts& item, const StageFacts& stage, bool annotation_switch)
 {
@@ -60,9 +57,8 @@ bool resolve(const ItemFacts& item, const StageFacts& stage, bool annotation_swi
     if (!ctx.has_page())
         return answer;
     const bool current = ctx.page == stage.focused_page ||
-                         (!ctx.page_id.isEmpty() && !stage.focused_page_id.isEmpty() &&
-                          ctx.page_id == stage.focused_page_id);
+        (!ctx.page_id.isEmpty() && !stage.focused_page_id.isEmpty() && ctx.page_id == stage.focused_page_id);
     return current && answer;
 }
 
-}  // namespace visibility_rules
+} // namespace visibility_rules

@@ -58,4 +58,4 @@ bool switch_state(const std::optional<QPair<bool, bool>>& book, bool page_visibl
 // `annotation_switch` is consulted only for annotations.
 bool resolve(const ItemFacts& item, const StageFacts& stage, bool annotation_switch);
 
-}  // namespace visibility_rules
+} // namespace visibility_rules

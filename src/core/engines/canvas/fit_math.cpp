@@ -15,10 +15,7 @@ double fit_to_bounds_scale(const QRectF& rect, double largest_width, double larg
     return 1.0;
 }
 
-double clamp_zoom(double zoom, double smallest, double largest)
-{
-    return std::max(smallest, std::min(largest, zoom));
-}
+double clamp_zoom(double zoom, double smallest, double largest) { return std::max(smallest, std::min(largest, zoom)); }
 
 QRectF rect_with_percent_margin(const QRectF& rect, double fraction)
 {

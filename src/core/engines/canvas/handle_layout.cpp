@@ -35,8 +35,7 @@ QMap<QString, QRectF> selection_handle_rects(const QRectF& rect, double zoom_sca
     };
 }
 
-QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, double bar_length,
-                                        double bar_thickness)
+QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, double bar_length, double bar_thickness)
 {
     const double horizontal = std::min(bar_length, 0.8 * rect.width());
     const double vertical = std::min(bar_length, 0.8 * rect.height());
@@ -54,8 +53,8 @@ QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, 
     };
 }
 
-double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom,
-                        double base_size, double smallest_size)
+double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom, double base_size,
+                        double smallest_size)
 {
     if (item_screen_scale) {
         if (*item_screen_scale > 0.0)

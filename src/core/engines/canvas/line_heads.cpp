@@ -26,8 +26,8 @@ double head_size(double pen_width)
 QLineF stroked_line(const QLineF& line, const QString& start_style, const QString& end_style, double size)
 {
     const double length = line.length();
-    const bool plain = (start_style.isEmpty() || start_style == QLatin1String("none"))
-                       && (end_style.isEmpty() || end_style == QLatin1String("none"));
+    const bool plain = (start_style.isEmpty() || start_style == QLatin1String("none")) &&
+        (end_style.isEmpty() || end_style == QLatin1String("none"));
     if (plain || length == 0)
         return line;
     const QPointF u = (line.p2() - line.p1()) / length;
@@ -36,10 +36,7 @@ QLineF stroked_line(const QLineF& line, const QString& start_style, const QStrin
     return {line.p1() + u * r1, line.p2() - u * r2};
 }
 
-double end_direction(const QLineF& line)
-{
-    return std::atan2(-(line.dy()), line.dx()) * 180.0 / std::numbers::pi;
-}
+double end_direction(const QLineF& line) { return std::atan2(-(line.dy()), line.dx()) * 180.0 / std::numbers::pi; }
 
 double start_direction(const QLineF& line) { return end_direction(line) + 180.0; }
 

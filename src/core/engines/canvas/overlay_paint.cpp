@@ -42,9 +42,6 @@ QPen rim_pen(double opacity)
     return pen;
 }
 
-QRectF rim_rect(const QRectF& bounds, double inset)
-{
-    return bounds.adjusted(inset, inset, -inset, -inset);
-}
+QRectF rim_rect(const QRectF& bounds, double inset) { return bounds.adjusted(inset, inset, -inset, -inset); }
 
 } // namespace overlay_paint

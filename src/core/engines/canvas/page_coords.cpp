@@ -47,20 +47,15 @@ QVariantMap normalize_to_parent(double x, double y, double w, double h, const QR
     const double pw = parent.width();
     const double ph = parent.height();
     return {
-        {QStringLiteral("rel_x"), x / pw},
-        {QStringLiteral("rel_y"), y / ph},
-        {QStringLiteral("rel_rect_x"), x / pw},
-        {QStringLiteral("rel_rect_y"), y / ph},
-        {QStringLiteral("rel_w"), w / pw},
-        {QStringLiteral("rel_h"), h / ph},
+        {QStringLiteral("rel_x"), x / pw},      {QStringLiteral("rel_y"), y / ph},
+        {QStringLiteral("rel_rect_x"), x / pw}, {QStringLiteral("rel_rect_y"), y / ph},
+        {QStringLiteral("rel_w"), w / pw},      {QStringLiteral("rel_h"), h / ph},
     };
 }
 
-QRectF denormalize_from_parent(double rel_rect_x, double rel_rect_y, double rel_w, double rel_h,
-                               const QRectF& parent)
+QRectF denormalize_from_parent(double rel_rect_x, double rel_rect_y, double rel_w, double rel_h, const QRectF& parent)
 {
-    return {rel_rect_x * parent.width(), rel_rect_y * parent.height(), rel_w * parent.width(),
-            rel_h * parent.height()};
+    return {rel_rect_x * parent.width(), rel_rect_y * parent.height(), rel_w * parent.width(), rel_h * parent.height()};
 }
 
 QPointF pos_from_parent(double rel_x, double rel_y, const QRectF& parent)

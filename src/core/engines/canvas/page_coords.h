@@ -30,8 +30,7 @@ QSizeF size_points_to_scene(const QRectF& reference, const QRectF& points, const
 // Fractions of the parent rectangle; the caller guarantees positive sides.
 // rel_rect_x/rel_rect_y are the item's position fractions, equal to rel_x/rel_y.
 QVariantMap normalize_to_parent(double x, double y, double w, double h, const QRectF& parent);
-QRectF denormalize_from_parent(double rel_rect_x, double rel_rect_y, double rel_w, double rel_h,
-                               const QRectF& parent);
+QRectF denormalize_from_parent(double rel_rect_x, double rel_rect_y, double rel_w, double rel_h, const QRectF& parent);
 QPointF pos_from_parent(double rel_x, double rel_y, const QRectF& parent);
 
 // Keeps a position within the reference rectangle grown by the clamp margin.

@@ -12,8 +12,8 @@ bool degenerate(double viewport_width, double viewport_height, const SourceRegio
 
 } // namespace
 
-std::optional<QPointF> viewport_to_source(double local_x, double local_y, double viewport_width,
-                                          double viewport_height, const SourceRegion& region)
+std::optional<QPointF> viewport_to_source(double local_x, double local_y, double viewport_width, double viewport_height,
+                                          const SourceRegion& region)
 {
     if (degenerate(viewport_width, viewport_height, region))
         return std::nullopt;
@@ -23,8 +23,7 @@ std::optional<QPointF> viewport_to_source(double local_x, double local_y, double
 
 std::optional<ViewportRect> source_to_viewport(double rel_x, double rel_y, double viewport_width,
                                                double viewport_height, const SourceRegion& region,
-                                               std::optional<double> rel_width,
-                                               std::optional<double> rel_height)
+                                               std::optional<double> rel_width, std::optional<double> rel_height)
 {
     if (degenerate(viewport_width, viewport_height, region))
         return std::nullopt;

@@ -26,8 +26,8 @@ struct ViewportRect
 };
 
 // None when the region or the viewport has a side of 0 or less.
-std::optional<QPointF> viewport_to_source(double local_x, double local_y, double viewport_width,
-                                          double viewport_height, const SourceRegion& region);
+std::optional<QPointF> viewport_to_source(double local_x, double local_y, double viewport_width, double viewport_height,
+                                          const SourceRegion& region);
 
 // The exact inverse of viewport_to_source for the position; a relative width
 // or height, when given, is scaled the same way.

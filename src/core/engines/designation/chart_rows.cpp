@@ -35,8 +35,8 @@ int int_or_zero(const QString& raw)
 
 bool is_chart_column_set(const QSet<QString>& names)
 {
-    return names.contains(QStringLiteral("start_page"))
-        || (names.contains(QStringLiteral("witness")) && names.contains(QStringLiteral("party")));
+    return names.contains(QStringLiteral("start_page")) ||
+        (names.contains(QStringLiteral("witness")) && names.contains(QStringLiteral("party")));
 }
 
 QString text(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toString(); }
@@ -110,8 +110,8 @@ DesignationDoc from_rows(const QList<ChartRow>& raw_rows)
 
     // The header is the contract: a transcript's line export would otherwise
     // give one empty designation per line.
-    const bool transcript_like = names.contains(QStringLiteral("text"))
-        && (names.contains(QStringLiteral("line")) || names.contains(QStringLiteral("speaker")));
+    const bool transcript_like = names.contains(QStringLiteral("text")) &&
+        (names.contains(QStringLiteral("line")) || names.contains(QStringLiteral("speaker")));
     if (transcript_like && !is_chart_column_set(names)) {
         QStringList sorted(names.begin(), names.end());
         std::sort(sorted.begin(), sorted.end());
@@ -138,8 +138,8 @@ DesignationDoc from_rows(const QList<ChartRow>& raw_rows)
             doc.sources.append(s);
         }
         const QString flag = text(row, "objection").trimmed().toLower();
-        if (flag == QLatin1String("y") || flag == QLatin1String("yes") || flag == QLatin1String("true")
-            || flag == QLatin1String("1")) {
+        if (flag == QLatin1String("y") || flag == QLatin1String("yes") || flag == QLatin1String("true") ||
+            flag == QLatin1String("1")) {
             ObjectionRec o;
             o.objecting_party = text(row, "objecting_party");
             o.grounds = grounds::parse_grounds(text(row, "objection_basis"));

@@ -20,7 +20,7 @@ namespace qh::designation::interchange {
 
 namespace {
 
-constexpr int MAX_COLUMNS = 16384;   // XFD, the widest sheet a spreadsheet opens
+constexpr int MAX_COLUMNS = 16384; // XFD, the widest sheet a spreadsheet opens
 constexpr int MAX_ROWS = 1048576;
 
 [[noreturn]] void damaged(const QString& detail)
@@ -53,7 +53,8 @@ QString ooxml_escape(const QString& text)
             out += text[i];
             out += text[++i];
         } else if (!is_xml_char(c)) {
-            out += QStringLiteral("_x%1_").arg(QString::number(int(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            out += QStringLiteral("_x%1_").arg(
+                QString::number(int(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         } else if (c == u'_' && literal.match(QStringView(text).mid(i)).hasMatch()) {
             out += QStringLiteral("_x005F_");
         } else {
@@ -88,10 +89,7 @@ QString ooxml_unescape(const QString& text)
 class Archive
 {
 public:
-    explicit Archive(const QByteArray& bytes)
-        : _bytes(bytes)
-        , _buffer(&_bytes)
-        , _zip(&_buffer)
+    explicit Archive(const QByteArray& bytes) : _bytes(bytes), _buffer(&_bytes), _zip(&_buffer)
     {
         if (!_zip.open(QuaZip::mdUnzip))
             damaged(QStringLiteral("the file is not a ZIP archive"));
@@ -183,9 +181,7 @@ QString resolve_part(const QString& base_dir, const QString& target)
 class Xml
 {
 public:
-    explicit Xml(const QByteArray& data, const QString& part)
-        : _reader(data)
-        , _part(part)
+    explicit Xml(const QByteArray& data, const QString& part) : _reader(data), _part(part)
     {
         _reader.setNamespaceProcessing(true);
         _reader.setEntityExpansionLimit(0);
@@ -206,7 +202,7 @@ public:
 
     // Tokens up to the end of the current element; `on_start` sees each
     // nested start element.
-    template<typename Fn>
+    template <typename Fn>
     void children(Fn&& on_start)
     {
         int depth = 1;
@@ -261,9 +257,9 @@ private:
     void check(QXmlStreamReader::TokenType token)
     {
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-            throw InterchangeError(QStringLiteral("xml_dtd"),
-                                   QStringLiteral("spreadsheet XML declares a document type; entity expansion is refused: ")
-                                       + _part);
+            throw InterchangeError(
+                QStringLiteral("xml_dtd"),
+                QStringLiteral("spreadsheet XML declares a document type; entity expansion is refused: ") + _part);
         if (_reader.hasError())
             damaged(QStringLiteral("%1: %2").arg(_part, _reader.errorString()));
     }
@@ -303,8 +299,8 @@ QString rels_of(const QString& part)
 {
     const QString dir = folder_of(part);
     const QString file = part.mid(part.lastIndexOf(QLatin1Char('/')) + 1);
-    return (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") + file
-        + QStringLiteral(".rels");
+    return (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") + file +
+        QStringLiteral(".rels");
 }
 
 // "B12" -> column 1; -1 when the reference holds no letters.
@@ -463,8 +459,8 @@ QByteArray encode_chart_xlsx(const QList<ChartRow>& rows, QString* reason)
                 }
                 const QVariant v = rows[r - 1].value(columns[c]);
                 const auto type = v.typeId();
-                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
-                    || type == QMetaType::ULongLong || type == QMetaType::Double) {
+                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                    type == QMetaType::ULongLong || type == QMetaType::Double) {
                     w.writeStartElement(QStringLiteral("c"));
                     w.writeAttribute(QStringLiteral("r"), ref);
                     w.writeTextElement(QStringLiteral("v"), v.toString());
@@ -533,9 +529,12 @@ QByteArray encode_chart_xlsx(const QList<ChartRow>& rows, QString* reason)
         return {};
     }
     const std::pair<const char*, const QByteArray*> parts[] = {
-        {"[Content_Types].xml", &content_types}, {"_rels/.rels", &root_rels},
-        {"xl/workbook.xml", &workbook},          {"xl/_rels/workbook.xml.rels", &workbook_rels},
-        {"xl/styles.xml", &styles},              {"xl/worksheets/sheet1.xml", &sheet},
+        {"[Content_Types].xml", &content_types},
+        {"_rels/.rels", &root_rels},
+        {"xl/workbook.xml", &workbook},
+        {"xl/_rels/workbook.xml.rels", &workbook_rels},
+        {"xl/styles.xml", &styles},
+        {"xl/worksheets/sheet1.xml", &sheet},
     };
     for (const auto& [name, data] : parts) {
         QuaZipNewInfo info(QString::fromLatin1(name));

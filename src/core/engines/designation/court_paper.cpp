@@ -58,8 +58,7 @@ QList<CourtPaper> jurisdictions_for(const QString& paper)
     return out;
 }
 
-QString watermark_text(const QString& paper, int limit,
-                       const std::function<QString(const CourtPaper&)>& label_for)
+QString watermark_text(const QString& paper, int limit, const std::function<QString(const CourtPaper&)>& label_for)
 {
     if (limit < 1)
         return {};

@@ -11,10 +11,10 @@ namespace qh::designation {
 
 struct CourtPaper
 {
-    QString key;   // upper case; an underscore marks a court-specific entry
+    QString key; // upper case; an underscore marks a court-specific entry
     QString label; // English display name
     QString paper; // "Letter", "A4" or "Statement"
-    QString note;  // for maintainers, never displayed
+    QString note; // for maintainers, never displayed
 };
 
 namespace court_paper {

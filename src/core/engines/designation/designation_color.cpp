@@ -59,8 +59,8 @@ QString resolve(const QString& party, const QString& designation_type, const QSt
         for (const QVariantMap& rule : scheme) {
             if (has_category(rule))
                 continue;
-            if (text_of(rule, "party") == tier[0] && text_of(rule, "designation_type") == tier[1]
-                && star_if_empty(text_of(rule, "objection_status")) == tier[2])
+            if (text_of(rule, "party") == tier[0] && text_of(rule, "designation_type") == tier[1] &&
+                star_if_empty(text_of(rule, "objection_status")) == tier[2])
                 candidates.append(&rule);
         }
         const QString c = pick(candidates);

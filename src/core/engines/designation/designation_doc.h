@@ -18,8 +18,8 @@ struct SourceRef
     QString source_key; // content hash, else display name, else source id
     QString deponent;
     QString media_path; // carried unchanged
-    QString container;  // carried unchanged
-    QString sync_kind;  // carried unchanged
+    QString container; // carried unchanged
+    QString sync_kind; // carried unchanged
     QList<QJsonArray> embedded_sync; // carried unchanged, each entry as it is
     bool operator==(const SourceRef&) const = default;
 };
@@ -71,7 +71,7 @@ struct DesignationDoc
     QString format = QStringLiteral("quillharbor.designations");
     QString version = QStringLiteral("1.0");
     QJsonObject case_info; // "case" in the file; carried unchanged
-    QJsonObject exchange;  // carried unchanged
+    QJsonObject exchange; // carried unchanged
     QList<SourceRef> sources;
     QList<DesignationRecord> designations;
 

@@ -71,7 +71,8 @@ QString relationship(const DesignationDoc& doc, const DesignationRecord& r)
 
 bool by_excerpt(const DesignationRecord* a, const DesignationRecord* b)
 {
-    return std::tie(a->excerpt_no, a->start_page, a->start_line) < std::tie(b->excerpt_no, b->start_page, b->start_line);
+    return std::tie(a->excerpt_no, a->start_page, a->start_line) <
+        std::tie(b->excerpt_no, b->start_page, b->start_line);
 }
 
 QList<const DesignationRecord*> in_list_order(const DesignationDoc& doc)
@@ -96,8 +97,8 @@ bool is_hex_colour(const QString& c)
 QString head(const QString& title, const QString& css)
 {
     const QString t = escape_html(title);
-    return QStringLiteral("<!doctype html><meta charset='utf-8'><title>") + t + QStringLiteral("</title><style>")
-        + css + QStringLiteral("</style><h1>") + t + QStringLiteral("</h1>");
+    return QStringLiteral("<!doctype html><meta charset='utf-8'><title>") + t + QStringLiteral("</title><style>") +
+        css + QStringLiteral("</style><h1>") + t + QStringLiteral("</h1>");
 }
 
 QString table(const QStringList& headings, const QList<QStringList>& rows)
@@ -123,11 +124,20 @@ QString escape_html(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        default: out += c;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -166,16 +176,16 @@ QList<WitnessChart> court_chart(const DesignationDoc& doc, const color::Scheme& 
             row.designation = r->party.isEmpty() ? compact(*r) : terminology::party_label(r->party) + EM + compact(*r);
 
             QStringList parts;
-            const bool answers = r->designation_type == QLatin1String(keys::TYPE_COUNTER)
-                || r->designation_type == QLatin1String(keys::TYPE_CROSS)
-                || r->designation_type == QLatin1String(keys::TYPE_COMPLETENESS);
+            const bool answers = r->designation_type == QLatin1String(keys::TYPE_COUNTER) ||
+                r->designation_type == QLatin1String(keys::TYPE_CROSS) ||
+                r->designation_type == QLatin1String(keys::TYPE_COMPLETENESS);
             if (answers && r->parent_ref)
                 parts.append(relationship(doc, *r));
             QStringList responses;
             QStringList rulings;
             for (const ObjectionRec& o : r->objections) {
-                const QString part = strip_colons(terminology::party_label(o.objecting_party) + QStringLiteral(": ")
-                                                  + grounds_labels(o.grounds));
+                const QString part = strip_colons(terminology::party_label(o.objecting_party) + QStringLiteral(": ") +
+                                                  grounds_labels(o.grounds));
                 if (!part.isEmpty())
                     parts.append(part);
                 if (!o.response_text.isEmpty())
@@ -205,8 +215,8 @@ QString to_html(const QList<WitnessChart>& charts, const QString& title)
 {
     QString out = head(title, QString::fromLatin1(CHART_CSS));
     for (const WitnessChart& chart : charts) {
-        out += QStringLiteral("<h2>") + escape_html(chart.witness.isEmpty() ? chart.source_key : chart.witness)
-            + QStringLiteral("</h2><table><tr><th>#</th>");
+        out += QStringLiteral("<h2>") + escape_html(chart.witness.isEmpty() ? chart.source_key : chart.witness) +
+            QStringLiteral("</h2><table><tr><th>#</th>");
         for (const Term& column : terminology::court_chart_columns())
             out += QStringLiteral("<th>") + escape_html(column.label) + QStringLiteral("</th>");
         out += QStringLiteral("</tr>");
@@ -214,9 +224,9 @@ QString to_html(const QList<WitnessChart>& charts, const QString& title)
             out += QStringLiteral("<tr><td>") + QString::number(row.excerpt_no) + QStringLiteral("</td><td>");
             // Anything but #RRGGBB could carry CSS of its own into the attribute.
             if (is_hex_colour(row.color))
-                out += QStringLiteral("<span class='sw' style='background:")
-                    + escape_html(row.color).replace(QLatin1Char('\''), QLatin1String("&#39;"))
-                    + QStringLiteral("'></span>");
+                out += QStringLiteral("<span class='sw' style='background:") +
+                    escape_html(row.color).replace(QLatin1Char('\''), QLatin1String("&#39;")) +
+                    QStringLiteral("'></span>");
             out += escape_html(row.designation);
             for (const QString* cell : {&row.objection, &row.response, &row.ruling})
                 out += QStringLiteral("</td><td>") + escape_html(*cell);
@@ -244,8 +254,8 @@ QString objection_html(const QList<ObjectionRow>& rows, const QString& title)
     QList<QStringList> cells;
     for (const ObjectionRow& r : rows)
         cells.append({r.witness, r.offering_party, r.range, r.objecting_party, r.grounds, r.response, r.ruling});
-    return head(title, QString::fromLatin1(BASE_CSS) + QString::fromLatin1(TABLE_CSS))
-        + table({"Witness", "Offering Party", "Range", "Objecting Party", "Grounds", "Response", "Ruling"}, cells);
+    return head(title, QString::fromLatin1(BASE_CSS) + QString::fromLatin1(TABLE_CSS)) +
+        table({"Witness", "Offering Party", "Range", "Objecting Party", "Grounds", "Response", "Ruling"}, cells);
 }
 
 QList<DesignationListRow> designation_list(const DesignationDoc& doc)
@@ -254,9 +264,9 @@ QList<DesignationListRow> designation_list(const DesignationDoc& doc)
     for (const DesignationRecord* r : in_list_order(doc)) {
         QStringList objections;
         for (const ObjectionRec& o : r->objections) {
-            const QString text = terminology::party_label(o.objecting_party) + QStringLiteral(": ")
-                + grounds_labels(o.grounds) + QStringLiteral(" (") + terminology::status_label(o.status)
-                + QStringLiteral(")");
+            const QString text = terminology::party_label(o.objecting_party) + QStringLiteral(": ") +
+                grounds_labels(o.grounds) + QStringLiteral(" (") + terminology::status_label(o.status) +
+                QStringLiteral(")");
             objections.append(strip_colons(text));
         }
         rows.append({deponent_of(doc, r->source_key), r->excerpt_no, terminology::party_label(r->party),
@@ -270,9 +280,10 @@ QString designation_list_html(const QList<DesignationListRow>& rows, const QStri
 {
     QList<QStringList> cells;
     for (const DesignationListRow& r : rows)
-        cells.append({r.witness, QString::number(r.excerpt_no), r.party, r.type, r.range, r.relationship, r.objections});
-    return head(title, QString::fromLatin1(BASE_CSS) + QString::fromLatin1(TABLE_CSS))
-        + table({"Witness", "#", "Party", "Type", "Range", "Relationship", "Objection(s)"}, cells);
+        cells.append(
+            {r.witness, QString::number(r.excerpt_no), r.party, r.type, r.range, r.relationship, r.objections});
+    return head(title, QString::fromLatin1(BASE_CSS) + QString::fromLatin1(TABLE_CSS)) +
+        table({"Witness", "#", "Party", "Type", "Range", "Relationship", "Objection(s)"}, cells);
 }
 
 QList<ExcerptRow> excerpt_report(const DesignationDoc& doc, const QHash<QString, QString>& texts)
@@ -289,9 +300,9 @@ QString excerpt_html(const DesignationDoc& doc, const QHash<QString, QString>& t
 {
     QString out = head(title, QString::fromLatin1(EXCERPT_CSS));
     for (const ExcerptRow& r : excerpt_report(doc, texts)) {
-        out += QStringLiteral("<div class='hd'>#") + QString::number(r.excerpt_no) + EM + escape_html(r.party) + EM
-            + escape_html(r.range) + EM + escape_html(r.witness) + QStringLiteral("</div><pre>") + escape_html(r.text)
-            + QStringLiteral("</pre>");
+        out += QStringLiteral("<div class='hd'>#") + QString::number(r.excerpt_no) + EM + escape_html(r.party) + EM +
+            escape_html(r.range) + EM + escape_html(r.witness) + QStringLiteral("</div><pre>") + escape_html(r.text) +
+            QStringLiteral("</pre>");
     }
     return out;
 }

@@ -9,8 +9,8 @@ namespace {
 
 bool is_chart_column_set(const QStringList& columns)
 {
-    return columns.contains(QStringLiteral("start_page"))
-        || (columns.contains(QStringLiteral("witness")) && columns.contains(QStringLiteral("party")));
+    return columns.contains(QStringLiteral("start_page")) ||
+        (columns.contains(QStringLiteral("witness")) && columns.contains(QStringLiteral("party")));
 }
 
 bool has_names(const QStringList& columns)
@@ -24,8 +24,8 @@ bool has_names(const QStringList& columns)
 
 bool is_transcript_line_export(const QStringList& columns)
 {
-    return has_names(columns) && !is_chart_column_set(columns) && columns.contains(QStringLiteral("text"))
-        && (columns.contains(QStringLiteral("line")) || columns.contains(QStringLiteral("speaker")));
+    return has_names(columns) && !is_chart_column_set(columns) && columns.contains(QStringLiteral("text")) &&
+        (columns.contains(QStringLiteral("line")) || columns.contains(QStringLiteral("speaker")));
 }
 
 } // namespace
@@ -83,8 +83,8 @@ QString not_a_designation_list(const QString& head)
 
     if (h.startsWith(QLatin1String("{\\rtf")))
         return QStringLiteral("this is an RTF transcript, not a designation list");
-    if (h.startsWith(QLatin1String("begin=head")) || h.startsWith(QLatin1String("type=ptf"))
-        || h.contains(QLatin1String("\ntype=ptf")) || h.contains(QLatin1String("\rtype=ptf")))
+    if (h.startsWith(QLatin1String("begin=head")) || h.startsWith(QLatin1String("type=ptf")) ||
+        h.contains(QLatin1String("\ntype=ptf")) || h.contains(QLatin1String("\rtype=ptf")))
         return QStringLiteral("this is a .ptf transcript load file, not a designation list");
     static const QRegularExpression cue(QStringLiteral("^\\s*[0-9]{2}:[0-9]{2}:[0-9]{2}[.,][0-9]{3}\\s*-->"),
                                         QRegularExpression::MultilineOption);

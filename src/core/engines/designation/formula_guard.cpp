@@ -6,8 +6,8 @@ namespace {
 
 bool is_trigger(QChar c)
 {
-    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
-        || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+        c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
 bool is_escaped(const QString& s)
@@ -24,9 +24,6 @@ QString neutralise(const QString& text)
     return text;
 }
 
-QString restore(const QString& cell)
-{
-    return is_escaped(cell) ? cell.mid(1) : cell;
-}
+QString restore(const QString& cell) { return is_escaped(cell) ? cell.mid(1) : cell; }
 
 } // namespace qh::designation::formula_guard

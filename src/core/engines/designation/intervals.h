@@ -17,7 +17,7 @@ struct OwnedRange
 {
     Range rng;
     std::set<QString> owners; // party keys; ordered so "first owner" is text order
-    QString src;              // ranges of different sources never combine
+    QString src; // ranges of different sources never combine
     qint64 start_trim_ms = 0;
     qint64 end_trim_ms = 0;
 

@@ -36,7 +36,8 @@ void record_source(DesignationDoc& doc, const QString& key, const QString& depon
 
 QString to_oncue_text(const DesignationDoc& doc, const QString& variant)
 {
-    if (variant != QLatin1String("oncue") && variant != QLatin1String("pl_with_text") && variant != QLatin1String("tab"))
+    if (variant != QLatin1String("oncue") && variant != QLatin1String("pl_with_text") &&
+        variant != QLatin1String("tab"))
         throw std::invalid_argument("unknown OnCue variant");
     QStringList keys;
     for (const DesignationRecord& r : doc.designations) {

@@ -53,7 +53,8 @@ Pos parse_pos(const QString& text)
 {
     const QList<qint64> n = numbers_in(text);
     if (n.size() < 2)
-        throw PageLineError(QStringLiteral("not_a_position"), QStringLiteral("not a page:line position: ") + quoted(text));
+        throw PageLineError(QStringLiteral("not_a_position"),
+                            QStringLiteral("not a page:line position: ") + quoted(text));
     return {used(n, 0, text), used(n, 1, text)};
 }
 
@@ -88,7 +89,11 @@ QString format_range(const Range& r, const QString& style)
     if (style == QLatin1String("dash"))
         return format_pos(r.start) + QStringLiteral(" - ") + format_pos(r.end);
     if (style == QLatin1String("verbose"))
-        return QStringLiteral("P. %1 L: %2 - P. %3 L: %4").arg(r.start.page).arg(r.start.line).arg(r.end.page).arg(r.end.line);
+        return QStringLiteral("P. %1 L: %2 - P. %3 L: %4")
+            .arg(r.start.page)
+            .arg(r.start.line)
+            .arg(r.end.page)
+            .arg(r.end.line);
     throw std::invalid_argument((QStringLiteral("unknown style: ") + quoted(style)).toStdString());
 }
 

@@ -100,8 +100,8 @@ QList<PlaySegment> derive(const QList<QVariantMap>& designations, const QList<QV
             QString status = text_of(*o, "status");
             if (status.isEmpty())
                 status = QString::fromLatin1(keys::OBJ_PENDING);
-            const bool removes = status == QLatin1String(keys::OBJ_SUSTAINED)
-                || (status == QLatin1String(keys::OBJ_RESERVED) && !policy.include_reserved);
+            const bool removes = status == QLatin1String(keys::OBJ_SUSTAINED) ||
+                (status == QLatin1String(keys::OBJ_RESERVED) && !policy.include_reserved);
             if (!removes)
                 continue;
             const std::optional<Range> hole = sub_range_of(*o);

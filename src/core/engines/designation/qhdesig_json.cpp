@@ -31,13 +31,27 @@ public:
         for (const QChar ch : s) {
             const char16_t c = ch.unicode();
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c >= 0x20 && c < 0x7F) {
                     out += char(c);
@@ -83,9 +97,15 @@ public:
     {
         switch (v.type()) {
         case QJsonValue::Null:
-        case QJsonValue::Undefined: out += "null"; break;
-        case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; break;
-        case QJsonValue::String: string(v.toString()); break;
+        case QJsonValue::Undefined:
+            out += "null";
+            break;
+        case QJsonValue::Bool:
+            out += v.toBool() ? "true" : "false";
+            break;
+        case QJsonValue::String:
+            string(v.toString());
+            break;
         case QJsonValue::Double: {
             // Integers the file gave as integers keep every digit.
             const QVariant held = v.toVariant();
@@ -102,8 +122,12 @@ public:
                 real(d);
             break;
         }
-        case QJsonValue::Array: array(v.toArray(), depth); break;
-        case QJsonValue::Object: object(v.toObject(), depth); break;
+        case QJsonValue::Array:
+            array(v.toArray(), depth);
+            break;
+        case QJsonValue::Object:
+            object(v.toObject(), depth);
+            break;
         }
     }
 
@@ -156,13 +180,9 @@ public:
 class OrderedObject
 {
 public:
-    explicit OrderedObject(JsonWriter& w, int depth)
-        : _w(w)
-        , _depth(depth)
-    {
-    }
+    explicit OrderedObject(JsonWriter& w, int depth) : _w(w), _depth(depth) {}
 
-    template<typename Fn>
+    template <typename Fn>
     void member(const char* name, Fn&& write)
     {
         _w.out += _first ? "{" : ",";
@@ -286,7 +306,7 @@ void write_designation(JsonWriter& w, const DesignationRecord& r, int depth)
     o.close();
 }
 
-template<typename T, typename Fn>
+template <typename T, typename Fn>
 void write_list(JsonWriter& w, const QList<T>& items, int depth, Fn&& write_item)
 {
     if (items.isEmpty()) {
@@ -331,8 +351,9 @@ QJsonValue normalised(const QJsonValue& v)
 
 [[noreturn]] void malformed(const QString& where, const char* expectation)
 {
-    throw InterchangeError(QStringLiteral("malformed_json"), QStringLiteral("malformed designation JSON: %1 %2")
-                                                                 .arg(where, QString::fromLatin1(expectation)));
+    throw InterchangeError(
+        QStringLiteral("malformed_json"),
+        QStringLiteral("malformed designation JSON: %1 %2").arg(where, QString::fromLatin1(expectation)));
 }
 
 bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
@@ -457,8 +478,8 @@ ObjectionRec read_objection(const QJsonValue& v, const QString& where)
     r.response_text = text_member(o, "response_text", where);
     r.status = text_member(o, "status", where, r.status);
     const QJsonValue sub = o.value(QStringLiteral("sub_range"));
-    const bool empty_sub = absent(sub) || (sub.isArray() && sub.toArray().isEmpty())
-        || (sub.isString() && sub.toString().isEmpty()) || (sub.isObject() && sub.toObject().isEmpty());
+    const bool empty_sub = absent(sub) || (sub.isArray() && sub.toArray().isEmpty()) ||
+        (sub.isString() && sub.toString().isEmpty()) || (sub.isObject() && sub.toObject().isEmpty());
     if (!empty_sub) {
         const QJsonArray ends = sub.toArray();
         if (!sub.isArray() || ends.size() != 2)
@@ -550,11 +571,11 @@ DesignationDoc from_json(const QString& text)
         QJsonParseError wrapped_error{};
         QJsonDocument::fromJson("[" + bytes + "]", &wrapped_error);
         if (wrapped_error.error == QJsonParseError::NoError)
-            throw InterchangeError(QStringLiteral("not_an_object"), QStringLiteral("designation JSON must be an object"));
-        throw InterchangeError(QStringLiteral("invalid_json"),
-                               QStringLiteral("invalid designation JSON: %1 at offset %2")
-                                   .arg(error.errorString())
-                                   .arg(error.offset));
+            throw InterchangeError(QStringLiteral("not_an_object"),
+                                   QStringLiteral("designation JSON must be an object"));
+        throw InterchangeError(
+            QStringLiteral("invalid_json"),
+            QStringLiteral("invalid designation JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
     }
     if (!json.isObject())
         throw InterchangeError(QStringLiteral("not_an_object"), QStringLiteral("designation JSON must be an object"));

@@ -29,15 +29,21 @@ const QList<Term>& parties()
 const QList<Term>& designation_types()
 {
     static const auto* table = new QList<Term>{
-        {"affirmative", "Aff.", "Affirmative Designation",
-         "Testimony a party designates to present in its own case.", {}},
+        {"affirmative",
+         "Aff.",
+         "Affirmative Designation",
+         "Testimony a party designates to present in its own case.",
+         {}},
         {"counter", "Ctr.", "Counter-Designation",
          "Testimony the opposing party designates in answer to an affirmative designation.", "FRCP 32(a)(6)"},
         {"cross", "Cross", "Cross-Designation", "A further designation in answer to a counter-designation.", {}},
         {"completeness", "Compl.", "Completeness Designation",
          "An add-back needed so that designated testimony does not mislead when read alone.", "FRE 106"},
-        {"conditional", "Cond.", "Conditional Designation",
-         "Offered only if a condition is met, such as the other side playing a related passage.", {}},
+        {"conditional",
+         "Cond.",
+         "Conditional Designation",
+         "Offered only if a condition is met, such as the other side playing a related passage.",
+         {}},
     };
     return *table;
 }
@@ -87,8 +93,8 @@ const QList<Term>& grounds()
         {"NONRESPONSIVE", "NR", "Nonresponsive", "The answer does not respond to the question.", {}},
         {"OPINION", "Op", "Improper opinion", "Improper lay or expert opinion.", "FRE 701"},
         {"AUTH", "Auth", "Authentication", "Not authenticated.", "FRE 901"},
-        {"COMPLETENESS", "Compl", "Completeness (FRE 106)",
-         "The remainder ought in fairness to be considered too.", "FRE 106"},
+        {"COMPLETENESS", "Compl", "Completeness (FRE 106)", "The remainder ought in fairness to be considered too.",
+         "FRE 106"},
         {"PRIVILEGE", "Priv", "Privilege", "Privileged communication.", {}},
         {"CUMULATIVE", "Cum", "Cumulative", "Needlessly cumulative.", "FRE 403"},
         {"ASKED_ANSWERED", "A&A", "Asked and answered", "The question was already asked and answered.", {}},
@@ -101,8 +107,11 @@ const QList<Term>& sync_statuses()
 {
     static const auto* table = new QList<Term>{
         {"synced", "Sync", "Synced", "The page:line range has been resolved to video times.", {}},
-        {"pending_sync", EM_DASH, "Not synced yet",
-         "Designated against a transcript without video sync; times fill in once it is synced.", {}},
+        {"pending_sync",
+         EM_DASH,
+         "Not synced yet",
+         "Designated against a transcript without video sync; times fill in once it is synced.",
+         {}},
     };
     return *table;
 }
@@ -122,10 +131,16 @@ const QList<Term>& exhibit_statuses()
 const QList<Term>& court_chart_columns()
 {
     static const auto* table = new QList<Term>{
-        {"designation", "Desig.", "Offering Party's Designation",
-         "The designated page:line range and the party that owns it.", {}},
-        {"objection", "Obj. / Ctr.", "Cross-Designation / Objection(s)",
-         "The opposing counter-designation or the objection grounds.", {}},
+        {"designation",
+         "Desig.",
+         "Offering Party's Designation",
+         "The designated page:line range and the party that owns it.",
+         {}},
+        {"objection",
+         "Obj. / Ctr.",
+         "Cross-Designation / Objection(s)",
+         "The opposing counter-designation or the objection grounds.",
+         {}},
         {"response", "Resp.", "Response to Objection(s)", "The offering party's response.", {}},
         {"ruling", "Ruling", "Court Ruling", "Sustained, overruled or reserved.", {}},
     };
@@ -168,9 +183,9 @@ const QList<RuleGloss>& rules()
 const QStringList& chart_csv_columns()
 {
     static const auto* columns = new QStringList{
-        "witness", "source_id", "excerpt_no", "party", "role", "counter_of", "start_page",
-        "start_line", "end_page", "end_line", "start_ms", "end_ms", "objection", "objection_basis",
-        "objecting_party", "response", "ruling", "category", "color", "label", "notes",
+        "witness",         "source_id", "excerpt_no", "party",    "role",   "counter_of", "start_page",
+        "start_line",      "end_page",  "end_line",   "start_ms", "end_ms", "objection",  "objection_basis",
+        "objecting_party", "response",  "ruling",     "category", "color",  "label",      "notes",
     };
     return *columns;
 }

@@ -33,8 +33,8 @@ qint64 tail_trim_ms(qint64 col, qint64 text_len, qint64 span_ms)
     return share(span_ms, text_len - col, text_len);
 }
 
-std::pair<qint64, qint64> trim_for_selection(qint64 first_col, qint64 first_len, qint64 first_span_ms,
-                                             qint64 last_col, qint64 last_len, qint64 last_span_ms)
+std::pair<qint64, qint64> trim_for_selection(qint64 first_col, qint64 first_len, qint64 first_span_ms, qint64 last_col,
+                                             qint64 last_len, qint64 last_span_ms)
 {
     return {head_trim_ms(first_col, first_len, first_span_ms), tail_trim_ms(last_col, last_len, last_span_ms)};
 }

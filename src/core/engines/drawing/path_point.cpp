@@ -3,27 +3,18 @@
 #include <QVariantList>
 #include <cmath>
 
-PathPoint::PathPoint(QPointF anchor_point)
-    : anchor(anchor_point), handle_in(anchor_point), handle_out(anchor_point)
-{
-}
+PathPoint::PathPoint(QPointF anchor_point) : anchor(anchor_point), handle_in(anchor_point), handle_out(anchor_point) {}
 
 PathPoint::PathPoint(QPointF anchor_point, QPointF in, QPointF out, bool smooth, bool move_to)
     : anchor(anchor_point), handle_in(in), handle_out(out), is_smooth(smooth), is_move_to(move_to)
 {
 }
 
-bool PathPoint::has_handles() const
-{
-    return handle_in != anchor || handle_out != anchor;
-}
+bool PathPoint::has_handles() const { return handle_in != anchor || handle_out != anchor; }
 
 namespace {
 
-QVariantList pair(QPointF p)
-{
-    return {p.x(), p.y()};
-}
+QVariantList pair(QPointF p) { return {p.x(), p.y()}; }
 
 bool read_pair(const QVariant& value, QPointF* out)
 {
@@ -46,10 +37,8 @@ bool read_pair(const QVariant& value, QPointF* out)
 QVariantMap PathPoint::to_record() const
 {
     return {
-        {QStringLiteral("anchor"), pair(anchor)},
-        {QStringLiteral("handle_in"), pair(handle_in)},
-        {QStringLiteral("handle_out"), pair(handle_out)},
-        {QStringLiteral("is_smooth"), is_smooth},
+        {QStringLiteral("anchor"), pair(anchor)},         {QStringLiteral("handle_in"), pair(handle_in)},
+        {QStringLiteral("handle_out"), pair(handle_out)}, {QStringLiteral("is_smooth"), is_smooth},
         {QStringLiteral("is_move_to"), is_move_to},
     };
 }

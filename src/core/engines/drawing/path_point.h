@@ -10,8 +10,7 @@ class PathPoint
 public:
     PathPoint() = default;
     explicit PathPoint(QPointF anchor);
-    PathPoint(QPointF anchor, QPointF handle_in, QPointF handle_out, bool is_smooth = false,
-              bool is_move_to = false);
+    PathPoint(QPointF anchor, QPointF handle_in, QPointF handle_out, bool is_smooth = false, bool is_move_to = false);
 
     bool has_handles() const;
     PathPoint copy() const { return *this; }

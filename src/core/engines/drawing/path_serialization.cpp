@@ -17,10 +17,14 @@ constexpr qsizetype ELEMENT_BYTES = 4 + 8 + 8;
 QString status_name(QDataStream::Status status)
 {
     switch (status) {
-    case QDataStream::Ok: return QStringLiteral("Ok");
-    case QDataStream::ReadPastEnd: return QStringLiteral("ReadPastEnd");
-    case QDataStream::ReadCorruptData: return QStringLiteral("ReadCorruptData");
-    case QDataStream::WriteFailed: return QStringLiteral("WriteFailed");
+    case QDataStream::Ok:
+        return QStringLiteral("Ok");
+    case QDataStream::ReadPastEnd:
+        return QStringLiteral("ReadPastEnd");
+    case QDataStream::ReadCorruptData:
+        return QStringLiteral("ReadCorruptData");
+    case QDataStream::WriteFailed:
+        return QStringLiteral("WriteFailed");
     }
     return QString::number(int(status));
 }
@@ -50,8 +54,7 @@ bool well_formed(const QByteArray& bytes, QString* reason)
     }
     const qsizetype expected = 4 + qsizetype(count) * ELEMENT_BYTES + 8;
     if (bytes.size() != expected) {
-        *reason = bytes.size() < expected ? status_name(QDataStream::ReadPastEnd)
-                                          : QStringLiteral("trailing bytes");
+        *reason = bytes.size() < expected ? status_name(QDataStream::ReadPastEnd) : QStringLiteral("trailing bytes");
         return false;
     }
     int pending_curve_data = 0;
@@ -77,8 +80,8 @@ bool well_formed(const QByteArray& bytes, QString* reason)
     qint32 c_start = 0;
     qint32 fill_rule = 0;
     in >> c_start >> fill_rule;
-    if (pending_curve_data != 0 || c_start < 0 || c_start >= count
-        || (fill_rule != Qt::OddEvenFill && fill_rule != Qt::WindingFill)) {
+    if (pending_curve_data != 0 || c_start < 0 || c_start >= count ||
+        (fill_rule != Qt::OddEvenFill && fill_rule != Qt::WindingFill)) {
         *reason = status_name(QDataStream::ReadCorruptData);
         return false;
     }

@@ -15,15 +15,9 @@ QList<PathPoint> corners(std::initializer_list<QPointF> points)
     return out;
 }
 
-PathPoint with_in(QPointF anchor, QPointF in)
-{
-    return PathPoint(anchor, in, anchor);
-}
+PathPoint with_in(QPointF anchor, QPointF in) { return PathPoint(anchor, in, anchor); }
 
-PathPoint with_out(QPointF anchor, QPointF out)
-{
-    return PathPoint(anchor, anchor, out);
-}
+PathPoint with_out(QPointF anchor, QPointF out) { return PathPoint(anchor, anchor, out); }
 
 } // namespace
 
@@ -39,14 +33,9 @@ QList<PathPoint> ShapeMath::get_rounded_rect_points(const QRectF& rect, double r
     const double r = std::max(0.0, std::min({radius, rect.width() / 2.0, rect.height() / 2.0}));
     const double c = r * (1.0 - K);
     return {
-        with_in({L + r, T}, {L + c, T}),
-        with_out({R - r, T}, {R - c, T}),
-        with_in({R, T + r}, {R, T + c}),
-        with_out({R, B - r}, {R, B - c}),
-        with_in({R - r, B}, {R - c, B}),
-        with_out({L + r, B}, {L + c, B}),
-        with_in({L, B - r}, {L, B - c}),
-        with_out({L, T + r}, {L, T + c}),
+        with_in({L + r, T}, {L + c, T}),  with_out({R - r, T}, {R - c, T}), with_in({R, T + r}, {R, T + c}),
+        with_out({R, B - r}, {R, B - c}), with_in({R - r, B}, {R - c, B}),  with_out({L + r, B}, {L + c, B}),
+        with_in({L, B - r}, {L, B - c}),  with_out({L, T + r}, {L, T + c}),
     };
 }
 
@@ -123,8 +112,18 @@ QList<PathPoint> ShapeMath::get_plus_points(const QRectF& r)
     const double L = r.left(), T = r.top(), R = r.right(), B = r.bottom();
     const double x1 = L + 0.35 * r.width(), x2 = L + 0.65 * r.width();
     const double y1 = T + 0.35 * r.height(), y2 = T + 0.65 * r.height();
-    return corners({{x1, T}, {x2, T}, {x2, y1}, {R, y1}, {R, y2}, {x2, y2},
-                    {x2, B}, {x1, B}, {x1, y2}, {L, y2}, {L, y1}, {x1, y1}});
+    return corners({{x1, T},
+                    {x2, T},
+                    {x2, y1},
+                    {R, y1},
+                    {R, y2},
+                    {x2, y2},
+                    {x2, B},
+                    {x1, B},
+                    {x1, y2},
+                    {L, y2},
+                    {L, y1},
+                    {x1, y1}});
 }
 
 QList<PathPoint> ShapeMath::get_minus_points(const QRectF& r)
@@ -138,17 +137,26 @@ QList<PathPoint> ShapeMath::get_multiply_points(const QRectF& r)
     const double L = r.left(), T = r.top(), R = r.right(), B = r.bottom();
     const double w = r.width(), h = r.height(), s = 0.2;
     const double cx = r.center().x(), cy = r.center().y();
-    return corners({{L, T + s * h}, {L + s * w, T}, {cx, cy - s * h}, {R - s * w, T},
-                    {R, T + s * h}, {cx + s * w, cy}, {R, B - s * h}, {R - s * w, B},
-                    {cx, cy + s * h}, {L + s * w, B}, {L, B - s * h}, {cx - s * w, cy}});
+    return corners({{L, T + s * h},
+                    {L + s * w, T},
+                    {cx, cy - s * h},
+                    {R - s * w, T},
+                    {R, T + s * h},
+                    {cx + s * w, cy},
+                    {R, B - s * h},
+                    {R - s * w, B},
+                    {cx, cy + s * h},
+                    {L + s * w, B},
+                    {L, B - s * h},
+                    {cx - s * w, cy}});
 }
 
 QList<PathPoint> ShapeMath::get_equals_points(const QRectF& r)
 {
     const double L = r.left(), R = r.right(), T = r.top(), h = r.height();
     const double y1 = T + 0.2 * h, y2 = T + 0.4 * h, y3 = T + 0.6 * h, y4 = T + 0.8 * h;
-    QList<PathPoint> out = corners({{L, y1}, {R, y1}, {R, y2}, {L, y2}, {L, y1},
-                                    {L, y3}, {R, y3}, {R, y4}, {L, y4}, {L, y3}});
+    QList<PathPoint> out = corners(
+        {{L, y1}, {R, y1}, {R, y2}, {L, y2}, {L, y1}, {L, y3}, {R, y3}, {R, y4}, {L, y4}, {L, y3}});
     out[5].is_move_to = true;
     return out;
 }
@@ -157,14 +165,18 @@ QList<PathPoint> ShapeMath::get_arrow_shape_points(const QRectF& r)
 {
     const double L = r.left(), T = r.top(), R = r.right(), B = r.bottom();
     const double w = r.width(), h = r.height();
-    return corners({{L, T + 0.3 * h}, {L + 0.6 * w, T + 0.3 * h}, {L + 0.6 * w, T},
-                    {R, T + 0.5 * h}, {L + 0.6 * w, B}, {L + 0.6 * w, B - 0.3 * h}, {L, B - 0.3 * h}});
+    return corners({{L, T + 0.3 * h},
+                    {L + 0.6 * w, T + 0.3 * h},
+                    {L + 0.6 * w, T},
+                    {R, T + 0.5 * h},
+                    {L + 0.6 * w, B},
+                    {L + 0.6 * w, B - 0.3 * h},
+                    {L, B - 0.3 * h}});
 }
 
 QList<PathPoint> ShapeMath::get_checkmark_points(const QRectF& r)
 {
-    return corners({{r.left(), r.top() + 0.6 * r.height()}, {r.left() + 0.4 * r.width(), r.bottom()},
-                    r.topRight()});
+    return corners({{r.left(), r.top() + 0.6 * r.height()}, {r.left() + 0.4 * r.width(), r.bottom()}, r.topRight()});
 }
 
 QList<PathPoint> ShapeMath::get_not_equals_points(const QRectF& r)

@@ -54,20 +54,11 @@ const QStringList& SHAPE_SUBTYPES()
     return *ids;
 }
 
-QString shape_label(const QString& id)
-{
-    return QString::fromLatin1(row_for(id).label);
-}
+QString shape_label(const QString& id) { return QString::fromLatin1(row_for(id).label); }
 
-QString element_name_for_subtype(const QString& id)
-{
-    return QString::fromLatin1(row_for(id).element_name);
-}
+QString element_name_for_subtype(const QString& id) { return QString::fromLatin1(row_for(id).element_name); }
 
-QList<PathPoint> points_for_subtype(const QString& id, const QRectF& rect)
-{
-    return row_for(id).outline(rect);
-}
+QList<PathPoint> points_for_subtype(const QString& id, const QRectF& rect) { return row_for(id).outline(rect); }
 
 std::optional<QString> subtype_from_element_name(const QString& element_name)
 {

@@ -31,8 +31,7 @@ QList<Band> highlight_bands(const QTextDocument* document)
                 continue;
             const int start = fragment.position() - block_start;
             const int end = start + fragment.length();
-            for (int n = layout->lineForTextPosition(start).lineNumber(); n >= 0 && n < layout->lineCount();
-                 ++n) {
+            for (int n = layout->lineForTextPosition(start).lineNumber(); n >= 0 && n < layout->lineCount(); ++n) {
                 const QTextLine line = layout->lineAt(n);
                 const int line_start = line.textStart();
                 const int line_end = line_start + line.textLength();

@@ -5,9 +5,12 @@ namespace intake {
 QString intake_mode_key(IntakeMode mode)
 {
     switch (mode) {
-    case IntakeMode::AUTO_SORT: return QStringLiteral("auto_sort");
-    case IntakeMode::SCRAP: return QStringLiteral("scrap");
-    case IntakeMode::LINK_ONLY: return QStringLiteral("link_only");
+    case IntakeMode::AUTO_SORT:
+        return QStringLiteral("auto_sort");
+    case IntakeMode::SCRAP:
+        return QStringLiteral("scrap");
+    case IntakeMode::LINK_ONLY:
+        return QStringLiteral("link_only");
     }
     return QString();
 }

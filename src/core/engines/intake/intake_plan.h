@@ -12,8 +12,8 @@ namespace intake {
 
 struct IntakePlan
 {
-    QList<PlannedFile> files;     // expansion order
-    QStringList unsupported;      // sources the registry does not know, kept or not
+    QList<PlannedFile> files; // expansion order
+    QStringList unsupported; // sources the registry does not know, kept or not
     // (source, reason) of special files (pipes, devices, sockets, links to
     // them): never opened, never copied, never counted.
     QList<QPair<QString, QString>> skipped;

@@ -12,8 +12,8 @@ namespace intake {
 struct IntakeResult
 {
     IntakePlan plan;
-    QList<PlannedFile> written;                 // processed and not failed, in order
-    QList<QPair<QString, QString>> failed;      // (source, reason)
+    QList<PlannedFile> written; // processed and not failed, in order
+    QList<QPair<QString, QString>> failed; // (source, reason)
     bool cancelled = false;
 
     bool ok() const { return failed.isEmpty(); }

@@ -8,9 +8,6 @@ QString file_name_of(const QString& path)
     return path.mid(slash + 1);
 }
 
-bool PlannedFile::renamed() const
-{
-    return copied && file_name_of(dest) != file_name_of(source);
-}
+bool PlannedFile::renamed() const { return copied && file_name_of(dest) != file_name_of(source); }
 
 } // namespace intake

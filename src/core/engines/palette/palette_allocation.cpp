@@ -15,35 +15,20 @@ int floor_div(int a, int b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int floor_fraction(int value)
-{
-    return static_cast<int>(std::floor(value * MAX_SCREEN_FRACTION));
-}
+int floor_fraction(int value) { return static_cast<int>(std::floor(value * MAX_SCREEN_FRACTION)); }
 
-int measure(const DockInput& dock, int width)
-{
-    return dock.height_for_width ? dock.height_for_width(width) : 0;
-}
+int measure(const DockInput& dock, int width) { return dock.height_for_width ? dock.height_for_width(width) : 0; }
 
-int capped_height(int height, const HostInput& host)
-{
-    return std::min(height, floor_fraction(host.screen_height));
-}
+int capped_height(int height, const HostInput& host) { return std::min(height, floor_fraction(host.screen_height)); }
 
 int bar_width(const DockInput& dock, int peers, const HostInput& host)
 {
     return std::max(floor_div(host.width, std::max(1, peers)), dock.content_min_w);
 }
 
-bool is_live(const DockInput& dock)
-{
-    return dock.visible && !dock.floating;
-}
+bool is_live(const DockInput& dock) { return dock.visible && !dock.floating; }
 
-bool is_strip(const DockInput& dock)
-{
-    return dock.orientation == QLatin1String(STRIP);
-}
+bool is_strip(const DockInput& dock) { return dock.orientation == QLatin1String(STRIP); }
 
 } // namespace
 

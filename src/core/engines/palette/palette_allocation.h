@@ -23,7 +23,7 @@ inline constexpr const char* STRIP = "v";
 // One palette as the engine sees it.
 struct DockInput
 {
-    QString id;          // the palette's object name, key of the answer
+    QString id; // the palette's object name, key of the answer
     QString orientation; // BAR or STRIP
     bool floating = false;
     bool visible = true;
@@ -33,7 +33,7 @@ struct DockInput
     // Content height at a dock width; must not change anything.
     std::function<int(int)> height_for_width;
     int user_width = 0; // present dock width, 0 before the first layout
-    int band = 0;       // key of the horizontal band shared with other bars
+    int band = 0; // key of the horizontal band shared with other bars
 };
 
 struct HostInput

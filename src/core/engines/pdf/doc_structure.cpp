@@ -5,10 +5,7 @@ DocStructure::DocStructure(QString path, int page_count, QList<PageGeometry> pag
 {
 }
 
-DocStructure DocStructure::unknown(const QString& path)
-{
-    return DocStructure(path, 0, {}, SOURCE_NONE);
-}
+DocStructure DocStructure::unknown(const QString& path) { return DocStructure(path, 0, {}, SOURCE_NONE); }
 
 std::optional<PageGeometry> DocStructure::page(int index) const
 {

@@ -35,19 +35,13 @@ void log_failure(const QString& label, const char* what)
         << QStringLiteral("could not read structure of %1: %2").arg(label, QString::fromUtf8(what));
 }
 
-QString base_name(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
+QString base_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 } // namespace
 
 namespace pdf_structure {
 
-bool has_pdf_header(const QByteArray& head)
-{
-    return head.left(HEADER_SEARCH_BYTES).contains("%PDF-");
-}
+bool has_pdf_header(const QByteArray& head) { return head.left(HEADER_SEARCH_BYTES).contains("%PDF-"); }
 
 DocStructure read_structure(const QString& path)
 {
@@ -78,8 +72,7 @@ DocStructure read_structure_bytes(const QByteArray& data, const QString& label)
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         const QByteArray name = base_name(label).toUtf8();
-        pdf.processMemoryFile(name.isEmpty() ? "memory" : name.constData(), data.constData(),
-                              size_t(data.size()));
+        pdf.processMemoryFile(name.isEmpty() ? "memory" : name.constData(), data.constData(), size_t(data.size()));
         return parse(pdf, label);
     } catch (const std::exception& e) {
         log_failure(base_name(label), e.what());

@@ -23,8 +23,7 @@ DocStructure read_structure_bytes(const QByteArray& data, const QString& label =
 
 // The cheapest structure that suffices given what the caller already knows.
 DocStructure resolve_structure(const QString& path, std::optional<int> known_page_count = std::nullopt,
-                               bool need_geometry = false,
-                               std::optional<PageGeometry> known_geometry = std::nullopt);
+                               bool need_geometry = false, std::optional<PageGeometry> known_geometry = std::nullopt);
 
 } // namespace pdf_structure
 

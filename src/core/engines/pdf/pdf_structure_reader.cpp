@@ -9,10 +9,7 @@
 
 #include <exception>
 
-PdfStructureReader::PdfStructureReader() : _pdf(std::make_unique<QPDF>())
-{
-    _pdf->setSuppressWarnings(true);
-}
+PdfStructureReader::PdfStructureReader() : _pdf(std::make_unique<QPDF>()) { _pdf->setSuppressWarnings(true); }
 
 PdfStructureReader::~PdfStructureReader() = default;
 

@@ -20,7 +20,7 @@ inline constexpr int HOT_PAGE_WINDOW_RADIUS = 25;
 // for an unknown page count or at BULK; otherwise page 0 and the window
 // around the cursor (clamped into the document: a stale cursor describes
 // attention, it is not an error).
-QList<Unit> units_for(const QString& doc_id, int page_count, Band band,
-                      std::optional<int> cursor_page = std::nullopt, std::optional<int> radius = std::nullopt);
+QList<Unit> units_for(const QString& doc_id, int page_count, Band band, std::optional<int> cursor_page = std::nullopt,
+                      std::optional<int> radius = std::nullopt);
 
 } // namespace preload_policy

@@ -28,7 +28,4 @@ struct Unit
     }
 };
 
-inline size_t qHash(const Unit& unit, size_t seed = 0) noexcept
-{
-    return qHashMulti(seed, unit.doc_id, unit.page);
-}
+inline size_t qHash(const Unit& unit, size_t seed = 0) noexcept { return qHashMulti(seed, unit.doc_id, unit.page); }

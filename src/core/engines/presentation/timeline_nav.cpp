@@ -34,15 +34,9 @@ std::optional<int> next_nonempty_row(const QList<int>& row_counts, int start, bo
     return std::nullopt;
 }
 
-int entry_index(int row_count, bool forward)
-{
-    return forward ? 0 : std::max(row_count - 1, 0);
-}
+int entry_index(int row_count, bool forward) { return forward ? 0 : std::max(row_count - 1, 0); }
 
-int landing_index(int current, int target_count)
-{
-    return std::max(0, std::min(current, target_count - 1));
-}
+int landing_index(int current, int target_count) { return std::max(0, std::min(current, target_count - 1)); }
 
 QStringList selected_slide_ids(const QList<int>& indexes, const QStringList& model_ids)
 {
@@ -57,9 +51,6 @@ QStringList selected_slide_ids(const QList<int>& indexes, const QStringList& mod
     return ids;
 }
 
-bool placeholder_visible(int row_count, bool header_expanded)
-{
-    return row_count <= 0 && header_expanded;
-}
+bool placeholder_visible(int row_count, bool header_expanded) { return row_count <= 0 && header_expanded; }
 
 } // namespace timeline_nav

@@ -27,15 +27,14 @@ const QRegularExpression& question_or_answer()
 
 const QRegularExpression& by_line()
 {
-    static const QRegularExpression* re =
-        compiled(QStringLiteral("^BY\\s+([A-Z][A-Za-z.\\s]+?):"));
+    static const QRegularExpression* re = compiled(QStringLiteral("^BY\\s+([A-Z][A-Za-z.\\s]+?):"));
     return *re;
 }
 
 const QRegularExpression& colloquy()
 {
-    static const QRegularExpression* re =
-        compiled(QStringLiteral("^([A-Z][A-Z.'\\-]*(?:\\s+[A-Z.'\\-]+){0,4}):(?:\\s|$)"));
+    static const QRegularExpression* re = compiled(
+        QStringLiteral("^([A-Z][A-Z.'\\-]*(?:\\s+[A-Z.'\\-]+){0,4}):(?:\\s|$)"));
     return *re;
 }
 

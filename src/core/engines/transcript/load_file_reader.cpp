@@ -16,9 +16,10 @@ namespace qh::transcript {
 namespace {
 
 // Times beyond this are no deposition; they would also lose precision.
-constexpr double MAX_ABS_MS = 9007199254740992.0;  // 2^53
+constexpr double MAX_ABS_MS = 9007199254740992.0; // 2^53
 
-struct Element {
+struct Element
+{
     QString tag;
     QXmlStreamAttributes attributes;
 };
@@ -33,9 +34,9 @@ QString required(const Element& el, const char* attr, const QString& sbf_path)
 {
     const QLatin1String name(attr);
     if (!el.attributes.hasAttribute(name))
-        throw LoadFileError(QStringLiteral("load_file_missing_attribute"),
-                            QStringLiteral("malformed .svi in %1: <%2> missing required attribute '%3'")
-                                .arg(sbf_path, el.tag, name));
+        throw LoadFileError(
+            QStringLiteral("load_file_missing_attribute"),
+            QStringLiteral("malformed .svi in %1: <%2> missing required attribute '%3'").arg(sbf_path, el.tag, name));
     return el.attributes.value(name).toString();
 }
 
@@ -43,7 +44,7 @@ int to_int(const QString& text)
 {
     static const QRegularExpression* integer = [] {
         auto* re = new QRegularExpression(QStringLiteral("^[+-]?[0-9]+$"));
-        re->optimize();  // compiled before any link thread matches
+        re->optimize(); // compiled before any link thread matches
         return re;
     }();
     const QString t = text.trimmed();
@@ -74,7 +75,8 @@ static double parse_seconds(const QString& text)
 static qint64 seconds_to_ms(double seconds, const QString& text)
 {
     if (std::isnan(seconds))
-        throw LoadFileError(QStringLiteral("load_file_bad_number"), QStringLiteral("cannot convert float NaN to integer"));
+        throw LoadFileError(QStringLiteral("load_file_bad_number"),
+                            QStringLiteral("cannot convert float NaN to integer"));
     const double ms = std::nearbyint(seconds * 1000.0);
     if (std::isinf(seconds) || std::fabs(ms) > MAX_ABS_MS)
         throw LoadFileError(QStringLiteral("load_file_bad_number"),
@@ -82,10 +84,7 @@ static qint64 seconds_to_ms(double seconds, const QString& text)
     return static_cast<qint64>(ms);
 }
 
-qint64 seconds_to_ms(const QString& text)
-{
-    return seconds_to_ms(parse_seconds(text), text);
-}
+qint64 seconds_to_ms(const QString& text) { return seconds_to_ms(parse_seconds(text), text); }
 
 LoadFile parse_sync_document(const QByteArray& svi_bytes, const QString& sbf_path)
 {
@@ -114,9 +113,9 @@ LoadFile parse_sync_document(const QByteArray& svi_bytes, const QString& sbf_pat
             break;
         }
         case QXmlStreamReader::EntityReference:
-            throw LoadFileError(QStringLiteral("load_file_entity"),
-                                QStringLiteral("entity reference '%1' is not allowed in a load file")
-                                    .arg(xml.name().toString()));
+            throw LoadFileError(
+                QStringLiteral("load_file_entity"),
+                QStringLiteral("entity reference '%1' is not allowed in a load file").arg(xml.name().toString()));
         case QXmlStreamReader::StartElement: {
             ++depth;
             const QString tag = xml.name().toString();
@@ -134,10 +133,11 @@ LoadFile parse_sync_document(const QByteArray& svi_bytes, const QString& sbf_pat
         }
     }
     if (xml.hasError())
-        invalid(sbf_path, QStringLiteral("%1: line %2, column %3")
-                              .arg(xml.errorString())
-                              .arg(xml.lineNumber())
-                              .arg(xml.columnNumber()));
+        invalid(sbf_path,
+                QStringLiteral("%1: line %2, column %3")
+                    .arg(xml.errorString())
+                    .arg(xml.lineNumber())
+                    .arg(xml.columnNumber()));
 
     LoadFile out;
     for (const Element& el : videos) {
@@ -190,8 +190,9 @@ LoadFile read_load_file(const QByteArray& sbf_bytes, const QString& sbf_path)
         throw LoadFileError(QStringLiteral("load_file_no_svi"), QStringLiteral("no .svi entry in %1").arg(sbf_path));
     }
 
-    const QString too_large =
-        QStringLiteral(".svi entry in %1 exceeds %2 bytes (possible decompression bomb)").arg(sbf_path).arg(MAX_SVI_BYTES);
+    const QString too_large = QStringLiteral(".svi entry in %1 exceeds %2 bytes (possible decompression bomb)")
+                                  .arg(sbf_path)
+                                  .arg(MAX_SVI_BYTES);
     QuaZipFileInfo64 info;
     if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(MAX_SVI_BYTES))
         throw LoadFileError(QStringLiteral("load_file_too_large"), too_large);

@@ -12,14 +12,16 @@ namespace qh::transcript {
 
 // Every refusal of a load file is this one kind, so callers can fall back to
 // a source without sync.
-class LoadFileError : public TranscriptError {
+class LoadFileError : public TranscriptError
+{
 public:
     using TranscriptError::TranscriptError;
 };
 
-struct LoadFile {
-    QList<VideoSegment> segments;  // by ordinal, equal ordinals in document order
-    QList<SyncPoint> sync_points;  // by time, equal times in document order
+struct LoadFile
+{
+    QList<VideoSegment> segments; // by ordinal, equal ordinals in document order
+    QList<SyncPoint> sync_points; // by time, equal times in document order
 };
 
 // The largest sync document read; a bigger entry is refused unparsed.

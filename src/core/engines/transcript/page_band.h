@@ -10,7 +10,8 @@ namespace qh::transcript {
 
 // One transcript page as a stretch of video time, from its earliest anchor
 // to where the next page begins.
-struct PageBand {
+struct PageBand
+{
     int page = 0;
     qint64 start_ms = 0;
     qint64 end_ms = 0;

@@ -7,10 +7,7 @@ namespace qh::transcript {
 
 namespace {
 
-bool is_ascii_digit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
+bool is_ascii_digit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // Text starts at the seventh column whatever the number's width.
 constexpr qsizetype TEXT_COLUMN = 6;

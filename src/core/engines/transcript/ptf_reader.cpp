@@ -75,10 +75,7 @@ bool is_row_number(const QString& key)
     return true;
 }
 
-QStringList split_list(const QString& value)
-{
-    return value.isEmpty() ? QStringList() : value.split(QLatin1Char(','));
-}
+QStringList split_list(const QString& value) { return value.isEmpty() ? QStringList() : value.split(QLatin1Char(',')); }
 
 [[noreturn]] void fail(const char* code, const QString& message)
 {

@@ -9,8 +9,9 @@ namespace {
 
 [[noreturn]] void refuse(const char* code, const QString& filename, const char* why)
 {
-    throw SegmentPathError(QString::fromLatin1(code),
-                           QStringLiteral("segment file name '%1' is not allowed: %2").arg(filename, QLatin1String(why)));
+    throw SegmentPathError(
+        QString::fromLatin1(code),
+        QStringLiteral("segment file name '%1' is not allowed: %2").arg(filename, QLatin1String(why)));
 }
 
 } // namespace
@@ -36,8 +37,8 @@ QString resolve_segment_path(const QString& video_folder, const QString& filenam
             refuse("segment_path_parent", filename, "it climbs out of the video folder");
 
     const QString relative = QDir::cleanPath(parts.join(QLatin1Char('/')));
-    if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..")
-        || relative.startsWith(QLatin1String("../")))
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..") ||
+        relative.startsWith(QLatin1String("../")))
         refuse("segment_path_outside", filename, "it does not name a file inside the video folder");
     if (video_folder.isEmpty())
         return relative;

@@ -9,7 +9,8 @@
 namespace qh::transcript {
 
 // A segment file name that would leave the source's video folder.
-class SegmentPathError : public TranscriptError {
+class SegmentPathError : public TranscriptError
+{
 public:
     using TranscriptError::TranscriptError;
 };

@@ -5,8 +5,7 @@
 
 namespace qh::transcript {
 
-SegmentTimeline::SegmentTimeline(const QList<VideoSegment>& segments)
-    : _by_start(segments.begin(), segments.end())
+SegmentTimeline::SegmentTimeline(const QList<VideoSegment>& segments) : _by_start(segments.begin(), segments.end())
 {
     if (_by_start.empty())
         throw SegmentTimelineError("SegmentTimeline requires at least one segment");
@@ -19,8 +18,8 @@ SegmentTimeline::SegmentTimeline(const QList<VideoSegment>& segments)
         std::string list;
         for (int d : dupes)
             list += (list.empty() ? "" : ", ") + std::to_string(d);
-        throw SegmentTimelineError("duplicate segment id(s) [" + list
-                                   + "] \u2014 each segment must have a unique @id or playback routes to the wrong file");
+        throw SegmentTimelineError("duplicate segment id(s) [" + list +
+                                   "] \u2014 each segment must have a unique @id or playback routes to the wrong file");
     }
     std::stable_sort(_by_start.begin(), _by_start.end(),
                      [](const VideoSegment& a, const VideoSegment& b) { return a.start_ms < b.start_ms; });

@@ -12,19 +12,22 @@
 namespace qh::transcript {
 
 // Refused construction: no segments, or ordinals that repeat.
-class SegmentTimelineError : public std::runtime_error {
+class SegmentTimelineError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // An ordinal that is not in the timeline.
-class UnknownSegmentError : public std::out_of_range {
+class UnknownSegmentError : public std::out_of_range
+{
 public:
     using std::out_of_range::out_of_range;
 };
 
 // The global clock over a source's segment files.
-class SegmentTimeline {
+class SegmentTimeline
+{
 public:
     explicit SegmentTimeline(const QList<VideoSegment>& segments);
 

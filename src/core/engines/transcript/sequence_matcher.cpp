@@ -9,13 +9,15 @@ namespace qh::transcript {
 
 namespace {
 
-struct Block {
+struct Block
+{
     qsizetype i;
     qsizetype j;
     qsizetype size;
 };
 
-class Matcher {
+class Matcher
+{
 public:
     Matcher(const QString& a, const QString& b) : _a(a), _b(b)
     {

@@ -16,10 +16,7 @@ SyncIndex::SyncIndex(const QList<SyncPoint>& points, std::optional<qint64> total
         _ms.insert(p.key(), p.global_ms);
 }
 
-QList<SyncPoint> SyncIndex::points() const
-{
-    return QList<SyncPoint>(_by_key.begin(), _by_key.end());
-}
+QList<SyncPoint> SyncIndex::points() const { return QList<SyncPoint>(_by_key.begin(), _by_key.end()); }
 
 qsizetype SyncIndex::anchor_position(const LineKey& key) const
 {

@@ -15,7 +15,8 @@ namespace qh::transcript {
 
 // Transcript position <-> global time for one source. Built once; an edit
 // builds a new index. Every lookup is a hash hit or a binary search.
-class SyncIndex {
+class SyncIndex
+{
 public:
     SyncIndex() = default;
     explicit SyncIndex(const QList<SyncPoint>& points, std::optional<qint64> total_ms = std::nullopt);

@@ -9,7 +9,8 @@
 namespace qh::transcript {
 
 // The stretch from the anchor governing a queried line to the next anchor.
-struct SyncInterval {
+struct SyncInterval
+{
     LineKey start_key;
     qint64 start_ms = 0;
     std::optional<LineKey> end_key;
@@ -27,7 +28,8 @@ struct SyncInterval {
 
 // A line's time with its provenance: the one form for anything shown,
 // written or decided on.
-struct SyncedMs {
+struct SyncedMs
+{
     qint64 ms = 0;
     bool exact = false;
     LineKey anchor;

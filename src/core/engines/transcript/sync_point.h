@@ -7,7 +7,8 @@
 namespace qh::transcript {
 
 // Where a transcript line starts being spoken on the source's global clock.
-struct SyncPoint {
+struct SyncPoint
+{
     int page = 0;
     int line = 0;
     qint64 global_ms = 0;

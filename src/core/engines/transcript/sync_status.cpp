@@ -23,9 +23,6 @@ QString sync_state(const QString& source_id, const SourceFacts* service)
     return QString::fromLatin1(LINKED_NO_SYNC);
 }
 
-bool is_actionable(const QString& state)
-{
-    return state == QLatin1String(LINKED_NO_SYNC);
-}
+bool is_actionable(const QString& state) { return state == QLatin1String(LINKED_NO_SYNC); }
 
 } // namespace qh::transcript::sync_status

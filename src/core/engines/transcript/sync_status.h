@@ -20,7 +20,8 @@ inline constexpr const char* SYNCED = "synced";
 
 // The two facts the video service answers. Either may throw; a throw is
 // treated as "could not be established".
-class SourceFacts {
+class SourceFacts
+{
 public:
     virtual ~SourceFacts() = default;
     // (video path, transcript path) as persisted, or nothing.

@@ -10,7 +10,8 @@ namespace qh::transcript {
 // Base of every refusal of a transcript or load file. `code` is a stable
 // English reason for callers and logs; `message` is the text shown to the
 // user as it stands (what() holds it in UTF-8).
-class TranscriptError : public std::runtime_error {
+class TranscriptError : public std::runtime_error
+{
 public:
     TranscriptError(QString code, QString message);
 
@@ -24,7 +25,8 @@ private:
 
 // The file is not a transcript that can be parsed. `fmt` is the key of the
 // format it was recognised as, empty when unrecognised.
-class TranscriptFormatError : public TranscriptError {
+class TranscriptFormatError : public TranscriptError
+{
 public:
     TranscriptFormatError(QString code, QString message, QString fmt);
 
@@ -36,7 +38,8 @@ private:
 
 // The file could not be read at all: a hard failure even for callers that
 // tolerate unsupported formats.
-class TranscriptUnreadable : public TranscriptFormatError {
+class TranscriptUnreadable : public TranscriptFormatError
+{
 public:
     // `platform_text` must already be redacted by the caller that read the file.
     explicit TranscriptUnreadable(const QString& platform_text);

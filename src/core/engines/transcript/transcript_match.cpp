@@ -22,10 +22,7 @@ QRegularExpression* compiled(const QString& pattern, QRegularExpression::Pattern
     return re;
 }
 
-double round4(double x)
-{
-    return std::nearbyint(x * 10000.0) / 10000.0;
-}
+double round4(double x) { return std::nearbyint(x * 10000.0) / 10000.0; }
 
 QString stem_of(const QString& path)
 {
@@ -48,7 +45,8 @@ QString normalized_stem(const QString& path)
     static const QRegularExpression* non_alnum = compiled(QStringLiteral("[^a-z0-9]+"), {});
     static const QRegularExpression* boilerplate = compiled(
         QStringLiteral("\\b(final|draft|copy|confidential|ascii|txt|transcript|rough|certified|condensed|depo|"
-                       "deposition|vol|volume|part|disc|tape)\\b"), {});
+                       "deposition|vol|volume|part|disc|tape)\\b"),
+        {});
     static const QRegularExpression* numbers = compiled(QStringLiteral("\\b\\d+\\b"), {});
     static const QRegularExpression* spaces = compiled(QStringLiteral("\\s+"), {});
 
@@ -85,8 +83,9 @@ double name_similarity(const QString& video_path, const QString& transcript_path
 
 double score(const QString& video_path, const Candidate& candidate)
 {
-    return round4(WEIGHT_SYNC * (candidate.has_sync ? 1.0 : 0.0) + WEIGHT_FOLDER * (candidate.in_video_folder ? 1.0 : 0.0)
-                  + WEIGHT_NAME * name_similarity(video_path, candidate.path));
+    return round4(WEIGHT_SYNC * (candidate.has_sync ? 1.0 : 0.0) +
+                  WEIGHT_FOLDER * (candidate.in_video_folder ? 1.0 : 0.0) +
+                  WEIGHT_NAME * name_similarity(video_path, candidate.path));
 }
 
 QList<Match> rank(const QString& video_path, const QList<Candidate>& candidates)

@@ -18,13 +18,15 @@ inline constexpr double WEIGHT_FOLDER = 0.25;
 inline constexpr double WEIGHT_NAME = 0.4;
 inline constexpr double MIN_CONFIDENCE = 0.22;
 
-struct Candidate {
+struct Candidate
+{
     QString path;
     bool in_video_folder = false;
     bool has_sync = false;
 };
 
-struct Match {
+struct Match
+{
     QString path;
     double score = 0.0;
     bool has_sync = false;

@@ -13,7 +13,8 @@ namespace qh::transcript {
 // One parsed transcript. The index is built once, from `lines` in order; a
 // later record with the same key shadows an earlier one in the index while
 // both stay in `lines`.
-class TranscriptModel {
+class TranscriptModel
+{
 public:
     TranscriptModel() = default;
     TranscriptModel(QString path, QList<TranscriptLine> lines);

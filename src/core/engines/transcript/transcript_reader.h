@@ -14,14 +14,16 @@ namespace qh::transcript {
 
 // What a reader returns. Current readers carry no times of their own and
 // always take page numbers from the file.
-struct TranscriptRead {
+struct TranscriptRead
+{
     TranscriptModel model;
     QList<SyncPoint> sync_points;
-    QString pagination = QStringLiteral("native");  // or "synthesised"
+    QString pagination = QStringLiteral("native"); // or "synthesised"
 };
 
 // A caption cue with a real end; reserved for timed caption readers.
-struct CueSpan {
+struct CueSpan
+{
     int page = 0;
     int line = 0;
     qint64 start_ms = 0;
@@ -30,7 +32,8 @@ struct CueSpan {
 
 // One declared transcript format. Readers take the file's bytes; the caller
 // reads the file.
-struct TranscriptReader {
+struct TranscriptReader
+{
     using Parse = std::function<TranscriptRead(const QByteArray& bytes, const QString& path)>;
     using Sniff = std::function<bool(const QByteArray& head)>;
     using Disclaim = std::function<QString(const QByteArray& head)>;
@@ -38,11 +41,11 @@ struct TranscriptReader {
     QString fmt;
     QStringList extensions;
     QString label;
-    Parse parse;        // empty for a refused format
-    Sniff sniff;        // empty when the format has no content test
-    Disclaim disclaim;  // reason text when a file with this extension is something else
+    Parse parse; // empty for a refused format
+    Sniff sniff; // empty when the format has no content test
+    Disclaim disclaim; // reason text when a file with this extension is something else
     bool has_native_timing = false;
-    QString refusal;    // shown when recognised but not parsed
+    QString refusal; // shown when recognised but not parsed
 
     bool parseable() const { return bool(parse); }
 };

@@ -12,15 +12,9 @@ namespace qh::transcript::transcript_readers {
 
 namespace {
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_ascii_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // "(?m)^\d{5}\r?$" over the raw bytes.
 bool is_header_line(QByteArrayView line)
@@ -78,28 +72,79 @@ QList<TranscriptReader>* build_table()
         "This format is recognised but not supported yet. Send the file to the developers to have it added.");
     const QString not_built = QStringLiteral("Support for this format is not built yet.");
     auto* table = new QList<TranscriptReader>;
-    table->append(TranscriptReader{QStringLiteral("ascii_pageline"), {QStringLiteral(".txt")},
-                                   QStringLiteral("Page/line ASCII transcript"), parse_pageline, sniff_pageline,
-                                   is_designation_list, false, QString()});
-    table->append(TranscriptReader{QStringLiteral("ptf"), {QStringLiteral(".ptf")},
-                                   QStringLiteral("Paper Transcript Format"), PtfReader::parse, PtfReader::sniff, {},
-                                   false, QString()});
-    table->append(TranscriptReader{QStringLiteral("ptx"), {QStringLiteral(".ptx")},
-                                   QStringLiteral("RealLegal E-Transcript"), {}, {}, {}, false,
+    table->append(TranscriptReader{QStringLiteral("ascii_pageline"),
+                                   {QStringLiteral(".txt")},
+                                   QStringLiteral("Page/line ASCII transcript"),
+                                   parse_pageline,
+                                   sniff_pageline,
+                                   is_designation_list,
+                                   false,
+                                   QString()});
+    table->append(TranscriptReader{QStringLiteral("ptf"),
+                                   {QStringLiteral(".ptf")},
+                                   QStringLiteral("Paper Transcript Format"),
+                                   PtfReader::parse,
+                                   PtfReader::sniff,
+                                   {},
+                                   false,
+                                   QString()});
+    table->append(TranscriptReader{QStringLiteral("ptx"),
+                                   {QStringLiteral(".ptx")},
+                                   QStringLiteral("RealLegal E-Transcript"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
                                    QStringLiteral("E-Transcript (.ptx) is encrypted and cannot be read. Ask the court "
                                                   "reporter for the ASCII (.txt) or .ptf export.")});
-    table->append(TranscriptReader{QStringLiteral("trn"), {QStringLiteral(".trn")},
-                                   QStringLiteral("Reporter transcript"), {}, {}, {}, false, not_supported});
-    table->append(TranscriptReader{QStringLiteral("xmptf"), {QStringLiteral(".xmptf")},
-                                   QStringLiteral("XML Paper Transcript Format"), {}, {}, {}, false, not_supported});
-    table->append(TranscriptReader{QStringLiteral("srt"), {QStringLiteral(".srt")}, QStringLiteral("SubRip captions"),
-                                   {}, {}, {}, false, not_built});
-    table->append(TranscriptReader{QStringLiteral("vtt"), {QStringLiteral(".vtt")}, QStringLiteral("WebVTT captions"),
-                                   {}, {}, {}, false, not_built});
-    table->append(TranscriptReader{QStringLiteral("rtf"), {QStringLiteral(".rtf")}, QStringLiteral("RTF transcript"),
-                                   {}, {}, {}, false, not_built});
-    table->append(TranscriptReader{QStringLiteral("csv_lines"), {QStringLiteral(".csv")},
-                                   QStringLiteral("Transcript line export"), {}, {}, {}, false, not_built});
+    table->append(TranscriptReader{QStringLiteral("trn"),
+                                   {QStringLiteral(".trn")},
+                                   QStringLiteral("Reporter transcript"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
+                                   not_supported});
+    table->append(TranscriptReader{QStringLiteral("xmptf"),
+                                   {QStringLiteral(".xmptf")},
+                                   QStringLiteral("XML Paper Transcript Format"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
+                                   not_supported});
+    table->append(TranscriptReader{QStringLiteral("srt"),
+                                   {QStringLiteral(".srt")},
+                                   QStringLiteral("SubRip captions"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
+                                   not_built});
+    table->append(TranscriptReader{QStringLiteral("vtt"),
+                                   {QStringLiteral(".vtt")},
+                                   QStringLiteral("WebVTT captions"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
+                                   not_built});
+    table->append(TranscriptReader{QStringLiteral("rtf"),
+                                   {QStringLiteral(".rtf")},
+                                   QStringLiteral("RTF transcript"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
+                                   not_built});
+    table->append(TranscriptReader{QStringLiteral("csv_lines"),
+                                   {QStringLiteral(".csv")},
+                                   QStringLiteral("Transcript line export"),
+                                   {},
+                                   {},
+                                   {},
+                                   false,
+                                   not_built});
     return table;
 }
 
@@ -162,10 +207,7 @@ QString sniff(const QString& file_name, const QByteArray& head)
     return r ? r->fmt : QString();
 }
 
-bool holds_content(const QByteArray& bytes)
-{
-    return !std::all_of(bytes.begin(), bytes.end(), is_ascii_space);
-}
+bool holds_content(const QByteArray& bytes) { return !std::all_of(bytes.begin(), bytes.end(), is_ascii_space); }
 
 TranscriptRead read_transcript(const QString& path, const QByteArray& bytes)
 {
@@ -174,8 +216,8 @@ TranscriptRead read_transcript(const QString& path, const QByteArray& bytes)
     if (!reader) {
         const QString ext = extension_of(path);
         throw TranscriptFormatError(QStringLiteral("unrecognised_format"),
-                                    QStringLiteral("unrecognised transcript format: ")
-                                        + (ext.isEmpty() ? QStringLiteral("no extension") : ext),
+                                    QStringLiteral("unrecognised transcript format: ") +
+                                        (ext.isEmpty() ? QStringLiteral("no extension") : ext),
                                     QString());
     }
     if (!reader->parseable())
@@ -198,8 +240,8 @@ TranscriptModel read_transcript_model(const QString& path, const QByteArray& byt
 QString is_designation_list(const QByteArray& head)
 {
     const QString text = transcript_text::lstrip(QString::fromLatin1(head));
-    if (text.startsWith(QLatin1Char('['))
-        && (text.contains(QLatin1String("[ID=")) || text.contains(QLatin1String("[Transcript="))))
+    if (text.startsWith(QLatin1Char('[')) &&
+        (text.contains(QLatin1String("[ID=")) || text.contains(QLatin1String("[Transcript="))))
         return QStringLiteral("this is a designation list, not a transcript \u2014 import it from the clip-list "
                               "importer instead");
     return QString();

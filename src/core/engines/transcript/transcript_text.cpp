@@ -61,10 +61,7 @@ bool is_space(QChar c)
     return c.isSpace();
 }
 
-QString strip(const QString& s)
-{
-    return lstrip(rstrip(s));
-}
+QString strip(const QString& s) { return lstrip(rstrip(s)); }
 
 QString rstrip(const QString& s)
 {

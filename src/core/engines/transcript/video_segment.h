@@ -7,7 +7,8 @@ namespace qh::transcript {
 
 // One video file of a deposition on the source's global clock. `filename`
 // is relative to the source's video folder and untrusted until resolved.
-struct VideoSegment {
+struct VideoSegment
+{
     int ordinal = 0;
     QString filename;
     qint64 start_ms = 0;

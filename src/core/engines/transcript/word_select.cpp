@@ -4,10 +4,7 @@
 
 namespace qh::transcript::word_select {
 
-bool is_word_char(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-';
-}
+bool is_word_char(QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-'; }
 
 Span word_at(const QString& text, qsizetype offset, bool prefer_left)
 {

@@ -5,10 +5,7 @@
 
 namespace zoom_math {
 
-double effective_scale(double scale)
-{
-    return scale == 0.0 ? 1.0 : scale;
-}
+double effective_scale(double scale) { return scale == 0.0 ? 1.0 : scale; }
 
 double wheel_target(double current, double delta)
 {
@@ -42,10 +39,7 @@ QRectF grow_for_item_fit(const QRectF& united)
     return united.adjusted(-margin, -margin, margin, margin);
 }
 
-QRectF grow_for_canvas_fit(const QRectF& canvas_rect)
-{
-    return canvas_rect.adjusted(-10, -10, 10, 10);
-}
+QRectF grow_for_canvas_fit(const QRectF& canvas_rect) { return canvas_rect.adjusted(-10, -10, 10, 10); }
 
 QRectF scene_rect_for(const QRectF& canvas_rect, bool focus_active)
 {

@@ -126,10 +126,7 @@ DragHandler::Result DragHandler::finish_drag()
     return result;
 }
 
-void DragHandler::cancel()
-{
-    reset();
-}
+void DragHandler::cancel() { reset(); }
 
 void DragHandler::reset()
 {

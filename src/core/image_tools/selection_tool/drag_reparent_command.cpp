@@ -16,15 +16,9 @@ DragReparentCommand::DragReparentCommand(const QList<Entry>& entries, const QStr
 {
 }
 
-void DragReparentCommand::redo()
-{
-    apply(true);
-}
+void DragReparentCommand::redo() { apply(true); }
 
-void DragReparentCommand::undo()
-{
-    apply(false);
-}
+void DragReparentCommand::undo() { apply(false); }
 
 void DragReparentCommand::apply(bool forward)
 {

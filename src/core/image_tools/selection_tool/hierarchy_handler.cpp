@@ -37,8 +37,8 @@ bool is_marker(const CanvasObjectItem* item) { return item && item->property("is
 bool is_image(const CanvasObjectItem* item)
 {
     // Imported pictures show "Image: <file>" as their name.
-    if (!item
-        || (item->element_name() != QLatin1String("Image") && !item->element_name().startsWith(QLatin1String("Image: "))))
+    if (!item ||
+        (item->element_name() != QLatin1String("Image") && !item->element_name().startsWith(QLatin1String("Image: "))))
         return false;
     const CanvasObjectContainer* container = item->container();
     return !(container && container->is_internal());
@@ -52,10 +52,7 @@ bool has_ancestor(const QGraphicsItem* item, const QGraphicsItem* ancestor)
     return false;
 }
 
-QRectF scene_rect(const CanvasObjectItem* item)
-{
-    return selection_hit_test::content_scene_rect(item);
-}
+QRectF scene_rect(const CanvasObjectItem* item) { return selection_hit_test::content_scene_rect(item); }
 
 } // namespace
 
@@ -66,9 +63,9 @@ HierarchyHandler::HierarchyHandler(MatrixSlideObjects* registry, SelectionManage
 
 bool HierarchyHandler::is_container(const CanvasObjectItem* item)
 {
-    return item
-           && (item->is_pdf_page() || is_callout(item) || item->is_video() || is_flag_timeline(item) || is_map(item)
-               || is_image(item));
+    return item &&
+        (item->is_pdf_page() || is_callout(item) || item->is_video() || is_flag_timeline(item) || is_map(item) ||
+         is_image(item));
 }
 
 bool HierarchyHandler::is_target_container(const CanvasObjectItem* item)
@@ -96,8 +93,8 @@ CanvasObjectItem* HierarchyHandler::find_drop_target(CanvasObjectItem* item, QGr
         auto* candidate = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
         if (!candidate || candidate == item || !scene_rect(candidate).intersects(own))
             continue;
-        if (is_callout(candidate) && !parent_id.isEmpty()
-            && candidate->property("_source_parent_id").toString() == parent_id)
+        if (is_callout(candidate) && !parent_id.isEmpty() &&
+            candidate->property("_source_parent_id").toString() == parent_id)
             return candidate;
         if (!first && is_target_container(candidate) && !has_ancestor(candidate, item))
             first = candidate;
@@ -142,8 +139,8 @@ void HierarchyHandler::check_auto_grouping(CanvasObjectItem* item, QGraphicsView
     if (!is_registered(item))
         return;
     CanvasObjectItem* parent = item->parent_canvas_item();
-    if (parent && parent->is_pdf_page() && !item->pdf_page_id().isEmpty()
-        && item->pdf_page_id() == parent->pdf_page_id())
+    if (parent && parent->is_pdf_page() && !item->pdf_page_id().isEmpty() &&
+        item->pdf_page_id() == parent->pdf_page_id())
         return;
     if (parent && is_map(parent) && is_marker(item))
         return;
@@ -160,8 +157,8 @@ void HierarchyHandler::check_auto_grouping(CanvasObjectItem* item, QGraphicsView
     CanvasObjectItem* target = nullptr;
     for (QGraphicsItem* raw : view->scene()->items(own.center(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
         auto* candidate = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
-        if (!candidate || candidate == item || !candidate->isVisible()
-            || candidate->object_id() == QLatin1String("stage_canvas"))
+        if (!candidate || candidate == item || !candidate->isVisible() ||
+            candidate->object_id() == QLatin1String("stage_canvas"))
             continue;
         if (!is_registered(candidate) || !is_target_container(candidate) || has_ancestor(candidate, item))
             continue;

@@ -18,10 +18,7 @@ Logger& logger = get_logger("core.image_tools.selection_tool.selection_handler")
 
 constexpr double GESTURE_OVERLAY_Z = 1000.0;
 
-QPointF scene_point(QGraphicsView* view, QMouseEvent* event)
-{
-    return view->mapToScene(event->position().toPoint());
-}
+QPointF scene_point(QGraphicsView* view, QMouseEvent* event) { return view->mapToScene(event->position().toPoint()); }
 
 } // namespace
 
@@ -30,10 +27,7 @@ SelectionHandler::SelectionHandler(MatrixSlideObjects* registry, SelectionManage
 {
 }
 
-SelectionHandler::~SelectionHandler()
-{
-    cleanup();
-}
+SelectionHandler::~SelectionHandler() { cleanup(); }
 
 bool SelectionHandler::is_marquee(const QString& subtype)
 {
@@ -59,10 +53,7 @@ void SelectionHandler::start_selection(QMouseEvent* event, QGraphicsView* view, 
         logger.debug(QStringLiteral("selection subtype %1 runs as a plain gesture").arg(subtype));
 }
 
-bool SelectionHandler::start_paintbrush(QMouseEvent*, QGraphicsView*)
-{
-    return false;
-}
+bool SelectionHandler::start_paintbrush(QMouseEvent*, QGraphicsView*) { return false; }
 
 void SelectionHandler::update_selection(QGraphicsView* view, QMouseEvent* event, const QString& subtype)
 {

@@ -41,20 +41,11 @@ constexpr double LINE_TOLERANCE = 10.0;
 constexpr double DEFAULT_HEAD_SIZE = 14.0;
 constexpr int FORBIDDEN_CURSOR_MS = 200;
 
-QString what_of(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
-QPointF scene_pos_of(QGraphicsView* view, QMouseEvent* event)
-{
-    return view->mapToScene(event->position().toPoint());
-}
+QPointF scene_pos_of(QGraphicsView* view, QMouseEvent* event) { return view->mapToScene(event->position().toPoint()); }
 
-double feedback_radius(const QRectF& r)
-{
-    return std::max(600.0, 1.5 * std::hypot(r.width(), r.height()) + 200);
-}
+double feedback_radius(const QRectF& r) { return std::max(600.0, 1.5 * std::hypot(r.width(), r.height()) + 200); }
 
 UndoManager& undo_stack()
 {
@@ -63,10 +54,7 @@ UndoManager& undo_stack()
     return UndoManager::get_instance();
 }
 
-ModeManager* modes_of(const QPointer<ModeManager>& own)
-{
-    return own ? own.data() : context().mode_manager.data();
-}
+ModeManager* modes_of(const QPointer<ModeManager>& own) { return own ? own.data() : context().mode_manager.data(); }
 
 bool focus_active(const QPointer<ModeManager>& own)
 {
@@ -109,20 +97,14 @@ SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, Q
 
 SelectionTool::~SelectionTool() = default;
 
-MatrixSlideObjects* SelectionTool::reg() const
-{
-    return matrix ? matrix.data() : &MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects* SelectionTool::reg() const { return matrix ? matrix.data() : &MatrixSlideObjects::get_instance(); }
 
 QList<CanvasObjectItem*> SelectionTool::selected_items() const
 {
     return selection_manager ? selection_manager->get_selected_items() : QList<CanvasObjectItem*>{};
 }
 
-bool SelectionTool::is_resizing() const
-{
-    return _resize && _resize->_is_resizing();
-}
+bool SelectionTool::is_resizing() const { return _resize && _resize->_is_resizing(); }
 
 void SelectionTool::schedule_scene_selection_sync(QGraphicsView* view)
 {
@@ -287,8 +269,8 @@ bool SelectionTool::_click_near_line(const CanvasObjectItem* item, const QPointF
     if (const QVariant size = item->property("_head_size"); size.isValid())
         head = size.toDouble();
     const auto headed = [](const QString& style) { return !style.isEmpty() && style != QLatin1String("none"); };
-    return (headed(start_head) && QLineF(scene_pos, a).length() <= head)
-           || (headed(end_head) && QLineF(scene_pos, b).length() <= head);
+    return (headed(start_head) && QLineF(scene_pos, a).length() <= head) ||
+        (headed(end_head) && QLineF(scene_pos, b).length() <= head);
 }
 
 bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
@@ -303,7 +285,8 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
 
     if (event->button() == Qt::LeftButton) {
         if (modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH)) {
-            if (auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view); canvas_view && _is_handle_hit(canvas_view, event))
+            if (auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view);
+                canvas_view && _is_handle_hit(canvas_view, event))
                 return false;
             _select->start_paintbrush(event, view);
             _subtype = QStringLiteral("paintbrush");
@@ -516,16 +499,17 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
         dragged = _drag->finish_drag();
 
     if (!was_resizing && !_press_placements.isEmpty()) {
-        if (!selecting && !focus_active(mode_manager) && selected.size() == 1
-            && !_hierarchy->check_callout_drop(selected.first(), view))
+        if (!selecting && !focus_active(mode_manager) && selected.size() == 1 &&
+            !_hierarchy->check_callout_drop(selected.first(), view))
             _hierarchy->check_auto_grouping(selected.first(), view);
         if (!selecting) {
             for (CanvasObjectItem* item : selected) {
                 if (!item || item->property("is_marker").toBool() || !is_map(item->parentItem()))
                     continue;
                 auto* map = qobject_cast<CanvasObjectItem*>(item->parentItem()->toGraphicsObject());
-                if (map && !selection_hit_test::content_scene_rect(map).intersects(
-                               selection_hit_test::content_scene_rect(item)))
+                if (map &&
+                    !selection_hit_test::content_scene_rect(map).intersects(
+                        selection_hit_test::content_scene_rect(item)))
                     _hierarchy->update_canvas_hierarchy(item, nullptr, view);
             }
         }
@@ -602,8 +586,8 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
     }
     if (hit->is_highlight()) {
         if (QGraphicsScene* scene = hit->scene()) {
-            SelectionManager* selection =
-                context().selection_manager ? context().selection_manager.data() : selection_manager.data();
+            SelectionManager* selection = context().selection_manager ? context().selection_manager.data()
+                                                                      : selection_manager.data();
             UndoManager& undo = undo_manager ? *undo_manager : undo_stack();
             undo.push(new DeleteItemCommand({hit}, scene, selection, QStringLiteral("Delete Highlight Box")));
         }

@@ -46,10 +46,7 @@ QString id_of(QGraphicsItem* item)
     return {};
 }
 
-bool usable(QGraphicsItem* item)
-{
-    return item->isVisible() && item->isEnabled();
-}
+bool usable(QGraphicsItem* item) { return item->isVisible() && item->isEnabled(); }
 
 bool flag(QGraphicsItem* item, const char* name)
 {
@@ -73,10 +70,7 @@ bool is_page(QGraphicsItem* item)
     return object && object->is_pdf_page();
 }
 
-QString what_of(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
 } // namespace
 
@@ -106,25 +100,13 @@ void BaseTool::connect_mode_manager()
         connect(mode_manager, &ModeManager::mode_changed, this, &BaseTool::on_mode_changed);
 }
 
-MatrixSlideObjects& BaseTool::registry() const
-{
-    return matrix ? *matrix : MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects& BaseTool::registry() const { return matrix ? *matrix : MatrixSlideObjects::get_instance(); }
 
-bool BaseTool::mouse_press_event(GlobalStageCanvas*, QMouseEvent*)
-{
-    return false;
-}
+bool BaseTool::mouse_press_event(GlobalStageCanvas*, QMouseEvent*) { return false; }
 
-bool BaseTool::mouse_move_event(GlobalStageCanvas*, QMouseEvent*)
-{
-    return false;
-}
+bool BaseTool::mouse_move_event(GlobalStageCanvas*, QMouseEvent*) { return false; }
 
-bool BaseTool::mouse_release_event(GlobalStageCanvas*, QMouseEvent*)
-{
-    return false;
-}
+bool BaseTool::mouse_release_event(GlobalStageCanvas*, QMouseEvent*) { return false; }
 
 bool BaseTool::cancel_drawing()
 {
@@ -147,10 +129,7 @@ void BaseTool::on_mode_changed(const QString& mode)
     is_persistent = false;
 }
 
-void BaseTool::reset_persistence()
-{
-    is_persistent = false;
-}
+void BaseTool::reset_persistence() { is_persistent = false; }
 
 void BaseTool::_ensure_visible_on_press(QGraphicsItem* target_parent)
 {

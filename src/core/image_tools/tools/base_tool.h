@@ -72,8 +72,8 @@ public:
 
     // Builds the item: (geometry, options, parent). The options carry the
     // element name and the target's PDF identity.
-    using ItemFactory = std::function<CanvasObjectItem*(const QRectF& geometry, CanvasItemOptions options,
-                                                        QGraphicsItem* parent)>;
+    using ItemFactory =
+        std::function<CanvasObjectItem*(const QRectF& geometry, CanvasItemOptions options, QGraphicsItem* parent)>;
     // Creates a draft object under the target (resolved on the tool's canvas
     // when none is given), at the scene point mapped into the target.
     CanvasObjectItem* spawn_controller(const ItemFactory& make, const QPointF& scene_pos,
@@ -85,11 +85,10 @@ public:
                         const QRectF& geometry = {}, QGraphicsItem* target_parent = nullptr,
                         CanvasItemOptions options = {})
     {
-        return static_cast<T*>(spawn_controller(
-            [](const QRectF& g, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
-                return new T(g, std::move(o), p);
-            },
-            scene_pos, element_name, geometry, target_parent, std::move(options)));
+        return static_cast<T*>(
+            spawn_controller([](const QRectF& g, CanvasItemOptions o,
+                                QGraphicsItem* p) -> CanvasObjectItem* { return new T(g, std::move(o), p); },
+                             scene_pos, element_name, geometry, target_parent, std::move(options)));
     }
     // The parent for a new object under the scene point, or null.
     QGraphicsItem* _get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;

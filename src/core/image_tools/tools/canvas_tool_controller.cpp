@@ -52,15 +52,9 @@ CanvasToolController::CanvasToolController(GlobalStageCanvas* view, MouseRouter*
 {
 }
 
-GlobalStageCanvas* CanvasToolController::view() const
-{
-    return _view.data();
-}
+GlobalStageCanvas* CanvasToolController::view() const { return _view.data(); }
 
-MouseRouter* CanvasToolController::router() const
-{
-    return _router.data();
-}
+MouseRouter* CanvasToolController::router() const { return _router.data(); }
 
 void CanvasToolController::keep(const QString& key, ToolHandler* tool)
 {

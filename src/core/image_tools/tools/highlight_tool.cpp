@@ -46,10 +46,7 @@ HighlightTool::HighlightTool(GlobalStageCanvas* canvas_view, SelectionManager* s
 {
 }
 
-QGraphicsItem* HighlightTool::current_item() const
-{
-    return current_highlight_box.data();
-}
+QGraphicsItem* HighlightTool::current_item() const { return current_highlight_box.data(); }
 
 void HighlightTool::on_item_position_changed(CanvasObjectItem* item, double x, double y)
 {
@@ -129,8 +126,8 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
     start_pos = box->pos();
     box_sized = false;
     box_committed = false;
-    _position_connection =
-        connect(box, &CanvasObjectItem::position_changed, this, &HighlightTool::on_item_position_changed);
+    _position_connection = connect(box, &CanvasObjectItem::position_changed, this,
+                                   &HighlightTool::on_item_position_changed);
     box->update_handles();
     drawing = true;
     return true;
@@ -181,10 +178,9 @@ void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
         box->set_pdf_page_id(page->pdf_page_id());
         box->set_pdf_page_num(page->pdf_page_num() >= 0 ? page->pdf_page_num() : -1);
         MatrixSlideObjects& objects = registry();
-        objects.update_metadata(box->object_id(), SECTION_HIERARCHY,
-                                QVariantMap{{QStringLiteral("parent_id"), page->id()},
-                                            {QStringLiteral("is_stage_object"), false}},
-                                box);
+        objects.update_metadata(
+            box->object_id(), SECTION_HIERARCHY,
+            QVariantMap{{QStringLiteral("parent_id"), page->id()}, {QStringLiteral("is_stage_object"), false}}, box);
         objects.update_metadata(box->object_id(), SECTION_IDENTITY,
                                 QVariantMap{{QStringLiteral("pdf_book_id"), box->pdf_book_id()},
                                             {QStringLiteral("pdf_page_id"), box->pdf_page_id()},
@@ -280,10 +276,10 @@ bool HighlightTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEven
 
     cancel_drawing();
     UndoManager* undo = context().undo_manager ? context().undo_manager.data()
-                        : undo_manager          ? undo_manager.data()
-                                                : &UndoManager::get_instance();
-    SelectionManager* selection =
-        context().selection_manager ? context().selection_manager.data() : selection_manager.data();
+        : undo_manager                         ? undo_manager.data()
+                                               : &UndoManager::get_instance();
+    SelectionManager* selection = context().selection_manager ? context().selection_manager.data()
+                                                              : selection_manager.data();
     if (box->scene())
         undo->push(new DeleteItemCommand({box}, box->scene(), selection, qh::tr("Delete Highlight Box")));
     return true;

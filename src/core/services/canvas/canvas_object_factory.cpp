@@ -40,10 +40,12 @@ std::optional<QImage> read_bounded(QImageReader& reader, const QString& what)
         logger.info(QStringLiteral("pasted %1 is not a readable image").arg(what));
         return std::nullopt;
     }
-    if (size.width() > CanvasObjectFactory::MAX_IMAGE_SIDE || size.height() > CanvasObjectFactory::MAX_IMAGE_SIDE
-        || static_cast<qint64>(size.width()) * size.height() > CanvasObjectFactory::MAX_IMAGE_PIXELS) {
+    if (size.width() > CanvasObjectFactory::MAX_IMAGE_SIDE || size.height() > CanvasObjectFactory::MAX_IMAGE_SIDE ||
+        static_cast<qint64>(size.width()) * size.height() > CanvasObjectFactory::MAX_IMAGE_PIXELS) {
         logger.warning(QStringLiteral("pasted %1 is too large to decode (%2 x %3)")
-                        .arg(what).arg(size.width()).arg(size.height()));
+                           .arg(what)
+                           .arg(size.width())
+                           .arg(size.height()));
         return std::nullopt;
     }
     QImage image = reader.read();
@@ -112,10 +114,7 @@ void CanvasObjectFactory::register_builder(const QString& type, Builder builder)
     builders().insert(type, std::move(builder));
 }
 
-void CanvasObjectFactory::unregister_builder(const QString& type)
-{
-    builders().remove(type);
-}
+void CanvasObjectFactory::unregister_builder(const QString& type) { builders().remove(type); }
 
 std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blob)
 {
@@ -212,7 +211,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
         return result;
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("CanvasObjectFactory: Error recreating item of type %1: %2")
-                      .arg(type, redact_text(QString::fromUtf8(e.what()))));
+                         .arg(type, redact_text(QString::fromUtf8(e.what()))));
         result.discard();
         return {};
     }

@@ -116,8 +116,10 @@ QImage CanvasRenderer::render_to_image(QGraphicsScene* scene, const std::optiona
         }
         if (target->factor < 1.0)
             logger.warning(QStringLiteral("render of %1 x %2 units scaled down to %3 x %4 pixels")
-                            .arg(target->region.width()).arg(target->region.height())
-                            .arg(target->size.width()).arg(target->size.height()));
+                               .arg(target->region.width())
+                               .arg(target->region.height())
+                               .arg(target->size.width())
+                               .arg(target->size.height()));
         QImage image(target->size, QImage::Format_ARGB32);
         if (image.isNull()) {
             logger.error(QStringLiteral("CanvasRenderer.render_to_image: could not allocate the image."));
@@ -139,7 +141,8 @@ QImage CanvasRenderer::render_to_image(QGraphicsScene* scene, const std::optiona
         painter.end();
         return image;
     } catch (const std::exception& e) {
-        logger.error(QStringLiteral("CanvasRenderer.render_to_image error: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.error(
+            QStringLiteral("CanvasRenderer.render_to_image error: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         return {};
     }
 }
@@ -159,8 +162,8 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
         if (!take && item->parentItem() && registered.contains(item->parentItem())) {
             const auto* editable = dynamic_cast<const EditableItem*>(item);
             const auto* canvas = qobject_cast<const CanvasObjectItem*>(item->toGraphicsObject());
-            const bool internal = (editable && editable->is_internal)
-                || (canvas && canvas->container() && canvas->container()->is_internal());
+            const bool internal = (editable && editable->is_internal) ||
+                (canvas && canvas->container() && canvas->container()->is_internal());
             take = !internal;
         }
         if (take)
@@ -174,12 +177,14 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
     }
     if (target->factor < 1.0)
         logger.warning(QStringLiteral("thumbnail of %1 x %2 units scaled down to %3 x %4 pixels")
-                        .arg(target->region.width()).arg(target->region.height())
-                        .arg(target->size.width()).arg(target->size.height()));
+                           .arg(target->region.width())
+                           .arg(target->region.height())
+                           .arg(target->size.width())
+                           .arg(target->size.height()));
     // The caps above guard memory; the fit is the wanted size.
     if (fit.isValid() && !target->region.isEmpty()) {
-        const double shrink = std::min({1.0, fit.width() / double(target->size.width()),
-                                        fit.height() / double(target->size.height())});
+        const double shrink = std::min(
+            {1.0, fit.width() / double(target->size.width()), fit.height() / double(target->size.height())});
         if (shrink < 1.0) {
             target->factor *= shrink;
             target->size = QSize(std::max(1, int(std::lround(target->size.width() * shrink))),

@@ -31,9 +31,8 @@ public:
     // ARGB32 premultiplied: the background item, the registered objects and
     // their direct children that are not internal, nothing else of the scene.
     // A valid `fit` scales the picture down to fit inside it.
-    static QImage render_slide_thumbnail(QGraphicsScene* scene, const QRectF& render_rect,
-                                         QGraphicsItem* canvas_item, const Items& registered_objects,
-                                         const QSize& fit = {});
+    static QImage render_slide_thumbnail(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
+                                         const Items& registered_objects, const QSize& fit = {});
 
     // The image size for a region (rounded outwards) after the caps, and the
     // factor the painting is scaled by.

@@ -114,6 +114,6 @@ void SceneSyncService::request_final_sync(QGraphicsItem* item)
         item_command_steps::recommit_transforms({canvas}, _registry.data());
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("final sync of %1 failed: %2")
-                        .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));
+                           .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
 }

@@ -8,7 +8,8 @@ void register_import_item_types()
 {
     Hydrator::get_instance().register_type(QStringLiteral("Image"), [](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap identity = r.metadata.value(QStringLiteral("identity")).toMap();
-        const QString ref = r.metadata.value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
+        const QString ref =
+            r.metadata.value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
         // A picture whose file has gone keeps its place and size (from the
         // stored transform) and shows nothing.
         const QPixmap pixmap = ref.isEmpty() ? QPixmap() : SelectableImageItem::load_picture(resolve_document_ref(ref));

@@ -40,10 +40,7 @@ ImportMediaManager* ImportMediaManager::get_instance()
 
 ImportMediaManager::ImportMediaManager(FileLoader* loader, QObject* parent) : QObject(parent), _loader(loader) {}
 
-FileLoader* ImportMediaManager::file_loader() const
-{
-    return _loader ? _loader.data() : FileLoader::get_instance();
-}
+FileLoader* ImportMediaManager::file_loader() const { return _loader ? _loader.data() : FileLoader::get_instance(); }
 
 QPixmap ImportMediaManager::import_from_path(const QString& path, std::optional<int> page_number) const
 {
@@ -84,7 +81,8 @@ QPixmap ImportMediaManager::import_from_path(const QString& path, std::optional<
             loaded.document->close();
         return pixmap;
     } catch (const std::exception& e) {
-        logger.error(QStringLiteral("import of %1 failed: %2").arg(redact_path(path), redact_text(QString::fromUtf8(e.what()))));
+        logger.error(
+            QStringLiteral("import of %1 failed: %2").arg(redact_path(path), redact_text(QString::fromUtf8(e.what()))));
     }
     return {};
 }

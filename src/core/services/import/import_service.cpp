@@ -101,8 +101,8 @@ QString extension_of(const QString& path)
 
 const QStringList& ImportService::_TRANSCRIPT_DROP_EXTS()
 {
-    static const QStringList* exts =
-        new QStringList(file_format_registry::placeable_extensions_for({FormatKind::TRANSCRIPT}));
+    static const QStringList* exts = new QStringList(
+        file_format_registry::placeable_extensions_for({FormatKind::TRANSCRIPT}));
     return *exts;
 }
 
@@ -319,7 +319,8 @@ void ImportService::_finalize_item(CanvasObjectItem* item, MatrixSlideObjects* r
     try {
         if (item && _canvas) {
             _canvas->center_item_on_canvas(item);
-            ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data() : context().mode_stage_manager.data();
+            ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data()
+                                                          : context().mode_stage_manager.data();
             if (stage && stage->is_page_viewer_mode())
                 _canvas->fit_height_in_view();
             else
@@ -416,9 +417,9 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     });
     try {
         // A trial render of this page is in the render cache: no second render.
-        const QImage image =
-            _canvas ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
-                    : QImage();
+        const QImage image = _canvas
+            ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
+            : QImage();
         if (image.isNull()) {
             if (!_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
@@ -430,8 +431,8 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         const QSizeF canvas = canvas_size();
         const QRectF r = item->bounding_rect();
         std::optional<double> fit;
-        if (r.width() > 0 && r.height() > 0
-            && (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
+        if (r.width() > 0 && r.height() > 0 &&
+            (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
             fit = std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height());
         if (fit)
             item->setScale(*fit);
@@ -461,8 +462,8 @@ void ImportService::handle_file_import(const QString& file_path)
 {
     try {
         const QString path = apply_future_autocopy(file_path);
-        if (_presentation_service && _presentation_service->thumbnail_update_timer
-            && _presentation_service->thumbnail_update_timer->isActive())
+        if (_presentation_service && _presentation_service->thumbnail_update_timer &&
+            _presentation_service->thumbnail_update_timer->isActive())
             _presentation_service->thumbnail_update_timer->stop();
         const auto [file, page] = FileLoader::parse_virtual_path(path);
         const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
@@ -690,7 +691,8 @@ void ImportService::retract_unreadable_placement(SelectablePDFItem* item, const 
     }
     notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), base_name(path)}}),
            int(SnackbarEventType::FAILURE));
-    logger.warning(QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
+    logger.warning(
+        QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
 }
 
 bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size)
@@ -779,7 +781,8 @@ void ImportService::file_unplaceable(const QString& path)
             const QString folder = db->get_project_dir();
             if (!folder.isEmpty() && QFileInfo(path).isFile()) {
                 if (!case_layout::is_inside_case(path, folder))
-                    copy_file_exclusive(case_layout::ensure_bucket(folder, file_format_registry::bucket_for(path)), path);
+                    copy_file_exclusive(case_layout::ensure_bucket(folder, file_format_registry::bucket_for(path)),
+                                        path);
                 filed = true;
             }
         }
@@ -816,19 +819,19 @@ void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, boo
             return;
         }
         CanvasObjectItem* first = others.first();
-        CanvasObjectItem* last = *std::max_element(others.cbegin(), others.cend(), [](auto* a, auto* b) {
-            return a->pos().x() < b->pos().x();
-        });
+        CanvasObjectItem* last = *std::max_element(others.cbegin(), others.cend(),
+                                                   [](auto* a, auto* b) { return a->pos().x() < b->pos().x(); });
         const double own_h = full_size(item).height();
         if (own_h > 0)
             item->setScale(full_size(first).height() * first->scale() / own_h);
         item->setPos(last->pos().x() + last->bounding_rect().width() * last->scale() + 50.0, first->pos().y());
         if (others.size() == 1)
-            QTimer::singleShot(100, this, [canvas = _canvas, a = QPointer<CanvasObjectItem>(first),
-                                           b = QPointer<CanvasObjectItem>(item)]() {
-                if (canvas && a && b)
-                    canvas->zoom_to_items({a.data(), b.data()});
-            });
+            QTimer::singleShot(100, this,
+                               [canvas = _canvas, a = QPointer<CanvasObjectItem>(first),
+                                b = QPointer<CanvasObjectItem>(item)]() {
+                                   if (canvas && a && b)
+                                       canvas->zoom_to_items({a.data(), b.data()});
+                               });
         return;
     }
     // Stage objects are top-level scene items in stage coordinates, never
@@ -875,7 +878,8 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
             }
         });
-        ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data() : context().mode_stage_manager.data();
+        ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data()
+                                                      : context().mode_stage_manager.data();
         const bool canvas_mode = !stage || stage->is_canvas_mode();
 
         CanvasObjectItem* item = nullptr;
@@ -887,8 +891,8 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 load_document_from_path(normal, page, true);
                 return;
             }
-            if (!canvas_mode && _pdf_service && !_pdf_service->pdf_file_path().isEmpty()
-                && normalised(_pdf_service->pdf_file_path()) == normal) {
+            if (!canvas_mode && _pdf_service && !_pdf_service->pdf_file_path().isEmpty() &&
+                normalised(_pdf_service->pdf_file_path()) == normal) {
                 if (_pdf_manager)
                     _pdf_manager->set_page(page);
                 return;
@@ -975,8 +979,8 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         CanvasObjectItem* item = nullptr;
         if (file_format_registry::kind_for(file) == FormatKind::DOCUMENT) {
             const QString normal = normalised(file);
-            const QImage page_image =
-                loader()->render_pdf_page_image(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
+            const QImage page_image = loader()->render_pdf_page_image(normal, page,
+                                                                      resolution::scale_factor(resolution::RENDER_DPI));
             if (!page_image.isNull()) {
                 auto* pdf = new SelectablePDFItem(page_image);
                 pdf->set_pdf_info(normal, page);
@@ -990,13 +994,15 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                 auto* image = new SelectableImageItem(pixmap);
                 image->set_file_path(path);
                 image->set_is_video(video);
-                image->set_display_name((video ? QStringLiteral("Video: ") : QStringLiteral("Image: ")) + base_name(file));
+                image->set_display_name((video ? QStringLiteral("Video: ") : QStringLiteral("Image: ")) +
+                                        base_name(file));
                 image->set_info_text(QStringLiteral("Source: ") + base_name(file));
                 item = image;
             }
         }
         if (!item) {
-            logger.info(QStringLiteral("a %1 file dropped on an object did not load; the object stays").arg(extension_of(file)));
+            logger.info(QStringLiteral("a %1 file dropped on an object did not load; the object stays")
+                            .arg(extension_of(file)));
             return;
         }
         // The drop preview may have been the last thing to hold the target.
@@ -1027,7 +1033,8 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             _canvas->add_to_canvas(item);
         keep_page_scale(item);
         _tag_item_to_slide(item);
-        notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}), int(SnackbarEventType::IMPORT));
+        notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}),
+               int(SnackbarEventType::IMPORT));
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("replacing an object by a dropped file failed: %1").arg(what_of(e)));
     }

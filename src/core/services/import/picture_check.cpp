@@ -14,10 +14,7 @@ int allocation_limit_mb()
     return int((bytes + (1 << 20) - 1) >> 20);
 }
 
-void apply_allocation_limit()
-{
-    QImageReader::setAllocationLimit(allocation_limit_mb());
-}
+void apply_allocation_limit() { QImageReader::setAllocationLimit(allocation_limit_mb()); }
 
 Problem problem_of(const QString& path)
 {
@@ -28,9 +25,9 @@ Problem problem_of(const QString& path)
     if (!reader.canRead())
         return Problem::Unreadable;
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > CanvasObjectFactory::MAX_IMAGE_SIDE ||
-                           size.height() > CanvasObjectFactory::MAX_IMAGE_SIDE ||
-                           qint64(size.width()) * size.height() > CanvasObjectFactory::MAX_IMAGE_PIXELS))
+    if (size.isValid() &&
+        (size.width() > CanvasObjectFactory::MAX_IMAGE_SIDE || size.height() > CanvasObjectFactory::MAX_IMAGE_SIDE ||
+         qint64(size.width()) * size.height() > CanvasObjectFactory::MAX_IMAGE_PIXELS))
         return Problem::TooLarge;
     return reader.read().isNull() ? Problem::Unreadable : Problem::None;
 }

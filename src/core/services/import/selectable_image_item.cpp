@@ -35,7 +35,8 @@ SelectableImageItem::SelectableImageItem(const QPixmap& pixmap, CanvasItemOption
     init_container();
     create_handles();
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        const QString ref = stored->value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
+        const QString ref =
+            stored->value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
         if (!ref.isEmpty())
             _file_path = resolve_document_ref(ref);
     }
@@ -47,9 +48,9 @@ QPixmap SelectableImageItem::load_picture(const QString& path)
         return {};
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (size.isValid()
-        && (size.width() > MAX_SIDE || size.height() > MAX_SIDE
-            || static_cast<qint64>(size.width()) * size.height() > MAX_PIXELS)) {
+    if (size.isValid() &&
+        (size.width() > MAX_SIDE || size.height() > MAX_SIDE ||
+         static_cast<qint64>(size.width()) * size.height() > MAX_PIXELS)) {
         logger.warning(QStringLiteral("picture %1 is too large (%2 x %3)")
                            .arg(redact_path(path))
                            .arg(size.width())

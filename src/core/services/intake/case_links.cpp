@@ -10,9 +10,12 @@ namespace case_links {
 QString case_link_status_key(CaseLinkStatus status)
 {
     switch (status) {
-    case CaseLinkStatus::MERGED: return QStringLiteral("merged");
-    case CaseLinkStatus::LINKED: return QStringLiteral("linked");
-    case CaseLinkStatus::MISSING: return QStringLiteral("missing");
+    case CaseLinkStatus::MERGED:
+        return QStringLiteral("merged");
+    case CaseLinkStatus::LINKED:
+        return QStringLiteral("linked");
+    case CaseLinkStatus::MISSING:
+        return QStringLiteral("missing");
     }
     return QString();
 }
@@ -47,8 +50,8 @@ PromotionResult promote_to_case(const QStringList& paths, const QString& case_fo
     }
     if (to_copy.isEmpty())
         return result;
-    const intake::IntakeResult run =
-        intake::run_intake(intake::plan_intake(to_copy, case_folder, intake::IntakeMode::AUTO_SORT));
+    const intake::IntakeResult run = intake::run_intake(
+        intake::plan_intake(to_copy, case_folder, intake::IntakeMode::AUTO_SORT));
     for (const intake::PlannedFile& file : run.written) {
         if (file.copied)
             result.moved.insert(file.source, file.dest);

@@ -19,9 +19,9 @@ QString case_link_status_key(CaseLinkStatus status);
 
 struct PromotionResult
 {
-    QMap<QString, QString> moved;             // source -> its copy in the case
-    QStringList skipped;                      // sources not copied
-    QList<QPair<QString, QString>> failed;    // (source, reason)
+    QMap<QString, QString> moved; // source -> its copy in the case
+    QStringList skipped; // sources not copied
+    QList<QPair<QString, QString>> failed; // (source, reason)
 
     bool ok() const { return failed.isEmpty(); }
     bool changed() const { return !moved.isEmpty(); }

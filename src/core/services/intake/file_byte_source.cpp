@@ -3,7 +3,6 @@
 #include "core/engines/intake/content_match.h"
 #include "core/services/intake/regular_file.h"
 
-
 FileByteSource::FileByteSource(const QString& path) : _file(path) {}
 
 bool FileByteSource::_open()

@@ -117,8 +117,8 @@ private:
         const QDir dir(folder);
         if (!dir.isReadable())
             return;
-        const QFileInfoList entries =
-            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QFileInfoList entries = dir.entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
         QList<std::pair<QString, QFileInfo>> here;
         QStringList folders;
         for (const QFileInfo& entry : entries) {
@@ -203,8 +203,8 @@ QStringList expand_paths(const QStringList& paths, bool follow_dirs, const ScanP
     return expand(paths, follow_dirs, on_progress).files;
 }
 
-IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, IntakeMode mode,
-                       bool include_unsupported, const ScanProgress& on_progress)
+IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, IntakeMode mode, bool include_unsupported,
+                       const ScanProgress& on_progress)
 {
     IntakePlan plan;
     plan.mode = mode;
@@ -227,8 +227,8 @@ IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, Int
             continue;
         }
         const CaseBucket bucket = (mode == IntakeMode::SCRAP || !file.supported)
-                                      ? CaseBucket::Scrap
-                                      : file_format_registry::bucket_for(source);
+            ? CaseBucket::Scrap
+            : file_format_registry::bucket_for(source);
         file.bucket = case_bucket_folder(bucket);
         if (case_layout::is_inside_case(source, case_folder)) {
             file.dest = source;
@@ -237,8 +237,7 @@ IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, Int
         }
         const QString first = QDir(case_layout::bucket_dir(case_folder, bucket)).filePath(QFileInfo(source).fileName());
         const DestinationPlanner::Choice choice = planner.choose(
-            first, name_exists,
-            [&source](const QString& candidate) {
+            first, name_exists, [&source](const QString& candidate) {
                 return QFileInfo(candidate).isFile() && FileByteSource::files_match(source, candidate);
             });
         file.dest = choice.dest;

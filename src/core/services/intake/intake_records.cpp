@@ -21,10 +21,7 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.services.intake.intake_records"));
 
-bool is_document(const QString& path)
-{
-    return file_format_registry::kind_for(path) == FormatKind::DOCUMENT;
-}
+bool is_document(const QString& path) { return file_format_registry::kind_for(path) == FormatKind::DOCUMENT; }
 
 // The destination relative to the case folder with platform separators, or
 // absent when it lies outside the case.
@@ -110,7 +107,8 @@ int write_planned(ProjectDatabase& db, const intake::IntakePlan& plan)
             if (!id.isEmpty())
                 ++count;
         } catch (const std::exception& e) {
-            logger.debug(QStringLiteral("Import: could not pre-record %1 (%2)").arg(redact_path(file.dest), kind_of(e)));
+            logger.debug(
+                QStringLiteral("Import: could not pre-record %1 (%2)").arg(redact_path(file.dest), kind_of(e)));
         }
     }
     return count;

@@ -15,10 +15,7 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.services.intake.intake_service"));
 
-QString error_kind(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString error_kind(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
 void register_types()
 {
@@ -49,10 +46,7 @@ TaskRegistry* IntakeService::_tasks() const
     return _task_registry ? _task_registry.data() : TaskRegistry::instance();
 }
 
-bool IntakeService::running() const
-{
-    return _worker && _worker->isRunning();
-}
+bool IntakeService::running() const { return _worker && _worker->isRunning(); }
 
 bool IntakeService::_spawn(IntakeWorker* worker, const QString& task_id)
 {
@@ -96,8 +90,8 @@ bool IntakeService::start(const intake::IntakePlan& plan, const QString& project
         return false;
     // Durable before the first byte moves: the case can tell what is still coming.
     const int pending = project_path.isEmpty()
-                            ? intake_records::record_planned_documents(plan, _database.data())
-                            : intake_records::record_planned_into(project_path, plan, _database.data());
+        ? intake_records::record_planned_documents(plan, _database.data())
+        : intake_records::record_planned_into(project_path, plan, _database.data());
     auto queue = std::make_shared<intake::IntakeQueue>(plan.files);
     if (!_spawn(new IntakeWorker(plan, queue), intake::task_id_for(plan)))
         return false;
@@ -119,10 +113,7 @@ bool IntakeService::file_drop(const QStringList& paths, const QString& case_fold
     return true;
 }
 
-bool IntakeService::prioritise(const QString& dest)
-{
-    return _queue ? _queue->promote(dest) : false;
-}
+bool IntakeService::prioritise(const QString& dest) { return _queue ? _queue->promote(dest) : false; }
 
 std::optional<qsizetype> IntakeService::files_ahead_of(const QString& dest) const
 {
@@ -144,9 +135,10 @@ bool IntakeService::stop_and_wait(int timeout_ms)
         return true;
     if (_worker->wait(QDeadlineTimer(timeout_ms)))
         return true;
-    logger.warning(QStringLiteral("Import: worker did not stop within %1 ms; leaving it owned rather than destroying it "
-                               "mid-copy")
-                    .arg(timeout_ms));
+    logger.warning(
+        QStringLiteral("Import: worker did not stop within %1 ms; leaving it owned rather than destroying it "
+                       "mid-copy")
+            .arg(timeout_ms));
     return false;
 }
 

@@ -22,20 +22,17 @@ IntakeWorker::IntakeWorker(intake::IntakePlan plan, std::shared_ptr<intake::Inta
     _clock.start();
 }
 
-double IntakeWorker::_now_s() const
-{
-    return static_cast<double>(_clock.nsecsElapsed()) / 1e9;
-}
+double IntakeWorker::_now_s() const { return static_cast<double>(_clock.nsecsElapsed()) / 1e9; }
 
 void IntakeWorker::run()
 {
     try {
         if (_preview) {
-            const intake::IntakePlan plan =
-                intake::plan_intake(_paths, _case_folder, _mode, true, [this](qint64 files, qint64 bytes) {
-                    if (_throttle.should_emit_scan(_now_s()))
-                        emit scanning(static_cast<int>(files), bytes);
-                });
+            const intake::IntakePlan plan = intake::plan_intake(_paths, _case_folder, _mode, true,
+                                                                [this](qint64 files, qint64 bytes) {
+                                                                    if (_throttle.should_emit_scan(_now_s()))
+                                                                        emit scanning(static_cast<int>(files), bytes);
+                                                                });
             emit planned(plan);
             return;
         }

@@ -17,10 +17,7 @@ namespace {
 
 const char* NOT_REGULAR = "Not a regular file";
 
-QString system_text(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
+QString system_text(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
 } // namespace
 
@@ -30,16 +27,20 @@ QString special_file_reason(const QString& path)
         return {};
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
-    struct stat target {};
+    struct stat target
+    {
+    };
     if (::stat(name.constData(), &target) != 0)
         return {};
     if (S_ISREG(target.st_mode) || S_ISDIR(target.st_mode))
         return {};
-    QString what = S_ISFIFO(target.st_mode)                             ? QStringLiteral("named pipe")
-                   : S_ISSOCK(target.st_mode)                           ? QStringLiteral("socket")
-                   : (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) ? QStringLiteral("device")
-                                                                        : QStringLiteral("special file");
-    struct stat self {};
+    QString what = S_ISFIFO(target.st_mode)                    ? QStringLiteral("named pipe")
+        : S_ISSOCK(target.st_mode)                             ? QStringLiteral("socket")
+        : (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) ? QStringLiteral("device")
+                                                               : QStringLiteral("special file");
+    struct stat self
+    {
+    };
     if (::lstat(name.constData(), &self) == 0 && S_ISLNK(self.st_mode))
         what = QStringLiteral("link to a ") + what;
     return QStringLiteral("%1 (%2)").arg(QLatin1String(NOT_REGULAR), what);
@@ -68,7 +69,9 @@ bool open_regular_file(QFile& file, const QString& path, QString* error)
     if (fd < 0)
         return fail(system_text(errno));
     // The name may have been swapped for a pipe since the test above.
-    struct stat opened {};
+    struct stat opened
+    {
+    };
     if (::fstat(fd, &opened) != 0) {
         const int saved = errno;
         ::close(fd);

@@ -8,13 +8,12 @@ DocumentHandle::DocumentHandle(DocumentStore* store, QString key, std::shared_pt
 {
 }
 
-DocumentHandle::~DocumentHandle()
-{
-    release();
-}
+DocumentHandle::~DocumentHandle() { release(); }
 
 DocumentHandle::DocumentHandle(DocumentHandle&& other) noexcept
-    : _store(other._store), _key(std::move(other._key)), _document(std::move(other._document)),
+    : _store(other._store),
+      _key(std::move(other._key)),
+      _document(std::move(other._document)),
       _released(other._released)
 {
     other._store = nullptr;

@@ -41,10 +41,7 @@ void DocumentLedger::drop(const QString& key)
     _idle.removeAll(key);
 }
 
-QStringList DocumentLedger::all_keys() const
-{
-    return live_keys() + _idle;
-}
+QStringList DocumentLedger::all_keys() const { return live_keys() + _idle; }
 
 void DocumentLedger::clear()
 {

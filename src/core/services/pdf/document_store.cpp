@@ -9,9 +9,7 @@
 
 static Logger& logger = get_logger("core.services.pdf.document_store");
 
-DocumentStore::DocumentStore(int max_idle, Opener opener) : _ledger(max_idle), _opener(std::move(opener))
-{
-}
+DocumentStore::DocumentStore(int max_idle, Opener opener) : _ledger(max_idle), _opener(std::move(opener)) {}
 
 DocumentStore::~DocumentStore()
 {
@@ -94,12 +92,6 @@ QStringList DocumentStore::close_all()
     return held;
 }
 
-bool DocumentStore::is_open(const QString& path) const
-{
-    return _docs.contains(document_key::key_for(path));
-}
+bool DocumentStore::is_open(const QString& path) const { return _docs.contains(document_key::key_for(path)); }
 
-int DocumentStore::refcount(const QString& path) const
-{
-    return _ledger.refcount(document_key::key_for(path));
-}
+int DocumentStore::refcount(const QString& path) const { return _ledger.refcount(document_key::key_for(path)); }

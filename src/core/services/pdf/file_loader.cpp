@@ -19,10 +19,7 @@ static Logger& logger = get_logger("core.services.pdf.file_loader");
 
 namespace {
 
-QString absolute(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
+QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 QString dotted_suffix(const QString& path)
 {
@@ -33,8 +30,10 @@ QString dotted_suffix(const QString& path)
 } // namespace
 
 FileLoader::FileLoader(DocumentStore* store, PdfHandoffCache* handoff, QObject* parent)
-    : QObject(parent), _store(store ? store : DocumentStore::get_instance()),
-      _handoff(handoff ? handoff : PdfHandoffCache::get_instance()), _kind_for(&FileLoader::default_kind_for)
+    : QObject(parent),
+      _store(store ? store : DocumentStore::get_instance()),
+      _handoff(handoff ? handoff : PdfHandoffCache::get_instance()),
+      _kind_for(&FileLoader::default_kind_for)
 {
 }
 
@@ -53,12 +52,18 @@ FileLoader* FileLoader::get_instance()
 QString FileLoader::kind_value(FormatKind kind)
 {
     switch (kind) {
-    case FormatKind::Document: return QStringLiteral("document");
-    case FormatKind::Image: return QStringLiteral("image");
-    case FormatKind::Video: return QStringLiteral("video");
-    case FormatKind::Audio: return QStringLiteral("audio");
-    case FormatKind::Transcript: return QStringLiteral("transcript");
-    case FormatKind::Project: return QStringLiteral("project");
+    case FormatKind::Document:
+        return QStringLiteral("document");
+    case FormatKind::Image:
+        return QStringLiteral("image");
+    case FormatKind::Video:
+        return QStringLiteral("video");
+    case FormatKind::Audio:
+        return QStringLiteral("audio");
+    case FormatKind::Transcript:
+        return QStringLiteral("transcript");
+    case FormatKind::Project:
+        return QStringLiteral("project");
     }
     return {};
 }
@@ -86,10 +91,7 @@ std::optional<FileLoader::FormatKind> FileLoader::default_kind_for(const QString
     return it.value();
 }
 
-std::pair<QString, int> FileLoader::parse_virtual_path(const QString& path)
-{
-    return virtual_page_path::parse(path);
-}
+std::pair<QString, int> FileLoader::parse_virtual_path(const QString& path) { return virtual_page_path::parse(path); }
 
 LoadedFile FileLoader::load_file(const QString& path, int /*page_index*/, bool make_current)
 {
@@ -107,10 +109,14 @@ LoadedFile FileLoader::load_file(const QString& path, int /*page_index*/, bool m
         return {};
     }
     switch (*kind) {
-    case FormatKind::Document: return {load_pdf(file_path, make_current), {}};
-    case FormatKind::Image: return {nullptr, load_image(file_path, make_current)};
-    case FormatKind::Video: return {nullptr, load_video_placeholder(file_path, make_current)};
-    default: break;
+    case FormatKind::Document:
+        return {load_pdf(file_path, make_current), {}};
+    case FormatKind::Image:
+        return {nullptr, load_image(file_path, make_current)};
+    case FormatKind::Video:
+        return {nullptr, load_video_placeholder(file_path, make_current)};
+    default:
+        break;
     }
     emit loading_error(qh::tr("FileLoader has no loader for {kind} files ({ext}); this format is imported "
                               "through ImportService, not load_file",
@@ -139,7 +145,8 @@ std::shared_ptr<PdfDocument> FileLoader::load_pdf(const QString& path, bool make
         }
         return doc;
     } catch (const std::exception& e) {
-        emit loading_error(qh::tr("Error loading PDF: {e}", {{QStringLiteral("e"), redact_text(QString::fromUtf8(e.what()))}}));
+        emit loading_error(
+            qh::tr("Error loading PDF: {e}", {{QStringLiteral("e"), redact_text(QString::fromUtf8(e.what()))}}));
     }
     return nullptr;
 }
@@ -158,7 +165,8 @@ QPixmap FileLoader::load_image(const QString& path, bool make_current)
         }
         return pixmap;
     } catch (const std::exception& e) {
-        emit loading_error(qh::tr("Error loading image: {e}", {{QStringLiteral("e"), redact_text(QString::fromUtf8(e.what()))}}));
+        emit loading_error(
+            qh::tr("Error loading image: {e}", {{QStringLiteral("e"), redact_text(QString::fromUtf8(e.what()))}}));
     }
     return {};
 }

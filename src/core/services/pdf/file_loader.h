@@ -32,8 +32,7 @@ public:
     enum class FormatKind { Document, Image, Video, Audio, Transcript, Project };
     using KindResolver = std::function<std::optional<FormatKind>(const QString& path)>;
 
-    explicit FileLoader(DocumentStore* store = nullptr, PdfHandoffCache* handoff = nullptr,
-                        QObject* parent = nullptr);
+    explicit FileLoader(DocumentStore* store = nullptr, PdfHandoffCache* handoff = nullptr, QObject* parent = nullptr);
     ~FileLoader() override;
 
     static FileLoader* get_instance();

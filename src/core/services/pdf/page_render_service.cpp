@@ -27,10 +27,7 @@ PageRenderService::PageRenderService(QObject* parent) : QObject(parent)
     thread.setObjectName(QStringLiteral("page-render"));
 }
 
-PageRenderService::~PageRenderService()
-{
-    stop_worker();
-}
+PageRenderService::~PageRenderService() { stop_worker(); }
 
 void PageRenderService::stop_worker()
 {
@@ -174,10 +171,7 @@ void PageRenderService::clear()
         emit forget_documents();
 }
 
-PageRenderWorker::~PageRenderWorker()
-{
-    forget_documents();
-}
+PageRenderWorker::~PageRenderWorker() { forget_documents(); }
 
 void PageRenderWorker::render(quint64 job, const QString& path, int page, double dpi, bool annotations)
 {

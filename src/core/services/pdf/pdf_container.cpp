@@ -47,12 +47,9 @@ bool same_file(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-QString what_of(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
-}  // namespace
+} // namespace
 
 PDFContainer* PDFContainer::get_instance(QObject* parent)
 {
@@ -78,25 +75,13 @@ PDFContainer::PDFContainer(PDFManager* manager, ModeManager* modes, AnnotationMa
     });
 }
 
-PDFManager* PDFContainer::pdf_manager() const
-{
-    return _manager.data();
-}
+PDFManager* PDFContainer::pdf_manager() const { return _manager.data(); }
 
-void PDFContainer::set_mode_manager(ModeManager* modes)
-{
-    _modes = modes;
-}
+void PDFContainer::set_mode_manager(ModeManager* modes) { _modes = modes; }
 
-QGraphicsView* PDFContainer::attached_view() const
-{
-    return _view.data();
-}
+QGraphicsView* PDFContainer::attached_view() const { return _view.data(); }
 
-ModeManager* PDFContainer::modes() const
-{
-    return _modes ? _modes.data() : context().mode_manager.data();
-}
+ModeManager* PDFContainer::modes() const { return _modes ? _modes.data() : context().mode_manager.data(); }
 
 AnnotationManager* PDFContainer::annotations() const
 {
@@ -168,16 +153,15 @@ void PDFContainer::update_pdf_item_pixmap(CanvasObjectItem* item, std::optional<
     QPointer<SelectablePDFItem> guard(page_item);
     const int page_index = page.value_or(item->pdf_page_num() >= 0 ? item->pdf_page_num() : _current_page);
     const QString book = book_id.value_or(item->pdf_book_id());
-    const bool show =
-        show_annotations.value_or(item->container() ? item->container()->annotations_visible() : true);
+    const bool show = show_annotations.value_or(item->container() ? item->container()->annotations_visible() : true);
 
     // Rendering the page already shown again is a refresh: a fresh raster,
     // not the kept one. Another page may come from the render cache.
     if (page_index == item->pdf_page_num() && !item->file_path().isEmpty())
         _manager->render_service()->forget(
             PageRenderKey::of(item->file_path(), page_index, double(_manager->default_dpi()), show));
-    const QImage image = _manager->get_page_qimage(page_index, double(_manager->default_dpi()), book,
-                                                   item->file_path(), show);
+    const QImage image = _manager->get_page_qimage(page_index, double(_manager->default_dpi()), book, item->file_path(),
+                                                   show);
     if (image.isNull() || guard.isNull())
         return;
 
@@ -191,8 +175,8 @@ void PDFContainer::update_pdf_item_pixmap(CanvasObjectItem* item, std::optional<
         page_item->set_pdf_page_num(page_index);
     if (CanvasObjectContainer* c = page_item->container()) {
         c->set_page_number(page_index);
-        const bool embedded =
-            same_file(current_document_path(), page_item->file_path()) && document_has_annotations(page_index);
+        const bool embedded = same_file(current_document_path(), page_item->file_path()) &&
+            document_has_annotations(page_index);
         const bool on_canvas = PDFPagesRegistry::has_annotations(page_item->scene(), book, page_item->pdf_page_id(),
                                                                  page_index, page_item);
         c->set_has_annotations(embedded || on_canvas);
@@ -334,14 +318,12 @@ void PDFContainer::attach_view(QGraphicsView* view, ViewHooks hooks)
     _view_connections.clear();
     _view = view;
     _hooks = std::move(hooks);
-    _view_connections.append(connect(this, &PDFContainer::page_updated, view, [this](int page) {
-        _view_page_updated(page);
-    }));
-    _view_connections.append(connect(this, &PDFContainer::document_updated, view, [this](const QString&) {
-        _view_page_updated(0);
-    }));
+    _view_connections.append(
+        connect(this, &PDFContainer::page_updated, view, [this](int page) { _view_page_updated(page); }));
+    _view_connections.append(
+        connect(this, &PDFContainer::document_updated, view, [this](const QString&) { _view_page_updated(0); }));
     _view_connections.append(connect(this, &PDFContainer::active_item_refreshed, view,
-                                      [this](CanvasObjectItem* item) { _view_active_item_refreshed(item); }));
+                                     [this](CanvasObjectItem* item) { _view_active_item_refreshed(item); }));
 }
 
 void PDFContainer::_view_page_updated(int page)

@@ -29,15 +29,11 @@ QString status_text(QPdfDocument::Error error)
 
 } // namespace
 
-PdfDocument::PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc)
-    : _path(std::move(path)), _doc(std::move(doc))
+PdfDocument::PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc) : _path(std::move(path)), _doc(std::move(doc))
 {
 }
 
-PdfDocument::~PdfDocument()
-{
-    close();
-}
+PdfDocument::~PdfDocument() { close(); }
 
 std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path)
 {
@@ -46,8 +42,7 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path)
     auto doc = std::make_unique<QPdfDocument>();
     const QPdfDocument::Error error = doc->load(path);
     if (error != QPdfDocument::Error::None || doc->pageCount() < 1) {
-        logger.warning(QStringLiteral("could not open PDF %1 (status=%2)")
-                           .arg(redact_path(path), status_text(error)));
+        logger.warning(QStringLiteral("could not open PDF %1 (status=%2)").arg(redact_path(path), status_text(error)));
         return nullptr;
     }
     return std::shared_ptr<PdfDocument>(new PdfDocument(path, std::move(doc)));
@@ -61,10 +56,7 @@ bool PdfDocument::is_password_protected(const QString& path)
     return doc.load(path) == QPdfDocument::Error::IncorrectPassword;
 }
 
-int PdfDocument::page_count() const
-{
-    return _doc ? _doc->pageCount() : 0;
-}
+int PdfDocument::page_count() const { return _doc ? _doc->pageCount() : 0; }
 
 QSizeF PdfDocument::page_point_size(int page) const
 {

@@ -58,7 +58,4 @@ private:
 };
 
 // The opener the system uses; see PdfDocument::open.
-inline std::shared_ptr<PdfDocument> open_pdf(const QString& path)
-{
-    return PdfDocument::open(path);
-}
+inline std::shared_ptr<PdfDocument> open_pdf(const QString& path) { return PdfDocument::open(path); }

@@ -10,10 +10,7 @@
 
 static Logger& logger = get_logger("core.services.pdf.pdf_handoff_cache");
 
-PdfHandoffCache::~PdfHandoffCache()
-{
-    clear_cache();
-}
+PdfHandoffCache::~PdfHandoffCache() { clear_cache(); }
 
 PdfHandoffCache* PdfHandoffCache::get_instance()
 {

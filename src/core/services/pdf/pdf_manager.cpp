@@ -43,7 +43,8 @@ QString resolved(const QString& path)
 } // namespace
 
 PDFManager::PDFManager(PDFService* service, QObject* parent, DocumentStore* store, PageRenderService* renders)
-    : QObject(parent), _service(service ? service : PDFService::get_instance()),
+    : QObject(parent),
+      _service(service ? service : PDFService::get_instance()),
       _store(store ? store : DocumentStore::get_instance()),
       _renders(renders ? renders : PageRenderService::get_instance())
 {
@@ -130,8 +131,7 @@ PdfDocument* PDFManager::document_for(const QString& book_id, const QString& pat
     if (refused)
         logger.warning(QStringLiteral("PDF render: could not resolve document (book_id=%1 path=%2); refusing "
                                       "singleton fallback")
-                           .arg(book_id.isEmpty() ? QString::fromLatin1(REDACTED_NONE) : book_id,
-                                redact_path(path)));
+                           .arg(book_id.isEmpty() ? QString::fromLatin1(REDACTED_NONE) : book_id, redact_path(path)));
     return doc;
 }
 
@@ -185,10 +185,7 @@ void PDFManager::set_page(int page, bool force)
     emit page_changed(page);
 }
 
-void PDFManager::next_page()
-{
-    set_page(_current_page + 1);
-}
+void PDFManager::next_page() { set_page(_current_page + 1); }
 
 void PDFManager::previous_page()
 {
@@ -258,15 +255,9 @@ void PDFManager::go_to_document(int step)
     emit document_changed(path);
 }
 
-void PDFManager::next_document()
-{
-    go_to_document(1);
-}
+void PDFManager::next_document() { go_to_document(1); }
 
-void PDFManager::previous_document()
-{
-    go_to_document(-1);
-}
+void PDFManager::previous_document() { go_to_document(-1); }
 
 void PDFManager::load_pdf(const QString& path)
 {
@@ -286,20 +277,11 @@ void PDFManager::close_pdf()
     emit pdf_closed();
 }
 
-bool PDFManager::is_pdf_loaded() const
-{
-    return _service->is_pdf_loaded();
-}
+bool PDFManager::is_pdf_loaded() const { return _service->is_pdf_loaded(); }
 
-int PDFManager::get_total_pages() const
-{
-    return _service->get_total_pages();
-}
+int PDFManager::get_total_pages() const { return _service->get_total_pages(); }
 
-QString PDFManager::get_last_directory() const
-{
-    return _service->get_last_directory();
-}
+QString PDFManager::get_last_directory() const { return _service->get_last_directory(); }
 
 bool PDFManager::is_cached(const QString& path) const
 {

@@ -114,7 +114,7 @@ private:
     DocumentStore* _store;
     PageRenderService* _renders;
     QStringList _cache; // keys of the recently used documents, least recent first
-    QHash<QString, QString> _aliases;                           // book id -> path key
+    QHash<QString, QString> _aliases; // book id -> path key
     QString _case_folder;
     QString _workbench_folder;
     ExhibitPaths _exhibit_paths;

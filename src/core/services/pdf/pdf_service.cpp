@@ -69,10 +69,7 @@ QByteArray PDFService::get_page_as_image(int page, double dpi, PdfDocument* docu
     return doc->render_page_png(page, dpi, show_annotations);
 }
 
-int PDFService::get_total_pages() const
-{
-    return _doc ? _doc->page_count() : 0;
-}
+int PDFService::get_total_pages() const { return _doc ? _doc->page_count() : 0; }
 
 bool PDFService::has_annotations(int page) const
 {

@@ -36,10 +36,17 @@ Logger& logger = get_logger("ui.panels.canvas_stage.canvas_tool_menu");
 // Mode to the button that mirrors it.
 const QList<QPair<QString, QString>>& mode_buttons()
 {
-    static const auto* map = new QList<QPair<QString, QString>>{
-        {"select", "Select"},   {"hand", "Move"},   {"highlight", "Highlight"}, {"callout", "Callout"},
-        {"pen", "Pen"},         {"shape", "Shape"}, {"text", "Text"},           {"line", "Line"},
-        {"paintbrush", "Paintbrush"}, {"flagtimeline", "Timeline"}, {"map", "Map"}};
+    static const auto* map = new QList<QPair<QString, QString>>{{"select", "Select"},
+                                                                {"hand", "Move"},
+                                                                {"highlight", "Highlight"},
+                                                                {"callout", "Callout"},
+                                                                {"pen", "Pen"},
+                                                                {"shape", "Shape"},
+                                                                {"text", "Text"},
+                                                                {"line", "Line"},
+                                                                {"paintbrush", "Paintbrush"},
+                                                                {"flagtimeline", "Timeline"},
+                                                                {"map", "Map"}};
     return *map;
 }
 
@@ -73,21 +80,39 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
         special_copy.append({"Copy Test Payload (Highlight Behind)", "copy_test_payload", "highlight_behind"});
         special_copy.append({"Copy Test Payload (Highlight Multiply)", "copy_test_payload", "highlight_multiply"});
     }
-    const QList<Entry> shapes{
-        {"Rectangle", "shape", "rect"}, {"Rounded Rectangle", "shape", "rounded_rect"}, {"Ellipse", "shape", "ellipse"},
-        {"Hexagon", "shape", "hexagon"}, {"Star", "shape", "star"}, E{{}, {}, {}, true},
-        {"Arrow Shape", "shape", "arrow_shape"}, {"Checkmark", "shape", "checkmark"},
-        {"Prohibited", "shape", "prohibited"}, E{{}, {}, {}, true}, {"Trapezoid", "shape", "trapezoid"},
-        {"Parallelogram", "shape", "parallelogram"}, {"Triangle", "shape", "triangle"},
-        {"Polygon Tool", "shape", "polygon"}, {"Diamond", "shape", "diamond"},
-        {"Right Triangle", "shape", "right_triangle"}, E{{}, {}, {}, true}, {"Plus", "shape", "plus"},
-        {"Minus", "shape", "minus"}, {"Multiply", "shape", "multiply"}, {"Equals", "shape", "equals"},
-        {"Not Equals", "shape", "not_equals"}};
+    const QList<Entry> shapes{{"Rectangle", "shape", "rect"},
+                              {"Rounded Rectangle", "shape", "rounded_rect"},
+                              {"Ellipse", "shape", "ellipse"},
+                              {"Hexagon", "shape", "hexagon"},
+                              {"Star", "shape", "star"},
+                              E{{}, {}, {}, true},
+                              {"Arrow Shape", "shape", "arrow_shape"},
+                              {"Checkmark", "shape", "checkmark"},
+                              {"Prohibited", "shape", "prohibited"},
+                              E{{}, {}, {}, true},
+                              {"Trapezoid", "shape", "trapezoid"},
+                              {"Parallelogram", "shape", "parallelogram"},
+                              {"Triangle", "shape", "triangle"},
+                              {"Polygon Tool", "shape", "polygon"},
+                              {"Diamond", "shape", "diamond"},
+                              {"Right Triangle", "shape", "right_triangle"},
+                              E{{}, {}, {}, true},
+                              {"Plus", "shape", "plus"},
+                              {"Minus", "shape", "minus"},
+                              {"Multiply", "shape", "multiply"},
+                              {"Equals", "shape", "equals"},
+                              {"Not Equals", "shape", "not_equals"}};
 
     add_group(true, "File",
               {ButtonSpec{"Load", "", "Load Document", false, false, "load", "", {}},
                ButtonSpec{"SpecialCopy", "", "Special Copy", true, false, "", "", special_copy, false},
-               ButtonSpec{"PasteSpecial", "Paste", "", true, false, "paste", "native",
+               ButtonSpec{"PasteSpecial",
+                          "Paste",
+                          "",
+                          true,
+                          false,
+                          "paste",
+                          "native",
                           {{"Paste (Native)", "paste", "native"}, {"Paste (Pixels)", "paste", "pixels"}}}});
     add_group(true, "Position",
               {ButtonSpec{"Position1", "P1", "", false, false, "", "", {}},
@@ -95,46 +120,113 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
     add_group(true, "Full View",
               {ButtonSpec{"FullView1", "V1", "", false, false, "", "", {}},
                ButtonSpec{"FullView2", "V2", "", false, false, "", "", {}}});
-    add_group(true, "View Style",
-              {ButtonSpec{"ViewStyle", "VS", "", true, false, "", "", {{"View Style 1", "", ""}, {"View Style 2", "", ""}}}});
+    add_group(
+        true, "View Style",
+        {ButtonSpec{"ViewStyle", "VS", "", true, false, "", "", {{"View Style 1", "", ""}, {"View Style 2", "", ""}}}});
     add_group(false, "Callout",
-              {ButtonSpec{"Callout", "C", "", true, true, "callout", "default",
+              {ButtonSpec{"Callout",
+                          "C",
+                          "",
+                          true,
+                          true,
+                          "callout",
+                          "default",
                           {{"Callout from Highlight", "callout", "from_highlight"}}}});
     add_group(false, "Highlight", {ButtonSpec{"Highlight", "H", "", true, true, "", "", {}}});
     add_group(false, "Redact", {ButtonSpec{"Redact", "R", "", true, false, "", "", {{"Redact 1", "", ""}}}});
     add_group(true, "Timeline",
-              {ButtonSpec{"Timeline", "T", "", true, true, "flagtimeline", "default",
+              {ButtonSpec{"Timeline",
+                          "T",
+                          "",
+                          true,
+                          true,
+                          "flagtimeline",
+                          "default",
                           {{"Flag Timeline", "flagtimeline", "default"}}}});
-    add_group(true, "Map", {ButtonSpec{"Map", "M", "", true, true, "map", "default", {{"Add a Map", "map", "default"}}}});
+    add_group(true, "Map",
+              {ButtonSpec{"Map", "M", "", true, true, "map", "default", {{"Add a Map", "map", "default"}}}});
     add_group(true, "Move",
-              {ButtonSpec{"Move", "M", "Move / Hand \u2014 drag to pan the canvas (no key needed; touchpad-friendly)", true,
-                          true, "hand", "default", {{"Hand (Pan)", "hand", "default"}}}});
+              {ButtonSpec{"Move",
+                          "M",
+                          "Move / Hand \u2014 drag to pan the canvas (no key needed; touchpad-friendly)",
+                          true,
+                          true,
+                          "hand",
+                          "default",
+                          {{"Hand (Pan)", "hand", "default"}}}});
     add_group(true, "Select",
-              {ButtonSpec{"Select", "S", "", true, true, "select", "default",
-                          {{"Select", "select", "default"}, {"Lasso Select", "select", "lasso"},
+              {ButtonSpec{"Select",
+                          "S",
+                          "",
+                          true,
+                          true,
+                          "select",
+                          "default",
+                          {{"Select", "select", "default"},
+                           {"Lasso Select", "select", "lasso"},
                            {"Paintbrush Select", "select", "paintbrush_select"},
-                           {"Elliptical Select", "select", "ellipse"}, {"Single Column Marquee", "select", "column"},
-                           {"Single Row Marquee", "select", "row"}, E{{}, {}, {}, true},
-                           {"Select All", "select", "all"}, {"Deselect All", "select", "none"}}}});
+                           {"Elliptical Select", "select", "ellipse"},
+                           {"Single Column Marquee", "select", "column"},
+                           {"Single Row Marquee", "select", "row"},
+                           E{{}, {}, {}, true},
+                           {"Select All", "select", "all"},
+                           {"Deselect All", "select", "none"}}}});
     add_group(false, "Brush",
-              {ButtonSpec{"Paintbrush", "B", "", true, true, "paintbrush", "default",
-                          {{"Hard Round", "paintbrush", "hard_round"}, {"Soft Round", "paintbrush", "soft_round"},
-                           {"Flat Brush", "paintbrush", "flat"}, {"Calligraphy", "paintbrush", "calligraphy"}}}});
+              {ButtonSpec{"Paintbrush",
+                          "B",
+                          "",
+                          true,
+                          true,
+                          "paintbrush",
+                          "default",
+                          {{"Hard Round", "paintbrush", "hard_round"},
+                           {"Soft Round", "paintbrush", "soft_round"},
+                           {"Flat Brush", "paintbrush", "flat"},
+                           {"Calligraphy", "paintbrush", "calligraphy"}}}});
     add_group(false, "Pen",
-              {ButtonSpec{"Pen", "P", "", true, true, "pen", "default",
-                          {{"Pen Point", "pen", "pen_point"}, {"Add Anchor Point", "pen", "add_anchor"},
-                           {"Remove Anchor Point", "pen", "remove_anchor"}, {"Anchor Point Tool", "pen", "anchor_tool"},
+              {ButtonSpec{"Pen",
+                          "P",
+                          "",
+                          true,
+                          true,
+                          "pen",
+                          "default",
+                          {{"Pen Point", "pen", "pen_point"},
+                           {"Add Anchor Point", "pen", "add_anchor"},
+                           {"Remove Anchor Point", "pen", "remove_anchor"},
+                           {"Anchor Point Tool", "pen", "anchor_tool"},
                            {"Anchor Move Point", "pen", "anchor_move"}}}});
     add_group(false, "Line",
-              {ButtonSpec{"Line", "L", "", true, true, "line", "line",
+              {ButtonSpec{"Line",
+                          "L",
+                          "",
+                          true,
+                          true,
+                          "line",
+                          "line",
                           {{"Line", "line", "line"}, {"Arrow", "line", "arrow"}, {"Arc", "line", "arc"}}}});
     add_group(false, "Shape", {ButtonSpec{"Shape", "Sh", "", true, true, "shape", "rect", shapes}});
-    add_group(false, "Text",
-              {ButtonSpec{"Text", "T", "", true, true, "text", "default",
-                          {{"Text", "text", "default"}, {"TextBox", "text", "textbox"}, {"Vertical Text", "text", "vertical"}}}});
+    add_group(
+        false, "Text",
+        {ButtonSpec{
+            "Text",
+            "T",
+            "",
+            true,
+            true,
+            "text",
+            "default",
+            {{"Text", "text", "default"}, {"TextBox", "text", "textbox"}, {"Vertical Text", "text", "vertical"}}}});
     add_group(false, "Erase",
-              {ButtonSpec{"Erase", "E", "", true, true, "erase", "auto",
-                          {{"Auto-Remove White Pixels", "erase", "auto"}, {"Fast Erase White", "erase", "fast_erase"},
+              {ButtonSpec{"Erase",
+                          "E",
+                          "",
+                          true,
+                          true,
+                          "erase",
+                          "auto",
+                          {{"Auto-Remove White Pixels", "erase", "auto"},
+                           {"Fast Erase White", "erase", "fast_erase"},
                            {"SVG PowerPoint Prep White", "erase", "svg_prep"}}}});
 
     // Highlight: the press has its own action; the menu holds the swatches.
@@ -142,7 +234,9 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
         connect(highlight, &DefaultBtnDropdown::clicked, this, &CanvasToolMenu::on_highlight_clicked);
         _button_tools[QStringLiteral("Highlight")] = {QStringLiteral("highlight")};
         for (const QString& swatch : highlight_swatches()) {
-            QAction* action = highlight->add_menu_action(swatch, [this, swatch]() { on_highlight_color_picked(QColor(swatch)); });
+            QAction* action = highlight->add_menu_action(swatch, [this, swatch]() {
+                on_highlight_color_picked(QColor(swatch));
+            });
             QPixmap chip(14, 14);
             chip.fill(QColor(swatch));
             action->setIcon(QIcon(chip));
@@ -192,9 +286,9 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
         for (const Entry& entry : spec.entries)
             if (!entry.tool.isEmpty() && !tools.contains(entry.tool))
                 tools << entry.tool;
-        _button_names[spec.key] = !tooltip.isEmpty()       ? tooltip
-                                  : spec.text.size() > 2 ? qh::tr(spec.text.toUtf8().constData())
-                                                         : qh::tr(label.toUtf8().constData());
+        _button_names[spec.key] = !tooltip.isEmpty() ? tooltip
+            : spec.text.size() > 2                   ? qh::tr(spec.text.toUtf8().constData())
+                                                     : qh::tr(label.toUtf8().constData());
         if (!spec.split) {
             auto* button = new DefaultButton(spec.text, group);
             button->setFixedSize(26, 26);
@@ -291,10 +385,7 @@ void CanvasToolMenu::set_mode_manager(ModeManager* manager)
     on_mode_changed(manager->current_mode());
 }
 
-void CanvasToolMenu::set_selection_manager(SelectionManager* manager)
-{
-    _selection_manager = manager;
-}
+void CanvasToolMenu::set_selection_manager(SelectionManager* manager) { _selection_manager = manager; }
 
 void CanvasToolMenu::pick(const QString& tool, const QString& subtype)
 {
@@ -310,7 +401,8 @@ void CanvasToolMenu::set_available_tools(const QStringList& tools)
         QWidget* control = buttons.value(it.key());
         if (!control)
             continue;
-        const bool available = std::any_of(it->cbegin(), it->cend(), [&](const QString& t) { return tools.contains(t); });
+        const bool available = std::any_of(it->cbegin(), it->cend(),
+                                           [&](const QString& t) { return tools.contains(t); });
         if (!available)
             unavailable_control::mark(control, _button_names.value(it.key()));
     }
@@ -412,26 +504,27 @@ void CanvasToolMenu::update_all_icons()
     }
     UiRegistry* registry = UiRegistry::get_instance();
     const bool text_context = registry && registry->is_text_context();
-    QColor highlight = registry ? registry->tool_color(text_context ? QStringLiteral("highlight.text")
-                                                                    : QStringLiteral("highlight.box"))
-                                : QColor(Qt::yellow);
+    QColor highlight = registry
+        ? registry->tool_color(text_context ? QStringLiteral("highlight.text") : QStringLiteral("highlight.box"))
+        : QColor(Qt::yellow);
     if (!highlight.isValid())
         highlight = QColor(Qt::yellow);
     if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
-        split->set_main_icon(get_tool_icon(QStringLiteral("highlight_frame"), highlight, {}, QStringLiteral("CENTER_FILL"),
-                                           {}, {}, text_context ? QString::fromLatin1(TEXT_BADGE_SVG) : QString()));
+        split->set_main_icon(get_tool_icon(QStringLiteral("highlight_frame"), highlight, {},
+                                           QStringLiteral("CENTER_FILL"), {}, {},
+                                           text_context ? QString::fromLatin1(TEXT_BADGE_SVG) : QString()));
     }
     if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Select")))) {
-        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), DynamicIconGenerator::current_color(), {},
-                                           icon_only, QStringLiteral("svg_icon_Pointer_outline")));
+        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), DynamicIconGenerator::current_color(),
+                                           {}, icon_only, QStringLiteral("svg_icon_Pointer_outline")));
     }
 }
 
 bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        for (const auto& [key, mode] : QList<QPair<QString, QString>>{
-                 {"Highlight", "highlight"}, {"Line", "line"}, {"Callout", "callout"}}) {
+        for (const auto& [key, mode] :
+             QList<QPair<QString, QString>>{{"Highlight", "highlight"}, {"Line", "line"}, {"Callout", "callout"}}) {
             auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(key));
             if (!split || (watched != split->main_button && watched != split->dropdown_button))
                 continue;

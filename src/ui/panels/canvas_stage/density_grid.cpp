@@ -8,10 +8,7 @@
 
 namespace {
 
-QList<QLabel*> tile_labels(QWidget* tile)
-{
-    return tile->findChildren<QLabel*>(QStringLiteral("CanvasGroupLabel"));
-}
+QList<QLabel*> tile_labels(QWidget* tile) { return tile->findChildren<QLabel*>(QStringLiteral("CanvasGroupLabel")); }
 
 } // namespace
 

@@ -197,8 +197,9 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     map_close_btn->setFixedSize(18, 18);
     map_close_btn->setCursor(Qt::PointingHandCursor);
     map_close_btn->setToolTip(qh::tr("Exit Map Editor  (Esc)"));
-    map_close_btn->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 12px; color: rgba(230,230,230,180); }"
-                                                "QToolButton:hover { color: rgba(255,120,120,230); }"));
+    map_close_btn->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; font-size: 12px; color: rgba(230,230,230,180); }"
+                       "QToolButton:hover { color: rgba(255,120,120,230); }"));
     map_name_edit = new QLineEdit(map_name_container);
     map_name_edit->setObjectName(QStringLiteral("MapEditorNameEdit"));
     map_name_edit->setPlaceholderText(qh::tr("World Map Name"));
@@ -207,7 +208,8 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     map_name_container->hide();
 
     zoom_slider = new ZoomSlider(row);
-    stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60, 30, 30);
+    stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60,
+                                        30, 30);
     connect(stage_grid, &DefaultBtnDropdown::clicked, this, &UICanvasStage::toggle_grid);
     stage_grid->add_menu_action(qh::tr("Grid On"), [this]() { set_grid_enabled(true); });
     stage_grid->add_menu_action(qh::tr("Grid Off"), [this]() { set_grid_enabled(false); });
@@ -234,7 +236,8 @@ void UICanvasStage::set_grid_enabled(bool on)
         if (changed)
             grid.set_snap_enabled(on);
     } catch (const std::exception& e) {
-        logger.error(QStringLiteral("UICanvasStage: set_grid_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.error(
+            QStringLiteral("UICanvasStage: set_grid_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 
@@ -243,7 +246,8 @@ void UICanvasStage::set_snap_enabled(bool on)
     try {
         grid_system::set_snap_enabled(on);
     } catch (const std::exception& e) {
-        logger.error(QStringLiteral("UICanvasStage: set_snap_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.error(
+            QStringLiteral("UICanvasStage: set_snap_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 

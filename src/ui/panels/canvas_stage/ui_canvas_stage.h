@@ -49,7 +49,7 @@ public:
     bool grid_enabled = false;
     CanvasToolMenu* canvas_tool_menu = nullptr;
     QFrame* canvas_toolbar_frame = nullptr; // "UI_canvas_Toolbar", hidden by the palette mount
-    QGraphicsView* canvas_host = nullptr;   // "graphicsView_slideCanvas", hosts pdf_canvas
+    QGraphicsView* canvas_host = nullptr; // "graphicsView_slideCanvas", hosts pdf_canvas
     QWidget* canvas_area_container = nullptr;
     QVBoxLayout* canvas_area_layout = nullptr;
     QWidget* canvas_row_widget = nullptr;

@@ -47,15 +47,9 @@ ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
     });
 }
 
-int ZoomSlider::value() const
-{
-    return _slider->value();
-}
+int ZoomSlider::value() const { return _slider->value(); }
 
-void ZoomSlider::step(int delta)
-{
-    _slider->setValue(_slider->value() + delta);
-}
+void ZoomSlider::step(int delta) { _slider->setValue(_slider->value() + delta); }
 
 void ZoomSlider::set_zoom(double zoom)
 {

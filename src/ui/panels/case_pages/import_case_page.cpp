@@ -38,15 +38,13 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("ui.panels.case_pages.import_case_page"));
 
-QString grouped(qint64 n)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
-}
+QString grouped(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
 const char* const DISABLED_IMPORT =
     "QPushButton:disabled { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e; }";
 
-template <typename F> void guarded(const char* what, F&& body)
+template <typename F>
+void guarded(const char* what, F&& body)
 {
     try {
         body();
@@ -168,18 +166,17 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
 
-    connect(_import_btn, &QPushButton::clicked, this, [this] { guarded("import click", [this] { _on_import_clicked(); }); });
+    connect(_import_btn, &QPushButton::clicked, this,
+            [this] { guarded("import click", [this] { _on_import_clicked(); }); });
     connect(_add_files_btn, &QPushButton::clicked, this, [this] { guarded("add files", [this] { _on_add_files(); }); });
-    connect(_add_folder_btn, &QPushButton::clicked, this, [this] { guarded("add folder", [this] { _on_add_folder(); }); });
+    connect(_add_folder_btn, &QPushButton::clicked, this,
+            [this] { guarded("add folder", [this] { _on_add_folder(); }); });
     connect(_clear_btn, &QPushButton::clicked, this, [this] { guarded("clear", [this] { _on_clear(); }); });
     connect(_copy_box, &QCheckBox::toggled, this, [this] { guarded("copy box", [this] { _reprice(); }); });
     connect(_sort_box, &QCheckBox::toggled, this, [this] { guarded("sort box", [this] { _reprice(); }); });
 }
 
-void ImportCasePage::set_database(DatabaseManager* database)
-{
-    _database = database;
-}
+void ImportCasePage::set_database(DatabaseManager* database) { _database = database; }
 
 intake::IntakeMode ImportCasePage::chosen_mode() const
 {
@@ -220,8 +217,9 @@ void ImportCasePage::add_paths(const QStringList& paths)
 
 void ImportCasePage::_show_volume(qint64 incoming)
 {
-    const std::optional<std::pair<qint64, qint64>> volume =
-        _case_folder.isEmpty() ? std::nullopt : start_screen::volume_total_used(_case_folder);
+    const std::optional<std::pair<qint64, qint64>> volume = _case_folder.isEmpty()
+        ? std::nullopt
+        : start_screen::volume_total_used(_case_folder);
     if (!volume) {
         _bar->set_unknown();
         _legend->set_texts({}, {}, {});
@@ -233,7 +231,8 @@ void ImportCasePage::_show_volume(qint64 incoming)
         qh::tr("{size} in use", {{QStringLiteral("size"), start_screen::human_bytes(used)}}),
         incoming > 0 ? qh::tr("This import · {size}", {{QStringLiteral("size"), start_screen::human_bytes(incoming)}})
                      : QString(),
-        qh::tr("{size} free", {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
+        qh::tr("{size} free",
+               {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
 }
 
 void ImportCasePage::_reprice()
@@ -250,7 +249,8 @@ void ImportCasePage::_reprice()
     if (_case_folder.isEmpty()) {
         _scan_bar->setVisible(false);
         _summary->setText(qh::tr("Open a case first."));
-        _detail->setText(qh::tr("Import Case files into the case that is open. Use OPEN to choose one, or NEW to start one."));
+        _detail->setText(
+            qh::tr("Import Case files into the case that is open. Use OPEN to choose one, or NEW to start one."));
         _import_btn->setEnabled(false);
         _hint->setText(qh::tr("Select a Case"));
         _bar->set_unknown();
@@ -279,9 +279,9 @@ void ImportCasePage::report_scan(qint64 files, qint64 seen_bytes, quint64 genera
 {
     if (_running || _plan || !_preview_pending || generation != _generation)
         return;
-    _summary->setText(qh::tr("Scanning… {files} files · {size}", {{QStringLiteral("files"), grouped(files)},
-                                                                   {QStringLiteral("size"),
-                                                                    start_screen::human_bytes(seen_bytes)}}));
+    _summary->setText(qh::tr("Scanning… {files} files · {size}",
+                             {{QStringLiteral("files"), grouped(files)},
+                              {QStringLiteral("size"), start_screen::human_bytes(seen_bytes)}}));
 }
 
 void ImportCasePage::show_plan(const intake::IntakePlan& plan, intake::IntakeMode mode, quint64 generation)
@@ -290,9 +290,8 @@ void ImportCasePage::show_plan(const intake::IntakePlan& plan, intake::IntakeMod
     if (_running)
         return;
     if (generation != _generation || !_preview_pending) {
-        logger.debug(QStringLiteral("stale import plan dropped (generation %1, showing %2)")
-                         .arg(generation)
-                         .arg(_generation));
+        logger.debug(
+            QStringLiteral("stale import plan dropped (generation %1, showing %2)").arg(generation).arg(_generation));
         return;
     }
     // A plan for another case folder is never this page's to import.
@@ -330,9 +329,10 @@ void ImportCasePage::_render_plan()
     _show_volume(plan.mode == intake::IntakeMode::LINK_ONLY ? 0 : total);
     _import_btn->setEnabled(actionable > 0 && fits);
     _hint->setText(actionable == 0 ? qh::tr("Add files to import") : QString());
-    _import_btn->setText(total >= IMPORT_CONFIRM_BYTES
-                             ? qh::tr("Import {size} — confirm", {{QStringLiteral("size"), start_screen::human_bytes(total)}})
-                             : qh::tr("Import"));
+    _import_btn->setText(
+        total >= IMPORT_CONFIRM_BYTES
+            ? qh::tr("Import {size} — confirm", {{QStringLiteral("size"), start_screen::human_bytes(total)}})
+            : qh::tr("Import"));
 }
 
 void ImportCasePage::_on_import_clicked()

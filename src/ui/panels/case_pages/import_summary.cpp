@@ -15,10 +15,7 @@ Line line(const char* kind, QVariantMap params = {}, std::optional<qint64> n = s
     return Line{QString::fromLatin1(kind), std::move(params), n};
 }
 
-QVariantMap count(qint64 n)
-{
-    return {{QStringLiteral("n"), n}};
-}
+QVariantMap count(qint64 n) { return {{QStringLiteral("n"), n}}; }
 
 } // namespace
 

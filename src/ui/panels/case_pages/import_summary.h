@@ -14,7 +14,7 @@ namespace import_summary {
 
 struct Line
 {
-    QString kind;       // stable identifier, never shown
+    QString kind; // stable identifier, never shown
     QVariantMap params; // named values for the text
     std::optional<qint64> n;
     bool operator==(const Line&) const = default;

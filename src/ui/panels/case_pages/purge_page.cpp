@@ -34,8 +34,7 @@ QLabel* muted_label(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     return label;
 }
 
@@ -107,13 +106,11 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
 
     _purge_confirm = [this](const QString& name) {
         return QMessageBox::warning(this, qh::tr("Purge case"), purge_question(name),
-                                    QMessageBox::Yes | QMessageBox::Cancel,
-                                    QMessageBox::Cancel) == QMessageBox::Yes;
+                                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
     };
     _scrub_confirm = [this](int n) {
         return QMessageBox::question(this, qh::tr("Scrub files"), qh::trn("Strip metadata from %n file?", nullptr, n),
-                                     QMessageBox::Yes | QMessageBox::Cancel,
-                                     QMessageBox::Cancel) == QMessageBox::Yes;
+                                     QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
     };
     _notice = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
 

@@ -41,7 +41,8 @@ SyncPage::SyncPage(QWidget* parent) : QWidget(parent)
     };
     const Column columns[] = {
         {QT_TRANSLATE_NOOP("QuillHarbor", "Cloud Storage"),
-         {QStringLiteral("OneDrive"), QStringLiteral("Dropbox"), QStringLiteral("Google Drive"), QStringLiteral("Box")}},
+         {QStringLiteral("OneDrive"), QStringLiteral("Dropbox"), QStringLiteral("Google Drive"),
+          QStringLiteral("Box")}},
         {QT_TRANSLATE_NOOP("QuillHarbor", "Case Management"),
          {QStringLiteral("Clio"), QStringLiteral("MyCase"), QStringLiteral("PracticePanther"),
           QStringLiteral("Filevine")}},

@@ -83,10 +83,7 @@ void AddSlidePlaceholder::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
 }
 
-void AddSlidePlaceholder::dropEvent(QDropEvent* event)
-{
-    emit dropped(event);
-}
+void AddSlidePlaceholder::dropEvent(QDropEvent* event) { emit dropped(event); }
 
 void AddSlidePlaceholder::enterEvent(QEnterEvent* event)
 {
@@ -102,6 +99,7 @@ void AddSlidePlaceholder::leaveEvent(QEvent* event)
 
 void AddSlidePlaceholder::_style_text(bool hovered)
 {
-    add_slide_text->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 11px; background: transparent;")
-                                      .arg(hovered ? QStringLiteral("white") : QStringLiteral("#888")));
+    add_slide_text->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; font-size: 11px; background: transparent;")
+            .arg(hovered ? QStringLiteral("white") : QStringLiteral("#888")));
 }

@@ -14,8 +14,8 @@ namespace {
 // label shows as an empty box where no emoji font is installed.
 QIcon plus_icon()
 {
-    QSvgRenderer renderer(app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"),
-                                                    QStringLiteral("svg_icon_Add.svg")}));
+    QSvgRenderer renderer(
+        app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), QStringLiteral("svg_icon_Add.svg")}));
     if (!renderer.isValid())
         return {};
     QPixmap pixmap(32, 32);
@@ -39,9 +39,9 @@ AddTimelineButton::AddTimelineButton(QWidget* parent) : DefaultButton(qh::tr("Ti
     } else {
         setText(QStringLiteral("+ ") + text());
     }
-    setStyleSheet(QStringLiteral(
-        "QPushButton { background: #b8860b; color: black; border: 1px solid #444; border-radius: 3px;"
-        " font-weight: bold; font-size: 10px; }"
-        " QPushButton:hover { background: #daa520; border: 1px solid #444; }"
-        " QPushButton:pressed { background: #a07400; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: #b8860b; color: black; border: 1px solid #444; border-radius: 3px;"
+                       " font-weight: bold; font-size: 10px; }"
+                       " QPushButton:hover { background: #daa520; border: 1px solid #444; }"
+                       " QPushButton:pressed { background: #a07400; }"));
 }

@@ -28,7 +28,8 @@ TimelineHeader::TimelineHeader(const QString& title, QWidget* parent) : QWidget(
 
     label = new LabeledInputTitleRename(title, this);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->set_label_style(QStringLiteral("font-weight: bold; color: white; font-size: 14px; background: transparent;"));
+    label->set_label_style(
+        QStringLiteral("font-weight: bold; color: white; font-size: 14px; background: transparent;"));
     label->set_edit_style(
         QStringLiteral("font-weight: bold; color: white; font-size: 14px; background: #555; border: 1px solid #777;"));
     layout->addWidget(label, 0, Qt::AlignLeft | Qt::AlignVCenter);

@@ -23,10 +23,7 @@ Logger& logger()
     return l;
 }
 
-bool is_slide_drag(const QMimeData* mime)
-{
-    return mime && mime->hasFormat(timeline_mime::ITEM_MODEL_MIME);
-}
+bool is_slide_drag(const QMimeData* mime) { return mime && mime->hasFormat(timeline_mime::ITEM_MODEL_MIME); }
 
 } // namespace
 
@@ -57,10 +54,7 @@ TimelineListView::TimelineListView(QWidget* parent) : QListView(parent)
     indicator = new SlideInsertionIndicator(viewport());
 }
 
-QStandardItemModel* TimelineListView::item_model() const
-{
-    return qobject_cast<QStandardItemModel*>(model());
-}
+QStandardItemModel* TimelineListView::item_model() const { return qobject_cast<QStandardItemModel*>(model()); }
 
 QString TimelineListView::slide_id_at(int row) const
 {
@@ -157,8 +151,9 @@ bool TimelineListView::process_drop(const QMimeData* mime, const QPoint& pos, QO
     QStandardItemModel* target_model = item_model();
     int t = target_position(pos);
     auto* source_list = qobject_cast<TimelineListView*>(source);
-    const QModelIndexList selected =
-        source_list && source_list->selectionModel() ? source_list->selectionModel()->selectedIndexes() : QModelIndexList{};
+    const QModelIndexList selected = source_list && source_list->selectionModel()
+        ? source_list->selectionModel()->selectedIndexes()
+        : QModelIndexList{};
     if (source_list && !selected.isEmpty() && target_model) {
         const int s = selected.first().row();
         QString id = source_list->slide_id_at(s);
@@ -175,7 +170,8 @@ bool TimelineListView::process_drop(const QMimeData* mime, const QPoint& pos, QO
                 target_model->insertRow(t, items);
                 _is_reordering = false;
                 if (slide_id_at(t) != id)
-                    logger().error(QStringLiteral("slide id changed during internal move: %1 -> %2").arg(id, slide_id_at(t)));
+                    logger().error(
+                        QStringLiteral("slide id changed during internal move: %1 -> %2").arg(id, slide_id_at(t)));
                 _set_current_later(t);
             }
         } else if (QStandardItemModel* source_model = source_list->item_model()) {
@@ -187,7 +183,8 @@ bool TimelineListView::process_drop(const QMimeData* mime, const QPoint& pos, QO
             source_list->_is_reordering = false;
             _is_reordering = false;
             if (slide_id_at(t) != id)
-                logger().error(QStringLiteral("slide id changed during external move: %1 -> %2").arg(id, slide_id_at(t)));
+                logger().error(
+                    QStringLiteral("slide id changed during external move: %1 -> %2").arg(id, slide_id_at(t)));
             _set_current_later(t);
         }
     }

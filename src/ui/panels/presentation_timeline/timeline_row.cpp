@@ -73,15 +73,9 @@ TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWi
     apply_visibility();
 }
 
-QString TimelineRow::title() const
-{
-    return header->label->text();
-}
+QString TimelineRow::title() const { return header->label->text(); }
 
-int TimelineRow::count() const
-{
-    return model->rowCount();
-}
+int TimelineRow::count() const { return model->rowCount(); }
 
 QStringList TimelineRow::slide_ids() const
 {
@@ -91,10 +85,7 @@ QStringList TimelineRow::slide_ids() const
     return ids;
 }
 
-bool TimelineRow::is_expanded() const
-{
-    return header->toggle_btn->isChecked();
-}
+bool TimelineRow::is_expanded() const { return header->toggle_btn->isChecked(); }
 
 void TimelineRow::apply_visibility()
 {
@@ -121,7 +112,8 @@ void TimelineRow::perform_renumbering()
             logger().error(QStringLiteral("slide %1 at row %2 is not in the manager").arg(id).arg(i));
             continue;
         }
-        const QString shown = slide->title.isEmpty() ? qh::tr("Slide {n}", {{QStringLiteral("n"), i + 1}}) : slide->title;
+        const QString shown = slide->title.isEmpty() ? qh::tr("Slide {n}", {{QStringLiteral("n"), i + 1}})
+                                                     : slide->title;
         auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(index));
         if (tile && tile->slide_id != id)
             tile = nullptr;
@@ -173,10 +165,7 @@ QList<int> TimelineRow::selected_rows() const
     return rows;
 }
 
-void TimelineRow::clear_selection()
-{
-    view->selectionModel()->clearSelection();
-}
+void TimelineRow::clear_selection() { view->selectionModel()->clearSelection(); }
 
 void TimelineRow::_on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {

@@ -3,10 +3,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
-QSize TimelineSlideDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
-{
-    return {160, 112};
-}
+QSize TimelineSlideDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {160, 112}; }
 
 void TimelineSlideDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -15,7 +12,8 @@ void TimelineSlideDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(option.state.testFlag(QStyle::State_Selected) ? QColor(0x4a, 0x90, 0xe2) : QColor(0x33, 0x33, 0x33));
+    painter->setBrush(option.state.testFlag(QStyle::State_Selected) ? QColor(0x4a, 0x90, 0xe2)
+                                                                    : QColor(0x33, 0x33, 0x33));
     painter->drawRoundedRect(QRectF(option.rect.adjusted(2, 2, -2, -2)), 6, 6);
     painter->restore();
 }

@@ -38,10 +38,7 @@ Logger& logger()
     return l;
 }
 
-QString deck_title(int n)
-{
-    return qh::tr("Deck {n}", {{QStringLiteral("n"), n}});
-}
+QString deck_title(int n) { return qh::tr("Deck {n}", {{QStringLiteral("n"), n}}); }
 
 } // namespace
 
@@ -64,8 +61,10 @@ UIPresentationTimeline::UIPresentationTimeline(QWidget* parent) : QWidget(parent
     header_layout->setContentsMargins(10, 0, 0, 0);
     header_layout->setSpacing(5);
     panel_title = new LabeledInputTitleRename(qh::tr("PRESENTATION TIMELINE"), header);
-    panel_title->set_label_style(QStringLiteral("color: #aaa; font-weight: bold; font-size: 10px; letter-spacing: 1px;"));
-    panel_title->set_edit_style(QStringLiteral("color: white; background: #444; border: 1px solid #666; font-size: 10px;"));
+    panel_title->set_label_style(
+        QStringLiteral("color: #aaa; font-weight: bold; font-size: 10px; letter-spacing: 1px;"));
+    panel_title->set_edit_style(
+        QStringLiteral("color: white; background: #444; border: 1px solid #666; font-size: 10px;"));
     header_layout->addWidget(panel_title);
     header_layout->addStretch(1);
 
@@ -121,10 +120,7 @@ void UIPresentationTimeline::set_presentation_manager(PresentationManager* manag
         connect(manager, &PresentationManager::slide_restored, this, &UIPresentationTimeline::_on_slide_restored));
 }
 
-void UIPresentationTimeline::set_database(DatabaseManager* database)
-{
-    _database = database;
-}
+void UIPresentationTimeline::set_database(DatabaseManager* database) { _database = database; }
 
 DatabaseManager* UIPresentationTimeline::database() const
 {
@@ -279,7 +275,7 @@ TimelineRow* UIPresentationTimeline::get_active_row()
     QWidget* focus = QApplication::focusWidget();
     for (TimelineRow* row : std::as_const(rows)) {
         const bool qualifies = row->view->selectionModel()->hasSelection() || row->view->hasFocus() ||
-                               (focus && (focus == row->placeholder || row->placeholder->isAncestorOf(focus)));
+            (focus && (focus == row->placeholder || row->placeholder->isAncestorOf(focus)));
         if (qualifies) {
             _last_active_row = row;
             return row;
@@ -356,10 +352,7 @@ void UIPresentationTimeline::_on_slide_clicked(const QString& slide_id)
         emit slide_selected(slide);
 }
 
-int UIPresentationTimeline::_row_index(TimelineRow* row) const
-{
-    return int(rows.indexOf(row));
-}
+int UIPresentationTimeline::_row_index(TimelineRow* row) const { return int(rows.indexOf(row)); }
 
 void UIPresentationTimeline::_clear_other_selections(TimelineRow* keep)
 {
@@ -387,8 +380,8 @@ void UIPresentationTimeline::_select_slide_step(bool forward)
     }
     const QModelIndex current = row->view->currentIndex();
     if (current.isValid()) {
-        const auto step =
-            timeline_nav::next_index(current.row(), forward ? QStringLiteral("next") : QStringLiteral("prev"), row->count());
+        const auto step = timeline_nav::next_index(
+            current.row(), forward ? QStringLiteral("next") : QStringLiteral("prev"), row->count());
         if (step) {
             row->land_on(*step);
             row->view->setFocus(Qt::OtherFocusReason);
@@ -457,40 +450,19 @@ void UIPresentationTimeline::_select_in_deck(const QString& key)
         row->land_on(*step);
 }
 
-void UIPresentationTimeline::select_next_slide()
-{
-    _select_slide_step(true);
-}
+void UIPresentationTimeline::select_next_slide() { _select_slide_step(true); }
 
-void UIPresentationTimeline::select_prev_slide()
-{
-    _select_slide_step(false);
-}
+void UIPresentationTimeline::select_prev_slide() { _select_slide_step(false); }
 
-void UIPresentationTimeline::select_next_deck()
-{
-    _select_deck_step(true);
-}
+void UIPresentationTimeline::select_next_deck() { _select_deck_step(true); }
 
-void UIPresentationTimeline::select_prev_deck()
-{
-    _select_deck_step(false);
-}
+void UIPresentationTimeline::select_prev_deck() { _select_deck_step(false); }
 
-void UIPresentationTimeline::select_next_slide_in_deck()
-{
-    _select_in_deck(QStringLiteral("next"));
-}
+void UIPresentationTimeline::select_next_slide_in_deck() { _select_in_deck(QStringLiteral("next")); }
 
-void UIPresentationTimeline::select_prev_slide_in_deck()
-{
-    _select_in_deck(QStringLiteral("prev"));
-}
+void UIPresentationTimeline::select_prev_slide_in_deck() { _select_in_deck(QStringLiteral("prev")); }
 
-void UIPresentationTimeline::select_first_slide_in_deck()
-{
-    _select_in_deck(QStringLiteral("first"));
-}
+void UIPresentationTimeline::select_first_slide_in_deck() { _select_in_deck(QStringLiteral("first")); }
 
 void UIPresentationTimeline::_on_placeholder_clicked(TimelineRow* row)
 {
@@ -519,7 +491,8 @@ void UIPresentationTimeline::_open_or_create_workbench()
             path = db->create_case_project(name, base);
         emit switch_case_requested(path);
     } catch (const std::exception& e) {
-        logger().error(QStringLiteral("could not create the workbench case: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger().error(
+            QStringLiteral("could not create the workbench case: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 

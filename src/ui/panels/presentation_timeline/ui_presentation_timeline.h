@@ -70,10 +70,7 @@ public:
     {
         add_timeline_row(title, deck_id, persist);
     }
-    bool holds_focus(const QWidget* focus) const override
-    {
-        return focus && (focus == this || isAncestorOf(focus));
-    }
+    bool holds_focus(const QWidget* focus) const override { return focus && (focus == this || isAncestorOf(focus)); }
 
     void select_next_slide();
     void select_prev_slide();

@@ -75,10 +75,7 @@ CaseIntakeDropZone::CaseIntakeDropZone(QWidget* parent) : QWidget(parent)
     cell->addWidget(_band, 0, 0);
 }
 
-double CaseIntakeDropZone::title_opacity() const
-{
-    return _title_effect->opacity();
-}
+double CaseIntakeDropZone::title_opacity() const { return _title_effect->opacity(); }
 
 void CaseIntakeDropZone::_enter_dragging()
 {
@@ -104,10 +101,7 @@ void CaseIntakeDropZone::_enter_idle()
     _title_fade->start();
 }
 
-int CaseIntakeDropZone::_band_x(int x) const
-{
-    return x - _band->geometry().left();
-}
+int CaseIntakeDropZone::_band_x(int x) const { return x - _band->geometry().left(); }
 
 void CaseIntakeDropZone::dragEnterEvent(QDragEnterEvent* event)
 {

@@ -55,9 +55,10 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
     _browse->setFixedSize(34, 34);
     _browse->setCursor(Qt::PointingHandCursor);
     _browse->setToolTip(qh::tr("Browse for a .qhproj file"));
-    _browse->setStyleSheet(QStringLiteral("QPushButton { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e;"
-                                          " border-radius: 4px; font-size: 14px; }"
-                                          "QPushButton:hover { color: #d0d0d0; border: 1px solid #0078d7; }"));
+    _browse->setStyleSheet(
+        QStringLiteral("QPushButton { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e;"
+                       " border-radius: 4px; font-size: 14px; }"
+                       "QPushButton:hover { color: #d0d0d0; border: 1px solid #0078d7; }"));
     search_row->addWidget(_search, 1);
     search_row->addWidget(_browse);
     layout->addLayout(search_row);
@@ -101,7 +102,8 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
             _boxes.insert(QString::fromLatin1(b.key), box);
             layout->addWidget(box);
         }
-        _boxes.value(QStringLiteral("ocr"))->setToolTip(qh::tr("Text recognition runs when the OCR engine is available."));
+        _boxes.value(QStringLiteral("ocr"))
+            ->setToolTip(qh::tr("Text recognition runs when the OCR engine is available."));
         layout->addSpacing(12);
         connect(_disclosure, &QPushButton::toggled, this, &CaseListPage::_on_disclosure);
     }
@@ -177,8 +179,8 @@ void CaseListPage::set_pending_paths(const QStringList& paths)
     try {
         expanded = intake::expand_paths(given);
     } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("_CaseListPage: could not expand drop — %1")
-                           .arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.warning(
+            QStringLiteral("_CaseListPage: could not expand drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
         expanded = given;
     }
     _held = dedupe_paths(expanded);
@@ -259,15 +261,16 @@ void CaseListPage::_build_rows()
         remove->setStyleSheet(QStringLiteral("QPushButton { color: #757575; border: none; background: transparent; }"
                                              "QPushButton:hover { color: #e06c6c; }"));
         // Queued: the row holding this button goes with the item.
-        connect(remove, &QPushButton::clicked, this, [this, path] { remove_pending(path); }, Qt::QueuedConnection);
+        connect(
+            remove, &QPushButton::clicked, this, [this, path] { remove_pending(path); }, Qt::QueuedConnection);
         row_layout->addWidget(name);
         row_layout->addStretch(1);
         row_layout->addWidget(remove);
         _held_list->setItemWidget(item, row);
     }
     if (_held.size() > shown) {
-        auto* more = new QListWidgetItem(qh::trn("…and %n more file(s)", nullptr, static_cast<int>(_held.size() - shown)),
-                                         _held_list);
+        auto* more = new QListWidgetItem(
+            qh::trn("…and %n more file(s)", nullptr, static_cast<int>(_held.size() - shown)), _held_list);
         more->setFlags(Qt::NoItemFlags);
     }
     _rows_built = true;

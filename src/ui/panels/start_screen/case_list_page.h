@@ -29,7 +29,7 @@ public:
 
     struct Options
     {
-        QString action_label;   // empty: "Open Selected"
+        QString action_label; // empty: "Open Selected"
         bool filing_options = false;
         bool back_button = false;
     };

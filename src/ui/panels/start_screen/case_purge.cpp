@@ -39,10 +39,7 @@ bool records_case_name(const QString& project_path)
     }
 }
 
-MountProbe probe_or_default(const MountProbe& probe)
-{
-    return probe ? probe : MountProbe(&mount_of);
-}
+MountProbe probe_or_default(const MountProbe& probe) { return probe ? probe : MountProbe(&mount_of); }
 
 // Whether `path` lives where the case folder does; unreadable counts as not.
 bool on_mount(const QString& path, const MountKey& root, const MountProbe& probe)
@@ -94,7 +91,9 @@ std::optional<MountKey> mount_of(const QString& path)
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
 #ifdef Q_OS_LINUX
-    struct statx sx {};
+    struct statx sx
+    {
+    };
     if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
         MountKey key;
         key.device = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
@@ -102,7 +101,9 @@ std::optional<MountKey> mount_of(const QString& path)
         return key;
     }
 #endif
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(name.constData(), &st) != 0)
         return std::nullopt;
     return MountKey{quint64(st.st_dev), 0};
@@ -114,10 +115,7 @@ std::optional<MountKey> mount_of(const QString& path)
 #endif
 }
 
-QString check_case_folder(const QString& project_path)
-{
-    return check_case_folder_probed(project_path, {});
-}
+QString check_case_folder(const QString& project_path) { return check_case_folder_probed(project_path, {}); }
 
 QString check_case_folder_probed(const QString& project_path, const MountProbe& given)
 {

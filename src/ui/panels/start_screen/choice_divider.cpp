@@ -32,10 +32,7 @@ void ChoiceDivider::set_extent(double value)
     update();
 }
 
-void ChoiceDivider::stop()
-{
-    _sequence->stop();
-}
+void ChoiceDivider::stop() { _sequence->stop(); }
 
 void ChoiceDivider::_run(int delay_ms, double target, int duration_ms, QEasingCurve::Type curve)
 {
@@ -48,15 +45,9 @@ void ChoiceDivider::_run(int delay_ms, double target, int duration_ms, QEasingCu
     _sequence->start();
 }
 
-void ChoiceDivider::open()
-{
-    _run(OPEN_DELAY_MS, 1.0, OPEN_MS, QEasingCurve::OutCubic);
-}
+void ChoiceDivider::open() { _run(OPEN_DELAY_MS, 1.0, OPEN_MS, QEasingCurve::OutCubic); }
 
-void ChoiceDivider::close()
-{
-    _run(0, 0.0, CLOSE_MS, QEasingCurve::InCubic);
-}
+void ChoiceDivider::close() { _run(0, 0.0, CLOSE_MS, QEasingCurve::InCubic); }
 
 void ChoiceDivider::paintEvent(QPaintEvent*)
 {

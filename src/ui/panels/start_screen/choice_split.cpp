@@ -95,15 +95,9 @@ void ChoiceSplit::light(ChoiceZone* zone)
         z->set_lit(z == zone);
 }
 
-void ChoiceSplit::unlight_all()
-{
-    light(nullptr);
-}
+void ChoiceSplit::unlight_all() { light(nullptr); }
 
-double ChoiceSplit::opacity() const
-{
-    return _effect->opacity();
-}
+double ChoiceSplit::opacity() const { return _effect->opacity(); }
 
 void ChoiceSplit::grow()
 {

@@ -52,10 +52,7 @@ void ChoiceZone::flare()
     _flare->start();
 }
 
-double ChoiceZone::blend_amount() const
-{
-    return std::max(_lit ? 1.0 : 0.0, _pulse);
-}
+double ChoiceZone::blend_amount() const { return std::max(_lit ? 1.0 : 0.0, _pulse); }
 
 QColor ChoiceZone::blend(const QColor& rest, const QColor& on, double amount)
 {

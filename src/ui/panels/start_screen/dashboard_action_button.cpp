@@ -44,10 +44,7 @@ void DashboardActionButton::set_selected(bool selected)
     update();
 }
 
-QSize DashboardActionButton::sizeHint() const
-{
-    return {BTN_W, BTN_H};
-}
+QSize DashboardActionButton::sizeHint() const { return {BTN_W, BTN_H}; }
 
 QRectF DashboardActionButton::icon_rect() const
 {
@@ -138,7 +135,8 @@ void DashboardActionButton::dropEvent(QDropEvent* event)
     try {
         emit filesDropped(_key, paths);
     } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("DashboardActionButton: drop handler failed — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.warning(QStringLiteral("DashboardActionButton: drop handler failed — %1")
+                           .arg(redact_text(QString::fromUtf8(e.what()))));
     }
 }
 

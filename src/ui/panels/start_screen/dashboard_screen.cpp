@@ -56,10 +56,7 @@ QStringList non_empty(const QStringList& paths)
 
 Logger& logger = get_logger(QStringLiteral("ui.panels.start_screen.dashboard_screen"));
 
-QString what(const std::exception& e)
-{
-    return redact_text(QString::fromUtf8(e.what()));
-}
+QString what(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
 struct ButtonSpec
 {
@@ -69,12 +66,9 @@ struct ButtonSpec
 
 // The catalogue of the grid, in order, then NEW CANVAS.
 const ButtonSpec BUTTONS[] = {
-    {"new", QT_TRANSLATE_NOOP("QuillHarbor", "NEW")},
-    {"import", QT_TRANSLATE_NOOP("QuillHarbor", "IMPORT CASE")},
-    {"sync", QT_TRANSLATE_NOOP("QuillHarbor", "SYNC")},
-    {"open", QT_TRANSLATE_NOOP("QuillHarbor", "OPEN")},
-    {"export", QT_TRANSLATE_NOOP("QuillHarbor", "EXPORT")},
-    {"purge", QT_TRANSLATE_NOOP("QuillHarbor", "PURGE")},
+    {"new", QT_TRANSLATE_NOOP("QuillHarbor", "NEW")},       {"import", QT_TRANSLATE_NOOP("QuillHarbor", "IMPORT CASE")},
+    {"sync", QT_TRANSLATE_NOOP("QuillHarbor", "SYNC")},     {"open", QT_TRANSLATE_NOOP("QuillHarbor", "OPEN")},
+    {"export", QT_TRANSLATE_NOOP("QuillHarbor", "EXPORT")}, {"purge", QT_TRANSLATE_NOOP("QuillHarbor", "PURGE")},
 };
 const ButtonSpec CANVAS_BUTTON = {"canvas", QT_TRANSLATE_NOOP("QuillHarbor", "NEW CANVAS")};
 
@@ -117,9 +111,10 @@ QStringList DashboardScreen::file_drop_buttons()
 
 int DashboardScreen::page_for(const QString& key)
 {
-    static const QHash<QString, int> pages{{QStringLiteral("new"), PAGE_NEW},     {QStringLiteral("import"), PAGE_IMPORT},
-                                           {QStringLiteral("sync"), PAGE_SYNC},   {QStringLiteral("open"), PAGE_OPEN},
-                                           {QStringLiteral("export"), PAGE_EXPORT}, {QStringLiteral("purge"), PAGE_PURGE}};
+    static const QHash<QString, int> pages{
+        {QStringLiteral("new"), PAGE_NEW},       {QStringLiteral("import"), PAGE_IMPORT},
+        {QStringLiteral("sync"), PAGE_SYNC},     {QStringLiteral("open"), PAGE_OPEN},
+        {QStringLiteral("export"), PAGE_EXPORT}, {QStringLiteral("purge"), PAGE_PURGE}};
     return pages.value(key, -1);
 }
 
@@ -155,15 +150,9 @@ DashboardScreen::~DashboardScreen()
     }
 }
 
-CaseBusyGuard* DashboardScreen::busy_guard() const
-{
-    return _guard;
-}
+CaseBusyGuard* DashboardScreen::busy_guard() const { return _guard; }
 
-bool DashboardScreen::is_case_busy() const
-{
-    return _guard && _guard->is_busy();
-}
+bool DashboardScreen::is_case_busy() const { return _guard && _guard->is_busy(); }
 
 void DashboardScreen::set_shredder(ShredConfirm confirm, Shredder shred)
 {
@@ -174,20 +163,11 @@ void DashboardScreen::set_shredder(ShredConfirm confirm, Shredder shred)
 #endif
 }
 
-void DashboardScreen::set_message_sink(MessageSink sink)
-{
-    _message_sink = std::move(sink);
-}
+void DashboardScreen::set_message_sink(MessageSink sink) { _message_sink = std::move(sink); }
 
-void DashboardScreen::set_announcer(Announcer announcer)
-{
-    _announcer = std::move(announcer);
-}
+void DashboardScreen::set_announcer(Announcer announcer) { _announcer = std::move(announcer); }
 
-void DashboardScreen::set_preload_seeder(PreloadSeeder seeder)
-{
-    _preload_seeder = std::move(seeder);
-}
+void DashboardScreen::set_preload_seeder(PreloadSeeder seeder) { _preload_seeder = std::move(seeder); }
 
 void DashboardScreen::_build()
 {
@@ -251,9 +231,8 @@ void DashboardScreen::_build()
     _purge_page = new PlaceholderPage(QStringLiteral("purge"), qh::tr("PURGE"), _stack);
 #endif
     _open_page = new CaseListPage(QStringLiteral("open"), qh::tr("OPEN"), _stack);
-    _export_page =
-        new CaseListPage(QStringLiteral("export"), qh::tr("EXPORT"), CaseListPage::Options{qh::tr("Export"), false, false},
-                         _stack);
+    _export_page = new CaseListPage(QStringLiteral("export"), qh::tr("EXPORT"),
+                                    CaseListPage::Options{qh::tr("Export"), false, false}, _stack);
     _merge_page = new CaseListPage(QStringLiteral("open"), qh::tr("MERGE TO CASE"),
                                    CaseListPage::Options{qh::tr("Merge into Case"), true, true}, _stack);
     for (QWidget* page : {static_cast<QWidget*>(_welcome), static_cast<QWidget*>(_new_case), _import_page, _sync_page,
@@ -336,10 +315,7 @@ void DashboardScreen::_select(const QString& key)
     _stack->setCurrentIndex(page);
 }
 
-void DashboardScreen::show_first_page()
-{
-    _show_welcome();
-}
+void DashboardScreen::show_first_page() { _show_welcome(); }
 
 void DashboardScreen::_show_welcome()
 {
@@ -493,7 +469,8 @@ void DashboardScreen::set_current_project(const QString& path)
 {
     _current_project = path;
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(_import_page)->set_project_dir(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    static_cast<ImportCasePage*>(_import_page)
+        ->set_project_dir(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
 #endif
 }
 
@@ -510,9 +487,9 @@ void DashboardScreen::_on_create_case(const QVariantMap& request)
     // Another case already lives under this safe name: never write into it.
     const QString folder = case_layout::case_dir(name, base);
     if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
-        const QString message =
-            qh::tr("A case folder named \"{name}\" already exists there. Choose another name or location.",
-                   {{QStringLiteral("name"), QFileInfo(folder).fileName()}});
+        const QString message = qh::tr(
+            "A case folder named \"{name}\" already exists there. Choose another name or location.",
+            {{QStringLiteral("name"), QFileInfo(folder).fileName()}});
         _new_case->show_error(message);
         _announce(message, true);
         return;
@@ -687,7 +664,8 @@ IntakeService* DashboardScreen::intake_service()
             _on_case_ready(pending);
     });
     if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, service, &IntakeService::on_about_to_quit);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, service,
+                &IntakeService::on_about_to_quit);
     return service;
 }
 
@@ -876,13 +854,13 @@ void DashboardScreen::_on_import_finished(const intake::IntakeResult& result)
     }
     const int landed = static_cast<int>(result.written.size());
     QString note = result.cancelled
-                       ? qh::tr("Cancelled — {n} files imported", {{QStringLiteral("n"), landed - skipped}})
-                       : qh::tr("Imported {n} files", {{QStringLiteral("n"), landed - skipped}});
+        ? qh::tr("Cancelled — {n} files imported", {{QStringLiteral("n"), landed - skipped}})
+        : qh::tr("Imported {n} files", {{QStringLiteral("n"), landed - skipped}});
     if (skipped > 0)
         note += QStringLiteral("  ") + qh::tr("{n} were already in the case", {{QStringLiteral("n"), skipped}});
     if (!result.failed.isEmpty())
         note += QStringLiteral("  ") +
-                qh::tr("{n} failed", {{QStringLiteral("n"), static_cast<int>(result.failed.size())}});
+            qh::tr("{n} failed", {{QStringLiteral("n"), static_cast<int>(result.failed.size())}});
     if (!result.skipped().isEmpty())
         note += QStringLiteral("  ") + skipped_note(result.skipped().size());
 #ifdef QH_HAVE_CASE_PAGES
@@ -908,9 +886,8 @@ void DashboardScreen::_on_import_finished(const intake::IntakeResult& result)
 
 void DashboardScreen::_on_import_failed(const QString& message)
 {
-    const QString text = message.isEmpty()
-                             ? qh::tr("Import failed.")
-                             : qh::tr("Import failed — {reason}", {{QStringLiteral("reason"), message}});
+    const QString text = message.isEmpty() ? qh::tr("Import failed.")
+                                           : qh::tr("Import failed — {reason}", {{QStringLiteral("reason"), message}});
 #ifdef QH_HAVE_CASE_PAGES
     static_cast<ImportCasePage*>(_import_page)->end_running(text, intake::IntakeResult{});
 #else
@@ -936,7 +913,8 @@ void DashboardScreen::_on_purge_case(const QString& project_path)
     if (folder_present) {
         const QString reason = case_purge::check_case_folder(project_path);
         if (!reason.isEmpty()) {
-            logger.warning(QStringLiteral("DashboardScreen: purge refused (%1) for %2").arg(reason, redact_path(folder)));
+            logger.warning(
+                QStringLiteral("DashboardScreen: purge refused (%1) for %2").arg(reason, redact_path(folder)));
             _inform(qh::tr("Purge refused"),
                     qh::tr("This folder is not a case folder made by QuillHarbor. Nothing was removed."));
             return;

@@ -35,8 +35,8 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.start_screen.new_case_page
 QLabel* field_label(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
-                             .arg(QLatin1String(TEXT_MUTED)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
     return label;
 }
 
@@ -81,13 +81,13 @@ NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
     _name = styled_input(qh::tr("New Case Name"), body);
     _location = path_button(QString(), body);
     _count = new QLabel(body);
-    _count->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;")
-                              .arg(QLatin1String(TEXT_ACCENT)));
+    _count->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QLatin1String(TEXT_ACCENT)));
     _count->hide();
     name_note = new QLabel(body);
     name_note->setWordWrap(true);
-    name_note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;")
-                                 .arg(QLatin1String(TEXT_MUTED)));
+    name_note->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
     name_note->hide();
     auto* notes = new QVBoxLayout();
     notes->setContentsMargins(0, 0, 0, 0);
@@ -210,8 +210,8 @@ void NewCasePage::_on_name_changed()
 
 void NewCasePage::_choose_folder()
 {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, qh::tr("Choose base folder for new case"), _base_dir);
+    const QString chosen = QFileDialog::getExistingDirectory(this, qh::tr("Choose base folder for new case"),
+                                                             _base_dir);
     if (!chosen.isEmpty())
         set_base_dir(chosen);
 }
@@ -255,8 +255,8 @@ void NewCasePage::_refresh_count()
     try {
         n = intake::expand_paths(_pending).size();
     } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("_NewCasePage: could not count drop — %1")
-                           .arg(redact_text(QString::fromUtf8(e.what()))));
+        logger.warning(
+            QStringLiteral("_NewCasePage: could not count drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
         _count->hide();
         return;
     }
@@ -270,10 +270,11 @@ QVariantMap NewCasePage::payload() const
     metadata.insert(QStringLiteral("case_number"), _number->text().trimmed());
     metadata.insert(QStringLiteral("court"), _court->text().trimmed());
     metadata.insert(QStringLiteral("ocr_enabled"), _ocr->isChecked() ? QStringLiteral("1") : QString());
-    metadata.insert(QStringLiteral("future_autocopy"), _future->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    metadata.insert(QStringLiteral("future_autocopy"),
+                    _future->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     const QString prefix = _bates_prefix->text().trimmed();
     const bool default_bates = prefix.isEmpty() && _bates_start->value() == BATES_DEFAULT_START &&
-                               _bates_digits->value() == BATES_DEFAULT_DIGITS;
+        _bates_digits->value() == BATES_DEFAULT_DIGITS;
     if (!default_bates) {
         metadata.insert(QStringLiteral("bates_prefix"), prefix);
         metadata.insert(QStringLiteral("bates_start"), QString::number(_bates_start->value()));
@@ -301,9 +302,6 @@ void NewCasePage::show_error(const QString& message)
     _error->setVisible(!message.isEmpty());
 }
 
-QString NewCasePage::error_text() const
-{
-    return _error->text();
-}
+QString NewCasePage::error_text() const { return _error->text(); }
 
 } // namespace start_screen

@@ -57,25 +57,13 @@ CaseDropBtn::CaseDropBtn(QWidget* parent) : QToolButton(parent)
     };
 }
 
-void CaseDropBtn::set_case_name(const QString& name)
-{
-    setText(name + ARROW);
-}
+void CaseDropBtn::set_case_name(const QString& name) { setText(name + ARROW); }
 
-void CaseDropBtn::set_database(DatabaseManager* database)
-{
-    _database = database;
-}
+void CaseDropBtn::set_database(DatabaseManager* database) { _database = database; }
 
-void CaseDropBtn::set_project_manager(ProjectManager* projects)
-{
-    _projects = projects;
-}
+void CaseDropBtn::set_project_manager(ProjectManager* projects) { _projects = projects; }
 
-void CaseDropBtn::set_busy_check(std::function<bool()> busy)
-{
-    _busy = std::move(busy);
-}
+void CaseDropBtn::set_busy_check(std::function<bool()> busy) { _busy = std::move(busy); }
 
 bool CaseDropBtn::is_busy() const
 {
@@ -210,10 +198,7 @@ void CaseDropBtn::open_case()
     }
 }
 
-void CaseDropBtn::_show_menu()
-{
-    _menu->popup(mapToGlobal(rect().bottomLeft()));
-}
+void CaseDropBtn::_show_menu() { _menu->popup(mapToGlobal(rect().bottomLeft())); }
 
 void CaseDropBtn::mousePressEvent(QMouseEvent* event)
 {

@@ -25,15 +25,14 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.title_bar.case_title_bar")
 
 const QColor BAR_BG(0x14, 0x14, 0x14);
 
-const char* const STYLE =
-    "QWidget#case_title_bar { background: transparent; }"
-    "QWidget#case_title_bar QLabel { background: transparent; color: #999999; font-size: 11px; }"
-    "QWidget#case_title_bar QToolButton { background: transparent; color: #cccccc; }"
-    "QWidget#case_title_bar QPushButton { background: transparent; border: none; color: #cccccc;"
-    " font-size: 13px; padding: 0px; }"
-    "QPushButton#btn_min:hover, QPushButton#btn_max:hover, QPushButton#btn_settings:hover"
-    " { background: #2e2e2e; color: white; }"
-    "QPushButton#btn_close:hover { background: #c0392b; color: white; }";
+const char* const STYLE = "QWidget#case_title_bar { background: transparent; }"
+                          "QWidget#case_title_bar QLabel { background: transparent; color: #999999; font-size: 11px; }"
+                          "QWidget#case_title_bar QToolButton { background: transparent; color: #cccccc; }"
+                          "QWidget#case_title_bar QPushButton { background: transparent; border: none; color: #cccccc;"
+                          " font-size: 13px; padding: 0px; }"
+                          "QPushButton#btn_min:hover, QPushButton#btn_max:hover, QPushButton#btn_settings:hover"
+                          " { background: #2e2e2e; color: white; }"
+                          "QPushButton#btn_close:hover { background: #c0392b; color: white; }";
 
 const QString MAXIMIZE_GLYPH = QString(QChar(0x25A1));
 const QString RESTORE_GLYPH = QString(QChar(0x2750));
@@ -51,8 +50,7 @@ void CaseTitleBar::register_factories()
                 try {
                     forward(path);
                 } catch (const std::exception& error) {
-                    logger.error(QStringLiteral("case choice failed: ") +
-                                 redact_text(QString::fromUtf8(error.what())));
+                    logger.error(QStringLiteral("case choice failed: ") + redact_text(QString::fromUtf8(error.what())));
                 }
             });
         }
@@ -131,10 +129,7 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
         connect(db, &DatabaseManager::project_opened, this, &CaseTitleBar::on_project_opened);
 }
 
-QAbstractButton* CaseTitleBar::button(const QString& id) const
-{
-    return _buttons.value(id);
-}
+QAbstractButton* CaseTitleBar::button(const QString& id) const { return _buttons.value(id); }
 
 void CaseTitleBar::set_busy_check(std::function<bool()> busy)
 {

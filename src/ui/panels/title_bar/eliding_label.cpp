@@ -9,10 +9,7 @@ namespace {
 const QColor ERROR_COLOR(0xe7, 0x4c, 0x3c);
 }
 
-ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent)
-{
-    setProperty("is_drag_area", true);
-}
+ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent) { setProperty("is_drag_area", true); }
 
 void ElidingLabel::setFullText(const QString& text, qsizetype kept)
 {

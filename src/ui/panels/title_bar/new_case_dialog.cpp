@@ -83,10 +83,7 @@ NewCaseDialog::NewCaseDialog(const QString& base_dir, QWidget* parent)
     _validate();
 }
 
-QString NewCaseDialog::case_name() const
-{
-    return _name->text().trimmed();
-}
+QString NewCaseDialog::case_name() const { return _name->text().trimmed(); }
 
 NewCaseDialog::Verdict NewCaseDialog::validate(const QString& name, const QString& base_dir)
 {

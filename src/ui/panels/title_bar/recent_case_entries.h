@@ -8,7 +8,7 @@
 struct RecentCaseEntry
 {
     QString label; // file name with extension
-    QString path;  // as stored
+    QString path; // as stored
     bool operator==(const RecentCaseEntry&) const = default;
 };
 

@@ -27,8 +27,8 @@ Logger& log()
 } // namespace
 
 DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text, const QIcon& main_icon,
-                                       const QString& main_tooltip, const QString& dropdown_tooltip,
-                                       int main_width, int dropdown_width, int height)
+                                       const QString& main_tooltip, const QString& dropdown_tooltip, int main_width,
+                                       int dropdown_width, int height)
     : QWidget(parent),
       bg_color(button_palette::BACKGROUND),
       border_color(button_palette::BACKGROUND),
@@ -71,8 +71,8 @@ DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text
     dropdown_button = new QPushButton(frame);
     dropdown_button->setFixedSize(dropdown_width, height);
     dropdown_button->setToolTip(dropdown_tooltip);
-    const QString arrow = app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("UI_images"),
-                                                    QStringLiteral("Arrow_1.svg")});
+    const QString arrow = app_paths::resource_path(
+        {QStringLiteral("ui"), QStringLiteral("UI_images"), QStringLiteral("Arrow_1.svg")});
     if (QFileInfo::exists(arrow)) {
         const QPixmap picture(arrow);
         if (!picture.isNull()) {
@@ -100,8 +100,8 @@ void DefaultBtnDropdown::_apply_styles()
                        "QPushButton:pressed { background-color: %4; }"
                        "QPushButton:checked { background-color: %5; }"
                        "QPushButton:disabled { background-color: %6; color: %7; }")
-            .arg(checked ? checked_color : bg_color, text_color, hover_color, pressed_color, checked_color,
-                 disabled_bg, disabled_text, _icon_only ? QStringLiteral("0px") : QStringLiteral("2px")));
+            .arg(checked ? checked_color : bg_color, text_color, hover_color, pressed_color, checked_color, disabled_bg,
+                 disabled_text, _icon_only ? QStringLiteral("0px") : QStringLiteral("2px")));
     dropdown_button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: none; border-top-right-radius: 4px;"
                        " border-bottom-right-radius: 4px; padding: 2px; color: %2; }"
@@ -112,10 +112,7 @@ void DefaultBtnDropdown::_apply_styles()
     separator->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }").arg(border_color));
 }
 
-void DefaultBtnDropdown::set_main_text(const QString& text)
-{
-    main_button->setText(text);
-}
+void DefaultBtnDropdown::set_main_text(const QString& text) { main_button->setText(text); }
 
 void DefaultBtnDropdown::set_main_icon(const QIcon& icon)
 {
@@ -137,7 +134,7 @@ QAction* DefaultBtnDropdown::add_menu_action(const QString& text, const std::fun
                 callback();
             } catch (const std::exception& error) {
                 log().error(QStringLiteral("menu action '%1' failed: %2")
-                              .arg(redact_text(text), redact_text(QString::fromUtf8(error.what()))));
+                                .arg(redact_text(text), redact_text(QString::fromUtf8(error.what()))));
             } catch (...) {
                 log().error(QStringLiteral("menu action '%1' failed").arg(redact_text(text)));
             }
@@ -153,10 +150,7 @@ QAction* DefaultBtnDropdown::add_menu_separator()
     return _menu->addSeparator();
 }
 
-void DefaultBtnDropdown::set_menu(QMenu* menu)
-{
-    _menu = menu;
-}
+void DefaultBtnDropdown::set_menu(QMenu* menu) { _menu = menu; }
 
 void DefaultBtnDropdown::show_menu()
 {
@@ -166,10 +160,7 @@ void DefaultBtnDropdown::show_menu()
     menu->exec(mapToGlobal(rect().bottomLeft()));
 }
 
-void DefaultBtnDropdown::setCheckable(bool checkable)
-{
-    main_button->setCheckable(checkable);
-}
+void DefaultBtnDropdown::setCheckable(bool checkable) { main_button->setCheckable(checkable); }
 
 void DefaultBtnDropdown::setChecked(bool checked)
 {
@@ -177,7 +168,4 @@ void DefaultBtnDropdown::setChecked(bool checked)
     _apply_styles();
 }
 
-bool DefaultBtnDropdown::isChecked() const
-{
-    return main_button->isChecked();
-}
+bool DefaultBtnDropdown::isChecked() const { return main_button->isChecked(); }

@@ -18,10 +18,9 @@ class DefaultBtnDropdown : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DefaultBtnDropdown(QWidget* parent = nullptr, const QString& main_text = {},
-                                const QIcon& main_icon = {}, const QString& main_tooltip = {},
-                                const QString& dropdown_tooltip = {}, int main_width = 70,
-                                int dropdown_width = 24, int height = 32);
+    explicit DefaultBtnDropdown(QWidget* parent = nullptr, const QString& main_text = {}, const QIcon& main_icon = {},
+                                const QString& main_tooltip = {}, const QString& dropdown_tooltip = {},
+                                int main_width = 70, int dropdown_width = 24, int height = 32);
 
     QFrame* frame = nullptr;
     QPushButton* main_button = nullptr;

@@ -2,10 +2,7 @@
 
 #include "ui/widgets/buttons/button_palette.h"
 
-DefaultButton::DefaultButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
-{
-    apply_style();
-}
+DefaultButton::DefaultButton(const QString& text, QWidget* parent) : QPushButton(text, parent) { apply_style(); }
 
 void DefaultButton::apply_style()
 {

@@ -42,10 +42,7 @@ DefaultSlider::DefaultSlider(const QString& label_text, int minimum, int maximum
     });
 }
 
-int DefaultSlider::value() const
-{
-    return slider->value();
-}
+int DefaultSlider::value() const { return slider->value(); }
 
 void DefaultSlider::setValue(int value)
 {
@@ -53,7 +50,4 @@ void DefaultSlider::setValue(int value)
     _show_value(slider->value());
 }
 
-void DefaultSlider::_show_value(int value)
-{
-    value_label->setText(QStringLiteral("%1%").arg(value));
-}
+void DefaultSlider::_show_value(int value) { value_label->setText(QStringLiteral("%1%").arg(value)); }

@@ -7,8 +7,8 @@
 
 QString check_tick_rule()
 {
-    const QString tick = app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"),
-                                                   QStringLiteral("check_tick.svg")});
+    const QString tick = app_paths::resource_path(
+        {QStringLiteral("ui"), QStringLiteral("icons"), QStringLiteral("check_tick.svg")});
     return QStringLiteral("QCheckBox::indicator:checked { image: url(\"%1\"); }").arg(QDir::fromNativeSeparators(tick));
 }
 
@@ -18,12 +18,13 @@ QCheckBox* setup_check(const QString& text, bool checked, QWidget* parent)
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
     // The padding keeps boxes stacked without spacing from touching.
-    box->setStyleSheet(QStringLiteral(
-        "QCheckBox { color: #d0d0d0; font-size: 12px; spacing: 8px; padding: 3px 0; }"
-        "QCheckBox::indicator { width: 16px; height: 16px; }"
-        "QCheckBox::indicator:unchecked { background-color: #2d2d30; border: 1px solid #4a4a4e; border-radius: 3px; }"
-        "QCheckBox::indicator:checked { background-color: #2e7d32; border: 1px solid #2e7d32; border-radius: 3px; }"
-        "QCheckBox:disabled { color: #6a6a6a; }")
-                       + check_tick_rule());
+    box->setStyleSheet(
+        QStringLiteral(
+            "QCheckBox { color: #d0d0d0; font-size: 12px; spacing: 8px; padding: 3px 0; }"
+            "QCheckBox::indicator { width: 16px; height: 16px; }"
+            "QCheckBox::indicator:unchecked { background-color: #2d2d30; border: 1px solid #4a4a4e; border-radius: 3px; }"
+            "QCheckBox::indicator:checked { background-color: #2e7d32; border: 1px solid #2e7d32; border-radius: 3px; }"
+            "QCheckBox:disabled { color: #6a6a6a; }") +
+        check_tick_rule());
     return box;
 }

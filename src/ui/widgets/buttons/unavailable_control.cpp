@@ -38,9 +38,6 @@ void mark(QAction* action, const QString& feature)
     action->setProperty(MARK, true);
 }
 
-bool is_marked(const QWidget* control)
-{
-    return control && control->property(MARK).toBool();
-}
+bool is_marked(const QWidget* control) { return control && control->property(MARK).toBool(); }
 
 } // namespace unavailable_control

@@ -46,9 +46,8 @@ GlowWatermark::GlowWatermark(const QString& text_, QWidget* parent) : QWidget(pa
             _timer.stop();
         });
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            refresh_animation(focus && focus == watched_window);
-        });
+        connect(gui, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow* focus) { refresh_animation(focus && focus == watched_window); });
 }
 
 namespace {
@@ -99,10 +98,7 @@ QRectF GlowWatermark::text_rect() const
     return bounds.translated(QPointF(rect().center()) - bounds.center());
 }
 
-QFont GlowWatermark::scaled_font() const
-{
-    return wordmark_font(scaled_point_size());
-}
+QFont GlowWatermark::scaled_font() const { return wordmark_font(scaled_point_size()); }
 
 QPointF GlowWatermark::point_on_track(const QRectF& track, double distance)
 {

@@ -72,8 +72,8 @@ private:
     QPointF _cursor{-9999.0, -9999.0};
     QTimer _timer;
     QPainterPath _outline; // the text, centred
-    QImage _edge_mask;     // the outline's stroke, where the glow shows
-    QImage _body_mask;     // the filled letters, where the highlight shows
+    QImage _edge_mask; // the outline's stroke, where the glow shows
+    QImage _body_mask; // the filled letters, where the highlight shows
     QImage _layer;
     QImage _highlight;
     QRect _glow_area;

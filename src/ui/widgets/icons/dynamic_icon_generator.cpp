@@ -72,7 +72,8 @@ void paint_construction_stripes(QPainter& painter, const QRect& square)
 
 DynamicIconGenerator& DynamicIconGenerator::get_instance()
 {
-    static auto* instance = new DynamicIconGenerator(app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons")}));
+    static auto* instance = new DynamicIconGenerator(
+        app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons")}));
     return *instance;
 }
 
@@ -213,8 +214,8 @@ QIcon DynamicIconGenerator::_artwork_icon(const QString& name, const QString& de
     }
     if (detail.isEmpty())
         return QIcon(base);
-    const QPixmap layer =
-        _render_glyph(detail, ICON_SIZE, detail_color.isValid() ? detail_color : theme_icon_detail_color());
+    const QPixmap layer = _render_glyph(detail, ICON_SIZE,
+                                        detail_color.isValid() ? detail_color : theme_icon_detail_color());
     if (layer.isNull())
         return QIcon(base);
     // A sparse detail stays legible over a faint filled silhouette.

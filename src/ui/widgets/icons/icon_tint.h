@@ -8,7 +8,7 @@
 // each pixel's alpha and replacing its colour, so one file serves every theme.
 
 inline constexpr double DETAIL_BASE_OPACITY = 0.3; // base glyph under a detail layer
-inline constexpr int BADGE_INSET = 2;              // swatch edge to badge, pixels
+inline constexpr int BADGE_INSET = 2; // swatch edge to badge, pixels
 inline const QColor DETAIL_ACCENT_COLOR{111, 188, 247};
 
 // A new pixmap of the same size and device-pixel ratio, every pixel in

@@ -27,15 +27,9 @@ LabeledInput::LabeledInput(const QString& label_text, const QVariant& value, QWi
     row->addWidget(line_edit);
 }
 
-QString LabeledInput::text() const
-{
-    return line_edit->text();
-}
+QString LabeledInput::text() const { return line_edit->text(); }
 
-void LabeledInput::setText(const QVariant& value)
-{
-    line_edit->setText(value_text(value));
-}
+void LabeledInput::setText(const QVariant& value) { line_edit->setText(value_text(value)); }
 
 QString LabeledInput::value_text(const QVariant& value)
 {

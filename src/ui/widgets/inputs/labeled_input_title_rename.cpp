@@ -39,20 +39,11 @@ void LabeledInputTitleRename::set_text(const QString& text)
     edit->setText(text);
 }
 
-QString LabeledInputTitleRename::text() const
-{
-    return label->text();
-}
+QString LabeledInputTitleRename::text() const { return label->text(); }
 
-void LabeledInputTitleRename::set_label_style(const QString& style_sheet)
-{
-    label->setStyleSheet(style_sheet);
-}
+void LabeledInputTitleRename::set_label_style(const QString& style_sheet) { label->setStyleSheet(style_sheet); }
 
-void LabeledInputTitleRename::set_edit_style(const QString& style_sheet)
-{
-    edit->setStyleSheet(style_sheet);
-}
+void LabeledInputTitleRename::set_edit_style(const QString& style_sheet) { edit->setStyleSheet(style_sheet); }
 
 void LabeledInputTitleRename::setAlignment(Qt::Alignment alignment)
 {
@@ -60,10 +51,7 @@ void LabeledInputTitleRename::setAlignment(Qt::Alignment alignment)
     edit->setAlignment(alignment);
 }
 
-bool LabeledInputTitleRename::is_editing() const
-{
-    return _editing;
-}
+bool LabeledInputTitleRename::is_editing() const { return _editing; }
 
 bool LabeledInputTitleRename::eventFilter(QObject* watched, QEvent* event)
 {

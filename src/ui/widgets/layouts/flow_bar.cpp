@@ -21,15 +21,9 @@ QWidget* FlowBar::add(QWidget* widget)
     return widget;
 }
 
-bool FlowBar::hasHeightForWidth() const
-{
-    return true;
-}
+bool FlowBar::hasHeightForWidth() const { return true; }
 
-int FlowBar::heightForWidth(int width) const
-{
-    return flow->heightForWidth(width);
-}
+int FlowBar::heightForWidth(int width) const { return flow->heightForWidth(width); }
 
 QSize FlowBar::sizeHint() const
 {

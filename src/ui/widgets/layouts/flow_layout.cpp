@@ -21,10 +21,7 @@ void FlowLayout::addItem(QLayoutItem* item)
     invalidate();
 }
 
-int FlowLayout::count() const
-{
-    return static_cast<int>(_items.size());
-}
+int FlowLayout::count() const { return static_cast<int>(_items.size()); }
 
 QLayoutItem* FlowLayout::itemAt(int index) const
 {
@@ -40,20 +37,11 @@ QLayoutItem* FlowLayout::takeAt(int index)
     return item;
 }
 
-Qt::Orientations FlowLayout::expandingDirections() const
-{
-    return {};
-}
+Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
 
-bool FlowLayout::hasHeightForWidth() const
-{
-    return true;
-}
+bool FlowLayout::hasHeightForWidth() const { return true; }
 
-int FlowLayout::heightForWidth(int width) const
-{
-    return _arrange(QRect(0, 0, width, 0), false);
-}
+int FlowLayout::heightForWidth(int width) const { return _arrange(QRect(0, 0, width, 0), false); }
 
 void FlowLayout::setGeometry(const QRect& rect)
 {
@@ -76,10 +64,7 @@ QSize FlowLayout::minimumSize() const
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-QSize FlowLayout::sizeHint() const
-{
-    return minimumSize();
-}
+QSize FlowLayout::sizeHint() const { return minimumSize(); }
 
 bool FlowLayout::is_explicitly_hidden(const QLayoutItem* item)
 {

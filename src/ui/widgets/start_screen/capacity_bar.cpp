@@ -32,15 +32,9 @@ Segments CapacityBar::segments(int width) const
     return segment_widths(_capacity, _used, _incoming, width < 0 ? this->width() : width, MIN_SEGMENT_PX);
 }
 
-bool CapacityBar::overflows() const
-{
-    return segments().overflows;
-}
+bool CapacityBar::overflows() const { return segments().overflows; }
 
-QSize CapacityBar::sizeHint() const
-{
-    return {240, HEIGHT};
-}
+QSize CapacityBar::sizeHint() const { return {240, HEIGHT}; }
 
 void CapacityBar::paintEvent(QPaintEvent*)
 {

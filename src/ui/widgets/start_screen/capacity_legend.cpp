@@ -12,8 +12,8 @@ CapacityLegend::CapacityLegend(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 2);
     row->setSpacing(8);
-    const QString sheet = QStringLiteral("color: %1; font-size: 11px; background: transparent;")
-                              .arg(QString::fromLatin1(TEXT_MUTED));
+    const QString sheet =
+        QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED));
     for (QLabel** label : {&_left, &_centre, &_right}) {
         *label = new QLabel(this);
         (*label)->setStyleSheet(sheet);

@@ -14,10 +14,7 @@ namespace start_screen {
 
 namespace {
 
-QString c(const char* colour)
-{
-    return QString::fromLatin1(colour);
-}
+QString c(const char* colour) { return QString::fromLatin1(colour); }
 
 QPushButton* button(const QString& text, const QString& sheet, QWidget* parent)
 {
@@ -33,10 +30,11 @@ QLineEdit* styled_input(const QString& placeholder, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
-                                       " padding: 6px 10px; font-size: 12px; }"
-                                       "QLineEdit:focus { border: 1px solid %4; }")
-                            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                       " padding: 6px 10px; font-size: 12px; }"
+                       "QLineEdit:focus { border: 1px solid %4; }")
+            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
     return edit;
 }
 
@@ -96,14 +94,15 @@ QScrollArea* form_scroll_area(QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                       "QScrollArea > QWidget > QWidget { background: transparent; }"
-                                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-                                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
-                                       "QScrollBar::handle:vertical:hover { background: %2; }"
-                                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                            .arg(c(INPUT_BORDER), c(TEXT_MUTED)));
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+                       "QScrollBar::handle:vertical:hover { background: %2; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(c(INPUT_BORDER), c(TEXT_MUTED)));
     return area;
 }
 

@@ -46,10 +46,7 @@ void draw_sync(QPainter& p, const QColor& color, double x, double y, double w, d
 
 } // namespace
 
-double icon_pen_width(double width)
-{
-    return std::max(1.8, 0.07 * width);
-}
+double icon_pen_width(double width) { return std::max(1.8, 0.07 * width); }
 
 void draw_icon(QPainter& p, const QString& key, const QRectF& rect, const QColor& color)
 {

@@ -42,15 +42,9 @@ void ToggleSliderSwitch::set_ui_enabled(bool enabled)
     update();
 }
 
-QSize ToggleSliderSwitch::sizeHint() const
-{
-    return size();
-}
+QSize ToggleSliderSwitch::sizeHint() const { return size(); }
 
-bool ToggleSliderSwitch::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
+bool ToggleSliderSwitch::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 void ToggleSliderSwitch::checkStateSet()
 {

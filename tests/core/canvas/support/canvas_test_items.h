@@ -46,7 +46,11 @@ public:
     }
     QRectF norm_reference_rect() const override { return _reference; }
     QRectF page_points_rect() const override { return _points; }
-    bool sync_to_registry() override { ++saves; return true; }
+    bool sync_to_registry() override
+    {
+        ++saves;
+        return true;
+    }
     void render(const QRectF& reference, const QRectF& points)
     {
         _reference = reference;

@@ -8,7 +8,8 @@ using namespace visibility_rules;
 
 PdfContext on_page(int page, const char* page_id = "pdf_page_a")
 {
-    return PdfContext{QStringLiteral("/case/brief.pdf"), page, QStringLiteral("pdf_book_a"), QString::fromLatin1(page_id)};
+    return PdfContext{QStringLiteral("/case/brief.pdf"), page, QStringLiteral("pdf_book_a"),
+                      QString::fromLatin1(page_id)};
 }
 
 ItemFacts annotation(int page, std::optional<int> ancestor = std::nullopt)
@@ -49,7 +50,7 @@ TEST(VisibilityRules, ResolveTable)
     background.is_background = true;
     ItemFacts unstable = annotation(1, 1);
     unstable.stable = false;
-    ItemFacts loose;  // belongs to no PDF
+    ItemFacts loose; // belongs to no PDF
     loose.own_visible = false;
     ItemFacts hidden_own = annotation(1, 1);
     hidden_own.own_visible = false;
@@ -101,7 +102,13 @@ TEST(VisibilityRules, ResolveTable)
 TEST(VisibilityRules, SwitchState)
 {
     using Pair = QPair<bool, bool>;
-    struct S { std::optional<Pair> book; bool page; std::optional<bool> ancestor; bool out; };
+    struct S
+    {
+        std::optional<Pair> book;
+        bool page;
+        std::optional<bool> ancestor;
+        bool out;
+    };
     for (const S& s : {S{std::nullopt, true, std::nullopt, true}, S{std::nullopt, false, std::nullopt, false},
                        S{Pair{false, true}, true, std::nullopt, false}, S{Pair{true, true}, false, std::nullopt, true},
                        S{Pair{false, false}, true, std::nullopt, true}, S{std::nullopt, true, false, false},
@@ -112,4 +119,4 @@ TEST(VisibilityRules, SwitchState)
     EXPECT_TRUE(is_annotation(annotation(0)));
 }
 
-}  // namespace
+} // namespace

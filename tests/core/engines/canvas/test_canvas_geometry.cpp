@@ -22,8 +22,8 @@ void expect_rect(const QRectF& got, double x, double y, double w, double h, cons
 TEST(HandleLayout, SelectionHandlesStayTheSameOnScreen)
 {
     const auto at2 = handle_layout::selection_handle_rects(QRectF(0, 0, 100, 50), 2.0);
-    ASSERT_EQ(at2.keys(), (QStringList{"bottom", "bottom-left", "bottom-right", "left", "right", "top",
-                                      "top-left", "top-right"}));
+    ASSERT_EQ(at2.keys(),
+              (QStringList{"bottom", "bottom-left", "bottom-right", "left", "right", "top", "top-left", "top-right"}));
     expect_rect(at2["top-left"], -2, -2, 4, 4, "top-left");
     expect_rect(at2["right"], 98, 23, 4, 4, "right");
     expect_rect(at2["top"], 48, -2, 4, 4, "top");
@@ -75,14 +75,10 @@ TEST(HandleLayout, DraggingACropHandleNormalises)
         QPointF to;
         QRectF expected;
     } cases[] = {
-        {"left", {150, 999}, {100, 0, 50, 100}},
-        {"right", {40, -5}, {0, 0, 40, 100}},
-        {"top", {7, 30}, {0, 30, 100, 70}},
-        {"bottom", {7, -20}, {0, -20, 100, 20}},
-        {"top_left", {10, 20}, {10, 20, 90, 80}},
-        {"bottom_right", {-10, -10}, {-10, -10, 10, 10}},
-        {"top_right", {120, 10}, {0, 10, 120, 90}},
-        {"bottom_left", {50, 150}, {50, 0, 50, 150}},
+        {"left", {150, 999}, {100, 0, 50, 100}},    {"right", {40, -5}, {0, 0, 40, 100}},
+        {"top", {7, 30}, {0, 30, 100, 70}},         {"bottom", {7, -20}, {0, -20, 100, 20}},
+        {"top_left", {10, 20}, {10, 20, 90, 80}},   {"bottom_right", {-10, -10}, {-10, -10, 10, 10}},
+        {"top_right", {120, 10}, {0, 10, 120, 90}}, {"bottom_left", {50, 150}, {50, 0, 50, 150}},
         {"top-left", {10, 10}, {0, 0, 100, 100}},
     };
     for (const auto& c : cases)

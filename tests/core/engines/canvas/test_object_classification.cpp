@@ -69,9 +69,10 @@ TEST(ObjectClassification, SaneDimensionsAreJudgedByMagnitude)
         double w, h;
         bool sane;
     } cases[] = {
-        {100000, 100000, true},    {100000.001, 1, false}, {1, 100000.5, false},
-        {-100000, 5, true},        {-100001, 5, false},    {0, 0, true},
-        {nan, 10, false},          {10, std::numeric_limits<double>::infinity(), false},
+        {100000, 100000, true}, {100000.001, 1, false},
+        {1, 100000.5, false},   {-100000, 5, true},
+        {-100001, 5, false},    {0, 0, true},
+        {nan, 10, false},       {10, std::numeric_limits<double>::infinity(), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(validate_sane_dimensions(c.w, c.h), c.sane) << c.w << " x " << c.h;

@@ -10,9 +10,14 @@ using namespace page_coords;
 
 TEST(PageCoords, PointsRectangleFromTheCropAndResolution)
 {
-    const struct { QRectF crop; double dpi; QRectF expected; } cases[] = {
+    const struct
+    {
+        QRectF crop;
+        double dpi;
+        QRectF expected;
+    } cases[] = {
         {QRectF(0, 0, 1224, 1584), 144, QRectF(0, 0, 612, 792)},
-        {QRectF(10, 10, 612, 792), 0, QRectF(0, 0, 612, 792)},   // no dpi counts as 72
+        {QRectF(10, 10, 612, 792), 0, QRectF(0, 0, 612, 792)}, // no dpi counts as 72
         {QRectF(0, 0, 612, 792), -5, QRectF(0, 0, 612, 792)},
         {QRectF(0, 0, 0, 0), 144, QRectF(0, 0, 0, 0)},
         {QRectF(0, 0, 100, -1), 72, QRectF(0, 0, 0, 0)},
@@ -43,7 +48,11 @@ TEST(PageCoords, FractionsOfThePageAndTheClamp)
 {
     const QRectF page(0, 0, 612, 792);
     const QVariantMap rel = normalize_to_parent(61.2, 79.2, 30.6, 15.84, page);
-    const struct { const char* key; double value; } expected[] = {
+    const struct
+    {
+        const char* key;
+        double value;
+    } expected[] = {
         {"rel_x", 0.1}, {"rel_y", 0.1}, {"rel_rect_x", 0.1}, {"rel_rect_y", 0.1}, {"rel_w", 0.05}, {"rel_h", 0.02},
     };
     for (const auto& e : expected)
@@ -60,8 +69,16 @@ TEST(OverlayPaint, BandRectanglesAndColours)
 {
     using namespace overlay_paint;
     const QRectF item(0, 0, 200, 50);
-    const struct { double value; double scale; bool done; QRectF expected; } cases[] = {
-        {0, 1, false, {}}, {100, 1, false, {}}, {150, 1, false, {}},
+    const struct
+    {
+        double value;
+        double scale;
+        bool done;
+        QRectF expected;
+    } cases[] = {
+        {0, 1, false, {}},
+        {100, 1, false, {}},
+        {150, 1, false, {}},
         {50, 4, false, QRectF(0, 0, 100, 0.5)},
         {50, 0, false, QRectF(0, 0, 100, 2)},
         {0, 1, true, QRectF(0, 0, 200, 2)},
@@ -96,7 +113,14 @@ TEST(LineHeads, SizeRetractionAndDirections)
     EXPECT_DOUBLE_EQ(head_size(0), 14) << "no pen counts as width 2";
     EXPECT_DOUBLE_EQ(retract_factor("unknown"), 0);
 
-    const struct { QLineF line; const char* start; const char* end; double size; QLineF expected; } cases[] = {
+    const struct
+    {
+        QLineF line;
+        const char* start;
+        const char* end;
+        double size;
+        QLineF expected;
+    } cases[] = {
         {QLineF(0, 0, 100, 0), "none", "triangle", 20, QLineF(0, 0, 83, 0)},
         {QLineF(0, 0, 20, 0), "none", "diamond", 20, QLineF(0, 0, 11, 0)},
         {QLineF(0, 0, 100, 0), "circle", "none", 20, QLineF(16, 0, 100, 0)},

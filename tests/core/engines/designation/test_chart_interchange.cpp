@@ -172,9 +172,10 @@ TEST(ChartCsv, WritesTheFileFormat)
     doc.designations = {r};
     const QByteArray csv = encode_chart_csv(to_rows(doc));
     const QList<QByteArray> lines = csv.split('\n');
-    EXPECT_EQ(lines[0], "witness,source_id,excerpt_no,party,role,counter_of,start_page,start_line,end_page,end_line,"
-                        "start_ms,end_ms,objection,objection_basis,objecting_party,response,ruling,category,color,"
-                        "label,notes\r");
+    EXPECT_EQ(lines[0],
+              "witness,source_id,excerpt_no,party,role,counter_of,start_page,start_line,end_page,end_line,"
+              "start_ms,end_ms,objection,objection_basis,objecting_party,response,ruling,category,color,"
+              "label,notes\r");
     EXPECT_EQ(lines[1], ",s,0,,affirmative,,0,0,0,0,,,N,,,,,,,\"a,b\",\r");
     EXPECT_TRUE(csv.endsWith("\r\n"));
     EXPECT_FALSE(csv.startsWith("\xef\xbb\xbf"));
@@ -188,8 +189,13 @@ TEST(ChartCsv, NeutralisesFormulasAndRoundTripsTheText)
     const struct
     {
         const char* cell;
-    } guarded[] = {{"\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\""}, {",'@SUM(A1),"}, {",'-1\r\n"},
-                   {",'+goes to weight,"}, {",'\tcmd,"}, {",\"'\r=1\","}, {",''=already escaped,"},
+    } guarded[] = {{"\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\""},
+                   {",'@SUM(A1),"},
+                   {",'-1\r\n"},
+                   {",'+goes to weight,"},
+                   {",'\tcmd,"},
+                   {",\"'\r=1\","},
+                   {",''=already escaped,"},
                    {",'plain apostrophe\r\n"}};
     for (const auto& g : guarded)
         EXPECT_TRUE(csv.contains(g.cell)) << g.cell;
@@ -213,8 +219,9 @@ TEST(ChartCsv, NamesWhatTheProjectionDrops)
     doc.designations[0].objections[0].ruling_note = "see order";
     doc.designations[0].objections.append(ObjectionRec{});
     const QStringList dropped = dropped_fields(doc, "csv");
-    EXPECT_EQ(dropped, QStringList({"case", "media_path", "designation_id", "sealed", "exchange_round", "objections",
-                                    "ruling_note"}));
+    EXPECT_EQ(
+        dropped,
+        QStringList({"case", "media_path", "designation_id", "sealed", "exchange_round", "objections", "ruling_note"}));
     // And exactly those differ after the round trip.
     const DesignationDoc back = from_rows(decode_chart_csv(encode_chart_csv(to_rows(doc))));
     EXPECT_EQ(back, chart_doc());
@@ -256,7 +263,8 @@ TEST(ChartXlsx, ReaderTableOverFixtures)
         {"foreign.xlsx", nullptr, nullptr},
         {"entity_expansion.xlsx", "xml_dtd", "spreadsheet XML declares a document type"},
         {"escaping_part.xlsx", "zip_unsafe_name", "spreadsheet part path leaves the workbook: ../../../etc/passwd"},
-        {"oversized_entry.xlsx", "zip_entry_too_large", "spreadsheet part is larger than 64 MiB: xl/worksheets/sheet1.xml"},
+        {"oversized_entry.xlsx", "zip_entry_too_large",
+         "spreadsheet part is larger than 64 MiB: xl/worksheets/sheet1.xml"},
         {"not_a_zip.xlsx", "xlsx_malformed", "not a readable XLSX workbook: "},
     };
     for (const auto& c : cases) {
@@ -276,12 +284,12 @@ TEST(ChartXlsx, ReadsAnotherProgramsWorkbook)
     const QList<ChartRow> rows = decode_chart_xlsx(fixture("foreign.xlsx"));
     ASSERT_EQ(rows.size(), 2); // the active sheet; the empty row is skipped
     EXPECT_EQ(rows[0]["source_id"], "dep-1");
-    EXPECT_EQ(rows[0]["label"], "Rich label");       // rich text runs joined, phonetics left out
+    EXPECT_EQ(rows[0]["label"], "Rich label"); // rich text runs joined, phonetics left out
     EXPECT_EQ(rows[0]["start_ms"].toLongLong(), 12000); // a formula gives its stored value
     EXPECT_EQ(rows[0]["objection"].toBool(), true);
     EXPECT_EQ(rows[1]["source_id"], "dep-2");
     EXPECT_EQ(rows[1]["label"], "=HYPERLINK(\"x\")"); // one escaping apostrophe removed
-    EXPECT_EQ(rows[1][""].toLongLong(), 99);           // a cell under no heading
+    EXPECT_EQ(rows[1][""].toLongLong(), 99); // a cell under no heading
 
     const DesignationDoc doc = from_rows(rows);
     ASSERT_EQ(doc.designations.size(), 2);

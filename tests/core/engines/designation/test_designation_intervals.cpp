@@ -46,23 +46,32 @@ TEST(DesignationIntervals, MergeExamples)
         QList<OwnedRange> in;
         QList<OwnedRange> out;
     } cases[] = {
-        {"adjacent lines join with both owners", {O(R(10, 1, 10, 5), {PL}), O(R(10, 6, 10, 9), {DEF})},
+        {"adjacent lines join with both owners",
+         {O(R(10, 1, 10, 5), {PL}), O(R(10, 6, 10, 9), {DEF})},
          {O(R(10, 1, 10, 9), {PL, DEF})}},
-        {"no adjacency across a page end", {O(R(10, 20, 10, 25)), O(R(11, 1, 11, 3))},
+        {"no adjacency across a page end",
+         {O(R(10, 20, 10, 25)), O(R(11, 1, 11, 3))},
          {O(R(10, 20, 10, 25)), O(R(11, 1, 11, 3))}},
-        {"end trim keeps a seam", {O(R(10, 1, 10, 5), {}, {}, 0, 800), O(R(10, 6, 10, 9))},
+        {"end trim keeps a seam",
+         {O(R(10, 1, 10, 5), {}, {}, 0, 800), O(R(10, 6, 10, 9))},
          {O(R(10, 1, 10, 5), {}, {}, 0, 800), O(R(10, 6, 10, 9))}},
-        {"start trim keeps a seam", {O(R(10, 1, 10, 5)), O(R(10, 6, 10, 9), {}, {}, 300, 0)},
+        {"start trim keeps a seam",
+         {O(R(10, 1, 10, 5)), O(R(10, 6, 10, 9), {}, {}, 300, 0)},
          {O(R(10, 1, 10, 5)), O(R(10, 6, 10, 9), {}, {}, 300, 0)}},
-        {"shared edge takes the smaller cut", {O(R(10, 1, 10, 9), {PL}, {}, 0, 2000), O(R(10, 1, 10, 9), {DEF})},
+        {"shared edge takes the smaller cut",
+         {O(R(10, 1, 10, 9), {PL}, {}, 0, 2000), O(R(10, 1, 10, 9), {DEF})},
          {O(R(10, 1, 10, 9), {PL, DEF})}},
-        {"shared edge, other order", {O(R(10, 1, 10, 9), {DEF}), O(R(10, 1, 10, 9), {PL}, {}, 0, 2000)},
+        {"shared edge, other order",
+         {O(R(10, 1, 10, 9), {DEF}), O(R(10, 1, 10, 9), {PL}, {}, 0, 2000)},
          {O(R(10, 1, 10, 9), {PL, DEF})}},
-        {"overlap keeps outer trims", {O(R(10, 1, 10, 9), {}, {}, 500, 700), O(R(10, 5, 11, 2), {}, {}, 100, 50)},
+        {"overlap keeps outer trims",
+         {O(R(10, 1, 10, 9), {}, {}, 500, 700), O(R(10, 5, 11, 2), {}, {}, 100, 50)},
          {O(R(10, 1, 11, 2), {}, {}, 500, 50)}},
-        {"absorbed range keeps the end trim", {O(R(10, 1, 12, 9), {}, {}, 0, 700), O(R(11, 1, 11, 5))},
+        {"absorbed range keeps the end trim",
+         {O(R(10, 1, 12, 9), {}, {}, 0, 700), O(R(11, 1, 11, 5))},
          {O(R(10, 1, 12, 9), {}, {}, 0, 700)}},
-        {"sources never merge", {O(R(10, 1, 10, 9), {PL}, "b"), O(R(10, 1, 10, 9), {DEF}, "a")},
+        {"sources never merge",
+         {O(R(10, 1, 10, 9), {PL}, "b"), O(R(10, 1, 10, 9), {DEF}, "a")},
          {O(R(10, 1, 10, 9), {DEF}, "a"), O(R(10, 1, 10, 9), {PL}, "b")}},
         {"empty input", {}, {}},
     };
@@ -104,8 +113,7 @@ TEST(DesignationIntervals, InterleavePutsAddBacksInTranscriptOrder)
 {
     const QList<OwnedRange> aff{O(R(10, 1, 10, 5), {PL}), O(R(12, 1, 12, 5), {PL})};
     const QList<OwnedRange> compl_{O(R(11, 1, 11, 3), {DEF}), O(R(10, 1, 10, 5), {DEF})};
-    EXPECT_EQ(intervals::interleave(aff, compl_),
-              QList<OwnedRange>({aff[0], compl_[1], compl_[0], aff[1]}));
+    EXPECT_EQ(intervals::interleave(aff, compl_), QList<OwnedRange>({aff[0], compl_[1], compl_[0], aff[1]}));
 }
 
 // Properties over generated ranges of one deposition (lines 1..25).
@@ -186,7 +194,8 @@ TEST_F(IntervalProperties, MergeThenSubtractRestoresTheOriginal)
             for (const Range& piece : subtract(m.rng, hole))
                 restored.append(O(piece, m.owners, m.src));
         }
-        EXPECT_EQ(restored, merge(original)) << show(original) << " with " << page_line::format_range(hole).toStdString();
+        EXPECT_EQ(restored, merge(original))
+            << show(original) << " with " << page_line::format_range(hole).toStdString();
     }
 }
 
@@ -211,8 +220,8 @@ TEST_F(IntervalProperties, MergeIsOrderFreeIdempotentAndCoversEveryLine)
         }
         for (const OwnedRange& r : input) {
             const bool covered = std::any_of(merged.begin(), merged.end(), [&](const OwnedRange& m) {
-                return m.src == r.src && m.rng.start <= r.rng.start && r.rng.end <= m.rng.end
-                    && std::includes(m.owners.begin(), m.owners.end(), r.owners.begin(), r.owners.end());
+                return m.src == r.src && m.rng.start <= r.rng.start && r.rng.end <= m.rng.end &&
+                    std::includes(m.owners.begin(), m.owners.end(), r.owners.begin(), r.owners.end());
             });
             EXPECT_TRUE(covered) << show({r}) << " in " << show(merged);
         }

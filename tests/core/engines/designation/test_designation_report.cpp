@@ -123,14 +123,14 @@ TEST(DesignationReport, HtmlDocumentsAreExact)
     EXPECT_TRUE(chart.contains("<h2>Witness B</h2><table><tr><th>#</th><th>Offering Party's Designation</th>"
                                "<th>Cross-Designation / Objection(s)</th><th>Response to Objection(s)</th>"
                                "<th>Court Ruling</th></tr>"));
-    EXPECT_TRUE(chart.contains("<tr><td>5</td><td><span class='sw' style='background:#57606A'></span>Plaintiff" + EM
-                               + "12:1-12:9</td><td>Counter-Designation of #3; Defendant: Hearsay (FRE 802), Form of "
-                                 "the question</td><td>goes to weight</td><td>Overruled</td></tr>"));
+    EXPECT_TRUE(chart.contains("<tr><td>5</td><td><span class='sw' style='background:#57606A'></span>Plaintiff" + EM +
+                               "12:1-12:9</td><td>Counter-Designation of #3; Defendant: Hearsay (FRE 802), Form of "
+                               "the question</td><td>goes to weight</td><td>Overruled</td></tr>"));
     EXPECT_TRUE(chart.contains("<h2>dep-a</h2>")); // no deponent: the source key
 
     const QString excerpt = excerpt_html(sample(), {{"c1", "A. <none>"}}, "E");
-    EXPECT_TRUE(excerpt.contains("<div class='hd'>#5" + EM + "Plaintiff" + EM + "12:1-12:9" + EM
-                                 + "Witness B</div><pre>A. &lt;none&gt;</pre>"));
+    EXPECT_TRUE(excerpt.contains("<div class='hd'>#5" + EM + "Plaintiff" + EM + "12:1-12:9" + EM +
+                                 "Witness B</div><pre>A. &lt;none&gt;</pre>"));
     EXPECT_TRUE(excerpt.contains("<div class='hd'>#1" + EM + EM + "35:1-36:2" + EM + "</div><pre></pre>"));
 }
 

@@ -14,14 +14,17 @@ namespace {
 QVariantMap rule(const QString& party, const QString& type, const QString& status, const QString& colour, int ord = 0,
                  const QString& category = {})
 {
-    return {{"party", party}, {"designation_type", type}, {"objection_status", status},
-            {"color", colour}, {"ord", ord}, {"category", category}};
+    return {{"party", party}, {"designation_type", type}, {"objection_status", status}, {"color", colour},
+            {"ord", ord},     {"category", category}};
 }
 
 QVariantMap row(const QString& party, const QString& type = "affirmative", const QString& status = "none",
                 const QString& category = {}, const QString& colour = {})
 {
-    return {{"party", party}, {"designation_type", type}, {"objection_status", status}, {"category", category},
+    return {{"party", party},
+            {"designation_type", type},
+            {"objection_status", status},
+            {"category", category},
             {"color", colour}};
 }
 
@@ -53,15 +56,22 @@ TEST(DesignationVocabulary, KeysNeverDriftFromTheTables)
         const char* key;
         const QList<Term>& table;
     } cases[] = {
-        {keys::PARTY_PLAINTIFF, terminology::parties()},      {keys::PARTY_DEFENDANT, terminology::parties()},
-        {keys::PARTY_THIRD, terminology::parties()},          {keys::TYPE_AFFIRMATIVE, terminology::designation_types()},
-        {keys::TYPE_COUNTER, terminology::designation_types()}, {keys::TYPE_CROSS, terminology::designation_types()},
+        {keys::PARTY_PLAINTIFF, terminology::parties()},
+        {keys::PARTY_DEFENDANT, terminology::parties()},
+        {keys::PARTY_THIRD, terminology::parties()},
+        {keys::TYPE_AFFIRMATIVE, terminology::designation_types()},
+        {keys::TYPE_COUNTER, terminology::designation_types()},
+        {keys::TYPE_CROSS, terminology::designation_types()},
         {keys::TYPE_COMPLETENESS, terminology::designation_types()},
         {keys::TYPE_CONDITIONAL, terminology::designation_types()},
-        {keys::OBJ_NONE, terminology::objection_rollup()},     {keys::OBJ_MIXED, terminology::objection_rollup()},
-        {keys::OBJ_PENDING, terminology::objection_statuses()}, {keys::OBJ_SUSTAINED, terminology::objection_statuses()},
-        {keys::OBJ_OVERRULED, terminology::objection_statuses()}, {keys::OBJ_RESERVED, terminology::objection_statuses()},
-        {keys::OBJ_WITHDRAWN, terminology::objection_statuses()}, {keys::SYNC_SYNCED, terminology::sync_statuses()},
+        {keys::OBJ_NONE, terminology::objection_rollup()},
+        {keys::OBJ_MIXED, terminology::objection_rollup()},
+        {keys::OBJ_PENDING, terminology::objection_statuses()},
+        {keys::OBJ_SUSTAINED, terminology::objection_statuses()},
+        {keys::OBJ_OVERRULED, terminology::objection_statuses()},
+        {keys::OBJ_RESERVED, terminology::objection_statuses()},
+        {keys::OBJ_WITHDRAWN, terminology::objection_statuses()},
+        {keys::SYNC_SYNCED, terminology::sync_statuses()},
         {keys::SYNC_PENDING, terminology::sync_statuses()},
     };
     for (const auto& c : cases)
@@ -87,8 +97,8 @@ TEST(CourtPaper, PaperForIgnoresCaseAndFallsBackToLetter)
     {
         QString key;
         QString paper;
-    } cases[] = {{"gb", "A4"}, {"US", "Letter"}, {"us_scotus", "Statement"}, {"XX", "Letter"}, {"", "Letter"},
-                 {QString(), "Letter"}};
+    } cases[] = {{"gb", "A4"},     {"US", "Letter"}, {"us_scotus", "Statement"},
+                 {"XX", "Letter"}, {"", "Letter"},   {QString(), "Letter"}};
     for (const auto& c : cases)
         EXPECT_EQ(court_paper::paper_for(c.key), c.paper) << c.key.toStdString();
     EXPECT_EQ(court_paper::jurisdictions().size(), 24);

@@ -51,12 +51,14 @@ TEST(OncueText, WritesHeadersAndDashRanges)
     EXPECT_EQ(to_ccs(two_ranges()), fixture("clip_script.ccs"));
     EXPECT_EQ(to_oncue_text(two_ranges(), "pl_with_text"),
               "[ID=abc Deponent A]\n[Transcript=Deponent A]\n12:1 - 12:9\n13:4 - 14:2\tbackground\n");
-    EXPECT_EQ(to_oncue_text(two_ranges(), "tab"), "[ID=abc Deponent A]\n[Transcript=Deponent A]\n12\t1\t12\t9\n13\t4\t14\t2\n");
+    EXPECT_EQ(to_oncue_text(two_ranges(), "tab"),
+              "[ID=abc Deponent A]\n[Transcript=Deponent A]\n12\t1\t12\t9\n13\t4\t14\t2\n");
     EXPECT_EQ(to_oncue_text(DesignationDoc{}), "\n");
 
     DesignationDoc two;
     two.sources = {{"second", "", {}, {}, {}, {}}, {"first", "W", {}, {}, {}, {}}};
-    two.designations = {rec("first", {{1, 1}, {1, 2}}), rec("second", {{2, 1}, {2, 2}}), rec("first", {{3, 1}, {3, 2}})};
+    two.designations = {rec("first", {{1, 1}, {1, 2}}), rec("second", {{2, 1}, {2, 2}}),
+                        rec("first", {{3, 1}, {3, 2}})};
     EXPECT_EQ(to_oncue_text(two), "[ID=first W]\n[Transcript=W]\n1:1 - 1:2\n3:1 - 3:2\n[ID=second]\n2:1 - 2:2\n");
 }
 
@@ -65,9 +67,9 @@ TEST(OncueText, ReaderTableOverFixtures)
     const struct
     {
         const char* file;
-        QStringList sources;   // key=deponent
-        QStringList records;   // src|range|label
-        const char* error;     // nullptr: read
+        QStringList sources; // key=deponent
+        QStringList records; // src|range|label
+        const char* error; // nullptr: read
     } cases[] = {
         {"oncue_basic.txt", {"abc=Deponent A"}, {"abc|12:1-12:9|", "abc|13:4-13:5|background"}, nullptr},
         {"oncue_bom_crlf.txt", {"abc=Deponent A", "xyz=Second Witness"}, {"abc|12:1-12:9|", "xyz|40:2-41:3|"}, nullptr},
@@ -160,7 +162,8 @@ TEST(FormatSniffing, ReasonsNameTheOtherKindOfFile)
     EXPECT_EQ(not_a_designation_list("  {\\rtf1"), "this is an RTF transcript, not a designation list");
     EXPECT_EQ(not_a_designation_list("type=PTF"), "this is a .ptf transcript load file, not a designation list");
     EXPECT_EQ(not_a_designation_list("WebVTT"), "this is a caption file, not a designation list");
-    EXPECT_EQ(not_a_designation_list("00012\r\n 1  Q. Where?\r\n"), "this is a page/line transcript, not a designation list");
+    EXPECT_EQ(not_a_designation_list("00012\r\n 1  Q. Where?\r\n"),
+              "this is a page/line transcript, not a designation list");
     EXPECT_EQ(not_a_designation_list("00012\n"), "");
     EXPECT_EQ(not_a_designation_list("   "), "");
     EXPECT_EQ(header_columns(" \"Witness\" , PARTY,\n1,2"), QStringList({"witness", "party", ""}));

@@ -15,10 +15,10 @@ TEST(PageLine, ParsesRangesFromWhateverWasTyped)
     } cases[] = {
         {"35:1-3", {{35, 1}, {35, 3}}},
         {"35:1 - 36:2", {{35, 1}, {36, 2}}},
-        {QString::fromUtf8("35:1–36:2"), {{35, 1}, {36, 2}}},  // en dash
-        {QString::fromUtf8("35:1—36:2"), {{35, 1}, {36, 2}}},  // em dash
-        {QString::fromUtf8("35:1−36:2"), {{35, 1}, {36, 2}}},  // minus sign
-        {QString::fromUtf8("35:1‑36:2"), {{35, 1}, {36, 2}}},  // non-breaking hyphen
+        {QString::fromUtf8("35:1–36:2"), {{35, 1}, {36, 2}}}, // en dash
+        {QString::fromUtf8("35:1—36:2"), {{35, 1}, {36, 2}}}, // em dash
+        {QString::fromUtf8("35:1−36:2"), {{35, 1}, {36, 2}}}, // minus sign
+        {QString::fromUtf8("35:1‑36:2"), {{35, 1}, {36, 2}}}, // non-breaking hyphen
         {"35:1", {{35, 1}, {35, 1}}},
         {"12 4 13 2", {{12, 4}, {13, 2}}},
         {"12:4-13:2 see also 99", {{12, 4}, {13, 2}}},

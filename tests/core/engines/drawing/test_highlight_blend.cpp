@@ -20,10 +20,7 @@ namespace {
 
 // Fonts and text layout need a GUI application; the engines-only build runs
 // a core application, where these cases are skipped.
-bool have_gui()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool have_gui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 std::unique_ptr<QTextDocument> document(const QString& html, double width = 400)
 {
@@ -92,8 +89,7 @@ TEST(HighlightBands, WrappedRunGivesOneBandPerLineAtLineHeight)
     if (!have_gui())
         GTEST_SKIP() << "text layout needs a GUI application";
     const auto doc = document(
-        "start <span style='background-color:#ffff00'>highlighted words that wrap onto the next line</span> end",
-        160);
+        "start <span style='background-color:#ffff00'>highlighted words that wrap onto the next line</span> end", 160);
     const auto bands = highlight_bands(doc.get());
     const QTextLayout* layout = doc->begin().layout();
     ASSERT_GE(layout->lineCount(), 2);

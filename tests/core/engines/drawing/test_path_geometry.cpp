@@ -66,7 +66,11 @@ TEST(PathPoint, RecordRoundTripAndLenientReading)
 
 TEST(SnapToStraight, SnapsToNearestStepKeepingDistance)
 {
-    struct Case { double degrees; double expected; };
+    struct Case
+    {
+        double degrees;
+        double expected;
+    };
     // Exact halves go to the even step, i.e. the neighbouring multiple of 90.
     const Case cases[] = {{50, 45}, {100, 90}, {22.5, 0}, {112.5, 90}, {-50, -45}, {179, 180}, {0, 0}};
     const QPointF ref(5, 5);
@@ -82,12 +86,16 @@ TEST(SnapToStraight, SnapsToNearestStepKeepingDistance)
 
 TEST(DistToSegment, MeasuresToNearestPointOfSegment)
 {
-    struct Case { QPointF p, a, b; double expected; };
+    struct Case
+    {
+        QPointF p, a, b;
+        double expected;
+    };
     const Case cases[] = {
-        {{0, 5}, {0, 0}, {0, 0}, 5.0},     // a == b
-        {{5, 3}, {0, 0}, {10, 0}, 3.0},    // over the middle
-        {{-3, 4}, {0, 0}, {10, 0}, 5.0},   // beyond a
-        {{13, 4}, {0, 0}, {10, 0}, 5.0},   // beyond b
+        {{0, 5}, {0, 0}, {0, 0}, 5.0}, // a == b
+        {{5, 3}, {0, 0}, {10, 0}, 3.0}, // over the middle
+        {{-3, 4}, {0, 0}, {10, 0}, 5.0}, // beyond a
+        {{13, 4}, {0, 0}, {10, 0}, 5.0}, // beyond b
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(dist_to_segment(c.p, c.a, c.b), c.expected);
@@ -107,7 +115,13 @@ TEST(FindClosestPoint, ManhattanDistanceLowerIndexWinsTies)
 TEST(FindClosestSegment, InsertionIndexOnNearestChord)
 {
     const auto square = anchors({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    struct Case { QList<PathPoint> pts; QPointF pos; bool closed; int expected; };
+    struct Case
+    {
+        QList<PathPoint> pts;
+        QPointF pos;
+        bool closed;
+        int expected;
+    };
     const Case cases[] = {
         {{}, {1, 1}, false, 0},
         {anchors({{0, 0}}), {1, 1}, true, 1},
@@ -115,7 +129,7 @@ TEST(FindClosestSegment, InsertionIndexOnNearestChord)
         {square, {11, 5}, false, 2},
         {square, {1, 11}, false, 3},
         {square, {-1, 5}, false, 1}, // open: the closing chord is never measured; first of equals
-        {square, {-1, 5}, true, 4},  // closed: the closing chord is strictly nearest
+        {square, {-1, 5}, true, 4}, // closed: the closing chord is strictly nearest
         {anchors({{0, 0}, {10, 0}}), {5, 1}, true, 1}, // two points: no closing chord
     };
     for (const Case& c : cases)

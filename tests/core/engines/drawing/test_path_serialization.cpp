@@ -10,10 +10,7 @@ namespace {
 
 QStringList g_messages;
 
-void capture(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
+void capture(QtMsgType, const QMessageLogContext&, const QString& message) { g_messages.append(message); }
 
 class PathSerialization : public ::testing::Test
 {
@@ -72,14 +69,20 @@ TEST_F(PathSerialization, RoundTripKeepsEveryElement)
 TEST_F(PathSerialization, BadInputGivesEmptyPathWithWarning)
 {
     const QString valid = serialize_painter_path(sample_path());
-    struct Case { const char* name; QVariant stored; bool warns; };
+    struct Case
+    {
+        const char* name;
+        QVariant stored;
+        bool warns;
+    };
     const Case cases[] = {
         {"no value", QVariant(), false},
         {"empty text", QString(), false},
         {"not base64", QStringLiteral("***not base64***"), true},
         {"non-ascii", QStringLiteral("QUJD\u00e9"), true},
         {"truncated", valid.left(valid.size() / 2), true},
-        {"trailing bytes", QString::fromLatin1(QByteArray::fromBase64(valid.toLatin1()).append("xxxx").toBase64()), true},
+        {"trailing bytes", QString::fromLatin1(QByteArray::fromBase64(valid.toLatin1()).append("xxxx").toBase64()),
+         true},
         // A count of two billion must be refused before anything is allocated.
         {"huge count", raw_blob(2000000000, {0}), true},
         {"negative count", raw_blob(-5, {0}), true},

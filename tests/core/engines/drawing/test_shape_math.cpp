@@ -15,7 +15,12 @@ using Generator = QList<PathPoint> (*)(const QRectF&);
 QList<PathPoint> rounded_default(const QRectF& r) { return ShapeMath::get_rounded_rect_points(r); }
 QList<PathPoint> star_default(const QRectF& r) { return ShapeMath::get_star_points(r); }
 
-struct Named { const char* name; Generator make; int count; };
+struct Named
+{
+    const char* name;
+    Generator make;
+    int count;
+};
 const Named GENERATORS[] = {
     {"rect", &ShapeMath::get_rect_points, 4},
     {"rounded", &rounded_default, 8},
@@ -139,9 +144,15 @@ TEST(ShapeMath, OpenSymbolsMarkTheirSubPaths)
 
 TEST(ShapeSubtypes, CatalogueRows)
 {
-    EXPECT_EQ(SHAPE_SUBTYPES(), (QStringList{"rect", "rounded_rect", "ellipse", "triangle", "right_triangle",
-                                             "diamond", "hexagon", "star", "trapezoid", "parallelogram"}));
-    struct Case { const char* id; const char* label; const char* element; };
+    EXPECT_EQ(SHAPE_SUBTYPES(),
+              (QStringList{"rect", "rounded_rect", "ellipse", "triangle", "right_triangle", "diamond", "hexagon",
+                           "star", "trapezoid", "parallelogram"}));
+    struct Case
+    {
+        const char* id;
+        const char* label;
+        const char* element;
+    };
     const Case cases[] = {
         {"rounded_rect", "Rounded", "Rounded Rectangle"},
         {"right_triangle", "R. Triangle", "Right_triangle"},
@@ -168,7 +179,12 @@ TEST(ShapeSubtypes, ElementNameMapsBackIgnoringCase)
 
 TEST(ShapeSubtypes, SwappableOnlyForPlainPathItems)
 {
-    struct Case { const char* name; SwapTraits traits; bool expected; };
+    struct Case
+    {
+        const char* name;
+        SwapTraits traits;
+        bool expected;
+    };
     const Case cases[] = {
         {"nothing", {}, false},
         {"rectangle", {true, true, false, false, false}, true},

@@ -15,15 +15,16 @@ QList<PlannedFile> ten_files()
 {
     QList<PlannedFile> files;
     for (int i = 1; i <= 10; ++i)
-        files << PlannedFile{QStringLiteral("/src/%1.pdf").arg(i), QStringLiteral("/c/Exhibits/%1.pdf").arg(i),
-                             "Exhibits", true, true, false};
+        files << PlannedFile{QStringLiteral("/src/%1.pdf").arg(i),
+                             QStringLiteral("/c/Exhibits/%1.pdf").arg(i),
+                             "Exhibits",
+                             true,
+                             true,
+                             false};
     return files;
 }
 
-QString dest(int i)
-{
-    return QStringLiteral("/c/Exhibits/%1.pdf").arg(i);
-}
+QString dest(int i) { return QStringLiteral("/c/Exhibits/%1.pdf").arg(i); }
 
 } // namespace
 
@@ -34,9 +35,9 @@ TEST(IntakeQueue, PromotionChangesWhatComesNextNeverTheFileInFlight)
     queue.finish_current();
     ASSERT_EQ(queue.take_next()->dest, dest(2)); // in flight
     EXPECT_TRUE(queue.promote(dest(7)));
-    EXPECT_FALSE(queue.promote(dest(2)));  // in flight
-    EXPECT_FALSE(queue.promote(dest(7)));  // already first
-    EXPECT_FALSE(queue.promote(dest(1)));  // finished
+    EXPECT_FALSE(queue.promote(dest(2))); // in flight
+    EXPECT_FALSE(queue.promote(dest(7))); // already first
+    EXPECT_FALSE(queue.promote(dest(1))); // finished
     EXPECT_FALSE(queue.promote("/c/Exhibits/none.pdf"));
     EXPECT_FALSE(queue.promote(QString()));
     queue.finish_current();

@@ -78,13 +78,19 @@ TEST(PaletteAllocation, BarsShareTheirBand)
     } cases[] = {
         {"two bars in one band measure at half the host",
          {bar("top", 100, recording(60)), bar("bottom", 100, recording(90))},
-         {100, UNBOUNDED_SIZE, 60, 60}, {100, UNBOUNDED_SIZE, 90, 90}, {450, 450}},
+         {100, UNBOUNDED_SIZE, 60, 60},
+         {100, UNBOUNDED_SIZE, 90, 90},
+         {450, 450}},
         {"content minimum wins over the share",
          {bar("top", 500, recording(60)), bar("bottom", 100, recording(90))},
-         {500, UNBOUNDED_SIZE, 60, 60}, {100, UNBOUNDED_SIZE, 90, 90}, {500, 450}},
+         {500, UNBOUNDED_SIZE, 60, 60},
+         {100, UNBOUNDED_SIZE, 90, 90},
+         {500, 450}},
         {"a bar alone in its band gets the full width",
          {bar("top", 100, recording(60), 1), bar("bottom", 100, recording(90), 2)},
-         {100, UNBOUNDED_SIZE, 60, 60}, {100, UNBOUNDED_SIZE, 90, 90}, {900, 900}},
+         {100, UNBOUNDED_SIZE, 60, 60},
+         {100, UNBOUNDED_SIZE, 90, 90},
+         {900, 900}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,15 +145,25 @@ TEST(PaletteAllocation, StripsAndScreenCaps)
         {"fixed strip capped by the screen", host_900, strip("s", 80, fixed_content(2000)), {80, 80, 594, 594}},
         {"fixed strip of zero content width", host_900, strip("s", 0, fixed_content(30)), {1, 1, 30, 30}},
         {"bar capped by the screen", host_900, bar("b", 50, fixed_content(5000)), {50, UNBOUNDED_SIZE, 594, 594}},
-        {"filling strip capped by the host", host_900, strip("f", 80, fixed_content(2000), true),
+        {"filling strip capped by the host",
+         host_900,
+         strip("f", 80, fixed_content(2000), true),
          {80, UNBOUNDED_SIZE, 385, UNBOUNDED_SIZE}},
-        {"filling strip below the cap", host_900, strip("f", 80, fixed_content(200), true),
+        {"filling strip below the cap",
+         host_900,
+         strip("f", 80, fixed_content(200), true),
          {80, UNBOUNDED_SIZE, 200, UNBOUNDED_SIZE}},
-        {"filling strip measured at its content minimum", host_900, strip("f", 80, area_content(40000), true),
+        {"filling strip measured at its content minimum",
+         host_900,
+         strip("f", 80, area_content(40000), true),
          {80, UNBOUNDED_SIZE, 385, UNBOUNDED_SIZE}},
-        {"filling strip measured at its present width", host_900, user_sized,
+        {"filling strip measured at its present width",
+         host_900,
+         user_sized,
          {80, UNBOUNDED_SIZE, 200, UNBOUNDED_SIZE}},
-        {"filling strip in a tiny host", HostInput{100, 1, 1080}, strip("f", 80, fixed_content(200), true),
+        {"filling strip in a tiny host",
+         HostInput{100, 1, 1080},
+         strip("f", 80, fixed_content(200), true),
          {80, UNBOUNDED_SIZE, 1, UNBOUNDED_SIZE}},
         {"no measuring function", host_900, strip("s", 80, {}), {80, 80, 0, 0}},
     };
@@ -175,7 +191,8 @@ TEST(PaletteAllocation, AnswerIsStableAndKeyedById)
     EXPECT_EQ(first.keys(), (QList<QString>{"bottom", "left", "right", "top"}));
 
     // Repeated ids share one entry; the later dock wins.
-    const auto repeated = allocate(host_900, {strip("same", 50, fixed_content(10)), strip("same", 60, fixed_content(20))});
+    const auto repeated = allocate(host_900,
+                                   {strip("same", 50, fixed_content(10)), strip("same", 60, fixed_content(20))});
     ASSERT_EQ(repeated.size(), 1);
     EXPECT_EQ(repeated.value("same"), (Constraints{60, 60, 20, 20}));
     EXPECT_TRUE(repeated.value("same").fixed_w());

@@ -65,11 +65,7 @@ TEST(PaletteDensity, UniformTileWidths)
         QList<int> widths;
         bool uniform;
     } cases[] = {
-        {{80, 80, 80}, true},
-        {{}, true},
-        {{42}, true},
-        {{80, 81}, false},
-        {{80, 80, 81, 80}, false},
+        {{80, 80, 80}, true}, {{}, true}, {{42}, true}, {{80, 81}, false}, {{80, 80, 81, 80}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.widths.begin(), c.widths.end())));

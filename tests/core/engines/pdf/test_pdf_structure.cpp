@@ -54,7 +54,8 @@ const char* A4_CROPPED = "<< /Type /Page /MediaBox [0 0 595 842] /CropBox [10 20
 
 TEST_F(PdfStructure, ReadsEveryPageSizePreferringTheCropBox)
 {
-    const QString path = write("three.pdf", make_pdf({LETTER, A4_CROPPED, "<< /Type /Page /MediaBox [0 0 200 100] >>"}));
+    const QString path = write("three.pdf",
+                               make_pdf({LETTER, A4_CROPPED, "<< /Type /Page /MediaBox [0 0 200 100] >>"}));
     const DocStructure s = read_structure(path);
     EXPECT_TRUE(s.known());
     EXPECT_EQ(s.page_count(), 3);
@@ -101,7 +102,11 @@ TEST_F(PdfStructure, LateHeaderIsAcceptedWithinTheSearchWindow)
 TEST_F(PdfStructure, UnreadableInputGivesUnknown)
 {
     const QByteArray pdf = make_pdf({LETTER});
-    struct Case { const char* name; QString path; };
+    struct Case
+    {
+        const char* name;
+        QString path;
+    };
     const Case cases[] = {
         {"empty path", QString()},
         {"missing", _dir.filePath("missing.pdf")},
@@ -122,9 +127,16 @@ TEST_F(PdfStructure, ResolveUsesWhatTheCallerKnows)
 {
     const QString good = write("good.pdf", make_pdf({LETTER, LETTER}));
     const QString bad = write("bad.pdf", "not a pdf");
-    struct Case {
-        const char* name; QString path; std::optional<int> count; bool need; std::optional<PageGeometry> geometry;
-        int want_count; int want_pages; QString want_source;
+    struct Case
+    {
+        const char* name;
+        QString path;
+        std::optional<int> count;
+        bool need;
+        std::optional<PageGeometry> geometry;
+        int want_count;
+        int want_pages;
+        QString want_source;
     };
     const Case cases[] = {
         {"count and geometry", bad, 5000, false, PageGeometry(612, 792), 5000, 1, DocStructure::SOURCE_KNOWN},
@@ -152,8 +164,8 @@ TEST_F(PdfStructure, ReaderSeesEmbeddedAnnotations)
         "<< /Type /Page /MediaBox [0 0 612 792] /Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] >>] >>",
         "<< /Type /Page /MediaBox [0 0 612 792] /Annots [] >>",
     });
-    for (const auto& reader : {PdfStructureReader::open_bytes(bytes),
-                               PdfStructureReader::open_path(write("annots.pdf", bytes))}) {
+    for (const auto& reader :
+         {PdfStructureReader::open_bytes(bytes), PdfStructureReader::open_path(write("annots.pdf", bytes))}) {
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->page_count(), 3);
         EXPECT_FALSE(reader->page_has_annotations(0));

@@ -7,14 +7,16 @@
 
 TEST(RenderSize, RoundsHalvesToEvenAndNeverBelowOnePixel)
 {
-    struct Case { QSizeF points; double dpi; QSize expected; };
+    struct Case
+    {
+        QSizeF points;
+        double dpi;
+        QSize expected;
+    };
     const Case cases[] = {
-        {{612, 792}, 144, {1224, 1584}},
-        {{595, 842}, 50, {413, 585}},   // 413.19, 584.72
-        {{0.2, 0.2}, 72, {1, 1}},
-        {{0.0, 10}, 144, {1, 20}},
-        {{9, 27}, 4, {1, 2}},           // 0.5 -> 0 -> 1; 1.5 -> 2
-        {{45, 63}, 4, {2, 4}},          // 2.5 -> 2; 3.5 -> 4
+        {{612, 792}, 144, {1224, 1584}}, {{595, 842}, 50, {413, 585}}, // 413.19, 584.72
+        {{0.2, 0.2}, 72, {1, 1}},        {{0.0, 10}, 144, {1, 20}},    {{9, 27}, 4, {1, 2}}, // 0.5 -> 0 -> 1; 1.5 -> 2
+        {{45, 63}, 4, {2, 4}}, // 2.5 -> 2; 3.5 -> 4
         {{612, 792}, 300, {2550, 3300}},
     };
     for (const Case& c : cases) {
@@ -26,12 +28,16 @@ TEST(RenderSize, RoundsHalvesToEvenAndNeverBelowOnePixel)
 // within the pixel budget by lowering its resolution, keeping the aspect.
 TEST(RenderSize, HugePagesAreFittedIntoThePixelBudget)
 {
-    struct Case { QSizeF points; double dpi; };
+    struct Case
+    {
+        QSizeF points;
+        double dpi;
+    };
     const Case cases[] = {
         {{612 * 100 / 8.5, 1008 * 100 / 14.0}, 150}, // a legal page 100 inches tall
-        {{14400, 14400}, 144},                        // the largest page a PDF may declare
-        {{612, 792}, 2400},                           // a letter page at a very high zoom
-        {{1.0e6, 100}, 72},                           // a broken box a million points wide
+        {{14400, 14400}, 144}, // the largest page a PDF may declare
+        {{612, 792}, 2400}, // a letter page at a very high zoom
+        {{1.0e6, 100}, 72}, // a broken box a million points wide
     };
     for (const Case& c : cases) {
         const QSize size = render_size::pixel_size(c.points, c.dpi);
@@ -80,7 +86,12 @@ TEST(SearchHits, VariantFormHasPageAndCornerQuadruples)
 
 TEST(VirtualPagePath, ParsesPageNumbersFromOne)
 {
-    struct Case { QString in; QString path; int page; };
+    struct Case
+    {
+        QString in;
+        QString path;
+        int page;
+    };
     const Case cases[] = {
         {"/c/a.pdf#page=3", "/c/a.pdf", 2},
         {"/c/a.pdf#page=1", "/c/a.pdf", 0},

@@ -54,8 +54,9 @@ TEST(PreloadQueue, BandsThenFirstInFirstOutAndPromotionGoesBehind)
     EXPECT_EQ(q.promote("unknown", Band::FOCUSED), 0);
     EXPECT_EQ(q.pending(), 7);
 
-    EXPECT_EQ(drain(q), (std::vector<Unit>{u("hot", 5), u("hot", 6), u("doc"), u("doc", 0), u("doc", 1),
-                                           u("doc", 2), u("empty")}));
+    EXPECT_EQ(
+        drain(q),
+        (std::vector<Unit>{u("hot", 5), u("hot", 6), u("doc"), u("doc", 0), u("doc", 1), u("doc", 2), u("empty")}));
 }
 
 TEST(PreloadQueue, SettledUnitsAreNeverHandedOutAgainUntilClear)

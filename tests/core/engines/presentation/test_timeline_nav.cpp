@@ -19,7 +19,7 @@ TEST(TimelineNav, NextIndexTable)
         {0, "first", 0, std::nullopt}, // an empty deck gives nothing, not 0
         {3, "first", 5, 0},
         {4, "next", 5, std::nullopt}, // no wrap at the end
-        {-1, "next", 5, 0},           // no current tile: the first slide
+        {-1, "next", 5, 0}, // no current tile: the first slide
         {2, "next", 5, 3},
         {0, "prev", 5, std::nullopt}, // no wrap at the start
         {-1, "prev", 5, std::nullopt},

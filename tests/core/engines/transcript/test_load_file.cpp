@@ -70,10 +70,11 @@ TEST(LoadFile, ReadsSegmentsAndSyncPoints)
 
 TEST(LoadFile, RefusalsNameTheFileAndTheFault)
 {
-    const struct {
+    const struct
+    {
         const char* file;
         const char* code;
-        const char* message;  // exact, or a prefix when it ends in "..."
+        const char* message; // exact, or a prefix when it ends in "..."
     } cases[] = {
         {"load_no_svi.sbf", "load_file_no_svi", "no .svi entry in load_no_svi.sbf"},
         {"load_missing_file.sbf", "load_file_missing_attribute",
@@ -120,7 +121,8 @@ TEST(LoadFile, SyncDocumentSizeLimit)
 
 TEST(LoadFile, TimesRoundHalvesToEven)
 {
-    const struct {
+    const struct
+    {
         const char* seconds;
         qint64 ms;
     } cases[] = {{"0.0125", 12}, {"0.0135", 14}, {" 1.5 ", 1500}, {"-1.000", -1000}, {"1e1", 10000}, {"0", 0}};
@@ -139,7 +141,7 @@ TEST(LoadFile, DocumentRulesInIsolation)
         "p.sbf");
     EXPECT_EQ(load.sync_points, (QList<SyncPoint>{{3, 4, 0}}));
     ASSERT_EQ(load.segments.size(), 1);
-    EXPECT_EQ(load.segments[0].duration_ms, -6000);  // not checked here
+    EXPECT_EQ(load.segments[0].duration_ms, -6000); // not checked here
     // Attributes are required in the order id, startoffset, endoffset, file.
     try {
         parse_sync_document("<x><video file=\"f\"/></x>", "p.sbf");
@@ -155,7 +157,8 @@ TEST(LoadFile, DocumentRulesInIsolation)
 TEST(SegmentPath, StaysInsideTheVideoFolder)
 {
     const QString folder = QStringLiteral("/cases/doe/video");
-    const struct {
+    const struct
+    {
         const char* name;
         const char* resolved;
     } good[] = {
@@ -168,7 +171,8 @@ TEST(SegmentPath, StaysInsideTheVideoFolder)
     for (const auto& c : good)
         EXPECT_EQ(resolve_segment_path(folder, QString::fromLatin1(c.name)), QString::fromLatin1(c.resolved)) << c.name;
 
-    const struct {
+    const struct
+    {
         const char* name;
         const char* code;
     } bad[] = {
@@ -237,13 +241,18 @@ TEST(SegmentPath, LinksLeadingOutOfTheVideoFolderAreRefused)
     ASSERT_TRUE(QFile::link(video, tmp.filePath("video_alias")));
     const CanonicalPath on_disk = [](const QString& p) { return QFileInfo(p).canonicalFilePath(); };
 
-    const struct { QString folder; const char* name; bool allowed; } cases[] = {
+    const struct
+    {
+        QString folder;
+        const char* name;
+        bool allowed;
+    } cases[] = {
         {video, "inner/a.mpg", true},
-        {video, "new.mpg", true},             // not there yet
-        {video, "self/a.mpg", true},          // a link that stays inside
+        {video, "new.mpg", true}, // not there yet
+        {video, "self/a.mpg", true}, // a link that stays inside
         {tmp.filePath("video_alias"), "inner/a.mpg", true},
         {video, "link/secret.mpg", false},
-        {video, "link/new.mpg", false},       // not there, but its folder is elsewhere
+        {video, "link/new.mpg", false}, // not there, but its folder is elsewhere
         {video, "link", false},
     };
     for (const auto& c : cases) {

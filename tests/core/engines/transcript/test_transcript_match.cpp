@@ -11,7 +11,8 @@ namespace tmatch = qh::transcript::transcript_match;
 
 TEST(TranscriptMatch, NormalizedStem)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         const char* stem;
     } cases[] = {
@@ -32,7 +33,8 @@ TEST(TranscriptMatch, NormalizedStem)
 TEST(TranscriptMatch, SimilarityRatioFollowsRatcliffObershelp)
 {
     // Reference values, including the junk rule for second strings of 200+.
-    const struct {
+    const struct
+    {
         QString a;
         QString b;
         double ratio;
@@ -53,15 +55,16 @@ TEST(TranscriptMatch, SimilarityRatioFollowsRatcliffObershelp)
 
 TEST(TranscriptMatch, NameSimilarity)
 {
-    const struct {
+    const struct
+    {
         const char* video;
         const char* transcript;
         double similarity;
     } cases[] = {
-        {"Doe Jane Day.mpg", "doe jane.txt", 0.8333},  // two shared words of three
+        {"Doe Jane Day.mpg", "doe jane.txt", 0.8333}, // two shared words of three
         {"Jane Doe.mpg", "FINAL Doe, Jane 05-28-15.txt", 1.0},
         {"Doe Jane.mpg", "doe_jane.txt", 1.0},
-        {"final.mpg", "final.txt", 0.0},  // empty stems match nothing, not even each other
+        {"final.mpg", "final.txt", 0.0}, // empty stems match nothing, not even each other
         {"Smith John.mpg", "Smyth Jon.txt", 0.8421},
     };
     for (const auto& c : cases)
@@ -92,8 +95,8 @@ TEST(TranscriptMatch, RankAndBest)
     EXPECT_TRUE(ranked[2].is_confident());
 
     // Ties: shorter path, then character order.
-    const QList<tmatch::Candidate> ties{{"/a/bb/final.txt", false, true}, {"/a/x/final.txt", false, true},
-                                    {"/a/w/final.txt", false, true}};
+    const QList<tmatch::Candidate> ties{
+        {"/a/bb/final.txt", false, true}, {"/a/x/final.txt", false, true}, {"/a/w/final.txt", false, true}};
     QStringList order;
     for (const tmatch::Match& m : tmatch::rank(video, ties))
         order << m.path;
@@ -110,7 +113,8 @@ TEST(TranscriptMatch, RankAndBest)
 namespace {
 
 // The two facts of a video service, as plain values.
-class Facts : public sync_status::SourceFacts {
+class Facts : public sync_status::SourceFacts
+{
 public:
     std::optional<std::pair<QString, QString>> paths;
     QList<PageBand> bands;
@@ -137,7 +141,8 @@ TEST(SyncStatus, DerivedFromPairingAndBands)
 {
     const std::pair<QString, QString> linked{"/v/a.mpg", "/t/a.txt"};
     const QList<PageBand> one_band{{1, 0, 1000, 1, 1000}};
-    const struct {
+    const struct
+    {
         const char* name;
         std::optional<std::pair<QString, QString>> paths;
         QList<PageBand> bands;

@@ -10,7 +10,8 @@ using namespace qh::transcript;
 
 namespace {
 
-struct Expect {
+struct Expect
+{
     int page;
     int line;
     const char* text;
@@ -60,7 +61,8 @@ TranscriptModel parse_text(const char* text)
 
 TEST(PageLineText, SameLinesWhateverTheLineEndsOrEncoding)
 {
-    const struct {
+    const struct
+    {
         const char* file;
         const char* portland;
     } cases[] = {
@@ -74,7 +76,8 @@ TEST(PageLineText, SameLinesWhateverTheLineEndsOrEncoding)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const TranscriptModel model = parse_transcript(fixture_bytes(QString::fromLatin1(c.file)), QString::fromLatin1(c.file));
+        const TranscriptModel model = parse_transcript(fixture_bytes(QString::fromLatin1(c.file)),
+                                                       QString::fromLatin1(c.file));
         EXPECT_EQ(model.path(), QString::fromLatin1(c.file));
         expect_basic(model, QString::fromUtf8(c.portland));
     }
@@ -82,14 +85,14 @@ TEST(PageLineText, SameLinesWhateverTheLineEndsOrEncoding)
 
 TEST(PageLineText, PageHeaders)
 {
-    const struct {
+    const struct
+    {
         const char* line;
         bool header;
         int page;
     } cases[] = {
-        {"00006", true, 6},       {"00006   ", true, 6},  {"00006\t", true, 6},
-        {" 00006", false, 0},     {"000006", false, 0}, {"0006", false, 0},
-        {"0000a", false, 0},
+        {"00006", true, 6},   {"00006   ", true, 6}, {"00006\t", true, 6}, {" 00006", false, 0},
+        {"000006", false, 0}, {"0006", false, 0},    {"0000a", false, 0},
     };
     for (const auto& c : cases) {
         int page = 0;
@@ -111,14 +114,15 @@ TEST(PageLineText, PageHeaders)
 
 TEST(PageLineText, NumberedLinesTakeTextFromTheSeventhColumn)
 {
-    const struct {
+    const struct
+    {
         const char* line;
         bool numbered;
         int number;
         const char* text;
     } cases[] = {
         {"  5     Q.  Where?", true, 5, "Q.  Where?"},
-        {"12  Text starts early", true, 12, "xt starts early"},  // two characters lost
+        {"12  Text starts early", true, 12, "xt starts early"}, // two characters lost
         {"   1   three leading spaces", false, 0, ""},
         {"  7  ", true, 7, ""},
         {"  7 x", false, 0, ""},
@@ -143,7 +147,7 @@ TEST(PageLineText, LinesBeforeTheFirstHeaderAreOnPageZero)
     const TranscriptModel model = parse_transcript(fixture_bytes(QStringLiteral("pageline_no_header.txt")), QString());
     ASSERT_EQ(model.lines().size(), 3);
     EXPECT_EQ(model.lines()[0].page, 0);
-    EXPECT_EQ(model.lines()[0].speaker, QStringLiteral("Q"));  // no by-line yet
+    EXPECT_EQ(model.lines()[0].speaker, QStringLiteral("Q")); // no by-line yet
     EXPECT_EQ(model.lines()[2].page, 4);
     EXPECT_EQ(model.pages(), (QList<int>{0, 4}));
     // Unnumbered text between a header and that page's first line belongs to
@@ -163,7 +167,8 @@ TEST(PageLineText, BlankInputGivesAnEmptyModel)
 
 TEST(PageLineText, ClassificationRules)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         const char* marker;
         const char* speaker;
@@ -212,7 +217,8 @@ TEST(TranscriptModel, IndexRangesAndRecords)
 TEST(TranscriptView, RowFormat)
 {
     using transcript_view::format_transcript_line;
-    const struct {
+    const struct
+    {
         int page;
         int line;
         const char* speaker;
@@ -224,7 +230,8 @@ TEST(TranscriptView, RowFormat)
         {1, 100, "", "   1:100 | text"},
     };
     for (const auto& c : cases) {
-        const QString row = format_transcript_line(c.page, c.line, QString::fromLatin1(c.speaker), QStringLiteral("text"));
+        const QString row = format_transcript_line(c.page, c.line, QString::fromLatin1(c.speaker),
+                                                   QStringLiteral("text"));
         EXPECT_EQ(row, QString::fromLatin1(c.want));
         EXPECT_EQ(row.size() - 4, row.indexOf(QStringLiteral("text")));
     }
@@ -235,10 +242,9 @@ TEST(TranscriptView, RowFormat)
 TEST(TranscriptSearch, FindsOwnTextOnlyInModelOrder)
 {
     // Page 5 comes before page 2 in the model; hits follow the model.
-    const TranscriptModel model =
-        parse_text("00005\n  1   MR. LAKE:  The contract.\n  2   Q.  CONTRACT again, contract.\n00002\n  1   contract\n");
-    EXPECT_EQ(search_transcript(&model, QStringLiteral("  Contract ")),
-              (QList<LineKey>{{5, 1}, {5, 2}, {2, 1}}));
+    const TranscriptModel model = parse_text(
+        "00005\n  1   MR. LAKE:  The contract.\n  2   Q.  CONTRACT again, contract.\n00002\n  1   contract\n");
+    EXPECT_EQ(search_transcript(&model, QStringLiteral("  Contract ")), (QList<LineKey>{{5, 1}, {5, 2}, {2, 1}}));
     EXPECT_EQ(search_transcript(&model, QStringLiteral("lake")), (QList<LineKey>{{5, 1}}));
     EXPECT_TRUE(search_transcript(&model, QStringLiteral("mr. lake:  the contract. contract")).isEmpty());
     EXPECT_TRUE(search_transcript(&model, QStringLiteral("   ")).isEmpty());

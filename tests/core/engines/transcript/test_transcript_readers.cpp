@@ -20,7 +20,8 @@ const char* const NOT_BUILT = "Support for this format is not built yet.";
 
 TEST(TranscriptReaders, ReadsEveryParseableFixture)
 {
-    const struct {
+    const struct
+    {
         const char* file;
         const char* fmt;
         qsizetype lines;
@@ -28,11 +29,11 @@ TEST(TranscriptReaders, ReadsEveryParseableFixture)
         {"pageline_basic.txt", "ascii_pageline", 12},
         {"pageline_bom_utf8.txt", "ascii_pageline", 12},
         {"pageline_utf16le_bom.txt", "ascii_pageline", 12},
-        {"pageline_as_rtf.rtf", "ascii_pageline", 12},  // content wins over extension
+        {"pageline_as_rtf.rtf", "ascii_pageline", 12}, // content wins over extension
         {"ptf_basic.ptf", "ptf", 5},
         {"ptf_in_txt.txt", "ptf", 5},
         {"ptf_truncated.ptf", "ptf", 5},
-        {"ptf_no_type.ptf", "ptf", 5},  // not sniffed; claimed by its extension
+        {"ptf_no_type.ptf", "ptf", 5}, // not sniffed; claimed by its extension
         {"pageline_blank.txt", "ascii_pageline", 0},
     };
     for (const auto& c : cases) {
@@ -50,7 +51,8 @@ TEST(TranscriptReaders, ReadsEveryParseableFixture)
 
 TEST(TranscriptReaders, RefusalsCarryTheirFormatAndMessage)
 {
-    const struct {
+    const struct
+    {
         const char* file;
         const char* code;
         const char* fmt;
@@ -70,7 +72,8 @@ TEST(TranscriptReaders, RefusalsCarryTheirFormatAndMessage)
         // UTF-16 without a byte order mark cannot be told from ISO-8859-1.
         {"pageline_utf16le_nobom.txt", "no_lines", "ascii_pageline",
          "parsed as Page/line ASCII transcript but produced no transcript lines \u2014 this is probably not that format"},
-        {"ptf_no_text.ptf", "ptf_no_text", "ptf", "this .ptf has no Text section \u2014 the transcript body is missing"},
+        {"ptf_no_text.ptf", "ptf_no_text", "ptf",
+         "this .ptf has no Text section \u2014 the transcript body is missing"},
         {"ptf_caps.ptf", "ptf_no_text", "ptf", "this .ptf has no Text section \u2014 the transcript body is missing"},
         {"ptf_no_pagenames.ptf", "ptf_no_pagenames", "ptf",
          "this .ptf declares no pagenames \u2014 page numbers cannot be resolved"},
@@ -123,17 +126,18 @@ TEST(TranscriptReaders, DeclarationTable)
 
 TEST(TranscriptReaders, ContentTestNeedsHeaderAndNumberedLine)
 {
-    const struct {
+    const struct
+    {
         const char* head;
         const char* fmt;
     } cases[] = {
         {"00001\r\n  1   Q.  Yes.\r\n", "ascii_pageline"},
-        {"00001\n", ""},                      // header alone
-        {"  1   Q.  Yes.\n", ""},             // numbered line alone
-        {"00001 \n  1   Q.\n", ""},          // a trailing space is no header here
+        {"00001\n", ""}, // header alone
+        {"  1   Q.  Yes.\n", ""}, // numbered line alone
+        {"00001 \n  1   Q.\n", ""}, // a trailing space is no header here
         {"12345,abc\n 1  x\n", ""},
         {"x\n00012\n 9  x\n", "ascii_pageline"},
-        {"begin=Head\ntype=PTF\n", "ptf"},    // detection ignores case
+        {"begin=Head\ntype=PTF\n", "ptf"}, // detection ignores case
         {"begin=Head\nversion=1\n", ""},
     };
     for (const auto& c : cases)
@@ -149,7 +153,8 @@ TEST(TranscriptReaders, DesignationListsAndCharts)
     EXPECT_TRUE(readers::is_designation_list("[Case]\n[Other=x]").isEmpty());
     EXPECT_TRUE(readers::is_designation_list("x [ID=1]").isEmpty());
 
-    const struct {
+    const struct
+    {
         const char* head;
         bool chart;
     } cases[] = {
@@ -164,10 +169,12 @@ TEST(TranscriptReaders, DesignationListsAndCharts)
 
 TEST(PtfReader, PagesFollowFallingLineNumbers)
 {
-    const TranscriptRead read = PtfReader::parse(fixture_bytes(QStringLiteral("ptf_basic.ptf")), QStringLiteral("x.ptf"));
+    const TranscriptRead read = PtfReader::parse(fixture_bytes(QStringLiteral("ptf_basic.ptf")),
+                                                 QStringLiteral("x.ptf"));
     const QList<TranscriptLine>& lines = read.model.lines();
     ASSERT_EQ(lines.size(), 5);
-    const struct {
+    const struct
+    {
         int page, line;
         const char* text;
         const char* speaker;
@@ -192,8 +199,8 @@ TEST(PtfReader, PagesFollowFallingLineNumbers)
 TEST(PtfReader, PagingEdgeCases)
 {
     auto ptf = [](const QByteArray& pagenames, const QByteArray& linenames, int rows) {
-        QByteArray out = "begin=Head\r\ntype=ptf\r\nend=Head\r\nbegin=TranscriptInfo\r\npagenames=" + pagenames
-                         + "\r\nlinenames=" + linenames + "\r\nend=TranscriptInfo\r\nbegin=Text\r\n";
+        QByteArray out = "begin=Head\r\ntype=ptf\r\nend=Head\r\nbegin=TranscriptInfo\r\npagenames=" + pagenames +
+            "\r\nlinenames=" + linenames + "\r\nend=TranscriptInfo\r\nbegin=Text\r\n";
         for (int i = 1; i <= rows; ++i)
             out += QByteArray::number(i) + "=row " + QByteArray::number(i) + "\r\n";
         return out + "end=Text\r\n";

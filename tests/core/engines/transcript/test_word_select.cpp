@@ -8,7 +8,8 @@ namespace ws = qh::transcript::word_select;
 TEST(WordSelect, SelectionBounds)
 {
     const QString text = QStringLiteral("I don't recall that");
-    const struct {
+    const struct
+    {
         const char* name;
         qsizetype anchor, current;
         ws::Span want;
@@ -35,7 +36,8 @@ TEST(WordSelect, SelectionBounds)
 
 TEST(WordSelect, WordAtAndJoiners)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QString text;
         qsizetype offset;

@@ -15,13 +15,26 @@ TEST(TextEditRules, LiveViewIsTheFirstInteractiveView)
 TEST(TextEditRules, ReasonsFollowTheTestOrder)
 {
     FocusFacts full{true, true, true, "QGraphicsTextItem", true, true, true, "TextBoxItem"};
-    struct Case { FocusFacts facts; QString why; bool focus; bool range; };
+    struct Case
+    {
+        FocusFacts facts;
+        QString why;
+        bool focus;
+        bool range;
+    };
     FocusFacts no_scene;
-    FocusFacts nothing = full; nothing.has_focus_item = false;
-    FocusFacts pixmap = full; pixmap.focus_is_text_editor = false; pixmap.focus_type_name = "SelectablePixmapItem";
-    FocusFacts caret = full; caret.has_selection = false;
-    FocusFacts orphan = full; orphan.has_owner = false;
-    FocusFacts plain = full; plain.owner_has_range_api = false; plain.owner_type_name = "QGraphicsRectItem";
+    FocusFacts nothing = full;
+    nothing.has_focus_item = false;
+    FocusFacts pixmap = full;
+    pixmap.focus_is_text_editor = false;
+    pixmap.focus_type_name = "SelectablePixmapItem";
+    FocusFacts caret = full;
+    caret.has_selection = false;
+    FocusFacts orphan = full;
+    orphan.has_owner = false;
+    FocusFacts plain = full;
+    plain.owner_has_range_api = false;
+    plain.owner_type_name = "QGraphicsRectItem";
     const Case cases[] = {
         {no_scene, "no scene", false, false},
         {nothing, "nothing focused (no box in edit mode, or focus was taken away)", false, false},

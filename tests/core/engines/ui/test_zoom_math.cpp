@@ -6,14 +6,17 @@ using namespace zoom_math;
 
 TEST(ZoomMath, WheelStepsClampAndStopAtTheEnds)
 {
-    struct Case { double current; double delta; std::optional<double> expected; };
+    struct Case
+    {
+        double current;
+        double delta;
+        std::optional<double> expected;
+    };
     const Case cases[] = {
-        {1.0, 120, 1.15},
-        {1.0, -120, 1.0 / 1.15},
-        {11.0, 120, 12.0},          // 12.65 clamped
-        {12.0, 120, std::nullopt},  // already at the top: nothing
-        {0.1, -120, std::nullopt},  // already at the bottom: nothing
-        {0.0, 120, 1.15},           // an unset transform reads as 1.0
+        {1.0, 120, 1.15},          {1.0, -120, 1.0 / 1.15}, {11.0, 120, 12.0}, // 12.65 clamped
+        {12.0, 120, std::nullopt}, // already at the top: nothing
+        {0.1, -120, std::nullopt}, // already at the bottom: nothing
+        {0.0, 120, 1.15}, // an unset transform reads as 1.0
         {0.105, -120, 0.1},
     };
     for (const Case& c : cases) {
@@ -27,13 +30,18 @@ TEST(ZoomMath, WheelStepsClampAndStopAtTheEnds)
 
 TEST(ZoomMath, FitHeightZoomKeepsAirAndClamps)
 {
-    struct Case { double viewport; double target; double expected; };
+    struct Case
+    {
+        double viewport;
+        double target;
+        double expected;
+    };
     const Case cases[] = {
         {800, 1080, (800 - 20) / 1080.0},
         {800, 0, 1.0},
         {800, -5, 1.0},
-        {30, 1080, 0.05},       // (10 / 1080) below the floor
-        {100000, 1080, 10.0},   // above the ceiling
+        {30, 1080, 0.05}, // (10 / 1080) below the floor
+        {100000, 1080, 10.0}, // above the ceiling
     };
     for (const Case& c : cases)
         EXPECT_NEAR(fit_height_zoom(c.viewport, c.target), c.expected, 1e-12) << c.viewport << " " << c.target;
@@ -51,7 +59,11 @@ TEST(ZoomMath, FitAndSceneRectangles)
 
 TEST(ZoomMath, SliderMappingBothHalvesAndRoundTrip)
 {
-    struct Case { int value; double zoom; };
+    struct Case
+    {
+        int value;
+        double zoom;
+    };
     const Case cases[] = {{0, 0.1}, {50, 0.55}, {100, 1.0}, {150, 5.5}, {200, 10.0}, {-5, 0.1}, {250, 10.0}};
     for (const Case& c : cases)
         EXPECT_NEAR(slider_to_zoom(c.value), c.zoom, 1e-12) << c.value;
@@ -65,8 +77,13 @@ TEST(ZoomMath, SliderMappingBothHalvesAndRoundTrip)
 
 TEST(ZoomMath, CanvasSizeClamp)
 {
-    struct Case { long long in; int out; };
-    const Case cases[] = {{0, 1}, {-40, 1}, {1, 1}, {1280, 1280}, {100000, 100000}, {100001, 100000}, {5000000000LL, 100000}};
+    struct Case
+    {
+        long long in;
+        int out;
+    };
+    const Case cases[] = {
+        {0, 1}, {-40, 1}, {1, 1}, {1280, 1280}, {100000, 100000}, {100001, 100000}, {5000000000LL, 100000}};
     for (const Case& c : cases)
         EXPECT_EQ(clamp_canvas_size(c.in), c.out) << c.in;
 }

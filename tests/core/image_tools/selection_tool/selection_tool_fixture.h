@@ -107,7 +107,8 @@ protected:
     SelectableRectItem* rect_at(const QPointF& pos, const QRectF& rect = QRectF(0, 0, 100, 60),
                                 QGraphicsItem* parent = nullptr)
     {
-        auto* item = new SelectableRectItem(rect, SelectableRectItem::rect_options(QStringLiteral("Rectangle")), parent);
+        auto* item = new SelectableRectItem(rect, SelectableRectItem::rect_options(QStringLiteral("Rectangle")),
+                                            parent);
         if (!parent)
             scene()->addItem(item);
         item->set_brush(QColor(120, 160, 220)); // filled: the whole body is hit
@@ -166,7 +167,10 @@ protected:
     QVariantMap row(const QString& id) const { return rt.rows->get_object(id).value_or(QVariantMap{}); }
     QVariantMap section(const QString& id, const QString& name) const
     {
-        return IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json"))).toMap().value(name).toMap();
+        return IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json")))
+            .toMap()
+            .value(name)
+            .toMap();
     }
     QSet<QString> selection() const
     {

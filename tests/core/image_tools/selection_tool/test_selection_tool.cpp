@@ -63,8 +63,8 @@ TEST_F(SelectionToolCase, ClicksSelectAndShiftOnlyEverAdds)
 
     EXPECT_EQ(undo().count(), 0) << "clicks without movement record nothing";
     EXPECT_FALSE(registry().is_batch_updating());
-    for (CanvasObjectItem* item : {static_cast<CanvasObjectItem*>(a), static_cast<CanvasObjectItem*>(b),
-                                   static_cast<CanvasObjectItem*>(c)})
+    for (CanvasObjectItem* item :
+         {static_cast<CanvasObjectItem*>(a), static_cast<CanvasObjectItem*>(b), static_cast<CanvasObjectItem*>(c)})
         EXPECT_FALSE(item->_is_interacting);
 }
 
@@ -144,7 +144,8 @@ TEST_F(SelectionToolCase, ADraggedSelectionCommitsItsRowsAtOnce)
             click(from + QPointF(120 * i, 0), Qt::ShiftModifier);
         EXPECT_EQ(context().selection_manager->get_selected_items().size(), count);
         int commits = 0;
-        sqlite3_commit_hook(handle, [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+        sqlite3_commit_hook(
+            handle, [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
         drag(from, from + QPointF(0, 100));
         sqlite3_commit_hook(handle, nullptr, nullptr);
         return commits;
@@ -246,7 +247,8 @@ TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)
     click(QPointF(255, 245)); // 7 units off the stroke
     EXPECT_EQ(selection(), ids({line}));
     EXPECT_TRUE(SelectionTool::_click_near_line(line, QPointF(100, 100) + QPointF(157, 143))) << "9.9 from the stroke";
-    EXPECT_FALSE(SelectionTool::_click_near_line(line, QPointF(100, 100) + QPointF(158, 142))) << "11.3 from the stroke";
+    EXPECT_FALSE(SelectionTool::_click_near_line(line, QPointF(100, 100) + QPointF(158, 142)))
+        << "11.3 from the stroke";
 }
 
 TEST_F(SelectionToolCase, DoubleClickDeletesAHighlightInOneStepButNeverALockedObject)

@@ -6,10 +6,7 @@
 
 namespace {
 
-QRectF scene_rect(const CanvasObjectItem* item)
-{
-    return item->mapRectToScene(item->bounding_rect());
-}
+QRectF scene_rect(const CanvasObjectItem* item) { return item->mapRectToScene(item->bounding_rect()); }
 
 void expect_rect_near(const QRectF& actual, const QRectF& expected, const std::string& where)
 {
@@ -29,7 +26,7 @@ TEST_F(SelectionToolCase, EveryHandleResizesWithItsClampsAsOneStep)
     struct Case
     {
         const char* handle;
-        QPointF press;  // on the handle of the rectangle (200, 200, 100, 60)
+        QPointF press; // on the handle of the rectangle (200, 200, 100, 60)
         QPointF to;
         QRectF expected;
     };
@@ -50,7 +47,8 @@ TEST_F(SelectionToolCase, EveryHandleResizesWithItsClampsAsOneStep)
         {"top", {250, 200}, {250, 260}, {200, 259, 100, ResizeHandler::MIN_SIDE}},
     };
     for (const Case& c : cases) {
-        const std::string where = std::string(c.handle) + " to " + std::to_string(c.to.x()) + "," + std::to_string(c.to.y());
+        const std::string where = std::string(c.handle) + " to " + std::to_string(c.to.x()) + "," +
+            std::to_string(c.to.y());
         SelectableRectItem* box = rect_at(QPointF(200, 200));
         box->update_handles();
         ASSERT_EQ(box->get_handle_at(box->mapFromScene(c.press)), QString::fromLatin1(c.handle)) << where;

@@ -495,17 +495,13 @@ TEST_P(HighlightRightClick, NeverLosesOrShrinksTheHighlight)
 
 INSTANTIATE_TEST_SUITE_P(
     DuringAndAfter, HighlightRightClick,
-    ::testing::Values(RightClickCase{"on the page, right click during the drag", true,
-                                     RightClickCase::When::DuringTheDrag},
-                      RightClickCase{"on the page, right click just after", true, RightClickCase::When::JustAfter},
-                      RightClickCase{"on the page, right click once settled", true,
-                                     RightClickCase::When::OnceSettled},
-                      RightClickCase{"on the stage, right click during the drag", false,
-                                     RightClickCase::When::DuringTheDrag},
-                      RightClickCase{"on the stage, right click just after", false,
-                                     RightClickCase::When::JustAfter},
-                      RightClickCase{"on the stage, right click once settled", false,
-                                     RightClickCase::When::OnceSettled}));
+    ::testing::Values(
+        RightClickCase{"on the page, right click during the drag", true, RightClickCase::When::DuringTheDrag},
+        RightClickCase{"on the page, right click just after", true, RightClickCase::When::JustAfter},
+        RightClickCase{"on the page, right click once settled", true, RightClickCase::When::OnceSettled},
+        RightClickCase{"on the stage, right click during the drag", false, RightClickCase::When::DuringTheDrag},
+        RightClickCase{"on the stage, right click just after", false, RightClickCase::When::JustAfter},
+        RightClickCase{"on the stage, right click once settled", false, RightClickCase::When::OnceSettled}));
 
 // A reset that reaches the tool after the box is committed but before the
 // gesture has ended (here from a listener of the pushed step) leaves the
@@ -514,8 +510,8 @@ TEST_F(HighlightToolTest, AResetDuringTheCommitKeepsTheCommittedBox)
 {
     modes->set_mode(QStringLiteral("highlight"));
     const int before = commands();
-    const QMetaObject::Connection hook =
-        QObject::connect(undo, &UndoManager::command_pushed, undo, [] { reset_all_drawing_tools(); });
+    const QMetaObject::Connection hook = QObject::connect(undo, &UndoManager::command_pushed, undo,
+                                                          [] { reset_all_drawing_tools(); });
     drag(on(page, {100, 100}), on(page, {220, 150}));
     QObject::disconnect(hook);
     flush_deletes();

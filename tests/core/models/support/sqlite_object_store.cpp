@@ -66,10 +66,7 @@ QList<QVariantMap> run(QSqlDatabase db, const QString& sql, const QVariantList& 
 
 SqliteObjectStore::SqliteObjectStore() = default;
 
-SqliteObjectStore::~SqliteObjectStore()
-{
-    close();
-}
+SqliteObjectStore::~SqliteObjectStore() { close(); }
 
 bool SqliteObjectStore::open(const QString& path)
 {
@@ -114,10 +111,7 @@ bool SqliteObjectStore::is_open() const
     return !_connection.isEmpty() && QSqlDatabase::database(_connection, false).isOpen();
 }
 
-QString SqliteObjectStore::project_dir() const
-{
-    return is_open() ? QFileInfo(_path).absolutePath() : QString();
-}
+QString SqliteObjectStore::project_dir() const { return is_open() ? QFileInfo(_path).absolutePath() : QString(); }
 
 QList<QVariantMap> SqliteObjectStore::read_back(const QString& path, const QString& sql, const QVariantList& values)
 {
@@ -206,9 +200,9 @@ StoreWrite SqliteObjectStore::update_object(const QString& object_id, const QVar
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks.append(QStringLiteral("?"));
-        result = exec(QStringLiteral("INSERT INTO canvas_objects (%1) VALUES (%2)")
-                          .arg(names.join(", "), marks.join(", ")),
-                      inserted);
+        result = exec(
+            QStringLiteral("INSERT INTO canvas_objects (%1) VALUES (%2)").arg(names.join(", "), marks.join(", ")),
+            inserted);
     }
     if (result.ok())
         ++_notices;
@@ -267,9 +261,9 @@ StoreWrite SqliteObjectStore::upsert_placement(const QString& object_id, const Q
             bound.append(it.value());
         }
         bound << object_id << slide_id;
-        result = exec(QStringLiteral("UPDATE object_placements SET %1 WHERE object_id = ? AND slide_id = ?")
-                          .arg(sets.join(", ")),
-                      bound);
+        result = exec(
+            QStringLiteral("UPDATE object_placements SET %1 WHERE object_id = ? AND slide_id = ?").arg(sets.join(", ")),
+            bound);
     } else {
         QStringList names{QStringLiteral("object_id"), QStringLiteral("slide_id")};
         QVariantList bound{object_id, slide_id};
@@ -280,9 +274,9 @@ StoreWrite SqliteObjectStore::upsert_placement(const QString& object_id, const Q
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks.append(QStringLiteral("?"));
-        result = exec(QStringLiteral("INSERT INTO object_placements (%1) VALUES (%2)")
-                          .arg(names.join(", "), marks.join(", ")),
-                      bound);
+        result = exec(
+            QStringLiteral("INSERT INTO object_placements (%1) VALUES (%2)").arg(names.join(", "), marks.join(", ")),
+            bound);
     }
     if (result.ok())
         ++_notices;
@@ -300,9 +294,10 @@ StoreWrite SqliteObjectStore::delete_placement(const QString& object_id, const Q
 std::optional<QList<QVariantMap>> SqliteObjectStore::rows_in_scope(const QString& scope, const QString& exclude_id)
 {
     bool ok = false;
-    const auto rows = query(QStringLiteral("SELECT object_type, metadata_json FROM canvas_objects "
-                                           "WHERE (parent_id = ? OR (slide_id = ? AND (parent_id IS NULL OR parent_id = ''))) "
-                                           "AND object_id IS NOT ?"),
+    const auto rows = query(QStringLiteral(
+                                "SELECT object_type, metadata_json FROM canvas_objects "
+                                "WHERE (parent_id = ? OR (slide_id = ? AND (parent_id IS NULL OR parent_id = ''))) "
+                                "AND object_id IS NOT ?"),
                             {scope, scope, exclude_id.isEmpty() ? QStringLiteral("") : exclude_id}, &ok);
     if (!ok)
         return std::nullopt;

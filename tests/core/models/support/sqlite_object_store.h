@@ -46,7 +46,8 @@ public:
     std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id = {}) override;
 
 private:
-    QList<QVariantMap> query(const QString& sql, const QVariantList& values, bool* ok = nullptr, QString* error = nullptr);
+    QList<QVariantMap> query(const QString& sql, const QVariantList& values, bool* ok = nullptr,
+                             QString* error = nullptr);
     StoreWrite exec(const QString& sql, const QVariantList& values, int* affected = nullptr);
 
     QString _connection;

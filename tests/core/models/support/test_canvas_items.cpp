@@ -1,7 +1,7 @@
 #include "test_canvas_items.h"
 
-TestRectItem::TestRectItem(const QString& id, const QString& element_name, const QRectF& rect,
-                           QGraphicsItem* parent, const QString& entity_type)
+TestRectItem::TestRectItem(const QString& id, const QString& element_name, const QRectF& rect, QGraphicsItem* parent,
+                           const QString& entity_type)
     : CanvasObjectItem(id, parent), _rect(rect)
 {
     set_element_name(element_name);

@@ -10,11 +10,15 @@ class TestRectItem : public CanvasObjectItem
 {
     Q_OBJECT
 public:
-    TestRectItem(const QString& id, const QString& element_name, const QRectF& rect,
-                 QGraphicsItem* parent = nullptr, const QString& entity_type = QStringLiteral("ANNOTATION"));
+    TestRectItem(const QString& id, const QString& element_name, const QRectF& rect, QGraphicsItem* parent = nullptr,
+                 const QString& entity_type = QStringLiteral("ANNOTATION"));
 
     std::optional<QRectF> item_rect() const override { return _rect; }
-    void set_rect(const QRectF& rect) { prepareGeometryChange(); _rect = rect; }
+    void set_rect(const QRectF& rect)
+    {
+        prepareGeometryChange();
+        _rect = rect;
+    }
     std::optional<QColor> custom_pen_color() const override { return _pen; }
     void set_pen(const QColor& color) { _pen = color; }
     bool has_scale() const override { return true; }

@@ -71,7 +71,8 @@ protected:
 
 TEST_F(PasteFactoryTest, EveryPasteMintsAFreshIdAndRow)
 {
-    const QVariantMap blob{{"id", "hl_source"}, {"type", "Highlight"},
+    const QVariantMap blob{{"id", "hl_source"},
+                           {"type", "Highlight"},
                            {"geometry", QVariantMap{{"x", 5}, {"y", 6}, {"w", 200}, {"h", 50}}}};
     CanvasObjectItem* first = paste(blob);
     CanvasObjectItem* second = paste(blob);
@@ -99,14 +100,20 @@ TEST_F(PasteFactoryTest, AnObjectDroppedUnplacedLeavesNoRowBehind)
 
 TEST_F(PasteFactoryTest, TypesAndLandingParents)
 {
-    struct Case { const char* type; bool with_parent; bool built; };
+    struct Case
+    {
+        const char* type;
+        bool with_parent;
+        bool built;
+    };
     const QList<Case> cases = {
-        {"Bates", false, false}, {"Bates", true, true}, {"MapMarker", false, false},
-        {"Video", false, false}, {"PDF", false, false}, {"Image", false, false}, {"", false, false},
+        {"Bates", false, false}, {"Bates", true, true},   {"MapMarker", false, false}, {"Video", false, false},
+        {"PDF", false, false},   {"Image", false, false}, {"", false, false},
     };
     EditableRect* map = add_rect(QStringLiteral("map_1"), QRectF(0, 0, 300, 300));
     for (const Case& c : cases) {
-        PastedObject pasted = CanvasObjectFactory::create_from_metadata({{"type", c.type}}, c.with_parent ? map : nullptr);
+        PastedObject pasted = CanvasObjectFactory::create_from_metadata({{"type", c.type}},
+                                                                        c.with_parent ? map : nullptr);
         EXPECT_EQ(bool(pasted), c.built) << c.type << " " << c.with_parent;
         if (pasted)
             pasted->setParentItem(map);
@@ -116,8 +123,13 @@ TEST_F(PasteFactoryTest, TypesAndLandingParents)
 
 TEST_F(PasteFactoryTest, ColoursRotationScaleAndZAreApplied)
 {
-    CanvasObjectItem* item = paste({{"type", "Highlight"}, {"brush_color", "#ffff00"}, {"color", "#ff0000"},
-                                    {"pen_color", "#800000ff"}, {"rotation", 30}, {"scale", 2}, {"z_value", 7}});
+    CanvasObjectItem* item = paste({{"type", "Highlight"},
+                                    {"brush_color", "#ffff00"},
+                                    {"color", "#ff0000"},
+                                    {"pen_color", "#800000ff"},
+                                    {"rotation", 30},
+                                    {"scale", 2},
+                                    {"z_value", 7}});
     ASSERT_TRUE(item);
     EXPECT_EQ(item->custom_brush_color(), QColor(Qt::yellow));
     EXPECT_EQ(item->rotation(), 30);
@@ -134,14 +146,16 @@ TEST_F(PasteFactoryTest, AMapBringsItsChildrenWithTheirSections)
                              {"geo", QVariantMap{{"lat", 51.5}, {"lon", -0.12}}},
                              {"link", QVariantMap{{"slide_id", "slide_z"}}}};
     const QVariantMap bates{{"type", "Bates"}};
-    CanvasObjectItem* map = paste({{"type", "Map"}, {"children", QVariantList{marker, bates, QVariantMap{{"type", "Nope"}}}}});
+    CanvasObjectItem* map = paste(
+        {{"type", "Map"}, {"children", QVariantList{marker, bates, QVariantMap{{"type", "Nope"}}}}});
     ASSERT_TRUE(map);
     const QList<QGraphicsItem*> children = map->childItems();
     ASSERT_EQ(children.size(), 2);
     auto* pin = qobject_cast<CanvasObjectItem*>(children.first()->toGraphicsObject());
     ASSERT_TRUE(pin);
     EXPECT_DOUBLE_EQ(stored_section(pin->object_id(), QStringLiteral("geo")).value("lat").toDouble(), 51.5);
-    EXPECT_EQ(stored_section(pin->object_id(), QStringLiteral("link")).value("slide_id").toString(), QStringLiteral("slide_z"));
+    EXPECT_EQ(stored_section(pin->object_id(), QStringLiteral("link")).value("slide_id").toString(),
+              QStringLiteral("slide_z"));
     EXPECT_EQ(row(pin->object_id())->value(QStringLiteral("parent_id")).toString(), map->object_id());
 }
 
@@ -167,7 +181,12 @@ TEST_F(PasteFactoryTest, PicturesAreAcceptedOnlyFromBoundedImagesAndRegularFiles
     }
     ASSERT_TRUE(QDir(disk.root()).mkdir(QStringLiteral("folder.png")));
 
-    struct Case { const char* name; QVariantMap blob; bool accepted; };
+    struct Case
+    {
+        const char* name;
+        QVariantMap blob;
+        bool accepted;
+    };
     const QList<Case> cases = {
         {"png file", {{"file_path", png}}, true},
         {"embedded png", {{"image_data", png_base64(QSize(3, 2), Qt::blue)}}, true},

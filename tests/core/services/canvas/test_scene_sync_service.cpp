@@ -22,7 +22,12 @@ protected:
 TEST_F(SceneSyncTest, StabilityFollowsTheFlagsAndTheTimeWindows)
 {
     EditablePage* page = add_page(QStringLiteral("pdf_1"));
-    struct Case { const char* name; std::function<void(EditableRect*)> setup; bool stable; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditableRect*)> setup;
+        bool stable;
+    };
     const QList<Case> cases = {
         {"settled", [](EditableRect*) {}, true},
         {"hidden", [](EditableRect* r) { r->setVisible(false); }, false},
@@ -35,8 +40,18 @@ TEST_F(SceneSyncTest, StabilityFollowsTheFlagsAndTheTimeWindows)
         {"touched 0.2 s ago", [](EditableRect* r) { r->_last_interaction_time = NOW - 0.2; }, false},
         {"never touched", [](EditableRect* r) { r->_last_interaction_time = 0; }, true},
         {"too thin", [](EditableRect* r) { r->set_rect(QRectF(0, 0, 0.5, 20)); }, false},
-        {"page 9.5 wide", [page](EditableRect* r) { page->set_reference(QRectF(0, 0, 9.5, 800)); r->setParentItem(page); }, false},
-        {"page 10 wide", [page](EditableRect* r) { page->set_reference(QRectF(0, 0, 10, 800)); r->setParentItem(page); }, true},
+        {"page 9.5 wide",
+         [page](EditableRect* r) {
+             page->set_reference(QRectF(0, 0, 9.5, 800));
+             r->setParentItem(page);
+         },
+         false},
+        {"page 10 wide",
+         [page](EditableRect* r) {
+             page->set_reference(QRectF(0, 0, 10, 800));
+             r->setParentItem(page);
+         },
+         true},
     };
     for (const Case& c : cases) {
         auto* item = new EditableRect(QStringLiteral("x_1"), QRectF(0, 0, 20, 20));
@@ -66,7 +81,12 @@ TEST_F(SceneSyncTest, TheMouseGrabberIsUnstableOnlyOnceTheViewIsKnown)
 
 TEST_F(SceneSyncTest, FinalSyncCommitsOnlyChildrenOfUsablePages)
 {
-    struct Case { double page_width; bool initialized; bool commits; };
+    struct Case
+    {
+        double page_width;
+        bool initialized;
+        bool commits;
+    };
     const QList<Case> cases = {{600, true, true}, {10, true, false}, {600, false, false}};
     for (const Case& c : cases) {
         SceneSyncService fresh;
@@ -77,7 +97,8 @@ TEST_F(SceneSyncTest, FinalSyncCommitsOnlyChildrenOfUsablePages)
         if (c.initialized)
             fresh.initialize(nullptr, selection.get(), matrix.get());
         fresh.request_final_sync(note);
-        const double stored = stored_section(QStringLiteral("note_9"), QStringLiteral("transform")).value("x").toDouble();
+        const double stored =
+            stored_section(QStringLiteral("note_9"), QStringLiteral("transform")).value("x").toDouble();
         EXPECT_EQ(stored == 33.0, c.commits) << c.page_width << " " << c.initialized;
         matrix->unregister_object(QStringLiteral("note_9"), note);
         matrix->unregister_object(QStringLiteral("pdf_9"), page);

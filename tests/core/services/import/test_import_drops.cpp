@@ -100,7 +100,10 @@ protected:
                 out << t;
         return out;
     }
-    QStringList bucket(const QString& name) const { return QDir(rig->in_case(name)).entryList(QDir::Files, QDir::Name); }
+    QStringList bucket(const QString& name) const
+    {
+        return QDir(rig->in_case(name)).entryList(QDir::Files, QDir::Name);
+    }
     void expect_registry_closed() const
     {
         EXPECT_FALSE(MatrixSlideObjects::get_instance().is_batch_updating());
@@ -307,7 +310,8 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceForGood)
     EXPECT_EQ(image->file_path(), photo) << "a replacement copies nothing into the case";
     EXPECT_TRUE(bucket("Scrap").isEmpty());
     EXPECT_EQ(image->element_name(), "Image: photo.png");
-    EXPECT_TRUE(rig->notices().startsWith("\"Replaced with photo.png\" added to canvas")) << rig->notices().toStdString();
+    EXPECT_TRUE(rig->notices().startsWith("\"Replaced with photo.png\" added to canvas"))
+        << rig->notices().toStdString();
     const auto rows = stored_objects(*rig);
     EXPECT_EQ(rows.count(highlight_id), 0u) << "the highlight's row is deleted";
     EXPECT_EQ(rows.count(image->object_id()), 1u);
@@ -329,8 +333,8 @@ TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)
         {write_bytes(desk("depo.cms"), "cms"), ".cms is part of a deposition, not a document.", {}},
         {write_bytes(desk("depo.sbf"), "sync"), "Success: Added to the case. Link a transcript to use its sync.",
          "Transcripts/depo.sbf"},
-        {write_bytes(desk("depo.mp4"), "ours"), "Videos cannot be placed on a slide yet. The file was added to the case.",
-         "Videos/depo_1.mp4"},
+        {write_bytes(desk("depo.mp4"), "ours"),
+         "Videos cannot be placed on a slide yet. The file was added to the case.", "Videos/depo_1.mp4"},
         {write_bytes(desk("day1.txt"), "1 Q. Hello"),
          "Transcripts cannot be placed on a slide yet. The file was added to the case.", "Transcripts/day1.txt"},
     };
@@ -338,8 +342,8 @@ TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)
         rig->import->handle_path_drop(c.path, QPointF(500, 500));
         settle();
         EXPECT_TRUE(rig->objects().isEmpty()) << c.path.toStdString();
-        EXPECT_TRUE(rig->notices().startsWith(c.notice)) << c.path.toStdString() << " -> "
-                                                         << rig->notices().section('\n', 0, 0).toStdString();
+        EXPECT_TRUE(rig->notices().startsWith(c.notice))
+            << c.path.toStdString() << " -> " << rig->notices().section('\n', 0, 0).toStdString();
         EXPECT_FALSE(rig->notices().section('\n', 0, 0).contains("desk")) << "no path in the notice";
         if (!c.filed.isEmpty()) {
             EXPECT_EQ(read_all(rig->in_case(c.filed)), read_all(c.path)) << c.filed.toStdString();

@@ -78,7 +78,11 @@ protected:
     }
 
     QString desk(const QString& name) const { return dir.filePath("desk/" + name); }
-    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 
     template <typename T>
     QList<T*> objects_of() const
@@ -182,8 +186,9 @@ TEST_F(ImportServiceTest, CopiesIntoExhibitsNeverOverwriteAndAreMadeOnce)
         const QString id = stored.first().toMap().value("object_id").toString();
         placed << rig->metadata(id).value("identity").toMap().value("file_path").toString();
     }
-    EXPECT_EQ(placed, (QStringList{QFileInfo(pdf).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath(),
-                                   QFileInfo(other).absoluteFilePath()}));
+    EXPECT_EQ(placed,
+              (QStringList{QFileInfo(pdf).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath(),
+                           QFileInfo(other).absoluteFilePath()}));
     EXPECT_EQ(bucket("Exhibits"), (QStringList{"report.pdf", "report_1.pdf"}));
     EXPECT_EQ(read_all(rig->in_case("Exhibits/report.pdf")), read_all(pdf)) << "the first copy is untouched";
     EXPECT_EQ(read_all(rig->in_case("Exhibits/report_1.pdf")), read_all(other));
@@ -218,7 +223,8 @@ TEST_F(ImportServiceTest, FutureAutoCopyPlacesTheCaseCopy)
     EXPECT_TRUE(QFileInfo::exists(pdf)) << "the linked file stays where it was";
 
     // The policy's answer for files that need no copy.
-    EXPECT_EQ(rig->import->apply_future_autocopy(rig->in_case("Exhibits/linked.pdf")), rig->in_case("Exhibits/linked.pdf"));
+    EXPECT_EQ(rig->import->apply_future_autocopy(rig->in_case("Exhibits/linked.pdf")),
+              rig->in_case("Exhibits/linked.pdf"));
     EXPECT_EQ(rig->import->apply_future_autocopy(QString()), QString());
     rig->db->set_project_meta("future_autocopy", "true");
     const QString other = write_pdf(desk("second.pdf"));
@@ -310,7 +316,8 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
         {write_bytes(desk("README"), "plain"), "Error: Unsupported file type: ?"},
         {write_bytes(desk("broken.png"), "\x89PNG not really"), "Error: The .png picture could not be read"},
         {desk("gone.png"), "Error: The .png picture could not be read"},
-        {write_bytes(desk("huge photo.png"), png_header(9000, 5000)), "Error: The .png picture is too large: over 40 megapixels"},
+        {write_bytes(desk("huge photo.png"), png_header(9000, 5000)),
+         "Error: The .png picture is too large: over 40 megapixels"},
         {copy_fixture("password_protected.pdf", desk("sealed.pdf")),
          "Error: sealed.pdf is password-protected: remove the password to place its pages"},
         {write_bytes(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},

@@ -44,8 +44,9 @@ QString write_mp4(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1",
-                            "-pix_fmt", "yuv420p", path});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1", "-pix_fmt",
+                  "yuv420p", path});
     ffmpeg.waitForFinished(60000);
     return path;
 }

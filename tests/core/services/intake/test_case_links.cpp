@@ -69,7 +69,8 @@ TEST_F(CaseLinksTest, MergingCopiesLinkedFilesAndKeepsTheOriginals)
     write_bytes(desk("folder/one.txt"), "1");
     write_bytes(desk("folder/two.mp3"), "2");
 
-    const PromotionResult result = promote_to_case({linked, twin, clash, inside, desk("folder"), QString()}, case_folder);
+    const PromotionResult result = promote_to_case({linked, twin, clash, inside, desk("folder"), QString()},
+                                                   case_folder);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.changed());
     EXPECT_EQ(result.moved.value(linked), in_case("Exhibits/report.pdf"));

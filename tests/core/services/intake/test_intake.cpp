@@ -155,7 +155,9 @@ TEST_F(IntakeTest, WalkOrderCacheFoldersLinksAndProgress)
 
     QList<QPair<qint64, qint64>> reports;
     const QStringList found = expand_paths({src("drop"), QString(), src("missing.pdf")}, true,
-                                           [&](qint64 files, qint64 bytes) { reports.append({files, bytes}); });
+                                           [&](qint64 files, qint64 bytes) {
+                                               reports.append({files, bytes});
+                                           });
     ASSERT_GE(found.size(), 4);
     EXPECT_EQ(found.mid(0, 3), (QStringList{src("drop/B.pdf"), src("drop/a.png"), src("drop/b.pdf")}));
     EXPECT_TRUE(found.contains(src("drop/sub/c.txt")));
@@ -167,9 +169,9 @@ TEST_F(IntakeTest, WalkOrderCacheFoldersLinksAndProgress)
 
     EXPECT_TRUE(expand_paths({src("drop")}, false).isEmpty());
     reports.clear();
-    EXPECT_TRUE(plan_intake({}, case_folder, IntakeMode::AUTO_SORT, true,
-                            [&](qint64 f, qint64 b) { reports.append({f, b}); })
-                    .files.isEmpty());
+    EXPECT_TRUE(plan_intake({}, case_folder, IntakeMode::AUTO_SORT, true, [&](qint64 f, qint64 b) {
+                    reports.append({f, b});
+                }).files.isEmpty());
     EXPECT_EQ(reports, (QList<QPair<qint64, qint64>>{{0, 0}}));
 }
 
@@ -237,8 +239,8 @@ TEST_F(IntakeTest, CancelAndPromotionBetweenFiles)
 
     // Cancel seen after the third file: three written, seven nowhere.
     int seen = 0;
-    const IntakeResult cancelled =
-        run_intake(plan, [&] { return seen >= 3; }, [&](qint64 done, qint64, const QString&) { seen = done; });
+    const IntakeResult cancelled = run_intake(
+        plan, [&] { return seen >= 3; }, [&](qint64 done, qint64, const QString&) { seen = done; });
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancelled.written.size(), 3);
     EXPECT_TRUE(cancelled.failed.isEmpty());
@@ -386,10 +388,8 @@ TEST_F(IntakeTest, PipesDevicesAndSocketsAreSkippedWithARowAndNeverRead)
 
     // Each special file is a skipped row saying what it is; nothing else is planned.
     const QMap<QString, QString> expected{
-        {fifo, "Not a regular file (named pipe)"},
-        {loose_fifo, "Not a regular file (named pipe)"},
-        {zero, "Not a regular file (link to a device)"},
-        {to_fifo, "Not a regular file (link to a named pipe)"},
+        {fifo, "Not a regular file (named pipe)"},       {loose_fifo, "Not a regular file (named pipe)"},
+        {zero, "Not a regular file (link to a device)"}, {to_fifo, "Not a regular file (link to a named pipe)"},
         {sock, "Not a regular file (socket)"},
     };
     QMap<QString, QString> skipped;
@@ -440,8 +440,8 @@ TEST_F(IntakeTest, AFileReachedTwiceInOneDropIsFiledOnce)
     // Another name for the same bytes is another file of the drop.
     ASSERT_TRUE(QFile::link(a, src("drop/latest.pdf")));
 
-    const QStringList drop{src("drop/a.pdf"), src("drop"), src("drop/sub/b.png"), src("drop") + "/",
-                           src("alias/a.pdf"), src("drop/./sub/../a.pdf")};
+    const QStringList drop{src("drop/a.pdf"), src("drop"),        src("drop/sub/b.png"),
+                           src("drop") + "/", src("alias/a.pdf"), src("drop/./sub/../a.pdf")};
     EXPECT_EQ(expand_paths(drop), (QStringList{a, src("drop/latest.pdf"), b}));
     const IntakeResult run = run_intake(plan_intake(drop, case_folder));
     EXPECT_TRUE(run.ok());

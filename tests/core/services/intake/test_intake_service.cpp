@@ -158,8 +158,7 @@ TEST_F(IntakeServiceTest, PendingRowsOnlyForDocumentsThatWillRestInTheCase)
     EXPECT_EQ(task_id_for(cases[0].plan), "import:");
 
     db->close_project();
-    EXPECT_EQ(intake_records::record_planned_documents(plan_intake({write_pdf(desk("z.pdf"))}, case_folder), db),
-              0);
+    EXPECT_EQ(intake_records::record_planned_documents(plan_intake({write_pdf(desk("z.pdf"))}, case_folder), db), 0);
 }
 
 TEST_F(IntakeServiceTest, ScrapFiledDocumentsAreRecordedWhereTheyRest)
@@ -298,7 +297,8 @@ TEST_F(IntakeServiceTest, OneFilingCommitsItsRowsInOneTransaction)
     const QList<QVariantMap> rows = exhibit_rows(db->project_path());
     ASSERT_EQ(rows.size(), 3);
     for (const QVariantMap& row : rows)
-        EXPECT_EQ(row.value("import_state").toString(), "landed") << row.value("relative_path").toString().toStdString();
+        EXPECT_EQ(row.value("import_state").toString(), "landed")
+            << row.value("relative_path").toString().toStdString();
 }
 
 TEST_F(IntakeServiceTest, ACaseThatIsNotOpenIsCataloguedInItsOwnFile)

@@ -20,8 +20,8 @@ namespace {
 
 QPageLayout layout_for(QSizeF points)
 {
-    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 } // namespace
@@ -111,11 +111,15 @@ bool add_square_annotation(const QString& path, int page_index, const QRectF& r)
             &pdf, QStringLiteral("1 0 0 rg 0 0 %1 %2 re f").arg(w, h).toStdString());
         appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse(
-            QStringLiteral("[0 0 %1 %2]").arg(w, h).toStdString()));
+        appearance.getDict().replaceKey("/BBox",
+                                        QPDFObjectHandle::parse(QStringLiteral("[0 0 %1 %2]").arg(w, h).toStdString()));
         QPDFObjectHandle annot = pdf.makeIndirectObject(QPDFObjectHandle::parse(
             QStringLiteral("<< /Type /Annot /Subtype /Square /F 4 /C [1 0 0] /IC [1 0 0] /Rect [%1 %2 %3 %4] >>")
-                .arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()).toStdString()));
+                .arg(r.left())
+                .arg(r.top())
+                .arg(r.right())
+                .arg(r.bottom())
+                .toStdString()));
         QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
         ap.replaceKey("/N", appearance);
         annot.replaceKey("/AP", ap);

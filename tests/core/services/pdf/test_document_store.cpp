@@ -168,7 +168,12 @@ TEST_F(DocumentHolders, HandoffKeepsTheLastFourAndHandsOwnershipOver)
 
 TEST(FileLoaderPaths, ParseVirtualPath)
 {
-    struct Case { QString in; QString path; int page; };
+    struct Case
+    {
+        QString in;
+        QString path;
+        int page;
+    };
     const Case cases[] = {
         {"/x/a.pdf#page=3", "/x/a.pdf", 2},
         {"/x/a.pdf#page=0", "/x/a.pdf", 0},
@@ -193,10 +198,15 @@ TEST_F(DocumentHolders, LoadFileByKind)
         f.write("x");
         return f.fileName();
     };
-    struct Case { QString path; QString message; };
+    struct Case
+    {
+        QString path;
+        QString message;
+    };
     const Case cases[] = {
-        {touch("talk.MP3"), "FileLoader has no loader for audio files (.mp3); this format is imported through "
-                            "ImportService, not load_file"},
+        {touch("talk.MP3"),
+         "FileLoader has no loader for audio files (.mp3); this format is imported through "
+         "ImportService, not load_file"},
         {touch("data.xyz"), "Unsupported file type: .xyz"},
         {_dir.filePath("gone.pdf#page=2"), "File not found: " + _dir.filePath("gone.pdf")},
     };

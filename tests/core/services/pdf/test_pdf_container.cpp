@@ -247,8 +247,7 @@ TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)
     // A page whose only annotations are saved records still counts.
     delete again;
     EXPECT_EQ(container->refresh_page_items(&scene), false);
-    PDFPagesRegistry::get_instance()->save_annotations(rebuilt->object_id(),
-                                                       {QVariantMap{{"type", "Highlight Box"}}});
+    PDFPagesRegistry::get_instance()->save_annotations(rebuilt->object_id(), {QVariantMap{{"type", "Highlight Box"}}});
     EXPECT_EQ(container->refresh_page_items(&scene), true);
     PDFPagesRegistry::get_instance()->save_annotations(rebuilt->object_id(), {});
 

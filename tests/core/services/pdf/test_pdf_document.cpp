@@ -29,7 +29,12 @@ TEST_F(PdfDocumentTest, RenderSizeFollowsPointsAndDpi)
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->page_count(), 2);
     EXPECT_EQ(doc->page_point_size(0), QSizeF(612, 792));
-    struct Case { int page; double dpi; QSize expected; };
+    struct Case
+    {
+        int page;
+        double dpi;
+        QSize expected;
+    };
     const Case cases[] = {
         {0, 144, {1224, 1584}},
         {1, 50, {413, 585}},
@@ -72,7 +77,8 @@ TEST_F(PdfDocumentTest, SearchReturnsPointRectsWithoutRunningTheEventLoop)
 
     bool queued_ran = false;
     QTimer::singleShot(0, [&] { queued_ran = true; });
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { queued_ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { queued_ran = true; }, Qt::QueuedConnection);
     const QList<SearchHit> hits = doc->search(QStringLiteral("needle"));
     // Pending events would have run had the search processed events.
     EXPECT_FALSE(queued_ran);

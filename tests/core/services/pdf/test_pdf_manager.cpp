@@ -99,7 +99,8 @@ TEST_F(PdfManagerTest, CacheKeepsEightAndDropsAliasesOfTheEvicted)
     for (int i = 0; i < 9; ++i)
         files << write_pages(path(QString("doc%1.pdf").arg(i)), 1);
     for (int i = 0; i < 9; ++i)
-        ASSERT_FALSE(_manager.get_page_as_image(0, 72, QString("pdf_book_%1").arg(i, 12, 10, QChar('0')), files[i]).isNull());
+        ASSERT_FALSE(
+            _manager.get_page_as_image(0, 72, QString("pdf_book_%1").arg(i, 12, 10, QChar('0')), files[i]).isNull());
     EXPECT_EQ(_manager.cached_count(), 8);
     EXPECT_FALSE(_manager.is_cached(files[0]));
     EXPECT_TRUE(_manager.is_cached(files[8]));

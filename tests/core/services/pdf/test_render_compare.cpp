@@ -29,8 +29,8 @@ double mean_difference(const QImage& a, const QImage& b)
         const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < w; ++col) {
-            total += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
-                     + std::abs(qBlue(p[col]) - qBlue(q[col]));
+            total += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                std::abs(qBlue(p[col]) - qBlue(q[col]));
         }
     }
     return total / (3.0 * w * h);
@@ -40,8 +40,9 @@ QImage poppler_page_one(const QString& pdf, const QString& out_dir)
 {
     const QString prefix = out_dir + "/poppler";
     QProcess run;
-    run.start("pdftoppm", {"-r", QString::number(resolution::RENDER_DPI), "-f", "1", "-l", "1", "-png",
-                           "-singlefile", pdf, prefix});
+    run.start("pdftoppm",
+              {"-r", QString::number(resolution::RENDER_DPI), "-f", "1", "-l", "1", "-png", "-singlefile", pdf,
+               prefix});
     if (!run.waitForFinished(120000) || run.exitCode() != 0)
         return {};
     return QImage(prefix + ".png");
@@ -50,8 +51,8 @@ QImage poppler_page_one(const QString& pdf, const QString& out_dir)
 // A multi-page PDF shipped with Debian packages' documentation.
 QString system_pdf()
 {
-    for (const char* candidate : {"/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
-                                  "/usr/share/doc/libtasn1-doc/libtasn1.pdf"}) {
+    for (const char* candidate :
+         {"/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"}) {
         if (QFile::exists(candidate))
             return candidate;
     }
@@ -69,8 +70,8 @@ void compare_page_one(const QString& file, const QString& work, double limit)
     EXPECT_LE(std::abs(ours.width() - theirs.width()), 1);
     EXPECT_LE(std::abs(ours.height() - theirs.height()), 1);
     const double diff = mean_difference(ours, theirs);
-    std::cout << "mean pixel difference vs pdftoppm (" << QFileInfo(file).fileName().toStdString()
-              << ", page 1, " << resolution::RENDER_DPI << " dpi): " << diff << " / 255\n";
+    std::cout << "mean pixel difference vs pdftoppm (" << QFileInfo(file).fileName().toStdString() << ", page 1, "
+              << resolution::RENDER_DPI << " dpi): " << diff << " / 255\n";
     ::testing::Test::RecordProperty("mean_pixel_difference", std::to_string(diff));
     EXPECT_LT(diff, limit);
     // And it is a real picture, not a blank page on both sides.

@@ -21,7 +21,11 @@ public:
                  const QString& element = QStringLiteral("Callout"), QGraphicsItem* parent = nullptr,
                  const QColor& fill = Qt::red);
 
-    bool sync_to_registry() override { ++page_syncs; return true; }
+    bool sync_to_registry() override
+    {
+        ++page_syncs;
+        return true;
+    }
     bool has_scale() const override { return true; }
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

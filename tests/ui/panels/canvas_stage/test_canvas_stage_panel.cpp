@@ -63,8 +63,15 @@ TEST(CanvasStagePanel, SizeFieldsParseClampAndFollowTheStage)
         << logged.toStdString();
     EXPECT_EQ(panel.lineEdit_CanvasWidth->text(), "12.5");
 
-    struct Case { const char* w; const char* h; int ew; int eh; };
-    for (const Case& c : {Case{"1280", "720", 1280, 720}, Case{"0", "-3", 1, 1}, Case{"999999", "100001", 100000, 100000}}) {
+    struct Case
+    {
+        const char* w;
+        const char* h;
+        int ew;
+        int eh;
+    };
+    for (const Case& c :
+         {Case{"1280", "720", 1280, 720}, Case{"0", "-3", 1, 1}, Case{"999999", "100001", 100000, 100000}}) {
         panel.lineEdit_CanvasHeight->setText(QString::fromLatin1(c.h));
         type_and_enter(panel.lineEdit_CanvasWidth, QString::fromLatin1(c.w));
         ASSERT_FALSE(requested.isEmpty());
@@ -118,7 +125,8 @@ TEST(CanvasStagePanel, GridAndSnapSwitches)
     UICanvasStage panel;
     GridSystem& grid = grid_system::grid();
     EXPECT_FALSE(panel.grid_enabled);
-    EXPECT_EQ(panel.stage_grid->main_button->text().isEmpty() ? QString("Grid Off") : panel.stage_grid->main_button->text(),
+    EXPECT_EQ(panel.stage_grid->main_button->text().isEmpty() ? QString("Grid Off")
+                                                              : panel.stage_grid->main_button->text(),
               "Grid Off");
     panel.toggle_grid();
     EXPECT_TRUE(grid.is_on());

@@ -23,7 +23,8 @@ namespace {
 
 QPair<QString, QString> emitted(QSignalSpy& spy)
 {
-    return spy.isEmpty() ? QPair<QString, QString>{} : QPair<QString, QString>{spy.last().at(0).toString(), spy.last().at(1).toString()};
+    return spy.isEmpty() ? QPair<QString, QString>{}
+                         : QPair<QString, QString>{spy.last().at(0).toString(), spy.last().at(1).toString()};
 }
 
 QAction* entry(CanvasToolMenu& menu, const QString& key, const QString& text)
@@ -75,13 +76,24 @@ TEST(CanvasToolMenu, PicksCarryToolAndSubtype)
 {
     CanvasToolMenu menu;
     QSignalSpy picked(&menu, &CanvasToolMenu::tool_selected);
-    struct Case { const char* key; const char* entry; const char* tool; const char* subtype; };
+    struct Case
+    {
+        const char* key;
+        const char* entry;
+        const char* tool;
+        const char* subtype;
+    };
     const Case cases[] = {
-        {"Select", "Lasso Select", "select", "lasso"},   {"Select", "Deselect All", "select", "none"},
-        {"PasteSpecial", "Paste (Pixels)", "paste", "pixels"}, {"SpecialCopy", "Copy to GIMP", "special_copy", "gimp"},
-        {"Shape", "Not Equals", "shape", "not_equals"},   {"Line", "Arc", "line", "arc"},
-        {"Erase", "Fast Erase White", "erase", "fast_erase"}, {"Pen", "Anchor Move Point", "pen", "anchor_move"},
-        {"Callout", "Callout from Highlight", "callout", "from_highlight"}, {"Move", "Hand (Pan)", "hand", "default"},
+        {"Select", "Lasso Select", "select", "lasso"},
+        {"Select", "Deselect All", "select", "none"},
+        {"PasteSpecial", "Paste (Pixels)", "paste", "pixels"},
+        {"SpecialCopy", "Copy to GIMP", "special_copy", "gimp"},
+        {"Shape", "Not Equals", "shape", "not_equals"},
+        {"Line", "Arc", "line", "arc"},
+        {"Erase", "Fast Erase White", "erase", "fast_erase"},
+        {"Pen", "Anchor Move Point", "pen", "anchor_move"},
+        {"Callout", "Callout from Highlight", "callout", "from_highlight"},
+        {"Move", "Hand (Pan)", "hand", "default"},
     };
     for (const Case& c : cases) {
         QAction* action = entry(menu, c.key, c.entry);
@@ -89,9 +101,14 @@ TEST(CanvasToolMenu, PicksCarryToolAndSubtype)
         action->trigger();
         EXPECT_EQ(emitted(picked), (QPair<QString, QString>{c.tool, c.subtype})) << c.entry;
     }
-    struct Main { const char* key; const char* tool; const char* subtype; };
-    for (const Main& m : {Main{"Shape", "shape", "rect"}, Main{"Line", "line", "line"}, Main{"Timeline", "flagtimeline", "default"},
-                          Main{"PasteSpecial", "paste", "native"}}) {
+    struct Main
+    {
+        const char* key;
+        const char* tool;
+        const char* subtype;
+    };
+    for (const Main& m : {Main{"Shape", "shape", "rect"}, Main{"Line", "line", "line"},
+                          Main{"Timeline", "flagtimeline", "default"}, Main{"PasteSpecial", "paste", "native"}}) {
         auto* split = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(m.key));
         QTest::mouseClick(split->main_button, Qt::LeftButton);
         EXPECT_EQ(emitted(picked), (QPair<QString, QString>{m.tool, m.subtype})) << m.key;
@@ -103,7 +120,8 @@ TEST(CanvasToolMenu, PicksCarryToolAndSubtype)
     picked.clear();
     entry(menu, "ViewStyle", "View Style 1")->trigger();
     entry(menu, "Redact", "Redact 1")->trigger();
-    QTest::mouseClick(qobject_cast<DefaultBtnDropdown*>(menu.buttons.value("SpecialCopy"))->main_button, Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<DefaultBtnDropdown*>(menu.buttons.value("SpecialCopy"))->main_button,
+                      Qt::LeftButton);
     EXPECT_TRUE(picked.isEmpty());
 
     // Highlight with no text range and no targets arms the box tool.
@@ -113,7 +131,11 @@ TEST(CanvasToolMenu, PicksCarryToolAndSubtype)
 
 TEST(CanvasToolMenu, SpecialCopyEntriesFollowTheHarnessSwitch)
 {
-    struct Case { const char* value; int entries; };
+    struct Case
+    {
+        const char* value;
+        int entries;
+    };
     for (const Case& c : {Case{nullptr, 5}, Case{"1", 7}, Case{"0", 5}}) {
         if (c.value)
             qputenv("QH_CLIPBOARD_HARNESS", c.value);
@@ -131,9 +153,16 @@ TEST(CanvasToolMenu, ButtonsMirrorTheModeAndDoubleClickKeepsTheToolArmed)
     ModeManager modes(nullptr);
     CanvasToolMenu menu;
     menu.set_mode_manager(&modes);
-    auto pressed = [&](const char* key) { return qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(key))->isChecked(); };
-    struct Case { const char* mode; const char* key; };
-    for (const Case& c : {Case{"pen", "Pen"}, Case{"flagtimeline", "Timeline"}, Case{"map", "Map"}, Case{"hand", "Move"}}) {
+    auto pressed = [&](const char* key) {
+        return qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(key))->isChecked();
+    };
+    struct Case
+    {
+        const char* mode;
+        const char* key;
+    };
+    for (const Case& c :
+         {Case{"pen", "Pen"}, Case{"flagtimeline", "Timeline"}, Case{"map", "Map"}, Case{"hand", "Move"}}) {
         modes.set_mode(QString::fromLatin1(c.mode));
         EXPECT_TRUE(pressed(c.key)) << c.mode;
         EXPECT_FALSE(pressed("Select")) << c.mode;
@@ -158,7 +187,8 @@ void expect_drawable_glyph(const QString& glyph)
 {
     SCOPED_TRACE(glyph.toStdString());
     ASSERT_FALSE(glyph.isEmpty());
-    const QString file = QDir(DynamicIconGenerator::get_instance().icons_dir()).filePath(glyph + QStringLiteral(".svg"));
+    const QString file =
+        QDir(DynamicIconGenerator::get_instance().icons_dir()).filePath(glyph + QStringLiteral(".svg"));
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     QSvgRenderer renderer(file);
     ASSERT_TRUE(renderer.isValid());

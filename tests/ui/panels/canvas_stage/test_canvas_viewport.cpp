@@ -28,7 +28,9 @@ namespace {
 class BoxItem : public CanvasObjectItem
 {
 public:
-    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect) {}
+    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect)
+    {
+    }
     QRectF boundingRect() const override { return _rect; }
 
 private:
@@ -244,7 +246,8 @@ TEST(CanvasViewport, PerSlideViewportSurvivesReopeningTheCase)
     reopened.open_project(file);
     const QVariantList slides = reopened.slides().get_ordered_slides();
     ASSERT_EQ(slides.size(), 1);
-    const CanvasStateNode stored = CanvasStateNode::from_json_text(slides.first().toMap().value("state_json").toString());
+    const CanvasStateNode stored = CanvasStateNode::from_json_text(
+        slides.first().toMap().value("state_json").toString());
     EXPECT_EQ(stored, saved);
 
     Fixture f;
@@ -266,10 +269,11 @@ TEST(StageObjectMounter, StoredParentPositionAndAnnotationLift)
     ProjectObjectRowStore rows(manager.core());
     IDRegistry::set_store(&rows);
     manager.objects().update_object("page-1", {{"object_type", "PDF"}, {"z_index", 1}});
-    manager.objects().update_object("note-1", {{"object_type", "Callout"}, {"parent_id", "page-1"},
-                                               {"rel_x", 12.5}, {"rel_y", 30}, {"z_index", 4}});
-    manager.objects().update_object("gone-1", {{"object_type", "Callout"}, {"parent_id", "dead-page"},
-                                               {"rel_x", 5}, {"rel_y", 6}, {"z_index", 2}});
+    manager.objects().update_object(
+        "note-1",
+        {{"object_type", "Callout"}, {"parent_id", "page-1"}, {"rel_x", 12.5}, {"rel_y", 30}, {"z_index", 4}});
+    manager.objects().update_object(
+        "gone-1", {{"object_type", "Callout"}, {"parent_id", "dead-page"}, {"rel_x", 5}, {"rel_y", 6}, {"z_index", 2}});
 
     Fixture f;
     QGraphicsScene slide;

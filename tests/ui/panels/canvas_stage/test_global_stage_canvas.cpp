@@ -23,7 +23,9 @@ namespace {
 class BoxItem : public CanvasObjectItem
 {
 public:
-    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect) {}
+    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect)
+    {
+    }
     QRectF boundingRect() const override { return _rect; }
     std::optional<QRectF> item_rect() const override { return _rect; }
 
@@ -48,10 +50,7 @@ public:
     }
 };
 
-bool batch_open()
-{
-    return MatrixSlideObjects::get_instance().is_batch_updating();
-}
+bool batch_open() { return MatrixSlideObjects::get_instance().is_batch_updating(); }
 
 } // namespace
 
@@ -101,8 +100,13 @@ TEST(GlobalStageCanvas, ResizeCanvasClampsAndMovesTheBackground)
 {
     GlobalStageCanvas canvas;
     QSignalSpy resized(&canvas, &GlobalStageCanvas::canvas_resized);
-    struct Case { double w, h; int ew, eh; };
-    const Case cases[] = {{1280, 720, 1280, 720}, {0, -5, 1, 1}, {250000, 1e12, 100000, 100000}, {1280.9, 720.2, 1280, 720}};
+    struct Case
+    {
+        double w, h;
+        int ew, eh;
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720}, {0, -5, 1, 1}, {250000, 1e12, 100000, 100000}, {1280.9, 720.2, 1280, 720}};
     for (const Case& c : cases) {
         canvas.resize_canvas(c.w, c.h);
         EXPECT_EQ(canvas.canvas_width(), c.ew);
@@ -200,7 +204,11 @@ TEST(GlobalStageCanvas, DrawingModesTurnMouseTrackingOn)
     GlobalStageCanvas canvas;
     ModeManager modes(nullptr);
     canvas.set_mode_manager(&modes);
-    struct Case { const char* mode; bool tracking; };
+    struct Case
+    {
+        const char* mode;
+        bool tracking;
+    };
     for (const Case& c : {Case{"pen", true}, Case{"callout", false}, Case{"highlight", true}, Case{"map", false}}) {
         modes.set_mode(QString::fromLatin1(c.mode));
         EXPECT_EQ(canvas.viewport()->hasMouseTracking(), c.tracking) << c.mode;

@@ -51,7 +51,7 @@ protected:
         db = std::make_unique<DatabaseManager>(state.path());
         projects = std::make_unique<ProjectManager>(db.get());
         const QString project = projects->create_project(QStringLiteral("Smith"), base.path(),
-                                                          {{QStringLiteral("future_autocopy"), QStringLiteral("1")}});
+                                                         {{QStringLiteral("future_autocopy"), QStringLiteral("1")}});
         db->open_project(project);
         case_folder = QFileInfo(project).absolutePath();
         write(incoming.filePath("a.pdf"), "first exhibit");

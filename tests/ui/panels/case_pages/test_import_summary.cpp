@@ -26,10 +26,10 @@ QStringList kinds(const QList<Line>& lines)
 {
     QStringList out;
     for (const Line& line : lines)
-        out << (line.kind == QLatin1String("bucket") ? QStringLiteral("bucket:") +
-                                                            line.params.value(QStringLiteral("bucket")).toString() +
-                                                            QLatin1Char('=') + QString::number(*line.n)
-                                                      : line.kind);
+        out << (line.kind == QLatin1String("bucket")
+                    ? QStringLiteral("bucket:") + line.params.value(QStringLiteral("bucket")).toString() +
+                        QLatin1Char('=') + QString::number(*line.n)
+                    : line.kind);
     return out;
 }
 
@@ -69,8 +69,8 @@ TEST_F(PlanFixture, AutoSortListsBucketsInBucketOrderAndUnsupportedOnce)
 {
     const intake::IntakePlan p = plan(IntakeMode::AUTO_SORT);
     const QList<Line> lines = import_summary::summary_lines(p, intake::planned_bytes(p), qint64(1) << 40, true);
-    EXPECT_EQ(kinds(lines), (QStringList{"files", "copying", "size", "free", "unsupported", "bucket:Exhibits=3",
-                                         "bucket:Videos=2"}));
+    EXPECT_EQ(kinds(lines),
+              (QStringList{"files", "copying", "size", "free", "unsupported", "bucket:Exhibits=3", "bucket:Videos=2"}));
     EXPECT_EQ(lines.at(0).n, 6);
     EXPECT_EQ(lines.at(4).n, 1);
 }
@@ -104,8 +104,9 @@ TEST_F(PlanFixture, FilesAlreadyInTheCaseAndCollisionsAreCounted)
     write(QDir(case_folder).filePath("Exhibits/c.pdf"), "another c");
     const intake::IntakePlan p = plan(IntakeMode::AUTO_SORT);
     const QList<Line> lines = import_summary::summary_lines(p, intake::planned_bytes(p), std::nullopt, true);
-    EXPECT_EQ(kinds(lines), (QStringList{"files", "copying", "size", "present", "renamed", "unsupported",
-                                         "bucket:Exhibits=1", "bucket:Videos=2"}));
+    EXPECT_EQ(kinds(lines),
+              (QStringList{"files", "copying", "size", "present", "renamed", "unsupported", "bucket:Exhibits=1",
+                           "bucket:Videos=2"}));
     EXPECT_EQ(lines.at(0).n, 4);
     EXPECT_EQ(lines.at(3).n, 2);
     EXPECT_EQ(lines.at(4).n, 1);
@@ -118,8 +119,9 @@ TEST_F(PlanFixture, SpecialFilesOfTheDropHaveTheirOwnLine)
     const intake::IntakePlan p = plan(IntakeMode::AUTO_SORT);
     const QList<Line> lines = import_summary::summary_lines(p, intake::planned_bytes(p), std::nullopt, true);
     // Counted nowhere else: not among the files, the size or the buckets.
-    EXPECT_EQ(kinds(lines), (QStringList{"files", "copying", "size", "unsupported", "skipped", "bucket:Exhibits=3",
-                                         "bucket:Videos=2"}));
+    EXPECT_EQ(
+        kinds(lines),
+        (QStringList{"files", "copying", "size", "unsupported", "skipped", "bucket:Exhibits=3", "bucket:Videos=2"}));
     EXPECT_EQ(lines.at(0).n, 6);
     EXPECT_EQ(lines.at(4).n, 2);
     EXPECT_EQ(import_summary::render_summary_line(lines.at(4)),

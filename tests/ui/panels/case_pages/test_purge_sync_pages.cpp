@@ -78,7 +78,9 @@ TEST_F(PurgePageTest, TheButtonShowsItsWholeLabel)
 {
     // What a push button shows: "&&" is a literal ampersand, a lone "&" marks a mnemonic and is not drawn.
     QString shown = page.purge_button()->text();
-    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QStringLiteral("\x01"), QStringLiteral("&"));
     EXPECT_EQ(shown, QStringLiteral("Shred & Remove Case"));
     EXPECT_TRUE(QKeySequence::mnemonic(page.purge_button()->text()).isEmpty());
 }

@@ -410,7 +410,7 @@ TEST_F(Timeline, PrintCandidatesAreInDeckOrder)
     TimelineRow* r = row(0);
     r->clear_selection();
     EXPECT_EQ(r->print_candidates(2), QStringList{c->id}); // the tile under the pointer
-    EXPECT_TRUE(r->print_candidates(-1).isEmpty());         // no menu
+    EXPECT_TRUE(r->print_candidates(-1).isEmpty()); // no menu
     auto* sel = r->view->selectionModel();
     sel->select(r->model->index(3, 0), QItemSelectionModel::Select);
     sel->select(r->model->index(0, 0), QItemSelectionModel::Select);

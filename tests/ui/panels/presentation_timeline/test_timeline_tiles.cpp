@@ -119,7 +119,7 @@ TEST(TimelineTiles, IndicatorPassesMouseAndDrawsArrow)
     EXPECT_EQ(indicator.size(), QSize(10, 120));
     indicator.show();
     const QImage image = indicator.grab().toImage();
-    EXPECT_EQ(image.pixelColor(5, 8), QColor(0xb8, 0x86, 0x0b));   // the arrow
+    EXPECT_EQ(image.pixelColor(5, 8), QColor(0xb8, 0x86, 0x0b)); // the arrow
     EXPECT_EQ(image.pixelColor(5, 100), QColor(0xb8, 0x86, 0x0b)); // the line
 }
 
@@ -135,8 +135,8 @@ TEST(TimelineTiles, PlaceholderTakesOnlySlideDrags)
         const char* format;
         bool accepted;
     };
-    for (const Case& c : {Case{timeline_mime::ITEM_MODEL_MIME, true}, Case{"text/uri-list", false},
-                          Case{"text/plain", false}}) {
+    for (const Case& c :
+         {Case{timeline_mime::ITEM_MODEL_MIME, true}, Case{"text/uri-list", false}, Case{"text/plain", false}}) {
         QMimeData mime;
         mime.setData(QString::fromLatin1(c.format), QByteArray("x"));
         QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -57,8 +57,7 @@ TEST(CaseListPageTest, SearchMatchesNameOrPathAndChoosingEmitsThePath)
     page.search_edit()->setText("smith");
     EXPECT_EQ(shown_paths(page.case_list()), QStringList({items[0].path, items[1].path}));
     page.search_edit()->clear();
-    EXPECT_EQ(shown_paths(page.case_list()),
-              QStringList({items[0].path, items[1].path, items[2].path}));
+    EXPECT_EQ(shown_paths(page.case_list()), QStringList({items[0].path, items[1].path, items[2].path}));
     EXPECT_EQ(page.filing_options(), QVariantMap());
 
     QSignalSpy chosen(&page, &CaseListPage::caseSelected);

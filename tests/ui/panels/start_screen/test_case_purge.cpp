@@ -128,10 +128,11 @@ QByteArray read(const QString& path)
 bool private_bind_mount(const QString& from, const QString& onto)
 {
 #ifdef Q_OS_LINUX
-    static const bool isolated = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
-                                 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return isolated && ::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr,
-                               MS_BIND, nullptr) == 0;
+    static const bool isolated = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return isolated &&
+        ::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr, MS_BIND, nullptr) ==
+        0;
 #else
     (void)from;
     (void)onto;

@@ -72,18 +72,34 @@ TEST_F(StartScreenLanguage, TheStoredLanguageTranslatesTheButtonsAndTheNewCasePa
 {
     const std::vector<LanguageCase> cases = {
         {"es",
-         {{"new", "NUEVO"}, {"import", "IMPORTAR CASO"}, {"sync", "SINCRONIZAR"}, {"open", "ABRIR"},
-          {"export", "EXPORTAR"}, {"purge", "PURGAR"}, {"canvas", "NUEVO LIENZO"}},
-         "Crear caso nuevo", "Volver / Cancelar", "Nombre del nuevo caso",
-         {"NUEVO CASO", "Nombre del caso:", "Ubicación del caso:", "Número de caso / expediente:",
-          "Tribunal / jurisdicción:"},
-         "Se añadirá 1 archivo", "Se añadirán 3 archivos"},
+         {{"new", "NUEVO"},
+          {"import", "IMPORTAR CASO"},
+          {"sync", "SINCRONIZAR"},
+          {"open", "ABRIR"},
+          {"export", "EXPORTAR"},
+          {"purge", "PURGAR"},
+          {"canvas", "NUEVO LIENZO"}},
+         "Crear caso nuevo",
+         "Volver / Cancelar",
+         "Nombre del nuevo caso",
+         {"NUEVO CASO",
+          "Nombre del caso:", "Ubicación del caso:", "Número de caso / expediente:", "Tribunal / jurisdicción:"},
+         "Se añadirá 1 archivo",
+         "Se añadirán 3 archivos"},
         {"en",
-         {{"new", "NEW"}, {"import", "IMPORT CASE"}, {"sync", "SYNC"}, {"open", "OPEN"}, {"export", "EXPORT"},
-          {"purge", "PURGE"}, {"canvas", "NEW CANVAS"}},
-         "Create New Case", "Back / Cancel", "New Case Name",
+         {{"new", "NEW"},
+          {"import", "IMPORT CASE"},
+          {"sync", "SYNC"},
+          {"open", "OPEN"},
+          {"export", "EXPORT"},
+          {"purge", "PURGE"},
+          {"canvas", "NEW CANVAS"}},
+         "Create New Case",
+         "Back / Cancel",
+         "New Case Name",
          {"NEW CASE", "Case Name:", "Case Location:", "Case Number / Docket:", "Court / Jurisdiction:"},
-         "1 file(s) will be added", "3 file(s) will be added"},
+         "1 file(s) will be added",
+         "3 file(s) will be added"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -112,7 +128,8 @@ TEST_F(StartScreenLanguage, TheStoredLanguageTranslatesTheButtonsAndTheNewCasePa
         EXPECT_EQ(page->name_edit()->placeholderText(), QString::fromUtf8(c.name_placeholder));
         const QStringList labels = label_texts(*page);
         for (const char* label : c.labels)
-            EXPECT_TRUE(labels.contains(QString::fromUtf8(label))) << label << " among " << labels.join(" | ").toStdString();
+            EXPECT_TRUE(labels.contains(QString::fromUtf8(label)))
+                << label << " among " << labels.join(" | ").toStdString();
 
         // The count picks the plural form the catalogue holds for n.
         page->prefill_from_drop({dir.filePath("a.pdf")});

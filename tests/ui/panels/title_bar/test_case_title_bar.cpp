@@ -119,8 +119,8 @@ TEST_F(CaseTitleBarTest, NotFoundShowsInRedThenClears)
 // and the file name stay readable at the window's usual widths.
 TEST_F(CaseTitleBarTest, NotFoundKeepsItsWordsWhenThePathIsLong)
 {
-    const QString path =
-        QStringLiteral("/home/paralegal/Documents/QuillHarbor/Alder v. Northwind Shipping 2026/Alder v. Northwind.qhproj");
+    const QString path = QStringLiteral(
+        "/home/paralegal/Documents/QuillHarbor/Alder v. Northwind Shipping 2026/Alder v. Northwind.qhproj");
     for (int width : {1310, 1024, 800}) {
         SCOPED_TRACE(width);
         window.resize(width, 400);

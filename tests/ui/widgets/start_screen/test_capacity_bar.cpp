@@ -65,10 +65,10 @@ TEST(CapacitySegments, PetabyteVolumesDoNotLoseTheHalf)
     // 2^60 bytes: width * used exceeds a double's exact range.
     const qint64 total = qint64(1) << 60;
     EXPECT_EQ(segment_widths(total, total / 2 + 1, 0, 5).used, 3); // just above the half
-    EXPECT_EQ(segment_widths(total, total / 2, 0, 5).used, 2);     // exactly 2.5
+    EXPECT_EQ(segment_widths(total, total / 2, 0, 5).used, 2); // exactly 2.5
     // The largest volume on a wide bar: width * used passes 64 bits.
     const qint64 largest = std::numeric_limits<qint64>::max();
-    EXPECT_EQ(segment_widths(largest, largest / 2, 0, 4001).used, 2000);     // a hair below 2000.5
+    EXPECT_EQ(segment_widths(largest, largest / 2, 0, 4001).used, 2000); // a hair below 2000.5
     EXPECT_EQ(segment_widths(largest, largest / 2 + 1, 0, 4001).used, 2001); // a hair above
     EXPECT_EQ(segment_widths(largest, largest, 0, 4001).used, 4001);
 }
@@ -76,9 +76,8 @@ TEST(CapacitySegments, PetabyteVolumesDoNotLoseTheHalf)
 TEST(HumanBytes, PowersOf1024WithOneDecimalOnlyForGigabytes)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0 B"},          {1023, "1023 B"},      {1024, "1 KB"},
-        {1536, "2 KB"},      {2560, "2 KB"},        {1048575, "1024 KB"},
-        {5368709120LL, "5.0 GB"}, {4398046511104LL, "4096.0 GB"},
+        {0, "0 B"},     {1023, "1023 B"},     {1024, "1 KB"},           {1536, "2 KB"},
+        {2560, "2 KB"}, {1048575, "1024 KB"}, {5368709120LL, "5.0 GB"}, {4398046511104LL, "4096.0 GB"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(human_bytes(bytes), QString::fromLatin1(text)) << bytes;
