@@ -792,7 +792,7 @@ void AppMainWindow::_refresh_resource_manager()
 
 void AppMainWindow::_restore_after_crash()
 {
-    if (!_RESTORE_SESSION_ON_STARTUP)
+    if (!RESTORE_SESSION_ON_STARTUP)
         return;
     try {
         restore_planner::RestoreActions actions;

@@ -104,7 +104,7 @@ public:
     void _reflect_tool_color_into_picker();
 
     // The crash restore; switched off, so nothing is reopened after a crash.
-    static constexpr bool _RESTORE_SESSION_ON_STARTUP = false;
+    static constexpr bool RESTORE_SESSION_ON_STARTUP = false;
     void _restore_after_crash();
     void _restore_active_slide(const QString& slide_id);
     // Whether the marker left by the previous run says it did not end cleanly.

@@ -211,7 +211,7 @@ void ProjectUnloader::_reset_presentation()
 void ProjectUnloader::_clear_session_marker()
 {
     _step("session marker", [this] {
-        const QString dir = _session_dir.isEmpty() ? DatabaseManager::_GLOBAL_DB_DIR() : _session_dir;
+        const QString dir = _session_dir.isEmpty() ? DatabaseManager::GLOBAL_DB_DIR() : _session_dir;
         session_state::clear_session(dir);
     });
 }

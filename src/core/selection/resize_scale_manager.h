@@ -36,9 +36,9 @@ public:
 
     // The handler's state, read and written in place.
     bool _is_resizing() const { return _handler->_is_resizing; }
-    void set__is_resizing(bool on) { _handler->_is_resizing = on; }
+    void set_is_resizing(bool on) { _handler->_is_resizing = on; }
     std::optional<QString> _active_handle() const { return _handler->_active_handle; }
-    void set__active_handle(const std::optional<QString>& handle) { _handler->_active_handle = handle; }
+    void set_active_handle(const std::optional<QString>& handle) { _handler->_active_handle = handle; }
 
 private:
     std::unique_ptr<ResizeHandler> _handler;

@@ -11,11 +11,11 @@ static Logger& logger = get_logger("core.storage.database_manager");
 
 DatabaseManager* DatabaseManager::get_instance()
 {
-    static DatabaseManager* instance = new DatabaseManager(_GLOBAL_DB_DIR());
+    static DatabaseManager* instance = new DatabaseManager(GLOBAL_DB_DIR());
     return instance;
 }
 
-QString DatabaseManager::_GLOBAL_DB_DIR() { return config::STATE_DIR(); }
+QString DatabaseManager::GLOBAL_DB_DIR() { return config::STATE_DIR(); }
 
 QString DatabaseManager::_qt_default_cases_dir()
 {

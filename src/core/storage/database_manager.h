@@ -26,7 +26,7 @@ public:
     ~DatabaseManager() override;
 
     // The per-user state folder, ~/.quillharbor.
-    static QString _GLOBAL_DB_DIR();
+    static QString GLOBAL_DB_DIR();
     // Documents/QuillHarbor from Qt's standard locations, or empty.
     static QString _qt_default_cases_dir();
 

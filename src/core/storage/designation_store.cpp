@@ -19,7 +19,7 @@ QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVarian
 
 } // namespace
 
-const QStringList& DesignationStore::_DESIGNATION_FIELDS()
+const QStringList& DesignationStore::DESIGNATION_FIELDS()
 {
     static const QStringList* fields = new QStringList{"color",
                                                        "label",
@@ -40,7 +40,7 @@ const QStringList& DesignationStore::_DESIGNATION_FIELDS()
     return *fields;
 }
 
-const QStringList& DesignationStore::_OBJECTION_FIELDS()
+const QStringList& DesignationStore::OBJECTION_FIELDS()
 {
     static const QStringList* fields = new QStringList{"status",         "grounds",        "ruling_by",
                                                        "ruling_ts",      "basis_text",     "ruling_note",
@@ -160,7 +160,7 @@ void DesignationStore::partial_update(const char* table, const char* key_column,
 
 void DesignationStore::set_designation_fields(const QString& designation_id, const QVariantMap& fields)
 {
-    partial_update("designations", "designation_id", designation_id, fields, _DESIGNATION_FIELDS(), "designation");
+    partial_update("designations", "designation_id", designation_id, fields, DESIGNATION_FIELDS(), "designation");
 }
 
 QVariantList DesignationStore::get_designations(const QString& source_id, bool with_objections) const
@@ -235,7 +235,7 @@ QVariantList DesignationStore::get_objections(const QString& designation_id) con
 
 void DesignationStore::update_objection(const QString& objection_id, const QVariantMap& fields)
 {
-    partial_update("objections", "objection_id", objection_id, fields, _OBJECTION_FIELDS(), "objection");
+    partial_update("objections", "objection_id", objection_id, fields, OBJECTION_FIELDS(), "objection");
 }
 
 void DesignationStore::delete_objection(const QString& objection_id)

@@ -68,8 +68,8 @@ public:
 
     using ColorRule = ColorRuleRecord;
 
-    static const QStringList& _DESIGNATION_FIELDS();
-    static const QStringList& _OBJECTION_FIELDS();
+    static const QStringList& DESIGNATION_FIELDS();
+    static const QStringList& OBJECTION_FIELDS();
 
     // Insert or replace of the whole row; fields not given take their defaults.
     void add_designation(const QString& designation_id, const QString& source_id, qint64 start_page, qint64 start_line,

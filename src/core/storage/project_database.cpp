@@ -111,7 +111,7 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
     // The state folder holds case paths: owner-only, even when an older run made it open.
     if (!private_files::ensure_dir(_global_db_dir, true))
         throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
-    const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(_GLOBAL_DB_NAME));
+    const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(GLOBAL_DB_NAME));
     private_files::create_file(path);
     private_files::restrict_database(path);
     _global.open(path, SqliteConnection::Mode::ReadWriteCreate);
@@ -386,7 +386,7 @@ QString ProjectDatabase::create_case_project(const QString& case_name, const QSt
 
 QString ProjectDatabase::get_base_cases_dir()
 {
-    const std::optional<QString> stored = get_preference(QString::fromLatin1(_BASE_CASES_PREF));
+    const std::optional<QString> stored = get_preference(QString::fromLatin1(BASE_CASES_PREF));
     if (stored && !stored->isEmpty() && QFileInfo(*stored).isDir())
         return *stored;
     QString folder;
@@ -405,7 +405,7 @@ QString ProjectDatabase::get_base_cases_dir()
 
 void ProjectDatabase::set_base_cases_dir(const QString& path)
 {
-    set_preference(QString::fromLatin1(_BASE_CASES_PREF), path);
+    set_preference(QString::fromLatin1(BASE_CASES_PREF), path);
 }
 
 std::optional<QString> ProjectDatabase::get_preference(const QString& key) const

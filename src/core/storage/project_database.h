@@ -39,8 +39,8 @@ public:
         std::function<QString()> default_cases_dir_provider;
     };
 
-    static constexpr const char* _GLOBAL_DB_NAME = "quillharbor_db.sqlite";
-    static constexpr const char* _BASE_CASES_PREF = "base_cases_dir";
+    static constexpr const char* GLOBAL_DB_NAME = "quillharbor_db.sqlite";
+    static constexpr const char* BASE_CASES_PREF = "base_cases_dir";
     static constexpr const char* PROJECT_SUFFIX = ".qhproj";
 
     explicit ProjectDatabase(const QString& global_db_dir, Callbacks callbacks = {});

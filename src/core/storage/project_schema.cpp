@@ -105,7 +105,7 @@ const SeedRule SEED_RULES[] = {
 
 } // namespace
 
-const ProjectSchema::ColumnList& ProjectSchema::_EXHIBIT_ADDED_COLUMNS()
+const ProjectSchema::ColumnList& ProjectSchema::EXHIBIT_ADDED_COLUMNS()
 {
     static const ColumnList* columns = new ColumnList{
         {"page_w_pt", "REAL"}, {"page_h_pt", "REAL"}, {"import_state", "TEXT DEFAULT 'landed'"}};
@@ -198,7 +198,7 @@ void ProjectSchema::_migrate_designations(const SqliteConnection& conn)
 void ProjectSchema::_run_migrations(const SqliteConnection& conn)
 {
     _migrate_add_columns(conn, "audio_setup", AUDIO_ADDED);
-    _migrate_add_columns(conn, "exhibits", _EXHIBIT_ADDED_COLUMNS());
+    _migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
     _migrate_add_columns(conn, "video_sources", VIDEO_SOURCE_ADDED);
     conn.exec("CREATE INDEX IF NOT EXISTS idx_video_sources_transcript ON video_sources(transcript_id)");
     _migrate_designations(conn);
@@ -229,7 +229,7 @@ void ProjectSchema::_migrate_exhibits_to_uuid(const SqliteConnection& conn)
         insert.reset();
     }
     conn.exec("DROP TABLE _exhibits_legacy");
-    _migrate_add_columns(conn, "exhibits", _EXHIBIT_ADDED_COLUMNS());
+    _migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
     tx.commit();
     logger.info(QStringLiteral("Reshaped legacy exhibits table (%1 rows)").arg(legacy.size()));
 }

@@ -34,7 +34,7 @@ public:
     static void _seed_default_color_scheme(const SqliteConnection& conn);
     static void _migrate_exhibits_to_uuid(const SqliteConnection& conn);
 
-    static const ColumnList& _EXHIBIT_ADDED_COLUMNS();
+    static const ColumnList& EXHIBIT_ADDED_COLUMNS();
     // A random UUID as 32 lowercase hexadecimal digits.
     static QString new_hex_id();
 

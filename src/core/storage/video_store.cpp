@@ -22,7 +22,7 @@ const QStringList& VideoStore::UPDATABLE_SOURCE_COLUMNS()
     return *columns;
 }
 
-const QStringList& VideoStore::_LAYER_COLS()
+const QStringList& VideoStore::LAYER_COLS()
 {
     static const QStringList* columns = new QStringList{"name",    "source_ref", "icon",  "layer_order",
                                                         "visible", "locked",     "muted", "kind"};
@@ -299,7 +299,7 @@ void VideoStore::update_layer(const QString& layer_id, const QVariantMap& values
 {
     if (!_db._require_project())
         return;
-    auto kept = store_values::keep_allowed(values, _LAYER_COLS());
+    auto kept = store_values::keep_allowed(values, LAYER_COLS());
     if (kept.isEmpty())
         return;
     for (auto& entry : kept) {

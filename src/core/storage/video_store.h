@@ -34,7 +34,7 @@ public:
     using Layer = LayerRecord;
 
     static const QStringList& UPDATABLE_SOURCE_COLUMNS();
-    static const QStringList& _LAYER_COLS();
+    static const QStringList& LAYER_COLS();
     // Not a number, or not above 0: 1.0.
     static double _safe_layer_rate(const QVariant& rate);
 

@@ -33,7 +33,7 @@ TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
     ResizeScaleManager& second = ResizeScaleManager::get_instance(nullptr, nullptr);
     EXPECT_EQ(&first, &second);
 
-    first.set__is_resizing(true);
+    first.set_is_resizing(true);
     EXPECT_TRUE(first.handler().is_resizing());
     first.handler()._is_resizing = false;
     first.handler()._active_handle = QStringLiteral("top");

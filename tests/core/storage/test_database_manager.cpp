@@ -126,7 +126,7 @@ TEST(DatabaseManagerInstance, OneInstanceInTheStateFolder)
     DatabaseManager* first = DatabaseManager::get_instance();
     EXPECT_EQ(DatabaseManager::get_instance(), first);
     EXPECT_EQ(first->parent(), nullptr);
-    EXPECT_EQ(DatabaseManager::_GLOBAL_DB_DIR(), QDir::home().filePath(".quillharbor"));
+    EXPECT_EQ(DatabaseManager::GLOBAL_DB_DIR(), QDir::home().filePath(".quillharbor"));
     EXPECT_TRUE(QFileInfo(QDir::home().filePath(".quillharbor/quillharbor_db.sqlite")).isFile());
     EXPECT_EQ(DatabaseManager::_qt_default_cases_dir(), QDir::home().filePath("Documents/QuillHarbor"));
 }

@@ -16,7 +16,7 @@ inline const QColor PAGE_TEXT{26, 26, 26};
 inline const QColor SELECTION_FILL{179, 215, 255};
 inline const QColor PICKED_FILL{203, 226, 250};
 inline const QColor FOLLOW_HIGHLIGHT{255, 243, 176};
-inline const QColor _USER_HL{255, 213, 79};
+inline const QColor USER_HL{255, 213, 79};
 inline const QColor TEXT_HIGHLIGHT_DEFAULT{255, 241, 118};
 
 // "   3:14 | text" / "  12:5  | Q  text": page right-aligned in at least 4,

@@ -68,7 +68,7 @@ DatabaseManager* open_case()
 bool is_transcript_file(const QString& file)
 {
     const QString lower = file.toLower();
-    return std::any_of(ImportService::_TRANSCRIPT_DROP_EXTS().cbegin(), ImportService::_TRANSCRIPT_DROP_EXTS().cend(),
+    return std::any_of(ImportService::TRANSCRIPT_DROP_EXTS().cbegin(), ImportService::TRANSCRIPT_DROP_EXTS().cend(),
                        [&](const QString& ext) { return lower.endsWith(ext); });
 }
 
@@ -99,14 +99,14 @@ QString extension_of(const QString& path)
 
 } // namespace
 
-const QStringList& ImportService::_TRANSCRIPT_DROP_EXTS()
+const QStringList& ImportService::TRANSCRIPT_DROP_EXTS()
 {
     static const QStringList* exts = new QStringList(
         file_format_registry::placeable_extensions_for({FormatKind::TRANSCRIPT}));
     return *exts;
 }
 
-const QStringList& ImportService::_COMPANION_FORMATS()
+const QStringList& ImportService::COMPANION_FORMATS()
 {
     static const QStringList* exts = new QStringList{QStringLiteral(".sbf"), QStringLiteral(".cms")};
     return *exts;
@@ -276,7 +276,7 @@ void ImportService::_report_unsupported(const QString& path)
     // The extension only: case file names routinely name people.
     const QString ext = extension_of(path);
     logger.info(QStringLiteral("unsupported file type %1").arg(ext));
-    if (_COMPANION_FORMATS().contains(ext))
+    if (COMPANION_FORMATS().contains(ext))
         notice(qh::tr("{ext} is part of a deposition, not a document. Import the deposition folder \u2014 its "
                       "transcript, video and this file together \u2014 to get page:line sync.",
                       {{QStringLiteral("ext"), ext}}),
@@ -914,7 +914,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 });
                 _auto_copy_to_exhibits(normal);
             } else {
-                pdf->set_pdf_info(normal, page, _LETTER_PT, true, true);
+                pdf->set_pdf_info(normal, page, LETTER_PT, true, true);
                 QTimer::singleShot(0, this, [this, guard, normal, page]() {
                     if (guard)
                         adopt_and_correct(normal, guard, page);

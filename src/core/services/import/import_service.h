@@ -63,15 +63,15 @@ public:
     };
 
     // The provisional size of a page not yet measured (US Letter).
-    static constexpr QSizeF _LETTER_PT{612.0, 792.0};
+    static constexpr QSizeF LETTER_PT{612.0, 792.0};
     // Pages fit inside this share of the canvas.
     static constexpr double PAGE_FIT = 0.85;
     // Pictures larger than the canvas are scaled to this share of it.
     static constexpr double IMAGE_FIT = 0.9;
     static constexpr double IMAGE_Z = 2.0;
 
-    static const QStringList& _TRANSCRIPT_DROP_EXTS();
-    static const QStringList& _COMPANION_FORMATS();
+    static const QStringList& TRANSCRIPT_DROP_EXTS();
+    static const QStringList& COMPANION_FORMATS();
 
     explicit ImportService(QObject* parent = nullptr);
 

@@ -434,14 +434,14 @@ void ImportCasePage::_on_clear()
 void ImportCasePage::_redraw_selection()
 {
     _list->clear();
-    const qsizetype shown = std::min<qsizetype>(_selection.size(), _PICKED_ROW_CAP);
+    const qsizetype shown = std::min<qsizetype>(_selection.size(), PICKED_ROW_CAP);
     for (qsizetype i = 0; i < shown; ++i) {
         const QString& path = _selection.at(i);
         const QFileInfo info(path);
         _list->addItem(info.isDir() ? path : info.fileName());
     }
-    if (_selection.size() > _PICKED_ROW_CAP)
-        _list->addItem(qh::tr("…and {n} more", {{QStringLiteral("n"), grouped(_selection.size() - _PICKED_ROW_CAP)}}));
+    if (_selection.size() > PICKED_ROW_CAP)
+        _list->addItem(qh::tr("…and {n} more", {{QStringLiteral("n"), grouped(_selection.size() - PICKED_ROW_CAP)}}));
     _list->setVisible(!_selection.isEmpty());
     _fit_list_height();
 }
@@ -449,12 +449,12 @@ void ImportCasePage::_redraw_selection()
 void ImportCasePage::_fit_list_height()
 {
     const int rows = _list->count();
-    int wanted = _PICKED_MIN_H;
+    int wanted = PICKED_MIN_H;
     if (rows > 0) {
         int row_h = _list->sizeHintForRow(0);
         if (row_h <= 0)
             row_h = 20;
         wanted = row_h * rows + 2 * _list->frameWidth() + 4;
     }
-    _list->setFixedHeight(std::clamp(wanted, _PICKED_MIN_H, _PICKED_MAX_H));
+    _list->setFixedHeight(std::clamp(wanted, PICKED_MIN_H, PICKED_MAX_H));
 }

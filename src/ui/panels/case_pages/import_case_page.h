@@ -40,9 +40,9 @@ class ImportCasePage : public QWidget
     Q_OBJECT
 public:
     static constexpr qint64 IMPORT_CONFIRM_BYTES = 5368709120LL; // 5 GiB
-    static constexpr int _PICKED_ROW_CAP = 200;
-    static constexpr int _PICKED_MIN_H = 46;
-    static constexpr int _PICKED_MAX_H = 150;
+    static constexpr int PICKED_ROW_CAP = 200;
+    static constexpr int PICKED_MIN_H = 46;
+    static constexpr int PICKED_MAX_H = 150;
 
     struct PreviewRequest
     {

@@ -180,7 +180,7 @@ void CaseListPage::set_pending_paths(const QStringList& paths)
         expanded = intake::expand_paths(given);
     } catch (const std::exception& e) {
         logger.warning(
-            QStringLiteral("_CaseListPage: could not expand drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            QStringLiteral("CaseListPage: could not expand drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
         expanded = given;
     }
     _held = dedupe_paths(expanded);

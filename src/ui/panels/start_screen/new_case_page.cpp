@@ -256,7 +256,7 @@ void NewCasePage::_refresh_count()
         n = intake::expand_paths(_pending).size();
     } catch (const std::exception& e) {
         logger.warning(
-            QStringLiteral("_NewCasePage: could not count drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            QStringLiteral("NewCasePage: could not count drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
         _count->hide();
         return;
     }

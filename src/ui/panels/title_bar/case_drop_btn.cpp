@@ -215,7 +215,7 @@ void CaseDropBtn::mouseMoveEvent(QMouseEvent* event)
 {
     if (_press_pos && !_drag_started) {
         const QPoint moved = event->globalPosition().toPoint() - *_press_pos;
-        if (moved.manhattanLength() > _DRAG_THRESHOLD) {
+        if (moved.manhattanLength() > DRAG_THRESHOLD) {
             _drag_started = true;
             _press_pos.reset();
             ++_system_moves;

@@ -19,7 +19,7 @@ class CaseDropBtn : public QToolButton
 {
     Q_OBJECT
 public:
-    static constexpr int _DRAG_THRESHOLD = 6;
+    static constexpr int DRAG_THRESHOLD = 6;
 
     struct NewCaseAnswer
     {

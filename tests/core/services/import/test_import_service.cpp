@@ -499,7 +499,7 @@ TEST_F(ImportServiceTest, TranscriptsGoThroughTheirPlacerAfterTheRefusalCheck)
 
 TEST(ImportServiceRules, TranscriptRefusalsAndPictureFits)
 {
-    EXPECT_EQ(ImportService::_TRANSCRIPT_DROP_EXTS(),
+    EXPECT_EQ(ImportService::TRANSCRIPT_DROP_EXTS(),
               (QStringList{".txt", ".rtf", ".ptf", ".ptx", ".trn", ".xmptf", ".srt", ".vtt", ".csv"}));
     EXPECT_FALSE(ImportService::_transcript_refusal("a.txt"));
     EXPECT_FALSE(ImportService::_transcript_refusal("a.PTF"));
