@@ -33,7 +33,7 @@ static void BM_TaskFanOutReportAndEmit(benchmark::State& state)
 {
     TaskRegistry registry;
     qint64 received = 0;
-    QObject::connect(&registry, &TaskRegistry::taskProgressUpdated, &registry,
+    QObject::connect(&registry, &TaskRegistry::task_progress_updated, &registry,
                      [&](const QString&, double, const QString&) { ++received; });
     const QString doc = QStringLiteral("/cases/bench/doc.pdf");
     for (int i = 0; i < state.range(0); ++i)

@@ -397,8 +397,9 @@ void AppMainWindow::_build_canvas()
 
     // The start screen shares the window's busy counter with the title bar.
     dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), this, case_busy_guard);
-    connect(dashboard, &start_screen::DashboardScreen::caseSelected, this, &AppMainWindow::_on_dashboard_case_selected);
-    connect(dashboard, &start_screen::DashboardScreen::intakeCompleted, this,
+    connect(dashboard, &start_screen::DashboardScreen::case_selected, this,
+            &AppMainWindow::_on_dashboard_case_selected);
+    connect(dashboard, &start_screen::DashboardScreen::intake_completed, this,
             &AppMainWindow::_on_dashboard_intake_completed);
     dashboard->set_announcer([](const QString& text, bool error) {
         if (StatusSnackbar* snackbar = context().status_snackbar)

@@ -81,7 +81,7 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
         _last_parent_pdf = page;
 
     if (TaskRegistry* tasks = TaskRegistry::instance())
-        connect(tasks, &TaskRegistry::taskProgressUpdated, this, &CanvasObjectItem::_on_task_progress);
+        connect(tasks, &TaskRegistry::task_progress_updated, this, &CanvasObjectItem::_on_task_progress);
 
     _container = options.container
         ? options.container

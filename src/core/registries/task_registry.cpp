@@ -100,7 +100,7 @@ void TaskRegistry::bind_surface(const QString& identity, const QString& surface_
     // A row built in the middle of a sweep learns that its document waits.
     if (!_queued_by_identity.value(identity).isEmpty() && !_queued.contains(surface_id)) {
         _queued.insert(surface_id);
-        emit taskQueuedChanged(surface_id, true);
+        emit task_queued_changed(surface_id, true);
     }
 }
 
@@ -176,7 +176,7 @@ void TaskRegistry::mark_queued(const QString& task_id)
         if (_queued.contains(id))
             continue;
         _queued.insert(id);
-        emit taskQueuedChanged(id, true);
+        emit task_queued_changed(id, true);
     }
 }
 
@@ -191,7 +191,7 @@ void TaskRegistry::clear_queued(const QString& task_id)
         }
     }
     if (_queued.remove(task_id))
-        emit taskQueuedChanged(task_id, false);
+        emit task_queued_changed(task_id, false);
 }
 
 void TaskRegistry::_leave_queue_silently(const QString& id)
@@ -335,7 +335,7 @@ void TaskRegistry::_flush()
         const QHash<QString, double> values = std::exchange(_pending, {});
         for (const QString& id : order) {
             const double value = values.value(id);
-            emit taskProgressUpdated(id, value, _display_name(id));
+            emit task_progress_updated(id, value, _display_name(id));
             if (_store && !is_path_identity(id)) {
                 try {
                     _store->set_project_meta(QLatin1String(META_PREFIX) + id, QString::number(value, 'g', 15));
@@ -374,10 +374,10 @@ void TaskRegistry::_emit_aggregate()
     }
     if (count > 0) {
         _was_active = true;
-        emit aggregateProgressChanged(sum / count, _display_name(first));
+        emit aggregate_progress_changed(sum / count, _display_name(first));
     } else if (_was_active) {
         _was_active = false;
-        emit aggregateProgressChanged(100.0, QString());
+        emit aggregate_progress_changed(100.0, QString());
     }
 }
 
@@ -460,6 +460,6 @@ void TaskRegistry::_reset_case_state()
     if (_was_active) {
         // The throttle will not run again, so close a long-lived aggregate bar now.
         _was_active = false;
-        emit aggregateProgressChanged(100.0, QString());
+        emit aggregate_progress_changed(100.0, QString());
     }
 }

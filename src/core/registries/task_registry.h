@@ -69,9 +69,9 @@ public slots:
     void on_project_opened(const QString& path);
 
 signals:
-    void taskProgressUpdated(const QString& task_id, double value, const QString& display_name);
-    void aggregateProgressChanged(double mean, const QString& label);
-    void taskQueuedChanged(const QString& id, bool queued);
+    void task_progress_updated(const QString& task_id, double value, const QString& display_name);
+    void aggregate_progress_changed(double mean, const QString& label);
+    void task_queued_changed(const QString& id, bool queued);
 
 private:
     struct Progress

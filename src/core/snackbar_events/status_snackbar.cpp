@@ -117,7 +117,7 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     connect(&_fade_timer, &QTimer::timeout, this, &StatusSnackbar::start_fade_out);
 
     if (tasks)
-        connect(tasks, &TaskRegistry::taskProgressUpdated, this, &StatusSnackbar::on_task_progress_updated);
+        connect(tasks, &TaskRegistry::task_progress_updated, this, &StatusSnackbar::on_task_progress_updated);
 }
 
 void StatusSnackbar::_show_plain(const QString& text)

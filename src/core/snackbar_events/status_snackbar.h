@@ -32,7 +32,7 @@ public:
     static constexpr int FADE_OUT_MS = 400;
     static constexpr int FADE_IN_MS = 300;
 
-    // Follows tasks' taskProgressUpdated when given.
+    // Follows tasks' task_progress_updated when given.
     explicit StatusSnackbar(QWidget* parent = nullptr, TaskRegistry* tasks = nullptr);
 
     void log_event(const QString& name, SnackbarEventType event_type = SnackbarEventType::INFORMATION, int progress = 0,

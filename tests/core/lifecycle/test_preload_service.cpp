@@ -35,7 +35,7 @@ struct Pump
                                         {}},
                   &tasks)
     {
-        QObject::connect(&tasks, &TaskRegistry::taskProgressUpdated, &tasks,
+        QObject::connect(&tasks, &TaskRegistry::task_progress_updated, &tasks,
                          [this](const QString& id, double value, const QString&) { progress[id] = value; });
     }
 
@@ -139,7 +139,7 @@ TEST(PreloadService, BusyChecksStopAndClear)
 TEST(PreloadService, SameSurfaceIsBoundOnce)
 {
     Pump p;
-    QSignalSpy spy(&p.tasks, &TaskRegistry::taskProgressUpdated);
+    QSignalSpy spy(&p.tasks, &TaskRegistry::task_progress_updated);
     for (int i = 0; i < 5; ++i)
         p.service.bind_surface("/c/a.pdf", "/c/a.pdf");
     p.service.submit_document("/c/a.pdf", QStringLiteral("/c/a.pdf"), 2, Band::VISIBLE);

@@ -150,7 +150,7 @@ TEST(ProjectLoader, ANewCaseStoresItsFirstDeckSoARenameOfItLasts)
     EXPECT_EQ(rig.service->current_slide_id, rig.rt.presentation->slides().first()->id);
     EXPECT_EQ(row->slide_ids(), QStringList{rig.service->current_slide_id});
 
-    emit row->header->titleChanged("Depositions");
+    emit row->header->title_changed("Depositions");
     EXPECT_EQ(column(read_rows(project, "SELECT title FROM decks"), "title"), QStringList{"Depositions"});
 
     ASSERT_TRUE(rig.rt.switch_to(other));

@@ -30,9 +30,9 @@ protected:
 
     MemoryProgressStore store;
     TaskRegistry registry;
-    QSignalSpy updates{&registry, &TaskRegistry::taskProgressUpdated};
-    QSignalSpy aggregates{&registry, &TaskRegistry::aggregateProgressChanged};
-    QSignalSpy queued{&registry, &TaskRegistry::taskQueuedChanged};
+    QSignalSpy updates{&registry, &TaskRegistry::task_progress_updated};
+    QSignalSpy aggregates{&registry, &TaskRegistry::aggregate_progress_changed};
+    QSignalSpy queued{&registry, &TaskRegistry::task_queued_changed};
 };
 
 QStringList ids_of(const QSignalSpy& spy)
@@ -265,7 +265,7 @@ TEST_F(TaskRegistryTest, ProgressEndsTheWaitingStateSilently)
     registry.update_progress("preload:" + p, 5.0);
     EXPECT_FALSE(registry.is_queued("preload:" + p));
     EXPECT_FALSE(registry.is_queued(p));
-    EXPECT_EQ(queued.size(), 2) << "no taskQueuedChanged(false): the bar ends the wait";
+    EXPECT_EQ(queued.size(), 2) << "no task_queued_changed(false): the bar ends the wait";
 }
 
 TEST_F(TaskRegistryTest, PurgeForgetsAnIdAndItsPdfIdentity)
@@ -289,7 +289,7 @@ TEST_F(TaskRegistryTest, PurgeForgetsAnIdAndItsPdfIdentity)
 
 TEST_F(TaskRegistryTest, ListenersMayReportAgainFromTheSignal)
 {
-    QObject::connect(&registry, &TaskRegistry::taskProgressUpdated, &registry,
+    QObject::connect(&registry, &TaskRegistry::task_progress_updated, &registry,
                      [this](const QString& id, double v, const QString&) {
                          if (id == "export:1" && v < 100.0)
                              registry.update_progress("export:2", 50.0);

@@ -10,7 +10,7 @@ ZoomController::ZoomController(GlobalStageCanvas* view, ZoomSlider* slider, QObj
     : QObject(parent), _view(view), _slider(slider)
 {
     if (_slider) {
-        connect(_slider, &ZoomSlider::zoomChanged, this, [this](double zoom) { update_zoom(zoom); });
+        connect(_slider, &ZoomSlider::zoom_changed, this, [this](double zoom) { update_zoom(zoom); });
         _slider->set_zoom(1.0);
     }
     if (_view) {

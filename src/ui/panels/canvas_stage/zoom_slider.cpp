@@ -43,7 +43,7 @@ ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
     connect(_slider, &QSlider::valueChanged, this, [this](int value) {
         const double zoom = zoom_math::slider_to_zoom(value);
         show_percent(zoom);
-        emit zoomChanged(zoom);
+        emit zoom_changed(zoom);
     });
 }
 

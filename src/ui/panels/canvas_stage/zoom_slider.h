@@ -25,7 +25,7 @@ public:
     void set_zoom(double zoom);
 
 signals:
-    void zoomChanged(double zoom);
+    void zoom_changed(double zoom);
 
 private:
     void show_percent(double zoom);

@@ -272,7 +272,7 @@ void ImportCasePage::_reprice()
     _import_btn->setEnabled(false);
     _preview_pending = true;
     _requested_mode = chosen_mode();
-    emit previewRequested(QStringList(_selection), _requested_mode, _generation);
+    emit preview_requested(QStringList(_selection), _requested_mode, _generation);
 }
 
 void ImportCasePage::report_scan(qint64 files, qint64 seen_bytes, quint64 generation)
@@ -340,7 +340,7 @@ void ImportCasePage::_on_import_clicked()
     if (_running) {
         _import_btn->setEnabled(false);
         _import_btn->setText(qh::tr("Cancelling…"));
-        emit cancelRequested();
+        emit cancel_requested();
         return;
     }
     if (!_plan || _plan_generation != _generation)
@@ -356,7 +356,7 @@ void ImportCasePage::_on_import_clicked()
         _import_btn->setText(qh::tr("Click again to start"));
         return;
     }
-    emit importRequested(*_plan, _plan_generation);
+    emit import_requested(*_plan, _plan_generation);
 }
 
 void ImportCasePage::begin_running()
@@ -372,7 +372,7 @@ void ImportCasePage::begin_running()
     _detail->clear();
     _import_btn->setEnabled(true);
     _import_btn->setText(qh::tr("Cancel"));
-    emit runningChanged(true);
+    emit running_changed(true);
 }
 
 void ImportCasePage::report_progress(int done, int total, const QString& name)
@@ -393,7 +393,7 @@ void ImportCasePage::end_running(const QString& summary, const intake::IntakeRes
     _selection.clear();
     _plan.reset();
     if (was_running)
-        emit runningChanged(false);
+        emit running_changed(false);
     _redraw_selection();
     _set_choosing_enabled(true);
     _reprice();

@@ -100,10 +100,10 @@ public:
     static QString file_dialog_filter();
 
 signals:
-    void previewRequested(const QStringList& paths, intake::IntakeMode mode, quint64 generation);
-    void importRequested(const intake::IntakePlan& plan, quint64 generation);
-    void cancelRequested();
-    void runningChanged(bool running);
+    void preview_requested(const QStringList& paths, intake::IntakeMode mode, quint64 generation);
+    void import_requested(const intake::IntakePlan& plan, quint64 generation);
+    void cancel_requested();
+    void running_changed(bool running);
 
 private:
     void _reprice();

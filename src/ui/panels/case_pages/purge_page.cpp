@@ -179,7 +179,7 @@ void PurgePage::_on_purge_clicked()
         }
         if (!_purge_confirm || !_purge_confirm(QFileInfo(path).fileName()))
             return;
-        emit purgeRequested(path);
+        emit purge_requested(path);
     } catch (const std::exception& error) {
         logger.error(QStringLiteral("purge request failed: ") + redact_text(QString::fromUtf8(error.what())));
     }

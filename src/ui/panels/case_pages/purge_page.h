@@ -12,7 +12,7 @@ class QListWidget;
 class QPushButton;
 
 // The PURGE page: confirms the choice of one recent case and asks the start
-// screen to shred and remove it (purgeRequested); the start screen checks
+// screen to shred and remove it (purge_requested); the start screen checks
 // the folder and does the work. Loose files are shredded or scrubbed here;
 // until the file tools are installed those two actions only say so.
 class PurgePage : public QWidget
@@ -65,7 +65,7 @@ public:
     static QString purge_question(const QString& project_file_name);
 
 signals:
-    void purgeRequested(const QString& project_path);
+    void purge_requested(const QString& project_path);
 
 private:
     void _on_purge_clicked();

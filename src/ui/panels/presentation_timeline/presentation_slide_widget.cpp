@@ -69,7 +69,7 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
             return;
         }
         title = trimmed;
-        emit titleChanged(title);
+        emit title_changed(title);
     });
 
     set_thumbnail(picture);

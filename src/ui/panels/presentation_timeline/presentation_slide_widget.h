@@ -35,7 +35,7 @@ public:
     bool is_selected() const { return _is_selected; }
 
 signals:
-    void titleChanged(const QString& title);
+    void title_changed(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

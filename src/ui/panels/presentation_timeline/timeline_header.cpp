@@ -41,6 +41,6 @@ TimelineHeader::TimelineHeader(const QString& title, QWidget* parent) : QWidget(
     });
     connect(label, &LabeledInputTitleRename::editingFinished, this, [this](const QString& text) {
         if (!text.trimmed().isEmpty())
-            emit titleChanged(text.trimmed());
+            emit title_changed(text.trimmed());
     });
 }

@@ -17,5 +17,5 @@ public:
 
 signals:
     void toggled(bool expanded);
-    void titleChanged(const QString& title);
+    void title_changed(const QString& title);
 };

@@ -50,7 +50,7 @@ TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWi
     connect(&renumber_timer, &QTimer::timeout, this, &TimelineRow::perform_renumbering);
 
     connect(header, &TimelineHeader::toggled, this, [this](bool) { apply_visibility(); });
-    connect(header, &TimelineHeader::titleChanged, this, &TimelineRow::_on_deck_renamed);
+    connect(header, &TimelineHeader::title_changed, this, &TimelineRow::_on_deck_renamed);
     connect(view, &QWidget::customContextMenuRequested, this, &TimelineRow::_show_context_menu);
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         emit slide_clicked(index.data(TimelineListView::SLIDE_ID_ROLE).toString());
@@ -120,7 +120,7 @@ void TimelineRow::perform_renumbering()
         if (!tile) {
             tile = new PresentationSlideWidget(id, shown);
             const QString tile_id = id;
-            connect(tile, &PresentationSlideWidget::titleChanged, this,
+            connect(tile, &PresentationSlideWidget::title_changed, this,
                     [this, tile_id](const QString& text) { _on_slide_renamed(tile_id, text); });
             view->setIndexWidget(index, tile);
             tile->set_thumbnail_data(slide->image_data);

@@ -151,12 +151,12 @@ void CaseIntakeDropZone::dropEvent(QDropEvent* event)
 void CaseIntakeDropZone::_commit(const QString& key, const QStringList& paths)
 {
     try {
-        emit filesDropped(QStringList(paths));
+        emit files_dropped(QStringList(paths));
         if (ChoiceZone* z = _band->zone_for_key(key))
             z->flare();
         _band->unlight_all();
         _enter_idle();
-        emit choiceSelected(key, QStringList(paths));
+        emit choice_selected(key, QStringList(paths));
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("CaseIntakeDropZone: drop handler failed — %1")
                            .arg(redact_text(QString::fromUtf8(e.what()))));

@@ -36,8 +36,8 @@ public:
 
 signals:
     // Emitted first on every committed drop.
-    void filesDropped(const QStringList& paths);
-    void choiceSelected(const QString& key, const QStringList& paths);
+    void files_dropped(const QStringList& paths);
+    void choice_selected(const QString& key, const QStringList& paths);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

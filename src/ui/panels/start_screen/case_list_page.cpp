@@ -123,7 +123,7 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
     connect(_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const QString path = item ? item->data(Qt::UserRole).toString() : QString();
         if (!path.isEmpty())
-            emit caseSelected(path);
+            emit case_selected(path);
     });
     connect(_action, &QPushButton::clicked, this, &CaseListPage::_emit_selected);
     connect(_browse, &QPushButton::clicked, this, &CaseListPage::_browse_file);
@@ -157,7 +157,7 @@ void CaseListPage::_emit_selected()
         return;
     const QString path = selected.first()->data(Qt::UserRole).toString();
     if (!path.isEmpty())
-        emit caseSelected(path);
+        emit case_selected(path);
 }
 
 void CaseListPage::_browse_file()
@@ -165,7 +165,7 @@ void CaseListPage::_browse_file()
     const QString file = QFileDialog::getOpenFileName(this, qh::tr("Open Case File"), QDir::homePath(),
                                                       qh::tr("QuillHarbor Cases (*.qhproj);;All Files (*)"));
     if (!file.isEmpty())
-        emit caseSelected(file);
+        emit case_selected(file);
 }
 
 void CaseListPage::set_pending_paths(const QStringList& paths)

@@ -61,7 +61,7 @@ public:
     bool rows_built() const { return _rows_built; }
 
 signals:
-    void caseSelected(const QString& path);
+    void case_selected(const QString& path);
     void cancelled();
 
 private:

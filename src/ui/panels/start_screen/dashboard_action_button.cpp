@@ -133,7 +133,7 @@ void DashboardActionButton::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     try {
-        emit filesDropped(_key, paths);
+        emit files_dropped(_key, paths);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("DashboardActionButton: drop handler failed — %1")
                            .arg(redact_text(QString::fromUtf8(e.what()))));

@@ -36,7 +36,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void filesDropped(const QString& key, const QStringList& paths);
+    void files_dropped(const QString& key, const QStringList& paths);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -132,7 +132,7 @@ DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, Case
 {
     _build();
     _connect_pages();
-    connect(_guard.data(), &CaseBusyGuard::busyChanged, this, &DashboardScreen::_on_busy_changed);
+    connect(_guard.data(), &CaseBusyGuard::busy_changed, this, &DashboardScreen::_on_busy_changed);
 }
 
 DashboardScreen::~DashboardScreen()
@@ -254,30 +254,30 @@ void DashboardScreen::_connect_pages()
         DashboardActionButton* b = _buttons.value(QString::fromLatin1(spec.key));
         const QString key = b->key();
         connect(b, &QAbstractButton::clicked, this, [this, key] { _select(key); });
-        connect(b, &DashboardActionButton::filesDropped, this, &DashboardScreen::_on_button_files_dropped);
+        connect(b, &DashboardActionButton::files_dropped, this, &DashboardScreen::_on_button_files_dropped);
     }
     DashboardActionButton* canvas = _buttons.value(QString::fromLatin1(CANVAS_BUTTON.key));
     connect(canvas, &QAbstractButton::clicked, this, &DashboardScreen::_new_canvas);
-    connect(canvas, &DashboardActionButton::filesDropped, this, &DashboardScreen::_on_button_files_dropped);
+    connect(canvas, &DashboardActionButton::files_dropped, this, &DashboardScreen::_on_button_files_dropped);
 
-    connect(_welcome, &WelcomePage::caseSelected, this, &DashboardScreen::_on_open_case);
-    connect(_welcome, &WelcomePage::choiceSelected, this, &DashboardScreen::_on_drop_choice);
-    connect(_new_case, &NewCasePage::createRequested, this, &DashboardScreen::_on_create_case);
+    connect(_welcome, &WelcomePage::case_selected, this, &DashboardScreen::_on_open_case);
+    connect(_welcome, &WelcomePage::choice_selected, this, &DashboardScreen::_on_drop_choice);
+    connect(_new_case, &NewCasePage::create_requested, this, &DashboardScreen::_on_create_case);
     connect(_new_case, &NewCasePage::cancelled, this, &DashboardScreen::_show_welcome);
-    connect(_open_page, &CaseListPage::caseSelected, this, &DashboardScreen::_on_open_case);
+    connect(_open_page, &CaseListPage::case_selected, this, &DashboardScreen::_on_open_case);
 #ifdef QH_HAVE_CASE_PAGES
     auto* import_page = static_cast<ImportCasePage*>(_import_page);
-    connect(import_page, &ImportCasePage::previewRequested, this, &DashboardScreen::_on_import_preview);
-    connect(import_page, &ImportCasePage::importRequested, this, &DashboardScreen::_on_import_case_files);
-    connect(import_page, &ImportCasePage::cancelRequested, this, &DashboardScreen::_on_import_cancel);
-    connect(import_page, &ImportCasePage::runningChanged, this, &DashboardScreen::set_import_busy);
+    connect(import_page, &ImportCasePage::preview_requested, this, &DashboardScreen::_on_import_preview);
+    connect(import_page, &ImportCasePage::import_requested, this, &DashboardScreen::_on_import_case_files);
+    connect(import_page, &ImportCasePage::cancel_requested, this, &DashboardScreen::_on_import_cancel);
+    connect(import_page, &ImportCasePage::running_changed, this, &DashboardScreen::set_import_busy);
 #endif
     // Held merge files go only into the case chosen on the merge page.
-    connect(_merge_page, &CaseListPage::caseSelected, this, &DashboardScreen::_on_merge_case);
+    connect(_merge_page, &CaseListPage::case_selected, this, &DashboardScreen::_on_merge_case);
     connect(_merge_page, &CaseListPage::cancelled, this, &DashboardScreen::_cancel_merge);
-    connect(_export_page, &CaseListPage::caseSelected, this, &DashboardScreen::exportCaseRequested);
+    connect(_export_page, &CaseListPage::case_selected, this, &DashboardScreen::export_case_requested);
 #ifdef QH_HAVE_CASE_PAGES
-    connect(static_cast<PurgePage*>(_purge_page), &PurgePage::purgeRequested, this, &DashboardScreen::_on_purge_case);
+    connect(static_cast<PurgePage*>(_purge_page), &PurgePage::purge_requested, this, &DashboardScreen::_on_purge_case);
 #endif
 }
 
@@ -507,7 +507,7 @@ void DashboardScreen::_on_create_case(const QVariantMap& request)
     // The case exists now: the page must not offer its name for the next one.
     _new_case->clear_case_fields();
     if (held.isEmpty()) {
-        emit caseSelected(open);
+        emit case_selected(open);
         return;
     }
     _file_into_case({held, QFileInfo(project_path).absolutePath(), project_path, intake_mode_for(request), 0, open});
@@ -517,7 +517,7 @@ void DashboardScreen::_on_open_case(const QString& path)
 {
     if (path.isEmpty() || _refuse_while_busy())
         return;
-    emit caseSelected({{QStringLiteral("path"), path}});
+    emit case_selected({{QStringLiteral("path"), path}});
 }
 
 void DashboardScreen::_on_merge_case(const QString& path)
@@ -527,7 +527,7 @@ void DashboardScreen::_on_merge_case(const QString& path)
     const QStringList held = _merge_page->take_pending_paths();
     const QVariantMap open{{QStringLiteral("path"), path}};
     if (held.isEmpty()) {
-        emit caseSelected(open);
+        emit case_selected(open);
         return;
     }
     const QVariantMap options = _merge_page->filing_options();
@@ -573,8 +573,8 @@ std::optional<QString> DashboardScreen::_open_scrap_case(bool fresh)
     QString path;
     try {
         path = _projects->create_quick_canvas(!fresh);
-        emit caseSelected({{QStringLiteral("path"), path},
-                           {QStringLiteral("case_name"), QString::fromLatin1(ProjectManager::QUICK_CANVAS_LABEL)}});
+        emit case_selected({{QStringLiteral("path"), path},
+                            {QStringLiteral("case_name"), QString::fromLatin1(ProjectManager::QUICK_CANVAS_LABEL)}});
     } catch (const std::exception& e) {
         logger.warning((fresh ? QStringLiteral("DashboardScreen: create_quick_canvas failed — %1")
                               : QStringLiteral("DashboardScreen: scrap case failed — %1"))
@@ -690,7 +690,7 @@ bool DashboardScreen::_file_into_case(FilingJob job)
 void DashboardScreen::_on_service_progress(int done, int total, const QString& name)
 {
     if (_filing) {
-        emit filingProgressed(done, total, name);
+        emit filing_progressed(done, total, name);
         return;
     }
 #ifdef QH_HAVE_CASE_PAGES
@@ -728,9 +728,9 @@ void DashboardScreen::_finish_filing(const intake::IntakeResult* result, const Q
                              {QStringLiteral("paths"), paths},
                              {QStringLiteral("failed"), failed},
                              {QStringLiteral("open_on_canvas"), paths.mid(0, job.open_limit)}};
-    emit intakeCompleted(report);
+    emit intake_completed(report);
     if (job.then_open)
-        emit caseSelected(*job.then_open);
+        emit case_selected(*job.then_open);
     QTimer::singleShot(0, this, &DashboardScreen::_retry_pending_preview);
 }
 
@@ -875,12 +875,12 @@ void DashboardScreen::_on_import_finished(const intake::IntakeResult& result)
         failed.append(f.first);
     for (const auto& f : result.skipped())
         failed.append(f.first);
-    emit intakeCompleted({{QStringLiteral("mode"), intake::intake_mode_key(result.plan.mode)},
-                          {QStringLiteral("project_dir"),
-                           _current_project.isEmpty() ? QString() : QFileInfo(_current_project).absolutePath()},
-                          {QStringLiteral("paths"), result.paths()},
-                          {QStringLiteral("failed"), failed},
-                          {QStringLiteral("open_on_canvas"), QStringList()}});
+    emit intake_completed({{QStringLiteral("mode"), intake::intake_mode_key(result.plan.mode)},
+                           {QStringLiteral("project_dir"),
+                            _current_project.isEmpty() ? QString() : QFileInfo(_current_project).absolutePath()},
+                           {QStringLiteral("paths"), result.paths()},
+                           {QStringLiteral("failed"), failed},
+                           {QStringLiteral("open_on_canvas"), QStringList()}});
     QTimer::singleShot(0, this, &DashboardScreen::_retry_pending_preview);
 }
 

@@ -32,9 +32,9 @@ class NewCasePage;
 class WelcomePage;
 
 // The start screen: the action column, the page stack and every start flow.
-// It owns no case: it asks the shell to open one with caseSelected (the
+// It owns no case: it asks the shell to open one with case_selected (the
 // switch runs inside the emission) and reports filed files with
-// intakeCompleted. Dropped files are filed on the intake worker; while they
+// intake_completed. Dropped files are filed on the intake worker; while they
 // are, and while an import or an export runs, the shared busy guard holds
 // and no path of the screen switches cases.
 class DashboardScreen : public QWidget
@@ -122,11 +122,11 @@ public slots:
     void refresh_recent();
 
 signals:
-    void caseSelected(const QVariantMap& request);
-    void intakeCompleted(const QVariantMap& report);
-    void exportCaseRequested(const QString& project_path);
+    void case_selected(const QVariantMap& request);
+    void intake_completed(const QVariantMap& report);
+    void export_case_requested(const QString& project_path);
     // Drop filing progress, as the intake worker reports it.
-    void filingProgressed(int done, int total, const QString& name);
+    void filing_progressed(int done, int total, const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,7 +140,7 @@ private:
         QString project_path; // the case file its rows go to
         intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT;
         int open_limit = 0;
-        std::optional<QVariantMap> then_open; // caseSelected once filed
+        std::optional<QVariantMap> then_open; // case_selected once filed
     };
 
     void _build();

@@ -293,7 +293,7 @@ void NewCasePage::_on_create()
 {
     if (_name->text().trimmed().isEmpty())
         return;
-    emit createRequested(payload());
+    emit create_requested(payload());
 }
 
 void NewCasePage::show_error(const QString& message)

@@ -14,7 +14,7 @@ class QSpinBox;
 namespace start_screen {
 
 // The new-case form. It creates nothing: "Create New Case" emits
-// createRequested with the payload, and the start screen acts on it.
+// create_requested with the payload, and the start screen acts on it.
 //
 // Payload: "case_name" (trimmed, never empty), "base_dir", "metadata"
 // (case_number, court, ocr_enabled, future_autocopy, and the Bates keys when
@@ -65,7 +65,7 @@ public:
     QLabel* name_note_label() const { return name_note; }
 
 signals:
-    void createRequested(const QVariantMap& payload);
+    void create_requested(const QVariantMap& payload);
     void cancelled();
 
 private:

@@ -69,7 +69,7 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     _list->setStyleSheet(case_list_style());
     layout->addWidget(_list);
 
-    connect(_drop_zone, &CaseIntakeDropZone::choiceSelected, this, &WelcomePage::choiceSelected);
+    connect(_drop_zone, &CaseIntakeDropZone::choice_selected, this, &WelcomePage::choice_selected);
     connect(_list, &QListWidget::itemDoubleClicked, this, &WelcomePage::_on_double_clicked);
 }
 
@@ -88,7 +88,7 @@ void WelcomePage::_on_double_clicked(QListWidgetItem* item)
 {
     const QString path = item ? item->data(Qt::UserRole).toString() : QString();
     if (!path.isEmpty())
-        emit caseSelected(path);
+        emit case_selected(path);
 }
 
 } // namespace start_screen

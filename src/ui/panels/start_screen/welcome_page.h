@@ -30,8 +30,8 @@ public:
     GlowWatermark* watermark() const { return _watermark; }
 
 signals:
-    void caseSelected(const QString& path);
-    void choiceSelected(const QString& key, const QStringList& paths);
+    void case_selected(const QString& path);
+    void choice_selected(const QString& key, const QStringList& paths);
 
 private:
     void _on_double_clicked(QListWidgetItem* item);

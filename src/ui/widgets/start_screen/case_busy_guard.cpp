@@ -13,7 +13,7 @@ CaseBusyGuard::CaseBusyGuard(QObject* parent) : QObject(parent) {}
 void CaseBusyGuard::acquire()
 {
     if (++_count == 1)
-        emit busyChanged(true);
+        emit busy_changed(true);
 }
 
 void CaseBusyGuard::release()
@@ -23,7 +23,7 @@ void CaseBusyGuard::release()
         return;
     }
     if (--_count == 0)
-        emit busyChanged(false);
+        emit busy_changed(false);
 }
 
 void CaseBusyGuard::set_source_busy(const QString& source, bool busy)

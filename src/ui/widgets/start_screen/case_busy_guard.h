@@ -44,7 +44,7 @@ public:
 
 signals:
     // Only on the transitions idle -> busy and busy -> idle.
-    void busyChanged(bool busy);
+    void busy_changed(bool busy);
 
 private:
     int _count = 0;

@@ -101,8 +101,8 @@ TEST_F(IntakeServiceTest, PreviewThenCopyOnTheWorkerWithPendingRowsAndTaskProgre
     QSignalSpy ready(service.get(), &IntakeService::case_ready);
     QSignalSpy finished(service.get(), &IntakeService::finished);
     QSignalSpy progressed(service.get(), &IntakeService::progressed);
-    QSignalSpy queued(&tasks, &TaskRegistry::taskQueuedChanged);
-    QSignalSpy task_progress(&tasks, &TaskRegistry::taskProgressUpdated);
+    QSignalSpy queued(&tasks, &TaskRegistry::task_queued_changed);
+    QSignalSpy task_progress(&tasks, &TaskRegistry::task_progress_updated);
     ASSERT_TRUE(service->start(plan));
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready.first().first().toInt(), 2);

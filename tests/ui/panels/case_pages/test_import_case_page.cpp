@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ImportCasePageTest, WithoutACaseNothingIsPlanned)
 {
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
     EXPECT_EQ(page.summary_label()->text(), QStringLiteral("Choose the case files to import."));
     page.add_paths({incoming.filePath("a.pdf")});
     EXPECT_EQ(previews.size(), 0);
@@ -93,7 +93,7 @@ TEST_F(ImportCasePageTest, WithoutACaseNothingIsPlanned)
 TEST_F(ImportCasePageTest, NamingACaseSeedsTheBoxesAndPricesTheSelection)
 {
     page.add_paths({incoming.filePath("a.pdf"), QString()});
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
     page.set_project_dir(case_folder);
     EXPECT_TRUE(page.copy_box()->isChecked()); // the case's row is "1"
     ASSERT_EQ(previews.size(), 1);
@@ -116,8 +116,8 @@ TEST_F(ImportCasePageTest, NamingACaseSeedsTheBoxesAndPricesTheSelection)
 TEST_F(ImportCasePageTest, AStalePlanIsNeverShownNorImported)
 {
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
-    QSignalSpy imports(&page, &ImportCasePage::importRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
+    QSignalSpy imports(&page, &ImportCasePage::import_requested);
     page.add_paths({incoming.filePath("a.pdf")});
     page.add_paths({incoming.filePath("b.pdf")});
     ASSERT_EQ(previews.size(), 2);
@@ -163,7 +163,7 @@ TEST_F(ImportCasePageTest, AStalePlanIsNeverShownNorImported)
 TEST_F(ImportCasePageTest, APlanForAnotherCaseIsDropped)
 {
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
     page.add_paths({incoming.filePath("a.pdf")});
     const QString other = QFileInfo(projects->create_project(QStringLiteral("Other"), base.path())).absolutePath();
     page.show_plan(intake::plan_intake({incoming.filePath("a.pdf")}, other), IntakeMode::AUTO_SORT,
@@ -174,7 +174,7 @@ TEST_F(ImportCasePageTest, APlanForAnotherCaseIsDropped)
 TEST_F(ImportCasePageTest, ScanReportsCountWithGroupedDigits)
 {
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
     page.add_paths({incoming.path()});
     page.report_scan(1234, 2048, previews.at(0).at(2).toULongLong());
     EXPECT_EQ(page.summary_label()->text(), QStringLiteral("Scanning… 1,234 files · 2 KB"));
@@ -184,7 +184,7 @@ TEST_F(ImportCasePageTest, EverythingAlreadyInTheCaseOffersNoImport)
 {
     intake::intake_files({incoming.filePath("a.pdf")}, case_folder);
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
     page.add_paths({incoming.filePath("a.pdf")});
     answer(previews.at(0));
     EXPECT_FALSE(page.import_button()->isEnabled());
@@ -197,7 +197,7 @@ TEST_F(ImportCasePageTest, EverythingAlreadyInTheCaseOffersNoImport)
 TEST_F(ImportCasePageTest, ALinkOnlyPlanBringsNothingOntoTheVolume)
 {
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
     page.add_paths({incoming.filePath("a.pdf")});
     page.copy_box()->setChecked(false);
     ASSERT_EQ(previews.size(), 2);
@@ -218,8 +218,8 @@ TEST_F(ImportCasePageTest, FiveGibibytesNeedTwoClicksOneByteLessOne)
     write_sparse(incoming.filePath("big.mp4"), ImportCasePage::IMPORT_CONFIRM_BYTES);
     write_sparse(incoming.filePath("almost.mp4"), ImportCasePage::IMPORT_CONFIRM_BYTES - 1);
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
-    QSignalSpy imports(&page, &ImportCasePage::importRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
+    QSignalSpy imports(&page, &ImportCasePage::import_requested);
 
     page.add_paths({incoming.filePath("big.mp4")});
     answer(previews.last());
@@ -249,9 +249,9 @@ TEST_F(ImportCasePageTest, FiveGibibytesNeedTwoClicksOneByteLessOne)
 TEST_F(ImportCasePageTest, ARunLocksTheChoosersAndEndsInTheEmptyState)
 {
     page.set_project_dir(case_folder);
-    QSignalSpy previews(&page, &ImportCasePage::previewRequested);
-    QSignalSpy running(&page, &ImportCasePage::runningChanged);
-    QSignalSpy cancels(&page, &ImportCasePage::cancelRequested);
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
+    QSignalSpy running(&page, &ImportCasePage::running_changed);
+    QSignalSpy cancels(&page, &ImportCasePage::cancel_requested);
     page.add_paths({incoming.filePath("a.pdf"), incoming.filePath("b.pdf")});
     answer(previews.last());
 

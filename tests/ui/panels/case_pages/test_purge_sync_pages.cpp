@@ -91,7 +91,7 @@ TEST_F(PurgePageTest, AConfirmedPurgeNamesTheFileAndEmitsItsPath)
     page.populate({{QStringLiteral("Smith"), smith}});
     ASSERT_EQ(page.case_list()->count(), 1);
     EXPECT_EQ(page.case_list()->item(0)->text(), QStringLiteral("Smith"));
-    QSignalSpy requests(&page, &PurgePage::purgeRequested);
+    QSignalSpy requests(&page, &PurgePage::purge_requested);
 
     QTest::mouseClick(page.purge_button(), Qt::LeftButton); // no row chosen
     EXPECT_TRUE(asked.isEmpty());
@@ -132,7 +132,7 @@ TEST_F(PurgePageTest, FoldersThatAreNoCaseOrAreLinkedAreNeverOffered)
     const QStringList before_base = snapshot(base.path());
     const QStringList before_elsewhere = snapshot(elsewhere.path());
     page.populate({{QStringLiteral("Fake"), fake}, {QStringLiteral("Doe"), linked}, {QStringLiteral("Smith"), real}});
-    QSignalSpy requests(&page, &PurgePage::purgeRequested);
+    QSignalSpy requests(&page, &PurgePage::purge_requested);
     for (int row : {0, 1}) {
         select(row);
         page.purge_button()->click();

@@ -178,7 +178,7 @@ TEST_F(Timeline, DecksAreStoredOnlyWithACaseOpen)
     EXPECT_EQ(decks.at(0).toMap().value("deck_order").toInt(), 1);
 
     row(1)->header->label->set_text("Witnesses");
-    emit row(1)->header->titleChanged("Witnesses");
+    emit row(1)->header->title_changed("Witnesses");
     db->close_project();
     panel->add_timeline_row();
     EXPECT_EQ(panel->rows.size(), 3);
@@ -197,7 +197,7 @@ TEST_F(Timeline, RenamesReachTheSlideAndTheDeck)
     ASSERT_NE(tile, nullptr);
     emit tile->title_label->editingFinished("Opening");
     EXPECT_EQ(a->title, "Opening");
-    emit row(0)->header->titleChanged("Morning");
+    emit row(0)->header->title_changed("Morning");
     EXPECT_EQ(a->row_title, "Morning");
 
     db->close_project();

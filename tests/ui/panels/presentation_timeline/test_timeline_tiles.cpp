@@ -86,7 +86,7 @@ TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
 {
     PresentationSlideWidget tile("slide_1", "Opening");
-    QSignalSpy changed(&tile, &PresentationSlideWidget::titleChanged);
+    QSignalSpy changed(&tile, &PresentationSlideWidget::title_changed);
     for (const char* text : {"", "   "}) {
         tile.title_label->edit->setText(QString::fromLatin1(text));
         emit tile.title_label->editingFinished(QString::fromLatin1(text));

@@ -60,7 +60,7 @@ TEST(CaseListPageTest, SearchMatchesNameOrPathAndChoosingEmitsThePath)
     EXPECT_EQ(shown_paths(page.case_list()), QStringList({items[0].path, items[1].path, items[2].path}));
     EXPECT_EQ(page.filing_options(), QVariantMap());
 
-    QSignalSpy chosen(&page, &CaseListPage::caseSelected);
+    QSignalSpy chosen(&page, &CaseListPage::case_selected);
     QTest::mouseClick(page.action_button(), Qt::LeftButton); // nothing selected
     EXPECT_EQ(chosen.count(), 0);
     page.case_list()->setCurrentRow(2);

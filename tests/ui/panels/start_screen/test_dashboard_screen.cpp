@@ -99,7 +99,7 @@ void double_click(QListWidget* list, QPoint at)
 } // namespace
 
 // A real project manager and database in the private HOME; the "shell"
-// below does what the main window does on caseSelected.
+// below does what the main window does on case_selected.
 class DashboardTest : public ::testing::Test
 {
 protected:
@@ -136,8 +136,8 @@ protected:
     void connect_shell()
     {
         QDir().mkpath(dir.filePath("incoming"));
-        QObject::connect(&screen, &DashboardScreen::caseSelected, &screen, [this](const QVariantMap& request) {
-            events << "caseSelected";
+        QObject::connect(&screen, &DashboardScreen::case_selected, &screen, [this](const QVariantMap& request) {
+            events << "case_selected";
             requests << request;
             const QString path = request.value("path").toString();
             if (path.isEmpty())
@@ -147,8 +147,8 @@ protected:
                 db->add_recent_project(path);
             screen.set_current_project(path);
         });
-        QObject::connect(&screen, &DashboardScreen::intakeCompleted, &screen, [this](const QVariantMap& report) {
-            events << "intakeCompleted";
+        QObject::connect(&screen, &DashboardScreen::intake_completed, &screen, [this](const QVariantMap& report) {
+            events << "intake_completed";
             reports << report;
         });
     }
@@ -206,7 +206,7 @@ protected:
 
 TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
 {
-    QSignalSpy progress(&screen, &DashboardScreen::filingProgressed);
+    QSignalSpy progress(&screen, &DashboardScreen::filing_progressed);
     drop_on_zone({pdf, png, mp4}, 0);
     EXPECT_EQ(screen.stack()->currentIndex(), DashboardScreen::PAGE_NEW);
     EXPECT_EQ(screen.selected_key(), "new");
@@ -234,7 +234,7 @@ TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
         EXPECT_TRUE(QFileInfo(folder + "/" + b).isDir()) << b;
 
     // Filed before the case opens; nothing placed on the canvas.
-    EXPECT_EQ(events, QStringList({"intakeCompleted", "caseSelected"}));
+    EXPECT_EQ(events, QStringList({"intake_completed", "case_selected"}));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].value("mode").toString(), "auto_sort");
     EXPECT_EQ(reports[0].value("project_dir").toString(), folder);
@@ -301,7 +301,7 @@ TEST_F(DashboardTest, RecentCasesShowOnceAndReopen)
     EXPECT_EQ(requests[0], (QVariantMap{{"path", a}}));
     EXPECT_EQ(screen.current_project(), a);
 
-    QSignalSpy exported(&screen, &DashboardScreen::exportCaseRequested);
+    QSignalSpy exported(&screen, &DashboardScreen::export_case_requested);
     screen.export_page()->case_list()->setCurrentRow(0);
     QTest::mouseClick(screen.button("export"), Qt::LeftButton);
     QTest::mouseClick(screen.export_page()->action_button(), Qt::LeftButton);
@@ -429,7 +429,7 @@ TEST_F(DashboardTest, BlankStageDropsFillTheNewestScratchCanvas)
     }
     drop_on_zone(six, 1);
     WAIT_EQ_WITHIN(reports.size(), 1, 10000);
-    EXPECT_EQ(events, QStringList({"caseSelected", "intakeCompleted"})); // open first, then file
+    EXPECT_EQ(events, QStringList({"case_selected", "intake_completed"})); // open first, then file
     EXPECT_EQ(requests[0].value("case_name").toString(), "Quick Canvas");
     const QString scratch = QFileInfo(requests[0].value("path").toString()).absolutePath();
     EXPECT_TRUE(scratch.startsWith(ProjectManager::scratch_dir()));
@@ -465,7 +465,7 @@ TEST_F(DashboardTest, PurgeActsOnlyOnAClosedCaseFolderOfOurShape)
     int confirmations = 0;
     auto purge = [&](const QString& path) {
 #ifdef QH_HAVE_CASE_PAGES
-        emit static_cast<PurgePage*>(screen.purge_page())->purgeRequested(path);
+        emit static_cast<PurgePage*>(screen.purge_page())->purge_requested(path);
 #else
         QMetaObject::invokeMethod(&screen, "_on_purge_case", Q_ARG(QString, path));
 #endif
@@ -553,7 +553,7 @@ TEST_F(DashboardTest, AnImportCaseRunCopiesOnTheWorkerWhileTheGuardHolds)
     WAIT_TRUE_WITHIN(page->has_plan(), 10000);
     WAIT_TRUE_WITHIN(page->import_button()->isEnabled(), 3000);
 
-    QSignalSpy busy(screen.busy_guard(), &CaseBusyGuard::busyChanged);
+    QSignalSpy busy(screen.busy_guard(), &CaseBusyGuard::busy_changed);
     QTest::mouseClick(page->import_button(), Qt::LeftButton);
     EXPECT_TRUE(screen.is_case_busy());
     EXPECT_TRUE(page->is_running());
@@ -598,7 +598,7 @@ TEST_F(DashboardTest, EveryStartScreenFilingCataloguesItsDocumentsInTheCaseItFil
     QList<QStringList> seeded;
     screen.set_preload_seeder([&](const QStringList& docs) { seeded << docs; });
     QStringList rows_at_open;
-    QObject::connect(&screen, &DashboardScreen::caseSelected, &screen, [&](const QVariantMap& request) {
+    QObject::connect(&screen, &DashboardScreen::case_selected, &screen, [&](const QVariantMap& request) {
         rows_at_open = exhibit_rows(request.value("path").toString());
     });
 

@@ -55,12 +55,12 @@ TEST_F(DropZoneTest, DragsWithoutLocalFilesAreRefused)
 
 TEST_F(DropZoneTest, ReleaseOverATargetCommitsItWithOnlyTheLocalFiles)
 {
-    QSignalSpy files(&zone, &CaseIntakeDropZone::filesDropped);
-    QSignalSpy choice(&zone, &CaseIntakeDropZone::choiceSelected);
+    QSignalSpy files(&zone, &CaseIntakeDropZone::files_dropped);
+    QSignalSpy choice(&zone, &CaseIntakeDropZone::choice_selected);
     QStringList order;
     QString state_at_choice;
-    QObject::connect(&zone, &CaseIntakeDropZone::filesDropped, [&] { order << "files"; });
-    QObject::connect(&zone, &CaseIntakeDropZone::choiceSelected, [&] {
+    QObject::connect(&zone, &CaseIntakeDropZone::files_dropped, [&] { order << "files"; });
+    QObject::connect(&zone, &CaseIntakeDropZone::choice_selected, [&] {
         order << "choice";
         state_at_choice = zone.state();
     });
@@ -102,7 +102,7 @@ TEST_F(DropZoneTest, ReleaseOnADividerOrBesideTheBandPicksTheNearestTarget)
     EXPECT_EQ(band->zone_at(first.left()), band->zones().at(0)); // edges included
     EXPECT_EQ(band->zone_at(first.right()), band->zones().at(0));
 
-    QSignalSpy choice(&zone, &CaseIntakeDropZone::choiceSelected);
+    QSignalSpy choice(&zone, &CaseIntakeDropZone::choice_selected);
     // No move event: the drop's own x decides.
     const QPoint beside = band->mapTo(&zone, QPoint(last.right() + 3, last.center().y()));
     ASSERT_TRUE(drop(&zone, mime.get(), beside));
@@ -112,7 +112,7 @@ TEST_F(DropZoneTest, ReleaseOnADividerOrBesideTheBandPicksTheNearestTarget)
 
 TEST_F(DropZoneTest, LeavingReturnsToIdleWithoutEmittingAndReEntryGrowsAgain)
 {
-    QSignalSpy choice(&zone, &CaseIntakeDropZone::choiceSelected);
+    QSignalSpy choice(&zone, &CaseIntakeDropZone::choice_selected);
     auto mime = file_mime({pdf});
     ASSERT_TRUE(drag_enter(&zone, mime.get()));
     centre_of(0);
@@ -143,7 +143,7 @@ TEST(DashboardActionButtonTest, OnlyFileButtonsTakeDropsAndReportTheirKey)
     EXPECT_FALSE(drag_enter(&sync, mime.get()));
     EXPECT_FALSE(sync.is_drag_over());
 
-    QSignalSpy dropped(&purge, &DashboardActionButton::filesDropped);
+    QSignalSpy dropped(&purge, &DashboardActionButton::files_dropped);
     ASSERT_TRUE(drag_enter(&purge, mime.get()));
     EXPECT_TRUE(purge.is_drag_over());
     EXPECT_TRUE(drop(&purge, mime.get(), {10, 10}));

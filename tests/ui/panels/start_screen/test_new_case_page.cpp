@@ -83,7 +83,7 @@ TEST_F(NewCasePageTest, TheCountExpandsFoldersAndSkipsCacheFolders)
 
 TEST_F(NewCasePageTest, PayloadTrimsAndAddsBatesKeysOnlyAwayFromTheDefaults)
 {
-    QSignalSpy created(&page, &NewCasePage::createRequested);
+    QSignalSpy created(&page, &NewCasePage::create_requested);
     QTest::keyClicks(page.name_edit(), "  Smith  ");
     page.number_edit()->setText(" CV-1 ");
     page.future_box()->setChecked(false);

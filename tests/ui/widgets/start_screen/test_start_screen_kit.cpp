@@ -127,7 +127,7 @@ TEST(PathTools, ShortenPathUsesTildeThenTheLastTwoParts)
 TEST(CaseBusyGuard, CountsHoldersSoOneEndNeverReleasesAnother)
 {
     CaseBusyGuard guard;
-    QSignalSpy changed(&guard, &CaseBusyGuard::busyChanged);
+    QSignalSpy changed(&guard, &CaseBusyGuard::busy_changed);
     guard.set_source_busy("import", true);
     guard.set_source_busy("import", true); // repeated flag: one hold
     guard.set_source_busy("export", true);
