@@ -85,36 +85,55 @@ QString write_case(DatabaseManager* db, const QString& folder, const QString& na
     return project;
 }
 
+// Watches the event loop: the longest wait between two of its turns since
+// the probe was made, in milliseconds.
+class GapProbe
+{
+public:
+    GapProbe()
+    {
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [this] { turn(); });
+        clock.start();
+        probe.start();
+    }
+    // Counts the time since the last turn as a gap, as a turn would.
+    void turn()
+    {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    qint64 since_last_turn() const { return clock.elapsed() - last; }
+    qint64 elapsed() const { return clock.elapsed(); }
+    double longest_ms() const { return double(longest); }
+
+private:
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+};
+
 // The longest wait between two turns of the event loop while `work` runs
 // inside it, in milliseconds.
 double longest_gap_ms(const std::function<void()>& work)
 {
     QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
     bool done = false;
     QTimer::singleShot(0, [&] {
         work();
         done = true;
     });
-    clock.start();
-    probe.start();
+    GapProbe gaps;
     QTimer quit;
     QObject::connect(&quit, &QTimer::timeout, [&] {
-        if (done && clock.elapsed() - last < 5)
+        if (done && gaps.since_last_turn() < 5)
             loop.quit();
     });
     quit.start(10);
     loop.exec();
-    return double(longest);
+    return gaps.longest_ms();
 }
 
 // The window and the cases of a run, built once per process.
@@ -386,24 +405,12 @@ SelectablePDFItem* page_on_canvas()
 // `until` holds, in milliseconds.
 double longest_gap_until(const std::function<void()>& work, const std::function<bool()>& until)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    probe.start();
+    GapProbe gaps;
     work();
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-    while (!until() && clock.elapsed() < 10000)
+    gaps.turn();
+    while (!until() && gaps.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return double(longest);
+    return gaps.longest_ms();
 }
 
 // A switch to a slide never shown, whose PDF page was never rendered (a

@@ -22,7 +22,6 @@
 #include <QPdfWriter>
 #include <QTest>
 #include <QUrl>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -293,9 +292,6 @@ QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item)
 }
 
 bool wait_for(const std::function<bool()>& condition, int timeout_ms) { return QTest::qWaitFor(condition, timeout_ms); }
-
-CaseFile::CaseFile(QString p) : path(std::move(p)), connection(QUuid::createUuid().toString()) {}
-CaseFile::~CaseFile() = default;
 
 std::vector<QVariantMap> CaseFile::rows(const QString& sql) const
 {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -67,10 +68,7 @@ bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
 class CaseFile
 {
 public:
-    explicit CaseFile(QString path);
-    ~CaseFile();
-    CaseFile(const CaseFile&) = delete;
-    CaseFile& operator=(const CaseFile&) = delete;
+    explicit CaseFile(QString path) : path(std::move(path)) {}
 
     // Rows of canvas_objects matching `where` (an SQL condition over fixed
     // column names, written by the test itself).
@@ -81,7 +79,6 @@ public:
 
 private:
     QString path;
-    QString connection;
 };
 
 QString write_pdf(const QString& path, int pages);
