@@ -27,23 +27,13 @@
 #include <QTest>
 #include <QUrl>
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
-
-QString write_pdf(const QString& path, const QSizeF& points)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(points, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    painter.fillRect(QRectF(72, 72, 144, 72), Qt::black);
-    painter.end();
-    return path;
-}
 
 void drop_urls(QWidget* viewport, const QStringList& files, const QPoint& at)
 {
@@ -83,7 +73,7 @@ TEST(MainWindowDrops, APdfAndAPictureDroppedOnTheCanvasLandOnTheCurrentSlideAndI
     QTemporaryDir desk;
     const QString project = db->create_case_project("Dropped On", cases.path());
     ASSERT_TRUE(window._switch_case(project));
-    const QString pdf = write_pdf(desk.filePath("Contract.pdf"), QSizeF(500, 700));
+    const QString pdf = test_files::write_pdf(desk.filePath("Contract.pdf"), {QSizeF(500, 700)});
     const QString png = desk.filePath("Site photo.png");
     QImage photo(320, 200, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);

@@ -39,6 +39,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,17 +53,6 @@ QString make_case(const QString& folder, const QString& name)
     db->slides().save_slide(QStringLiteral("slide_%1").arg(name.toLower()), SlideRecord{});
     db->close_project();
     return project;
-}
-
-QString write_pdf(const QString& path)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    QPainter painter(&writer);
-    painter.drawText(QPointF(72, 72), QStringLiteral("Page one"));
-    painter.end();
-    return path;
 }
 
 CanvasObjectItem* first_page_item()
@@ -257,7 +248,7 @@ TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
 TEST_F(Wiring, LoadOpensTheLoadDocumentDialogAndTheChosenFileIsLoaded)
 {
     open_case();
-    const QString pdf = write_pdf(cases.filePath("exhibit.pdf"));
+    const QString pdf = test_files::write_letter_pdf(cases.filePath("exhibit.pdf"), 1);
     QString title;
     // The dialog is modal: answer it from inside its own event loop.
     QTimer::singleShot(0, [&] {
@@ -275,7 +266,7 @@ TEST_F(Wiring, LoadOpensTheLoadDocumentDialogAndTheChosenFileIsLoaded)
 TEST_F(Wiring, UndoAndRedoKeysOnTheFocusedCanvasReachTheCaseFile)
 {
     open_case();
-    const QString pdf = write_pdf(cases.filePath("exhibit.pdf"));
+    const QString pdf = test_files::write_letter_pdf(cases.filePath("exhibit.pdf"), 1);
     window->import_file(pdf);
     WAIT_TRUE(first_page_item() != nullptr);
     CanvasObjectItem* page = first_page_item();

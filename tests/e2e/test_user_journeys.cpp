@@ -9,6 +9,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
+#include "test_files.h"
 #include "test_support.h"
 #include "core/stage/global_stage_canvas.h"
 
@@ -143,8 +144,8 @@ TEST(UserJourney, RestartChild)
 TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
 {
     QTemporaryDir files;
-    const QString pdf = write_pdf(files.filePath("Deposition Exhibit 4.pdf"), 2);
-    const QString png = write_png(files.filePath("scene photo.png"), 640, 400);
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Deposition Exhibit 4.pdf"), 2);
+    const QString png = test_files::write_png(files.filePath("scene photo.png"), 640, 400);
 
     Session s;
     ASSERT_TRUE(s.window);
@@ -268,8 +269,8 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
 TEST(UserJourney, MergingFilesIntoACaseCataloguesThem)
 {
     QTemporaryDir files;
-    const QString pdf = write_pdf(files.filePath("Invoice 17.pdf"), 3);
-    const QString png = write_png(files.filePath("site plan.png"), 320, 200);
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Invoice 17.pdf"), 3);
+    const QString png = test_files::write_png(files.filePath("site plan.png"), 320, 200);
 
     Session s;
     ASSERT_TRUE(s.window);
@@ -305,7 +306,7 @@ TEST(UserJourney, MergingFilesIntoACaseCataloguesThem)
 TEST(UserJourney, DeletingASlideAndUndoingBringsItBackWithItsObjects)
 {
     QTemporaryDir files;
-    const QString png = write_png(files.filePath("chart.png"), 500, 300);
+    const QString png = test_files::write_png(files.filePath("chart.png"), 500, 300);
 
     Session s;
     ASSERT_TRUE(s.window);
@@ -346,7 +347,7 @@ TEST(UserJourney, DeletingASlideAndUndoingBringsItBackWithItsObjects)
 TEST(UserJourney, AnOldLayoutCaseOpensWithItsObjects)
 {
     QTemporaryDir files;
-    const QString png = write_png(files.filePath("map.png"), 400, 300);
+    const QString png = test_files::write_png(files.filePath("map.png"), 400, 300);
     Session s;
     ASSERT_TRUE(s.window);
     QWidget* w = s.window.get();

@@ -351,31 +351,4 @@ int CaseFile::count(const QString& table, const QString& where) const
     return r.empty() ? -1 : r.front().value(QStringLiteral("n")).toInt();
 }
 
-QString write_pdf(const QString& path, int pages)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    QPainter painter(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i)
-            writer.newPage();
-        painter.fillRect(QRectF(60, 60, 300, 80), QColor(40, 40, 40));
-        painter.drawText(QPointF(72, 200), QStringLiteral("Exhibit page %1").arg(i + 1));
-    }
-    painter.end();
-    return path;
-}
-
-QString write_png(const QString& path, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(30, 120, 200));
-    QPainter p(&image);
-    p.fillRect(QRect(width / 4, height / 4, width / 2, height / 2), Qt::white);
-    p.end();
-    image.save(path, "PNG");
-    return path;
-}
-
 } // namespace user

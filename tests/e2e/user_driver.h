@@ -81,7 +81,4 @@ private:
     QString path;
 };
 
-QString write_pdf(const QString& path, int pages);
-QString write_png(const QString& path, int width, int height);
-
 } // namespace user

@@ -11,6 +11,8 @@
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
+#include "test_files.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSizeF>
@@ -20,9 +22,8 @@
 
 // Test files written for real: PDFs through QPdfWriter, pictures as PNG.
 namespace import_files {
-// Pages of the given sizes in points, each with a black block lower on each page.
-QString write_pdf(const QString& path, const QList<QSizeF>& pages = {QSizeF(612, 792), QSizeF(612, 792)});
-QString write_png(const QString& path, int width, int height, const QColor& colour = Qt::darkGreen);
+using test_files::write_pdf;
+using test_files::write_png;
 QString write_bytes(const QString& path, const QByteArray& bytes);
 QByteArray read_all(const QString& path);
 } // namespace import_files
