@@ -68,7 +68,7 @@ static void BM_UpdateMetadataRoundTrip(benchmark::State& state)
     QObject context;
     QObject::connect(slide.matrix.get(), &MatrixSlideObjects::node_updated, &context, [&](NodePtr node) {
         for (const auto& clone : *slide.matrix->get_controller(node->object_id)) {
-            if (clone != slide.matrix->_last_update_originator())
+            if (clone != slide.matrix->last_update_originator())
                 ++applied;
         }
     });

@@ -170,7 +170,7 @@ struct Bench
     // Opens the case and paints the first slide.
     void open(const QString& project)
     {
-        window->_switch_case(project);
+        window->switch_case(project);
         QCoreApplication::processEvents();
         if (GlobalStageCanvas* canvas = context().canvas)
             canvas->viewport()->repaint();

@@ -27,7 +27,7 @@ struct BenchSlide
         bool publish = true; // in context() as the registry and the database
     };
 
-    BenchSlide(int objects, Layout layout) : db(dir.filePath("state")), _published(layout.publish)
+    BenchSlide(int objects, Layout layout) : db(dir.filePath("state")), m_published(layout.publish)
     {
         db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
@@ -35,7 +35,7 @@ struct BenchSlide
         IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
-        if (_published) {
+        if (m_published) {
             context().matrix = matrix.get();
             context().database_manager = &db;
         }
@@ -57,7 +57,7 @@ struct BenchSlide
     ~BenchSlide()
     {
         scene.clear();
-        if (_published) {
+        if (m_published) {
             context().matrix = nullptr;
             context().database_manager = nullptr;
         }
@@ -76,5 +76,5 @@ struct BenchSlide
     QList<Item*> items;
 
 private:
-    bool _published;
+    bool m_published;
 };

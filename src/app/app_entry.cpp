@@ -35,7 +35,7 @@ void on_interrupt(int)
         return;
     }
     [[maybe_unused]] auto n = ::write(STDOUT_FILENO, CLOSED_BY_USER, sizeof(CLOSED_BY_USER) - 1);
-    ::_exit(0);
+    ::exit(0);
 }
 
 void install_interrupt_handler()

@@ -47,37 +47,37 @@ void guarded(const char* warning, const std::function<void()>& part)
 
 } // namespace
 
-AppFinalizer::AppFinalizer(AppMainWindow* window) : _window(window) {}
+AppFinalizer::AppFinalizer(AppMainWindow* window) : m_window(window) {}
 
 void AppFinalizer::run(bool graceful)
 {
-    if (_ran)
+    if (m_ran)
         return;
-    _ran = true;
-    _graceful = graceful;
+    m_ran = true;
+    m_graceful = graceful;
     log().info(QStringLiteral("AppFinalizer: Starting graceful shutdown..."));
-    _stop_animations();
-    _stop_mcp_server();
-    _stop_presentation_service();
-    _stop_background_timers();
-    _drain_background_work();
-    _close_file_resources();
-    _clear_runtime_state();
-    _close_databases();
-    _discard_held_crash_bundle();
-    _save_usage_counters();
-    _mark_session_clean();
+    stop_animations();
+    stop_mcp_server();
+    stop_presentation_service();
+    stop_background_timers();
+    drain_background_work();
+    close_file_resources();
+    clear_runtime_state();
+    close_databases();
+    discard_held_crash_bundle();
+    save_usage_counters();
+    mark_session_clean();
     log().info(QStringLiteral("AppFinalizer: Shutdown complete."));
 }
 
-void AppFinalizer::_stop_animations()
+void AppFinalizer::stop_animations()
 {
     guarded("AppFinalizer: Warning stopping animations: %1", [] { AnimationManager::get_instance().stop_all(); });
 }
 
-void AppFinalizer::_stop_mcp_server() {}
+void AppFinalizer::stop_mcp_server() {}
 
-void AppFinalizer::_stop_presentation_service()
+void AppFinalizer::stop_presentation_service()
 {
     guarded("AppFinalizer: Warning during presentation service stop: %1", [] {
         // The on-screen viewport and deck moves reach the case file before it closes.
@@ -90,7 +90,7 @@ void AppFinalizer::_stop_presentation_service()
     });
 }
 
-void AppFinalizer::_stop_background_timers()
+void AppFinalizer::stop_background_timers()
 {
     guarded("AppFinalizer: Warning stopping matrix timer: %1", [] {
         if (MatrixSlideObjects* matrix = context().matrix)
@@ -103,12 +103,12 @@ void AppFinalizer::_stop_background_timers()
     });
 }
 
-void AppFinalizer::_drain_background_work()
+void AppFinalizer::drain_background_work()
 {
     guarded("AppFinalizer: Warning draining thread pool: %1", [] { QThreadPool::globalInstance()->waitForDone(3000); });
 }
 
-void AppFinalizer::_close_file_resources()
+void AppFinalizer::close_file_resources()
 {
     guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1",
             [] { PdfHandoffCache::get_instance()->clear_cache(); });
@@ -123,7 +123,7 @@ void AppFinalizer::_close_file_resources()
     });
 }
 
-void AppFinalizer::_clear_runtime_state()
+void AppFinalizer::clear_runtime_state()
 {
     guarded("AppFinalizer: Warning clearing undo stack: %1", [] {
         if (UndoManager* undo = context().undo_manager)
@@ -139,7 +139,7 @@ void AppFinalizer::_clear_runtime_state()
     });
 }
 
-void AppFinalizer::_close_databases()
+void AppFinalizer::close_databases()
 {
     guarded("AppFinalizer: Warning closing databases: %1", [] {
         if (DatabaseManager* db = context().database_manager)
@@ -147,11 +147,11 @@ void AppFinalizer::_close_databases()
     });
 }
 
-void AppFinalizer::_discard_held_crash_bundle() {}
+void AppFinalizer::discard_held_crash_bundle() {}
 
-void AppFinalizer::_save_usage_counters() {}
+void AppFinalizer::save_usage_counters() {}
 
-void AppFinalizer::_mark_session_clean()
+void AppFinalizer::mark_session_clean()
 {
     guarded("AppFinalizer: Warning marking session clean: %1", [] {
         DatabaseManager* db = context().database_manager;

@@ -17,26 +17,26 @@ public:
     // The window's close passes graceful = true; the exit path passes false.
     void run(bool graceful = false);
 
-    static bool has_run() { return _ran; }
+    static bool has_run() { return m_ran; }
     // Tests build several windows in one process.
-    static void reset_for_tests() { _ran = false; }
+    static void reset_for_tests() { m_ran = false; }
 
 private:
     // The steps in their order; a step whose collaborators do not exist (yet)
     // does nothing.
-    void _stop_animations();
-    void _stop_mcp_server();
-    void _stop_presentation_service();
-    void _stop_background_timers();
-    void _drain_background_work();
-    void _close_file_resources();
-    void _clear_runtime_state();
-    void _close_databases();
-    void _discard_held_crash_bundle();
-    void _save_usage_counters();
-    void _mark_session_clean();
+    void stop_animations();
+    void stop_mcp_server();
+    void stop_presentation_service();
+    void stop_background_timers();
+    void drain_background_work();
+    void close_file_resources();
+    void clear_runtime_state();
+    void close_databases();
+    void discard_held_crash_bundle();
+    void save_usage_counters();
+    void mark_session_clean();
 
-    static inline bool _ran = false;
-    QPointer<AppMainWindow> _window;
-    bool _graceful = false;
+    static inline bool m_ran = false;
+    QPointer<AppMainWindow> m_window;
+    bool m_graceful = false;
 };

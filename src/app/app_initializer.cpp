@@ -25,38 +25,38 @@ void AppInitializer::run()
 {
     if (!app)
         return;
-    _wire_cache_lifecycle();
-    _wire_feedback_case_switch();
-    _wire_batch_rename();
-    _wire_presentation_signals();
-    _wire_preload();
-    _wire_slide_link_navigator();
-    _wire_canvas_signals();
-    _wire_selection_observers();
-    _wire_designations();
-    _bootstrap_initial_slide();
-    _wire_canvas_tabs();
-    _wire_canvas_compare();
-    _wire_transcript_link_refresh();
-    _wire_video_overlays();
-    _wire_transcript_pick();
-    _wire_transcript_singletons();
-    _wire_mcp_server();
-    _wire_ocr();
-    _wire_flag_timeline_dock();
-    _wire_printing();
-    _wire_snapshot();
-    _wire_case_export();
-    _wire_usage_analytics();
+    wire_cache_lifecycle();
+    wire_feedback_case_switch();
+    wire_batch_rename();
+    wire_presentation_signals();
+    wire_preload();
+    wire_slide_link_navigator();
+    wire_canvas_signals();
+    wire_selection_observers();
+    wire_designations();
+    bootstrap_initial_slide();
+    wire_canvas_tabs();
+    wire_canvas_compare();
+    wire_transcript_link_refresh();
+    wire_video_overlays();
+    wire_transcript_pick();
+    wire_transcript_singletons();
+    wire_mcp_server();
+    wire_ocr();
+    wire_flag_timeline_dock();
+    wire_printing();
+    wire_snapshot();
+    wire_case_export();
+    wire_usage_analytics();
 }
 
-void AppInitializer::_wire_cache_lifecycle() {}
+void AppInitializer::wire_cache_lifecycle() {}
 
-void AppInitializer::_wire_feedback_case_switch() {}
+void AppInitializer::wire_feedback_case_switch() {}
 
-void AppInitializer::_wire_batch_rename() {}
+void AppInitializer::wire_batch_rename() {}
 
-void AppInitializer::_wire_presentation_signals()
+void AppInitializer::wire_presentation_signals()
 {
     UIPresentationTimeline* timeline = app->presentation_timeline;
     PresentationService* service = context().presentation_service;
@@ -73,13 +73,13 @@ void AppInitializer::_wire_presentation_signals()
     QObject::connect(timeline, &UIPresentationTimeline::slide_moved, service, &PresentationService::on_slide_moved);
 }
 
-void AppInitializer::_wire_preload()
+void AppInitializer::wire_preload()
 {
     auto* slides = new SlidePreloader(app);
     app->slide_preloader = slides;
     slides->is_switching_slide = [] {
         PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->_is_switching_slide;
+        return presentation && presentation->m_is_switching_slide;
     };
     slides->is_dragging = [] {
         MouseRouter* router = context().mouse_router;
@@ -90,11 +90,11 @@ void AppInitializer::_wire_preload()
 
     auto* service = new PreloadService(app);
     context().preload_service = service;
-    app->_preload_service = service;
+    app->m_preload_service = service;
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
     service->add_busy_check([] {
         PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->_is_switching_slide;
+        return presentation && presentation->m_is_switching_slide;
     });
     service->add_busy_check([] {
         MouseRouter* router = context().mouse_router;
@@ -117,7 +117,7 @@ void AppInitializer::_wire_preload()
                          });
 }
 
-void AppInitializer::_wire_slide_link_navigator()
+void AppInitializer::wire_slide_link_navigator()
 {
     PresentationManager* manager = context().presentation_manager;
     if (!manager)
@@ -135,24 +135,23 @@ void AppInitializer::_wire_slide_link_navigator()
         app->pdf_canvas->attach_slide_link_navigator(navigator);
 }
 
-void AppInitializer::_wire_canvas_signals()
+void AppInitializer::wire_canvas_signals()
 {
     PresentationService* service = context().presentation_service;
     GlobalStageCanvas* canvas = app->pdf_canvas;
     if (!service || !canvas)
         return;
-    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, service,
-                     &PresentationService::_reconnect_scene_signals);
+    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, service, &PresentationService::reconnect_scene_signals);
     if (canvas->scene())
-        service->_reconnect_scene_signals(canvas->scene());
+        service->reconnect_scene_signals(canvas->scene());
     QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, service,
-                     [service] { service->_trigger_thumbnail_update(); });
+                     [service] { service->trigger_thumbnail_update(); });
     if (ModeStageManager* stages = context().mode_stage_manager)
         QObject::connect(stages, &ModeStageManager::mode_changed, service,
-                         [service] { service->_trigger_thumbnail_update(); });
+                         [service] { service->trigger_thumbnail_update(); });
 }
 
-void AppInitializer::_wire_selection_observers()
+void AppInitializer::wire_selection_observers()
 {
     SelectionManager* selection = context().selection_manager;
     if (!selection || !app->canvas_stage)
@@ -160,32 +159,32 @@ void AppInitializer::_wire_selection_observers()
     app->canvas_stage->connect_to_manager(selection);
 }
 
-void AppInitializer::_wire_designations() {}
+void AppInitializer::wire_designations() {}
 
-void AppInitializer::_bootstrap_initial_slide() {}
+void AppInitializer::bootstrap_initial_slide() {}
 
-void AppInitializer::_wire_canvas_tabs() {}
+void AppInitializer::wire_canvas_tabs() {}
 
-void AppInitializer::_wire_canvas_compare() {}
+void AppInitializer::wire_canvas_compare() {}
 
-void AppInitializer::_wire_transcript_link_refresh() {}
+void AppInitializer::wire_transcript_link_refresh() {}
 
-void AppInitializer::_wire_video_overlays() {}
+void AppInitializer::wire_video_overlays() {}
 
-void AppInitializer::_wire_transcript_pick() {}
+void AppInitializer::wire_transcript_pick() {}
 
-void AppInitializer::_wire_transcript_singletons() {}
+void AppInitializer::wire_transcript_singletons() {}
 
-void AppInitializer::_wire_mcp_server() {}
+void AppInitializer::wire_mcp_server() {}
 
-void AppInitializer::_wire_ocr() {}
+void AppInitializer::wire_ocr() {}
 
-void AppInitializer::_wire_flag_timeline_dock() {}
+void AppInitializer::wire_flag_timeline_dock() {}
 
-void AppInitializer::_wire_printing() {}
+void AppInitializer::wire_printing() {}
 
-void AppInitializer::_wire_snapshot() {}
+void AppInitializer::wire_snapshot() {}
 
-void AppInitializer::_wire_case_export() {}
+void AppInitializer::wire_case_export() {}
 
-void AppInitializer::_wire_usage_analytics() {}
+void AppInitializer::wire_usage_analytics() {}

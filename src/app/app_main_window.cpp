@@ -104,34 +104,34 @@ QString open_failure_notice(const QString& reason)
 }
 
 AppMainWindow::AppMainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), _tool_palette_settings(app_settings())
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_tool_palette_settings(app_settings())
 {
-    _build_before_milestones();
+    build_before_milestones();
     report_startup(5, qh::tr("Starting QuillHarbor…"));
-    _build_databases();
+    build_databases();
     report_startup(15, qh::tr("Opening database…"));
-    _build_registries();
+    build_registries();
     report_startup(32, qh::tr("Applying theme…"));
-    _build_core_models();
+    build_core_models();
     report_startup(40, qh::tr("Initializing managers…"));
-    _build_managers();
+    build_managers();
     report_startup(52, qh::tr("Building panels…"));
-    _build_panels();
+    build_panels();
     report_startup(62, qh::tr("Preparing canvas…"));
-    _build_canvas();
+    build_canvas();
     report_startup(72, qh::tr("Setting up presentation…"));
-    _build_presentation();
+    build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
-    _build_video_engine();
+    build_video_engine();
     report_startup(90, qh::tr("Arranging workspace…"));
-    _arrange_workspace();
+    arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));
-    _finalize();
+    finalize();
 }
 
 AppMainWindow::~AppMainWindow() = default;
 
-void AppMainWindow::_build_before_milestones()
+void AppMainWindow::build_before_milestones()
 {
     ui->setupUi(this);
     ui->retranslateUi(this);
@@ -139,38 +139,38 @@ void AppMainWindow::_build_before_milestones()
 #ifdef Q_OS_WIN
     setWindowFlag(Qt::FramelessWindowHint, true);
 #endif
-    _current_fill_color = Qt::white;
-    _current_line_color = Qt::black;
+    m_current_fill_color = Qt::white;
+    m_current_line_color = Qt::black;
     context().main_window = this;
 }
 
-void AppMainWindow::_read_previous_session()
+void AppMainWindow::read_previous_session()
 {
-    if (const auto marker = session_state::recover(_session_dir())) {
-        _previous_session_unclean = true;
-        _previous_session_project = marker->project_path.value_or(QString());
+    if (const auto marker = session_state::recover(session_dir())) {
+        m_previous_session_unclean = true;
+        m_previous_session_project = marker->project_path.value_or(QString());
         log().warning(QStringLiteral("The previous session did not end cleanly"));
     }
 }
 
-void AppMainWindow::_build_databases()
+void AppMainWindow::build_databases()
 {
     DatabaseManager* db = DatabaseManager::get_instance();
     context().database_manager = db;
-    connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::_on_project_saved);
+    connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     case_busy_guard = new start_screen::CaseBusyGuard(this);
     title_bar = new CaseTitleBar(this, this, db);
     case_title_bar = title_bar;
     title_bar->set_busy_guard(case_busy_guard);
-    connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { _switch_case(path); });
+    connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
 }
 
-void AppMainWindow::_build_registries()
+void AppMainWindow::build_registries()
 {
-    _read_previous_session();
+    read_previous_session();
     DatabaseManager* db = context().database_manager;
-    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::_record_open_session);
+    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     KeybindingRegistry* keys = KeybindingRegistry::get_instance(db);
     context().keybinding_registry = keys;
     keys->load();
@@ -184,33 +184,33 @@ void AppMainWindow::_build_registries()
     theme_manager->load_saved_theme();
 }
 
-void AppMainWindow::_build_core_models()
+void AppMainWindow::build_core_models()
 {
     UndoManager& undo = UndoManager::get_instance(this);
     context().undo_manager = &undo;
     if (menu_dock_tabs)
         menu_dock_tabs->set_undo_manager(&undo);
 
-    _object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
-    IDRegistry::set_store(_object_row_store.get(), this);
+    m_object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
+    IDRegistry::set_store(m_object_row_store.get(), this);
     MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance(this);
     context().matrix = &matrix;
 
     TaskRegistry* tasks = TaskRegistry::instance();
     context().task_registry = tasks;
-    _task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
-    tasks->set_store(_task_progress_store);
+    m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
+    tasks->set_store(m_task_progress_store);
     IDRegistry::set_task_purger([](const QString& id) { TaskRegistry::instance()->purge(id); }, this);
 }
 
-void AppMainWindow::_build_managers()
+void AppMainWindow::build_managers()
 {
     MatrixSlideObjects& matrix = *context().matrix;
     // The interaction manager listens to the registry's selection first.
-    _interaction_bridge = new RegistryInteractionBridge(matrix, this);
+    m_interaction_bridge = new RegistryInteractionBridge(matrix, this);
 
     ModeManager* modes = ModeManager::get_instance(this);
-    modes->set_registry(_interaction_bridge);
+    modes->set_registry(m_interaction_bridge);
     context().mode_manager = modes;
 
     auto* snackbar = new StatusSnackbar(this, TaskRegistry::instance());
@@ -225,7 +225,7 @@ void AppMainWindow::_build_managers()
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::INFORMATION); });
 
     ModeStageManager* stage_modes = ModeStageManager::get_instance(this);
-    stage_modes->set_registry(_interaction_bridge);
+    stage_modes->set_registry(m_interaction_bridge);
     context().mode_stage_manager = stage_modes;
 
     PDFManager* pdf_manager = PDFManager::get_instance();
@@ -263,7 +263,7 @@ void AppMainWindow::_build_managers()
     });
 }
 
-void AppMainWindow::_build_panels()
+void AppMainWindow::build_panels()
 {
     ModeManager* modes = context().mode_manager;
     auto* router = new MouseRouter(modes, this);
@@ -272,7 +272,7 @@ void AppMainWindow::_build_panels()
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
 }
 
-void AppMainWindow::_build_canvas()
+void AppMainWindow::build_canvas()
 {
     register_image_tool_types();
     register_import_item_types();
@@ -342,7 +342,7 @@ void AppMainWindow::_build_canvas()
     presentation_timeline->set_batch_flag_target(&matrix);
     // The timeline's "Workbench" entry opens that case like any other switch.
     connect(presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
-            [this](const QString& path) { _switch_case(path); });
+            [this](const QString& path) { switch_case(path); });
 
     AnnotationManager* annotations = AnnotationManager::get_instance();
     annotations->set_matrix(&matrix);
@@ -397,10 +397,9 @@ void AppMainWindow::_build_canvas()
 
     // The start screen shares the window's busy counter with the title bar.
     dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), this, case_busy_guard);
-    connect(dashboard, &start_screen::DashboardScreen::case_selected, this,
-            &AppMainWindow::_on_dashboard_case_selected);
+    connect(dashboard, &start_screen::DashboardScreen::case_selected, this, &AppMainWindow::on_dashboard_case_selected);
     connect(dashboard, &start_screen::DashboardScreen::intake_completed, this,
-            &AppMainWindow::_on_dashboard_intake_completed);
+            &AppMainWindow::on_dashboard_intake_completed);
     dashboard->set_announcer([](const QString& text, bool error) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(text, error ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
@@ -413,7 +412,7 @@ void AppMainWindow::_build_canvas()
     // The main stage: the start screen while no case is open, else the canvas.
     main_stage = new QStackedWidget(this);
     main_stage->setObjectName(QStringLiteral("main_stage"));
-    _start_surface = dashboard;
+    m_start_surface = dashboard;
     main_stage->addWidget(dashboard);
     main_stage->addWidget(central);
     main_stage->setCurrentWidget(dashboard);
@@ -431,7 +430,7 @@ void AppMainWindow::_build_canvas()
     setCentralWidget(shell);
 }
 
-void AppMainWindow::_build_presentation()
+void AppMainWindow::build_presentation()
 {
     auto* service = new PresentationService(this);
     PresentationService::Collaborators parts;
@@ -450,7 +449,7 @@ void AppMainWindow::_build_presentation()
 
     // The session marker follows the settled slide.
     connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
-            [this](const SlidePtr& slide) { _record_active_slide(slide ? slide->id : QString()); });
+            [this](const SlidePtr& slide) { record_active_slide(slide ? slide->id : QString()); });
 
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
 
@@ -487,7 +486,7 @@ void AppMainWindow::_build_presentation()
     }
 }
 
-void AppMainWindow::_build_video_engine() {}
+void AppMainWindow::build_video_engine() {}
 
 void AppMainWindow::mark_unavailable_controls()
 {
@@ -502,60 +501,60 @@ void AppMainWindow::mark_unavailable_controls()
         unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
 }
 
-void AppMainWindow::_arrange_workspace() { mark_unavailable_controls(); }
+void AppMainWindow::arrange_workspace() { mark_unavailable_controls(); }
 
-void AppMainWindow::_finalize()
+void AppMainWindow::finalize()
 {
-    _initializer = std::make_unique<AppInitializer>(this);
-    _initializer->run();
-    _finalizer = std::make_unique<AppFinalizer>(this);
+    m_initializer = std::make_unique<AppInitializer>(this);
+    m_initializer->run();
+    m_finalizer = std::make_unique<AppFinalizer>(this);
     // The exit path: runs when the event loop ends without this window's close.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { _finalizer->run(false); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_finalizer->run(false); });
 
-    _unloader = std::make_unique<ProjectUnloader>();
-    _unloader->set_slide_preloader(slide_preloader);
-    _unloader->set_timeline(presentation_timeline);
-    _unloader->set_session_dir(_session_dir());
-    _unloader->clear_slide_link_history = [] {
+    m_unloader = std::make_unique<ProjectUnloader>();
+    m_unloader->set_slide_preloader(slide_preloader);
+    m_unloader->set_timeline(presentation_timeline);
+    m_unloader->set_session_dir(session_dir());
+    m_unloader->clear_slide_link_history = [] {
         if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
             links->clear();
     };
-    _loader = std::make_unique<ProjectLoader>();
-    _loader->set_timeline(presentation_timeline);
+    m_loader = std::make_unique<ProjectLoader>();
+    m_loader->set_timeline(presentation_timeline);
     // The loader alone rebuilds decks and slides; the service is told the
     // slide it shows.
-    _loader->set_presentation_service(context().presentation_service);
+    m_loader->set_presentation_service(context().presentation_service);
 
-    _restore_after_crash();
+    restore_after_crash();
 }
 
-QString AppMainWindow::_session_dir() const
+QString AppMainWindow::session_dir() const
 {
     if (DatabaseManager* db = context().database_manager)
         return db->core().global_dir();
     return config::STATE_DIR();
 }
 
-void AppMainWindow::_on_project_saved(const QString& path)
+void AppMainWindow::on_project_saved(const QString& path)
 {
     if (StatusSnackbar* snackbar = context().status_snackbar)
         snackbar->log_event(QFileInfo(path).fileName() + QStringLiteral(" saved"), SnackbarEventType::SUCCESS);
 }
 
-void AppMainWindow::_record_open_session(const QString& project_path)
+void AppMainWindow::record_open_session(const QString& project_path)
 {
     SessionState state;
     state.project_path = QFileInfo(project_path).absoluteFilePath();
     state.updated_at = session_state::now_seconds();
-    if (!session_state::write_session(_session_dir(), state))
+    if (!session_state::write_session(session_dir(), state))
         log().warning(QStringLiteral("could not write the session marker for %1").arg(redact_path(project_path)));
 }
 
-void AppMainWindow::_record_active_slide(const QString& slide_id)
+void AppMainWindow::record_active_slide(const QString& slide_id)
 {
     SessionUpdate update;
     update.active_slide_id = slide_id.isEmpty() ? std::optional<QString>() : std::optional<QString>(slide_id);
-    if (!session_state::update_session(_session_dir(), update))
+    if (!session_state::update_session(session_dir(), update))
         log().warning(QStringLiteral("could not record the active slide in the session marker"));
 }
 
@@ -568,7 +567,7 @@ void AppMainWindow::on_stage_lockdown_changed(bool canvas_hidden)
     });
 }
 
-std::optional<int> AppMainWindow::_ht_test(const QPoint& point) const
+std::optional<int> AppMainWindow::ht_test(const QPoint& point) const
 {
     return frameless_frame::ht_test(this, case_title_bar, point);
 }
@@ -577,14 +576,14 @@ void AppMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
 #ifdef Q_OS_WIN
-    if (!_dwm_done) {
-        _dwm_done = true;
-        _setup_dwm();
+    if (!m_dwm_done) {
+        m_dwm_done = true;
+        setup_dwm();
     }
 #endif
 }
 
-void AppMainWindow::_setup_dwm() { native_frame_calls::extend_frame_shadow(static_cast<quintptr>(winId())); }
+void AppMainWindow::setup_dwm() { native_frame_calls::extend_frame_shadow(static_cast<quintptr>(winId())); }
 
 bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
 {
@@ -596,7 +595,7 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
             switch (msg.message) {
             case native_frame_calls::WM_NCHITTEST: {
                 const QPoint p = screen_to_window(msg.lparam, devicePixelRatioF(), pos());
-                if (const auto code = _ht_test(p)) {
+                if (const auto code = ht_test(p)) {
                     *result = *code;
                     return true;
                 }
@@ -634,12 +633,12 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
 
 void AppMainWindow::set_start_screen(QWidget* screen)
 {
-    if (!main_stage || !screen || screen == _start_surface)
+    if (!main_stage || !screen || screen == m_start_surface)
         return;
-    const bool showing_start = main_stage->currentWidget() == _start_surface;
-    QWidget* old = _start_surface;
+    const bool showing_start = main_stage->currentWidget() == m_start_surface;
+    QWidget* old = m_start_surface;
     main_stage->insertWidget(0, screen);
-    _start_surface = screen;
+    m_start_surface = screen;
     if (old) {
         main_stage->removeWidget(old);
         old->deleteLater();
@@ -656,8 +655,8 @@ void AppMainWindow::show_canvas_surface()
 
 void AppMainWindow::show_start_screen()
 {
-    if (main_stage && _start_surface)
-        main_stage->setCurrentWidget(_start_surface);
+    if (main_stage && m_start_surface)
+        main_stage->setCurrentWidget(m_start_surface);
 }
 
 void AppMainWindow::show_startup_tab()
@@ -686,25 +685,25 @@ bool AppMainWindow::is_canvas_surface_visible() const
 
 // ---- cases ----------------------------------------------------------------
 
-bool AppMainWindow::_switch_case(const QString& project_path)
+bool AppMainWindow::switch_case(const QString& project_path)
 {
     std::optional<start_screen::CaseBusyGuard::Hold> busy;
     if (case_busy_guard)
         busy.emplace(case_busy_guard);
     // Always closed first: a case that cannot be opened leaves none open.
-    if (_unloader)
-        _unloader->run();
-    if (!_loader || !_loader->run(project_path)) {
+    if (m_unloader)
+        m_unloader->run();
+    if (!m_loader || !m_loader->run(project_path)) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(open_failure_notice(_loader ? _loader->open_error() : QString()),
+            snackbar->log_event(open_failure_notice(m_loader ? m_loader->open_error() : QString()),
                                 SnackbarEventType::FAILURE);
-        const QString reason = _loader ? _loader->open_error() : QString();
+        const QString reason = m_loader ? m_loader->open_error() : QString();
         if (title_bar && reason != QLatin1String("read_only") && reason != QLatin1String("not_a_case"))
             title_bar->show_not_found(project_path);
         update_window_title();
         return false;
     }
-    if (!_loader->restore_error().isEmpty())
+    if (!m_loader->restore_error().isEmpty())
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
     if (DatabaseManager* db = context().database_manager; db && db->is_read_only())
@@ -746,18 +745,18 @@ void AppMainWindow::fit_slide_in_view()
         pdf_canvas->fit_canvas_in_view();
 }
 
-void AppMainWindow::_on_dashboard_case_selected(const QVariantMap& record)
+void AppMainWindow::on_dashboard_case_selected(const QVariantMap& record)
 {
     const QString path = record.value(QStringLiteral("path")).toString();
     if (!path.isEmpty())
-        _switch_case(path);
+        switch_case(path);
 }
 
-void AppMainWindow::_on_dashboard_intake_completed(const QVariantMap& result)
+void AppMainWindow::on_dashboard_intake_completed(const QVariantMap& result)
 {
     const QStringList paths = result.value(QStringLiteral("open_on_canvas")).toStringList();
     if (paths.isEmpty()) {
-        _refresh_resource_manager();
+        refresh_resource_manager();
         return;
     }
     // Later: the case switch started by the same drop is still settling.
@@ -774,11 +773,11 @@ void AppMainWindow::_on_dashboard_intake_completed(const QVariantMap& result)
                 log().warning(QStringLiteral("App: intake load failed for one file — unknown error"));
             }
         }
-        _refresh_resource_manager();
+        refresh_resource_manager();
     });
 }
 
-void AppMainWindow::_refresh_resource_manager()
+void AppMainWindow::refresh_resource_manager()
 {
     // The resource manager arrives with its own panel; until then the hook is empty.
     if (!refresh_resource_views)
@@ -791,22 +790,21 @@ void AppMainWindow::_refresh_resource_manager()
     }
 }
 
-void AppMainWindow::_restore_after_crash()
+void AppMainWindow::restore_after_crash()
 {
     if (!RESTORE_SESSION_ON_STARTUP)
         return;
     try {
         restore_planner::RestoreActions actions;
         actions.screens = QGuiApplication::screens();
-        actions.open_project = [this](const QString& path) { _switch_case(path); };
-        actions.activate_slide = [this](const QString& slide_id) { _restore_active_slide(slide_id); };
-        restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(_session_dir())),
-                                         actions);
+        actions.open_project = [this](const QString& path) { switch_case(path); };
+        actions.activate_slide = [this](const QString& slide_id) { restore_active_slide(slide_id); };
+        restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(session_dir())), actions);
     } catch (...) {
     }
 }
 
-void AppMainWindow::_restore_active_slide(const QString& slide_id)
+void AppMainWindow::restore_active_slide(const QString& slide_id)
 {
     try {
         if (presentation_timeline)
@@ -883,7 +881,7 @@ void AppMainWindow::on_pdf_document_changed(const QString& path)
 
 // ---- colour routing ---------------------------------------------------------
 
-std::optional<QString> AppMainWindow::_armed_tool_color_key() const
+std::optional<QString> AppMainWindow::armed_tool_color_key() const
 {
     if (ModeManager* modes = context().mode_manager;
         modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT))
@@ -891,23 +889,23 @@ std::optional<QString> AppMainWindow::_armed_tool_color_key() const
     return std::nullopt;
 }
 
-void AppMainWindow::_on_picker_color_changed(const QColor& color, const QString& kind)
+void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& kind)
 {
     UiRegistry& registry = ui_registry();
     // A highlight box has no outline: a line colour goes to the current colour.
     if (kind == QLatin1String("fill"))
-        if (const auto key = _armed_tool_color_key()) {
+        if (const auto key = armed_tool_color_key()) {
             registry.set_tool_color(*key, color);
             return;
         }
     registry.set_current_color(color);
 }
 
-void AppMainWindow::_reflect_tool_color_into_picker()
+void AppMainWindow::reflect_tool_color_into_picker()
 {
     if (!color_picker)
         return;
-    const auto key = _armed_tool_color_key();
+    const auto key = armed_tool_color_key();
     const QColor color = key ? ui_registry().tool_color(*key) : ui_registry().current_color();
     // Blocked: showing a colour must never write it back through the routing.
     const bool was_blocked = color_picker->blockSignals(true);
@@ -924,22 +922,22 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
 {
     // 1-2: stage windows and the tool palette layout exist only with those
     // panels; 3: application-level filters of this window.
-    for (QPointer<QObject>* filter : {&_slide_arrow_filter, &_pan_key_filter})
+    for (QPointer<QObject>* filter : {&m_slide_arrow_filter, &m_pan_key_filter})
         if (*filter) {
             qApp->removeEventFilter(*filter);
             (*filter)->deleteLater();
             *filter = nullptr;
         }
     // 4: this window's own pumps, not whichever the context slot holds.
-    if (_preload_service)
-        _preload_service->stop();
+    if (m_preload_service)
+        m_preload_service->stop();
     if (slide_preloader)
         slide_preloader->stop();
     // 6: the ordered shutdown, once per process.
-    if (_finalizer)
-        _finalizer->run(true);
+    if (m_finalizer)
+        m_finalizer->run(true);
     // 7: controllers Qt would not release with the window.
-    for (QObject* controller : _orphaned_controllers()) {
+    for (QObject* controller : orphaned_controllers()) {
         try {
             controller->deleteLater();
         } catch (const std::exception& e) {
@@ -951,7 +949,7 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-QList<QObject*> AppMainWindow::_orphaned_controllers() const
+QList<QObject*> AppMainWindow::orphaned_controllers() const
 {
     QList<QObject*> found;
     const QList<QObject*> candidates{context().presentation_manager.data(), context().presentation_service.data()};

@@ -47,8 +47,8 @@ public:
     explicit AppMainWindow(QWidget* parent = nullptr);
     ~AppMainWindow() override;
 
-    QColor _current_fill_color{Qt::white};
-    QColor _current_line_color{Qt::black};
+    QColor m_current_fill_color{Qt::white};
+    QColor m_current_line_color{Qt::black};
 
     std::unique_ptr<Ui::MainWindow> ui;
     QPointer<ThemeManager> theme_manager;
@@ -57,7 +57,7 @@ public:
     QPointer<UIPresentationTimeline> presentation_timeline;
     // Built by the wiring's preload step; stopped when the window closes.
     QPointer<SlidePreloader> slide_preloader;
-    QPointer<PreloadService> _preload_service;
+    QPointer<PreloadService> m_preload_service;
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
     QPointer<CaseTitleBar> title_bar;
@@ -68,11 +68,11 @@ public:
     QPointer<start_screen::CaseBusyGuard> case_busy_guard;
 
     // Frameless frame hit test in window coordinates (resize bands, caption).
-    std::optional<int> _ht_test(const QPoint& point) const;
+    std::optional<int> ht_test(const QPoint& point) const;
 
     // The surfaces of the main stage: the start screen and the canvas.
     QPointer<QStackedWidget> main_stage;
-    QPointer<QWidget> _start_surface;
+    QPointer<QWidget> m_start_surface;
     QPointer<QWidget> canvas_surface;
     void show_canvas_surface();
     void show_start_screen();
@@ -88,28 +88,28 @@ public:
     void fit_slide_in_view();
 
     // Closes the open case and opens the given one; true when it opened.
-    bool _switch_case(const QString& project_path);
+    bool switch_case(const QString& project_path);
     Q_INVOKABLE void open_preferences();
     void load_document();
     void handle_delete_slide_request();
     void on_tool_selected(const QString& tool_name, const QString& subtype = {});
     void on_pdf_document_changed(const QString& path);
-    void _on_dashboard_case_selected(const QVariantMap& record);
-    void _on_dashboard_intake_completed(const QVariantMap& result);
-    void _refresh_resource_manager();
+    void on_dashboard_case_selected(const QVariantMap& record);
+    void on_dashboard_intake_completed(const QVariantMap& result);
+    void refresh_resource_manager();
 
     // Colour picker routing: the armed tool's own channel, else the current colour.
-    std::optional<QString> _armed_tool_color_key() const;
-    void _on_picker_color_changed(const QColor& color, const QString& kind = QStringLiteral("fill"));
-    void _reflect_tool_color_into_picker();
+    std::optional<QString> armed_tool_color_key() const;
+    void on_picker_color_changed(const QColor& color, const QString& kind = QStringLiteral("fill"));
+    void reflect_tool_color_into_picker();
 
     // The crash restore; switched off, so nothing is reopened after a crash.
     static constexpr bool RESTORE_SESSION_ON_STARTUP = false;
-    void _restore_after_crash();
-    void _restore_active_slide(const QString& slide_id);
+    void restore_after_crash();
+    void restore_active_slide(const QString& slide_id);
     // Whether the marker left by the previous run says it did not end cleanly.
-    bool previous_session_unclean() const { return _previous_session_unclean; }
-    QString previous_session_project() const { return _previous_session_project; }
+    bool previous_session_unclean() const { return m_previous_session_unclean; }
+    QString previous_session_project() const { return m_previous_session_project; }
 
     // Collaborators of other panels, set where they are built; each use
     // does nothing while its hook is empty.
@@ -122,13 +122,13 @@ public:
     QPointer<QWidget> color_picker;
 
     // The session marker's folder: the global database's folder.
-    QString _session_dir() const;
+    QString session_dir() const;
 
     // Receivers of the window's own connections (plain methods: setupUi
     // would try to auto-connect slots named on_...).
-    void _on_project_saved(const QString& path);
-    void _record_open_session(const QString& project_path);
-    void _record_active_slide(const QString& slide_id);
+    void on_project_saved(const QString& path);
+    void record_open_session(const QString& project_path);
+    void record_active_slide(const QString& slide_id);
     void on_stage_lockdown_changed(bool canvas_hidden);
 
 protected:
@@ -138,36 +138,36 @@ protected:
     bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
 private:
-    void _build_before_milestones();
-    void _build_databases(); // milestone 5
-    void _build_registries(); // milestone 15
-    void _build_core_models(); // milestone 32
-    void _build_managers(); // milestone 40
-    void _build_panels(); // milestone 52
-    void _build_canvas(); // milestone 62
-    void _build_presentation(); // milestone 72
-    void _build_video_engine(); // milestone 82
-    void _arrange_workspace(); // milestone 90
-    void _finalize(); // milestone 96
+    void build_before_milestones();
+    void build_databases(); // milestone 5
+    void build_registries(); // milestone 15
+    void build_core_models(); // milestone 32
+    void build_managers(); // milestone 40
+    void build_panels(); // milestone 52
+    void build_canvas(); // milestone 62
+    void build_presentation(); // milestone 72
+    void build_video_engine(); // milestone 82
+    void arrange_workspace(); // milestone 90
+    void finalize(); // milestone 96
 
-    void _setup_dwm();
+    void setup_dwm();
     // Controls whose feature is not built yet: disabled, saying so.
     void mark_unavailable_controls();
 
-    std::unique_ptr<QSettings> _tool_palette_settings;
-    std::unique_ptr<ObjectRowStore> _object_row_store;
-    QPointer<DatabaseTaskProgressStore> _task_progress_store;
-    QPointer<RegistryInteractionBridge> _interaction_bridge;
-    std::unique_ptr<AppInitializer> _initializer;
-    std::unique_ptr<AppFinalizer> _finalizer;
-    void _read_previous_session();
-    QList<QObject*> _orphaned_controllers() const;
-    QPointer<QObject> _slide_arrow_filter;
-    QPointer<QObject> _pan_key_filter;
-    std::unique_ptr<ProjectLoader> _loader;
-    std::unique_ptr<ProjectUnloader> _unloader;
-    QPointer<QWidget> _prefs_window;
-    bool _previous_session_unclean = false;
-    QString _previous_session_project;
-    bool _dwm_done = false;
+    std::unique_ptr<QSettings> m_tool_palette_settings;
+    std::unique_ptr<ObjectRowStore> m_object_row_store;
+    QPointer<DatabaseTaskProgressStore> m_task_progress_store;
+    QPointer<RegistryInteractionBridge> m_interaction_bridge;
+    std::unique_ptr<AppInitializer> m_initializer;
+    std::unique_ptr<AppFinalizer> m_finalizer;
+    void read_previous_session();
+    QList<QObject*> orphaned_controllers() const;
+    QPointer<QObject> m_slide_arrow_filter;
+    QPointer<QObject> m_pan_key_filter;
+    std::unique_ptr<ProjectLoader> m_loader;
+    std::unique_ptr<ProjectUnloader> m_unloader;
+    QPointer<QWidget> m_prefs_window;
+    bool m_previous_session_unclean = false;
+    QString m_previous_session_project;
+    bool m_dwm_done = false;
 };

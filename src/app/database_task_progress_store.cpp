@@ -18,17 +18,17 @@ Logger& log()
 }
 
 DatabaseTaskProgressStore::DatabaseTaskProgressStore(DatabaseManager* db, QObject* parent)
-    : TaskProgressStore(parent), _db(db)
+    : TaskProgressStore(parent), m_db(db)
 {
     connect(db, &DatabaseManager::project_opened, this, &TaskProgressStore::project_opened);
 }
 
-quint64 DatabaseTaskProgressStore::open_connection_id() const { return _db->core().connection_token(); }
+quint64 DatabaseTaskProgressStore::open_connection_id() const { return m_db->core().connection_token(); }
 
 QList<QPair<QString, QString>> DatabaseTaskProgressStore::project_meta_with_prefix(const QString& prefix) const
 {
     try {
-        return _db->core().project_meta_with_prefix(prefix);
+        return m_db->core().project_meta_with_prefix(prefix);
     } catch (const std::exception& e) {
         log().warning(QStringLiteral("could not read task progress: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         return {};
@@ -38,7 +38,7 @@ QList<QPair<QString, QString>> DatabaseTaskProgressStore::project_meta_with_pref
 bool DatabaseTaskProgressStore::set_project_meta(const QString& key, const QString& value)
 {
     try {
-        _db->core().set_project_meta(key, value);
+        m_db->core().set_project_meta(key, value);
         return true;
     } catch (const std::exception& e) {
         log().warning(
@@ -50,7 +50,7 @@ bool DatabaseTaskProgressStore::set_project_meta(const QString& key, const QStri
 bool DatabaseTaskProgressStore::delete_project_meta(const QStringList& keys, QString* error)
 {
     try {
-        return _db->core().delete_project_meta(keys, error);
+        return m_db->core().delete_project_meta(keys, error);
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());

@@ -18,5 +18,5 @@ public:
     QString object_friendly_name(const QString& object_id) const override;
 
 private:
-    DatabaseManager* _db;
+    DatabaseManager* m_db;
 };

@@ -97,9 +97,9 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
     const QVariantList written = stored_rows();
     ASSERT_EQ(written.size(), 3);
 
-    ASSERT_TRUE(window._switch_case(project));
+    ASSERT_TRUE(window.switch_case(project));
     ASSERT_EQ(objects_on_canvas().size(), 3u);
-    ASSERT_TRUE(window._switch_case(other));
+    ASSERT_TRUE(window.switch_case(other));
     EXPECT_EQ(stored_rows(), written) << "the first open wrote rows back";
 
     const auto bytes = [&] {
@@ -107,10 +107,10 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray before = bytes();
-    ASSERT_TRUE(window._switch_case(project));
+    ASSERT_TRUE(window.switch_case(project));
     ASSERT_EQ(objects_on_canvas().size(), 3u);
     EXPECT_EQ(sqlite3_total_changes(db->core().project_conn()->handle()), 0) << "rows changed by the second open";
-    ASSERT_TRUE(window._switch_case(other));
+    ASSERT_TRUE(window.switch_case(other));
     EXPECT_EQ(bytes(), before);
     db->close_all();
 }
@@ -125,9 +125,9 @@ TEST(MainWindowBehaviour, ThePreloaderWaitsForASlideSwitch)
     ASSERT_TRUE(preloader->is_switching_slide && preloader->is_dragging);
     EXPECT_FALSE(preloader->is_switching_slide());
     EXPECT_FALSE(preloader->is_dragging());
-    service->_is_switching_slide = true;
+    service->m_is_switching_slide = true;
     EXPECT_TRUE(preloader->is_switching_slide());
-    service->_is_switching_slide = false;
+    service->m_is_switching_slide = false;
 }
 
 TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)
@@ -139,22 +139,22 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     const QString b = make_case(db, cases.path(), "Beta", {333});
 
     EXPECT_FALSE(window.is_canvas_surface_visible()) << "no case open: the start screen shows";
-    ASSERT_TRUE(window._switch_case(a));
+    ASSERT_TRUE(window.switch_case(a));
     EXPECT_TRUE(window.is_canvas_surface_visible());
     auto objects = objects_on_canvas();
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects.at("alpha_rect_1"), QPointF(200, 40));
 
-    ASSERT_TRUE(window._switch_case(b));
+    ASSERT_TRUE(window.switch_case(b));
     objects = objects_on_canvas();
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects.count("beta_rect_0"), 1u);
 
     // A record without a path changes nothing.
-    window._on_dashboard_case_selected({{"name", "Beta"}});
+    window.on_dashboard_case_selected({{"name", "Beta"}});
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
 
-    EXPECT_FALSE(window._switch_case(cases.filePath("gone/gone.qhcase")));
+    EXPECT_FALSE(window.switch_case(cases.filePath("gone/gone.qhcase")));
     EXPECT_FALSE(db->has_project());
     EXPECT_TRUE(objects_on_canvas().empty());
     EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Not Found"))
@@ -162,7 +162,7 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
 
     // Back to a real case through the start screen's record, then through
     // the timeline's own request.
-    window._on_dashboard_case_selected({{"path", a}});
+    window.on_dashboard_case_selected({{"path", a}});
     EXPECT_TRUE(db->has_project());
     EXPECT_EQ(objects_on_canvas().size(), 2u);
     emit window.presentation_timeline->switch_case_requested(b);
@@ -184,11 +184,11 @@ TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)
     };
     window.refresh_resource_views = [&] { calls << "refresh"; };
 
-    window._on_dashboard_intake_completed({});
+    window.on_dashboard_intake_completed({});
     EXPECT_EQ(calls, QStringList{"refresh"}) << "nothing to open: refreshed at once";
 
     calls.clear();
-    window._on_dashboard_intake_completed({{"open_on_canvas", QStringList{"a.pdf", "b.pdf", "c.png"}}});
+    window.on_dashboard_intake_completed({{"open_on_canvas", QStringList{"a.pdf", "b.pdf", "c.png"}}});
     EXPECT_TRUE(calls.isEmpty()) << "deferred until the case switch has settled";
     QCoreApplication::processEvents();
     EXPECT_EQ(imported, (QStringList{"a.pdf", "c.png"}));
@@ -203,21 +203,21 @@ TEST(MainWindowBehaviour, PickerColoursGoToTheArmedChannelOrTheCurrentColour)
     registry.set_current_color(QColor("#112233"));
 
     modes->set_mode(AppMode::HIGHLIGHT);
-    ASSERT_EQ(window._armed_tool_color_key(), std::optional<QString>("highlight.box"));
+    ASSERT_EQ(window.armed_tool_color_key(), std::optional<QString>("highlight.box"));
     const QColor before_box = registry.tool_color("highlight.box");
-    window._on_picker_color_changed(QColor("#00ff00"), "fill");
+    window.on_picker_color_changed(QColor("#00ff00"), "fill");
     EXPECT_EQ(registry.current_color(), QColor("#112233")) << "a fill change with the highlight armed";
     if (before_box.isValid()) {
         EXPECT_EQ(registry.tool_color("highlight.box"), QColor("#00ff00"));
     }
-    window._on_picker_color_changed(QColor("#ff0000"), "line");
+    window.on_picker_color_changed(QColor("#ff0000"), "line");
     EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "a box has no outline";
 
     modes->set_mode(AppMode::SELECT);
-    EXPECT_FALSE(window._armed_tool_color_key().has_value());
-    window._reflect_tool_color_into_picker();
+    EXPECT_FALSE(window.armed_tool_color_key().has_value());
+    window.reflect_tool_color_into_picker();
     EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "showing a colour writes nothing";
-    window._on_picker_color_changed(QColor("#0000ff"), "fill");
+    window.on_picker_color_changed(QColor("#0000ff"), "fill");
     EXPECT_EQ(registry.current_color(), QColor("#0000ff"));
 }
 
@@ -257,7 +257,7 @@ TEST(MainWindowBehaviour, SessionChild)
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("MAIN_WINDOW_TEST_CHILD_REPORT_ONLY"))
         return;
-    const bool opened = window._switch_case(project);
+    const bool opened = window.switch_case(project);
     std::printf("OPENED %d\n", opened ? 1 : 0);
     std::fflush(stdout);
     QEventLoop until_killed;
@@ -354,7 +354,7 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     QTemporaryDir cases;
     const QString project = make_case(db, cases.path(), "Drawn", {});
     const QString other = make_case(db, cases.path(), "Other", {});
-    ASSERT_TRUE(window._switch_case(project));
+    ASSERT_TRUE(window.switch_case(project));
     const QString pdf = write_two_page_pdf(cases.filePath("exhibit.pdf"));
 
     // The import places page 1 on a fresh slide.
@@ -392,9 +392,9 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     EXPECT_EQ(row->value("parent_id").toString(), page_id);
 
     // Away and back: the page and its highlight are rebuilt from their rows.
-    ASSERT_TRUE(window._switch_case(other));
+    ASSERT_TRUE(window.switch_case(other));
     EXPECT_EQ(first_page_item(), nullptr);
-    ASSERT_TRUE(window._switch_case(project));
+    ASSERT_TRUE(window.switch_case(project));
     // The case opens on its first slide; the page lives on the slide the
     // import made, which is rebuilt when it is shown.
     const QString slide_id = db->objects().get_object(page_id)->value("slide_id").toString();

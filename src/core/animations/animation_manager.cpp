@@ -26,26 +26,26 @@ void AnimationManager::register_animation(QAbstractAnimation* animation)
     if (!animation)
         return;
     {
-        QMutexLocker locker(&_lock);
-        _animations.insert(animation, animation);
+        QMutexLocker locker(&m_lock);
+        m_animations.insert(animation, animation);
     }
-    connect(animation, &QAbstractAnimation::finished, this, &AnimationManager::_on_finished, Qt::UniqueConnection);
-    connect(animation, &QObject::destroyed, this, &AnimationManager::_on_destroyed, Qt::UniqueConnection);
+    connect(animation, &QAbstractAnimation::finished, this, &AnimationManager::on_finished, Qt::UniqueConnection);
+    connect(animation, &QObject::destroyed, this, &AnimationManager::on_destroyed, Qt::UniqueConnection);
 }
 
 void AnimationManager::unregister(QAbstractAnimation* animation)
 {
-    QMutexLocker locker(&_lock);
-    _animations.remove(static_cast<QObject*>(animation));
+    QMutexLocker locker(&m_lock);
+    m_animations.remove(static_cast<QObject*>(animation));
 }
 
 void AnimationManager::stop_all()
 {
     QList<QPointer<QAbstractAnimation>> running;
     {
-        QMutexLocker locker(&_lock);
-        running = _animations.values();
-        _animations.clear();
+        QMutexLocker locker(&m_lock);
+        running = m_animations.values();
+        m_animations.clear();
     }
     // Outside the lock: a removal triggered while stopping must not wait on it.
     for (const QPointer<QAbstractAnimation>& animation : running) {
@@ -62,25 +62,25 @@ void AnimationManager::stop_all()
 
 bool AnimationManager::contains(QAbstractAnimation* animation) const
 {
-    QMutexLocker locker(&_lock);
-    return _animations.contains(static_cast<QObject*>(animation));
+    QMutexLocker locker(&m_lock);
+    return m_animations.contains(static_cast<QObject*>(animation));
 }
 
 int AnimationManager::count() const
 {
-    QMutexLocker locker(&_lock);
-    return static_cast<int>(_animations.size());
+    QMutexLocker locker(&m_lock);
+    return static_cast<int>(m_animations.size());
 }
 
-void AnimationManager::_on_finished()
+void AnimationManager::on_finished()
 {
-    QMutexLocker locker(&_lock);
-    _animations.remove(sender());
+    QMutexLocker locker(&m_lock);
+    m_animations.remove(sender());
 }
 
-void AnimationManager::_on_destroyed(QObject* object)
+void AnimationManager::on_destroyed(QObject* object)
 {
     // Only the address is used: the animation part is already gone.
-    QMutexLocker locker(&_lock);
-    _animations.remove(object);
+    QMutexLocker locker(&m_lock);
+    m_animations.remove(object);
 }

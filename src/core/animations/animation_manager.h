@@ -29,14 +29,14 @@ public:
     int count() const;
 
 private slots:
-    void _on_finished();
-    void _on_destroyed(QObject* object);
+    void on_finished();
+    void on_destroyed(QObject* object);
 
 private:
     AnimationManager() = default;
 
     // Keyed by address so a destroyed animation can be removed without
     // touching it.
-    QHash<QObject*, QPointer<QAbstractAnimation>> _animations;
-    mutable QMutex _lock;
+    QHash<QObject*, QPointer<QAbstractAnimation>> m_animations;
+    mutable QMutex m_lock;
 };

@@ -57,58 +57,58 @@ AnnotationManager* AnnotationManager::get_instance()
     return instance;
 }
 
-AnnotationManager::AnnotationManager(PDFPagesRegistry* registry, QObject* parent) : QObject(parent), _registry(registry)
+AnnotationManager::AnnotationManager(PDFPagesRegistry* registry, QObject* parent)
+    : QObject(parent), m_registry(registry)
 {
     if (!registry)
         return;
-    connect(registry, &PDFPagesRegistry::annotations_visibility_changed, this, &AnnotationManager::_on_page_switch);
-    connect(registry, &PDFPagesRegistry::book_annotations_visibility_changed, this,
-            &AnnotationManager::_on_book_switch);
+    connect(registry, &PDFPagesRegistry::annotations_visibility_changed, this, &AnnotationManager::on_page_switch);
+    connect(registry, &PDFPagesRegistry::book_annotations_visibility_changed, this, &AnnotationManager::on_book_switch);
 }
 
-void AnnotationManager::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
+void AnnotationManager::set_matrix(MatrixSlideObjects* matrix) { m_matrix = matrix; }
 
-PDFPagesRegistry* AnnotationManager::registry() const { return _registry.data(); }
+PDFPagesRegistry* AnnotationManager::registry() const { return m_registry.data(); }
 
 void AnnotationManager::set_mode_managers(ModeManager* modes, ModeStageManager* stages)
 {
-    _modes = modes;
-    _stages = stages;
+    m_modes = modes;
+    m_stages = stages;
 }
 
-MatrixSlideObjects* AnnotationManager::matrix() const { return _matrix ? _matrix.data() : context().matrix.data(); }
+MatrixSlideObjects* AnnotationManager::matrix() const { return m_matrix ? m_matrix.data() : context().matrix.data(); }
 
 void AnnotationManager::apply_shown(QGraphicsItem* item, bool shown)
 {
     if (!item)
         return;
     auto* canvas = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
-    const bool guard = canvas ? canvas->_is_syncing_visibility : false;
+    const bool guard = canvas ? canvas->m_is_syncing_visibility : false;
     if (canvas)
-        canvas->_is_syncing_visibility = true;
+        canvas->m_is_syncing_visibility = true;
     item->setVisible(shown);
     if (canvas)
-        canvas->_is_syncing_visibility = guard;
+        canvas->m_is_syncing_visibility = guard;
 }
 
-void AnnotationManager::_run_pass()
+void AnnotationManager::run_pass()
 {
-    if (!_pass)
+    if (!m_pass)
         return;
     try {
-        _pass();
+        m_pass();
     } catch (const std::exception& error) {
         logger.error(QStringLiteral("Visibility pass failed: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
-void AnnotationManager::_request_redraw(const QString& page_id, const QString& book_id)
+void AnnotationManager::request_redraw(const QString& page_id, const QString& book_id)
 {
     if (MatrixSlideObjects* m = matrix())
         emit m->pdf_page_redraw_requested(page_id, book_id);
 }
 
-void AnnotationManager::_on_page_switch(const QString& page_id, bool visible)
+void AnnotationManager::on_page_switch(const QString& page_id, bool visible)
 {
     for (QObject* object : IDRegistry::get_all()) {
         auto* page = qobject_cast<CanvasObjectItem*>(object);
@@ -117,11 +117,11 @@ void AnnotationManager::_on_page_switch(const QString& page_id, bool visible)
             page->container()->set_annotations_visible(visible);
     }
     emit visibility_changed(page_id, visible);
-    _request_redraw(page_id, {});
-    _run_pass();
+    request_redraw(page_id, {});
+    run_pass();
 }
 
-void AnnotationManager::_on_book_switch(const QString& book_id, bool visible)
+void AnnotationManager::on_book_switch(const QString& book_id, bool visible)
 {
     for (QObject* object : IDRegistry::get_all()) {
         auto* page = qobject_cast<CanvasObjectItem*>(object);
@@ -130,37 +130,37 @@ void AnnotationManager::_on_book_switch(const QString& book_id, bool visible)
             page->container()->set_annotations_visible(visible);
     }
     emit book_visibility_changed(book_id, visible);
-    _request_redraw({}, book_id);
-    _run_pass();
+    request_redraw({}, book_id);
+    run_pass();
 }
 
 void AnnotationManager::set_page_visibility(const QString& page_id, bool visible, const QString& file_path,
                                             int page_number)
 {
-    if (!_registry)
+    if (!m_registry)
         return;
     if (!page_id.isEmpty())
-        _registry->set_annotations_visible_by_id(page_id, visible);
+        m_registry->set_annotations_visible_by_id(page_id, visible);
     else if (!file_path.isEmpty() && page_number != -1)
-        _registry->set_annotations_visible(file_path, page_number, visible);
+        m_registry->set_annotations_visible(file_path, page_number, visible);
 }
 
 void AnnotationManager::set_book_visibility(const QString& book_id, bool visible, bool active)
 {
-    if (_registry)
-        _registry->set_book_annotations_visible(book_id, visible, active);
+    if (m_registry)
+        m_registry->set_book_annotations_visible(book_id, visible, active);
 }
 
 void AnnotationManager::toggle_pdf_item_annotations(CanvasObjectItem* item, bool visible, bool all_pages)
 {
-    if (!item || !item->is_pdf_page() || !_registry)
+    if (!item || !item->is_pdf_page() || !m_registry)
         return;
     if (all_pages && !item->pdf_book_id().isEmpty())
-        _registry->set_book_annotations_visible(item->pdf_book_id(), visible, true);
+        m_registry->set_book_annotations_visible(item->pdf_book_id(), visible, true);
     else if (!item->pdf_page_id().isEmpty())
-        _registry->set_annotations_visible_by_id(item->pdf_page_id(), visible);
+        m_registry->set_annotations_visible_by_id(item->pdf_page_id(), visible);
     else
-        _registry->set_annotations_visible(item->file_path(), item->pdf_page_num(), visible);
+        m_registry->set_annotations_visible(item->file_path(), item->pdf_page_num(), visible);
     if (item->container())
         item->container()->set_annotations_visible(visible);
 }
@@ -199,10 +199,10 @@ AnnotationManager::PdfContext AnnotationManager::get_item_pdf_context(const QGra
         if (ctx.page_id.isEmpty())
             ctx.page_id = c->properties.value(QStringLiteral("pdf_page_id")).toString();
     }
-    if (ctx.has_page() && ctx.page_id.isEmpty() && _registry) {
+    if (ctx.has_page() && ctx.page_id.isEmpty() && m_registry) {
         if (ctx.book_id.isEmpty())
-            ctx.book_id = _registry->get_pdf_book_id(ctx.path);
-        ctx.page_id = _registry->get_pdf_page_id(ctx.path, ctx.page, ctx.book_id);
+            ctx.book_id = m_registry->get_pdf_book_id(ctx.path);
+        ctx.page_id = m_registry->get_pdf_page_id(ctx.path, ctx.page, ctx.book_id);
     }
     if (!ctx.path.isEmpty()) {
         const QString absolute = QFileInfo(ctx.path).absoluteFilePath();
@@ -235,8 +235,8 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
     if (!item)
         return false;
     using namespace visibility_rules;
-    ModeManager* modes = _modes ? _modes.data() : context().mode_manager.data();
-    ModeStageManager* stages = _stages ? _stages.data() : context().mode_stage_manager.data();
+    ModeManager* modes = m_modes ? m_modes.data() : context().mode_manager.data();
+    ModeStageManager* stages = m_stages ? m_stages.data() : context().mode_stage_manager.data();
 
     StageFacts stage;
     stage.canvas_mode = stages ? stages->is_canvas_mode() : true;
@@ -259,7 +259,7 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
     facts.is_focus_tool = item_flag(item, "is_focus_tool");
     facts.is_background = canvas ? canvas->is_background() : item_flag(item, "is_background");
     facts.is_pdf_page = is_page_item(item);
-    facts.stable = !item->isVisible() || !_stable || _stable(item);
+    facts.stable = !item->isVisible() || !m_stable || m_stable(item);
     if (facts.is_handle || facts.is_focus_tool || facts.is_background || !facts.stable)
         return resolve(facts, stage, true);
 
@@ -275,20 +275,20 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
         stage.focus_active = false;
 
     bool annotation_switch = true;
-    if (is_annotation(facts) && _registry) {
+    if (is_annotation(facts) && m_registry) {
         const PdfContext& ctx = facts.context;
         std::optional<QPair<bool, bool>> book;
         bool page_visible = true;
         if (!ctx.book_id.isEmpty()) {
-            book = _registry->is_book_annotations_visible(ctx.book_id);
+            book = m_registry->is_book_annotations_visible(ctx.book_id);
             if (!book->second) {
                 if (!ctx.page_id.isEmpty())
-                    page_visible = _registry->is_annotations_visible_by_id(ctx.page_id);
+                    page_visible = m_registry->is_annotations_visible_by_id(ctx.page_id);
                 else if (ctx.has_page())
-                    page_visible = _registry->is_annotations_visible(ctx.path, ctx.page, ctx.book_id);
+                    page_visible = m_registry->is_annotations_visible(ctx.path, ctx.page, ctx.book_id);
             }
         } else if (ctx.has_page()) {
-            page_visible = _registry->is_annotations_visible(ctx.path, ctx.page);
+            page_visible = m_registry->is_annotations_visible(ctx.path, ctx.page);
         }
         std::optional<bool> ancestor_flag;
         if (ancestor && ancestor->container())
@@ -301,38 +301,38 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
 void AnnotationManager::apply_canvas_annotations_visibility(CanvasObjectItem* page_item, bool)
 {
     if (page_item)
-        _run_pass();
+        run_pass();
 }
 
 void AnnotationManager::ensure_annotations_visible_for_item(CanvasObjectItem* page_item, bool confirmed)
 {
-    if (!page_item || !page_item->is_pdf_page() || page_item->pdf_page_id().isEmpty() || !_registry)
+    if (!page_item || !page_item->is_pdf_page() || page_item->pdf_page_id().isEmpty() || !m_registry)
         return;
     const QString page_id = page_item->pdf_page_id();
-    const bool page_on = _registry->is_annotations_visible_by_id(page_id);
+    const bool page_on = m_registry->is_annotations_visible_by_id(page_id);
     const bool item_on = page_item->container() ? page_item->container()->annotations_visible() : true;
     if (page_on && item_on)
         return;
     if (confirmed) {
-        _registry->set_annotations_visible_by_id(page_id, true);
+        m_registry->set_annotations_visible_by_id(page_id, true);
         if (page_item->container())
             page_item->container()->set_annotations_visible(true);
     } else if (!page_on) {
-        _registry->set_temporary_annotations_visible(page_id, true);
+        m_registry->set_temporary_annotations_visible(page_id, true);
     }
-    _request_redraw({}, {});
-    _run_pass();
+    request_redraw({}, {});
+    run_pass();
 }
 
 void AnnotationManager::cancel_ensure_annotations_visible(CanvasObjectItem* page_item)
 {
-    if (!page_item || !page_item->is_pdf_page() || page_item->pdf_page_id().isEmpty() || !_registry)
+    if (!page_item || !page_item->is_pdf_page() || page_item->pdf_page_id().isEmpty() || !m_registry)
         return;
-    if (!_registry->is_annotations_visible_by_id(page_item->pdf_page_id()))
+    if (!m_registry->is_annotations_visible_by_id(page_item->pdf_page_id()))
         return;
-    _registry->clear_temporary_annotations_visible(page_item->pdf_page_id());
-    _request_redraw({}, {});
-    _run_pass();
+    m_registry->clear_temporary_annotations_visible(page_item->pdf_page_id());
+    request_redraw({}, {});
+    run_pass();
 }
 
 void AnnotationManager::set_item_visibility(CanvasObjectItem* item, bool visible)
@@ -343,10 +343,10 @@ void AnnotationManager::set_item_visibility(CanvasObjectItem* item, bool visible
         item->container()->is_visible = visible;
     apply_shown(item, visible);
     auto* ancestor = const_cast<CanvasObjectItem*>(page_ancestor(item));
-    if (visible && ancestor && !ancestor->pdf_page_id().isEmpty() && _registry) {
-        if (!_registry->is_annotations_visible_by_id(ancestor->pdf_page_id())) {
+    if (visible && ancestor && !ancestor->pdf_page_id().isEmpty() && m_registry) {
+        if (!m_registry->is_annotations_visible_by_id(ancestor->pdf_page_id())) {
             ancestor->sync_to_registry();
-            _registry->set_annotations_visible_by_id(ancestor->pdf_page_id(), true);
+            m_registry->set_annotations_visible_by_id(ancestor->pdf_page_id(), true);
             return;
         }
         if (ancestor->container() && !ancestor->container()->annotations_visible()) {
@@ -358,5 +358,5 @@ void AnnotationManager::set_item_visibility(CanvasObjectItem* item, bool visible
         ancestor->sync_to_registry();
     if (SelectionManager* selection = context().selection_manager.data())
         emit selection->items_changed(selection->get_all_items());
-    _run_pass();
+    run_pass();
 }

@@ -37,9 +37,9 @@ public:
     void set_matrix(MatrixSlideObjects* matrix);
     void set_mode_managers(ModeManager* modes, ModeStageManager* stages);
     // The canvas visibility pass (the canvas view's refresh_page_items).
-    void set_visibility_pass(std::function<void()> pass) { _pass = std::move(pass); }
+    void set_visibility_pass(std::function<void()> pass) { m_pass = std::move(pass); }
     // Whether a visible item is settled (not being built, dragged, just made).
-    void set_stability_test(std::function<bool(const QGraphicsItem*)> test) { _stable = std::move(test); }
+    void set_stability_test(std::function<bool(const QGraphicsItem*)> test) { m_stable = std::move(test); }
 
     PDFPagesRegistry* registry() const;
 
@@ -66,17 +66,17 @@ signals:
     void presence_changed(bool has_annotations);
 
 private:
-    void _on_page_switch(const QString& page_id, bool visible);
-    void _on_book_switch(const QString& book_id, bool visible);
-    void _run_pass();
-    void _request_redraw(const QString& page_id, const QString& book_id);
+    void on_page_switch(const QString& page_id, bool visible);
+    void on_book_switch(const QString& book_id, bool visible);
+    void run_pass();
+    void request_redraw(const QString& page_id, const QString& book_id);
     MatrixSlideObjects* matrix() const;
     bool own_visible(const QGraphicsItem* item) const;
 
-    QPointer<PDFPagesRegistry> _registry;
-    QPointer<MatrixSlideObjects> _matrix;
-    QPointer<ModeManager> _modes;
-    QPointer<ModeStageManager> _stages;
-    std::function<void()> _pass;
-    std::function<bool(const QGraphicsItem*)> _stable;
+    QPointer<PDFPagesRegistry> m_registry;
+    QPointer<MatrixSlideObjects> m_matrix;
+    QPointer<ModeManager> m_modes;
+    QPointer<ModeStageManager> m_stages;
+    std::function<void()> m_pass;
+    std::function<bool(const QGraphicsItem*)> m_stable;
 };

@@ -38,11 +38,11 @@ bool contains_ci(const QString& text, const char* word)
 } // namespace
 
 CanvasObjectContainer::CanvasObjectContainer(const QString& element_name, const QString& object_id, bool is_internal)
-    : _object_id(object_id.isEmpty() ? IDManager::new_id(element_name.toLower()) : object_id),
-      _element_name(element_name),
-      _entity_type(derive_entity_type(element_name)),
-      _subtype(element_name.toUpper()),
-      _is_internal(is_internal)
+    : m_object_id(object_id.isEmpty() ? IDManager::new_id(element_name.toLower()) : object_id),
+      m_element_name(element_name),
+      m_entity_type(derive_entity_type(element_name)),
+      m_subtype(element_name.toUpper()),
+      m_is_internal(is_internal)
 {
     properties = default_properties();
 }
@@ -63,33 +63,33 @@ QString CanvasObjectContainer::derive_entity_type(const QString& element_name)
 
 bool CanvasObjectContainer::set_element_name(const QString& name)
 {
-    if (name == _element_name)
+    if (name == m_element_name)
         return false;
-    _element_name = name;
+    m_element_name = name;
     return true;
 }
 
-bool CanvasObjectContainer::is_annotation() const { return _entity_type == QLatin1String("ANNOTATION"); }
-bool CanvasObjectContainer::is_highlight() const { return is_annotation() && contains_ci(_element_name, "highlight"); }
+bool CanvasObjectContainer::is_annotation() const { return m_entity_type == QLatin1String("ANNOTATION"); }
+bool CanvasObjectContainer::is_highlight() const { return is_annotation() && contains_ci(m_element_name, "highlight"); }
 bool CanvasObjectContainer::is_shape() const
 {
-    return _entity_type == QLatin1String("SHAPE") || (is_annotation() && contains_ci(_element_name, "shape"));
+    return m_entity_type == QLatin1String("SHAPE") || (is_annotation() && contains_ci(m_element_name, "shape"));
 }
-bool CanvasObjectContainer::is_text() const { return is_annotation() && contains_ci(_element_name, "text"); }
+bool CanvasObjectContainer::is_text() const { return is_annotation() && contains_ci(m_element_name, "text"); }
 bool CanvasObjectContainer::is_pdf_page() const
 {
-    return _entity_type == QLatin1String("MEDIA") && contains_ci(_element_name, "pdf");
+    return m_entity_type == QLatin1String("MEDIA") && contains_ci(m_element_name, "pdf");
 }
 bool CanvasObjectContainer::is_video() const
 {
     if (properties.contains(QStringLiteral("is_video")))
         return properties.value(QStringLiteral("is_video")).toBool();
-    return _entity_type == QLatin1String("MEDIA") && contains_ci(_element_name, "video");
+    return m_entity_type == QLatin1String("MEDIA") && contains_ci(m_element_name, "video");
 }
 bool CanvasObjectContainer::is_image() const
 {
-    return _entity_type == QLatin1String("MEDIA") && !contains_ci(_element_name, "pdf") &&
-        !contains_ci(_element_name, "video");
+    return m_entity_type == QLatin1String("MEDIA") && !contains_ci(m_element_name, "pdf") &&
+        !contains_ci(m_element_name, "video");
 }
 bool CanvasObjectContainer::is_background() const { return properties.value(QStringLiteral("is_background")).toBool(); }
 
@@ -107,8 +107,8 @@ QString CanvasObjectContainer::info() const { return properties.value(QStringLit
 QVariantMap CanvasObjectContainer::to_dict() const
 {
     return {
-        {QStringLiteral("object_id"), _object_id},
-        {QStringLiteral("element_name"), _element_name},
+        {QStringLiteral("object_id"), m_object_id},
+        {QStringLiteral("element_name"), m_element_name},
         {QStringLiteral("position"), pair(position.x(), position.y())},
         {QStringLiteral("rect_offset"), pair(rect_offset.x(), rect_offset.y())},
         {QStringLiteral("scale"), scale},
@@ -165,15 +165,15 @@ void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const
     item.setZValue(layer_info());
     if (size.width() >= 0 && size.height() >= 0)
         item.set_rect(QRectF(rect_offset, size));
-    const bool was_loading = item._is_loading_registry;
-    item._is_loading_registry = true;
+    const bool was_loading = item.m_is_loading_registry;
+    item.m_is_loading_registry = true;
     const QColor brush(properties.value(QStringLiteral("saved_brush_color")).toString());
     if (brush.isValid())
         item.set_custom_brush_color(brush);
     const QColor pen(properties.value(QStringLiteral("saved_pen_color")).toString());
     if (pen.isValid())
         item.set_custom_pen_color(pen);
-    item._is_loading_registry = was_loading;
+    item.m_is_loading_registry = was_loading;
 }
 
 size_t qHash(const CanvasObjectContainer& container, size_t seed) { return qHash(container.object_id(), seed); }

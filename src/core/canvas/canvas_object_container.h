@@ -22,15 +22,15 @@ public:
     // else "SHAPE" (compared in lower case).
     static QString derive_entity_type(const QString& element_name);
 
-    QString object_id() const { return _object_id; }
-    void set_object_id(const QString& id) { _object_id = id; }
-    QString element_name() const { return _element_name; }
+    QString object_id() const { return m_object_id; }
+    void set_object_id(const QString& id) { m_object_id = id; }
+    QString element_name() const { return m_element_name; }
     // Answers whether the name changed (listers of objects refresh on it).
     bool set_element_name(const QString& name);
-    QString entity_type() const { return _entity_type; }
-    void set_entity_type(const QString& type) { _entity_type = type; }
-    QString subtype() const { return _subtype; }
-    bool is_internal() const { return _is_internal; }
+    QString entity_type() const { return m_entity_type; }
+    void set_entity_type(const QString& type) { m_entity_type = type; }
+    QString subtype() const { return m_subtype; }
+    bool is_internal() const { return m_is_internal; }
 
     bool is_annotation() const;
     bool is_highlight() const;
@@ -69,14 +69,14 @@ public:
     void update_from_item(const CanvasObjectItem& item);
     void apply_to_item(CanvasObjectItem& item) const;
 
-    bool operator==(const CanvasObjectContainer& other) const { return _object_id == other._object_id; }
+    bool operator==(const CanvasObjectContainer& other) const { return m_object_id == other.m_object_id; }
 
 private:
-    QString _object_id;
-    QString _element_name;
-    QString _entity_type;
-    QString _subtype;
-    bool _is_internal = false;
+    QString m_object_id;
+    QString m_element_name;
+    QString m_entity_type;
+    QString m_subtype;
+    bool m_is_internal = false;
 };
 
 size_t qHash(const CanvasObjectContainer& container, size_t seed = 0);

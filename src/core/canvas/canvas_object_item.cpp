@@ -64,41 +64,41 @@ const QColor FRAME_COLOUR(0, 120, 215);
 } // namespace
 
 CanvasObjectItem::CanvasObjectItem(const QString& object_id, QGraphicsItem* parent)
-    : QGraphicsObject(parent), _object_id(object_id)
+    : QGraphicsObject(parent), m_object_id(object_id)
 {
-    _creation_time = now_seconds();
+    m_creation_time = now_seconds();
 }
 
 CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* parent)
     : QGraphicsObject(parent),
-      _element_name(options.element_name),
-      _pdf_book_id(options.pdf_book_id),
-      _pdf_page_id(options.pdf_page_id),
-      _pdf_page_num(options.pdf_page_num)
+      m_element_name(options.element_name),
+      m_pdf_book_id(options.pdf_book_id),
+      m_pdf_page_id(options.pdf_page_id),
+      m_pdf_page_num(options.pdf_page_num)
 {
-    _creation_time = now_seconds();
+    m_creation_time = now_seconds();
     if (CanvasObjectItem* page = parent_canvas_item(); page && page->is_pdf_page())
-        _last_parent_pdf = page;
+        m_last_parent_pdf = page;
 
     if (TaskRegistry* tasks = TaskRegistry::instance())
-        connect(tasks, &TaskRegistry::task_progress_updated, this, &CanvasObjectItem::_on_task_progress);
+        connect(tasks, &TaskRegistry::task_progress_updated, this, &CanvasObjectItem::on_task_progress);
 
-    _container = options.container
+    m_container = options.container
         ? options.container
         : std::make_shared<CanvasObjectContainer>(options.element_name, options.object_id, options.is_internal);
-    _object_id = _container->object_id();
+    m_object_id = m_container->object_id();
 
-    IDRegistry::register_object(_object_id, IDRegistry::get_model(_object_id).get(), this);
+    IDRegistry::register_object(m_object_id, IDRegistry::get_model(m_object_id).get(), this);
 
-    _matrix = options.matrix ? options.matrix : context().matrix.data();
-    if (!_matrix)
-        _matrix = &MatrixSlideObjects::get_instance();
-    _attached = true;
-    _reconnect_matrix_signals();
+    m_matrix = options.matrix ? options.matrix : context().matrix.data();
+    if (!m_matrix)
+        m_matrix = &MatrixSlideObjects::get_instance();
+    m_attached = true;
+    reconnect_matrix_signals();
 
-    _sync_timer = new QTimer(this);
-    _sync_timer->setSingleShot(true);
-    connect(_sync_timer, &QTimer::timeout, this, &CanvasObjectItem::_perform_deferred_sync);
+    m_sync_timer = new QTimer(this);
+    m_sync_timer->setSingleShot(true);
+    connect(m_sync_timer, &QTimer::timeout, this, &CanvasObjectItem::perform_deferred_sync);
 
     setFlag(ItemIsSelectable, false);
     setFlag(ItemIsMovable, false);
@@ -106,46 +106,46 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     setFlag(ItemIsFocusable, true);
     setAcceptHoverEvents(true);
 
-    const QVariantMap metadata = _matrix->register_clone(_object_id, this);
-    if (const CloneList* clones = _matrix->get_controller(_object_id); clones && !clones->isEmpty())
-        _matrix->promote_controller(_object_id, clones->first().data());
+    const QVariantMap metadata = m_matrix->register_clone(m_object_id, this);
+    if (const CloneList* clones = m_matrix->get_controller(m_object_id); clones && !clones->isEmpty())
+        m_matrix->promote_controller(m_object_id, clones->first().data());
     if (is_annotation())
         setZValue(10.0);
     if (!metadata.isEmpty())
         sync_from_matrix(metadata);
-    logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(_element_name, _object_id));
+    logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(m_element_name, m_object_id));
 }
 
-CanvasObjectItem::~CanvasObjectItem() { _disconnect_signals(); }
+CanvasObjectItem::~CanvasObjectItem() { disconnect_signals(); }
 
 // ---- identity -----------------------------------------------------------
 
-QString CanvasObjectItem::object_id() const { return _container ? _container->object_id() : _object_id; }
+QString CanvasObjectItem::object_id() const { return m_container ? m_container->object_id() : m_object_id; }
 
 void CanvasObjectItem::set_object_id(const QString& new_id)
 {
-    if (!_attached || !_container) {
-        _object_id = new_id;
+    if (!m_attached || !m_container) {
+        m_object_id = new_id;
         return;
     }
     const QString old_id = object_id();
     if (new_id == old_id || new_id.isEmpty())
         return;
     IDRegistry::unregister(old_id, this);
-    _is_renaming = true;
-    if (_matrix)
-        _matrix->unregister_object(old_id);
-    _is_renaming = false;
-    _container->set_object_id(new_id);
-    _object_id = new_id;
-    if (_matrix && !_hub_id.isEmpty()) {
-        NodeUpdateHub::of(*_matrix).remove(_hub_id, this);
-        _hub_id = new_id;
-        NodeUpdateHub::of(*_matrix).add(_hub_id, this);
+    m_is_renaming = true;
+    if (m_matrix)
+        m_matrix->unregister_object(old_id);
+    m_is_renaming = false;
+    m_container->set_object_id(new_id);
+    m_object_id = new_id;
+    if (m_matrix && !m_hub_id.isEmpty()) {
+        NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
+        m_hub_id = new_id;
+        NodeUpdateHub::of(*m_matrix).add(m_hub_id, this);
     }
     IDRegistry::register_object(new_id, nullptr, this);
-    if (_matrix) {
-        const QVariantMap metadata = _matrix->register_clone(new_id, this);
+    if (m_matrix) {
+        const QVariantMap metadata = m_matrix->register_clone(new_id, this);
         if (!metadata.isEmpty())
             sync_from_matrix(metadata);
     }
@@ -153,56 +153,56 @@ void CanvasObjectItem::set_object_id(const QString& new_id)
 
 void CanvasObjectItem::set_element_name(const QString& name)
 {
-    _element_name = name;
-    if (_container)
-        _container->set_element_name(name);
+    m_element_name = name;
+    if (m_container)
+        m_container->set_element_name(name);
 }
 
-QString CanvasObjectItem::entity_type() const { return _container ? _container->entity_type() : _entity_type; }
+QString CanvasObjectItem::entity_type() const { return m_container ? m_container->entity_type() : m_entity_type; }
 
 void CanvasObjectItem::set_entity_type(const QString& type)
 {
-    _entity_type = type;
-    if (_container)
-        _container->set_entity_type(type);
+    m_entity_type = type;
+    if (m_container)
+        m_container->set_entity_type(type);
 }
 
 QString CanvasObjectItem::container_element_name() const
 {
-    return _container ? _container->element_name() : _element_name;
+    return m_container ? m_container->element_name() : m_element_name;
 }
 
-MatrixSlideObjects* CanvasObjectItem::matrix() const { return _matrix.data(); }
+MatrixSlideObjects* CanvasObjectItem::matrix() const { return m_matrix.data(); }
 
 void CanvasObjectItem::set_is_video(bool on)
 {
-    if (!_container)
+    if (!m_container)
         return;
-    _container->properties.insert(QStringLiteral("is_video"), on);
+    m_container->properties.insert(QStringLiteral("is_video"), on);
     if (on)
-        _container->set_entity_type(QStringLiteral("MEDIA"));
+        m_container->set_entity_type(QStringLiteral("MEDIA"));
 }
 
 void CanvasObjectItem::set_is_pdf_page(bool on)
 {
-    if (!_container) {
-        _is_pdf_page_override = on;
+    if (!m_container) {
+        m_is_pdf_page_override = on;
         return;
     }
     if (!on)
         return;
-    _container->set_entity_type(QStringLiteral("MEDIA"));
-    if (!_container->element_name().contains(QLatin1String("pdf"), Qt::CaseInsensitive))
+    m_container->set_entity_type(QStringLiteral("MEDIA"));
+    if (!m_container->element_name().contains(QLatin1String("pdf"), Qt::CaseInsensitive))
         set_element_name(QStringLiteral("PDF"));
 }
 
-bool CanvasObjectItem::is_pdf_page() const { return _container ? _container->is_pdf_page() : _is_pdf_page_override; }
+bool CanvasObjectItem::is_pdf_page() const { return m_container ? m_container->is_pdf_page() : m_is_pdf_page_override; }
 
 bool CanvasObjectItem::remember_display_no(int number)
 {
     if (!has_container())
         return false;
-    _display_no = number;
+    m_display_no = number;
     return true;
 }
 
@@ -210,60 +210,60 @@ bool CanvasObjectItem::remember_display_no(int number)
 
 void CanvasObjectItem::write_pdf_identity(const QString& key, const QVariant& value)
 {
-    if (_matrix && _attached && !_is_loading_registry && !object_id().isEmpty())
-        _matrix->update_metadata(object_id(), SECTION_IDENTITY, QVariantMap{{key, value}}, this);
+    if (m_matrix && m_attached && !m_is_loading_registry && !object_id().isEmpty())
+        m_matrix->update_metadata(object_id(), SECTION_IDENTITY, QVariantMap{{key, value}}, this);
 }
 
 void CanvasObjectItem::set_pdf_book_id(const QString& id)
 {
-    _pdf_book_id = id;
-    if (_container)
-        _container->properties.insert(QStringLiteral("pdf_book_id"), id.isEmpty() ? QVariant() : QVariant(id));
+    m_pdf_book_id = id;
+    if (m_container)
+        m_container->properties.insert(QStringLiteral("pdf_book_id"), id.isEmpty() ? QVariant() : QVariant(id));
     write_pdf_identity(QStringLiteral("pdf_book_id"), id.isEmpty() ? QVariant() : QVariant(id));
 }
 
 void CanvasObjectItem::set_pdf_page_id(const QString& id)
 {
-    _pdf_page_id = id;
-    if (_container)
-        _container->properties.insert(QStringLiteral("pdf_page_id"), id.isEmpty() ? QVariant() : QVariant(id));
+    m_pdf_page_id = id;
+    if (m_container)
+        m_container->properties.insert(QStringLiteral("pdf_page_id"), id.isEmpty() ? QVariant() : QVariant(id));
     write_pdf_identity(QStringLiteral("pdf_page_id"), id.isEmpty() ? QVariant() : QVariant(id));
 }
 
 void CanvasObjectItem::set_pdf_page_num(int page)
 {
-    _pdf_page_num = page;
-    if (_container)
-        _container->set_page_number(page);
+    m_pdf_page_num = page;
+    if (m_container)
+        m_container->set_page_number(page);
     write_pdf_identity(QStringLiteral("page_num"), page);
 }
 
-void CanvasObjectItem::_inherit_pdf_context(CanvasObjectItem* page)
+void CanvasObjectItem::inherit_pdf_context(CanvasObjectItem* page)
 {
     set_pdf_book_id(page ? page->pdf_book_id() : QString());
     set_pdf_page_id(page ? page->pdf_page_id() : QString());
     set_pdf_page_num(page ? page->pdf_page_num() : -1);
-    if (_container) {
+    if (m_container) {
         if (page && !page->file_path().isEmpty())
-            _container->properties.insert(QStringLiteral("source_document"), page->file_path());
-        _container->set_is_pdf_item(true);
+            m_container->properties.insert(QStringLiteral("source_document"), page->file_path());
+        m_container->set_is_pdf_item(true);
     }
     logger.debug(
         QStringLiteral("%1 took the PDF context of %2").arg(object_id(), page ? page->object_id() : QString()));
 }
 
-void CanvasObjectItem::_sync_parent_pdf()
+void CanvasObjectItem::sync_parent_pdf()
 {
-    if ((_is_interacting || resizing) && _sync_timer) {
-        _sync_timer->start(SYNC_DEBOUNCE_MS);
+    if ((m_is_interacting || resizing) && m_sync_timer) {
+        m_sync_timer->start(SYNC_DEBOUNCE_MS);
         return;
     }
-    _perform_deferred_sync();
+    perform_deferred_sync();
 }
 
-void CanvasObjectItem::_perform_deferred_sync()
+void CanvasObjectItem::perform_deferred_sync()
 {
-    if (_is_loading_registry)
+    if (m_is_loading_registry)
         return;
     for (QGraphicsItem* p = parentItem(); p; p = p->parentItem()) {
         auto* page = qobject_cast<CanvasObjectItem*>(p->toGraphicsObject());
@@ -278,15 +278,15 @@ void CanvasObjectItem::_perform_deferred_sync()
 
 std::optional<QRectF> CanvasObjectItem::item_rect() const
 {
-    if (_has_rect)
-        return _rect;
+    if (m_has_rect)
+        return m_rect;
     return std::nullopt;
 }
 
 QRectF CanvasObjectItem::bounding_rect() const
 {
-    if (_has_rect)
-        return _rect;
+    if (m_has_rect)
+        return m_rect;
     if (const auto rect = item_rect())
         return *rect;
     if (const auto line = item_line())
@@ -296,26 +296,26 @@ QRectF CanvasObjectItem::bounding_rect() const
 
 QRectF CanvasObjectItem::rect() const
 {
-    if (_has_rect)
-        return _rect;
+    if (m_has_rect)
+        return m_rect;
     return bounding_rect().isNull() ? boundingRect() : bounding_rect();
 }
 
 void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
 {
-    const QRectF old_rect = _has_rect ? _rect : QRectF();
+    const QRectF old_rect = m_has_rect ? m_rect : QRectF();
     prepareGeometryChange();
-    _rect = new_rect;
-    _has_rect = true;
+    m_rect = new_rect;
+    m_has_rect = true;
 
-    if (old_rect.width() > 0 && old_rect.height() > 0 && !_is_loading_registry) {
+    if (old_rect.width() > 0 && old_rect.height() > 0 && !m_is_loading_registry) {
         const double sx = new_rect.width() / old_rect.width();
         const double sy = new_rect.height() / old_rect.height();
         if (std::abs(sx - 1) > 0.0001 || std::abs(sy - 1) > 0.0001)
-            _on_rect_scaled(sx, sy);
+            on_rect_scaled(sx, sy);
     }
 
-    if (_attached && _matrix && !_is_interacting && !_is_draft && !_is_loading_registry && originator != this &&
+    if (m_attached && m_matrix && !m_is_interacting && !m_is_draft && !m_is_loading_registry && originator != this &&
         old_rect != new_rect) {
         QVariantMap data{
             {QStringLiteral("rect_x"), new_rect.x()},
@@ -335,10 +335,10 @@ void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* origin
             for (const char* key : {"rel_rect_x", "rel_rect_y", "rel_w", "rel_h"})
                 data.insert(QLatin1String(key), QVariant());
         }
-        if (_matrix->update_metadata(object_id(), SECTION_TRANSFORM, data, this))
-            emit _matrix->object_resized(object_id(), new_rect.width(), new_rect.height());
+        if (m_matrix->update_metadata(object_id(), SECTION_TRANSFORM, data, this))
+            emit m_matrix->object_resized(object_id(), new_rect.width(), new_rect.height());
     }
-    if (!_is_deleting)
+    if (!m_is_deleting)
         emit geometry_changed(this);
     update();
 }
@@ -399,33 +399,33 @@ Qt::CursorShape CanvasObjectItem::cursor_for_handle(const std::optional<QString>
 
 void CanvasObjectItem::create_handles(const std::optional<QStringList>& names)
 {
-    _handle_positions = names ? *names : all_handle_names();
+    m_handle_positions = names ? *names : all_handle_names();
     update_handles();
 }
 
 void CanvasObjectItem::update_handles()
 {
-    if (_container)
-        _container->update_from_item(*this);
-    _update_handle_rects();
+    if (m_container)
+        m_container->update_from_item(*this);
+    update_handle_rects();
     update();
 }
 
 void CanvasObjectItem::show_handles()
 {
     prepareGeometryChange();
-    _handles_visible = true;
+    m_handles_visible = true;
     update_handles();
 }
 
 void CanvasObjectItem::hide_handles()
 {
     prepareGeometryChange();
-    _handles_visible = false;
+    m_handles_visible = false;
     update();
 }
 
-double CanvasObjectItem::_handle_screen_scale() const
+double CanvasObjectItem::handle_screen_scale() const
 {
     QTransform t = sceneTransform();
     if (QGraphicsView* view = editable_view(scene()))
@@ -434,21 +434,21 @@ double CanvasObjectItem::_handle_screen_scale() const
     return s > 0 ? s : 1.0;
 }
 
-void CanvasObjectItem::_update_handle_rects()
+void CanvasObjectItem::update_handle_rects()
 {
     const QRectF content = bounding_rect();
     if (content.isEmpty()) {
-        _handle_rects.clear();
+        m_handle_rects.clear();
         return;
     }
-    _handle_rects = handle_layout::selection_handle_rects(content, _handle_screen_scale());
+    m_handle_rects = handle_layout::selection_handle_rects(content, handle_screen_scale());
 }
 
 std::optional<QString> CanvasObjectItem::get_handle_at(const QPointF& point) const
 {
     for (const QString& name : all_handle_names()) {
-        const auto it = _handle_rects.constFind(name);
-        if (it != _handle_rects.cend() && it->contains(point))
+        const auto it = m_handle_rects.constFind(name);
+        if (it != m_handle_rects.cend() && it->contains(point))
             return name;
     }
     return std::nullopt;
@@ -457,11 +457,11 @@ std::optional<QString> CanvasObjectItem::get_handle_at(const QPointF& point) con
 QRectF CanvasObjectItem::boundingRect() const
 {
     const QRectF content = bounding_rect();
-    if (!_handles_visible)
+    if (!m_handles_visible)
         return content;
     double margin = 4.0;
     if (editable_view(scene())) {
-        const double s = _handle_screen_scale();
+        const double s = handle_screen_scale();
         if (s > 0)
             margin = 4.0 / s;
     }
@@ -485,23 +485,23 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
 {
     const bool ghost = is_ghost_paint(widget);
     paint_item(painter, option, widget);
-    if (ghost || !_attached)
+    if (ghost || !m_attached)
         return;
-    if (_drop_target_opacity > 0) {
+    if (m_drop_target_opacity > 0) {
         painter->save();
-        painter->setPen(overlay_paint::rim_pen(_drop_target_opacity));
+        painter->setPen(overlay_paint::rim_pen(m_drop_target_opacity));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(overlay_paint::rim_rect(bounding_rect()), overlay_paint::RIM_CORNER_RADIUS,
                                  overlay_paint::RIM_CORNER_RADIUS);
         painter->restore();
     }
-    if (_progress_value > 0 || _progress_done)
-        overlay_paint::paint_progress_band(painter, bounding_rect(), _progress_value, _handle_screen_scale(),
-                                           _progress_done);
-    const bool selected = _matrix && _matrix->is_selected(object_id());
-    if ((!selected && !_is_hovered) || _is_draft)
+    if (m_progress_value > 0 || m_progress_done)
+        overlay_paint::paint_progress_band(painter, bounding_rect(), m_progress_value, handle_screen_scale(),
+                                           m_progress_done);
+    const bool selected = m_matrix && m_matrix->is_selected(object_id());
+    if ((!selected && !m_is_hovered) || m_is_draft)
         return;
-    _update_handle_rects();
+    update_handle_rects();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     QPen frame(FRAME_COLOUR, 1);
@@ -509,11 +509,11 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     painter->setPen(frame);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(bounding_rect());
-    if (selected && _handles_visible) {
+    if (selected && m_handles_visible) {
         painter->setBrush(QColor(255, 255, 255));
-        for (const QString& name : std::as_const(_handle_positions)) {
-            const auto it = _handle_rects.constFind(name);
-            if (it != _handle_rects.cend())
+        for (const QString& name : std::as_const(m_handle_positions)) {
+            const auto it = m_handle_rects.constFind(name);
+            if (it != m_handle_rects.cend())
                 painter->drawRect(*it);
         }
     }
@@ -524,14 +524,14 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
 
 void CanvasObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
-    _is_hovered = true;
+    m_is_hovered = true;
     update();
-    if (_handles_visible) {
-        _update_handle_rects();
+    if (m_handles_visible) {
+        update_handle_rects();
         std::optional<QString> hit;
-        for (const QString& name : std::as_const(_handle_positions)) {
-            const auto it = _handle_rects.constFind(name);
-            if (it != _handle_rects.cend() && it->contains(event->pos())) {
+        for (const QString& name : std::as_const(m_handle_positions)) {
+            const auto it = m_handle_rects.constFind(name);
+            if (it != m_handle_rects.cend() && it->contains(event->pos())) {
                 hit = name;
                 break;
             }
@@ -543,7 +543,7 @@ void CanvasObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 
 void CanvasObjectItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
-    _is_hovered = false;
+    m_is_hovered = false;
     setCursor(Qt::ArrowCursor);
     update();
     QGraphicsObject::hoverLeaveEvent(event);
@@ -558,9 +558,9 @@ void CanvasObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (resizing) {
         resizing = false;
-        _is_interacting = false;
-        if (_matrix)
-            _matrix->set_resizing(false);
+        m_is_interacting = false;
+        if (m_matrix)
+            m_matrix->set_resizing(false);
     }
     QGraphicsObject::mouseReleaseEvent(event);
 }
@@ -569,7 +569,7 @@ void CanvasObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
 {
-    if (!_attached) {
+    if (!m_attached) {
         const QVariantMap interaction = metadata.value(SECTION_INTERACTION).toMap();
         if (interaction.contains(QStringLiteral("is_visible")))
             setVisible(interaction.value(QStringLiteral("is_visible")).toBool());
@@ -580,8 +580,8 @@ void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
 
 void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObject* originator)
 {
-    if (!originator && _matrix)
-        originator = _matrix->_last_update_originator();
+    if (!originator && m_matrix)
+        originator = m_matrix->last_update_originator();
     if (originator == this)
         return;
 
@@ -589,18 +589,18 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
     if (const QVariant visible = interaction.value(QStringLiteral("is_visible"));
         visible.isValid() && !visible.isNull() && visible.toBool() != isVisible()) {
         QGraphicsObject::setVisible(visible.toBool());
-        if (_container)
-            _container->is_visible = visible.toBool();
+        if (m_container)
+            m_container->is_visible = visible.toBool();
     }
     const QString mode = interaction.value(QStringLiteral("interaction_mode")).toString();
-    if (_is_draft && (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
+    if (m_is_draft && (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
         set_is_draft(false);
 
     if (transform_service::should_skip_apply(*this))
         return;
 
-    const bool was_loading = _is_loading_registry;
-    _is_loading_registry = true;
+    const bool was_loading = m_is_loading_registry;
+    m_is_loading_registry = true;
     try {
         if (metadata.contains(SECTION_TRANSFORM))
             transform_service::apply_transform_metadata(this, metadata.value(SECTION_TRANSFORM).toMap(), parentItem());
@@ -619,33 +619,33 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
             bool ok = false;
             const double width = visuals.value(QStringLiteral("pen_width")).toDouble(&ok);
             if (ok && width > 0)
-                _custom_pen_width = width;
+                m_custom_pen_width = width;
             update_pen();
         }
         if (visuals.contains(QStringLiteral("pen_style"))) {
             bool ok = false;
             const int style = visuals.value(QStringLiteral("pen_style")).toInt(&ok);
             if (ok && style >= Qt::NoPen && style <= Qt::CustomDashLine) {
-                _custom_pen_style = static_cast<Qt::PenStyle>(style);
+                m_custom_pen_style = static_cast<Qt::PenStyle>(style);
                 update_pen();
             }
         }
         if (item_line() &&
             (visuals.contains(QStringLiteral("start_head")) || visuals.contains(QStringLiteral("end_head")))) {
             prepareGeometryChange();
-            _start_head = visuals.value(QStringLiteral("start_head"), _start_head).toString();
-            _end_head = visuals.value(QStringLiteral("end_head"), _end_head).toString();
+            m_start_head = visuals.value(QStringLiteral("start_head"), m_start_head).toString();
+            m_end_head = visuals.value(QStringLiteral("end_head"), m_end_head).toString();
             update();
         }
         const QVariantMap identity = metadata.value(SECTION_IDENTITY).toMap();
         if (const QVariant bates = identity.value(QStringLiteral("bates_no")); bates.isValid() && !bates.isNull()) {
-            if (!set_bates_text(bates.toString()) && _container)
-                _container->properties.insert(QStringLiteral("bates_number"), bates.toString());
+            if (!set_bates_text(bates.toString()) && m_container)
+                m_container->properties.insert(QStringLiteral("bates_number"), bates.toString());
         }
         if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no"));
             exhibit.isValid() && !exhibit.isNull()) {
-            if (!set_exhibit_number(exhibit.toString()) && _container)
-                _container->properties.insert(QStringLiteral("exhibit_number"), exhibit.toString());
+            if (!set_exhibit_number(exhibit.toString()) && m_container)
+                m_container->properties.insert(QStringLiteral("exhibit_number"), exhibit.toString());
         }
         const QVariantMap geometry = metadata.value(SECTION_GEOMETRY).toMap();
         if (!geometry.isEmpty())
@@ -654,15 +654,15 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
         logger.error(QStringLiteral("applying stored state to %1 failed: %2")
                          .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
-    _is_loading_registry = was_loading;
+    m_is_loading_registry = was_loading;
     update();
 }
 
 void CanvasObjectItem::update_from_node(const ObjectNode& node)
 {
-    if (_is_syncing_from_node)
+    if (m_is_syncing_from_node)
         return;
-    _is_syncing_from_node = true;
+    m_is_syncing_from_node = true;
     bool repaint = false;
     const QVariantMap metadata = node.metadata_map();
     if (!metadata.isEmpty())
@@ -704,155 +704,155 @@ void CanvasObjectItem::update_from_node(const ObjectNode& node)
         setZValue(z);
         repaint = true;
     }
-    _is_syncing_from_node = false;
+    m_is_syncing_from_node = false;
     if (repaint)
         update();
 }
 
-void CanvasObjectItem::_on_node_updated(const NodePtr& node)
+void CanvasObjectItem::on_node_updated(const NodePtr& node)
 {
-    if (!node || _is_deleting || object_id().isEmpty() || node->object_id != object_id() || _is_interacting)
+    if (!node || m_is_deleting || object_id().isEmpty() || node->object_id != object_id() || m_is_interacting)
         return;
     try {
         update_from_node(*node);
     } catch (const std::exception& e) {
-        _is_syncing_from_node = false;
+        m_is_syncing_from_node = false;
         logger.error(
             QStringLiteral("node update of %1 failed: %2").arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
 }
 
-void CanvasObjectItem::_on_matrix_selection_changed(const QStringList& ids)
+void CanvasObjectItem::on_matrix_selection_changed(const QStringList& ids)
 {
-    if (_is_deleting)
+    if (m_is_deleting)
         return;
     update_handles_visibility(ids.contains(object_id()));
     update_pen();
     update();
 }
 
-void CanvasObjectItem::_on_matrix_object_removed(const QString& id)
+void CanvasObjectItem::on_matrix_object_removed(const QString& id)
 {
-    if (id != object_id() || _is_deleting || _is_renaming)
+    if (id != object_id() || m_is_deleting || m_is_renaming)
         return;
-    _is_deleting = true;
-    _disconnect_signals();
+    m_is_deleting = true;
+    disconnect_signals();
     if (QGraphicsScene* s = scene())
         s->removeItem(this);
     setParentItem(nullptr);
 }
 
-void CanvasObjectItem::_disconnect_signals()
+void CanvasObjectItem::disconnect_signals()
 {
-    for (const QMetaObject::Connection& connection : std::as_const(_registry_connections))
+    for (const QMetaObject::Connection& connection : std::as_const(m_registry_connections))
         QObject::disconnect(connection);
-    _registry_connections.clear();
-    for (const QMetaObject::Connection& connection : std::as_const(_matrix_connections))
+    m_registry_connections.clear();
+    for (const QMetaObject::Connection& connection : std::as_const(m_matrix_connections))
         QObject::disconnect(connection);
-    _matrix_connections.clear();
-    if (_matrix && !_hub_id.isEmpty())
-        NodeUpdateHub::of(*_matrix).remove(_hub_id, this);
-    _hub_id.clear();
-    if (_attached) {
+    m_matrix_connections.clear();
+    if (m_matrix && !m_hub_id.isEmpty())
+        NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
+    m_hub_id.clear();
+    if (m_attached) {
         disconnect(this, &CanvasObjectItem::position_changed, nullptr, nullptr);
         disconnect(this, &CanvasObjectItem::geometry_changed, nullptr, nullptr);
     }
 }
 
-void CanvasObjectItem::_reconnect_matrix_signals()
+void CanvasObjectItem::reconnect_matrix_signals()
 {
-    if (!_matrix || !_matrix_connections.isEmpty())
+    if (!m_matrix || !m_matrix_connections.isEmpty())
         return;
-    MatrixSlideObjects* m = _matrix.data();
-    _matrix_connections << connect(m, &MatrixSlideObjects::selection_changed, this,
-                                   &CanvasObjectItem::_on_matrix_selection_changed)
-                        << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
-                                   [this]() { update_handles_visibility(); })
-                        << connect(m, &MatrixSlideObjects::object_removed, this,
-                                   &CanvasObjectItem::_on_matrix_object_removed);
-    _hub_id = object_id();
-    NodeUpdateHub::of(*m).add(_hub_id, this);
+    MatrixSlideObjects* m = m_matrix.data();
+    m_matrix_connections << connect(m, &MatrixSlideObjects::selection_changed, this,
+                                    &CanvasObjectItem::on_matrix_selection_changed)
+                         << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
+                                    [this]() { update_handles_visibility(); })
+                         << connect(m, &MatrixSlideObjects::object_removed, this,
+                                    &CanvasObjectItem::on_matrix_object_removed);
+    m_hub_id = object_id();
+    NodeUpdateHub::of(*m).add(m_hub_id, this);
 }
 
 void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)
 {
-    _registry_connections.append(connection);
+    m_registry_connections.append(connection);
 }
 
 bool CanvasObjectItem::restore_after_delete()
 {
-    if (!_attached)
+    if (!m_attached)
         return false;
-    _is_deleting = false;
-    _reconnect_matrix_signals();
-    if (_matrix && _container) {
+    m_is_deleting = false;
+    reconnect_matrix_signals();
+    if (m_matrix && m_container) {
         IDRegistry::register_object(object_id(), nullptr, this);
-        _matrix->register_clone(object_id(), this);
-        _restore_domain_metadata();
+        m_matrix->register_clone(object_id(), this);
+        restore_domain_metadata();
     }
     return true;
 }
 
-void CanvasObjectItem::_persist_state() { persist_geometry(); }
+void CanvasObjectItem::persist_state() { persist_geometry(); }
 
-void CanvasObjectItem::_restore_domain_metadata()
+void CanvasObjectItem::restore_domain_metadata()
 {
     try {
-        _persist_state();
+        persist_state();
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("restoring the own state of %1 failed: %2")
                            .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
-    if (!_container || !_matrix)
+    if (!m_container || !m_matrix)
         return;
     // The new row's template knows colours and opacity only.
-    QVariantMap visuals{{QStringLiteral("pen_width"), _custom_pen_width}};
-    if (_custom_pen_style)
-        visuals.insert(QStringLiteral("pen_style"), static_cast<int>(*_custom_pen_style));
-    _matrix->update_metadata(object_id(), SECTION_VISUALS, visuals, this);
+    QVariantMap visuals{{QStringLiteral("pen_width"), m_custom_pen_width}};
+    if (m_custom_pen_style)
+        visuals.insert(QStringLiteral("pen_style"), static_cast<int>(*m_custom_pen_style));
+    m_matrix->update_metadata(object_id(), SECTION_VISUALS, visuals, this);
     for (const char* section : {"geo", "link"}) {
-        const QVariantMap value = _container->properties.value(QLatin1String(section)).toMap();
+        const QVariantMap value = m_container->properties.value(QLatin1String(section)).toMap();
         if (!value.isEmpty())
-            _matrix->update_metadata(object_id(), QLatin1String(section), value, this);
+            m_matrix->update_metadata(object_id(), QLatin1String(section), value, this);
     }
 }
 
 QVariantMap CanvasObjectItem::own_geometry() const
 {
-    if (!_container)
+    if (!m_container)
         return {};
     QVariantMap geometry;
-    if (!_container->points.isEmpty()) {
-        geometry.insert(QStringLiteral("points"), _container->points);
-        geometry.insert(QStringLiteral("is_closed"), _container->is_closed);
+    if (!m_container->points.isEmpty()) {
+        geometry.insert(QStringLiteral("points"), m_container->points);
+        geometry.insert(QStringLiteral("is_closed"), m_container->is_closed);
     }
-    if (const QVariant crop = _container->properties.value(QStringLiteral("crop_rect")); crop.isValid())
+    if (const QVariant crop = m_container->properties.value(QStringLiteral("crop_rect")); crop.isValid())
         geometry.insert(QStringLiteral("crop_rect"), crop);
     return geometry;
 }
 
 void CanvasObjectItem::apply_own_geometry(const QVariantMap& geometry)
 {
-    if (!_container)
+    if (!m_container)
         return;
     if (geometry.contains(QStringLiteral("points")))
-        _container->points = geometry.value(QStringLiteral("points")).toList();
+        m_container->points = geometry.value(QStringLiteral("points")).toList();
     if (geometry.contains(QStringLiteral("is_closed")))
-        _container->is_closed = geometry.value(QStringLiteral("is_closed")).toBool();
+        m_container->is_closed = geometry.value(QStringLiteral("is_closed")).toBool();
     if (geometry.contains(QStringLiteral("crop_rect")))
-        _container->properties.insert(QStringLiteral("crop_rect"), geometry.value(QStringLiteral("crop_rect")));
+        m_container->properties.insert(QStringLiteral("crop_rect"), geometry.value(QStringLiteral("crop_rect")));
 }
 
 bool CanvasObjectItem::persist_geometry()
 {
     // An item rebuilt from its row writes nothing back: what it would write
     // came from that row.
-    if (!_matrix || !_attached || _is_loading_registry || _matrix->_is_hydrating)
+    if (!m_matrix || !m_attached || m_is_loading_registry || m_matrix->m_is_hydrating)
         return false;
     const QVariantMap geometry = own_geometry();
     if (geometry.isEmpty())
         return false;
-    return _matrix->update_metadata(object_id(), SECTION_GEOMETRY, geometry, this);
+    return m_matrix->update_metadata(object_id(), SECTION_GEOMETRY, geometry, this);
 }
 
 // ---- interaction -------------------------------------------------------------
@@ -880,7 +880,7 @@ bool CanvasObjectItem::is_child_of_focused_map() const
 
 QVariant CanvasObjectItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (!_attached)
+    if (!m_attached)
         return QGraphicsObject::itemChange(change, value);
     try {
         return item_change(change, value);
@@ -893,7 +893,7 @@ QVariant CanvasObjectItem::itemChange(GraphicsItemChange change, const QVariant&
 
 QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant& value)
 {
-    if (_is_syncing_from_node || _is_reparenting || _is_deleting)
+    if (m_is_syncing_from_node || m_is_reparenting || m_is_deleting)
         return QGraphicsObject::itemChange(change, value);
 
     const bool focus = focus_active();
@@ -902,38 +902,38 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
 
     switch (change) {
     case ItemParentHasChanged: {
-        if (_is_loading_registry)
+        if (m_is_loading_registry)
             return QGraphicsObject::itemChange(change, value);
         CanvasObjectItem* parent = parent_canvas_item();
         if (parent && parent->is_pdf_page())
-            _last_parent_pdf = parent;
-        if (_matrix) {
+            m_last_parent_pdf = parent;
+        if (m_matrix) {
             const QString pid = parent ? parent->object_id() : QString();
-            _matrix->update_node_parent(id, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_parent(id, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (parent && parent->is_pdf_page())
-            _inherit_pdf_context(parent);
+            inherit_pdf_context(parent);
         break;
     }
     case ItemPositionChange: {
         // Only the item's own moves hold off stored geometry; a move applied from
         // a broadcast must not stop this copy from following the next one.
-        if (!_is_loading_registry)
-            _is_moving = true;
+        if (!m_is_loading_registry)
+            m_is_moving = true;
         const QPointF proposed = value.toPointF();
-        if (!_is_loading_registry && !_is_interacting && _matrix && within_limit(proposed)) {
+        if (!m_is_loading_registry && !m_is_interacting && m_matrix && within_limit(proposed)) {
             const QString pid = parent_object_id();
-            _matrix->update_node_pos(id, proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_pos(id, proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
-        if (_selection_frozen && !_bypass_focus_lock)
+        if (m_selection_frozen && !m_bypass_focus_lock)
             return pos();
-        if (focus && !_bypass_focus_lock) {
+        if (focus && !m_bypass_focus_lock) {
             if (is_focused_item())
                 return pos();
             if (!annotation && !is_child_of_focused_map())
                 return pos();
         }
-        if (grid_system::is_snap_enabled() && !resizing && !_bypass_focus_lock && !_is_loading_registry) {
+        if (grid_system::is_snap_enabled() && !resizing && !m_bypass_focus_lock && !m_is_loading_registry) {
             if (QGraphicsItem* parent = parentItem())
                 return parent->mapFromScene(grid_system::snap_point(parent->mapToScene(proposed)));
             return grid_system::snap_point(proposed);
@@ -943,11 +943,11 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemTransformChange:
     case ItemScaleChange:
     case ItemRotationChange: {
-        if (change == ItemRotationChange && !_is_interacting && !_is_loading_registry && _matrix)
-            _matrix->update_metadata(id, SECTION_TRANSFORM, QVariantMap{{QStringLiteral("rotation"), value.toDouble()}},
-                                     this);
-        const bool refuse = (_selection_frozen && !_bypass_focus_lock) || (focus && is_focused_item()) ||
-            (focus && !annotation && !_bypass_focus_lock);
+        if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && m_matrix)
+            m_matrix->update_metadata(id, SECTION_TRANSFORM,
+                                      QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+        const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
+            (focus && !annotation && !m_bypass_focus_lock);
         if (refuse) {
             if (change == ItemTransformChange)
                 return QVariant::fromValue(transform());
@@ -960,17 +960,17 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemPositionHasChanged:
     case ItemTransformHasChanged:
     case ItemZValueHasChanged: {
-        if (_container)
-            _container->update_from_item(*this);
-        if (change == ItemPositionHasChanged && !_is_deleting)
+        if (m_container)
+            m_container->update_from_item(*this);
+        if (change == ItemPositionHasChanged && !m_is_deleting)
             emit position_changed(this, pos().x(), pos().y());
-        if (!_is_deleting)
+        if (!m_is_deleting)
             emit geometry_changed(this);
-        if (!_is_loading_registry) {
-            if ((_is_interacting || _is_draft) && _sync_timer)
-                _sync_timer->start(SYNC_DEBOUNCE_MS);
+        if (!m_is_loading_registry) {
+            if ((m_is_interacting || m_is_draft) && m_sync_timer)
+                m_sync_timer->start(SYNC_DEBOUNCE_MS);
             else
-                _sync_parent_pdf();
+                sync_parent_pdf();
         }
         if (change == ItemPositionHasChanged && scene()) {
             const QRectF r = sceneBoundingRect();
@@ -983,10 +983,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     }
     case ItemSelectedChange: {
         const bool becoming = value.toBool();
-        if (focus && becoming && !annotation && !_bypass_focus_lock && !is_focused_item())
+        if (focus && becoming && !annotation && !m_bypass_focus_lock && !is_focused_item())
             return false;
         if (!becoming && !(focus && is_focused_item()))
-            _selection_frozen = false;
+            m_selection_frozen = false;
         update_pen();
         update();
         if (!becoming && hasFocus())
@@ -1023,9 +1023,9 @@ void CanvasObjectItem::set_interactive(bool interactive)
 
 void CanvasObjectItem::set_selection_frozen(bool frozen)
 {
-    if (frozen == _selection_frozen)
+    if (frozen == m_selection_frozen)
         return;
-    _selection_frozen = frozen;
+    m_selection_frozen = frozen;
     if (!frozen) {
         setFlag(ItemIsSelectable, true);
         setFlag(ItemIsFocusable, true);
@@ -1036,109 +1036,109 @@ void CanvasObjectItem::set_selection_frozen(bool frozen)
 
 void CanvasObjectItem::set_is_draft(bool draft)
 {
-    if (draft == _is_draft)
+    if (draft == m_is_draft)
         return;
-    _is_draft = draft;
+    m_is_draft = draft;
     update_handles_visibility();
 }
 
 void CanvasObjectItem::init_container()
 {
-    if (_container)
-        _container->update_from_item(*this);
+    if (m_container)
+        m_container->update_from_item(*this);
 }
 
 // ---- visuals -------------------------------------------------------------------
 
 void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
 {
-    _custom_pen_color = color;
-    if (color && !_is_loading_registry && _matrix && _attached)
-        _matrix->update_metadata(object_id(), SECTION_VISUALS,
-                                 QVariantMap{{QStringLiteral("pen_color"), hex_argb(*color)}}, this);
+    m_custom_pen_color = color;
+    if (color && !m_is_loading_registry && m_matrix && m_attached)
+        m_matrix->update_metadata(object_id(), SECTION_VISUALS,
+                                  QVariantMap{{QStringLiteral("pen_color"), hex_argb(*color)}}, this);
 }
 
 void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
 {
-    _custom_brush_color = color;
-    if (color && _brush.style() != Qt::NoBrush)
-        _brush.setColor(*color);
-    if (color && !_is_loading_registry && _matrix && _attached)
-        _matrix->update_metadata(object_id(), SECTION_VISUALS,
-                                 QVariantMap{{QStringLiteral("brush_color"), hex_argb(*color)}}, this);
+    m_custom_brush_color = color;
+    if (color && m_brush.style() != Qt::NoBrush)
+        m_brush.setColor(*color);
+    if (color && !m_is_loading_registry && m_matrix && m_attached)
+        m_matrix->update_metadata(object_id(), SECTION_VISUALS,
+                                  QVariantMap{{QStringLiteral("brush_color"), hex_argb(*color)}}, this);
     update();
-    if (!_is_loading_registry)
-        _sync_parent_pdf();
+    if (!m_is_loading_registry)
+        sync_parent_pdf();
 }
 
 void CanvasObjectItem::set_pen(const QPen& pen)
 {
-    _pen = pen;
-    _custom_pen_color = pen.color();
+    m_pen = pen;
+    m_custom_pen_color = pen.color();
     if (pen.style() != Qt::NoPen && pen.widthF() > 0)
-        _custom_pen_width = pen.widthF();
+        m_custom_pen_width = pen.widthF();
     update_pen();
     update();
-    if (!_is_loading_registry && _matrix && _attached) {
+    if (!m_is_loading_registry && m_matrix && m_attached) {
         // The stroke width goes with the colour: without it a reopened case
         // draws every stroke at the default width.
-        _matrix->update_metadata(
+        m_matrix->update_metadata(
             object_id(), SECTION_VISUALS,
             QVariantMap{{QStringLiteral("pen_color"),
-                         _custom_pen_color ? hex_argb(*_custom_pen_color) : QStringLiteral("#000000")},
-                        {QStringLiteral("pen_width"), _custom_pen_width}},
+                         m_custom_pen_color ? hex_argb(*m_custom_pen_color) : QStringLiteral("#000000")},
+                        {QStringLiteral("pen_width"), m_custom_pen_width}},
             this);
-        _sync_parent_pdf();
+        sync_parent_pdf();
     }
 }
 
 void CanvasObjectItem::set_brush(const QBrush& brush)
 {
-    _brush = brush;
+    m_brush = brush;
     // A cleared brush has no colour of its own; keeping the old one would
     // bring the fill back on the next reload.
-    _custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;
+    m_custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;
     update_pen();
     update();
-    if (!_is_loading_registry && _matrix && _attached) {
-        _matrix->update_metadata(
+    if (!m_is_loading_registry && m_matrix && m_attached) {
+        m_matrix->update_metadata(
             object_id(), SECTION_VISUALS,
             QVariantMap{{QStringLiteral("brush_color"),
-                         _custom_brush_color ? hex_argb(*_custom_brush_color) : QStringLiteral("#00000000")}},
+                         m_custom_brush_color ? hex_argb(*m_custom_brush_color) : QStringLiteral("#00000000")}},
             this);
-        _sync_parent_pdf();
+        sync_parent_pdf();
     }
 }
 
 void CanvasObjectItem::set_visible(bool visible)
 {
-    if (_is_syncing_visibility || _is_loading_registry || !_attached) {
+    if (m_is_syncing_visibility || m_is_loading_registry || !m_attached) {
         QGraphicsObject::setVisible(visible);
         return;
     }
-    _is_syncing_visibility = true;
+    m_is_syncing_visibility = true;
     QGraphicsObject::setVisible(visible);
-    if (_container)
-        _container->is_visible = visible;
-    if (_matrix)
-        _matrix->update_metadata(object_id(), SECTION_INTERACTION, QVariantMap{{QStringLiteral("is_visible"), visible}},
-                                 this);
-    _is_syncing_visibility = false;
+    if (m_container)
+        m_container->is_visible = visible;
+    if (m_matrix)
+        m_matrix->update_metadata(object_id(), SECTION_INTERACTION,
+                                  QVariantMap{{QStringLiteral("is_visible"), visible}}, this);
+    m_is_syncing_visibility = false;
 }
 
 void CanvasObjectItem::update_handles_visibility(std::optional<bool> forced)
 {
-    if (!_matrix)
+    if (!m_matrix)
         return;
-    const bool selected = forced ? *forced : _matrix->is_selected(object_id());
-    const bool interacting = _is_interacting || _is_draft;
+    const bool selected = forced ? *forced : m_matrix->is_selected(object_id());
+    const bool interacting = m_is_interacting || m_is_draft;
     bool visible = selected;
-    if (_matrix->handles_suppressed() && !interacting)
+    if (m_matrix->handles_suppressed() && !interacting)
         visible = false;
-    else if (_matrix->is_in_drawing_mode() && !interacting)
+    else if (m_matrix->is_in_drawing_mode() && !interacting)
         visible = false;
     const ModeManager* modes = context().mode_manager.data();
-    if (_selection_frozen)
+    if (m_selection_frozen)
         visible = false;
     else if (modes && modes->current_mode() == QLatin1String("pen") &&
              (modes->current_subtype() == QStringLiteral("anchor_tool") ||
@@ -1146,9 +1146,9 @@ void CanvasObjectItem::update_handles_visibility(std::optional<bool> forced)
         visible = false;
     else if (modes && modes->is_focus_active() && !is_annotation() && modes->focused_item() == this)
         visible = false;
-    if (visible != _handles_visible) {
+    if (visible != m_handles_visible) {
         prepareGeometryChange();
-        _handles_visible = visible;
+        m_handles_visible = visible;
     }
     if (visible)
         update_handles();
@@ -1168,14 +1168,14 @@ void CanvasObjectItem::set_focus_mode(bool enabled, bool skip_position_restore)
     prepareGeometryChange();
     is_focused = enabled;
     if (!skip_position_restore) {
-        const bool was = _bypass_focus_lock;
-        _bypass_focus_lock = true;
+        const bool was = m_bypass_focus_lock;
+        m_bypass_focus_lock = true;
         const QPointF now = mapToScene(get_full_item_rect().topLeft());
         QPointF delta = anchor - now;
         if (QGraphicsItem* parent = parentItem())
             delta = parent->mapFromScene(anchor) - parent->mapFromScene(now);
         setPos(pos() + delta);
-        _bypass_focus_lock = was;
+        m_bypass_focus_lock = was;
     }
     update_handles_visibility();
     update();
@@ -1184,18 +1184,18 @@ void CanvasObjectItem::set_focus_mode(bool enabled, bool skip_position_restore)
 void CanvasObjectItem::set_drop_target_highlight(bool active)
 {
     if (active) {
-        if (_drop_target_anim)
-            _drop_target_anim->stop();
-        _drop_target_active = true;
-        _drop_target_opacity = 1.0;
+        if (m_drop_target_anim)
+            m_drop_target_anim->stop();
+        m_drop_target_active = true;
+        m_drop_target_opacity = 1.0;
         update();
         return;
     }
-    if (!_drop_target_active)
+    if (!m_drop_target_active)
         return;
-    _drop_target_active = false;
+    m_drop_target_active = false;
     auto* anim = new QVariantAnimation(this);
-    anim->setStartValue(_drop_target_opacity);
+    anim->setStartValue(m_drop_target_opacity);
     anim->setEndValue(0.0);
     anim->setDuration(220);
     anim->setEasingCurve(QEasingCurve::OutCubic);
@@ -1203,45 +1203,45 @@ void CanvasObjectItem::set_drop_target_highlight(bool active)
     connect(anim, &QVariantAnimation::valueChanged, this, [self](const QVariant& v) {
         if (!self)
             return;
-        self->_drop_target_opacity = v.toDouble();
+        self->m_drop_target_opacity = v.toDouble();
         self->update();
     });
-    _drop_target_anim = anim;
+    m_drop_target_anim = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void CanvasObjectItem::_on_task_progress(const QString& task_id, double value, const QString&)
+void CanvasObjectItem::on_task_progress(const QString& task_id, double value, const QString&)
 {
     const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
     const QString identity = colon >= 0 ? task_id.mid(colon + 1) : task_id;
     if (object_id().isEmpty() || identity != object_id())
         return;
     if (value > 0 && value < 100) {
-        _progress_value = value;
-        _progress_done = false;
+        m_progress_value = value;
+        m_progress_done = false;
         update();
-    } else if (value >= 100 && (_progress_value > 0 || _progress_done)) {
-        _progress_value = 0;
-        _progress_done = true;
+    } else if (value >= 100 && (m_progress_value > 0 || m_progress_done)) {
+        m_progress_value = 0;
+        m_progress_done = true;
         update();
         QPointer<CanvasObjectItem> self(this);
         QTimer::singleShot(overlay_paint::DONE_HOLD_MS, this, [self]() {
             if (self)
-                self->_clear_progress_band();
+                self->clear_progress_band();
         });
     }
 }
 
-void CanvasObjectItem::_clear_progress_band()
+void CanvasObjectItem::clear_progress_band()
 {
-    _progress_done = false;
-    _progress_value = 0;
+    m_progress_done = false;
+    m_progress_value = 0;
     update();
 }
 
 bool CanvasObjectItem::is_text_highlighted() const
 {
-    return supports_text_highlight() && _brush.style() != Qt::NoBrush && _brush.color().alpha() > 0;
+    return supports_text_highlight() && m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0;
 }
 
 bool CanvasObjectItem::set_text_highlight(const QColor& color)
@@ -1264,7 +1264,7 @@ bool CanvasObjectItem::apply_text_highlight(const QColor& color)
 {
     if (!supports_text_highlight())
         return false;
-    if (_brush.style() != Qt::NoBrush && _brush.color() == color)
+    if (m_brush.style() != Qt::NoBrush && m_brush.color() == color)
         return clear_text_highlight();
     return set_text_highlight(color);
 }

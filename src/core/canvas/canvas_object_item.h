@@ -78,34 +78,34 @@ public:
     virtual QString id() const { return object_id(); }
 
     // The element name ("Callout", "Line", "PDF", ...); empty when unknown.
-    virtual QString element_name() const { return _element_name; }
+    virtual QString element_name() const { return m_element_name; }
     void set_element_name(const QString& name);
 
     // The serialisation container's view: whether there is one, its entity
     // type ("MEDIA", "ANNOTATION", "SHAPE") and its element name.
-    virtual bool has_container() const { return _container != nullptr || _has_container; }
-    void set_has_container(bool has) { _has_container = has; }
+    virtual bool has_container() const { return m_container != nullptr || m_has_container; }
+    void set_has_container(bool has) { m_has_container = has; }
     virtual QString entity_type() const;
     void set_entity_type(const QString& type);
     virtual QString container_element_name() const;
-    CanvasObjectContainer* container() const { return _container.get(); }
-    bool is_attached() const { return _attached; }
+    CanvasObjectContainer* container() const { return m_container.get(); }
+    bool is_attached() const { return m_attached; }
     MatrixSlideObjects* matrix() const;
 
     // Container read-throughs.
     bool is_annotation() const { return entity_type() == QLatin1String("ANNOTATION"); }
-    bool is_highlight() const { return _container && _container->is_highlight(); }
-    bool is_shape() const { return _container && _container->is_shape(); }
-    bool is_text() const { return _container && _container->is_text(); }
-    bool is_image() const { return _container && _container->is_image(); }
-    bool is_background() const { return _container && _container->is_background(); }
-    bool is_video() const { return _container && _container->is_video(); }
+    bool is_highlight() const { return m_container && m_container->is_highlight(); }
+    bool is_shape() const { return m_container && m_container->is_shape(); }
+    bool is_text() const { return m_container && m_container->is_text(); }
+    bool is_image() const { return m_container && m_container->is_image(); }
+    bool is_background() const { return m_container && m_container->is_background(); }
+    bool is_video() const { return m_container && m_container->is_video(); }
     void set_is_video(bool on);
     void set_is_pdf_page(bool on);
 
     // The display number the container remembers, kept across re-registration
     // (an undone delete keeps its name). Answers false when refused.
-    std::optional<int> remembered_display_no() const { return _display_no; }
+    std::optional<int> remembered_display_no() const { return m_display_no; }
     virtual bool remember_display_no(int number);
 
     // ---- PDF context ----------------------------------------------------
@@ -117,21 +117,21 @@ public:
     // The displayed region in page points (pages only; empty elsewhere and
     // before the first render).
     virtual QRectF page_points_rect() const { return {}; }
-    virtual QString pdf_book_id() const { return _pdf_book_id; }
-    virtual QString pdf_page_id() const { return _pdf_page_id; }
+    virtual QString pdf_book_id() const { return m_pdf_book_id; }
+    virtual QString pdf_page_id() const { return m_pdf_page_id; }
     // Counted from 0; -1 when the item shows no page.
-    virtual int pdf_page_num() const { return _pdf_page_num; }
+    virtual int pdf_page_num() const { return m_pdf_page_num; }
     void set_pdf_book_id(const QString& id);
     void set_pdf_page_id(const QString& id);
     void set_pdf_page_num(int page);
     // Absolute path of the shown document; empty when none.
     virtual QString file_path() const { return {}; }
     // Takes the identity of the page the item now stands on.
-    void _inherit_pdf_context(CanvasObjectItem* page);
+    void inherit_pdf_context(CanvasObjectItem* page);
     // Asks the enclosing page to save its annotations (debounced while a
     // gesture runs).
-    void _sync_parent_pdf();
-    void _perform_deferred_sync();
+    void sync_parent_pdf();
+    void perform_deferred_sync();
     // A page saves its annotation children; the base has nothing to save.
     virtual bool sync_to_registry() { return false; }
     // Pages announce their first usable geometry; waiting stored transforms
@@ -176,9 +176,9 @@ public:
     void show_handles();
     void hide_handles();
     std::optional<QString> get_handle_at(const QPointF& point) const;
-    double _handle_screen_scale() const;
-    bool handles_visible() const { return _handles_visible; }
-    const QMap<QString, QRectF>& handle_rects() const { return _handle_rects; }
+    double handle_screen_scale() const;
+    bool handles_visible() const { return m_handles_visible; }
+    const QMap<QString, QRectF>& handle_rects() const { return m_handle_rects; }
     static Qt::CursorShape cursor_for_handle(const std::optional<QString>& handle);
 
     // ---- registry sync --------------------------------------------------
@@ -188,15 +188,15 @@ public:
     void apply_matrix_metadata(const QVariantMap& metadata, QObject* originator);
     void update_from_node(const ObjectNode& node);
     // Drops the item's connections to the registry's signals.
-    virtual void _disconnect_signals();
-    void _reconnect_matrix_signals();
+    virtual void disconnect_signals();
+    void reconnect_matrix_signals();
     void add_registry_connection(const QMetaObject::Connection& connection);
     // Revives an item whose object was deleted (undo of a delete).
     virtual bool restore_after_delete();
     // Re-writes the object's own sections after a revival; base: `geometry`.
-    virtual void _persist_state();
-    void _restore_domain_metadata();
-    bool is_being_deleted() const { return _is_deleting; }
+    virtual void persist_state();
+    void restore_domain_metadata();
+    bool is_being_deleted() const { return m_is_deleting; }
 
     // Geometry a type keeps beyond the rectangle (path points, stroke width,
     // crops, subtype...), stored whole in the `geometry` section so that a
@@ -210,34 +210,34 @@ public:
     // annotation children always stay clickable.
     Q_INVOKABLE void set_interactive(bool interactive);
     void set_selection_frozen(bool frozen);
-    bool is_selection_frozen() const { return _selection_frozen; }
-    bool is_draft() const { return _is_draft; }
+    bool is_selection_frozen() const { return m_selection_frozen; }
+    bool is_draft() const { return m_is_draft; }
     void set_is_draft(bool draft);
 
     // ---- visuals --------------------------------------------------------
     // Colours chosen for this object; none means the defaults.
-    virtual std::optional<QColor> custom_pen_color() const { return _custom_pen_color; }
-    virtual std::optional<QColor> custom_brush_color() const { return _custom_brush_color; }
+    virtual std::optional<QColor> custom_pen_color() const { return m_custom_pen_color; }
+    virtual std::optional<QColor> custom_brush_color() const { return m_custom_brush_color; }
     void set_custom_pen_color(const std::optional<QColor>& color);
     void set_custom_brush_color(const std::optional<QColor>& color);
     void set_pen(const QPen& pen);
     void set_pen(const QColor& color) { set_pen(QPen(color)); }
     void set_brush(const QBrush& brush);
     void set_brush(const QColor& color) { set_brush(QBrush(color)); }
-    QPen pen() const { return _pen; }
-    QBrush brush() const { return _brush; }
-    double custom_pen_width() const { return _custom_pen_width; }
-    std::optional<Qt::PenStyle> custom_pen_style() const { return _custom_pen_style; }
+    QPen pen() const { return m_pen; }
+    QBrush brush() const { return m_brush; }
+    double custom_pen_width() const { return m_custom_pen_width; }
+    std::optional<Qt::PenStyle> custom_pen_style() const { return m_custom_pen_style; }
     // Visibility with write-back; Qt's setVisible stays the plain setter.
     void set_visible(bool visible);
     virtual void update_handles_visibility(std::optional<bool> forced = std::nullopt);
     virtual void set_focus_mode(bool enabled, bool skip_position_restore = false);
     void set_drop_target_highlight(bool active);
-    double drop_target_opacity() const { return _drop_target_opacity; }
-    double progress_value() const { return _progress_value; }
-    bool progress_done() const { return _progress_done; }
-    void _on_task_progress(const QString& task_id, double value, const QString& name);
-    void _clear_progress_band();
+    double drop_target_opacity() const { return m_drop_target_opacity; }
+    double progress_value() const { return m_progress_value; }
+    bool progress_done() const { return m_progress_done; }
+    void on_task_progress(const QString& task_id, double value, const QString& name);
+    void clear_progress_band();
     virtual void update_pen() {}
 
     // Text highlight (text-bearing items set `is_highlightable`).
@@ -251,31 +251,31 @@ public:
     // ---- hooks ----------------------------------------------------------
     virtual void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget);
     virtual void on_resize_finished() {}
-    virtual void _on_rect_scaled(double, double) {}
+    virtual void on_rect_scaled(double, double) {}
     // Receives the identity section's Bates and exhibit numbers.
     virtual bool set_bates_text(const QString&) { return false; }
     virtual bool set_exhibit_number(const QString&) { return false; }
 
     // ---- state ------------------------------------------------------------
     // Set on an item that stands for a placement on another slide.
-    std::optional<QString> _placement_slide_id;
-    bool _is_interacting = false;
-    bool _is_moving = false;
+    std::optional<QString> m_placement_slide_id;
+    bool m_is_interacting = false;
+    bool m_is_moving = false;
     bool resizing = false;
     std::optional<QString> active_handle;
     bool is_focused = false;
-    bool _bypass_focus_lock = false;
-    bool _is_reparenting = false;
-    bool _is_deleting = false;
-    bool _is_renaming = false;
-    bool _is_ejecting = false;
-    bool _is_loading_registry = false;
-    bool _is_syncing_from_node = false;
-    bool _is_syncing_visibility = false;
-    bool _in_global_scale = false;
-    double _creation_time = 0;
-    double _last_interaction_time = 0;
-    QPointer<CanvasObjectItem> _last_parent_pdf;
+    bool m_bypass_focus_lock = false;
+    bool m_is_reparenting = false;
+    bool m_is_deleting = false;
+    bool m_is_renaming = false;
+    bool m_is_ejecting = false;
+    bool m_is_loading_registry = false;
+    bool m_is_syncing_from_node = false;
+    bool m_is_syncing_visibility = false;
+    bool m_in_global_scale = false;
+    double m_creation_time = 0;
+    double m_last_interaction_time = 0;
+    QPointer<CanvasObjectItem> m_last_parent_pdf;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -295,58 +295,58 @@ protected:
     // Subclasses call it at the end of their constructors.
     void init_container();
 
-    QRectF _rect;
-    bool _has_rect = false;
-    std::optional<QColor> _custom_pen_color;
-    std::optional<QColor> _custom_brush_color;
-    double _custom_pen_width = 2.0;
-    std::optional<Qt::PenStyle> _custom_pen_style;
-    QString _start_head;
-    QString _end_head;
-    QPen _pen{Qt::NoPen};
-    QBrush _brush{Qt::NoBrush};
+    QRectF m_rect;
+    bool m_has_rect = false;
+    std::optional<QColor> m_custom_pen_color;
+    std::optional<QColor> m_custom_brush_color;
+    double m_custom_pen_width = 2.0;
+    std::optional<Qt::PenStyle> m_custom_pen_style;
+    QString m_start_head;
+    QString m_end_head;
+    QPen m_pen{Qt::NoPen};
+    QBrush m_brush{Qt::NoBrush};
 
 private:
     friend class NodeUpdateHub;
     QVariant item_change(GraphicsItemChange change, const QVariant& value);
-    void _on_node_updated(const NodePtr& node);
-    void _on_matrix_selection_changed(const QStringList& ids);
-    void _on_matrix_object_removed(const QString& id);
-    void _update_handle_rects();
+    void on_node_updated(const NodePtr& node);
+    void on_matrix_selection_changed(const QStringList& ids);
+    void on_matrix_object_removed(const QString& id);
+    void update_handle_rects();
     bool is_ghost_paint(QWidget* widget) const;
     bool focus_active() const;
     bool is_focused_item() const;
     bool is_child_of_focused_map() const;
     void write_pdf_identity(const QString& key, const QVariant& value);
 
-    QString _object_id;
-    QString _element_name;
-    QString _entity_type;
-    bool _has_container = true;
-    bool _attached = false;
-    bool _is_pdf_page_override = false;
-    bool _is_draft = false;
-    bool _selection_frozen = false;
-    bool _is_hovered = false;
-    bool _handles_visible = false;
-    std::shared_ptr<CanvasObjectContainer> _container;
-    QPointer<MatrixSlideObjects> _matrix;
-    QString _pdf_book_id;
-    QString _pdf_page_id;
-    int _pdf_page_num = -1;
-    QStringList _handle_positions;
-    QMap<QString, QRectF> _handle_rects;
-    bool _drop_target_active = false;
-    double _drop_target_opacity = 0.0;
-    QPointer<QVariantAnimation> _drop_target_anim;
-    double _progress_value = 0.0;
-    bool _progress_done = false;
-    QTimer* _sync_timer = nullptr;
-    std::optional<int> _display_no;
-    QList<QMetaObject::Connection> _registry_connections;
-    QList<QMetaObject::Connection> _matrix_connections;
+    QString m_object_id;
+    QString m_element_name;
+    QString m_entity_type;
+    bool m_has_container = true;
+    bool m_attached = false;
+    bool m_is_pdf_page_override = false;
+    bool m_is_draft = false;
+    bool m_selection_frozen = false;
+    bool m_is_hovered = false;
+    bool m_handles_visible = false;
+    std::shared_ptr<CanvasObjectContainer> m_container;
+    QPointer<MatrixSlideObjects> m_matrix;
+    QString m_pdf_book_id;
+    QString m_pdf_page_id;
+    int m_pdf_page_num = -1;
+    QStringList m_handle_positions;
+    QMap<QString, QRectF> m_handle_rects;
+    bool m_drop_target_active = false;
+    double m_drop_target_opacity = 0.0;
+    QPointer<QVariantAnimation> m_drop_target_anim;
+    double m_progress_value = 0.0;
+    bool m_progress_done = false;
+    QTimer* m_sync_timer = nullptr;
+    std::optional<int> m_display_no;
+    QList<QMetaObject::Connection> m_registry_connections;
+    QList<QMetaObject::Connection> m_matrix_connections;
     // The id this item follows node updates under (see NodeUpdateHub).
-    QString _hub_id;
+    QString m_hub_id;
 };
 
 // The type text of a live item: its element name, else its container's; none

@@ -20,26 +20,26 @@ class ChildFlags
 {
 public:
     explicit ChildFlags(CanvasObjectItem* child)
-        : _child(child), _bypass(child->_bypass_focus_lock), _interacting(child->_is_interacting)
+        : m_child(child), m_bypass(child->m_bypass_focus_lock), m_interacting(child->m_is_interacting)
     {
-        child->_bypass_focus_lock = true;
-        child->_is_interacting = true;
+        child->m_bypass_focus_lock = true;
+        child->m_is_interacting = true;
     }
     ~ChildFlags()
     {
-        if (!_child)
+        if (!m_child)
             return;
-        _child->_is_interacting = _interacting;
-        _child->_last_interaction_time = now_seconds();
-        _child->_bypass_focus_lock = _bypass;
+        m_child->m_is_interacting = m_interacting;
+        m_child->m_last_interaction_time = now_seconds();
+        m_child->m_bypass_focus_lock = m_bypass;
     }
     ChildFlags(const ChildFlags&) = delete;
     ChildFlags& operator=(const ChildFlags&) = delete;
 
 private:
-    QPointer<CanvasObjectItem> _child;
-    bool _bypass;
-    bool _interacting;
+    QPointer<CanvasObjectItem> m_child;
+    bool m_bypass;
+    bool m_interacting;
 };
 
 QList<QPointer<CanvasObjectItem>> selectable_children(CanvasObjectItem& host)
@@ -70,20 +70,20 @@ namespace child_host {
 
 void scale_children(CanvasObjectItem& host, double sx, double sy)
 {
-    if (host._in_global_scale)
+    if (host.m_in_global_scale)
         return;
-    host._in_global_scale = true;
+    host.m_in_global_scale = true;
     for (const QPointer<CanvasObjectItem>& child : selectable_children(host)) {
         if (!child)
             continue;
         try {
             ChildFlags flags(child);
             child->setPos(child->pos().x() * sx, child->pos().y() * sy);
-            if (child->container() && !child->_in_global_scale) {
-                child->_in_global_scale = true;
+            if (child->container() && !child->m_in_global_scale) {
+                child->m_in_global_scale = true;
                 scale_geometry(*child, sx, sy);
                 child->container()->update_from_item(*child);
-                child->_in_global_scale = false;
+                child->m_in_global_scale = false;
                 MatrixSlideObjects* m = host.matrix();
                 const QRectF r = child->rect();
                 if (m && !child->object_id().isEmpty()) {
@@ -107,7 +107,7 @@ void scale_children(CanvasObjectItem& host, double sx, double sy)
                              .arg(host.object_id(), redact_text(QString::fromUtf8(e.what()))));
         }
     }
-    host._in_global_scale = false;
+    host.m_in_global_scale = false;
 }
 
 void translate_children(CanvasObjectItem& host, double dx, double dy)

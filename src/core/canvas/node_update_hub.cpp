@@ -14,14 +14,14 @@ NodeUpdateHub& NodeUpdateHub::of(MatrixSlideObjects& matrix)
 
 NodeUpdateHub::NodeUpdateHub(MatrixSlideObjects& matrix) : QObject(&matrix)
 {
-    connect(&matrix, &MatrixSlideObjects::node_updated, this, &NodeUpdateHub::_dispatch);
+    connect(&matrix, &MatrixSlideObjects::node_updated, this, &NodeUpdateHub::dispatch);
 }
 
 void NodeUpdateHub::add(const QString& object_id, CanvasObjectItem* item)
 {
     if (!item || object_id.isEmpty())
         return;
-    QList<QPointer<CanvasObjectItem>>& list = _items[object_id];
+    QList<QPointer<CanvasObjectItem>>& list = m_items[object_id];
     list.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
     if (!list.contains(item))
         list.append(item);
@@ -29,32 +29,32 @@ void NodeUpdateHub::add(const QString& object_id, CanvasObjectItem* item)
 
 void NodeUpdateHub::remove(const QString& object_id, CanvasObjectItem* item)
 {
-    const auto it = _items.find(object_id);
-    if (it == _items.end())
+    const auto it = m_items.find(object_id);
+    if (it == m_items.end())
         return;
     it->removeIf([item](const QPointer<CanvasObjectItem>& p) { return p.isNull() || p.data() == item; });
     if (it->isEmpty())
-        _items.erase(it);
+        m_items.erase(it);
 }
 
 int NodeUpdateHub::listener_count(const QString& object_id) const
 {
     int count = 0;
-    for (const QPointer<CanvasObjectItem>& p : _items.value(object_id))
+    for (const QPointer<CanvasObjectItem>& p : m_items.value(object_id))
         count += p ? 1 : 0;
     return count;
 }
 
-void NodeUpdateHub::_dispatch(const NodePtr& node)
+void NodeUpdateHub::dispatch(const NodePtr& node)
 {
     if (!node)
         return;
-    const auto it = _items.constFind(node->object_id);
-    if (it == _items.constEnd())
+    const auto it = m_items.constFind(node->object_id);
+    if (it == m_items.constEnd())
         return;
     // A copy: an item may leave the list while it follows the update.
     const QList<QPointer<CanvasObjectItem>> targets = *it;
     for (const QPointer<CanvasObjectItem>& item : targets)
         if (item)
-            item->_on_node_updated(node);
+            item->on_node_updated(node);
 }

@@ -28,7 +28,7 @@ public:
 
 private:
     explicit NodeUpdateHub(MatrixSlideObjects& matrix);
-    void _dispatch(const NodePtr& node);
+    void dispatch(const NodePtr& node);
 
-    QHash<QString, QList<QPointer<CanvasObjectItem>>> _items;
+    QHash<QString, QList<QPointer<CanvasObjectItem>>> m_items;
 };

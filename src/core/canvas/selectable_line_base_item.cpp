@@ -34,15 +34,15 @@ SelectableLineBaseItem::SelectableLineBaseItem(const QLineF& line, CanvasItemOpt
         set_line(line);
     if (stored) {
         const QVariantMap visuals = stored->value(QStringLiteral("visuals")).toMap();
-        _start_head = visuals.value(QStringLiteral("start_head"), _start_head).toString();
-        _end_head = visuals.value(QStringLiteral("end_head"), _end_head).toString();
+        m_start_head = visuals.value(QStringLiteral("start_head"), m_start_head).toString();
+        m_end_head = visuals.value(QStringLiteral("end_head"), m_end_head).toString();
     }
-    if (!_custom_pen_color)
-        _custom_pen_color = QColor(0, 0, 0);
-    if (_start_head.isEmpty())
-        _start_head = QStringLiteral("none");
-    if (_end_head.isEmpty())
-        _end_head = QStringLiteral("none");
+    if (!m_custom_pen_color)
+        m_custom_pen_color = QColor(0, 0, 0);
+    if (m_start_head.isEmpty())
+        m_start_head = QStringLiteral("none");
+    if (m_end_head.isEmpty())
+        m_end_head = QStringLiteral("none");
     update_pen();
 }
 
@@ -51,22 +51,22 @@ void SelectableLineBaseItem::set_line(const QLineF& new_line)
     if (new_line == line())
         return;
     prepareGeometryChange();
-    _p1 = new_line.p1();
-    _p2 = new_line.p2();
+    m_p1 = new_line.p1();
+    m_p2 = new_line.p2();
     update();
-    if (is_attached() && matrix() && !_is_loading_registry && !_is_interacting && !is_draft()) {
+    if (is_attached() && matrix() && !m_is_loading_registry && !m_is_interacting && !is_draft()) {
         matrix()->update_metadata(object_id(), QStringLiteral("transform"),
-                                  QVariantMap{{QStringLiteral("line_x1"), _p1.x()},
-                                              {QStringLiteral("line_y1"), _p1.y()},
-                                              {QStringLiteral("line_x2"), _p2.x()},
-                                              {QStringLiteral("line_y2"), _p2.y()}},
+                                  QVariantMap{{QStringLiteral("line_x1"), m_p1.x()},
+                                              {QStringLiteral("line_y1"), m_p1.y()},
+                                              {QStringLiteral("line_x2"), m_p2.x()},
+                                              {QStringLiteral("line_y2"), m_p2.y()}},
                                   this);
     }
 }
 
 QVariantMap SelectableLineBaseItem::own_geometry() const
 {
-    return {{QStringLiteral("line"), QVariantList{_p1.x(), _p1.y(), _p2.x(), _p2.y()}}};
+    return {{QStringLiteral("line"), QVariantList{m_p1.x(), m_p1.y(), m_p2.x(), m_p2.y()}}};
 }
 
 void SelectableLineBaseItem::apply_own_geometry(const QVariantMap& geometry)
@@ -79,7 +79,7 @@ void SelectableLineBaseItem::apply_own_geometry(const QVariantMap& geometry)
 void SelectableLineBaseItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
-    QObject* originator = matrix() ? matrix()->_last_update_originator() : nullptr;
+    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
     if (!is_attached() || originator == this || transform_service::should_skip_apply(*this))
         return;
     apply_stored_line(metadata.value(QStringLiteral("transform")).toMap());
@@ -96,41 +96,41 @@ bool SelectableLineBaseItem::apply_stored_line(const QVariantMap& t)
         if (!value.isValid() || value.isNull() || !ok)
             return false;
     }
-    const bool was = _is_loading_registry;
-    _is_loading_registry = true;
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
     set_line(QLineF(v[0], v[1], v[2], v[3]));
-    _is_loading_registry = was;
+    m_is_loading_registry = was;
     return true;
 }
 
 QRectF SelectableLineBaseItem::boundingRect() const
 {
-    const double grow = _pen.widthF() + 10 +
-        (styled(_start_head) || styled(_end_head) ? line_heads::head_size(_pen.widthF()) : 0.0);
+    const double grow = m_pen.widthF() + 10 +
+        (styled(m_start_head) || styled(m_end_head) ? line_heads::head_size(m_pen.widthF()) : 0.0);
     return bounding_rect().adjusted(-grow, -grow, grow, grow);
 }
 
 void SelectableLineBaseItem::update_pen()
 {
-    QPen pen(_custom_pen_color.value_or(QColor(0, 0, 0)), _custom_pen_width > 0 ? _custom_pen_width : 2.0);
+    QPen pen(m_custom_pen_color.value_or(QColor(0, 0, 0)), m_custom_pen_width > 0 ? m_custom_pen_width : 2.0);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCosmetic(true);
-    if (_custom_pen_style)
-        pen.setStyle(*_custom_pen_style);
-    _pen = pen;
+    if (m_custom_pen_style)
+        pen.setStyle(*m_custom_pen_style);
+    m_pen = pen;
     update();
 }
 
 QPen SelectableLineBaseItem::effective_pen() const
 {
     if (!is_selection_frozen() || is_focused)
-        return _pen;
-    QPen grey(FROZEN_GREY, std::floor(_pen.widthF()));
-    grey.setStyle(_pen.style());
-    grey.setCosmetic(_pen.isCosmetic());
-    grey.setCapStyle(_pen.capStyle());
-    grey.setJoinStyle(_pen.joinStyle());
+        return m_pen;
+    QPen grey(FROZEN_GREY, std::floor(m_pen.widthF()));
+    grey.setStyle(m_pen.style());
+    grey.setCosmetic(m_pen.isCosmetic());
+    grey.setCapStyle(m_pen.capStyle());
+    grey.setJoinStyle(m_pen.joinStyle());
     return grey;
 }
 
@@ -148,12 +148,12 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QPen pen = effective_pen();
     painter->setPen(pen);
-    const double size = line_heads::head_size(_pen.widthF());
-    painter->drawLine(line_heads::stroked_line(line(), _start_head, _end_head, size));
-    if (styled(_start_head) || styled(_end_head)) {
+    const double size = line_heads::head_size(m_pen.widthF());
+    painter->drawLine(line_heads::stroked_line(line(), m_start_head, m_end_head, size));
+    if (styled(m_start_head) || styled(m_end_head)) {
         const QColor colour = pen.color();
-        paint_head(painter, _start_head, _p1, line_heads::start_direction(line()), size, colour);
-        paint_head(painter, _end_head, _p2, line_heads::end_direction(line()), size, colour);
+        paint_head(painter, m_start_head, m_p1, line_heads::start_direction(line()), size, colour);
+        paint_head(painter, m_end_head, m_p2, line_heads::end_direction(line()), size, colour);
     }
     painter->restore();
 }
@@ -178,7 +178,7 @@ void SelectableLineBaseItem::paint_head(QPainter* painter, const QString& style,
         path.lineTo(at - u * size * 0.5 - n * size * 0.3);
         path.closeSubpath();
     } else if (style == QLatin1String("open")) {
-        painter->setPen(QPen(colour, std::max(1.0, _pen.widthF()), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(QPen(colour, std::max(1.0, m_pen.widthF()), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawLine(at, base + n * size * 0.4);
         painter->drawLine(at, base - n * size * 0.4);
         return;
@@ -201,13 +201,13 @@ void SelectableLineBaseItem::paint(QPainter* painter, const QStyleOptionGraphics
     const bool ghost = !widget || (scene() && scene()->property("is_thumbnail_render").toBool());
     if (ghost || !matrix() || !matrix()->is_selected(object_id()))
         return;
-    const double side = POINT_HANDLE_PX / _handle_screen_scale();
+    const double side = POINT_HANDLE_PX / handle_screen_scale();
     painter->save();
     QPen pen(QColor(0, 120, 215), 1);
     pen.setCosmetic(true);
     painter->setPen(pen);
-    for (const QPointF& p : {_p1, _p2}) {
-        painter->setBrush(active_handle && *active_handle == (p == _p1 ? QStringLiteral("p1") : QStringLiteral("p2"))
+    for (const QPointF& p : {m_p1, m_p2}) {
+        painter->setBrush(active_handle && *active_handle == (p == m_p1 ? QStringLiteral("p1") : QStringLiteral("p2"))
                               ? QColor(0, 120, 215)
                               : QColor(255, 255, 255));
         painter->drawRect(QRectF(p.x() - side / 2, p.y() - side / 2, side, side));

@@ -17,15 +17,15 @@ public:
                                     QGraphicsItem* parent = nullptr);
     static CanvasItemOptions line_options();
 
-    QLineF line() const { return QLineF(_p1, _p2); }
+    QLineF line() const { return QLineF(m_p1, m_p2); }
     void set_line(const QLineF& line);
     void set_line(double x1, double y1, double x2, double y2) { set_line(QLineF(x1, y1, x2, y2)); }
     void setLine(const QLineF& line) { set_line(line); }
-    QString start_head() const { return _start_head; }
-    QString end_head() const { return _end_head; }
+    QString start_head() const { return m_start_head; }
+    QString end_head() const { return m_end_head; }
 
     std::optional<QLineF> item_line() const override { return line(); }
-    QRectF bounding_rect() const override { return QRectF(_p1, _p2).normalized(); }
+    QRectF bounding_rect() const override { return QRectF(m_p1, m_p2).normalized(); }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -43,6 +43,6 @@ private:
     void paint_head(QPainter* painter, const QString& style, const QPointF& at, double direction, double size,
                     const QColor& colour) const;
 
-    QPointF _p1;
-    QPointF _p2;
+    QPointF m_p1;
+    QPointF m_p2;
 };

@@ -105,7 +105,7 @@ const QList<FileFormat>& FORMATS()
     return *rows;
 }
 
-QString _ext(const QString& path)
+QString ext(const QString& path)
 {
     QString text = path;
     const int fragment = text.indexOf(QLatin1String("#page="));
@@ -121,10 +121,10 @@ QString _ext(const QString& path)
 
 std::optional<FileFormat> format_for(const QString& path)
 {
-    const QString ext = _ext(path);
-    if (ext.isEmpty())
+    const QString suffix = ext(path);
+    if (suffix.isEmpty())
         return std::nullopt;
-    const auto it = by_ext().constFind(ext);
+    const auto it = by_ext().constFind(suffix);
     if (it == by_ext().constEnd())
         return std::nullopt;
     return FORMATS().at(it.value());

@@ -19,7 +19,7 @@ const QList<FileFormat>& FORMATS();
 
 // Lower-case extension with its dot; a "#page=" fragment is ignored, a name
 // that is only a dot-suffix (".pdf") has none.
-QString _ext(const QString& path);
+QString ext(const QString& path);
 
 std::optional<FileFormat> format_for(const QString& path);
 std::optional<FormatKind> kind_for(const QString& path);

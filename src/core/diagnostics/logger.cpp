@@ -40,11 +40,11 @@ bool debug_logging_enabled()
     return on;
 }
 
-Logger::Logger(QString name, bool in_product_tree) : _name(std::move(name)), _in_product_tree(in_product_tree) {}
+Logger::Logger(QString name, bool in_product_tree) : m_name(std::move(name)), m_in_product_tree(in_product_tree) {}
 
 bool Logger::is_enabled_for(Level level) const
 {
-    if (!_in_product_tree)
+    if (!m_in_product_tree)
         return level >= Level::Warning;
     return level >= (debug_logging_enabled() ? Level::Debug : Level::Info);
 }
@@ -75,13 +75,13 @@ void Logger::log(Level level, const QString& message, const QString& trace) cons
 {
     if (!is_enabled_for(level))
         return;
-    QString text = _in_product_tree ? level_name(level) + QLatin1Char(' ') + _name + QStringLiteral(": ") + message
-                                    : message;
+    QString text = m_in_product_tree ? level_name(level) + QLatin1Char(' ') + m_name + QStringLiteral(": ") + message
+                                     : message;
     if (!trace.isEmpty())
         text += QLatin1Char('\n') + trace;
     text += QLatin1Char('\n');
     // Whole lines under one lock, so threads never interleave within a line.
-    write_line(_in_product_tree ? stdout : stderr, text.toUtf8());
+    write_line(m_in_product_tree ? stdout : stderr, text.toUtf8());
 }
 
 Logger& get_logger(const QString& name)

@@ -10,7 +10,7 @@ class Logger
 public:
     enum class Level { Debug = 10, Info = 20, Warning = 30, Error = 40, Critical = 50 };
 
-    const QString& name() const { return _name; }
+    const QString& name() const { return m_name; }
     bool is_enabled_for(Level level) const;
 
     void debug(const QString& message) const { log(Level::Debug, message); }
@@ -31,8 +31,8 @@ private:
     friend Logger& get_module_logger(const QString& name);
     Logger(QString name, bool in_product_tree);
 
-    QString _name;
-    bool _in_product_tree;
+    QString m_name;
+    bool m_in_product_tree;
 };
 
 // A logger under "quillharbor" (names not starting with it are prefixed).

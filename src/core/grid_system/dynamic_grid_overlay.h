@@ -21,13 +21,13 @@ public:
     void stop_drag();
     void set_spacing(int spacing);
 
-    bool is_active() const { return _active; }
-    double fade_opacity() const { return _fade_opacity; }
-    bool is_fading() const { return _fade_timer.isActive(); }
-    QPointF center() const { return _center; }
-    double radius() const { return _radius; }
-    int spacing() const { return _spacing; }
-    QRectF scene_rect() const { return _scene_rect; }
+    bool is_active() const { return m_active; }
+    double fade_opacity() const { return m_fade_opacity; }
+    bool is_fading() const { return m_fade_timer.isActive(); }
+    QPointF center() const { return m_center; }
+    double radius() const { return m_radius; }
+    int spacing() const { return m_spacing; }
+    QRectF scene_rect() const { return m_scene_rect; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -41,11 +41,11 @@ public slots:
 private:
     QRectF active_rect() const;
 
-    int _spacing;
-    QPointF _center;
-    double _radius = DEFAULT_RADIUS;
-    bool _active = false;
-    double _fade_opacity = 0.0;
-    QTimer _fade_timer;
-    QRectF _scene_rect;
+    int m_spacing;
+    QPointF m_center;
+    double m_radius = DEFAULT_RADIUS;
+    bool m_active = false;
+    double m_fade_opacity = 0.0;
+    QTimer m_fade_timer;
+    QRectF m_scene_rect;
 };

@@ -27,184 +27,184 @@ GridSystem& GridSystem::instance()
 void GridSystem::set_target_view(QGraphicsView* view)
 {
     detach();
-    _view = view;
+    m_view = view;
     attach();
 }
 
-void GridSystem::toggle() { set_on(!_on); }
+void GridSystem::toggle() { set_on(!m_on); }
 
 void GridSystem::set_on(bool on)
 {
-    if (on == _on) {
-        if (_on && _overlay && _view)
+    if (on == m_on) {
+        if (m_on && m_overlay && m_view)
             repaint();
         return;
     }
-    _on = on;
-    _snap = on;
+    m_on = on;
+    m_snap = on;
     attach();
     log().info(on ? QStringLiteral("grid on") : QStringLiteral("grid off"));
 }
 
 void GridSystem::set_spacing(double spacing)
 {
-    _spacing = grid_utils::validate_spacing(spacing);
-    if (_overlay) {
-        _overlay->spacing = static_cast<int>(_spacing);
-        _overlay->update();
+    m_spacing = grid_utils::validate_spacing(spacing);
+    if (m_overlay) {
+        m_overlay->spacing = static_cast<int>(m_spacing);
+        m_overlay->update();
     }
-    if (_dynamic)
-        _dynamic->set_spacing(static_cast<int>(_spacing));
+    if (m_dynamic)
+        m_dynamic->set_spacing(static_cast<int>(m_spacing));
     realign_managed_items();
 }
 
 void GridSystem::set_style(const QString& style)
 {
-    _style = GridOverlay::normalized_style(style);
-    if (_overlay) {
-        _overlay->style = _style;
-        _overlay->update();
+    m_style = GridOverlay::normalized_style(style);
+    if (m_overlay) {
+        m_overlay->style = m_style;
+        m_overlay->update();
     }
 }
 
 void GridSystem::set_major_step(int step)
 {
-    _major_step = std::max(1, step);
-    if (_overlay) {
-        _overlay->major_step = _major_step;
-        _overlay->update();
+    m_major_step = std::max(1, step);
+    if (m_overlay) {
+        m_overlay->major_step = m_major_step;
+        m_overlay->update();
     }
 }
 
 void GridSystem::set_colors(const QColor& minor, const QColor& major)
 {
-    _minor = minor;
-    _major = major;
-    if (_overlay) {
-        _overlay->color_minor = minor;
-        _overlay->color_major = major;
-        _overlay->update();
+    m_minor = minor;
+    m_major = major;
+    if (m_overlay) {
+        m_overlay->color_minor = minor;
+        m_overlay->color_major = major;
+        m_overlay->update();
     }
 }
 
 void GridSystem::set_opacity(double opacity)
 {
-    _opacity = std::clamp(opacity, 0.0, 1.0);
-    if (_overlay)
-        _overlay->setOpacity(_opacity);
+    m_opacity = std::clamp(opacity, 0.0, 1.0);
+    if (m_overlay)
+        m_overlay->setOpacity(m_opacity);
 }
 
 void GridSystem::set_zvalue(double z)
 {
-    _z = z;
-    if (_overlay)
-        _overlay->setZValue(z);
+    m_z = z;
+    if (m_overlay)
+        m_overlay->setZValue(z);
 }
 
 void GridSystem::set_follow_scene_rect(bool follow)
 {
-    _follow_scene_rect = follow;
-    if (_overlay) {
+    m_follow_scene_rect = follow;
+    if (m_overlay) {
         detach();
-        if (_on)
+        if (m_on)
             attach();
     }
 }
 
-void GridSystem::set_snap_enabled(bool enabled) { _snap = enabled; }
+void GridSystem::set_snap_enabled(bool enabled) { m_snap = enabled; }
 
 QPointF GridSystem::snap_point(const QPointF& point) const
 {
-    return _snap ? grid_utils::snap_point(point, _spacing) : point;
+    return m_snap ? grid_utils::snap_point(point, m_spacing) : point;
 }
 
 void GridSystem::manage_item(QGraphicsObject* item)
 {
     if (!item)
         return;
-    for (const auto& p : _managed)
+    for (const auto& p : m_managed)
         if (p == item)
             return;
-    _managed.append(item);
-    if (_snap)
+    m_managed.append(item);
+    if (m_snap)
         snap_item(item);
 }
 
 void GridSystem::unmanage_item(QGraphicsObject* item)
 {
-    _managed.removeIf([item](const QPointer<QGraphicsObject>& p) { return p.isNull() || p == item; });
+    m_managed.removeIf([item](const QPointer<QGraphicsObject>& p) { return p.isNull() || p == item; });
 }
 
 void GridSystem::snap_item(QGraphicsObject* item) const
 {
     if (item)
-        item->setPos(grid_utils::snap_point(item->pos(), _spacing));
+        item->setPos(grid_utils::snap_point(item->pos(), m_spacing));
 }
 
 void GridSystem::realign_managed_items()
 {
-    if (!_snap)
+    if (!m_snap)
         return;
-    for (const auto& p : _managed)
+    for (const auto& p : m_managed)
         if (p)
             snap_item(p);
 }
 
 std::pair<int, int> GridSystem::get_rows_cols() const
 {
-    if (!_view || !_view->scene())
+    if (!m_view || !m_view->scene())
         return {0, 0};
-    return grid_utils::calculate_rows_cols(_view->scene()->sceneRect(), _spacing);
+    return grid_utils::calculate_rows_cols(m_view->scene()->sceneRect(), m_spacing);
 }
 
 QRectF GridSystem::get_cell_at(const QPointF& point) const
 {
-    const int col = grid_utils::get_grid_pos(point.x(), _spacing);
-    const int row = grid_utils::get_grid_pos(point.y(), _spacing);
-    return grid_utils::get_cell_rect(row, col, _spacing);
+    const int col = grid_utils::get_grid_pos(point.x(), m_spacing);
+    const int row = grid_utils::get_grid_pos(point.y(), m_spacing);
+    return grid_utils::get_cell_rect(row, col, m_spacing);
 }
 
 void GridSystem::start_drag_feedback(const QPointF& center, double radius)
 {
-    if (_on && _dynamic)
-        _dynamic->start_drag(center, radius);
+    if (m_on && m_dynamic)
+        m_dynamic->start_drag(center, radius);
 }
 
 void GridSystem::update_drag_feedback(const QPointF& center, double radius)
 {
-    if (_on && _dynamic)
-        _dynamic->set_center(center, radius);
+    if (m_on && m_dynamic)
+        m_dynamic->set_center(center, radius);
 }
 
 void GridSystem::stop_drag_feedback()
 {
-    if (_dynamic)
-        _dynamic->stop_drag();
+    if (m_dynamic)
+        m_dynamic->stop_drag();
 }
 
 void GridSystem::attach()
 {
-    if (!_view || !_view->scene())
+    if (!m_view || !m_view->scene())
         return;
-    QGraphicsScene* scene = _view->scene();
+    QGraphicsScene* scene = m_view->scene();
     const QRectF rect = scene->sceneRect();
-    if (_on && !_overlay) {
-        auto* overlay = new GridOverlay(rect, static_cast<int>(_spacing), _style, _major_step, _minor, _major, _opacity,
-                                        _z);
+    if (m_on && !m_overlay) {
+        auto* overlay = new GridOverlay(rect, static_cast<int>(m_spacing), m_style, m_major_step, m_minor, m_major,
+                                        m_opacity, m_z);
         scene->addItem(overlay);
-        _overlay = overlay;
-        if (_follow_scene_rect)
+        m_overlay = overlay;
+        if (m_follow_scene_rect)
             connect(scene, &QGraphicsScene::sceneRectChanged, overlay, &GridOverlay::update_scene_rect);
-    } else if (!_on && _overlay) {
-        if (QGraphicsScene* s = _overlay->scene())
-            s->removeItem(_overlay);
-        delete _overlay.data();
+    } else if (!m_on && m_overlay) {
+        if (QGraphicsScene* s = m_overlay->scene())
+            s->removeItem(m_overlay);
+        delete m_overlay.data();
     }
-    if (!_dynamic) {
-        auto* dynamic = new DynamicGridOverlay(rect, static_cast<int>(_spacing));
+    if (!m_dynamic) {
+        auto* dynamic = new DynamicGridOverlay(rect, static_cast<int>(m_spacing));
         scene->addItem(dynamic);
-        _dynamic = dynamic;
-        if (_follow_scene_rect)
+        m_dynamic = dynamic;
+        if (m_follow_scene_rect)
             connect(scene, &QGraphicsScene::sceneRectChanged, dynamic, &DynamicGridOverlay::update_scene_rect);
     }
     repaint();
@@ -213,26 +213,26 @@ void GridSystem::attach()
 void GridSystem::detach()
 {
     // Items removed from their scene are ours to delete.
-    if (_overlay) {
-        if (QGraphicsScene* s = _overlay->scene())
-            s->removeItem(_overlay);
-        delete _overlay.data();
+    if (m_overlay) {
+        if (QGraphicsScene* s = m_overlay->scene())
+            s->removeItem(m_overlay);
+        delete m_overlay.data();
     }
-    if (_dynamic) {
-        if (QGraphicsScene* s = _dynamic->scene())
-            s->removeItem(_dynamic);
-        delete _dynamic.data();
+    if (m_dynamic) {
+        if (QGraphicsScene* s = m_dynamic->scene())
+            s->removeItem(m_dynamic);
+        delete m_dynamic.data();
     }
 }
 
 void GridSystem::repaint()
 {
-    if (_overlay)
-        _overlay->update();
-    if (_dynamic)
-        _dynamic->update();
-    if (_view && _view->viewport())
-        _view->viewport()->update();
+    if (m_overlay)
+        m_overlay->update();
+    if (m_dynamic)
+        m_dynamic->update();
+    if (m_view && m_view->viewport())
+        m_view->viewport()->update();
 }
 
 namespace grid_system {

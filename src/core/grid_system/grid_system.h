@@ -25,23 +25,23 @@ public:
     static GridSystem& instance();
 
     void set_target_view(QGraphicsView* view);
-    QGraphicsView* target_view() const { return _view; }
+    QGraphicsView* target_view() const { return m_view; }
     void toggle();
     void set_on(bool on);
-    bool is_on() const { return _on; }
+    bool is_on() const { return m_on; }
     void set_spacing(double spacing);
-    double spacing() const { return _spacing; }
+    double spacing() const { return m_spacing; }
     void set_style(const QString& style);
-    QString style() const { return _style; }
+    QString style() const { return m_style; }
     void set_major_step(int step);
-    int major_step() const { return _major_step; }
+    int major_step() const { return m_major_step; }
     void set_colors(const QColor& minor, const QColor& major);
     void set_opacity(double opacity);
-    double opacity() const { return _opacity; }
+    double opacity() const { return m_opacity; }
     void set_zvalue(double z);
     void set_follow_scene_rect(bool follow);
     void set_snap_enabled(bool enabled);
-    bool is_snap_enabled() const { return _snap; }
+    bool is_snap_enabled() const { return m_snap; }
     QPointF snap_point(const QPointF& point) const;
 
     void manage_item(QGraphicsObject* item);
@@ -55,8 +55,8 @@ public:
     void update_drag_feedback(const QPointF& center, double radius = -1);
     void stop_drag_feedback();
 
-    GridOverlay* overlay() const { return _overlay; }
-    DynamicGridOverlay* dynamic_overlay() const { return _dynamic; }
+    GridOverlay* overlay() const { return m_overlay; }
+    DynamicGridOverlay* dynamic_overlay() const { return m_dynamic; }
 
 private:
     GridSystem() = default;
@@ -64,20 +64,20 @@ private:
     void detach();
     void repaint();
 
-    bool _on = false;
-    QPointer<QGraphicsView> _view;
-    QPointer<GridOverlay> _overlay;
-    QPointer<DynamicGridOverlay> _dynamic;
-    double _spacing = 50.0;
-    QString _style = QStringLiteral("lines");
-    int _major_step = 5;
-    QColor _minor{200, 200, 200, 60};
-    QColor _major{255, 255, 255, 180};
-    double _opacity = 1.0;
-    double _z = 10.0;
-    bool _follow_scene_rect = false;
-    bool _snap = false;
-    QList<QPointer<QGraphicsObject>> _managed;
+    bool m_on = false;
+    QPointer<QGraphicsView> m_view;
+    QPointer<GridOverlay> m_overlay;
+    QPointer<DynamicGridOverlay> m_dynamic;
+    double m_spacing = 50.0;
+    QString m_style = QStringLiteral("lines");
+    int m_major_step = 5;
+    QColor m_minor{200, 200, 200, 60};
+    QColor m_major{255, 255, 255, 180};
+    double m_opacity = 1.0;
+    double m_z = 10.0;
+    bool m_follow_scene_rect = false;
+    bool m_snap = false;
+    QList<QPointer<QGraphicsObject>> m_managed;
 };
 
 // Process-wide shorthands used by tools and drags.

@@ -15,50 +15,50 @@ SelectableHighlightItem::SelectableHighlightItem(const QRectF& rect, CanvasItemO
     : SelectableRectItem(rect, std::move(options), parent)
 {
     // The rectangle's hooks ran as its own; redo them as a highlight.
-    const bool was = _is_loading_registry;
-    _is_loading_registry = true;
-    if (_had_saved_fill)
-        _init_from_saved();
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
+    if (m_had_saved_fill)
+        init_from_saved();
     else
-        _init_defaults();
-    _is_loading_registry = was;
+        init_defaults();
+    m_is_loading_registry = was;
     update_pen();
     QGraphicsObject::setZValue(HIGHLIGHT_Z_VALUE);
 }
 
-void SelectableHighlightItem::_init_defaults()
+void SelectableHighlightItem::init_defaults()
 {
-    _brush = QBrush(DEFAULT_FILL);
-    _custom_brush_color = DEFAULT_FILL;
-    _custom_pen_color = QColor(0, 0, 0, 0);
+    m_brush = QBrush(DEFAULT_FILL);
+    m_custom_brush_color = DEFAULT_FILL;
+    m_custom_pen_color = QColor(0, 0, 0, 0);
 }
 
-void SelectableHighlightItem::_init_from_saved() { _brush = QBrush(custom_brush_color().value_or(DEFAULT_FILL)); }
+void SelectableHighlightItem::init_from_saved() { m_brush = QBrush(custom_brush_color().value_or(DEFAULT_FILL)); }
 
 QVariant SelectableHighlightItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemZValueChange)
-        return _drag_boost.value_or(HIGHLIGHT_Z_VALUE);
+        return m_drag_boost.value_or(HIGHLIGHT_Z_VALUE);
     return SelectableRectItem::itemChange(change, value);
 }
 
 void SelectableHighlightItem::set_drag_boost(std::optional<double> boost)
 {
-    _drag_boost = boost;
+    m_drag_boost = boost;
     setZValue(zValue());
 }
 
 void SelectableHighlightItem::update_pen()
 {
     prepareGeometryChange();
-    _pen = QPen(Qt::NoPen);
+    m_pen = QPen(Qt::NoPen);
     update();
 }
 
 void SelectableHighlightItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     painter->save();
-    QColor colour = begin_highlight(painter, _brush.color());
+    QColor colour = begin_highlight(painter, m_brush.color());
     if (is_selection_frozen() && !is_focused)
         colour.setAlpha(std::min(colour.alpha(), 100));
     painter->setPen(Qt::NoPen);

@@ -25,11 +25,11 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
-    void _init_defaults() override;
-    void _init_from_saved() override;
-    void _sync_highlighter_properties() override { update_pen(); }
+    void init_defaults() override;
+    void init_from_saved() override;
+    void sync_highlighter_properties() override { update_pen(); }
     bool fills() const override { return true; }
 
 private:
-    std::optional<double> _drag_boost;
+    std::optional<double> m_drag_boost;
 };

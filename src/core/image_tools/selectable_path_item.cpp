@@ -44,23 +44,23 @@ CanvasItemOptions SelectablePathItem::path_options(const QString& element_name)
 
 SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasItemOptions options, bool closed,
                                        QGraphicsItem* parent)
-    : CanvasObjectItem(note_row_fill(std::move(options)), parent), _points(points), _closed(closed)
+    : CanvasObjectItem(note_row_fill(std::move(options)), parent), m_points(points), m_closed(closed)
 {
-    _row_had_fill = g_row_had_fill;
+    m_row_had_fill = g_row_had_fill;
     // A rebuilt object takes its stored outline over what its creator passed.
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
         const QVariantMap geometry = stored->value(QStringLiteral("geometry")).toMap();
         if (const auto restored = decode_points(geometry.value(QStringLiteral("points")))) {
-            _points = *restored;
-            _closed = geometry.value(QStringLiteral("is_closed"), _closed).toBool();
+            m_points = *restored;
+            m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
         }
     }
     setAcceptHoverEvents(true);
-    _brush = QBrush(custom_brush_color().value_or(Qt::transparent));
-    const bool was = _is_loading_registry;
-    _is_loading_registry = true;
+    m_brush = QBrush(custom_brush_color().value_or(Qt::transparent));
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
     update_path();
-    _is_loading_registry = was;
+    m_is_loading_registry = was;
     update_pen();
     init_container();
     create_handles();
@@ -119,75 +119,75 @@ std::optional<QList<PathPoint>> SelectablePathItem::decode_points(const QVariant
 
 void SelectablePathItem::set_points(const QList<PathPoint>& points)
 {
-    _points = points;
+    m_points = points;
     update_path();
 }
 
 void SelectablePathItem::set_closed(bool closed)
 {
-    _closed = closed;
+    m_closed = closed;
     update_path();
 }
 
 void SelectablePathItem::add_point(const PathPoint& point)
 {
-    _preview.reset();
-    _points.append(point);
-    _active = int(_points.size()) - 1;
+    m_preview.reset();
+    m_points.append(point);
+    m_active = int(m_points.size()) - 1;
     update_path();
 }
 
 void SelectablePathItem::insert_point(int index, const PathPoint& point)
 {
-    const int at = std::clamp(index, 0, int(_points.size()));
-    _points.insert(at, point);
-    _active = at;
+    const int at = std::clamp(index, 0, int(m_points.size()));
+    m_points.insert(at, point);
+    m_active = at;
     update_path();
 }
 
 void SelectablePathItem::remove_point(int index)
 {
-    if (index < 0 || index >= _points.size())
+    if (index < 0 || index >= m_points.size())
         return;
-    _points.removeAt(index);
-    _selected.clear();
-    if (_active == index)
-        _active = -1;
-    else if (_active > index)
-        --_active;
+    m_points.removeAt(index);
+    m_selected.clear();
+    if (m_active == index)
+        m_active = -1;
+    else if (m_active > index)
+        --m_active;
     update_path();
 }
 
 void SelectablePathItem::set_preview_point(const std::optional<PathPoint>& point)
 {
-    _preview = point;
+    m_preview = point;
     update_path();
 }
 
 void SelectablePathItem::set_active_point(int index, bool additive)
 {
     if (additive) {
-        if (!_selected.remove(index))
-            _selected.insert(index);
+        if (!m_selected.remove(index))
+            m_selected.insert(index);
     } else {
-        _selected = {index};
+        m_selected = {index};
     }
-    _active = index;
+    m_active = index;
     update();
 }
 
 void SelectablePathItem::move_point(int index, const QPointF& scene_pos, bool move_handles)
 {
-    if (index < 0 || index >= _points.size())
+    if (index < 0 || index >= m_points.size())
         return;
-    const QPointF delta = mapFromScene(scene_pos) - _points[index].anchor;
+    const QPointF delta = mapFromScene(scene_pos) - m_points[index].anchor;
     QSet<int> moved{index};
-    if (_selected.contains(index))
-        moved.unite(_selected);
+    if (m_selected.contains(index))
+        moved.unite(m_selected);
     for (int i : std::as_const(moved)) {
-        if (i < 0 || i >= _points.size())
+        if (i < 0 || i >= m_points.size())
             continue;
-        PathPoint& p = _points[i];
+        PathPoint& p = m_points[i];
         p.anchor += delta;
         if (move_handles) {
             p.handle_in += delta;
@@ -200,11 +200,11 @@ void SelectablePathItem::move_point(int index, const QPointF& scene_pos, bool mo
 void SelectablePathItem::move_handle(int index, const QString& kind, const QPointF& scene_pos,
                                      std::optional<Qt::KeyboardModifiers> modifiers)
 {
-    if (index < 0 || index >= _points.size())
+    if (index < 0 || index >= m_points.size())
         return;
     QPointF local = mapFromScene(scene_pos);
     const Qt::KeyboardModifiers mods = modifiers.value_or(QGuiApplication::keyboardModifiers());
-    PathPoint& p = _points[index];
+    PathPoint& p = m_points[index];
     if (mods & (Qt::AltModifier | Qt::ControlModifier))
         p.is_smooth = false;
     if (mods & Qt::ShiftModifier)
@@ -225,9 +225,9 @@ void SelectablePathItem::set_stroke_width(double width)
 {
     if (!(width > 0))
         return;
-    _custom_pen_width = width;
+    m_custom_pen_width = width;
     update_pen();
-    if (matrix() && is_attached() && !_is_loading_registry)
+    if (matrix() && is_attached() && !m_is_loading_registry)
         matrix()->update_metadata(object_id(), QStringLiteral("visuals"),
                                   QVariantMap{{QStringLiteral("pen_width"), width}}, this);
     persist_outline();
@@ -237,58 +237,58 @@ void SelectablePathItem::update_path()
 {
     prepareGeometryChange();
     QPainterPath path;
-    if (!_points.isEmpty()) {
-        path.moveTo(_points.first().anchor);
-        for (int i = 1; i < _points.size(); ++i) {
-            const PathPoint& p2 = _points[i];
+    if (!m_points.isEmpty()) {
+        path.moveTo(m_points.first().anchor);
+        for (int i = 1; i < m_points.size(); ++i) {
+            const PathPoint& p2 = m_points[i];
             if (p2.is_move_to)
                 path.moveTo(p2.anchor);
             else
-                segment(path, _points[i - 1], p2);
+                segment(path, m_points[i - 1], p2);
         }
-        if (_closed && _points.size() >= 2) {
-            segment(path, _points.last(), _points.first());
+        if (m_closed && m_points.size() >= 2) {
+            segment(path, m_points.last(), m_points.first());
             path.closeSubpath();
-        } else if (_preview) {
-            PathPoint end = *_preview;
-            if (end.anchor == _points.first().anchor)
-                end.handle_in = _points.first().handle_in;
-            segment(path, _points.last(), end);
+        } else if (m_preview) {
+            PathPoint end = *m_preview;
+            if (end.anchor == m_points.first().anchor)
+                end.handle_in = m_points.first().handle_in;
+            segment(path, m_points.last(), end);
         }
     }
-    _path = path;
+    m_path = path;
 
     QRectF content;
-    if (_points.isEmpty()) {
-        if (_preview)
-            content = QRectF(_preview->anchor, QSizeF(1, 1));
+    if (m_points.isEmpty()) {
+        if (m_preview)
+            content = QRectF(m_preview->anchor, QSizeF(1, 1));
     } else {
-        double x0 = _points.first().anchor.x(), x1 = x0, y0 = _points.first().anchor.y(), y1 = y0;
+        double x0 = m_points.first().anchor.x(), x1 = x0, y0 = m_points.first().anchor.y(), y1 = y0;
         auto grow = [&](const QPointF& q) {
             x0 = std::min(x0, q.x());
             x1 = std::max(x1, q.x());
             y0 = std::min(y0, q.y());
             y1 = std::max(y1, q.y());
         };
-        for (const PathPoint& p : std::as_const(_points)) {
+        for (const PathPoint& p : std::as_const(m_points)) {
             grow(p.anchor);
             grow(p.handle_in);
             grow(p.handle_out);
         }
-        if (_preview) {
-            grow(_preview->anchor);
-            grow(_preview->handle_in);
-            grow(_preview->handle_out);
+        if (m_preview) {
+            grow(m_preview->anchor);
+            grow(m_preview->handle_in);
+            grow(m_preview->handle_out);
         }
         content = QRectF(x0, y0, std::max(1.0, x1 - x0), std::max(1.0, y1 - y0));
     }
-    _rect = content;
-    _has_rect = !content.isNull();
+    m_rect = content;
+    m_has_rect = !content.isNull();
     if (!is_draft())
         update_handles();
     if (CanvasObjectContainer* c = container()) {
-        c->points = encode_points(_points);
-        c->is_closed = _closed;
+        c->points = encode_points(m_points);
+        c->is_closed = m_closed;
     }
     persist_outline();
     update();
@@ -296,7 +296,7 @@ void SelectablePathItem::update_path()
 
 void SelectablePathItem::persist_outline()
 {
-    if (_is_loading_registry || _is_interacting || is_draft() || _points.isEmpty())
+    if (m_is_loading_registry || m_is_interacting || is_draft() || m_points.isEmpty())
         return;
     persist_geometry();
 }
@@ -304,11 +304,11 @@ void SelectablePathItem::persist_outline()
 QVariantMap SelectablePathItem::own_geometry() const
 {
     QVariantMap geometry;
-    if (_points.isEmpty())
+    if (m_points.isEmpty())
         return geometry;
-    geometry.insert(QStringLiteral("points"), encode_points(_points));
-    geometry.insert(QStringLiteral("is_closed"), _closed);
-    geometry.insert(QStringLiteral("pen_width"), _custom_pen_width);
+    geometry.insert(QStringLiteral("points"), encode_points(m_points));
+    geometry.insert(QStringLiteral("is_closed"), m_closed);
+    geometry.insert(QStringLiteral("pen_width"), m_custom_pen_width);
     return geometry;
 }
 
@@ -318,23 +318,23 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
     bool ok = false;
     const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);
     if (ok && width > 0) {
-        _custom_pen_width = width;
+        m_custom_pen_width = width;
         update_pen();
     }
     if (!restored)
         return;
-    const bool was = _is_loading_registry;
-    _is_loading_registry = true;
-    _points = *restored;
-    _closed = geometry.value(QStringLiteral("is_closed"), _closed).toBool();
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
+    m_points = *restored;
+    m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
     update_path();
-    _is_loading_registry = was;
+    m_is_loading_registry = was;
 }
 
 void SelectablePathItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
 {
     const QRectF old = bounding_rect();
-    if (!resizing && _is_interacting) {
+    if (!resizing && m_is_interacting) {
         CanvasObjectItem::apply_rect_change(new_rect, originator);
         return;
     }
@@ -348,50 +348,50 @@ void SelectablePathItem::apply_rect_change(const QRectF& new_rect, QObject* orig
     auto map = [&](const QPointF& q) {
         return QPointF(new_rect.left() + (q.x() - old.left()) * sx, new_rect.top() + (q.y() - old.top()) * sy);
     };
-    for (PathPoint& p : _points) {
+    for (PathPoint& p : m_points) {
         p.anchor = map(p.anchor);
         p.handle_in = map(p.handle_in);
         p.handle_out = map(p.handle_out);
     }
     update_path();
     CanvasObjectItem::apply_rect_change(new_rect, originator);
-    if (!_is_loading_registry && originator != this) {
-        _sync_parent_pdf();
+    if (!m_is_loading_registry && originator != this) {
+        sync_parent_pdf();
         emit position_changed(this, pos().x(), pos().y());
     }
 }
 
 QRectF SelectablePathItem::boundingRect() const
 {
-    const double grow = _pen.widthF() + 10;
+    const double grow = m_pen.widthF() + 10;
     return bounding_rect().adjusted(-grow, -grow, grow, grow);
 }
 
 QPainterPath SelectablePathItem::shape() const
 {
     // The stroke is cosmetic: widen it by the local size of a few screen pixels.
-    const double scale = _handle_screen_scale();
-    const double px = std::max(1.0, _pen.widthF()) + 6.0;
+    const double scale = handle_screen_scale();
+    const double px = std::max(1.0, m_pen.widthF()) + 6.0;
     QPainterPathStroker stroker;
     stroker.setWidth(scale > 0 ? px / scale : px);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath hit = stroker.createStroke(_path);
-    if (fills() && _brush.style() != Qt::NoBrush && _brush.color().alpha() > 0)
-        hit = hit.united(_path);
+    QPainterPath hit = stroker.createStroke(m_path);
+    if (fills() && m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0)
+        hit = hit.united(m_path);
     return hit;
 }
 
 void SelectablePathItem::update_pen()
 {
-    QPen pen(custom_pen_color().value_or(QColor(0, 0, 0)), _custom_pen_width > 0 ? _custom_pen_width : 2.0);
+    QPen pen(custom_pen_color().value_or(QColor(0, 0, 0)), m_custom_pen_width > 0 ? m_custom_pen_width : 2.0);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCosmetic(true);
     if (custom_pen_style())
         pen.setStyle(*custom_pen_style());
     prepareGeometryChange();
-    _pen = pen;
+    m_pen = pen;
     update();
 }
 
@@ -401,9 +401,9 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (is_selection_frozen() && !is_focused)
         painter->setOpacity(painter->opacity() * 0.5);
-    painter->setPen(_pen);
-    painter->setBrush(fills() ? _brush : QBrush(Qt::NoBrush));
-    painter->drawPath(_path);
+    painter->setPen(m_pen);
+    painter->setBrush(fills() ? m_brush : QBrush(Qt::NoBrush));
+    painter->drawPath(m_path);
     painter->restore();
 }
 
@@ -414,22 +414,22 @@ void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
         return;
     if (is_highlight() || !matrix() || !matrix()->is_selected(object_id()))
         return;
-    if (_active >= 0 || !_selected.isEmpty())
-        _draw_path_ui(painter);
+    if (m_active >= 0 || !m_selected.isEmpty())
+        draw_path_ui(painter);
 }
 
-void SelectablePathItem::_draw_path_ui(QPainter* painter) const
+void SelectablePathItem::draw_path_ui(QPainter* painter) const
 {
-    const double scale = _handle_screen_scale();
+    const double scale = handle_screen_scale();
     const double m = scale > 0 ? 6.0 / scale : 6.0;
     painter->save();
     QPen dashed(MARKER_BLUE, 1, Qt::DashLine);
     dashed.setCosmetic(true);
     QPen outline(Qt::black, 1);
     outline.setCosmetic(true);
-    for (int i = 0; i < _points.size(); ++i) {
-        const PathPoint& p = _points[i];
-        const bool marked = i == _active || _selected.contains(i);
+    for (int i = 0; i < m_points.size(); ++i) {
+        const PathPoint& p = m_points[i];
+        const bool marked = i == m_active || m_selected.contains(i);
         if (marked) {
             painter->setPen(dashed);
             for (const QPointF& h : {p.handle_in, p.handle_out})
@@ -449,27 +449,27 @@ void SelectablePathItem::_draw_path_ui(QPainter* painter) const
     painter->restore();
 }
 
-std::optional<SelectablePathItem::UiHit> SelectablePathItem::_hit_test_path_ui(const QPointF& local) const
+std::optional<SelectablePathItem::UiHit> SelectablePathItem::hit_test_path_ui(const QPointF& local) const
 {
-    const double scale = _handle_screen_scale();
+    const double scale = handle_screen_scale();
     const double s = std::max(3.0, scale > 0 ? 12.0 / scale : 12.0);
     auto is_near = [&](const QPointF& target) {
         return std::abs(local.x() - target.x()) <= s / 2 && std::abs(local.y() - target.y()) <= s / 2;
     };
-    QList<int> marked = _selected.values();
-    if (_active >= 0 && !marked.contains(_active))
-        marked.prepend(_active);
+    QList<int> marked = m_selected.values();
+    if (m_active >= 0 && !marked.contains(m_active))
+        marked.prepend(m_active);
     for (int i : std::as_const(marked)) {
-        if (i < 0 || i >= _points.size())
+        if (i < 0 || i >= m_points.size())
             continue;
-        const PathPoint& p = _points[i];
+        const PathPoint& p = m_points[i];
         if (p.handle_in != p.anchor && is_near(p.handle_in))
             return UiHit{QStringLiteral("control"), i, QStringLiteral("in")};
         if (p.handle_out != p.anchor && is_near(p.handle_out))
             return UiHit{QStringLiteral("control"), i, QStringLiteral("out")};
     }
-    for (int i = 0; i < _points.size(); ++i)
-        if (is_near(_points[i].anchor))
+    for (int i = 0; i < m_points.size(); ++i)
+        if (is_near(m_points[i].anchor))
             return UiHit{QStringLiteral("anchor"), i, {}};
     return std::nullopt;
 }

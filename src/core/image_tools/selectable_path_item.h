@@ -27,11 +27,11 @@ public:
                                 QGraphicsItem* parent = nullptr);
     static CanvasItemOptions path_options(const QString& element_name);
 
-    const QList<PathPoint>& points() const { return _points; }
-    bool is_closed() const { return _closed; }
-    QPainterPath path() const { return _path; }
-    int active_point() const { return _active; }
-    const QSet<int>& selected_points() const { return _selected; }
+    const QList<PathPoint>& points() const { return m_points; }
+    bool is_closed() const { return m_closed; }
+    QPainterPath path() const { return m_path; }
+    int active_point() const { return m_active; }
+    const QSet<int>& selected_points() const { return m_selected; }
 
     void set_points(const QList<PathPoint>& points);
     void set_closed(bool closed);
@@ -59,10 +59,10 @@ public:
         int index = -1;
         QString handle;
     };
-    std::optional<UiHit> _hit_test_path_ui(const QPointF& local) const;
+    std::optional<UiHit> hit_test_path_ui(const QPointF& local) const;
 
     std::optional<QRectF> item_rect() const override { return bounding_rect(); }
-    QRectF bounding_rect() const override { return _has_rect ? _rect : QRectF(); }
+    QRectF bounding_rect() const override { return m_has_rect ? m_rect : QRectF(); }
     QRectF boundingRect() const override;
     // Clicks hit the stroke (and the fill of a filled closed outline), never
     // the empty inside of the bounding box.
@@ -81,25 +81,25 @@ public:
 
 protected:
     // The outline to paint a fill for; shapes without a fill paint none.
-    virtual bool fills() const { return _closed; }
-    void replace_points(const QList<PathPoint>& points) { _points = points; }
+    virtual bool fills() const { return m_closed; }
+    void replace_points(const QList<PathPoint>& points) { m_points = points; }
     // Rebuilds the stored geometry unless the change is derived.
     void persist_outline();
     // Whether the object's row already holds an outline (a rebuilt object).
     bool has_stored_outline() const;
     // Whether the object's row held a fill colour before this item
     // registered (registration writes a transparent template for new ones).
-    bool row_had_fill() const { return _row_had_fill; }
-    void _draw_path_ui(QPainter* painter) const;
+    bool row_had_fill() const { return m_row_had_fill; }
+    void draw_path_ui(QPainter* painter) const;
 
 private:
     static CanvasItemOptions note_row_fill(CanvasItemOptions options);
 
-    bool _row_had_fill = false;
-    QList<PathPoint> _points;
-    bool _closed = false;
-    int _active = -1;
-    QSet<int> _selected;
-    std::optional<PathPoint> _preview;
-    QPainterPath _path;
+    bool m_row_had_fill = false;
+    QList<PathPoint> m_points;
+    bool m_closed = false;
+    int m_active = -1;
+    QSet<int> m_selected;
+    std::optional<PathPoint> m_preview;
+    QPainterPath m_path;
 };

@@ -55,17 +55,17 @@ CanvasItemOptions SelectablePDFItem::pdf_options()
 SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions options, QGraphicsItem* parent)
     : CanvasObjectItem(std::move(options), parent)
 {
-    _dormant = image.isNull();
+    m_dormant = image.isNull();
     if (PDFManager* m = manager()) {
-        _dpi = m->default_dpi();
-        _dpi_connection = connect(m, &PDFManager::dpi_changed, this, &SelectablePDFItem::on_dpi_changed);
+        m_dpi = m->default_dpi();
+        m_dpi_connection = connect(m, &PDFManager::dpi_changed, this, &SelectablePDFItem::on_dpi_changed);
     }
-    _image = image;
-    _display = image;
-    _crop = image.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(image.size()));
-    _rect = image.isNull() ? QRectF(0, 0, 1, 1)
-                           : QRectF(0, 0, image.width() * 72.0 / _dpi, image.height() * 72.0 / _dpi);
-    _has_rect = true;
+    m_image = image;
+    m_display = image;
+    m_crop = image.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(image.size()));
+    m_rect = image.isNull() ? QRectF(0, 0, 1, 1)
+                            : QRectF(0, 0, image.width() * 72.0 / m_dpi, image.height() * 72.0 / m_dpi);
+    m_has_rect = true;
     set_entity_type(QStringLiteral("MEDIA"));
     set_is_pdf_page(true);
     if (CanvasObjectContainer* c = container())
@@ -73,8 +73,8 @@ SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions opti
     init_container();
     create_handles();
     if (MatrixSlideObjects* m = matrix())
-        _redraw_connection = connect(m, &MatrixSlideObjects::pdf_page_redraw_requested, this,
-                                     &SelectablePDFItem::on_redraw_requested);
+        m_redraw_connection = connect(m, &MatrixSlideObjects::pdf_page_redraw_requested, this,
+                                      &SelectablePDFItem::on_redraw_requested);
 
     // A rebuilt object binds to its stored page (and crop) straight away.
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
@@ -84,12 +84,12 @@ SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions opti
         bool ok = false;
         const int page = identity.value(QStringLiteral("page_num")).toInt(&ok);
         if (!ref.isEmpty() && ok && page >= 0) {
-            const bool was = _is_loading_registry;
-            _is_loading_registry = true;
+            const bool was = m_is_loading_registry;
+            m_is_loading_registry = true;
             // The page comes from the render cache or the render worker, never
             // from a render here; children wait for its geometry.
             set_pdf_info(resolve_document_ref(ref), page, std::nullopt, false, true);
-            _is_loading_registry = was;
+            m_is_loading_registry = was;
             request_render();
         }
     }
@@ -126,8 +126,8 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
     release_page_id();
     render_ticket = 0; // a render of the former page is no longer wanted
 
-    _file_path = path;
-    _page = page;
+    m_file_path = path;
+    m_page = page;
     if (CanvasObjectContainer* c = container()) {
         c->set_page_number(page);
         c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + base_name(path));
@@ -142,18 +142,18 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
     if (!page_id.isEmpty())
         IDRegistry::register_object(page_id, nullptr, this);
 
-    if (_newly_created && container()) {
+    if (m_newly_created && container()) {
         container()->set_annotations_visible(registry->is_annotations_visible(path, page, book));
-        _newly_created = false;
+        m_newly_created = false;
     }
     if (page_size)
         adopt_page_size(*page_size, provisional);
     if (defer_render)
-        _dormant = true;
+        m_dormant = true;
     else
         refresh_from_manager();
 
-    if (!_is_loading_registry && matrix() && is_attached())
+    if (!m_is_loading_registry && matrix() && is_attached())
         matrix()->update_metadata(object_id(), QStringLiteral("identity"),
                                   QVariantMap{{QStringLiteral("file_path"), document_reference(path, project_dir())},
                                               {QStringLiteral("page_num"), page}},
@@ -165,40 +165,40 @@ void SelectablePDFItem::adopt_page_size(const QSizeF& size, bool provisional)
     if (!(size.width() > 1) || !(size.height() > 1))
         return;
     prepareGeometryChange();
-    _rect = QRectF(QPointF(0, 0), size);
-    _has_rect = true;
-    _provisional = provisional;
-    _provisional_guess = provisional ? std::optional<QSizeF>(size) : std::nullopt;
+    m_rect = QRectF(QPointF(0, 0), size);
+    m_has_rect = true;
+    m_provisional = provisional;
+    m_provisional_guess = provisional ? std::optional<QSizeF>(size) : std::nullopt;
     update_handles();
     notify_page_geometry_ready();
 }
 
 void SelectablePDFItem::wake_up()
 {
-    if (_dormant && !is_render_pending())
+    if (m_dormant && !is_render_pending())
         request_render();
 }
 
 bool SelectablePDFItem::request_render()
 {
-    if (_file_path.isEmpty() || _page < 0)
+    if (m_file_path.isEmpty() || m_page < 0)
         return false;
     const bool show_own = container() ? container()->annotations_visible() : true;
     PageRenderService* renders = manager()->render_service();
-    const PageRenderKey key = PageRenderKey::of(_file_path, _page, double(_dpi), show_own);
+    const PageRenderKey key = PageRenderKey::of(m_file_path, m_page, double(m_dpi), show_own);
     if (const QImage hit = renders->cached(key); !hit.isNull()) {
         render_ticket = 0;
         adopt_render(hit);
         return true;
     }
-    if (_image.isNull() || (_image.width() <= 1 && _image.height() <= 1)) {
-        stand_in = renders->stand_in(key.doc_key, _page);
+    if (m_image.isNull() || (m_image.width() <= 1 && m_image.height() <= 1)) {
+        stand_in = renders->stand_in(key.doc_key, m_page);
         update();
     }
     // The connection goes with this item: a render that comes back after the
     // item is gone reaches nobody.
     connect(renders, &PageRenderService::page_ready, this, &SelectablePDFItem::on_page_ready, Qt::UniqueConnection);
-    render_ticket = renders->request(_file_path, _page, double(_dpi), show_own);
+    render_ticket = renders->request(m_file_path, m_page, double(m_dpi), show_own);
     return false;
 }
 
@@ -209,7 +209,7 @@ void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)
     render_ticket = 0;
     if (image.isNull()) {
         logger.warning(
-            QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
+            QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(m_file_path)).arg(m_page));
         stand_in = QImage();
         update();
         emit render_settled(false);
@@ -221,13 +221,13 @@ void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)
 
 bool SelectablePDFItem::refresh_from_manager()
 {
-    if (_file_path.isEmpty() || _page < 0)
+    if (m_file_path.isEmpty() || m_page < 0)
         return false;
     const bool show_own = container() ? container()->annotations_visible() : true;
-    const QImage image = manager()->get_page_qimage(_page, double(_dpi), pdf_book_id(), _file_path, show_own);
+    const QImage image = manager()->get_page_qimage(m_page, double(m_dpi), pdf_book_id(), m_file_path, show_own);
     if (image.isNull()) {
         logger.warning(
-            QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(_file_path)).arg(_page));
+            QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(m_file_path)).arg(m_page));
         return false;
     }
     // This render supersedes one still under way.
@@ -240,21 +240,21 @@ void SelectablePDFItem::adopt_render(const QImage& image)
 {
     set_pixmap(image);
     stand_in = QImage();
-    _dormant = false;
+    m_dormant = false;
     if (container())
         container()->set_has_annotations(
-            PDFPagesRegistry::has_annotations(scene(), pdf_book_id(), pdf_page_id(), _page, this));
+            PDFPagesRegistry::has_annotations(scene(), pdf_book_id(), pdf_page_id(), m_page, this));
 }
 
 void SelectablePDFItem::set_pixmap(const QImage& image)
 {
     if (image.isNull())
         return;
-    const bool first = _image.isNull() || (_image.width() <= 1 && _image.height() <= 1);
+    const bool first = m_image.isNull() || (m_image.width() <= 1 && m_image.height() <= 1);
     const QSizeF old_size = bounding_rect().size();
     if (first) {
         std::optional<QSizeF> keep;
-        if (!_provisional && old_size.width() > 1 && old_size.height() > 1) {
+        if (!m_provisional && old_size.width() > 1 && old_size.height() > 1) {
             keep = old_size;
         } else if (const auto meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
             const QVariantMap t = meta->value(QStringLiteral("transform")).toMap();
@@ -262,25 +262,25 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
             const double h = t.value(QStringLiteral("height")).toDouble();
             // A stored size that is only the provisional guess written back
             // is no measurement: the picture decides then.
-            const bool echo = _provisional && _provisional_guess && qFuzzyCompare(w, _provisional_guess->width()) &&
-                qFuzzyCompare(h, _provisional_guess->height());
+            const bool echo = m_provisional && m_provisional_guess && qFuzzyCompare(w, m_provisional_guess->width()) &&
+                qFuzzyCompare(h, m_provisional_guess->height());
             if (w > 1 && h > 1 && !echo)
                 keep = QSizeF(w, h);
         }
-        _image = image;
-        _crop = QRectF(QPointF(0, 0), QSizeF(image.size()));
-        if (_stored_crop) {
+        m_image = image;
+        m_crop = QRectF(QPointF(0, 0), QSizeF(image.size()));
+        if (m_stored_crop) {
             // A stored crop made at another resolution covers the same region.
-            const double k = _stored_crop_dpi > 0 ? double(_dpi) / _stored_crop_dpi : 1.0;
-            const QRectF scaled(_stored_crop->x() * k, _stored_crop->y() * k, _stored_crop->width() * k,
-                                _stored_crop->height() * k);
+            const double k = m_stored_crop_dpi > 0 ? double(m_dpi) / m_stored_crop_dpi : 1.0;
+            const QRectF scaled(m_stored_crop->x() * k, m_stored_crop->y() * k, m_stored_crop->width() * k,
+                                m_stored_crop->height() * k);
             const QRectF clipped = scaled.intersected(QRectF(QPointF(0, 0), QSizeF(image.size())));
             if (clipped.width() > 0 && clipped.height() > 0)
-                _crop = clipped;
-            _stored_crop.reset();
+                m_crop = clipped;
+            m_stored_crop.reset();
         }
-        _provisional = false;
-        _provisional_guess.reset();
+        m_provisional = false;
+        m_provisional_guess.reset();
         rebuild_display(keep, pos());
         const QSizeF new_size = bounding_rect().size();
         if (old_size.width() > 1 && old_size.height() > 1 && new_size != old_size)
@@ -294,31 +294,32 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
         notify_page_geometry_ready();
         return;
     }
-    const QSize old_image = _image.size();
-    _image = image;
+    const QSize old_image = m_image.size();
+    m_image = image;
     if (!is_focused && old_image != image.size() && old_image.width() > 0 && old_image.height() > 0) {
         const double kx = double(image.width()) / old_image.width();
         const double ky = double(image.height()) / old_image.height();
-        _crop = QRectF(_crop.x() * kx, _crop.y() * ky, _crop.width() * kx, _crop.height() * ky);
+        m_crop = QRectF(m_crop.x() * kx, m_crop.y() * ky, m_crop.width() * kx, m_crop.height() * ky);
     }
     rebuild_display(bounding_rect().size(), is_focused ? std::nullopt : std::optional<QPointF>(pos()));
 }
 
 void SelectablePDFItem::rebuild_display(std::optional<QSizeF> size, std::optional<QPointF> at)
 {
-    if (_image.isNull())
+    if (m_image.isNull())
         return;
     // Uncropped, the shown picture is the page itself (shared, not a second copy).
-    const QRect region = _crop.toAlignedRect();
-    _display = region == _image.rect() ? _image : _image.copy(region);
+    const QRect region = m_crop.toAlignedRect();
+    m_display = region == m_image.rect() ? m_image : m_image.copy(region);
     prepareGeometryChange();
-    _rect = QRectF(QPointF(0, 0), size ? *size : QSizeF(_crop.width() * 72.0 / _dpi, _crop.height() * 72.0 / _dpi));
-    _has_rect = true;
-    const bool was = _bypass_focus_lock;
-    _bypass_focus_lock = true;
+    m_rect = QRectF(QPointF(0, 0),
+                    size ? *size : QSizeF(m_crop.width() * 72.0 / m_dpi, m_crop.height() * 72.0 / m_dpi));
+    m_has_rect = true;
+    const bool was = m_bypass_focus_lock;
+    m_bypass_focus_lock = true;
     if (at)
         setPos(*at);
-    _bypass_focus_lock = was;
+    m_bypass_focus_lock = was;
     update_handles();
     update();
 }
@@ -337,8 +338,8 @@ void SelectablePDFItem::place_children_from_store()
         const QVariantMap t = meta ? meta->value(QStringLiteral("transform")).toMap() : QVariantMap();
         if (!t.contains(QStringLiteral("rel_x")) || !t.contains(QStringLiteral("rel_y")))
             continue;
-        const bool was = item->_is_interacting;
-        item->_is_interacting = true;
+        const bool was = item->m_is_interacting;
+        item->m_is_interacting = true;
         item->setPos(t.value(QStringLiteral("rel_x")).toDouble() * ref.width(),
                      t.value(QStringLiteral("rel_y")).toDouble() * ref.height());
         // rel_rect_x/rel_rect_y repeat the position fractions (as the writers
@@ -347,7 +348,7 @@ void SelectablePDFItem::place_children_from_store()
             item->set_rect(QRectF(item->item_rect()->topLeft(),
                                   QSizeF(t.value(QStringLiteral("rel_w")).toDouble() * ref.width(),
                                          t.value(QStringLiteral("rel_h")).toDouble() * ref.height())));
-        item->_is_interacting = was;
+        item->m_is_interacting = was;
     }
 }
 
@@ -367,48 +368,48 @@ QRectF SelectablePDFItem::crop_to_pixel_rect(const QRectF& local, const QRectF& 
 void SelectablePDFItem::crop(const QRectF& scene_crop)
 {
     const QRectF full = get_full_item_rect();
-    if (_image.isNull() || mapRectToScene(full).isEmpty())
+    if (m_image.isNull() || mapRectToScene(full).isEmpty())
         return;
     const QRectF local = mapRectFromScene(scene_crop);
-    const QRectF new_crop = crop_to_pixel_rect(local, full, _dpi, _image.size());
+    const QRectF new_crop = crop_to_pixel_rect(local, full, m_dpi, m_image.size());
     if (new_crop.width() <= 0 || new_crop.height() <= 0)
         return;
-    const double k = 72.0 / _dpi;
-    child_host::translate_children(*this, (_crop.x() - new_crop.x()) * k, (_crop.y() - new_crop.y()) * k);
-    _crop = new_crop;
+    const double k = 72.0 / m_dpi;
+    child_host::translate_children(*this, (m_crop.x() - new_crop.x()) * k, (m_crop.y() - new_crop.y()) * k);
+    m_crop = new_crop;
     rebuild_display(QSizeF(new_crop.width() * k, new_crop.height() * k), scene_crop.topLeft());
     persist_geometry();
 }
 
 void SelectablePDFItem::reset_crop_to_full_page()
 {
-    if (_image.isNull())
+    if (m_image.isNull())
         return;
-    _crop = QRectF(QPointF(0, 0), QSizeF(_image.size()));
+    m_crop = QRectF(QPointF(0, 0), QSizeF(m_image.size()));
     rebuild_display(std::nullopt, std::nullopt);
     persist_geometry();
 }
 
 QRectF SelectablePDFItem::get_full_item_rect() const
 {
-    if (_image.isNull())
-        return _has_rect ? _rect : QRectF();
-    return full_item_rect(_crop, _image.size(), _dpi);
+    if (m_image.isNull())
+        return m_has_rect ? m_rect : QRectF();
+    return full_item_rect(m_crop, m_image.size(), m_dpi);
 }
 
 QRectF SelectablePDFItem::bounding_rect() const
 {
-    const QRectF content = _has_rect ? _rect : QRectF();
-    if (is_focused && !content.isEmpty() && _crop.width() > 0 && !_image.isNull()) {
-        const double k = content.width() / _crop.width();
-        return QRectF(-_crop.x() * k, -_crop.y() * k, _image.width() * k, _image.height() * k);
+    const QRectF content = m_has_rect ? m_rect : QRectF();
+    if (is_focused && !content.isEmpty() && m_crop.width() > 0 && !m_image.isNull()) {
+        const double k = content.width() / m_crop.width();
+        return QRectF(-m_crop.x() * k, -m_crop.y() * k, m_image.width() * k, m_image.height() * k);
     }
     if (is_focused)
         return get_full_item_rect();
     if (!content.isEmpty())
         return content;
-    if (!_display.isNull())
-        return QRectF(0, 0, _crop.width() * 72.0 / _dpi, _crop.height() * 72.0 / _dpi);
+    if (!m_display.isNull())
+        return QRectF(0, 0, m_crop.width() * 72.0 / m_dpi, m_crop.height() * 72.0 / m_dpi);
     return QRectF(0, 0, 1, 1);
 }
 
@@ -416,22 +417,22 @@ QRectF SelectablePDFItem::norm_reference_rect() const
 {
     // A page still waiting for its picture and its size has no reference yet:
     // its children wait for it instead of being placed against the placeholder.
-    if (_image.isNull() && _rect.width() <= 1 && _rect.height() <= 1)
+    if (m_image.isNull() && m_rect.width() <= 1 && m_rect.height() <= 1)
         return {};
-    const QRectF content = _has_rect ? _rect : QRectF();
+    const QRectF content = m_has_rect ? m_rect : QRectF();
     return content.isEmpty() ? get_full_item_rect() : content;
 }
 
 QRectF SelectablePDFItem::page_points_rect() const
 {
-    if (_image.isNull())
+    if (m_image.isNull())
         return {};
-    return page_coords::page_points_rect(_crop, _dpi);
+    return page_coords::page_points_rect(m_crop, m_dpi);
 }
 
 QRectF SelectablePDFItem::get_focus_fit_rect() const
 {
-    const QRectF content = _has_rect ? _rect : QRectF();
+    const QRectF content = m_has_rect ? m_rect : QRectF();
     return mapRectToScene(content.isEmpty() ? bounding_rect() : content);
 }
 
@@ -443,10 +444,10 @@ void SelectablePDFItem::paint_item(QPainter* painter, const QStyleOptionGraphics
     if (is_selection_frozen() && !is_focused)
         painter->setOpacity(painter->opacity() * 0.5);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (is_focused && !_image.isNull())
-        painter->drawImage(bounding_rect(), _image);
-    else if (!_display.isNull())
-        painter->drawImage(bounding_rect(), _display);
+    if (is_focused && !m_image.isNull())
+        painter->drawImage(bounding_rect(), m_image);
+    else if (!m_display.isNull())
+        painter->drawImage(bounding_rect(), m_display);
     else if (!stand_in.isNull())
         painter->drawImage(bounding_rect(), stand_in);
     else if (is_render_pending())
@@ -480,7 +481,7 @@ bool SelectablePDFItem::sync_to_registry()
 void SelectablePDFItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
-    QObject* originator = matrix() ? matrix()->_last_update_originator() : nullptr;
+    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
     if (originator == this)
         return;
     const QVariantMap identity = metadata.value(QStringLiteral("identity")).toMap();
@@ -490,23 +491,23 @@ void SelectablePDFItem::sync_from_matrix(const QVariantMap& metadata)
     if (ref.isEmpty() || !ok || page < 0)
         return;
     const QString path = resolve_document_ref(ref);
-    if (path != _file_path || page != _page)
+    if (path != m_file_path || page != m_page)
         set_pdf_info(path, page);
 }
 
-void SelectablePDFItem::_disconnect_signals()
+void SelectablePDFItem::disconnect_signals()
 {
-    disconnect(_dpi_connection);
-    disconnect(_redraw_connection);
+    disconnect(m_dpi_connection);
+    disconnect(m_redraw_connection);
     release_page_id();
-    CanvasObjectItem::_disconnect_signals();
+    CanvasObjectItem::disconnect_signals();
 }
 
 QVariantMap SelectablePDFItem::own_geometry() const
 {
-    if (_image.isNull())
+    if (m_image.isNull())
         return {};
-    return {{QStringLiteral("crop_rect"), rect_list(_crop)}, {QStringLiteral("crop_dpi"), _dpi}};
+    return {{QStringLiteral("crop_rect"), rect_list(m_crop)}, {QStringLiteral("crop_dpi"), m_dpi}};
 }
 
 void SelectablePDFItem::apply_own_geometry(const QVariantMap& geometry)
@@ -515,27 +516,27 @@ void SelectablePDFItem::apply_own_geometry(const QVariantMap& geometry)
     if (!crop)
         return;
     const double dpi = geometry.value(QStringLiteral("crop_dpi")).toDouble();
-    if (_image.isNull()) {
-        _stored_crop = crop;
-        _stored_crop_dpi = dpi;
+    if (m_image.isNull()) {
+        m_stored_crop = crop;
+        m_stored_crop_dpi = dpi;
         return;
     }
-    const double k = dpi > 0 ? double(_dpi) / dpi : 1.0;
+    const double k = dpi > 0 ? double(m_dpi) / dpi : 1.0;
     const QRectF scaled = QRectF(crop->x() * k, crop->y() * k, crop->width() * k, crop->height() * k)
-                              .intersected(QRectF(QPointF(0, 0), QSizeF(_image.size())));
-    if (scaled.width() > 0 && scaled.height() > 0 && scaled != _crop) {
-        _crop = scaled;
+                              .intersected(QRectF(QPointF(0, 0), QSizeF(m_image.size())));
+    if (scaled.width() > 0 && scaled.height() > 0 && scaled != m_crop) {
+        m_crop = scaled;
         rebuild_display(bounding_rect().size(), std::nullopt);
     }
 }
 
 void SelectablePDFItem::on_dpi_changed(int dpi)
 {
-    if (dpi <= 0 || dpi == _dpi)
+    if (dpi <= 0 || dpi == m_dpi)
         return;
     const QSizeF keep = bounding_rect().size();
-    _dpi = dpi;
-    if (!_image.isNull() && (_image.width() > 1 || _image.height() > 1))
+    m_dpi = dpi;
+    if (!m_image.isNull() && (m_image.width() > 1 || m_image.height() > 1))
         rebuild_display(keep, std::nullopt);
 }
 
@@ -546,9 +547,9 @@ void SelectablePDFItem::on_redraw_requested(const QString& page_id, const QStrin
     if (!book_id.isEmpty() && book_id != pdf_book_id())
         return;
     // A redraw asks for a fresh raster, not the one kept.
-    if (!_file_path.isEmpty() && _page >= 0) {
+    if (!m_file_path.isEmpty() && m_page >= 0) {
         const bool show_own = container() ? container()->annotations_visible() : true;
-        manager()->render_service()->forget(PageRenderKey::of(_file_path, _page, double(_dpi), show_own));
+        manager()->render_service()->forget(PageRenderKey::of(m_file_path, m_page, double(m_dpi), show_own));
     }
     refresh_from_manager();
 }

@@ -47,13 +47,13 @@ public:
     void crop(const QRectF& scene_crop);
     void reset_crop_to_full_page();
 
-    bool is_dormant() const { return _dormant; }
-    int dpi() const { return _dpi; }
-    QImage original_image() const { return _image; }
-    QRectF crop_rect() const { return _crop; }
-    QImage displayed_image() const { return _display; }
+    bool is_dormant() const { return m_dormant; }
+    int dpi() const { return m_dpi; }
+    QImage original_image() const { return m_image; }
+    QRectF crop_rect() const { return m_crop; }
+    QImage displayed_image() const { return m_display; }
 
-    QString file_path() const override { return _file_path; }
+    QString file_path() const override { return m_file_path; }
     bool is_pdf_page() const override { return true; }
     QRectF bounding_rect() const override;
     std::optional<QRectF> item_rect() const override { return bounding_rect(); }
@@ -64,7 +64,7 @@ public:
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     bool sync_to_registry() override;
     void sync_from_matrix(const QVariantMap& metadata) override;
-    void _disconnect_signals() override;
+    void disconnect_signals() override;
     QVariantMap own_geometry() const override;
     void apply_own_geometry(const QVariantMap& geometry) override;
     void set_focus_mode(bool enabled, bool skip_position_restore = false) override;
@@ -91,20 +91,20 @@ private:
     void on_page_ready(quint64 ticket, const QImage& image);
     void adopt_render(const QImage& image);
 
-    QString _file_path;
-    int _page = -1;
-    int _dpi = 144;
-    QImage _image;
-    QImage _display;
-    QRectF _crop;
-    bool _dormant = true;
-    bool _provisional = false;
-    std::optional<QSizeF> _provisional_guess;
-    bool _newly_created = true;
-    std::optional<QRectF> _stored_crop; // waits for the first image
-    double _stored_crop_dpi = 0;
-    QMetaObject::Connection _dpi_connection;
-    QMetaObject::Connection _redraw_connection;
+    QString m_file_path;
+    int m_page = -1;
+    int m_dpi = 144;
+    QImage m_image;
+    QImage m_display;
+    QRectF m_crop;
+    bool m_dormant = true;
+    bool m_provisional = false;
+    std::optional<QSizeF> m_provisional_guess;
+    bool m_newly_created = true;
+    std::optional<QRectF> m_stored_crop; // waits for the first image
+    double m_stored_crop_dpi = 0;
+    QMetaObject::Connection m_dpi_connection;
+    QMetaObject::Connection m_redraw_connection;
     quint64 render_ticket = 0; // the render this item waits for; 0 none
     QImage stand_in; // shown scaled while the sharp page is made
 };

@@ -32,14 +32,14 @@ QList<PathPoint> SelectablePolygonItem::polygon_points(const QRectF& rect, int s
 
 SelectablePolygonItem::SelectablePolygonItem(const QRectF& rect, CanvasItemOptions options, int sides,
                                              QGraphicsItem* parent)
-    : SelectablePathItem(polygon_points(rect, sides), named(std::move(options)), true, parent), _sides(sides)
+    : SelectablePathItem(polygon_points(rect, sides), named(std::move(options)), true, parent), m_sides(sides)
 {
-    _brush = QBrush(row_had_fill() ? custom_brush_color().value_or(Qt::white) : QColor(255, 255, 255, 255));
+    m_brush = QBrush(row_had_fill() ? custom_brush_color().value_or(Qt::white) : QColor(255, 255, 255, 255));
     update_pen();
 }
 
 void SelectablePolygonItem::apply_rect_change(const QRectF& rect, QObject* originator)
 {
     SelectablePathItem::apply_rect_change(rect, originator);
-    set_points(polygon_points(rect, _sides));
+    set_points(polygon_points(rect, m_sides));
 }

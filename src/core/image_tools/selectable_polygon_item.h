@@ -12,10 +12,10 @@ public:
     explicit SelectablePolygonItem(const QRectF& rect, CanvasItemOptions options = {}, int sides = 6,
                                    QGraphicsItem* parent = nullptr);
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
-    int sides() const { return _sides; }
+    int sides() const { return m_sides; }
 
     static QList<PathPoint> polygon_points(const QRectF& rect, int sides);
 
 private:
-    int _sides;
+    int m_sides;
 };

@@ -38,14 +38,14 @@ SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions opt
                              options.matrix ? options.matrix : context().matrix.data(), options.object_id, rect)),
                          options, true, parent)
 {
-    _had_saved_fill = row_had_fill();
-    const bool was = _is_loading_registry;
-    _is_loading_registry = true;
-    if (_had_saved_fill)
-        _init_from_saved();
+    m_had_saved_fill = row_had_fill();
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
+    if (m_had_saved_fill)
+        init_from_saved();
     else
-        _init_defaults();
-    _is_loading_registry = was;
+        init_defaults();
+    m_is_loading_registry = was;
     update_pen();
     // The outline follows the element name (a stored subtype included).
     if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
@@ -58,23 +58,23 @@ SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions opt
     // its rectangle and would shrink at every reopen).
     const QRectF r = initial_rect(matrix(), object_id(), rect);
     if (r.width() > 0 && r.height() > 0) {
-        _is_loading_registry = true;
+        m_is_loading_registry = true;
         regenerate(r);
-        _is_loading_registry = was;
+        m_is_loading_registry = was;
     }
     persist_outline();
 }
 
-void SelectableRectItem::_init_defaults()
+void SelectableRectItem::init_defaults()
 {
     const QColor white(255, 255, 255, 255);
-    _brush = QBrush(white);
-    _custom_brush_color = white;
+    m_brush = QBrush(white);
+    m_custom_brush_color = white;
     if (!custom_pen_color())
-        _custom_pen_color = QColor(0, 0, 0);
+        m_custom_pen_color = QColor(0, 0, 0);
 }
 
-void SelectableRectItem::_init_from_saved() { _brush = QBrush(custom_brush_color().value_or(QColor(255, 255, 255))); }
+void SelectableRectItem::init_from_saved() { m_brush = QBrush(custom_brush_color().value_or(QColor(255, 255, 255))); }
 
 QList<PathPoint> SelectableRectItem::outline_for(const QString& element_name, const QRectF& rect)
 {
@@ -93,7 +93,7 @@ void SelectableRectItem::regenerate(const QRectF& rect)
         outline = ShapeMath::get_rect_points(rect);
     replace_points(outline);
     update_path();
-    _sync_highlighter_properties();
+    sync_highlighter_properties();
     update();
 }
 
@@ -101,8 +101,8 @@ void SelectableRectItem::apply_rect_change(const QRectF& rect, QObject* originat
 {
     SelectablePathItem::apply_rect_change(rect, originator);
     regenerate(rect);
-    if (!_is_loading_registry && originator != this)
-        _sync_parent_pdf();
+    if (!m_is_loading_registry && originator != this)
+        sync_parent_pdf();
 }
 
 void SelectableRectItem::set_shape_element_name(const QString& element_name)
@@ -129,10 +129,10 @@ void SelectableRectItem::apply_own_geometry(const QVariantMap& geometry)
     SelectablePathItem::apply_own_geometry(geometry);
     const QString name = geometry.value(QStringLiteral("element_name")).toString();
     if (!name.isEmpty() && name != container_element_name()) {
-        const bool was = _is_loading_registry;
-        _is_loading_registry = true;
+        const bool was = m_is_loading_registry;
+        m_is_loading_registry = true;
         set_element_name(name);
         regenerate(bounding_rect());
-        _is_loading_registry = was;
+        m_is_loading_registry = was;
     }
 }

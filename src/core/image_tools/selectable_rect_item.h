@@ -26,9 +26,9 @@ public:
     static QList<PathPoint> outline_for(const QString& element_name, const QRectF& rect);
 
 protected:
-    virtual void _init_defaults();
-    virtual void _init_from_saved();
-    virtual void _sync_highlighter_properties() {}
+    virtual void init_defaults();
+    virtual void init_from_saved();
+    virtual void sync_highlighter_properties() {}
     void regenerate(const QRectF& rect);
-    bool _had_saved_fill = false;
+    bool m_had_saved_fill = false;
 };

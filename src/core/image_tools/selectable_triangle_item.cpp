@@ -15,13 +15,13 @@ CanvasItemOptions named(CanvasItemOptions o)
 SelectableTriangleItem::SelectableTriangleItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
     : SelectablePathItem(ShapeMath::get_triangle_points(rect), named(std::move(options)), true, parent)
 {
-    _brush = QBrush(row_had_fill() ? custom_brush_color().value_or(Qt::white) : QColor(255, 255, 255, 255));
+    m_brush = QBrush(row_had_fill() ? custom_brush_color().value_or(Qt::white) : QColor(255, 255, 255, 255));
     update_pen();
     const QRectF stored = bounding_rect();
-    const bool was = _is_loading_registry;
-    _is_loading_registry = true;
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
     set_points(ShapeMath::get_triangle_points(stored.width() > 0 && stored.height() > 0 ? stored : rect));
-    _is_loading_registry = was;
+    m_is_loading_registry = was;
 }
 
 void SelectableTriangleItem::apply_rect_change(const QRectF& rect, QObject* originator)

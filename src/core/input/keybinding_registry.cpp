@@ -22,21 +22,21 @@ KeybindingRegistry* KeybindingRegistry::get_instance(DatabaseManager* store)
 }
 
 KeybindingRegistry::KeybindingRegistry(DatabaseManager* store, QObject* parent)
-    : QObject(parent), _store(store), _has_own_store(store != nullptr)
+    : QObject(parent), m_store(store), m_has_own_store(store != nullptr)
 {
     load();
 }
 
 DatabaseManager* KeybindingRegistry::store() const
 {
-    if (_has_own_store)
-        return _store.data();
+    if (m_has_own_store)
+        return m_store.data();
     return context().database_manager.data();
 }
 
 void KeybindingRegistry::load()
 {
-    _overrides.clear();
+    m_overrides.clear();
     DatabaseManager* db = store();
     if (!db)
         return;
@@ -62,7 +62,7 @@ void KeybindingRegistry::load()
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!shortcuts::by_id(it.key()) || !it.value().isString())
             continue;
-        _overrides.insert(it.key(), shortcuts::normalize_seq(it.value().toString()));
+        m_overrides.insert(it.key(), shortcuts::normalize_seq(it.value().toString()));
     }
 }
 
@@ -72,7 +72,7 @@ void KeybindingRegistry::save()
     if (!db)
         return;
     QJsonObject object;
-    for (auto it = _overrides.cbegin(); it != _overrides.cend(); ++it)
+    for (auto it = m_overrides.cbegin(); it != m_overrides.cend(); ++it)
         object.insert(it.key(), it.value());
     try {
         db->set_preference(QString::fromLatin1(PREF_KEY),
@@ -88,7 +88,7 @@ QString KeybindingRegistry::sequence_for(const QString& id) const
     const ShortcutDef* row = shortcuts::by_id(id);
     if (!row)
         return {};
-    if (const auto it = _overrides.constFind(id); it != _overrides.cend())
+    if (const auto it = m_overrides.constFind(id); it != m_overrides.cend())
         return *it;
     return shortcuts::normalize_seq(row->default_seq);
 }
@@ -132,14 +132,14 @@ std::optional<QString> KeybindingRegistry::find_conflict(const QString& id, cons
     return std::nullopt;
 }
 
-void KeybindingRegistry::_set_primary(const QString& id, const QString& text)
+void KeybindingRegistry::set_primary(const QString& id, const QString& text)
 {
     const ShortcutDef* row = shortcuts::by_id(id);
     const QString seq = shortcuts::normalize_seq(text);
     if (seq == shortcuts::normalize_seq(row->default_seq))
-        _overrides.remove(id);
+        m_overrides.remove(id);
     else
-        _overrides.insert(id, seq);
+        m_overrides.insert(id, seq);
 }
 
 std::optional<QString> KeybindingRegistry::rebind(const QString& id, const QString& text, bool force)
@@ -149,10 +149,10 @@ std::optional<QString> KeybindingRegistry::rebind(const QString& id, const QStri
     if (const auto other = find_conflict(id, text)) {
         if (!force)
             return other;
-        _set_primary(*other, QString());
+        set_primary(*other, QString());
         emit binding_changed(*other);
     }
-    _set_primary(id, text);
+    set_primary(id, text);
     emit binding_changed(id);
     return std::nullopt;
 }
@@ -161,18 +161,18 @@ void KeybindingRegistry::assign(const QString& id, const QString& text)
 {
     if (!shortcuts::by_id(id))
         return;
-    _set_primary(id, text);
+    set_primary(id, text);
     emit binding_changed(id);
 }
 
 void KeybindingRegistry::reset(const QString& id)
 {
-    if (_overrides.remove(id) > 0)
+    if (m_overrides.remove(id) > 0)
         emit binding_changed(id);
 }
 
 void KeybindingRegistry::reset_all()
 {
-    _overrides.clear();
+    m_overrides.clear();
     emit bindings_reloaded();
 }

@@ -43,7 +43,7 @@ public:
     void reset(const QString& id);
     void reset_all();
 
-    const QMap<QString, QString>& overrides() const { return _overrides; }
+    const QMap<QString, QString>& overrides() const { return m_overrides; }
 
 signals:
     void binding_changed(const QString& id);
@@ -51,9 +51,9 @@ signals:
 
 private:
     DatabaseManager* store() const;
-    void _set_primary(const QString& id, const QString& text);
+    void set_primary(const QString& id, const QString& text);
 
-    QPointer<DatabaseManager> _store;
-    bool _has_own_store = false;
-    QMap<QString, QString> _overrides;
+    QPointer<DatabaseManager> m_store;
+    bool m_has_own_store = false;
+    QMap<QString, QString> m_overrides;
 };

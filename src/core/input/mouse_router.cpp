@@ -58,35 +58,35 @@ const QStringList& MouseRouter::HOVER_PREVIEW_TOOLS()
 
 MouseRouter::MouseRouter(ModeManager* mode_manager, QObject* parent) : CanvasEventRouter(parent)
 {
-    _mode_manager = mode_manager ? mode_manager
-        : context().mode_manager ? context().mode_manager.data()
-                                 : ModeManager::get_instance();
-    if (_mode_manager)
-        connect(_mode_manager, &ModeManager::mode_changed, this, &MouseRouter::on_mode_changed);
+    m_mode_manager = mode_manager ? mode_manager
+        : context().mode_manager  ? context().mode_manager.data()
+                                  : ModeManager::get_instance();
+    if (m_mode_manager)
+        connect(m_mode_manager, &ModeManager::mode_changed, this, &MouseRouter::on_mode_changed);
 }
 
 MouseRouter::~MouseRouter() = default;
 
-void MouseRouter::set_selection_manager(SelectionManager* manager) { _selection_manager = manager; }
+void MouseRouter::set_selection_manager(SelectionManager* manager) { m_selection_manager = manager; }
 
-SelectionManager* MouseRouter::selection_manager() const { return _selection_manager.data(); }
+SelectionManager* MouseRouter::selection_manager() const { return m_selection_manager.data(); }
 
-void MouseRouter::set_context_menu_service(ContextMenuService* service) { _context_menu = service; }
+void MouseRouter::set_context_menu_service(ContextMenuService* service) { m_context_menu = service; }
 
-void MouseRouter::set_pan_controller(CanvasPanController* controller) { _pan_controller = controller; }
+void MouseRouter::set_pan_controller(CanvasPanController* controller) { m_pan_controller = controller; }
 
-CanvasPanController* MouseRouter::pan_controller() const { return _pan_controller.data(); }
+CanvasPanController* MouseRouter::pan_controller() const { return m_pan_controller.data(); }
 
-void MouseRouter::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
+void MouseRouter::set_matrix(MatrixSlideObjects* matrix) { m_matrix = matrix; }
 
-void MouseRouter::set_view(GlobalStageCanvas* view) { _view = view; }
+void MouseRouter::set_view(GlobalStageCanvas* view) { m_view = view; }
 
-ModeManager* MouseRouter::modes() const { return _mode_manager.data(); }
+ModeManager* MouseRouter::modes() const { return m_mode_manager.data(); }
 
 MatrixSlideObjects* MouseRouter::registry() const
 {
-    if (_matrix)
-        return _matrix;
+    if (m_matrix)
+        return m_matrix;
     if (context().matrix)
         return context().matrix;
     return &MatrixSlideObjects::get_instance();
@@ -94,18 +94,18 @@ MatrixSlideObjects* MouseRouter::registry() const
 
 void MouseRouter::register_tool_handler(const QString& tool, ToolHandler* handler)
 {
-    for (auto& entry : _handlers) {
+    for (auto& entry : m_handlers) {
         if (entry.first == tool) {
             entry.second = handler;
             return;
         }
     }
-    _handlers.append({tool, QPointer<ToolHandler>(handler)});
+    m_handlers.append({tool, QPointer<ToolHandler>(handler)});
 }
 
 ToolHandler* MouseRouter::tool_handler(const QString& tool) const
 {
-    for (const auto& entry : _handlers)
+    for (const auto& entry : m_handlers)
         if (entry.first == tool)
             return entry.second.data();
     return nullptr;
@@ -114,7 +114,7 @@ ToolHandler* MouseRouter::tool_handler(const QString& tool) const
 QStringList MouseRouter::tool_names() const
 {
     QStringList names;
-    for (const auto& entry : _handlers)
+    for (const auto& entry : m_handlers)
         names.append(entry.first);
     return names;
 }
@@ -150,10 +150,10 @@ bool MouseRouter::route_mouse(GlobalStageCanvas* view, QMouseEvent* event)
 
     ModeManager* mode_manager = modes();
     const bool transitioning = mode_manager && mode_manager->is_transitioning();
-    if (transitioning || _is_busy) {
+    if (transitioning || m_is_busy) {
         if (press)
             logger.debug(QStringLiteral("click SWALLOWED by guard: is_transitioning=%1 _is_busy=%2 active_tool=%3")
-                             .arg(yes_no(transitioning), yes_no(_is_busy), active_tool));
+                             .arg(yes_no(transitioning), yes_no(m_is_busy), active_tool));
         return true;
     }
 
@@ -165,15 +165,15 @@ bool MouseRouter::route_mouse(GlobalStageCanvas* view, QMouseEvent* event)
         return true;
     }
 
-    if (_pan_controller) {
+    if (m_pan_controller) {
         if (press) {
-            if (_pan_controller->try_begin(view, event))
+            if (m_pan_controller->try_begin(view, event))
                 return true;
-        } else if (type == QEvent::MouseMove && _pan_controller->is_panning()) {
-            _pan_controller->update(view, event);
+        } else if (type == QEvent::MouseMove && m_pan_controller->is_panning()) {
+            m_pan_controller->update(view, event);
             return true;
-        } else if (type == QEvent::MouseButtonRelease && _pan_controller->is_panning()) {
-            _pan_controller->end(view, event);
+        } else if (type == QEvent::MouseButtonRelease && m_pan_controller->is_panning()) {
+            m_pan_controller->end(view, event);
             return true;
         }
     }
@@ -263,7 +263,7 @@ void MouseRouter::hover_preview(GlobalStageCanvas* view, QMouseEvent* event)
 
 void MouseRouter::show_context_menu(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (!_context_menu || !view)
+    if (!m_context_menu || !view)
         return;
     ClickContext click;
     click.view = view;
@@ -282,7 +282,7 @@ void MouseRouter::show_context_menu(GlobalStageCanvas* view, QMouseEvent* event)
     }
     if (MatrixSlideObjects* matrix = registry())
         click.selection_ids = matrix->get_selection();
-    QPointer<ContextMenuService> service(_context_menu);
+    QPointer<ContextMenuService> service(m_context_menu);
     service->show(click);
 }
 
@@ -293,20 +293,20 @@ bool MouseRouter::is_dragging(const std::optional<QString>& object_id) const
         return false;
     if (active_tool == QLatin1String(AppMode::SELECT)) {
         if (!object_id)
-            return handler->_is_dragging || handler->_is_selecting;
-        if (!handler->_is_dragging || !_selection_manager)
+            return handler->m_is_dragging || handler->m_is_selecting;
+        if (!handler->m_is_dragging || !m_selection_manager)
             return false;
-        for (CanvasObjectItem* item : _selection_manager->get_selected_items())
+        for (CanvasObjectItem* item : m_selection_manager->get_selected_items())
             if (item && item->object_id() == *object_id)
                 return true;
         return false;
     }
-    return handler->_is_dragging || handler->_is_selecting || handler->drawing;
+    return handler->m_is_dragging || handler->m_is_selecting || handler->drawing;
 }
 
 bool MouseRouter::is_drawing() const
 {
-    if (_is_busy)
+    if (m_is_busy)
         return true;
     MatrixSlideObjects* matrix = registry();
     return matrix && matrix->is_in_drawing_mode();
@@ -314,7 +314,7 @@ bool MouseRouter::is_drawing() const
 
 bool MouseRouter::has_persistent_tool() const
 {
-    for (const auto& entry : _handlers)
+    for (const auto& entry : m_handlers)
         if (entry.second && entry.second->is_persistent)
             return true;
     return false;
@@ -332,7 +332,7 @@ bool MouseRouter::set_tool_persistent(const QString& tool)
 void MouseRouter::reset_tools()
 {
     // A handler under several names is visited once per name.
-    const auto handlers = _handlers;
+    const auto handlers = m_handlers;
     for (const auto& entry : handlers) {
         ToolHandler* handler = entry.second.data();
         if (!handler || handler->is_interacting || handler->drawing)
@@ -356,13 +356,13 @@ void MouseRouter::reset_all_drawing_tools()
 
 void MouseRouter::apply_cursor_and_drag_mode(const QString& mode)
 {
-    apply_cursor_and_drag_mode(_view ? _view.data() : context().canvas.data(), mode);
+    apply_cursor_and_drag_mode(m_view ? m_view.data() : context().canvas.data(), mode);
 }
 
 void MouseRouter::apply_cursor_and_drag_mode(GlobalStageCanvas* view, const QString& mode)
 {
-    if (_pan_controller)
-        _pan_controller->set_tool_pan(mode == QLatin1String(AppMode::HAND));
+    if (m_pan_controller)
+        m_pan_controller->set_tool_pan(mode == QLatin1String(AppMode::HAND));
     if (!view || !view->viewport())
         return;
     static const QStringList* cross = new QStringList{QStringLiteral("highlight"),    QStringLiteral("pen"),

@@ -68,26 +68,26 @@ public:
     class BusyGuard
     {
     public:
-        explicit BusyGuard(MouseRouter& router) : _router(&router), _previous(router._is_busy)
+        explicit BusyGuard(MouseRouter& router) : m_router(&router), m_previous(router.m_is_busy)
         {
-            router._is_busy = true;
+            router.m_is_busy = true;
         }
         ~BusyGuard()
         {
-            if (_router)
-                _router->_is_busy = _previous;
+            if (m_router)
+                m_router->m_is_busy = m_previous;
         }
         BusyGuard(const BusyGuard&) = delete;
         BusyGuard& operator=(const BusyGuard&) = delete;
 
     private:
-        QPointer<MouseRouter> _router;
-        bool _previous;
+        QPointer<MouseRouter> m_router;
+        bool m_previous;
     };
     [[nodiscard]] BusyGuard busy() { return BusyGuard(*this); }
-    bool is_busy() const { return _is_busy; }
+    bool is_busy() const { return m_is_busy; }
     // For work that outlives one scope (white-pixel removal's background job).
-    void set_busy(bool busy) { _is_busy = busy; }
+    void set_busy(bool busy) { m_is_busy = busy; }
 
     bool is_dragging(const std::optional<QString>& object_id = std::nullopt) const;
     bool is_drawing() const override;
@@ -113,12 +113,12 @@ private:
     void show_context_menu(GlobalStageCanvas* view, QMouseEvent* event);
     void on_mode_changed(const QString& mode);
 
-    QList<QPair<QString, QPointer<ToolHandler>>> _handlers;
-    QPointer<ModeManager> _mode_manager;
-    QPointer<SelectionManager> _selection_manager;
-    QPointer<ContextMenuService> _context_menu;
-    QPointer<CanvasPanController> _pan_controller;
-    QPointer<MatrixSlideObjects> _matrix;
-    QPointer<GlobalStageCanvas> _view;
-    bool _is_busy = false;
+    QList<QPair<QString, QPointer<ToolHandler>>> m_handlers;
+    QPointer<ModeManager> m_mode_manager;
+    QPointer<SelectionManager> m_selection_manager;
+    QPointer<ContextMenuService> m_context_menu;
+    QPointer<CanvasPanController> m_pan_controller;
+    QPointer<MatrixSlideObjects> m_matrix;
+    QPointer<GlobalStageCanvas> m_view;
+    bool m_is_busy = false;
 };

@@ -15,7 +15,7 @@ class QMouseEvent;
 // The flags are plain state the tools keep and the router reads:
 // `drawing` (a gesture of this tool is in progress), `is_persistent` (the
 // tool stays armed after a finished gesture), `is_interacting` (mid
-// interaction), `_is_dragging` / `_is_selecting` (the selection tool moves
+// interaction), `m_is_dragging` / `m_is_selecting` (the selection tool moves
 // objects or draws a marquee, lasso or brush).
 class ToolHandler : public QObject
 {
@@ -62,6 +62,6 @@ public:
     bool drawing = false;
     bool is_persistent = false;
     bool is_interacting = false;
-    bool _is_dragging = false;
-    bool _is_selecting = false;
+    bool m_is_dragging = false;
+    bool m_is_selecting = false;
 };

@@ -44,44 +44,44 @@ bool looks_absolute(const QString& id)
 PreloadController::PreloadController(PreloadService* service, QObject* parent, DocLister documents, VideoLister videos,
                                      Clock clock, Clock wall_clock)
     : QObject(parent),
-      _service(service),
-      _documents(std::move(documents)),
-      _videos(std::move(videos)),
-      _clock(clock ? std::move(clock) : Clock(&monotonic_seconds)),
-      _wall_clock(wall_clock ? std::move(wall_clock) : Clock(&wall_seconds))
+      m_service(service),
+      m_documents(std::move(documents)),
+      m_videos(std::move(videos)),
+      m_clock(clock ? std::move(clock) : Clock(&monotonic_seconds)),
+      m_wall_clock(wall_clock ? std::move(wall_clock) : Clock(&wall_seconds))
 {
 }
 
-void PreloadController::set_database(DatabaseManager* database) { _database = database; }
+void PreloadController::set_database(DatabaseManager* database) { m_database = database; }
 
-DatabaseManager* PreloadController::_db() const
+DatabaseManager* PreloadController::db() const
 {
-    return _database ? _database.data() : context().database_manager.data();
+    return m_database ? m_database.data() : context().database_manager.data();
 }
 
 void PreloadController::on_project_opened(const QString&)
 {
-    if (_service)
-        _service->clear();
-    _focused.clear();
-    _visible.clear();
-    _hotness.clear();
-    _restore_hotness();
+    if (m_service)
+        m_service->clear();
+    m_focused.clear();
+    m_visible.clear();
+    m_hotness.clear();
+    restore_hotness();
     QHash<QString, int> counts;
-    if (_documents && _service) {
-        for (const auto& [path, pages] : _documents()) {
+    if (m_documents && m_service) {
+        for (const auto& [path, pages] : m_documents()) {
             if (path.isEmpty())
                 continue;
             counts.insert(path, pages);
-            _service->submit_document(path, path, pages, Band::BULK);
+            m_service->submit_document(path, path, pages, Band::BULK);
         }
     }
-    _rewarmed = rewarm_hot_documents(counts);
-    if (_video_enabled && _videos && _service) {
-        for (const QString& source : _videos())
+    m_rewarmed = rewarm_hot_documents(counts);
+    if (m_video_enabled && m_videos && m_service) {
+        for (const QString& source : m_videos())
             if (!source.isEmpty())
-                _service->submit_document(source, std::nullopt, std::nullopt, Band::BULK, std::nullopt,
-                                          QString::fromLatin1(PreloadService::KIND_VIDEO));
+                m_service->submit_document(source, std::nullopt, std::nullopt, Band::BULK, std::nullopt,
+                                           QString::fromLatin1(PreloadService::KIND_VIDEO));
     }
 }
 
@@ -89,9 +89,9 @@ int PreloadController::on_documents_added(const QStringList& doc_ids)
 {
     int submitted = 0;
     for (const QString& id : doc_ids) {
-        if (id.isEmpty() || !_service)
+        if (id.isEmpty() || !m_service)
             continue;
-        _service->submit_document(id, id, 0, Band::BULK);
+        m_service->submit_document(id, id, 0, Band::BULK);
         ++submitted;
     }
     return submitted;
@@ -99,37 +99,37 @@ int PreloadController::on_documents_added(const QStringList& doc_ids)
 
 void PreloadController::on_playhead_moved(const QString& source_id, qint64 position_ms, qint64 duration_ms)
 {
-    if (!_video_enabled || source_id.isEmpty() || duration_ms <= 0 || !_service)
+    if (!m_video_enabled || source_id.isEmpty() || duration_ms <= 0 || !m_service)
         return;
     const qint64 slot = std::clamp<qint64>(position_ms * VIDEO_SLOTS / duration_ms, 0, VIDEO_SLOTS - 1);
-    _service->submit_document(source_id, std::nullopt, std::nullopt, Band::FOCUSED, static_cast<int>(slot),
-                              QString::fromLatin1(PreloadService::KIND_VIDEO));
-    _focused.insert(source_id);
+    m_service->submit_document(source_id, std::nullopt, std::nullopt, Band::FOCUSED, static_cast<int>(slot),
+                               QString::fromLatin1(PreloadService::KIND_VIDEO));
+    m_focused.insert(source_id);
 }
 
 bool PreloadController::on_document_opened(const QString& doc_id, int page_count)
 {
     if (doc_id.isEmpty())
         return false;
-    const double now = _clock();
-    _hotness.record(doc_id, now);
-    if (!_hotness.is_hot(doc_id, now))
+    const double now = m_clock();
+    m_hotness.record(doc_id, now);
+    if (!m_hotness.is_hot(doc_id, now))
         return false;
-    if (_service)
-        _service->submit_document(doc_id, doc_id, page_count, Band::HOT);
-    _persist_hotness();
+    if (m_service)
+        m_service->submit_document(doc_id, doc_id, page_count, Band::HOT);
+    persist_hotness();
     return true;
 }
 
-QStringList PreloadController::hot_documents() const { return _hotness.hottest(_clock()); }
+QStringList PreloadController::hot_documents() const { return m_hotness.hottest(m_clock()); }
 
 int PreloadController::rewarm_hot_documents(const QHash<QString, int>& page_counts)
 {
     int submitted = 0;
     for (const QString& id : hot_documents()) {
-        if (!_service)
+        if (!m_service)
             break;
-        _service->submit_document(id, id, page_counts.value(id, 0), Band::HOT);
+        m_service->submit_document(id, id, page_counts.value(id, 0), Band::HOT);
         ++submitted;
     }
     return submitted;
@@ -138,7 +138,7 @@ int PreloadController::rewarm_hot_documents(const QHash<QString, int>& page_coun
 void PreloadController::on_selection_changed(const QList<QObject*>& items)
 {
     for (QObject* item : items) {
-        if (!item || !_service)
+        if (!item || !m_service)
             continue;
         const QString doc = item->property("file_path").toString();
         if (doc.isEmpty())
@@ -146,10 +146,10 @@ void PreloadController::on_selection_changed(const QList<QObject*>& items)
         bool ok = false;
         const int page = item->property("pdf_page_num").toInt(&ok);
         if (ok && page >= 0)
-            _service->set_cursor(doc, page);
+            m_service->set_cursor(doc, page);
         else
-            _service->promote(doc, Band::FOCUSED);
-        _focused.insert(doc);
+            m_service->promote(doc, Band::FOCUSED);
+        m_focused.insert(doc);
     }
 }
 
@@ -179,27 +179,27 @@ void PreloadController::on_visible_rows_changed(const QStringList& keys)
             pages[doc] = page;
         }
     }
-    if (!_service) {
-        _visible = QSet<QString>(order.cbegin(), order.cend());
+    if (!m_service) {
+        m_visible = QSet<QString>(order.cbegin(), order.cend());
         return;
     }
     for (const QString& doc : std::as_const(order)) {
-        _service->bind_surface(doc, doc);
-        if (_focused.contains(doc))
+        m_service->bind_surface(doc, doc);
+        if (m_focused.contains(doc))
             continue;
-        _service->submit_document(doc, doc, std::nullopt, Band::VISIBLE, pages.value(doc));
+        m_service->submit_document(doc, doc, std::nullopt, Band::VISIBLE, pages.value(doc));
     }
     const QSet<QString> now(order.cbegin(), order.cend());
-    for (const QString& doc : std::as_const(_visible))
+    for (const QString& doc : std::as_const(m_visible))
         if (!now.contains(doc))
-            _service->submit_document(doc, doc, std::nullopt, Band::BULK);
-    _visible = now;
+            m_service->submit_document(doc, doc, std::nullopt, Band::BULK);
+    m_visible = now;
 }
 
-void PreloadController::_persist_hotness()
+void PreloadController::persist_hotness()
 {
     try {
-        DatabaseManager* db = _db();
+        DatabaseManager* db = this->db();
         if (!db || !db->has_project())
             return;
         const QString folder = db->get_project_dir();
@@ -207,7 +207,7 @@ void PreloadController::_persist_hotness()
             return;
         const QDir dir(folder);
         QJsonObject scores;
-        const QHash<QString, double> snapshot = _hotness.snapshot(_clock());
+        const QHash<QString, double> snapshot = m_hotness.snapshot(m_clock());
         for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
             const QString relative = QDir::fromNativeSeparators(dir.relativeFilePath(it.key()));
             // Linked files outside the case folder name people and places;
@@ -216,7 +216,7 @@ void PreloadController::_persist_hotness()
                 continue;
             scores.insert(relative, std::round(it.value() * 10000.0) / 10000.0);
         }
-        const QJsonObject blob{{QStringLiteral("saved_at"), _wall_clock()}, {QStringLiteral("scores"), scores}};
+        const QJsonObject blob{{QStringLiteral("saved_at"), m_wall_clock()}, {QStringLiteral("scores"), scores}};
         db->set_project_meta(QString::fromLatin1(HOTNESS_META_KEY),
                              QString::fromUtf8(QJsonDocument(blob).toJson(QJsonDocument::Compact)));
     } catch (const std::exception& error) {
@@ -227,10 +227,10 @@ void PreloadController::_persist_hotness()
     }
 }
 
-int PreloadController::_restore_hotness()
+int PreloadController::restore_hotness()
 {
     try {
-        DatabaseManager* db = _db();
+        DatabaseManager* db = this->db();
         if (!db || !db->has_project())
             return 0;
         const QString folder = db->get_project_dir();
@@ -253,16 +253,16 @@ int PreloadController::_restore_hotness()
             scores.insert(id, it.value().toDouble());
         }
         const double saved_at = blob.value(QStringLiteral("saved_at")).toDouble(0.0);
-        const double aged = std::max(0.0, _wall_clock() - saved_at);
-        const double now = _clock();
-        _hotness.seed(scores, now, aged);
-        return static_cast<int>(_hotness.hottest(now).size());
+        const double aged = std::max(0.0, m_wall_clock() - saved_at);
+        const double now = m_clock();
+        m_hotness.seed(scores, now, aged);
+        return static_cast<int>(m_hotness.hottest(now).size());
     } catch (const std::exception& error) {
-        _hotness.clear();
+        m_hotness.clear();
         logger.warning(QStringLiteral("preload: could not restore hotness — %1")
                            .arg(redact_text(QString::fromUtf8(error.what()))));
     } catch (...) {
-        _hotness.clear();
+        m_hotness.clear();
         logger.warning(QStringLiteral("preload: could not restore hotness — unknown error"));
     }
     return 0;

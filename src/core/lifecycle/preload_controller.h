@@ -35,7 +35,7 @@ public:
                       VideoLister videos = {}, Clock clock = {}, Clock wall_clock = {});
 
     void set_database(DatabaseManager* database);
-    void set_video_preload_enabled(bool on) { _video_enabled = on; }
+    void set_video_preload_enabled(bool on) { m_video_enabled = on; }
 
     void on_project_opened(const QString& project_path = {});
     int on_documents_added(const QStringList& doc_ids);
@@ -46,22 +46,22 @@ public:
     void on_selection_changed(const QList<QObject*>& items);
     void on_visible_rows_changed(const QStringList& keys);
 
-    int rewarmed() const { return _rewarmed; }
+    int rewarmed() const { return m_rewarmed; }
 
 private:
-    void _persist_hotness();
-    int _restore_hotness();
-    DatabaseManager* _db() const;
+    void persist_hotness();
+    int restore_hotness();
+    DatabaseManager* db() const;
 
-    QPointer<PreloadService> _service;
-    QPointer<DatabaseManager> _database;
-    DocLister _documents;
-    VideoLister _videos;
-    Clock _clock;
-    Clock _wall_clock;
-    HotnessTracker _hotness;
-    bool _video_enabled = false;
-    int _rewarmed = 0;
-    QSet<QString> _focused;
-    QSet<QString> _visible;
+    QPointer<PreloadService> m_service;
+    QPointer<DatabaseManager> m_database;
+    DocLister m_documents;
+    VideoLister m_videos;
+    Clock m_clock;
+    Clock m_wall_clock;
+    HotnessTracker m_hotness;
+    bool m_video_enabled = false;
+    int m_rewarmed = 0;
+    QSet<QString> m_focused;
+    QSet<QString> m_visible;
 };

@@ -20,18 +20,18 @@ Logger& logger = get_logger(QStringLiteral("core.lifecycle.preload_service"));
 } // namespace
 
 PreloadService::PreloadService(QObject* parent, Verbs verbs, TaskRegistry* tasks)
-    : QObject(parent), _verbs(std::move(verbs)), _task_registry(tasks), _timer(new QTimer(this))
+    : QObject(parent), m_verbs(std::move(verbs)), m_task_registry(tasks), m_timer(new QTimer(this))
 {
-    if (!_verbs.render_page)
-        _verbs.render_page = &PreloadService::_default_render_page;
-    if (!_verbs.resolve_structure)
-        _verbs.resolve_structure = &PreloadService::_default_resolve_structure;
-    if (!_verbs.render_slot)
-        _verbs.render_slot = &PreloadService::_default_render_slot;
-    if (!_verbs.resolve_video)
-        _verbs.resolve_video = &PreloadService::_default_resolve_video;
-    _timer->setSingleShot(true);
-    connect(_timer, &QTimer::timeout, this, &PreloadService::_tick);
+    if (!m_verbs.render_page)
+        m_verbs.render_page = &PreloadService::default_render_page;
+    if (!m_verbs.resolve_structure)
+        m_verbs.resolve_structure = &PreloadService::default_resolve_structure;
+    if (!m_verbs.render_slot)
+        m_verbs.render_slot = &PreloadService::default_render_slot;
+    if (!m_verbs.resolve_video)
+        m_verbs.resolve_video = &PreloadService::default_resolve_video;
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &PreloadService::tick);
 }
 
 QString PreloadService::task_id(const QString& doc_id)
@@ -39,10 +39,10 @@ QString PreloadService::task_id(const QString& doc_id)
     return QString::fromLatin1(TASK_PREFIX) + QLatin1Char(':') + doc_id;
 }
 
-TaskRegistry* PreloadService::_tasks() const
+TaskRegistry* PreloadService::tasks() const
 {
-    if (_task_registry)
-        return _task_registry;
+    if (m_task_registry)
+        return m_task_registry;
     return context().task_registry;
 }
 
@@ -52,7 +52,7 @@ int PreloadService::submit_document(const QString& doc_id, const std::optional<Q
 {
     if (doc_id.isEmpty())
         return 0;
-    Doc& doc = _docs[doc_id];
+    Doc& doc = m_docs[doc_id];
     if (path && !path->isEmpty())
         doc.path = *path;
     if (kind != QLatin1String(KIND_DOCUMENT))
@@ -66,14 +66,14 @@ int PreloadService::submit_document(const QString& doc_id, const std::optional<Q
 
     int added = 0;
     for (const Unit& unit : preload_policy::units_for(doc_id, doc.page_count, band, doc.cursor)) {
-        const bool was_pending = _queue.is_pending(unit);
-        if (_queue.submit(unit, band) && !was_pending)
+        const bool was_pending = m_queue.is_pending(unit);
+        if (m_queue.submit(unit, band) && !was_pending)
             ++added;
     }
     doc.total += added;
     if (added > 0)
-        _report(doc_id);
-    if (_queue.pending() > 0 && !_stopped)
+        report(doc_id);
+    if (m_queue.pending() > 0 && !m_stopped)
         start();
     return added;
 }
@@ -82,10 +82,10 @@ int PreloadService::promote(const QString& doc_id, Band band)
 {
     if (doc_id.isEmpty())
         return 0;
-    Doc& doc = _docs[doc_id];
+    Doc& doc = m_docs[doc_id];
     if (!doc.best_band || band_better(band, *doc.best_band))
         doc.best_band = band;
-    const int moved = _queue.promote(doc_id, band);
+    const int moved = m_queue.promote(doc_id, band);
     const int added = submit_document(doc_id, std::nullopt, std::nullopt, band, std::nullopt,
                                       doc.kind.isEmpty() ? QString::fromLatin1(KIND_DOCUMENT) : doc.kind);
     start();
@@ -96,71 +96,71 @@ int PreloadService::set_cursor(const QString& doc_id, int page)
 {
     if (doc_id.isEmpty())
         return 0;
-    _docs[doc_id].cursor = page;
+    m_docs[doc_id].cursor = page;
     return promote(doc_id, Band::FOCUSED);
 }
 
 void PreloadService::clear()
 {
-    QSet<QString> ids = _bound_docs;
-    for (auto it = _docs.cbegin(); it != _docs.cend(); ++it)
+    QSet<QString> ids = m_bound_docs;
+    for (auto it = m_docs.cbegin(); it != m_docs.cend(); ++it)
         ids.insert(it.key());
-    if (TaskRegistry* tasks = _tasks()) {
+    if (TaskRegistry* tasks = this->tasks()) {
         for (const QString& doc_id : ids) {
-            for (const auto& pair : std::as_const(_bound_pairs))
+            for (const auto& pair : std::as_const(m_bound_pairs))
                 if (pair.first == doc_id)
                     tasks->unbind_surface(pair.second);
             tasks->purge(task_id(doc_id));
         }
     }
-    _bound_docs.clear();
-    _bound_pairs.clear();
+    m_bound_docs.clear();
+    m_bound_pairs.clear();
     if (QObject* filmstrip = context().filmstrip_service)
         QMetaObject::invokeMethod(filmstrip, "discard_pending");
-    _queue.clear();
-    _docs.clear();
+    m_queue.clear();
+    m_docs.clear();
 }
 
 void PreloadService::bind_surface(const QString& doc_id, const QString& surface_id)
 {
     // Visible-row sweeps repeat every pair; the registry counts bindings.
     const QPair<QString, QString> pair(doc_id, surface_id);
-    if (doc_id.isEmpty() || surface_id.isEmpty() || _bound_pairs.contains(pair))
+    if (doc_id.isEmpty() || surface_id.isEmpty() || m_bound_pairs.contains(pair))
         return;
-    _bound_pairs.insert(pair);
-    _bound_docs.insert(doc_id);
-    if (TaskRegistry* tasks = _tasks())
+    m_bound_pairs.insert(pair);
+    m_bound_docs.insert(doc_id);
+    if (TaskRegistry* tasks = this->tasks())
         tasks->bind_surface(doc_id, surface_id);
 }
 
 void PreloadService::unbind_surface(const QString& surface_id)
 {
-    if (TaskRegistry* tasks = _tasks())
+    if (TaskRegistry* tasks = this->tasks())
         tasks->unbind_surface(surface_id);
 }
 
 void PreloadService::add_busy_check(std::function<bool()> check)
 {
     if (check)
-        _busy_checks.append(std::move(check));
+        m_busy_checks.append(std::move(check));
 }
 
 void PreloadService::start()
 {
-    if (_stopped || _timer->isActive())
+    if (m_stopped || m_timer->isActive())
         return;
-    _timer->start(PUMP_INTERVAL_MS);
+    m_timer->start(PUMP_INTERVAL_MS);
 }
 
 void PreloadService::stop()
 {
-    _stopped = true;
-    _timer->stop();
+    m_stopped = true;
+    m_timer->stop();
 }
 
-bool PreloadService::is_pumping() const { return _timer->isActive(); }
+bool PreloadService::is_pumping() const { return m_timer->isActive(); }
 
-void PreloadService::_tick()
+void PreloadService::tick()
 {
     bool worked = false;
     try {
@@ -170,15 +170,15 @@ void PreloadService::_tick()
     } catch (...) {
         logger.warning(QStringLiteral("preload: tick failed"));
     }
-    if (_stopped)
+    if (m_stopped)
         return;
-    if (_queue.pending() > 0 || _queue.in_flight() > 0)
-        _timer->start(worked ? PUMP_INTERVAL_MS : BUSY_RETRY_MS);
+    if (m_queue.pending() > 0 || m_queue.in_flight() > 0)
+        m_timer->start(worked ? PUMP_INTERVAL_MS : BUSY_RETRY_MS);
 }
 
-bool PreloadService::_is_busy() const
+bool PreloadService::is_busy() const
 {
-    for (const auto& check : _busy_checks) {
+    for (const auto& check : m_busy_checks) {
         try {
             if (check())
                 return true;
@@ -191,15 +191,15 @@ bool PreloadService::_is_busy() const
 
 bool PreloadService::pump_once()
 {
-    if (_is_busy())
+    if (is_busy())
         return false;
-    const std::optional<Unit> unit = _queue.take();
+    const std::optional<Unit> unit = m_queue.take();
     if (!unit)
         return false;
-    Doc& doc = _docs[unit->doc_id];
+    Doc& doc = m_docs[unit->doc_id];
     bool ok = false;
     try {
-        ok = _work(*unit, doc);
+        ok = work(*unit, doc);
     } catch (const std::exception& error) {
         logger.warning(
             QStringLiteral("preload: %1 page %2 failed — %3")
@@ -209,25 +209,25 @@ bool PreloadService::pump_once()
                            .arg(redact_path(doc.path), QString::number(unit->page)));
     }
     // The unit's document may have been re-inserted by a nested submission.
-    Doc& settled = _docs[unit->doc_id];
+    Doc& settled = m_docs[unit->doc_id];
     if (ok) {
-        _queue.done(*unit);
+        m_queue.done(*unit);
         ++settled.done;
     } else {
-        _queue.fail(*unit);
+        m_queue.fail(*unit);
         ++settled.failed;
     }
-    _report(unit->doc_id);
+    report(unit->doc_id);
     return true;
 }
 
-bool PreloadService::_work(const Unit& unit, Doc& doc)
+bool PreloadService::work(const Unit& unit, Doc& doc)
 {
     const bool video = doc.kind == QLatin1String(KIND_VIDEO);
     const QString subject = video ? unit.doc_id : doc.path;
     if (unit.is_structure()) {
         const std::optional<int> known = doc.page_count > 0 ? std::optional<int>(doc.page_count) : std::nullopt;
-        const std::optional<int> count = (video ? _verbs.resolve_video : _verbs.resolve_structure)(subject, known);
+        const std::optional<int> count = (video ? m_verbs.resolve_video : m_verbs.resolve_structure)(subject, known);
         if (count && *count > 0) {
             const Band band = doc.best_band.value_or(Band::BULK);
             const QString kind = video ? QString::fromLatin1(KIND_VIDEO) : QString::fromLatin1(KIND_DOCUMENT);
@@ -235,15 +235,15 @@ bool PreloadService::_work(const Unit& unit, Doc& doc)
         }
         return true; // an unresolvable document stays unexpanded, reported complete
     }
-    return (video ? _verbs.render_slot : _verbs.render_page)(subject, unit.page);
+    return (video ? m_verbs.render_slot : m_verbs.render_page)(subject, unit.page);
 }
 
-void PreloadService::_report(const QString& doc_id)
+void PreloadService::report(const QString& doc_id)
 {
-    const Doc doc = _docs.value(doc_id);
+    const Doc doc = m_docs.value(doc_id);
     if (doc.total == 0)
         return;
-    TaskRegistry* tasks = _tasks();
+    TaskRegistry* tasks = this->tasks();
     if (!tasks)
         return;
     const int settled = doc.done + doc.failed;
@@ -256,7 +256,7 @@ void PreloadService::_report(const QString& doc_id)
         tasks->update_progress(id, settled * 100.0 / doc.total);
 }
 
-bool PreloadService::_default_render_page(const QString& path, int page)
+bool PreloadService::default_render_page(const QString& path, int page)
 {
     if (path.isEmpty())
         return false;
@@ -273,7 +273,7 @@ bool PreloadService::_default_render_page(const QString& path, int page)
     return true;
 }
 
-std::optional<int> PreloadService::_default_resolve_structure(const QString& path, std::optional<int> known)
+std::optional<int> PreloadService::default_resolve_structure(const QString& path, std::optional<int> known)
 {
     const DocStructure structure = resolve_structure(path, known);
     if (structure.page_count() > 0)
@@ -281,10 +281,10 @@ std::optional<int> PreloadService::_default_resolve_structure(const QString& pat
     return std::nullopt;
 }
 
-std::optional<int> PreloadService::_default_resolve_video(const QString&, std::optional<int>)
+std::optional<int> PreloadService::default_resolve_video(const QString&, std::optional<int>)
 {
     // No video service in this build yet: video units resolve to nothing.
     return std::nullopt;
 }
 
-bool PreloadService::_default_render_slot(const QString&, int) { return false; }
+bool PreloadService::default_render_slot(const QString&, int) { return false; }

@@ -60,9 +60,9 @@ public:
     void stop();
     bool pump_once();
 
-    int pending() const { return _queue.pending(); }
-    int failed() const { return _queue.failed(); }
-    bool is_stopped() const { return _stopped; }
+    int pending() const { return m_queue.pending(); }
+    int failed() const { return m_queue.failed(); }
+    bool is_stopped() const { return m_stopped; }
     bool is_pumping() const;
     static QString task_id(const QString& doc_id);
 
@@ -79,25 +79,25 @@ private:
         int failed = 0;
     };
 
-    void _tick();
-    bool _is_busy() const;
-    bool _work(const Unit& unit, Doc& doc);
-    void _report(const QString& doc_id);
-    TaskRegistry* _tasks() const;
+    void tick();
+    bool is_busy() const;
+    bool work(const Unit& unit, Doc& doc);
+    void report(const QString& doc_id);
+    TaskRegistry* tasks() const;
 
-    static bool _default_render_page(const QString& path, int page);
-    static std::optional<int> _default_resolve_structure(const QString& path, std::optional<int> known);
-    static std::optional<int> _default_resolve_video(const QString& source_id, std::optional<int> known);
-    static bool _default_render_slot(const QString& source_id, int slot);
+    static bool default_render_page(const QString& path, int page);
+    static std::optional<int> default_resolve_structure(const QString& path, std::optional<int> known);
+    static std::optional<int> default_resolve_video(const QString& source_id, std::optional<int> known);
+    static bool default_render_slot(const QString& source_id, int slot);
 
-    Verbs _verbs;
-    QPointer<TaskRegistry> _task_registry;
-    bool _own_registry = false;
-    PreloadQueue _queue;
-    QHash<QString, Doc> _docs;
-    QSet<QString> _bound_docs;
-    QSet<QPair<QString, QString>> _bound_pairs;
-    QList<std::function<bool()>> _busy_checks;
-    bool _stopped = false;
-    QTimer* _timer = nullptr;
+    Verbs m_verbs;
+    QPointer<TaskRegistry> m_task_registry;
+    bool m_own_registry = false;
+    PreloadQueue m_queue;
+    QHash<QString, Doc> m_docs;
+    QSet<QString> m_bound_docs;
+    QSet<QPair<QString, QString>> m_bound_pairs;
+    QList<std::function<bool()>> m_busy_checks;
+    bool m_stopped = false;
+    QTimer* m_timer = nullptr;
 };

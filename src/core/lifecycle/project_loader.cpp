@@ -56,63 +56,66 @@ QJsonObject parse_object(const QVariant& value, const char* column, const QStrin
 
 ProjectLoader::ProjectLoader(QObject* parent) : QObject(parent) {}
 
-void ProjectLoader::set_database(DatabaseManager* database) { _database = database; }
-void ProjectLoader::set_presentation_manager(PresentationManager* manager) { _presentation = manager; }
-void ProjectLoader::set_timeline(SlideTimeline* timeline) { _timeline = timeline; }
-void ProjectLoader::set_canvas(QGraphicsView* canvas) { _canvas = canvas; }
-void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { _matrix = matrix; }
-void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { _snackbar = snackbar; }
-void ProjectLoader::set_presentation_service(PresentationService* service) { _presentation_service = service; }
+void ProjectLoader::set_database(DatabaseManager* database) { m_database = database; }
+void ProjectLoader::set_presentation_manager(PresentationManager* manager) { m_presentation = manager; }
+void ProjectLoader::set_timeline(SlideTimeline* timeline) { m_timeline = timeline; }
+void ProjectLoader::set_canvas(QGraphicsView* canvas) { m_canvas = canvas; }
+void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { m_matrix = matrix; }
+void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { m_snackbar = snackbar; }
+void ProjectLoader::set_presentation_service(PresentationService* service) { m_presentation_service = service; }
 
-DatabaseManager* ProjectLoader::_db() const { return _database ? _database.data() : context().database_manager.data(); }
-
-PresentationManager* ProjectLoader::_pm() const
+DatabaseManager* ProjectLoader::db() const
 {
-    return _presentation ? _presentation.data() : context().presentation_manager.data();
+    return m_database ? m_database.data() : context().database_manager.data();
 }
 
-QGraphicsView* ProjectLoader::_view() const
+PresentationManager* ProjectLoader::pm() const
 {
-    if (_canvas)
-        return _canvas;
+    return m_presentation ? m_presentation.data() : context().presentation_manager.data();
+}
+
+QGraphicsView* ProjectLoader::view() const
+{
+    if (m_canvas)
+        return m_canvas;
     if (GlobalStageCanvas* canvas = context().canvas)
         return canvas;
     return nullptr;
 }
 
-MatrixSlideObjects* ProjectLoader::_registry() const { return _matrix ? _matrix.data() : context().matrix.data(); }
+MatrixSlideObjects* ProjectLoader::registry() const { return m_matrix ? m_matrix.data() : context().matrix.data(); }
 
-PresentationService* ProjectLoader::_service() const
+PresentationService* ProjectLoader::service() const
 {
-    return _presentation_service ? _presentation_service.data() : context().presentation_service.data();
+    return m_presentation_service ? m_presentation_service.data() : context().presentation_service.data();
 }
 
 bool ProjectLoader::run(const QString& project_path)
 {
-    _case_name = QFileInfo(project_path).completeBaseName();
-    _restore_error.clear();
-    _open_error.clear();
-    if (!_open_db(project_path))
+    m_case_name = QFileInfo(project_path).completeBaseName();
+    m_restore_error.clear();
+    m_open_error.clear();
+    if (!open_db(project_path))
         return false;
     try {
-        _restore_slides_and_canvas();
+        restore_slides_and_canvas();
     } catch (const StorageError& error) {
-        _restore_error = QStringLiteral("StorageError: ") + redact_text(error.message());
+        m_restore_error = QStringLiteral("StorageError: ") + redact_text(error.message());
     } catch (const SlideRowError& error) {
-        _restore_error = QStringLiteral("SlideRowError: ") + redact_text(QString::fromUtf8(error.what()));
+        m_restore_error = QStringLiteral("SlideRowError: ") + redact_text(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
-        _restore_error = QStringLiteral("Error: ") + redact_text(QString::fromUtf8(error.what()));
+        m_restore_error = QStringLiteral("Error: ") + redact_text(QString::fromUtf8(error.what()));
     } catch (...) {
-        _restore_error = QStringLiteral("Error: unknown failure");
+        m_restore_error = QStringLiteral("Error: unknown failure");
     }
-    if (!_restore_error.isEmpty())
-        logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(_restore_error));
+    if (!m_restore_error.isEmpty())
+        logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(m_restore_error));
     return true;
 }
 
-bool ProjectLoader::_open_db(const QString& path)
+bool ProjectLoader::open_db(const QString& path)
 {
-    DatabaseManager* db = _db();
+    DatabaseManager* db = this->db();
     if (!db) {
         logger.warning(QStringLiteral("Failed to open project: %1").arg(QStringLiteral("no database manager")));
         return false;
@@ -125,14 +128,14 @@ bool ProjectLoader::_open_db(const QString& path)
             db->add_recent_project(path);
     } catch (const StorageError& error) {
         const QString message = error.message();
-        _open_error = error.code();
+        m_open_error = error.code();
         if (error.code() == QLatin1String("not_found"))
             logger.warning(QStringLiteral("Case file not found: %1").arg(redact_path(path)));
         else
             logger.warning(QStringLiteral("Failed to open project: %1").arg(redact_text(message)));
         return false;
     } catch (const std::exception& error) {
-        _open_error = QStringLiteral("error");
+        m_open_error = QStringLiteral("error");
         logger.warning(QStringLiteral("Failed to open project: %1").arg(redact_text(QString::fromUtf8(error.what()))));
         return false;
     }
@@ -141,15 +144,15 @@ bool ProjectLoader::_open_db(const QString& path)
     return true;
 }
 
-void ProjectLoader::_restore_slides_and_canvas()
+void ProjectLoader::restore_slides_and_canvas()
 {
-    PresentationManager* pm = _pm();
-    DatabaseManager* db = _db();
+    PresentationManager* pm = this->pm();
+    DatabaseManager* db = this->db();
     if (!pm || !db)
         return;
     // No slide of the new case is on screen until one is shown; a stale id
     // would make a later pick of the same slide look like no change.
-    if (PresentationService* service = _service())
+    if (PresentationService* service = this->service())
         service->current_slide_id.clear();
     QVariantList rows = db->slides().get_ordered_slides();
     if (rows.isEmpty()) {
@@ -168,22 +171,22 @@ void ProjectLoader::_restore_slides_and_canvas()
         if (position > 0)
             rows = db->slides().get_ordered_slides();
     }
-    _restore_decks(rows);
+    restore_decks(rows);
     if (!rows.isEmpty()) {
-        _restore_existing_slides(rows);
-        _post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), _case_name}}));
+        restore_existing_slides(rows);
+        post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), m_case_name}}));
     } else {
-        _bootstrap_blank_slide();
-        _post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), _case_name}}));
+        bootstrap_blank_slide();
+        post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), m_case_name}}));
     }
 }
 
-void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
+void ProjectLoader::restore_decks(const QVariantList& slide_rows)
 {
-    if (!_timeline)
+    if (!m_timeline)
         return;
-    const QSignalBlocker blocker(_timeline.object());
-    const QVariantList decks = _db()->slides().get_ordered_decks();
+    const QSignalBlocker blocker(m_timeline.object());
+    const QVariantList decks = db()->slides().get_ordered_decks();
     QSet<QString> stored;
     for (const QVariant& value : decks)
         stored.insert(value.toMap().value(QStringLiteral("deck_id")).toString());
@@ -196,9 +199,9 @@ void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
             unstored.append(deck_id);
     }
     for (const QString& deck_id : std::as_const(unstored))
-        _timeline->add_deck_row(std::nullopt, deck_id, true);
+        m_timeline->add_deck_row(std::nullopt, deck_id, true);
     if (decks.isEmpty() && unstored.isEmpty()) {
-        _timeline->add_deck_row(QStringLiteral("Deck 1"), {}, true);
+        m_timeline->add_deck_row(QStringLiteral("Deck 1"), {}, true);
         return;
     }
     for (const QVariant& value : decks) {
@@ -207,21 +210,21 @@ void ProjectLoader::_restore_decks(const QVariantList& slide_rows)
         std::optional<QString> given;
         if (!title.isNull())
             given = title.toString();
-        _timeline->add_deck_row(given, deck.value(QStringLiteral("deck_id")).toString(), false);
+        m_timeline->add_deck_row(given, deck.value(QStringLiteral("deck_id")).toString(), false);
     }
 }
 
-void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
+void ProjectLoader::restore_existing_slides(const QVariantList& rows)
 {
-    PresentationManager* pm = _pm();
-    PresentationService* service = _service();
+    PresentationManager* pm = this->pm();
+    PresentationService* service = this->service();
     const QString first_id = rows.first().toMap().value(QStringLiteral("slide_id")).toString();
 
     QList<SlidePtr> slides;
     {
         std::optional<QSignalBlocker> blocker;
-        if (_timeline)
-            blocker.emplace(_timeline.object());
+        if (m_timeline)
+            blocker.emplace(m_timeline.object());
         // Appended in order and numbered once at the end, also when a
         // damaged row ends the loop early.
         struct Filling
@@ -237,7 +240,7 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
                 if (timeline)
                     timeline->set_filling(false);
             }
-        } filling(_timeline);
+        } filling(m_timeline);
         int position = 0;
         for (const QVariant& value : rows) {
             const QVariantMap row = value.toMap();
@@ -251,11 +254,11 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
                 page.isNull() ? position : page.toInt(), QByteArray(), CanvasStateNode::from_json(state),
                 row.value(QStringLiteral("pdf_path")).toString(), slide_id, QStringLiteral("Row"),
                 row.value(QStringLiteral("title")).toString(), metadata.toVariantMap(), deck_id);
-            slide->_is_dirty = false;
+            slide->m_is_dirty = false;
             pm->add_slide(slide);
             slide->deck_id = deck_id;
-            if (_timeline)
-                _timeline->add_slide_to_timeline(slide, true);
+            if (m_timeline)
+                m_timeline->add_slide_to_timeline(slide, true);
             slides.append(slide);
             ++position;
         }
@@ -265,16 +268,16 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
     if (service)
         service->current_slide_id = first_id;
 
-    QGraphicsScene* scene = _new_scene(first_id);
-    if (MatrixSlideObjects* matrix = _registry())
+    QGraphicsScene* scene = new_scene(first_id);
+    if (MatrixSlideObjects* matrix = registry())
         matrix->hydrate_canvas(first_id, scene);
-    _fit_and_repaint();
+    fit_and_repaint();
     pm->switch_to_slide(first_id);
     if (service)
         service->current_slide_id = first_id;
     state_store().set_active_slide(slides.first());
-    if (_timeline)
-        _timeline->select_slide_by_id(first_id);
+    if (m_timeline)
+        m_timeline->select_slide_by_id(first_id);
     if (service) {
         QStringList ids;
         for (const SlidePtr& slide : std::as_const(slides))
@@ -283,49 +286,49 @@ void ProjectLoader::_restore_existing_slides(const QVariantList& rows)
     }
 }
 
-void ProjectLoader::_bootstrap_blank_slide()
+void ProjectLoader::bootstrap_blank_slide()
 {
-    PresentationManager* pm = _pm();
+    PresentationManager* pm = this->pm();
     auto slide = std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(),
                                               SlideModel::new_slide_id());
     pm->add_slide(slide);
-    if (_timeline)
-        _timeline->add_slide_to_timeline(slide, true);
+    if (m_timeline)
+        m_timeline->add_slide_to_timeline(slide, true);
     // The timeline's pick may already have shown the slide on a scene of its
     // own; a second one would only be left behind.
-    QGraphicsView* view = _view();
+    QGraphicsView* view = this->view();
     QGraphicsScene* shown = pm->get_scene(slide->id);
     if (!shown || !view || view->scene() != shown)
-        _new_scene(slide->id);
+        new_scene(slide->id);
     pm->switch_to_slide(slide->id);
-    if (PresentationService* service = _service()) {
+    if (PresentationService* service = this->service()) {
         service->current_slide_id = slide->id;
         // Its tile gets the blank page's picture after the quiet period.
         service->generate_all_thumbnails({slide->id}, slide->id);
     }
-    _fit_and_repaint();
+    fit_and_repaint();
 }
 
-QGraphicsScene* ProjectLoader::_new_scene(const QString& slide_id)
+QGraphicsScene* ProjectLoader::new_scene(const QString& slide_id)
 {
-    QGraphicsView* view = _view();
-    auto* scene = new QGraphicsScene(view ? static_cast<QObject*>(view) : static_cast<QObject*>(_pm()));
+    QGraphicsView* view = this->view();
+    auto* scene = new QGraphicsScene(view ? static_cast<QObject*>(view) : static_cast<QObject*>(pm()));
     if (view)
         scene->setSceneRect(view->sceneRect());
-    if (PresentationService* service = _service())
-        service->_reconnect_scene_signals(scene);
+    if (PresentationService* service = this->service())
+        service->reconnect_scene_signals(scene);
     if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
         stage->set_scene(scene);
     else if (view)
         view->setScene(scene);
     context().main_scene = scene;
-    _pm()->set_scene(slide_id, scene);
+    pm()->set_scene(slide_id, scene);
     return scene;
 }
 
-void ProjectLoader::_fit_and_repaint()
+void ProjectLoader::fit_and_repaint()
 {
-    QGraphicsView* view = _view();
+    QGraphicsView* view = this->view();
     if (!view)
         return;
     if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
@@ -333,9 +336,9 @@ void ProjectLoader::_fit_and_repaint()
     view->viewport()->update();
 }
 
-void ProjectLoader::_post_success(const QString& name)
+void ProjectLoader::post_success(const QString& name)
 {
-    StatusSnackbar* snackbar = _snackbar ? _snackbar.data() : context().status_snackbar.data();
+    StatusSnackbar* snackbar = m_snackbar ? m_snackbar.data() : context().status_snackbar.data();
     if (snackbar)
         snackbar->log_event(name, SnackbarEventType::SUCCESS);
 }

@@ -38,35 +38,35 @@ public:
     void set_presentation_service(PresentationService* service);
 
     bool run(const QString& project_path);
-    QString restore_error() const { return _restore_error; }
+    QString restore_error() const { return m_restore_error; }
     // Why the last run could not open its file: the StorageError code
     // ("not_found", "not_a_case", "read_only", ...), empty after an open.
-    QString open_error() const { return _open_error; }
+    QString open_error() const { return m_open_error; }
 
 private:
-    bool _open_db(const QString& path);
-    void _restore_slides_and_canvas();
-    void _restore_decks(const QVariantList& slide_rows);
-    void _restore_existing_slides(const QVariantList& rows);
-    void _bootstrap_blank_slide();
-    QGraphicsScene* _new_scene(const QString& slide_id);
-    void _fit_and_repaint();
-    void _post_success(const QString& name);
+    bool open_db(const QString& path);
+    void restore_slides_and_canvas();
+    void restore_decks(const QVariantList& slide_rows);
+    void restore_existing_slides(const QVariantList& rows);
+    void bootstrap_blank_slide();
+    QGraphicsScene* new_scene(const QString& slide_id);
+    void fit_and_repaint();
+    void post_success(const QString& name);
 
-    DatabaseManager* _db() const;
-    PresentationManager* _pm() const;
-    QGraphicsView* _view() const;
-    MatrixSlideObjects* _registry() const;
-    PresentationService* _service() const;
+    DatabaseManager* db() const;
+    PresentationManager* pm() const;
+    QGraphicsView* view() const;
+    MatrixSlideObjects* registry() const;
+    PresentationService* service() const;
 
-    QPointer<DatabaseManager> _database;
-    QPointer<PresentationManager> _presentation;
-    SlideTimelinePtr _timeline;
-    QPointer<QGraphicsView> _canvas;
-    QPointer<MatrixSlideObjects> _matrix;
-    QPointer<StatusSnackbar> _snackbar;
-    QPointer<PresentationService> _presentation_service;
-    QString _case_name;
-    QString _restore_error;
-    QString _open_error;
+    QPointer<DatabaseManager> m_database;
+    QPointer<PresentationManager> m_presentation;
+    SlideTimelinePtr m_timeline;
+    QPointer<QGraphicsView> m_canvas;
+    QPointer<MatrixSlideObjects> m_matrix;
+    QPointer<StatusSnackbar> m_snackbar;
+    QPointer<PresentationService> m_presentation_service;
+    QString m_case_name;
+    QString m_restore_error;
+    QString m_open_error;
 };

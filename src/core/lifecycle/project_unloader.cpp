@@ -46,10 +46,10 @@ bool is_stage_background(QGraphicsItem* item)
 
 ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent) {}
 
-void ProjectUnloader::set_slide_preloader(SlidePreloader* preloader) { _slide_preloader = preloader; }
-void ProjectUnloader::set_timeline(SlideTimeline* timeline) { _timeline = timeline; }
+void ProjectUnloader::set_slide_preloader(SlidePreloader* preloader) { m_slide_preloader = preloader; }
+void ProjectUnloader::set_timeline(SlideTimeline* timeline) { m_timeline = timeline; }
 
-void ProjectUnloader::_step(const char* name, const std::function<void()>& body)
+void ProjectUnloader::step(const char* name, const std::function<void()>& body)
 {
     try {
         body();
@@ -65,17 +65,17 @@ void ProjectUnloader::run()
 {
     // Order matters: nothing may run against, or point at, an item once the
     // items start being deleted.
-    _cancel_background_work();
-    _reset_focus_mode();
-    _step("animations", [] { AnimationManager::get_instance().stop_all(); });
-    _clear_history_and_registries();
-    _clear_scenes();
-    _close_media_handles();
-    _reset_presentation();
-    _clear_session_marker();
+    cancel_background_work();
+    reset_focus_mode();
+    step("animations", [] { AnimationManager::get_instance().stop_all(); });
+    clear_history_and_registries();
+    clear_scenes();
+    close_media_handles();
+    reset_presentation();
+    clear_session_marker();
 }
 
-void ProjectUnloader::_cancel_background_work()
+void ProjectUnloader::cancel_background_work()
 {
     if (cancel_ocr) {
         try {
@@ -87,19 +87,19 @@ void ProjectUnloader::_cancel_background_work()
             logger.warning(QStringLiteral("ProjectUnloader: Warning cancelling OCR: unknown error"));
         }
     }
-    _step("slide preloader", [this] {
-        if (_slide_preloader)
-            _slide_preloader->stop();
+    step("slide preloader", [this] {
+        if (m_slide_preloader)
+            m_slide_preloader->stop();
     });
-    _step("preload service", [] {
+    step("preload service", [] {
         if (PreloadService* preload = context().preload_service)
             preload->clear();
     });
 }
 
-void ProjectUnloader::_reset_focus_mode()
+void ProjectUnloader::reset_focus_mode()
 {
-    _step("focus mode", [] {
+    step("focus mode", [] {
         ModeManager* modes = context().mode_manager;
         if (!modes)
             return;
@@ -110,19 +110,19 @@ void ProjectUnloader::_reset_focus_mode()
     });
 }
 
-void ProjectUnloader::_clear_history_and_registries()
+void ProjectUnloader::clear_history_and_registries()
 {
-    _step("case history",
-          [] { reset_case_history(context().undo_manager, context().matrix, context().selection_manager); });
-    _step("identity registry", [] { IDRegistry::clear(); });
-    _step("selection", [] {
+    step("case history",
+         [] { reset_case_history(context().undo_manager, context().matrix, context().selection_manager); });
+    step("identity registry", [] { IDRegistry::clear(); });
+    step("selection", [] {
         if (SelectionManager* selection = context().selection_manager) {
             selection->clear_registered_items();
             selection->clear_selection();
         }
     });
     // The active slide's model would otherwise outlive its case in the store.
-    _step("active slide", [] { state_store().set_active_slide(nullptr); });
+    step("active slide", [] { state_store().set_active_slide(nullptr); });
 }
 
 int ProjectUnloader::clear_scene(QGraphicsScene* scene)
@@ -132,14 +132,14 @@ int ProjectUnloader::clear_scene(QGraphicsScene* scene)
     const QList<QGraphicsItem*> items = scene->items();
     for (QGraphicsItem* item : items)
         if (auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item))
-            canvas_item->_disconnect_signals();
+            canvas_item->disconnect_signals();
     // Delete whole subtrees once: the topmost item below the background.
     QList<QGraphicsItem*> roots;
     for (QGraphicsItem* item : items) {
         if (is_stage_background(item))
             continue;
         if (auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item))
-            canvas_item->_is_reparenting = true;
+            canvas_item->m_is_reparenting = true;
         QGraphicsItem* parent = item->parentItem();
         if (!parent || is_stage_background(parent))
             roots.append(item);
@@ -151,16 +151,16 @@ int ProjectUnloader::clear_scene(QGraphicsScene* scene)
     return static_cast<int>(roots.size());
 }
 
-void ProjectUnloader::_clear_scenes()
+void ProjectUnloader::clear_scenes()
 {
-    _step("canvas scene", [] {
+    step("canvas scene", [] {
         if (GlobalStageCanvas* canvas = context().canvas)
             clear_scene(canvas->scene());
         if (QGraphicsScene* scene = context().main_scene)
             clear_scene(scene);
     });
     // Scenes built ahead of time for other slides belong to this case only.
-    _step("slide scenes", [] {
+    step("slide scenes", [] {
         PresentationManager* pm = context().presentation_manager;
         if (!pm)
             return;
@@ -180,38 +180,38 @@ void ProjectUnloader::_clear_scenes()
     });
 }
 
-void ProjectUnloader::_close_media_handles()
+void ProjectUnloader::close_media_handles()
 {
     if (close_case_cache)
-        _step("case cache", close_case_cache);
-    _step("hand-off cache", [] { PdfHandoffCache::get_instance()->clear_cache(); });
-    _step("document store", [] { DocumentStore::get_instance()->close_all(); });
-    _step("pdf manager", [] {
+        step("case cache", close_case_cache);
+    step("hand-off cache", [] { PdfHandoffCache::get_instance()->clear_cache(); });
+    step("document store", [] { DocumentStore::get_instance()->close_all(); });
+    step("pdf manager", [] {
         if (PDFManager* pdf = context().pdf_manager)
             pdf->close_pdf();
     });
     // Renders of the closed case's pages, and the render worker's documents.
-    _step("page renders", [] { PageRenderService::get_instance()->clear(); });
+    step("page renders", [] { PageRenderService::get_instance()->clear(); });
 }
 
-void ProjectUnloader::_reset_presentation()
+void ProjectUnloader::reset_presentation()
 {
-    _step("presentation", [] {
+    step("presentation", [] {
         if (PresentationManager* pm = context().presentation_manager)
             pm->clear();
     });
     if (clear_slide_link_history)
-        _step("slide links", clear_slide_link_history);
-    _step("timeline", [this] {
-        if (_timeline)
-            _timeline->clear_all();
+        step("slide links", clear_slide_link_history);
+    step("timeline", [this] {
+        if (m_timeline)
+            m_timeline->clear_all();
     });
 }
 
-void ProjectUnloader::_clear_session_marker()
+void ProjectUnloader::clear_session_marker()
 {
-    _step("session marker", [this] {
-        const QString dir = _session_dir.isEmpty() ? DatabaseManager::GLOBAL_DB_DIR() : _session_dir;
+    step("session marker", [this] {
+        const QString dir = m_session_dir.isEmpty() ? DatabaseManager::GLOBAL_DB_DIR() : m_session_dir;
         session_state::clear_session(dir);
     });
 }

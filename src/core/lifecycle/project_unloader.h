@@ -24,7 +24,7 @@ public:
     void set_slide_preloader(SlidePreloader* preloader);
     void set_timeline(SlideTimeline* timeline);
     // Folder of the session marker; empty: the per-user state folder.
-    void set_session_dir(const QString& dir) { _session_dir = dir; }
+    void set_session_dir(const QString& dir) { m_session_dir = dir; }
 
     // Collaborators that may not exist in this build; skipped when unset.
     std::function<void()> cancel_ocr;
@@ -38,16 +38,16 @@ public:
     static int clear_scene(QGraphicsScene* scene);
 
 private:
-    void _step(const char* name, const std::function<void()>& body);
-    void _cancel_background_work();
-    void _reset_focus_mode();
-    void _clear_history_and_registries();
-    void _clear_scenes();
-    void _close_media_handles();
-    void _reset_presentation();
-    void _clear_session_marker();
+    void step(const char* name, const std::function<void()>& body);
+    void cancel_background_work();
+    void reset_focus_mode();
+    void clear_history_and_registries();
+    void clear_scenes();
+    void close_media_handles();
+    void reset_presentation();
+    void clear_session_marker();
 
-    QPointer<SlidePreloader> _slide_preloader;
-    SlideTimelinePtr _timeline;
-    QString _session_dir;
+    QPointer<SlidePreloader> m_slide_preloader;
+    SlideTimelinePtr m_timeline;
+    QString m_session_dir;
 };

@@ -28,10 +28,10 @@ bool ask(const std::function<bool()>& check)
 
 } // namespace
 
-SlidePreloader::SlidePreloader(QObject* parent) : QObject(parent), _timer(new QTimer(this))
+SlidePreloader::SlidePreloader(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
-    _timer->setSingleShot(true);
-    connect(_timer, &QTimer::timeout, this, &SlidePreloader::hydrate_next);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SlidePreloader::hydrate_next);
 }
 
 QStringList SlidePreloader::build_queue(const QStringList& slide_ids, const QString& current_id,
@@ -63,7 +63,7 @@ void SlidePreloader::on_slide_changed(const SlidePtr& slide)
         stop();
         return;
     }
-    _timer->stop();
+    m_timer->stop();
     PresentationManager* pm = context().presentation_manager;
     MatrixSlideObjects* matrix = context().matrix;
     if (pm && matrix) {
@@ -71,67 +71,67 @@ void SlidePreloader::on_slide_changed(const SlidePtr& slide)
         for (const SlidePtr& s : pm->slides())
             ids.append(s->id);
         QPointer<MatrixSlideObjects> guard(matrix);
-        _queue = build_queue(ids, slide->id,
-                             [guard](const QString& id) { return guard && guard->has_parked_slide(id); });
+        m_queue = build_queue(ids, slide->id,
+                              [guard](const QString& id) { return guard && guard->has_parked_slide(id); });
     }
-    _total = static_cast<int>(_queue.size());
-    if (!_queue.isEmpty()) {
-        _report();
-        _timer->start(FIRST_DELAY_MS);
+    m_total = static_cast<int>(m_queue.size());
+    if (!m_queue.isEmpty()) {
+        report();
+        m_timer->start(FIRST_DELAY_MS);
     }
 }
 
-bool SlidePreloader::_busy() const
+bool SlidePreloader::busy() const
 {
     return ask(is_switching_slide) || ask(is_dragging) || offscreen_hydration::projector_is_live();
 }
 
 void SlidePreloader::hydrate_next()
 {
-    if (_busy()) {
-        _timer->start(BUSY_RETRY_MS);
+    if (busy()) {
+        m_timer->start(BUSY_RETRY_MS);
         return;
     }
-    if (_queue.isEmpty())
+    if (m_queue.isEmpty())
         return;
-    const QString slide_id = _queue.takeFirst();
+    const QString slide_id = m_queue.takeFirst();
     MatrixSlideObjects* matrix = context().matrix;
     if (!matrix || !matrix->has_parked_slide(slide_id)) {
         // Failures are logged inside and skipped; the run goes on.
         if (!offscreen_hydration::hydrate_offscreen(slide_id))
             logger.debug(QStringLiteral("slide %1 was not prepared").arg(slide_id));
     }
-    _report();
-    if (!_queue.isEmpty())
-        _timer->start(PRELOAD_GAP_MS);
+    report();
+    if (!m_queue.isEmpty())
+        m_timer->start(PRELOAD_GAP_MS);
     else
-        _clear_progress();
+        clear_progress();
 }
 
 void SlidePreloader::stop()
 {
-    _timer->stop();
-    _queue.clear();
-    _clear_progress();
+    m_timer->stop();
+    m_queue.clear();
+    clear_progress();
 }
 
-void SlidePreloader::_report()
+void SlidePreloader::report()
 {
     StatusSnackbar* snackbar = context().status_snackbar;
-    if (!snackbar || _total <= 0)
+    if (!snackbar || m_total <= 0)
         return;
-    const int done = _total - static_cast<int>(_queue.size());
-    const int value = std::clamp(done * 100 / _total, 1, 99);
+    const int done = m_total - static_cast<int>(m_queue.size());
+    const int value = std::clamp(done * 100 / m_total, 1, 99);
     try {
         snackbar->set_progress(value, qh::tr("Preparing slides"));
     } catch (...) {
     }
 }
 
-void SlidePreloader::_clear_progress()
+void SlidePreloader::clear_progress()
 {
-    const bool had_run = _total > 0;
-    _total = 0;
+    const bool had_run = m_total > 0;
+    m_total = 0;
     StatusSnackbar* snackbar = context().status_snackbar;
     if (!snackbar || !had_run)
         return;

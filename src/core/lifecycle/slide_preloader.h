@@ -27,8 +27,8 @@ public:
     std::function<bool()> is_switching_slide;
     std::function<bool()> is_dragging;
 
-    bool has_pending() const { return !_queue.isEmpty(); }
-    QStringList queue() const { return _queue; }
+    bool has_pending() const { return !m_queue.isEmpty(); }
+    QStringList queue() const { return m_queue; }
     void on_slide_changed(const SlidePtr& slide);
     void stop();
 
@@ -39,11 +39,11 @@ public:
                                    const std::function<bool(const QString&)>& is_parked);
 
 private:
-    bool _busy() const;
-    void _report();
-    void _clear_progress();
+    bool busy() const;
+    void report();
+    void clear_progress();
 
-    QStringList _queue;
-    int _total = 0;
-    QTimer* _timer = nullptr;
+    QStringList m_queue;
+    int m_total = 0;
+    QTimer* m_timer = nullptr;
 };

@@ -2,34 +2,34 @@
 
 CloneList& CloneRegistry::list(const QString& id)
 {
-    auto it = _clones.find(id);
-    if (it == _clones.end()) {
-        _order.append(id);
-        it = _clones.insert(id, {});
+    auto it = m_clones.find(id);
+    if (it == m_clones.end()) {
+        m_order.append(id);
+        it = m_clones.insert(id, {});
     }
     return *it;
 }
 
 const CloneList* CloneRegistry::find(const QString& id) const
 {
-    auto it = _clones.constFind(id);
-    return it == _clones.constEnd() ? nullptr : &*it;
+    auto it = m_clones.constFind(id);
+    return it == m_clones.constEnd() ? nullptr : &*it;
 }
 
 CloneList* CloneRegistry::find(const QString& id)
 {
-    auto it = _clones.find(id);
-    return it == _clones.end() ? nullptr : &*it;
+    auto it = m_clones.find(id);
+    return it == m_clones.end() ? nullptr : &*it;
 }
 
 void CloneRegistry::remove(const QString& id)
 {
-    if (_clones.remove(id))
-        _order.removeOne(id);
+    if (m_clones.remove(id))
+        m_order.removeOne(id);
 }
 
 void CloneRegistry::clear()
 {
-    _order.clear();
-    _clones.clear();
+    m_order.clear();
+    m_clones.clear();
 }

@@ -15,18 +15,18 @@ using CloneList = QList<QPointer<CanvasObjectItem>>;
 class CloneRegistry
 {
 public:
-    bool contains(const QString& id) const { return _clones.contains(id); }
+    bool contains(const QString& id) const { return m_clones.contains(id); }
     // The id's list, created when missing.
     CloneList& list(const QString& id);
     const CloneList* find(const QString& id) const;
     CloneList* find(const QString& id);
     void remove(const QString& id);
     void clear();
-    const QStringList& ids() const { return _order; }
-    qsizetype size() const { return _order.size(); }
-    bool isEmpty() const { return _order.isEmpty(); }
+    const QStringList& ids() const { return m_order; }
+    qsizetype size() const { return m_order.size(); }
+    bool isEmpty() const { return m_order.isEmpty(); }
 
 private:
-    QStringList _order;
-    QHash<QString, CloneList> _clones;
+    QStringList m_order;
+    QHash<QString, CloneList> m_clones;
 };

@@ -37,25 +37,25 @@ DisplayLabelRegistry& DisplayLabelRegistry::get_instance()
 }
 
 DisplayLabelRegistry::DisplayLabelRegistry()
-    : _allocator([this](const QString& scope, const QString& type_name) { return _seed(scope, type_name); })
+    : m_allocator([this](const QString& scope, const QString& type_name) { return seed(scope, type_name); })
 {
 }
 
-void DisplayLabelRegistry::set_current_slide_provider(SlideProvider provider) { _current_slide = std::move(provider); }
+void DisplayLabelRegistry::set_current_slide_provider(SlideProvider provider) { m_current_slide = std::move(provider); }
 
-void DisplayLabelRegistry::set_exhibit_number_lookup(ExhibitLookup lookup) { _exhibit_lookup = std::move(lookup); }
+void DisplayLabelRegistry::set_exhibit_number_lookup(ExhibitLookup lookup) { m_exhibit_lookup = std::move(lookup); }
 
 void DisplayLabelRegistry::ensure_fresh()
 {
     ObjectRowStore* rows = IDRegistry::store();
     const quint64 token = (rows && rows->is_open()) ? rows->connection_token() : 0;
-    if (token != _last_connection) {
-        _allocator.reset();
-        _last_connection = token;
+    if (token != m_last_connection) {
+        m_allocator.reset();
+        m_last_connection = token;
     }
 }
 
-QVariantList DisplayLabelRegistry::_seed(const QString& scope, const QString& type_name, const QString& exclude_id)
+QVariantList DisplayLabelRegistry::seed(const QString& scope, const QString& type_name, const QString& exclude_id)
 {
     QVariantList numbers;
     ObjectRowStore* rows = IDRegistry::store();
@@ -89,7 +89,7 @@ std::optional<int> DisplayLabelRegistry::number_for(const std::optional<QString>
             scope = *parent_id;
         else if (slide_id && !slide_id->isEmpty())
             scope = *slide_id;
-        return _allocator.allocate(scope, type_name);
+        return m_allocator.allocate(scope, type_name);
     } catch (const std::exception&) {
         logger.warning(QStringLiteral("could not allocate a display number for %1").arg(type_name));
     }
@@ -111,19 +111,19 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
     QString scope;
     if (node->parent_id && !node->parent_id->isEmpty())
         scope = *node->parent_id;
-    else if (_current_slide) {
-        if (const auto slide = _current_slide())
+    else if (m_current_slide) {
+        if (const auto slide = m_current_slide())
             scope = *slide;
     }
     const QString type_name = type_name_of(metadata, node->object_type);
 
     bool taken = false;
-    for (const QVariant& used : _seed(scope, type_name, object_id))
+    for (const QVariant& used : seed(scope, type_name, object_id))
         taken = taken || ordinal_of(used) == current;
     if (!taken)
         return std::nullopt;
 
-    const int fresh = _allocator.allocate(scope, type_name);
+    const int fresh = m_allocator.allocate(scope, type_name);
     identity.insert(DISPLAY_NO, fresh);
     metadata.insert(QStringLiteral("identity"), identity);
     if (!IDRegistry::update_node(object_id,
@@ -150,8 +150,8 @@ QString DisplayLabelRegistry::page_label(const QVariantMap& identity)
         ObjectRowStore* rows = IDRegistry::store();
         if (QFileInfo(reference).isRelative() && rows && !rows->project_dir().isEmpty())
             absolute = QDir(rows->project_dir()).absoluteFilePath(reference);
-        if (_exhibit_lookup)
-            exhibit = _exhibit_lookup(absolute);
+        if (m_exhibit_lookup)
+            exhibit = m_exhibit_lookup(absolute);
     } catch (...) {
         logger.warning(QStringLiteral("could not resolve an exhibit number for a page label"));
         return plain;

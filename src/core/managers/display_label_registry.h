@@ -35,15 +35,15 @@ public:
     QString label_for(const QString& object_id);
 
     // The ordinals in use in a scope for a type, from the stored rows.
-    QVariantList _seed(const QString& scope, const QString& type_name, const QString& exclude_id = {});
+    QVariantList seed(const QString& scope, const QString& type_name, const QString& exclude_id = {});
 
 private:
     DisplayLabelRegistry();
     void ensure_fresh();
     QString page_label(const QVariantMap& identity);
 
-    DisplayNumberAllocator _allocator;
-    quint64 _last_connection = 0;
-    SlideProvider _current_slide;
-    ExhibitLookup _exhibit_lookup;
+    DisplayNumberAllocator m_allocator;
+    quint64 m_last_connection = 0;
+    SlideProvider m_current_slide;
+    ExhibitLookup m_exhibit_lookup;
 };

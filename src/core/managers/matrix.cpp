@@ -42,7 +42,7 @@ QString project_dir()
 
 Matrix* Matrix::get_instance() { return &MatrixSlideObjects::get_instance(); }
 
-CanvasObjectItem* Matrix::_get_primary_controller(const CloneList& clones)
+CanvasObjectItem* Matrix::get_primary_controller(const CloneList& clones)
 {
     for (const QPointer<CanvasObjectItem>& clone : clones) {
         if (!clone.isNull())
@@ -51,8 +51,8 @@ CanvasObjectItem* Matrix::_get_primary_controller(const CloneList& clones)
     return nullptr;
 }
 
-std::optional<int> Matrix::_display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
-                                           const std::optional<QString>& slide_id)
+std::optional<int> Matrix::display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
+                                          const std::optional<QString>& slide_id)
 {
     try {
         if (!item || item->element_name().isEmpty())
@@ -68,8 +68,8 @@ std::optional<int> Matrix::_display_number(const std::optional<QString>& parent_
     }
 }
 
-NodePtr Matrix::_initialize_metadata(const QString& object_id, CanvasObjectItem* item,
-                                     const std::optional<QString>& slide_id)
+NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* item,
+                                    const std::optional<QString>& slide_id)
 {
     if (!item)
         return nullptr;
@@ -83,7 +83,7 @@ NodePtr Matrix::_initialize_metadata(const QString& object_id, CanvasObjectItem*
         parent_id = pid;
     const int z = std::max<qsizetype>(0, active_z_stack().indexOf(object_id));
 
-    const auto display_no = _display_number(parent_id, item, slide_id);
+    const auto display_no = display_number(parent_id, item, slide_id);
     const QString file_path = item->file_path();
     const QVariantMap identity{
         {QStringLiteral("pdf_book_id"), text_or_null(item->pdf_book_id())},
@@ -140,11 +140,11 @@ NodePtr Matrix::_initialize_metadata(const QString& object_id, CanvasObjectItem*
     // A failed insert leaves the object without a row, like an object made
     // with no case open: the item keeps its metadata, later writes skip it.
     if (IDRegistry::register_object(object_id, node.get(), item))
-        _emit_node_updated(node);
+        emit_node_updated(node);
     return node;
 }
 
-bool Matrix::_save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item)
+bool Matrix::save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item)
 {
     if (!item)
         return true;
@@ -181,8 +181,8 @@ bool Matrix::_save_placement_position(const QString& object_id, const QString& s
 bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
 {
     QPointer<CanvasObjectItem> item(raw_item);
-    if (item->_placement_slide_id)
-        return _save_placement_position(object_id, *item->_placement_slide_id, item);
+    if (item->m_placement_slide_id)
+        return save_placement_position(object_id, *item->m_placement_slide_id, item);
 
     QVariantMap columns{{QStringLiteral("rotation"), item->rotation()}};
     const QPointF pos = item->pos();
@@ -267,12 +267,12 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
     return update_metadata(object_id, QStringLiteral("transform"), transform);
 }
 
-bool Matrix::_save_single_node_position(const QString& object_id)
+bool Matrix::save_single_node_position(const QString& object_id)
 {
     const CloneList* clones = active_registry().find(object_id);
     if (!clones)
         return true;
-    CanvasObjectItem* primary = _get_primary_controller(*clones);
+    CanvasObjectItem* primary = get_primary_controller(*clones);
     if (!primary)
         return true;
     return save_item(object_id, primary, SaveKind::Single);
@@ -285,7 +285,7 @@ bool Matrix::save_item_position(const QString& object_id, CanvasObjectItem* item
     return save_item(object_id, item, SaveKind::Single);
 }
 
-bool Matrix::_save_all_node_positions()
+bool Matrix::save_all_node_positions()
 {
     bool ok = true;
     const QStringList ids = active_registry().ids();
@@ -293,7 +293,7 @@ bool Matrix::_save_all_node_positions()
         const CloneList* clones = active_registry().find(id);
         if (!clones)
             continue;
-        CanvasObjectItem* primary = _get_primary_controller(*clones);
+        CanvasObjectItem* primary = get_primary_controller(*clones);
         if (!primary)
             continue;
         ok = save_item(id, primary, SaveKind::All) && ok;

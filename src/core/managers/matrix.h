@@ -24,20 +24,20 @@ public:
     static Matrix* get_instance();
 
     // Builds, stores and announces a new object's first node; none without an item.
-    NodePtr _initialize_metadata(const QString& object_id, CanvasObjectItem* item,
-                                 const std::optional<QString>& slide_id);
+    NodePtr initialize_metadata(const QString& object_id, CanvasObjectItem* item,
+                                const std::optional<QString>& slide_id);
     // Never fails: none when no number can be given.
-    std::optional<int> _display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
-                                       const std::optional<QString>& slide_id);
+    std::optional<int> display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
+                                      const std::optional<QString>& slide_id);
     // False only when a database write failed.
-    bool _save_single_node_position(const QString& object_id);
-    bool _save_all_node_positions();
+    bool save_single_node_position(const QString& object_id);
+    bool save_all_node_positions();
     // The stored position of one live item, as the end of a drag writes it:
     // fractions of the page's reference rectangle under a PDF page, parent
     // coordinates elsewhere. Undo and redo go through the same conversion.
     bool save_item_position(const QString& object_id, CanvasObjectItem* item);
-    bool _save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item);
-    static CanvasObjectItem* _get_primary_controller(const CloneList& clones);
+    bool save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item);
+    static CanvasObjectItem* get_primary_controller(const CloneList& clones);
 
     // The registry's write paths the saves go through.
     virtual bool update_node_pos(const QString& object_id, const QPointF& position,
@@ -49,7 +49,7 @@ public:
 protected:
     virtual CloneRegistry& active_registry() = 0;
     virtual QStringList active_z_stack() const = 0;
-    virtual void _emit_node_updated(const NodePtr& node) = 0;
+    virtual void emit_node_updated(const NodePtr& node) = 0;
 
 private:
     enum class SaveKind { Single, All };

@@ -44,17 +44,17 @@ QString caller(const std::source_location& where)
 class OriginatorScope
 {
 public:
-    OriginatorScope(QPointer<QObject>& field, QObject* originator) : _field(field), _previous(field)
+    OriginatorScope(QPointer<QObject>& field, QObject* originator) : m_field(field), m_previous(field)
     {
-        _field = originator;
+        m_field = originator;
     }
-    ~OriginatorScope() { _field = _previous; }
+    ~OriginatorScope() { m_field = m_previous; }
     OriginatorScope(const OriginatorScope&) = delete;
     OriginatorScope& operator=(const OriginatorScope&) = delete;
 
 private:
-    QPointer<QObject>& _field;
-    QPointer<QObject> _previous;
+    QPointer<QObject>& m_field;
+    QPointer<QObject> m_previous;
 };
 
 // Writes of a live object's columns. Only the creation template makes rows;
@@ -69,25 +69,25 @@ StoreWrite store_update(const QString& id, const QVariantMap& columns)
 } // namespace
 
 MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
-    : QObject(parent), _registry_map(std::make_shared<CloneRegistry>()), _z_stack(std::make_shared<ZStack>())
+    : QObject(parent), m_registry_map(std::make_shared<CloneRegistry>()), m_z_stack(std::make_shared<ZStack>())
 {
     qRegisterMetaType<NodePtr>("NodePtr");
-    _clock.start();
-    _selection_timer.setParent(this);
-    _selection_timer.setSingleShot(true);
-    _selection_timer.setInterval(0);
-    connect(&_selection_timer, &QTimer::timeout, this, [this]() { emit selection_changed(get_selection()); });
-    _visuals_timer.setParent(this);
-    _visuals_timer.setSingleShot(true);
-    connect(&_visuals_timer, &QTimer::timeout, this, [this]() {
+    m_clock.start();
+    m_selection_timer.setParent(this);
+    m_selection_timer.setSingleShot(true);
+    m_selection_timer.setInterval(0);
+    connect(&m_selection_timer, &QTimer::timeout, this, [this]() { emit selection_changed(get_selection()); });
+    m_visuals_timer.setParent(this);
+    m_visuals_timer.setSingleShot(true);
+    connect(&m_visuals_timer, &QTimer::timeout, this, [this]() {
         try {
             flush_visuals();
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("sending visuals failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     });
-    _z_order = std::make_unique<ZOrderManager>(this);
-    IDRegistry::set_node_announcer([this](const NodePtr& node) { _emit_node_updated(node); }, this);
+    m_z_order = std::make_unique<ZOrderManager>(this);
+    IDRegistry::set_node_announcer([this](const NodePtr& node) { emit_node_updated(node); }, this);
 }
 
 MatrixSlideObjects::~MatrixSlideObjects() = default;
@@ -100,32 +100,32 @@ MatrixSlideObjects& MatrixSlideObjects::get_instance(QObject* parent)
     return **instance;
 }
 
-void MatrixSlideObjects::set_current_slide_provider(SlideProvider provider) { _current_slide = std::move(provider); }
+void MatrixSlideObjects::set_current_slide_provider(SlideProvider provider) { m_current_slide = std::move(provider); }
 
-void MatrixSlideObjects::set_slide_order(SlideOrder order) { _slide_order = std::move(order); }
+void MatrixSlideObjects::set_slide_order(SlideOrder order) { m_slide_order = std::move(order); }
 
 void MatrixSlideObjects::set_interaction_manager(RegistryInteractionDelegate* manager, QObject* guard)
 {
-    _interaction = manager;
-    _interaction_guarded = guard != nullptr;
-    _interaction_guard = guard;
+    m_interaction = manager;
+    m_interaction_guarded = guard != nullptr;
+    m_interaction_guard = guard;
 }
 
 RegistryInteractionDelegate* MatrixSlideObjects::interaction_manager() const
 {
-    if (_interaction_guarded && _interaction_guard.isNull())
+    if (m_interaction_guarded && m_interaction_guard.isNull())
         return nullptr;
-    return _interaction;
+    return m_interaction;
 }
 
-void MatrixSlideObjects::set_hydrator(Hydrator hydrator) { _hydrator = std::move(hydrator); }
+void MatrixSlideObjects::set_hydrator(Hydrator hydrator) { m_hydrator = std::move(hydrator); }
 
 std::optional<QString> MatrixSlideObjects::current_slide_id() const
 {
-    if (!_current_slide)
+    if (!m_current_slide)
         return std::nullopt;
     try {
-        const auto slide = _current_slide();
+        const auto slide = m_current_slide();
         if (slide && !slide->isEmpty())
             return slide;
     } catch (...) {
@@ -136,44 +136,44 @@ std::optional<QString> MatrixSlideObjects::current_slide_id() const
 
 // ---- announcements --------------------------------------------------------
 
-void MatrixSlideObjects::_emit_node_updated(const NodePtr& node)
+void MatrixSlideObjects::emit_node_updated(const NodePtr& node)
 {
     if (!node)
         return;
-    OriginatorScope scope(_originator, nullptr);
+    OriginatorScope scope(m_originator, nullptr);
     emit node_updated(node);
 }
 
-void MatrixSlideObjects::_notify_selection_dirty() { _selection_timer.start(); }
+void MatrixSlideObjects::notify_selection_dirty() { m_selection_timer.start(); }
 
-void MatrixSlideObjects::_emit_z_stack_changed(const QStringList& stack) { emit z_stack_changed(stack); }
+void MatrixSlideObjects::emit_z_stack_changed(const QStringList& stack) { emit z_stack_changed(stack); }
 
-void MatrixSlideObjects::_emit_global_interaction_state_changed() { emit global_interaction_state_changed(); }
+void MatrixSlideObjects::emit_global_interaction_state_changed() { emit global_interaction_state_changed(); }
 
 void MatrixSlideObjects::announce_visuals(const QString& object_id, const NodePtr& node)
 {
-    const qint64 now = _clock.elapsed();
-    if (_last_emit_ms && now - *_last_emit_ms < VISUALS_INTERVAL_MS) {
+    const qint64 now = m_clock.elapsed();
+    if (m_last_emit_ms && now - *m_last_emit_ms < VISUALS_INTERVAL_MS) {
         // Too soon: the latest state goes out when the interval has passed.
-        if (!_pending_visuals.contains(object_id))
-            _pending_visuals.append(object_id);
-        if (!_visuals_timer.isActive())
-            _visuals_timer.start(int(VISUALS_INTERVAL_MS - (now - *_last_emit_ms)));
+        if (!m_pending_visuals.contains(object_id))
+            m_pending_visuals.append(object_id);
+        if (!m_visuals_timer.isActive())
+            m_visuals_timer.start(int(VISUALS_INTERVAL_MS - (now - *m_last_emit_ms)));
         return;
     }
-    _last_emit_ms = now;
-    _pending_visuals.removeOne(object_id);
+    m_last_emit_ms = now;
+    m_pending_visuals.removeOne(object_id);
     emit visuals_changed(object_id, node ? node->visuals() : QVariantMap{});
 }
 
 void MatrixSlideObjects::flush_visuals()
 {
-    if (_is_batch_updating)
+    if (m_is_batch_updating)
         return; // the batch's end sends what is still pending
-    const QStringList pending = std::exchange(_pending_visuals, {});
+    const QStringList pending = std::exchange(m_pending_visuals, {});
     if (pending.isEmpty())
         return;
-    _last_emit_ms = _clock.elapsed();
+    m_last_emit_ms = m_clock.elapsed();
     for (const QString& id : pending) {
         const NodePtr node = get_node(id);
         emit visuals_changed(id, node ? node->visuals() : QVariantMap{});
@@ -184,17 +184,17 @@ void MatrixSlideObjects::flush_visuals()
 
 void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row)
 {
-    QStringList& stack = _z_stack->order;
-    _z_stack->members.insert(object_id);
+    QStringList& stack = m_z_stack->order;
+    m_z_stack->members.insert(object_id);
     // While a slide hydrates no stored z-index changes, so each entry's row is
     // read once per hydration instead of once per registration.
-    if (!_is_hydrating && !_hydration_z.isEmpty())
-        _hydration_z.clear();
+    if (!m_is_hydrating && !m_hydration_z.isEmpty())
+        m_hydration_z.clear();
     if (stack.isEmpty())
-        _hydration_sorted = true;
+        m_hydration_sorted = true;
     if (!row) {
         stack.append(object_id);
-        _hydration_sorted = false;
+        m_hydration_sorted = false;
         return;
     }
     const QVariant stored = row->value(QStringLiteral("z_index"));
@@ -202,9 +202,9 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
     const qsizetype z = has_z ? stored.toLongLong() : stack.size();
     ObjectRowStore* rows = IDRegistry::store();
     const auto stored_z = [this, rows](const QString& id) -> std::optional<qsizetype> {
-        if (_is_hydrating) {
-            const auto it = _hydration_z.constFind(id);
-            if (it != _hydration_z.constEnd())
+        if (m_is_hydrating) {
+            const auto it = m_hydration_z.constFind(id);
+            if (it != m_hydration_z.constEnd())
                 return it.value() < 0 ? std::nullopt : std::optional<qsizetype>(it.value());
         }
         std::optional<qsizetype> value;
@@ -215,16 +215,16 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
                     value = v.toLongLong();
             }
         }
-        if (_is_hydrating)
-            _hydration_z.insert(id, value.value_or(-1));
+        if (m_is_hydrating)
+            m_hydration_z.insert(id, value.value_or(-1));
         return value;
     };
-    if (_is_hydrating) {
-        _hydration_z.insert(object_id, has_z ? z : -1);
+    if (m_is_hydrating) {
+        m_hydration_z.insert(object_id, has_z ? z : -1);
         // Rows arrive in z order: an entry goes at the end, or at the first
         // entry of a stored z not below its own (the scan's answer on a
         // sorted stack).
-        if (_hydration_sorted && has_z) {
+        if (m_hydration_sorted && has_z) {
             if (stack.isEmpty() || stored_z(stack.last()).value_or(-1) < z) {
                 stack.append(object_id);
                 return;
@@ -234,7 +234,7 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
             stack.insert(at - stack.cbegin(), object_id);
             return;
         }
-        _hydration_sorted = false;
+        m_hydration_sorted = false;
     }
     for (qsizetype i = 0; i < stack.size(); ++i) {
         const qsizetype value = stored_z(stack.at(i)).value_or(i);
@@ -252,10 +252,10 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
     ObjectRowStore* rows = IDRegistry::store();
     const std::optional<QVariantMap> row = rows ? rows->get_object(object_id) : std::nullopt;
 
-    if (!_z_stack->contains(object_id))
+    if (!m_z_stack->contains(object_id))
         place_in_z_stack(object_id, row);
 
-    CloneList& clones = _registry_map->list(object_id);
+    CloneList& clones = m_registry_map->list(object_id);
     bool new_clone = false;
     if (item && !clones.contains(item)) {
         clones.append(item);
@@ -266,7 +266,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
     NodePtr node = row ? IDRegistry::node_from_row(*row) : nullptr;
     if (!node) {
         const auto slide = current_slide_id();
-        node = _initialize_metadata(object_id, item, slide);
+        node = initialize_metadata(object_id, item, slide);
         if (node) {
             if (slide) {
                 if (has_object(object_id)) {
@@ -301,7 +301,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
                     auto changed = node->clone();
                     changed->parent_id = live_parent;
                     node = changed;
-                    _emit_node_updated(node);
+                    emit_node_updated(node);
                 }
             }
         }
@@ -316,27 +316,27 @@ void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
 {
     if (!item)
         return;
-    item->_disconnect_signals();
+    item->disconnect_signals();
     if (QGraphicsScene* scene = item->scene()) {
         // Leaving the scene drops the Qt parent too; that is no re-parenting
         // of the object, whose row keeps its parent.
-        const bool was = item->_is_reparenting;
-        item->_is_reparenting = true;
+        const bool was = item->m_is_reparenting;
+        item->m_is_reparenting = true;
         scene->removeItem(item);
-        item->_is_reparenting = was;
+        item->m_is_reparenting = was;
     }
 }
 
 void MatrixSlideObjects::forget_active(const QString& object_id)
 {
-    _registry_map->remove(object_id);
-    _selection_set.remove(object_id);
-    _z_stack->removeAll(object_id);
+    m_registry_map->remove(object_id);
+    m_selection_set.remove(object_id);
+    m_z_stack->removeAll(object_id);
 }
 
 bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasObjectItem* item)
 {
-    const QString slide = *item->_placement_slide_id;
+    const QString slide = *item->m_placement_slide_id;
     if (ObjectRowStore* rows = IDRegistry::store()) {
         const StoreWrite result = rows->delete_placement(object_id, slide);
         if (!result.ok()) {
@@ -345,7 +345,7 @@ bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasO
             return false;
         }
     }
-    CloneList& clones = _registry_map->list(object_id);
+    CloneList& clones = m_registry_map->list(object_id);
     if (clones.removeAll(item) > 0)
         emit clone_removed(object_id, item);
     detach_item(item);
@@ -355,14 +355,14 @@ bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasO
 
 bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjectItem* item)
 {
-    if (!_registry_map->contains(object_id))
+    if (!m_registry_map->contains(object_id))
         return true;
-    if (item && item->_placement_slide_id)
+    if (item && item->m_placement_slide_id)
         return remove_placement_item(object_id, item);
     if (!item)
         return remove_node_globally(object_id);
 
-    CloneList& clones = _registry_map->list(object_id);
+    CloneList& clones = m_registry_map->list(object_id);
     clones.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
     const bool member = clones.contains(item);
     const bool last = clones.isEmpty() || (member && clones.size() == 1);
@@ -378,8 +378,8 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
             std::stable_sort(placements.begin(), placements.end(), [this](const QVariantMap& a, const QVariantMap& b) {
                 const QString sa = a.value(QStringLiteral("slide_id")).toString();
                 const QString sb = b.value(QStringLiteral("slide_id")).toString();
-                const auto oa = _slide_order ? _slide_order(sa) : std::nullopt;
-                const auto ob = _slide_order ? _slide_order(sb) : std::nullopt;
+                const auto oa = m_slide_order ? m_slide_order(sa) : std::nullopt;
+                const auto ob = m_slide_order ? m_slide_order(sb) : std::nullopt;
                 if (oa.has_value() != ob.has_value())
                     return oa.has_value();
                 if (oa && ob && *oa != *ob)
@@ -415,7 +415,7 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
     }
     if (clones.isEmpty()) {
         if (handover) {
-            _handovers.insert(object_id, *handover);
+            m_handovers.insert(object_id, *handover);
             forget_active(object_id);
             detach_item(item);
             logger.debug(
@@ -431,16 +431,16 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
 std::optional<MatrixSlideObjects::PlacementHandover> MatrixSlideObjects::placement_handover(
     const QString& object_id) const
 {
-    const auto it = _handovers.constFind(object_id);
-    if (it == _handovers.constEnd())
+    const auto it = m_handovers.constFind(object_id);
+    if (it == m_handovers.constEnd())
         return std::nullopt;
     return *it;
 }
 
 bool MatrixSlideObjects::undo_placement_handover(const QString& object_id)
 {
-    const auto it = _handovers.constFind(object_id);
-    if (it == _handovers.constEnd())
+    const auto it = m_handovers.constFind(object_id);
+    if (it == m_handovers.constEnd())
         return false;
     const PlacementHandover handover = *it;
     ObjectRowStore* rows = IDRegistry::store();
@@ -456,16 +456,16 @@ bool MatrixSlideObjects::undo_placement_handover(const QString& object_id)
             QStringLiteral("could not restore the placement of %1: %2").arg(object_id, redact_text(result.error)));
         return false;
     }
-    _handovers.remove(object_id);
+    m_handovers.remove(object_id);
     return true;
 }
 
 bool MatrixSlideObjects::unregister_clone(const QString& object_id, CanvasObjectItem* item,
                                           CanvasObjectItem* originator)
 {
-    if (originator && _registry_map->contains(object_id)) {
+    if (originator && m_registry_map->contains(object_id)) {
         bool ok = true;
-        const CloneList copy = *_registry_map->find(object_id);
+        const CloneList copy = *m_registry_map->find(object_id);
         for (const QPointer<CanvasObjectItem>& clone : copy) {
             if (clone.isNull() || clone.data() == originator)
                 continue;
@@ -492,11 +492,11 @@ bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
             ok = false;
         }
     }
-    for (auto it = _slide_registries.begin(); it != _slide_registries.end(); ++it) {
+    for (auto it = m_slide_registries.begin(); it != m_slide_registries.end(); ++it) {
         it->registry->remove(object_id);
         it->z_stack->removeAll(object_id);
     }
-    _handovers.remove(object_id);
+    m_handovers.remove(object_id);
     logger.debug(QStringLiteral("Global removal of %1").arg(object_id));
     return ok;
 }
@@ -533,11 +533,11 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, const QString
     node->metadata = metadata;
     const NodePtr announced = node;
     {
-        OriginatorScope scope(_originator, originator);
+        OriginatorScope scope(m_originator, originator);
         emit node_updated(announced);
     }
     emit metadata_changed(object_id, QVariantMap{{section, data}});
-    if (_is_batch_updating)
+    if (m_is_batch_updating)
         return true;
     announce_visuals(object_id, announced);
     return true;
@@ -550,8 +550,8 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
     double y = position.y();
     const auto parent = normalised_parent(parent_id);
     if (parent) {
-        if (const CloneList* clones = _registry_map->find(*parent)) {
-            CanvasObjectItem* page = _get_primary_controller(*clones);
+        if (const CloneList* clones = m_registry_map->find(*parent)) {
+            CanvasObjectItem* page = get_primary_controller(*clones);
             if (page && page->is_pdf_page()) {
                 const QRectF ref = page->norm_reference_rect();
                 if (ref.width() <= 10 || ref.height() <= 10)
@@ -575,7 +575,7 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
     if (result.status == StoreWrite::Status::NoCase)
         return true;
     if (const NodePtr node = get_node(object_id))
-        _emit_node_updated(node);
+        emit_node_updated(node);
     return true;
 }
 
@@ -632,7 +632,7 @@ bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObject
 
 void MatrixSlideObjects::promote_controller(const QString& object_id, CanvasObjectItem* item)
 {
-    CloneList* clones = _registry_map->find(object_id);
+    CloneList* clones = m_registry_map->find(object_id);
     if (!clones || !item || !clones->contains(item))
         return;
     if (clones->first().data() != item) {
@@ -697,14 +697,14 @@ bool MatrixSlideObjects::is_child_only_node(const QString& object_id) const
 
 const CloneList* MatrixSlideObjects::get_controller(const QString& object_id) const
 {
-    return _registry_map->find(object_id);
+    return m_registry_map->find(object_id);
 }
 
 QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const
 {
     QList<CanvasObjectItem*> out;
-    for (const QString& id : _registry_map->ids()) {
-        for (const QPointer<CanvasObjectItem>& clone : *_registry_map->find(id)) {
+    for (const QString& id : m_registry_map->ids()) {
+        for (const QPointer<CanvasObjectItem>& clone : *m_registry_map->find(id)) {
             if (!clone.isNull())
                 out.append(clone.data());
         }
@@ -714,10 +714,10 @@ QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const
 
 const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& object_id) const
 {
-    if (const CloneList* active = _registry_map->find(object_id); active && !active->isEmpty())
+    if (const CloneList* active = m_registry_map->find(object_id); active && !active->isEmpty())
         return active;
-    for (const QString& slide : _parked_order) {
-        const ParkedRecord& record = _slide_registries[slide];
+    for (const QString& slide : m_parked_order) {
+        const ParkedRecord& record = m_slide_registries[slide];
         if (const CloneList* parked = record.registry->find(object_id); parked && !parked->isEmpty())
             return parked;
     }
@@ -732,27 +732,27 @@ void MatrixSlideObjects::select(const QString& object_id, bool exclusive, std::s
                      .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
     if (exclusive)
         clear_selection(where);
-    if (_registry_map->contains(object_id)) {
-        _selection_set.insert(object_id);
-        _notify_selection_dirty();
+    if (m_registry_map->contains(object_id)) {
+        m_selection_set.insert(object_id);
+        notify_selection_dirty();
     }
 }
 
 void MatrixSlideObjects::deselect(const QString& object_id, std::source_location where)
 {
     logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
-    if (_selection_set.remove(object_id))
-        _notify_selection_dirty();
+    if (m_selection_set.remove(object_id))
+        notify_selection_dirty();
 }
 
 void MatrixSlideObjects::clear_selection(std::source_location where)
 {
     logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
                      .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
-    if (_selection_set.isEmpty())
+    if (m_selection_set.isEmpty())
         return;
-    _selection_set.clear();
-    _notify_selection_dirty();
+    m_selection_set.clear();
+    notify_selection_dirty();
 }
 
 void MatrixSlideObjects::set_selection(const QStringList& ids, std::source_location where)
@@ -760,18 +760,18 @@ void MatrixSlideObjects::set_selection(const QStringList& ids, std::source_locat
     logger.debug(
         QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    if (wanted == _selection_set)
+    if (wanted == m_selection_set)
         return;
-    _selection_set = wanted;
-    _notify_selection_dirty();
+    m_selection_set = wanted;
+    notify_selection_dirty();
 }
 
 // ---- batches ---------------------------------------------------------------
 
 void MatrixSlideObjects::begin_batch_update()
 {
-    _is_batch_updating = true;
-    ++_audit_freeze_count;
+    m_is_batch_updating = true;
+    ++m_audit_freeze_count;
 }
 
 bool MatrixSlideObjects::end_interaction_flags()
@@ -786,24 +786,24 @@ bool MatrixSlideObjects::end_interaction_flags()
 bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QString& section, const QVariant& data,
                                           QObject* originator)
 {
-    _is_batch_updating = false;
-    _audit_freeze_count = std::max(0, _audit_freeze_count - 1);
-    bool ok = _save_batch_positions(object_id);
+    m_is_batch_updating = false;
+    m_audit_freeze_count = std::max(0, m_audit_freeze_count - 1);
+    bool ok = save_batch_positions(object_id);
     end_interaction_flags();
     if (!object_id.isEmpty()) {
-        if (const CloneList* clones = _registry_map->find(object_id)) {
+        if (const CloneList* clones = m_registry_map->find(object_id)) {
             for (const QPointer<CanvasObjectItem>& clone : *clones) {
                 if (clone.isNull())
                     continue;
-                clone->_is_interacting = false;
-                clone->_is_moving = false;
+                clone->m_is_interacting = false;
+                clone->m_is_moving = false;
             }
         }
         if (!section.isEmpty() && data.isValid() && !data.isNull())
             ok = update_metadata(object_id, section, data, originator) && ok;
     }
-    if (!_pending_visuals.isEmpty() && !_visuals_timer.isActive())
-        _visuals_timer.start(0);
+    if (!m_pending_visuals.isEmpty() && !m_visuals_timer.isActive())
+        m_visuals_timer.start(0);
     return ok;
 }
 
@@ -812,11 +812,11 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
 // others still go in; if the commit itself fails (the database rolled the
 // transaction back), the saves run again one write at a time so no object's
 // geometry is lost.
-bool MatrixSlideObjects::_save_batch_positions(const QString& object_id)
+bool MatrixSlideObjects::save_batch_positions(const QString& object_id)
 {
     bool ok = true;
     const bool done = save_in_one_commit(
-        [&]() { ok = object_id.isEmpty() ? _save_all_node_positions() : _save_single_node_position(object_id); });
+        [&]() { ok = object_id.isEmpty() ? save_all_node_positions() : save_single_node_position(object_id); });
     return done && ok;
 }
 
@@ -845,20 +845,20 @@ bool MatrixSlideObjects::save_in_one_commit(const std::function<void()>& save)
 
 void MatrixSlideObjects::set_is_batch_updating(bool on)
 {
-    if (on == _is_batch_updating)
+    if (on == m_is_batch_updating)
         return;
-    _is_batch_updating = on;
+    m_is_batch_updating = on;
     if (!on) {
-        _audit_freeze_count = std::max(0, _audit_freeze_count - 1);
+        m_audit_freeze_count = std::max(0, m_audit_freeze_count - 1);
         end_interaction_flags();
-        if (!_pending_visuals.isEmpty() && !_visuals_timer.isActive())
-            _visuals_timer.start(0);
+        if (!m_pending_visuals.isEmpty() && !m_visuals_timer.isActive())
+            m_visuals_timer.start(0);
     }
 }
 
 void MatrixSlideObjects::set_audit_frozen(bool frozen)
 {
-    _audit_freeze_count = frozen ? _audit_freeze_count + 1 : std::max(0, _audit_freeze_count - 1);
+    m_audit_freeze_count = frozen ? m_audit_freeze_count + 1 : std::max(0, m_audit_freeze_count - 1);
 }
 
 // ---- interaction flags -----------------------------------------------------
@@ -869,11 +869,11 @@ void MatrixSlideObjects::set_in_drawing_mode(bool on)
         manager->set_in_drawing_mode(on);
         return;
     }
-    if (on == _is_in_drawing_mode)
+    if (on == m_is_in_drawing_mode)
         return;
-    _is_in_drawing_mode = on;
+    m_is_in_drawing_mode = on;
     logger.debug(QStringLiteral("Drawing mode active = %1").arg(on ? QStringLiteral("True") : QStringLiteral("False")));
-    _emit_global_interaction_state_changed();
+    emit_global_interaction_state_changed();
 }
 
 void MatrixSlideObjects::set_handles_suppressed(bool on)
@@ -882,11 +882,11 @@ void MatrixSlideObjects::set_handles_suppressed(bool on)
         manager->set_handles_suppressed(on);
         return;
     }
-    if (on == _global_handles_suppressed)
+    if (on == m_global_handles_suppressed)
         return;
-    _global_handles_suppressed = on;
+    m_global_handles_suppressed = on;
     logger.debug(QStringLiteral("Handles suppressed = %1").arg(on ? QStringLiteral("True") : QStringLiteral("False")));
-    _emit_global_interaction_state_changed();
+    emit_global_interaction_state_changed();
 }
 
 void MatrixSlideObjects::set_interaction_mode(const QString& object_id, const QString& mode)
@@ -915,72 +915,72 @@ void MatrixSlideObjects::set_resizing(bool on)
         manager->set_resizing(on);
         return;
     }
-    _interactive_lock_active = on;
-    _emit_global_interaction_state_changed();
+    m_interactive_lock_active = on;
+    emit_global_interaction_state_changed();
     emit metadata_changed(QStringLiteral("GLOBAL"), QVariantMap{{QStringLiteral("interactive_lock"), on}});
 }
 
 // ---- z-order ---------------------------------------------------------------
 
-void MatrixSlideObjects::bring_to_front(const QString& object_id) { _z_order->bring_to_front(object_id); }
-void MatrixSlideObjects::bring_selection_to_front() { _z_order->bring_selection_to_front(); }
-void MatrixSlideObjects::send_selection_to_back() { _z_order->send_selection_to_back(); }
-void MatrixSlideObjects::move_selection_forward() { _z_order->move_selection_forward(); }
-void MatrixSlideObjects::move_selection_backward() { _z_order->move_selection_backward(); }
+void MatrixSlideObjects::bring_to_front(const QString& object_id) { m_z_order->bring_to_front(object_id); }
+void MatrixSlideObjects::bring_selection_to_front() { m_z_order->bring_selection_to_front(); }
+void MatrixSlideObjects::send_selection_to_back() { m_z_order->send_selection_to_back(); }
+void MatrixSlideObjects::move_selection_forward() { m_z_order->move_selection_forward(); }
+void MatrixSlideObjects::move_selection_backward() { m_z_order->move_selection_backward(); }
 
 // ---- slide parking ---------------------------------------------------------
 
 void MatrixSlideObjects::park_slide(const QString& slide_id)
 {
-    const qsizetype count = slide_id.isEmpty() ? 0 : _registry_map->size();
+    const qsizetype count = slide_id.isEmpty() ? 0 : m_registry_map->size();
     if (!slide_id.isEmpty()) {
-        if (!_slide_registries.contains(slide_id))
-            _parked_order.append(slide_id);
-        _slide_registries.insert(slide_id, ParkedRecord{_registry_map, _z_stack});
+        if (!m_slide_registries.contains(slide_id))
+            m_parked_order.append(slide_id);
+        m_slide_registries.insert(slide_id, ParkedRecord{m_registry_map, m_z_stack});
     }
-    _registry_map = std::make_shared<CloneRegistry>();
-    _z_stack = std::make_shared<ZStack>();
-    _selection_set.clear();
-    _notify_selection_dirty();
+    m_registry_map = std::make_shared<CloneRegistry>();
+    m_z_stack = std::make_shared<ZStack>();
+    m_selection_set.clear();
+    notify_selection_dirty();
     logger.info(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
 }
 
 bool MatrixSlideObjects::restore_slide(const QString& slide_id)
 {
-    const auto it = _slide_registries.constFind(slide_id);
-    if (it == _slide_registries.constEnd())
+    const auto it = m_slide_registries.constFind(slide_id);
+    if (it == m_slide_registries.constEnd())
         return false;
-    _registry_map = it->registry;
-    _z_stack = it->z_stack;
-    _selection_set.clear();
-    _notify_selection_dirty();
-    logger.info(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(_registry_map->size()));
+    m_registry_map = it->registry;
+    m_z_stack = it->z_stack;
+    m_selection_set.clear();
+    notify_selection_dirty();
+    logger.info(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
     return true;
 }
 
 void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
 {
-    if (_slide_registries.remove(slide_id)) {
-        _parked_order.removeAll(slide_id);
+    if (m_slide_registries.remove(slide_id)) {
+        m_parked_order.removeAll(slide_id);
         logger.debug(QStringLiteral("Invalidated cache for deleted slide %1").arg(slide_id));
     }
 }
 
 void MatrixSlideObjects::nuclear_purge()
 {
-    for (const QString& id : _registry_map->ids())
-        _registry_map->find(id)->clear();
-    _registry_map->clear();
-    _selection_set.clear();
-    _z_stack->clear();
-    _interactive_lock_active = false;
-    _handovers.clear();
-    _pending_visuals.clear();
+    for (const QString& id : m_registry_map->ids())
+        m_registry_map->find(id)->clear();
+    m_registry_map->clear();
+    m_selection_set.clear();
+    m_z_stack->clear();
+    m_interactive_lock_active = false;
+    m_handovers.clear();
+    m_pending_visuals.clear();
     logger.debug(QStringLiteral("Registry purged"));
 }
 
 void MatrixSlideObjects::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene)
 {
-    if (_hydrator)
-        _hydrator(slide_id, scene, this);
+    if (m_hydrator)
+        m_hydrator(slide_id, scene, this);
 }

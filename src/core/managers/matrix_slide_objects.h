@@ -114,20 +114,20 @@ public:
     std::optional<QVariantMap> get_metadata(const QString& object_id) const;
     bool has_object(const QString& object_id) const;
     bool is_child_only_node(const QString& object_id) const;
-    CloneRegistry& get_registry() { return *_registry_map; }
+    CloneRegistry& get_registry() { return *m_registry_map; }
     const CloneList* get_controller(const QString& object_id) const;
     QList<CanvasObjectItem*> get_all_controllers() const;
     const CloneList* get_controller_any_slide(const QString& object_id) const;
-    QStringList get_z_stack() const { return _z_stack->order; }
+    QStringList get_z_stack() const { return m_z_stack->order; }
     // The live z-stack, for the z-order manager, which reorders it but
     // never adds or removes entries.
     QStringList& z_stack_ref()
     {
-        _hydration_sorted = false;
-        return _z_stack->order;
+        m_hydration_sorted = false;
+        return m_z_stack->order;
     }
     // The item whose write is being announced; none at other times.
-    QObject* _last_update_originator() const { return _originator; }
+    QObject* last_update_originator() const { return m_originator; }
 
     // Selection.
     void select(const QString& object_id, bool exclusive = true,
@@ -135,38 +135,38 @@ public:
     void deselect(const QString& object_id, std::source_location where = std::source_location::current());
     void clear_selection(std::source_location where = std::source_location::current());
     void set_selection(const QStringList& ids, std::source_location where = std::source_location::current());
-    bool is_selected(const QString& object_id) const { return _selection_set.contains(object_id); }
-    QStringList get_selection() const { return QStringList(_selection_set.cbegin(), _selection_set.cend()); }
-    const QSet<QString>& selection_set() const { return _selection_set; }
+    bool is_selected(const QString& object_id) const { return m_selection_set.contains(object_id); }
+    QStringList get_selection() const { return QStringList(m_selection_set.cbegin(), m_selection_set.cend()); }
+    const QSet<QString>& selection_set() const { return m_selection_set; }
 
     // Batches.
     void begin_batch_update();
     bool end_batch_update(const QString& object_id = {}, const QString& section = {}, const QVariant& data = {},
                           QObject* originator = nullptr);
-    bool is_batch_updating() const { return _is_batch_updating; }
+    bool is_batch_updating() const { return m_is_batch_updating; }
     void set_is_batch_updating(bool on);
     // Runs `saves` as one commit on the case file; when the commit fails the
     // saves run again one write at a time, so they must be repeatable.
     bool save_in_one_commit(const std::function<void()>& saves);
     void set_audit_frozen(bool frozen);
-    bool is_audit_frozen() const { return _audit_freeze_count > 0; }
-    int audit_freeze_count() const { return _audit_freeze_count; }
+    bool is_audit_frozen() const { return m_audit_freeze_count > 0; }
+    int audit_freeze_count() const { return m_audit_freeze_count; }
 
     // Interaction flags, forwarded to the interaction manager when there is one.
     void set_in_drawing_mode(bool on);
     void set_handles_suppressed(bool on);
     void set_interaction_mode(const QString& object_id, const QString& mode);
     void set_resizing(bool on);
-    bool is_in_drawing_mode() const { return _is_in_drawing_mode; }
-    bool handles_suppressed() const { return _global_handles_suppressed; }
-    bool interactive_lock_active() const { return _interactive_lock_active; }
+    bool is_in_drawing_mode() const { return m_is_in_drawing_mode; }
+    bool handles_suppressed() const { return m_global_handles_suppressed; }
+    bool interactive_lock_active() const { return m_interactive_lock_active; }
     // Flag storage the interaction manager writes directly.
-    void _store_drawing_mode(bool on) { _is_in_drawing_mode = on; }
-    void _store_handles_suppressed(bool on) { _global_handles_suppressed = on; }
-    void _store_interactive_lock(bool on) { _interactive_lock_active = on; }
+    void store_drawing_mode(bool on) { m_is_in_drawing_mode = on; }
+    void store_handles_suppressed(bool on) { m_global_handles_suppressed = on; }
+    void store_interactive_lock(bool on) { m_interactive_lock_active = on; }
 
     // Z-order, forwarded to the z-order manager.
-    ZOrderManager& z_order_manager() { return *_z_order; }
+    ZOrderManager& z_order_manager() { return *m_z_order; }
     void bring_to_front(const QString& object_id);
     void bring_selection_to_front();
     void send_selection_to_back();
@@ -179,16 +179,16 @@ public:
     void invalidate_slide_cache(const QString& slide_id);
     void nuclear_purge();
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene);
-    QStringList parked_slide_ids() const { return _parked_order; }
-    bool has_parked_slide(const QString& slide_id) const { return _slide_registries.contains(slide_id); }
-    bool _is_hydrating = false;
-    QTimer& selection_timer() { return _selection_timer; }
+    QStringList parked_slide_ids() const { return m_parked_order; }
+    bool has_parked_slide(const QString& slide_id) const { return m_slide_registries.contains(slide_id); }
+    bool m_is_hydrating = false;
+    QTimer& selection_timer() { return m_selection_timer; }
 
     // Hooks for the storage half and the managers.
-    void _emit_node_updated(const NodePtr& node) override;
-    void _notify_selection_dirty();
-    void _emit_z_stack_changed(const QStringList& stack);
-    void _emit_global_interaction_state_changed();
+    void emit_node_updated(const NodePtr& node) override;
+    void notify_selection_dirty();
+    void emit_z_stack_changed(const QStringList& stack);
+    void emit_global_interaction_state_changed();
 
 signals:
     void node_updated(NodePtr node);
@@ -207,8 +207,8 @@ signals:
     void pdf_page_redraw_requested(const QString& page_id, const QString& book_id);
 
 protected:
-    CloneRegistry& active_registry() override { return *_registry_map; }
-    QStringList active_z_stack() const override { return _z_stack->order; }
+    CloneRegistry& active_registry() override { return *m_registry_map; }
+    QStringList active_z_stack() const override { return m_z_stack->order; }
 
 private:
     std::optional<QString> current_slide_id() const;
@@ -220,34 +220,34 @@ private:
     void flush_visuals();
     bool end_interaction_flags();
     // One transaction on the case file for a batch's geometry saves.
-    bool _save_batch_positions(const QString& object_id);
+    bool save_batch_positions(const QString& object_id);
 
-    std::shared_ptr<CloneRegistry> _registry_map;
-    QSet<QString> _selection_set;
-    std::shared_ptr<ZStack> _z_stack;
-    bool _interactive_lock_active = false;
-    QHash<QString, ParkedRecord> _slide_registries;
-    QStringList _parked_order;
-    bool _is_in_drawing_mode = false;
-    bool _global_handles_suppressed = false;
-    bool _is_batch_updating = false;
-    int _audit_freeze_count = 0;
-    QElapsedTimer _clock;
-    std::optional<qint64> _last_emit_ms;
-    QStringList _pending_visuals;
-    QTimer _visuals_timer;
-    QTimer _selection_timer;
-    QHash<QString, qsizetype> _hydration_z; // stored z-index per id during one hydration
+    std::shared_ptr<CloneRegistry> m_registry_map;
+    QSet<QString> m_selection_set;
+    std::shared_ptr<ZStack> m_z_stack;
+    bool m_interactive_lock_active = false;
+    QHash<QString, ParkedRecord> m_slide_registries;
+    QStringList m_parked_order;
+    bool m_is_in_drawing_mode = false;
+    bool m_global_handles_suppressed = false;
+    bool m_is_batch_updating = false;
+    int m_audit_freeze_count = 0;
+    QElapsedTimer m_clock;
+    std::optional<qint64> m_last_emit_ms;
+    QStringList m_pending_visuals;
+    QTimer m_visuals_timer;
+    QTimer m_selection_timer;
+    QHash<QString, qsizetype> m_hydration_z; // stored z-index per id during one hydration
     // While a hydration's stack holds only stored z-indexes in ascending
     // order, a new entry's place is found by binary search.
-    bool _hydration_sorted = true;
-    std::unique_ptr<ZOrderManager> _z_order;
-    RegistryInteractionDelegate* _interaction = nullptr;
-    bool _interaction_guarded = false;
-    QPointer<QObject> _interaction_guard;
-    QPointer<QObject> _originator;
-    QHash<QString, PlacementHandover> _handovers;
-    SlideProvider _current_slide;
-    SlideOrder _slide_order;
-    Hydrator _hydrator;
+    bool m_hydration_sorted = true;
+    std::unique_ptr<ZOrderManager> m_z_order;
+    RegistryInteractionDelegate* m_interaction = nullptr;
+    bool m_interaction_guarded = false;
+    QPointer<QObject> m_interaction_guard;
+    QPointer<QObject> m_originator;
+    QHash<QString, PlacementHandover> m_handovers;
+    SlideProvider m_current_slide;
+    SlideOrder m_slide_order;
+    Hydrator m_hydrator;
 };

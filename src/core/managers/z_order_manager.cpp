@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-ZOrderManager::ZOrderManager(MatrixSlideObjects* matrix) : _matrix(matrix) {}
+ZOrderManager::ZOrderManager(MatrixSlideObjects* matrix) : m_matrix(matrix) {}
 
 ZOrderManager& ZOrderManager::get_instance() { return MatrixSlideObjects::get_instance().z_order_manager(); }
 
@@ -26,69 +26,69 @@ QStringList selected_in_order(MatrixSlideObjects* matrix)
 
 void ZOrderManager::bring_to_front(const QString& object_id)
 {
-    QStringList& stack = _matrix->z_stack_ref();
+    QStringList& stack = m_matrix->z_stack_ref();
     if (!stack.contains(object_id))
         return;
     stack.removeAll(object_id);
     stack.append(object_id);
-    _sync_z_values();
+    sync_z_values();
 }
 
 void ZOrderManager::send_to_back(const QString& object_id)
 {
-    QStringList& stack = _matrix->z_stack_ref();
+    QStringList& stack = m_matrix->z_stack_ref();
     if (!stack.contains(object_id))
         return;
     stack.removeAll(object_id);
     stack.prepend(object_id);
-    _sync_z_values();
+    sync_z_values();
 }
 
 void ZOrderManager::bring_selection_to_front()
 {
-    for (const QString& id : selected_in_order(_matrix))
+    for (const QString& id : selected_in_order(m_matrix))
         bring_to_front(id);
 }
 
 void ZOrderManager::send_selection_to_back()
 {
-    const QStringList ids = selected_in_order(_matrix);
+    const QStringList ids = selected_in_order(m_matrix);
     for (auto it = ids.crbegin(); it != ids.crend(); ++it)
         send_to_back(*it);
 }
 
 void ZOrderManager::move_selection_forward()
 {
-    QStringList& stack = _matrix->z_stack_ref();
+    QStringList& stack = m_matrix->z_stack_ref();
     bool moved = false;
     for (qsizetype i = stack.size() - 2; i >= 0; --i) {
-        if (_matrix->is_selected(stack.at(i)) && !_matrix->is_selected(stack.at(i + 1))) {
+        if (m_matrix->is_selected(stack.at(i)) && !m_matrix->is_selected(stack.at(i + 1))) {
             stack.swapItemsAt(i, i + 1);
             moved = true;
         }
     }
     if (moved)
-        _sync_z_values();
+        sync_z_values();
 }
 
 void ZOrderManager::move_selection_backward()
 {
-    QStringList& stack = _matrix->z_stack_ref();
+    QStringList& stack = m_matrix->z_stack_ref();
     bool moved = false;
     for (qsizetype i = 1; i < stack.size(); ++i) {
-        if (_matrix->is_selected(stack.at(i)) && !_matrix->is_selected(stack.at(i - 1))) {
+        if (m_matrix->is_selected(stack.at(i)) && !m_matrix->is_selected(stack.at(i - 1))) {
             stack.swapItemsAt(i, i - 1);
             moved = true;
         }
     }
     if (moved)
-        _sync_z_values();
+        sync_z_values();
 }
 
-bool ZOrderManager::_sync_z_values()
+bool ZOrderManager::sync_z_values()
 {
     bool ok = true;
-    const QStringList stack = _matrix->z_stack_ref();
+    const QStringList stack = m_matrix->z_stack_ref();
     for (qsizetype i = 0; i < stack.size(); ++i) {
         const QString& id = stack.at(i);
         const NodePtr node = IDRegistry::get_model(id);
@@ -98,10 +98,10 @@ bool ZOrderManager::_sync_z_values()
             ok = false;
             continue;
         }
-        ok = _matrix->update_metadata(id, QStringLiteral("hierarchy"),
-                                      QVariantMap{{QStringLiteral("z_index"), int(i)}}) &&
+        ok = m_matrix->update_metadata(id, QStringLiteral("hierarchy"),
+                                       QVariantMap{{QStringLiteral("z_index"), int(i)}}) &&
             ok;
     }
-    _matrix->_emit_z_stack_changed(stack);
+    m_matrix->emit_z_stack_changed(stack);
     return ok;
 }

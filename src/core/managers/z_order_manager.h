@@ -23,8 +23,8 @@ public:
     void move_selection_backward();
 
     // Writes each moved object's place; false when a write was refused.
-    bool _sync_z_values();
+    bool sync_z_values();
 
 private:
-    MatrixSlideObjects* _matrix;
+    MatrixSlideObjects* m_matrix;
 };

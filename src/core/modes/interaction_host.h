@@ -40,12 +40,12 @@ public:
     virtual bool is_in_drawing_mode() const = 0;
     virtual bool handles_suppressed() const = 0;
     virtual bool interactive_lock_active() const = 0;
-    virtual void _store_drawing_mode(bool on) = 0;
-    virtual void _store_handles_suppressed(bool on) = 0;
-    virtual void _store_interactive_lock(bool on) = 0;
+    virtual void store_drawing_mode(bool on) = 0;
+    virtual void store_handles_suppressed(bool on) = 0;
+    virtual void store_interactive_lock(bool on) = 0;
 
     // Emit the registry's own signals global_interaction_state_changed and
     // metadata_changed.
-    virtual void _emit_global_interaction_state_changed() = 0;
+    virtual void emit_global_interaction_state_changed() = 0;
     virtual void emit_metadata_changed(const QString& object_id, const QVariantMap& values) = 0;
 };

@@ -27,13 +27,13 @@ const char* flag_text(bool value) { return value ? "True" : "False"; }
 
 } // namespace
 
-InteractionManager::InteractionManager(InteractionHost* registry) : _matrix(registry) {}
+InteractionManager::InteractionManager(InteractionHost* registry) : m_matrix(registry) {}
 
 QString InteractionManager::stored_mode(const QString& object_id) const
 {
-    if (!_matrix)
+    if (!m_matrix)
         return QLatin1String(InteractionMode::STATIC);
-    const auto metadata = _matrix->get_metadata(object_id);
+    const auto metadata = m_matrix->get_metadata(object_id);
     if (!metadata)
         return QLatin1String(InteractionMode::STATIC);
     const QVariantMap section = metadata->value(SECTION).toMap();
@@ -45,9 +45,9 @@ QString InteractionManager::stored_mode(const QString& object_id) const
 
 void InteractionManager::set_interaction_mode(const QString& object_id, const QString& mode)
 {
-    if (!_matrix)
+    if (!m_matrix)
         return;
-    const auto metadata = _matrix->get_metadata(object_id);
+    const auto metadata = m_matrix->get_metadata(object_id);
     if (!metadata)
         return;
     QVariantMap values{{MODE_KEY, mode}};
@@ -56,21 +56,21 @@ void InteractionManager::set_interaction_mode(const QString& object_id, const QS
         values.insert(QStringLiteral("is_locked"), false);
         values.insert(QStringLiteral("annotations_visible"), true);
     }
-    if (!_matrix->update_metadata(object_id, SECTION, values, nullptr))
+    if (!m_matrix->update_metadata(object_id, SECTION, values, nullptr))
         logger().warning(QStringLiteral("could not store the interaction mode of %1").arg(object_id));
     update_object_interaction_state(object_id);
 }
 
 void InteractionManager::update_object_interaction_state(const QString& object_id)
 {
-    if (!_matrix)
+    if (!m_matrix)
         return;
-    const QList<QPointer<QObject>> clones = _matrix->clones(object_id);
+    const QList<QPointer<QObject>> clones = m_matrix->clones(object_id);
     if (clones.isEmpty())
         return;
-    const bool selected = _matrix->selected_ids().contains(object_id);
+    const bool selected = m_matrix->selected_ids().contains(object_id);
     QString mode = stored_mode(object_id);
-    if (_matrix->interactive_lock_active() && selected)
+    if (m_matrix->interactive_lock_active() && selected)
         mode = QLatin1String(InteractionMode::STATIC);
     const bool content_enabled = mode == QLatin1String(InteractionMode::EDIT);
 
@@ -92,40 +92,40 @@ void InteractionManager::update_object_interaction_state(const QString& object_i
 
 void InteractionManager::set_in_drawing_mode(bool value)
 {
-    if (!_matrix || value == _matrix->is_in_drawing_mode())
+    if (!m_matrix || value == m_matrix->is_in_drawing_mode())
         return;
-    _matrix->_store_drawing_mode(value);
+    m_matrix->store_drawing_mode(value);
     logger().debug(QStringLiteral("Drawing mode active = %1").arg(QLatin1String(flag_text(value))));
-    _matrix->_emit_global_interaction_state_changed();
+    m_matrix->emit_global_interaction_state_changed();
 }
 
 void InteractionManager::set_handles_suppressed(bool value)
 {
-    if (!_matrix || value == _matrix->handles_suppressed())
+    if (!m_matrix || value == m_matrix->handles_suppressed())
         return;
-    _matrix->_store_handles_suppressed(value);
+    m_matrix->store_handles_suppressed(value);
     logger().debug(QStringLiteral("Handles suppressed = %1").arg(QLatin1String(flag_text(value))));
-    _matrix->_emit_global_interaction_state_changed();
+    m_matrix->emit_global_interaction_state_changed();
 }
 
 void InteractionManager::set_resizing(bool value)
 {
-    if (!_matrix)
+    if (!m_matrix)
         return;
-    _matrix->_store_interactive_lock(value);
-    for (const QString& id : _matrix->selected_ids())
+    m_matrix->store_interactive_lock(value);
+    for (const QString& id : m_matrix->selected_ids())
         update_object_interaction_state(id);
-    _matrix->_emit_global_interaction_state_changed();
-    _matrix->emit_metadata_changed(QStringLiteral("GLOBAL"), {{QStringLiteral("interactive_lock"), value}});
+    m_matrix->emit_global_interaction_state_changed();
+    m_matrix->emit_metadata_changed(QStringLiteral("GLOBAL"), {{QStringLiteral("interactive_lock"), value}});
 }
 
 void InteractionManager::on_selection_changed(const QStringList& selected_ids)
 {
     const QSet<QString> now(selected_ids.cbegin(), selected_ids.cend());
     QSet<QString> changed = now;
-    changed.unite(_prev_selection_set);
-    changed.subtract(now & _prev_selection_set);
-    _prev_selection_set = now;
+    changed.unite(m_prev_selection_set);
+    changed.subtract(now & m_prev_selection_set);
+    m_prev_selection_set = now;
     for (const QString& id : changed)
         update_object_interaction_state(id);
 }

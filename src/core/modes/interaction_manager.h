@@ -32,6 +32,6 @@ public:
 private:
     QString stored_mode(const QString& object_id) const;
 
-    InteractionHost* _matrix;
-    QSet<QString> _prev_selection_set;
+    InteractionHost* m_matrix;
+    QSet<QString> m_prev_selection_set;
 };

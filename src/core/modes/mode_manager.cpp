@@ -30,18 +30,18 @@ ModeManager* ModeManager::get_instance(QObject* parent)
     return instance->data();
 }
 
-ModeManager::ModeManager(QObject* parent, const QString& initial_mode) : QObject(parent), _current_mode(initial_mode)
+ModeManager::ModeManager(QObject* parent, const QString& initial_mode) : QObject(parent), m_current_mode(initial_mode)
 {
-    _cooldown_timer.setSingleShot(true);
-    _cooldown_timer.setInterval(FOCUS_EXIT_COOLDOWN_MS);
-    connect(&_cooldown_timer, &QTimer::timeout, this, [this] { _exit_cooldown_active = false; });
+    m_cooldown_timer.setSingleShot(true);
+    m_cooldown_timer.setInterval(FOCUS_EXIT_COOLDOWN_MS);
+    connect(&m_cooldown_timer, &QTimer::timeout, this, [this] { m_exit_cooldown_active = false; });
 }
 
 std::optional<QString> ModeManager::focused_item_id() const
 {
-    if (_focused_item.isNull())
+    if (m_focused_item.isNull())
         return std::nullopt;
-    const QVariant id = _focused_item->property("object_id");
+    const QVariant id = m_focused_item->property("object_id");
     if (!id.isValid())
         return std::nullopt;
     return id.toString();
@@ -55,65 +55,65 @@ bool ModeManager::stage_is_canvas() const
 
 void ModeManager::set_mode(const QString& mode, const std::optional<QString>& subtype)
 {
-    if (_registry && _registry->is_batch_updating()) {
+    if (m_registry && m_registry->is_batch_updating()) {
         logger().debug(QStringLiteral("Movement active. Mode change ignored."));
         return;
     }
     const bool to_focus = mode == QLatin1String(AppMode::FOCUS);
-    if (to_focus && _exit_cooldown_active) {
+    if (to_focus && m_exit_cooldown_active) {
         logger().debug(QStringLiteral("Focus mode re-entry blocked by cooldown."));
         return;
     }
 
     QString target = mode;
-    bool mode_changed_now = target != _current_mode;
-    const bool subtype_changed_now = subtype != _current_subtype;
+    bool mode_changed_now = target != m_current_mode;
+    const bool subtype_changed_now = subtype != m_current_subtype;
     if (!mode_changed_now && !subtype_changed_now)
         return;
 
     logger().info(QStringLiteral("Changing mode from %1(%2) to %3(%4)")
-                      .arg(_current_mode, shown(_current_subtype), target, shown(subtype)));
+                      .arg(m_current_mode, shown(m_current_subtype), target, shown(subtype)));
 
     emit drawing_state_changed(AppMode::is_drawing_mode(target));
 
-    const bool in_focus = _current_mode == QLatin1String(AppMode::FOCUS);
+    const bool in_focus = m_current_mode == QLatin1String(AppMode::FOCUS);
     if (to_focus && !in_focus) {
-        _previous_mode = _current_mode;
-        _previous_subtype = _current_subtype;
+        m_previous_mode = m_current_mode;
+        m_previous_subtype = m_current_subtype;
     }
 
     if (in_focus && !to_focus && !AppMode::is_non_canvas_mode(target)) {
         // Leaving focus mode; the cooldown keeps the click that ended it
         // from opening it again at once.
-        _exit_cooldown_active = true;
-        _cooldown_timer.start();
-        _focused_item = nullptr;
+        m_exit_cooldown_active = true;
+        m_cooldown_timer.start();
+        m_focused_item = nullptr;
         emit focus_item_changed(nullptr);
-    } else if (!AppMode::is_non_canvas_mode(target) && AppMode::is_non_canvas_mode(_current_mode) &&
-               !_focused_item.isNull()) {
+    } else if (!AppMode::is_non_canvas_mode(target) && AppMode::is_non_canvas_mode(m_current_mode) &&
+               !m_focused_item.isNull()) {
         // Back from the resource manager with an item still focused: resume
         // focus mode instead of the requested tool.
         target = QLatin1String(AppMode::FOCUS);
-        mode_changed_now = target != _current_mode;
+        mode_changed_now = target != m_current_mode;
     }
 
-    _current_mode = target;
-    _current_subtype = subtype;
+    m_current_mode = target;
+    m_current_subtype = subtype;
 
     if (mode_changed_now)
-        emit mode_changed(_current_mode);
+        emit mode_changed(m_current_mode);
     if (subtype_changed_now)
-        emit subtype_changed(_current_subtype.value_or(QString()));
-    emit stage_lockdown_changed(AppMode::is_non_canvas_mode(_current_mode) || !stage_is_canvas());
+        emit subtype_changed(m_current_subtype.value_or(QString()));
+    emit stage_lockdown_changed(AppMode::is_non_canvas_mode(m_current_mode) || !stage_is_canvas());
 
-    logger().info(QStringLiteral("Mode updated to %1 (subtype: %2)").arg(_current_mode, shown(_current_subtype)));
+    logger().info(QStringLiteral("Mode updated to %1 (subtype: %2)").arg(m_current_mode, shown(m_current_subtype)));
 }
 
 void ModeManager::set_focus_item(QObject* item)
 {
-    if (item == _focused_item.data())
+    if (item == m_focused_item.data())
         return;
-    _focused_item = item;
+    m_focused_item = item;
     emit focus_item_changed(item);
     logger().debug(QStringLiteral("Focus item changed to %1 (ID: %2)")
                        .arg(item ? QString::fromLatin1(item->metaObject()->className()) : QStringLiteral("None"),

@@ -26,21 +26,21 @@ public:
     explicit ModeManager(QObject* parent = nullptr, const QString& initial_mode = QStringLiteral("select"));
 
     // The object registry, asked whether a batch (drag, resize) is open.
-    void set_registry(InteractionHost* registry) { _registry = registry; }
+    void set_registry(InteractionHost* registry) { m_registry = registry; }
 
-    QString current_mode() const { return _current_mode; }
-    std::optional<QString> current_subtype() const { return _current_subtype; }
-    QString previous_mode() const { return _previous_mode; }
-    std::optional<QString> previous_subtype() const { return _previous_subtype; }
-    QObject* focused_item() const { return _focused_item.data(); }
+    QString current_mode() const { return m_current_mode; }
+    std::optional<QString> current_subtype() const { return m_current_subtype; }
+    QString previous_mode() const { return m_previous_mode; }
+    std::optional<QString> previous_subtype() const { return m_previous_subtype; }
+    QObject* focused_item() const { return m_focused_item.data(); }
     // The focused item's "object_id" property; none without an item or property.
     std::optional<QString> focused_item_id() const;
-    bool is_focus_active() const { return !_focused_item.isNull(); }
-    bool is_exit_cooldown_active() const { return _exit_cooldown_active; }
+    bool is_focus_active() const { return !m_focused_item.isNull(); }
+    bool is_exit_cooldown_active() const { return m_exit_cooldown_active; }
 
     // Set by the focus-mode manager while it builds or tears down focus mode.
-    bool is_transitioning() const { return _is_transitioning; }
-    void set_is_transitioning(bool value) { _is_transitioning = value; }
+    bool is_transitioning() const { return m_is_transitioning; }
+    void set_is_transitioning(bool value) { m_is_transitioning = value; }
 
     // The one way to change mode.
     void set_mode(const QString& mode, const std::optional<QString>& subtype = std::nullopt);
@@ -59,13 +59,13 @@ signals:
 private:
     bool stage_is_canvas() const;
 
-    InteractionHost* _registry = nullptr;
-    QString _current_mode;
-    std::optional<QString> _current_subtype;
-    QString _previous_mode = QStringLiteral("select");
-    std::optional<QString> _previous_subtype;
-    QPointer<QObject> _focused_item;
-    bool _exit_cooldown_active = false;
-    bool _is_transitioning = false;
-    QTimer _cooldown_timer;
+    InteractionHost* m_registry = nullptr;
+    QString m_current_mode;
+    std::optional<QString> m_current_subtype;
+    QString m_previous_mode = QStringLiteral("select");
+    std::optional<QString> m_previous_subtype;
+    QPointer<QObject> m_focused_item;
+    bool m_exit_cooldown_active = false;
+    bool m_is_transitioning = false;
+    QTimer m_cooldown_timer;
 };

@@ -30,19 +30,19 @@ ModeStageManager* ModeStageManager::get_instance(QObject* parent)
 }
 
 ModeStageManager::ModeStageManager(QObject* parent, const QString& initial_mode)
-    : QObject(parent), _current_mode(initial_mode)
+    : QObject(parent), m_current_mode(initial_mode)
 {
 }
 
 void ModeStageManager::set_mode(const QString& mode)
 {
-    if (_registry && _registry->is_batch_updating()) {
+    if (m_registry && m_registry->is_batch_updating()) {
         logger().debug(QStringLiteral("Interaction active. Mode change postponed."));
         return;
     }
-    if (mode == _current_mode)
+    if (mode == m_current_mode)
         return;
-    _current_mode = mode;
+    m_current_mode = mode;
     emit mode_changed(mode);
     logger().info(QStringLiteral("Stage mode changed to %1").arg(mode));
 
@@ -52,14 +52,14 @@ void ModeStageManager::set_mode(const QString& mode)
     const bool hidden = mode != QLatin1String(StageMode::CANVAS) ||
         (modes && modes->current_mode() == QLatin1String(AppMode::RESOURCE_MANAGER));
     QTimer::singleShot(0, this, [this, hidden] {
-        if (_registry)
-            _registry->set_audit_frozen(hidden);
+        if (m_registry)
+            m_registry->set_audit_frozen(hidden);
     });
 }
 
-bool ModeStageManager::is_canvas_mode() const { return _current_mode == QLatin1String(StageMode::CANVAS); }
+bool ModeStageManager::is_canvas_mode() const { return m_current_mode == QLatin1String(StageMode::CANVAS); }
 
-bool ModeStageManager::is_page_viewer_mode() const { return _current_mode == QLatin1String(StageMode::PAGE_VIEWER); }
+bool ModeStageManager::is_page_viewer_mode() const { return m_current_mode == QLatin1String(StageMode::PAGE_VIEWER); }
 
 void ModeStageManager::sync_background(QAbstractGraphicsShapeItem* item) const
 {

@@ -19,9 +19,9 @@ public:
 
     // The object registry: asked whether a batch is open, and told on the
     // next event-loop turn whether the canvas is hidden (its audit freeze).
-    void set_registry(InteractionHost* registry) { _registry = registry; }
+    void set_registry(InteractionHost* registry) { m_registry = registry; }
 
-    QString current_mode() const { return _current_mode; }
+    QString current_mode() const { return m_current_mode; }
     void set_current_mode(const QString& mode) { set_mode(mode); }
 
     // Dropped (not queued) while a registry batch is open.
@@ -35,6 +35,6 @@ signals:
     void mode_changed(const QString& mode);
 
 private:
-    InteractionHost* _registry = nullptr;
-    QString _current_mode;
+    InteractionHost* m_registry = nullptr;
+    QString m_current_mode;
 };

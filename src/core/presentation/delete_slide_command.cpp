@@ -4,27 +4,27 @@
 #include "core/runtime/translation.h"
 
 DeleteSlideCommand::DeleteSlideCommand(PresentationManager* manager, QString slide_id)
-    : _manager(manager), _slide_id(std::move(slide_id))
+    : m_manager(manager), m_slide_id(std::move(slide_id))
 {
     setText(qh::tr("Delete slide"));
 }
 
 void DeleteSlideCommand::redo()
 {
-    if (!_manager) {
+    if (!m_manager) {
         setObsolete(true);
         return;
     }
-    _snapshot = _manager->snapshot_slide(_slide_id);
-    if (!_snapshot) {
+    m_snapshot = m_manager->snapshot_slide(m_slide_id);
+    if (!m_snapshot) {
         setObsolete(true);
         return;
     }
-    _manager->remove_slide(_slide_id);
+    m_manager->remove_slide(m_slide_id);
 }
 
 void DeleteSlideCommand::undo()
 {
-    if (_manager && _snapshot)
-        _manager->restore_slide(*_snapshot);
+    if (m_manager && m_snapshot)
+        m_manager->restore_slide(*m_snapshot);
 }

@@ -19,10 +19,10 @@ public:
     void redo() override;
     void undo() override;
 
-    const QString& slide_id() const { return _slide_id; }
+    const QString& slide_id() const { return m_slide_id; }
 
 private:
-    QPointer<PresentationManager> _manager;
-    QString _slide_id;
-    std::optional<SlideSnapshot> _snapshot;
+    QPointer<PresentationManager> m_manager;
+    QString m_slide_id;
+    std::optional<SlideSnapshot> m_snapshot;
 };

@@ -11,6 +11,6 @@ GlobalStateStore& GlobalStateStore::get_instance()
 
 void GlobalStateStore::set_active_slide(const SlidePtr& slide)
 {
-    _active = slide;
+    m_active = slide;
     emit active_slide_changed(slide);
 }

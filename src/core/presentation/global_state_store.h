@@ -13,9 +13,9 @@ class GlobalStateStore : public QObject
 public:
     static GlobalStateStore& get_instance();
 
-    SlidePtr active_slide() const { return _active; }
+    SlidePtr active_slide() const { return m_active; }
     // Empty when no slide is active.
-    QString active_slide_id() const { return _active ? _active->id : QString(); }
+    QString active_slide_id() const { return m_active ? m_active->id : QString(); }
     // Emits on every call, also with the slide already active.
     void set_active_slide(const SlidePtr& slide);
 
@@ -24,7 +24,7 @@ signals:
 
 private:
     GlobalStateStore() = default;
-    SlidePtr _active;
+    SlidePtr m_active;
 };
 
 inline GlobalStateStore& state_store() { return GlobalStateStore::get_instance(); }

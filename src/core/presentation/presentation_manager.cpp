@@ -32,16 +32,16 @@ QList<QPair<QString, qint64>> order_of(const QList<SlidePtr>& slides)
 
 PresentationManager::PresentationManager(QObject* parent) : QObject(parent) {}
 
-void PresentationManager::set_database(DatabaseManager* database) { _database = database; }
+void PresentationManager::set_database(DatabaseManager* database) { m_database = database; }
 
 DatabaseManager* PresentationManager::database() const
 {
-    if (_database)
-        return _database;
+    if (m_database)
+        return m_database;
     return context().database_manager;
 }
 
-quint64 PresentationManager::_connection_token() const
+quint64 PresentationManager::connection_token() const
 {
     DatabaseManager* db = database();
     return db ? db->core().connection_token() : 0;
@@ -51,19 +51,19 @@ void PresentationManager::add_slide(const SlidePtr& slide, QGraphicsScene* scene
 {
     if (!slide)
         return;
-    _deck.add_slide(slide, index.value_or(-1));
+    m_deck.add_slide(slide, index.value_or(-1));
     if (scene)
-        _scenes.insert(slide->id, scene);
-    logger().debug(QStringLiteral("PresentationManager: Added slide %1 to deck %2").arg(slide->id, _deck.id));
+        m_scenes.insert(slide->id, scene);
+    logger().debug(QStringLiteral("PresentationManager: Added slide %1 to deck %2").arg(slide->id, m_deck.id));
 }
 
 void PresentationManager::remove_slide(const QString& slide_id)
 {
-    if (!_deck.get_slide_by_id(slide_id))
+    if (!m_deck.get_slide_by_id(slide_id))
         return;
-    logger().info(QStringLiteral("PresentationManager: Removing slide %1 from deck %2").arg(slide_id, _deck.id));
-    _deck.remove_slide(slide_id, _unregister);
-    _scenes.remove(slide_id);
+    logger().info(QStringLiteral("PresentationManager: Removing slide %1 from deck %2").arg(slide_id, m_deck.id));
+    m_deck.remove_slide(slide_id, m_unregister);
+    m_scenes.remove(slide_id);
     if (DatabaseManager* db = database()) {
         try {
             db->slides().delete_slide(slide_id);
@@ -79,8 +79,8 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
 {
     // One pass over the deck, so a reorder stays linear at hundreds of slides.
     QHash<QString, SlidePtr> by_id;
-    by_id.reserve(_deck.slides.size());
-    for (auto it = _deck.slides.crbegin(); it != _deck.slides.crend(); ++it)
+    by_id.reserve(m_deck.slides.size());
+    for (auto it = m_deck.slides.crbegin(); it != m_deck.slides.crend(); ++it)
         by_id.insert((*it)->id, *it); // the first slide with an id wins
     QList<SlidePtr> resolved;
     QStringList deck_ids;
@@ -91,9 +91,9 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
         resolved.append(slide);
         deck_ids.append(deck_id);
     }
-    bool same = resolved.size() == _deck.slides.size();
+    bool same = resolved.size() == m_deck.slides.size();
     for (int i = 0; same && i < resolved.size(); ++i)
-        same = resolved.at(i)->id == _deck.slides.at(i)->id && resolved.at(i)->deck_id == deck_ids.at(i);
+        same = resolved.at(i)->id == m_deck.slides.at(i)->id && resolved.at(i)->deck_id == deck_ids.at(i);
     if (same)
         return false;
 
@@ -104,9 +104,9 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
             moved_deck.append(slide);
         slide->deck_id = deck_ids.at(i);
         slide->page_number = i;
-        slide->_is_dirty = true;
+        slide->m_is_dirty = true;
     }
-    _deck.slides = resolved;
+    m_deck.slides = resolved;
 
     if (DatabaseManager* db = database(); db && db->has_project()) {
         try {
@@ -123,29 +123,35 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
         }
     }
 
-    if (!_current_slide_id.isEmpty() && !_deck.get_slide_by_id(_current_slide_id))
-        _current_slide_id = _deck.slides.isEmpty() ? QString() : _deck.slides.first()->id;
+    if (!m_current_slide_id.isEmpty() && !m_deck.get_slide_by_id(m_current_slide_id))
+        m_current_slide_id = m_deck.slides.isEmpty() ? QString() : m_deck.slides.first()->id;
     return true;
 }
 
-QGraphicsScene* PresentationManager::get_scene(const QString& slide_id) const { return _scenes.value(slide_id).data(); }
+QGraphicsScene* PresentationManager::get_scene(const QString& slide_id) const
+{
+    return m_scenes.value(slide_id).data();
+}
 
-void PresentationManager::set_scene(const QString& slide_id, QGraphicsScene* scene) { _scenes.insert(slide_id, scene); }
+void PresentationManager::set_scene(const QString& slide_id, QGraphicsScene* scene)
+{
+    m_scenes.insert(slide_id, scene);
+}
 
 void PresentationManager::switch_to_slide(const QString& slide_id)
 {
-    if (slide_id == _current_slide_id)
+    if (slide_id == m_current_slide_id)
         return;
-    _current_slide_id = slide_id;
+    m_current_slide_id = slide_id;
     logger().info(QStringLiteral("PresentationManager: Switched to slide %1").arg(slide_id));
     emit slide_changed(slide_id);
 }
 
 void PresentationManager::clear()
 {
-    _deck = DeckModel();
-    _scenes.clear();
-    _current_slide_id.clear();
+    m_deck = DeckModel();
+    m_scenes.clear();
+    m_current_slide_id.clear();
     emit deck_cleared();
 }
 
@@ -156,8 +162,8 @@ std::optional<SlideSnapshot> PresentationManager::snapshot_slide(const QString& 
         return std::nullopt;
     SlideSnapshot snapshot;
     snapshot.slide = slide;
-    snapshot.index = _deck.index_of(slide_id);
-    snapshot.connection_token = _connection_token();
+    snapshot.index = m_deck.index_of(slide_id);
+    snapshot.connection_token = connection_token();
     DatabaseManager* db = database();
     if (!db || !db->has_project())
         return snapshot;
@@ -183,12 +189,12 @@ bool PresentationManager::restore_slide(const SlideSnapshot& snapshot)
 {
     if (!snapshot.slide || get_slide(snapshot.slide->id))
         return false;
-    if (snapshot.connection_token != _connection_token()) {
+    if (snapshot.connection_token != connection_token()) {
         logger().warning(QStringLiteral("slide %1 belongs to a case that is no longer open").arg(snapshot.slide->id));
         return false;
     }
     const QString id = snapshot.slide->id;
-    _deck.add_slide(snapshot.slide, snapshot.index);
+    m_deck.add_slide(snapshot.slide, snapshot.index);
     DatabaseManager* db = database();
     if (db && db->has_project()) {
         try {
@@ -209,10 +215,10 @@ bool PresentationManager::restore_slide(const SlideSnapshot& snapshot)
                 }
                 if (!snapshot.thumbnail.isEmpty())
                     db->slides().save_slide_thumbnail(id, snapshot.thumbnail);
-                db->slides().save_slide_order(order_of(_deck.slides));
+                db->slides().save_slide_order(order_of(m_deck.slides));
             });
         } catch (const std::exception& e) {
-            _deck.remove_slide(id);
+            m_deck.remove_slide(id);
             logger().error(
                 QStringLiteral("could not restore slide %1: %2").arg(id, redact_text(QString::fromUtf8(e.what()))));
             return false;
@@ -229,14 +235,14 @@ bool PresentationManager::save_all_slides()
         return false;
     try {
         db->run_in_transaction([&] {
-            for (int i = 0; i < _deck.slides.size(); ++i)
-                db->slides().save_slide(_deck.slides.at(i)->id, slide_rows::to_record(*_deck.slides.at(i), i));
+            for (int i = 0; i < m_deck.slides.size(); ++i)
+                db->slides().save_slide(m_deck.slides.at(i)->id, slide_rows::to_record(*m_deck.slides.at(i), i));
         });
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("could not save the slides: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         return false;
     }
-    for (const SlidePtr& slide : _deck.slides)
-        slide->_is_dirty = false;
+    for (const SlidePtr& slide : m_deck.slides)
+        slide->m_is_dirty = false;
     return true;
 }

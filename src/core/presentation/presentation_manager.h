@@ -30,14 +30,14 @@ public:
     DatabaseManager* database() const;
     // Called with a slide id before it leaves the deck (the identity
     // registry's hard delete of rows stored under that very id).
-    void set_unregister_hook(std::function<void(const QString&)> hook) { _unregister = std::move(hook); }
+    void set_unregister_hook(std::function<void(const QString&)> hook) { m_unregister = std::move(hook); }
 
-    DeckModel& deck() { return _deck; }
-    const QList<SlidePtr>& slides() const { return _deck.slides; }
-    void set_slides(const QList<SlidePtr>& slides) { _deck.slides = slides; }
-    QString current_slide_id() const { return _current_slide_id; }
+    DeckModel& deck() { return m_deck; }
+    const QList<SlidePtr>& slides() const { return m_deck.slides; }
+    void set_slides(const QList<SlidePtr>& slides) { m_deck.slides = slides; }
+    QString current_slide_id() const { return m_current_slide_id; }
 
-    SlidePtr get_slide(const QString& slide_id) const { return _deck.get_slide_by_id(slide_id); }
+    SlidePtr get_slide(const QString& slide_id) const { return m_deck.get_slide_by_id(slide_id); }
     void add_slide(const SlidePtr& slide, QGraphicsScene* scene = nullptr, std::optional<int> index = std::nullopt);
     // The one path by which a slide is deleted: deck entry, cached scene and
     // stored rows (slide, objects, thumbnail, placements), then slide_removed.
@@ -67,11 +67,11 @@ signals:
     void deck_cleared();
 
 private:
-    quint64 _connection_token() const;
+    quint64 connection_token() const;
 
-    DeckModel _deck;
-    QString _current_slide_id;
-    QHash<QString, QPointer<QGraphicsScene>> _scenes;
-    QPointer<DatabaseManager> _database;
-    std::function<void(const QString&)> _unregister;
+    DeckModel m_deck;
+    QString m_current_slide_id;
+    QHash<QString, QPointer<QGraphicsScene>> m_scenes;
+    QPointer<DatabaseManager> m_database;
+    std::function<void(const QString&)> m_unregister;
 };

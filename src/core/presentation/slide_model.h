@@ -39,7 +39,7 @@ public:
     QStringList object_ids{};
     QVariantMap metadata{};
     QString deck_id{};
-    bool _is_dirty = true;
+    bool m_is_dirty = true;
     QVariant items_geometry{};
 
     QString entity_type = QStringLiteral("MEDIA");

@@ -77,41 +77,41 @@ PresentationService::PresentationService(QObject* parent) : QObject(parent)
 {
     thumbnail_generator = new ThumbnailGenerator(this, ThumbnailGenerator::DEFAULT_DEBOUNCE_MS);
     thumbnail_update_timer = &thumbnail_generator->timer;
-    connect(thumbnail_update_timer, &QTimer::timeout, this, &PresentationService::_on_thumbnail_timeout);
+    connect(thumbnail_update_timer, &QTimer::timeout, this, &PresentationService::on_thumbnail_timeout);
 }
 
 void PresentationService::initialize(const Collaborators& c)
 {
-    _canvas = c.pdf_canvas;
-    _matrix = c.matrix ? c.matrix : &MatrixSlideObjects::get_instance();
-    _selection = c.selection_manager;
-    _modes = c.mode_manager;
-    _stage_modes = c.mode_stage_manager;
-    _mouse_router = c.mouse_router;
-    _snackbar = c.status_snackbar;
-    _manager = c.presentation_manager;
-    _timeline = c.presentation_timeline;
-    _sync_orchestrator = c.sync_orchestrator;
-    _pdf = c.pdf;
-    _wake_up = c.wake_up_slide;
-    _map_editor_active = c.map_editor_active;
+    m_canvas = c.pdf_canvas;
+    m_matrix = c.matrix ? c.matrix : &MatrixSlideObjects::get_instance();
+    m_selection = c.selection_manager;
+    m_modes = c.mode_manager;
+    m_stage_modes = c.mode_stage_manager;
+    m_mouse_router = c.mouse_router;
+    m_snackbar = c.status_snackbar;
+    m_manager = c.presentation_manager;
+    m_timeline = c.presentation_timeline;
+    m_sync_orchestrator = c.sync_orchestrator;
+    m_pdf = c.pdf;
+    m_wake_up = c.wake_up_slide;
+    m_map_editor_active = c.map_editor_active;
 
-    MatrixSlideObjects* m = _matrix;
-    connect(m, &MatrixSlideObjects::object_registered, this, &PresentationService::_mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::object_removed, this, &PresentationService::_mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::node_updated, this, &PresentationService::_mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::object_moved, this, &PresentationService::_mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::object_resized, this, &PresentationService::_mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::metadata_changed, this, &PresentationService::_mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::visuals_changed, this, &PresentationService::_mark_canvas_dirty);
+    MatrixSlideObjects* m = m_matrix;
+    connect(m, &MatrixSlideObjects::object_registered, this, &PresentationService::mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::object_removed, this, &PresentationService::mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::node_updated, this, &PresentationService::mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::object_moved, this, &PresentationService::mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::object_resized, this, &PresentationService::mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::metadata_changed, this, &PresentationService::mark_canvas_dirty);
+    connect(m, &MatrixSlideObjects::visuals_changed, this, &PresentationService::mark_canvas_dirty);
 }
 
 MatrixSlideObjects& PresentationService::matrix() const
 {
-    return _matrix ? *_matrix : MatrixSlideObjects::get_instance();
+    return m_matrix ? *m_matrix : MatrixSlideObjects::get_instance();
 }
 
-quint64 PresentationService::_items_geometry_hash(const QList<QPointer<QObject>>& items)
+quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>& items)
 {
     QList<QPair<QString, QPointF>> entries;
     entries.reserve(items.size());
@@ -133,7 +133,7 @@ quint64 PresentationService::_items_geometry_hash(const QList<QPointer<QObject>>
 
 QList<CanvasObjectItem*> PresentationService::top_level_objects() const
 {
-    QGraphicsItem* background = _canvas ? _canvas->canvas_item() : nullptr;
+    QGraphicsItem* background = m_canvas ? m_canvas->canvas_item() : nullptr;
     QList<CanvasObjectItem*> out;
     for (CanvasObjectItem* item : matrix().get_all_controllers()) {
         QGraphicsItem* parent = item->parentItem();
@@ -143,27 +143,27 @@ QList<CanvasObjectItem*> PresentationService::top_level_objects() const
     return out;
 }
 
-QString PresentationService::current_pdf_path() const { return _pdf.current_path ? _pdf.current_path() : QString(); }
+QString PresentationService::current_pdf_path() const { return m_pdf.current_path ? m_pdf.current_path() : QString(); }
 
-bool PresentationService::is_canvas_mode() const { return !_stage_modes || _stage_modes->is_canvas_mode(); }
+bool PresentationService::is_canvas_mode() const { return !m_stage_modes || m_stage_modes->is_canvas_mode(); }
 
 bool PresentationService::interaction_blocks_capture() const
 {
-    if (_mouse_router && _mouse_router->is_drawing())
+    if (m_mouse_router && m_mouse_router->is_drawing())
         return true;
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 bool PresentationService::write_slide_row(const SlidePtr& slide, std::optional<qint64> order) const
 {
-    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
     if (!slide || !db || !db->has_project())
         return false;
     qint64 slide_order = 0;
     if (order) {
         slide_order = *order;
-    } else if (_manager) {
-        const int at = _manager->deck().index_of(slide->id);
+    } else if (m_manager) {
+        const int at = m_manager->deck().index_of(slide->id);
         slide_order = at < 0 ? 0 : at;
     }
     try {
@@ -178,7 +178,7 @@ bool PresentationService::write_slide_row(const SlidePtr& slide, std::optional<q
 
 void PresentationService::write_thumbnail(const QString& slide_id, const QByteArray& png) const
 {
-    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
     if (!db || !db->has_project())
         return;
     try {
@@ -191,8 +191,8 @@ void PresentationService::write_thumbnail(const QString& slide_id, const QByteAr
 
 void PresentationService::post_notice(int event_type, const QString& name, int index) const
 {
-    if (_snackbar)
-        _snackbar->log_event(name, SnackbarEventType(event_type), 0, index);
+    if (m_snackbar)
+        m_snackbar->log_event(name, SnackbarEventType(event_type), 0, index);
 }
 
 // ---- slide switch ------------------------------------------------------
@@ -223,7 +223,7 @@ std::optional<PresentationService::Target> PresentationService::resolve_target(c
         return t;
     }
     if (data.typeId() == QMetaType::QString) {
-        const SlidePtr slide = _manager ? _manager->get_slide(data.toString()) : nullptr;
+        const SlidePtr slide = m_manager ? m_manager->get_slide(data.toString()) : nullptr;
         if (!slide)
             return std::nullopt;
         *resolved_id = slide->id;
@@ -238,18 +238,18 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
     (void)resolve_target(slide_data, &early_id);
     if (!early_id.isEmpty() && early_id == current_slide_id)
         return;
-    if (_is_switching_slide) {
-        if (_timeline)
-            _timeline->select_slide_by_id(current_slide_id);
+    if (m_is_switching_slide) {
+        if (m_timeline)
+            m_timeline->select_slide_by_id(current_slide_id);
         return;
     }
-    _is_switching_slide = true;
+    m_is_switching_slide = true;
     thumbnail_update_timer->stop();
 
-    const bool suspend_paint = _canvas && _modes && _modes->is_focus_active() && _map_editor_active &&
-        _map_editor_active();
+    const bool suspend_paint = m_canvas && m_modes && m_modes->is_focus_active() && m_map_editor_active &&
+        m_map_editor_active();
     if (suspend_paint)
-        _canvas->setUpdatesEnabled(false);
+        m_canvas->setUpdatesEnabled(false);
 
     bool landed = false;
     try {
@@ -260,35 +260,35 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
 
     // No nested event loop here: inside one a preload timer would hydrate a
     // whole neighbour slide in the middle of the switch.
-    if (suspend_paint && _canvas)
-        _canvas->setUpdatesEnabled(true);
-    if (_selection && _selection->signalsBlocked())
-        _selection->blockSignals(false);
-    _is_switching_slide = false;
-    if (_canvas)
-        _canvas->viewport()->update();
-    if (_timeline && !current_slide_id.isEmpty() && _timeline->get_active_slide_id() != current_slide_id)
-        _timeline->select_slide_by_id(current_slide_id);
+    if (suspend_paint && m_canvas)
+        m_canvas->setUpdatesEnabled(true);
+    if (m_selection && m_selection->signalsBlocked())
+        m_selection->blockSignals(false);
+    m_is_switching_slide = false;
+    if (m_canvas)
+        m_canvas->viewport()->update();
+    if (m_timeline && !current_slide_id.isEmpty() && m_timeline->get_active_slide_id() != current_slide_id)
+        m_timeline->select_slide_by_id(current_slide_id);
     thumbnail_update_timer->start();
 
     // Told only now, with scene, objects, page and viewport in place and the
     // switch released, so a listener sees the settled slide.
-    if (landed && _manager)
-        state_store().set_active_slide(_manager->get_slide(current_slide_id));
+    if (landed && m_manager)
+        state_store().set_active_slide(m_manager->get_slide(current_slide_id));
 }
 
 void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
 {
-    if (_selection)
-        _selection->clear_selection();
-    if (_modes) {
-        _modes->set_focus_item(nullptr);
-        if (_modes->current_mode() != QLatin1String("select"))
-            _modes->set_mode(QStringLiteral("select"));
-        else if (_mouse_router)
-            _mouse_router->set_active_tool(QStringLiteral("select"));
+    if (m_selection)
+        m_selection->clear_selection();
+    if (m_modes) {
+        m_modes->set_focus_item(nullptr);
+        if (m_modes->current_mode() != QLatin1String("select"))
+            m_modes->set_mode(QStringLiteral("select"));
+        else if (m_mouse_router)
+            m_mouse_router->set_active_tool(QStringLiteral("select"));
     }
-    _save_slide_state(false);
+    save_slide_state(false);
 
     QString target_id;
     const std::optional<Target> target = resolve_target(slide_data, &target_id);
@@ -303,26 +303,26 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
 
     MatrixSlideObjects& m = matrix();
     m.park_slide(current_slide_id);
-    if (_selection) {
-        _selection->blockSignals(true);
-        _selection->clear_registered_items();
+    if (m_selection) {
+        m_selection->blockSignals(true);
+        m_selection->clear_registered_items();
     }
 
     bool cached = false;
-    QGraphicsScene* cached_scene = _manager ? _manager->get_scene(target->id) : nullptr;
+    QGraphicsScene* cached_scene = m_manager ? m_manager->get_scene(target->id) : nullptr;
     if (cached_scene && m.restore_slide(target->id)) {
         const QList<CanvasObjectItem*> live = m.get_all_controllers();
         if (!live.isEmpty()) {
             cached = true;
             logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(target->id));
-            if (_canvas)
-                _canvas->set_scene(cached_scene);
+            if (m_canvas)
+                m_canvas->set_scene(cached_scene);
             for (CanvasObjectItem* item : live) {
                 const QPointer<CanvasObjectItem> guard(item);
                 if (guard.isNull() || item->is_background() || ui_overlay::is_ui_overlay(item))
                     continue;
-                if (_selection)
-                    _selection->register_item(item);
+                if (m_selection)
+                    m_selection->register_item(item);
                 if (item->is_pdf_page())
                     continue;
                 if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
@@ -335,13 +335,13 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
     }
     if (!cached) {
         logger().info(QStringLiteral("Hydrating slide %1 from DB (first visit)").arg(target->id));
-        auto* scene = new QGraphicsScene(_canvas.data());
-        if (_canvas) {
-            scene->setSceneRect(_canvas->sceneRect());
-            _canvas->set_scene(scene);
+        auto* scene = new QGraphicsScene(m_canvas.data());
+        if (m_canvas) {
+            scene->setSceneRect(m_canvas->sceneRect());
+            m_canvas->set_scene(scene);
         }
-        if (_manager)
-            _manager->set_scene(target->id, scene);
+        if (m_manager)
+            m_manager->set_scene(target->id, scene);
         m.hydrate_canvas(target->id, scene);
     }
 
@@ -351,49 +351,49 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         if (changed) {
             logger().info(
                 QStringLiteral("Loading PDF %1 for slide %2").arg(QFileInfo(target->pdf_path).fileName(), target->id));
-            if (_pdf.load_pdf)
-                _pdf.load_pdf(target->pdf_path);
+            if (m_pdf.load_pdf)
+                m_pdf.load_pdf(target->pdf_path);
         }
-        if (_pdf.set_page)
-            _pdf.set_page(target->page_number, changed);
-        if (_wake_up && _canvas && _canvas->scene())
-            _wake_up(_canvas->scene());
-    } else if (_pdf.set_page) {
+        if (m_pdf.set_page)
+            m_pdf.set_page(target->page_number, changed);
+        if (m_wake_up && m_canvas && m_canvas->scene())
+            m_wake_up(m_canvas->scene());
+    } else if (m_pdf.set_page) {
         if (!open_path.isEmpty())
-            _pdf.set_page(-1, false);
+            m_pdf.set_page(-1, false);
         else
-            _pdf.set_page(0, true);
+            m_pdf.set_page(0, true);
     }
 
-    if (target->state && _canvas)
-        _canvas->set_viewport_state(*target->state);
-    if (_selection)
-        _selection->blockSignals(false);
+    if (target->state && m_canvas)
+        m_canvas->set_viewport_state(*target->state);
+    if (m_selection)
+        m_selection->blockSignals(false);
 
     current_slide_id = target->id;
-    if (_manager)
-        _manager->switch_to_slide(target->id);
+    if (m_manager)
+        m_manager->switch_to_slide(target->id);
     *landed = true;
 
-    if (_canvas) {
+    if (m_canvas) {
         QWidget* focus = QApplication::focusWidget();
-        const bool in_timeline = focus && _timeline && _timeline->holds_focus(focus);
+        const bool in_timeline = focus && m_timeline && m_timeline->holds_focus(focus);
         if (!in_timeline)
-            _canvas->setFocus(Qt::OtherFocusReason);
+            m_canvas->setFocus(Qt::OtherFocusReason);
     }
 }
 
 // ---- saving ------------------------------------------------------------
 
-void PresentationService::_save_slide_state(bool restore_selection)
+void PresentationService::save_slide_state(bool restore_selection)
 {
-    if (current_slide_id.isEmpty() || !_timeline || !_manager)
+    if (current_slide_id.isEmpty() || !m_timeline || !m_manager)
         return;
-    const SlidePtr slide = _manager->get_slide(current_slide_id);
+    const SlidePtr slide = m_manager->get_slide(current_slide_id);
     if (!slide)
         return;
     MatrixSlideObjects& m = matrix();
-    QPointer<QGraphicsScene> scene = _canvas ? _canvas->scene() : nullptr;
+    QPointer<QGraphicsScene> scene = m_canvas ? m_canvas->scene() : nullptr;
     QStringList remembered;
     bool scene_was_blocked = false;
     if (scene) {
@@ -438,15 +438,15 @@ void PresentationService::_save_slide_state(bool restore_selection)
             slide->object_ids.append(item->object_id());
     }
     slide->pdf_path = current_pdf_path();
-    if (_canvas)
-        slide->state = _canvas->get_viewport_state();
-    slide->items_geometry = QVariant::fromValue(_items_geometry_hash(slide->items));
-    slide->_is_dirty = false;
+    if (m_canvas)
+        slide->state = m_canvas->get_viewport_state();
+    slide->items_geometry = QVariant::fromValue(items_geometry_hash(slide->items));
+    slide->m_is_dirty = false;
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
-                       .arg(slide->id, _manager->deck().id)
+                       .arg(slide->id, m_manager->deck().id)
                        .arg(top.size()));
     write_slide_row(slide);
-    _timeline->update_slide(slide);
+    m_timeline->update_slide(slide);
     finish();
 }
 
@@ -463,56 +463,56 @@ void PresentationService::capture_current_slide(bool force_new, bool clear_items
 
 void PresentationService::capture_steps(bool force_new, bool clear_items)
 {
-    if (_is_closing || !_canvas || !_timeline || _is_switching_slide)
+    if (m_is_closing || !m_canvas || !m_timeline || m_is_switching_slide)
         return;
-    if (_mouse_router && _mouse_router->is_drawing())
+    if (m_mouse_router && m_mouse_router->is_drawing())
         return;
     if (matrix().is_batch_updating())
         return;
     if (!force_new && !thumbnail_generator->is_dirty())
         return;
     if (!force_new) {
-        _capture(false, clear_items);
+        capture(false, clear_items);
         return;
     }
     thumbnail_generator->mark_dirty();
-    _is_switching_slide = true;
-    FlagGuard release{_is_switching_slide};
-    _save_slide_state(false);
+    m_is_switching_slide = true;
+    FlagGuard release{m_is_switching_slide};
+    save_slide_state(false);
     MatrixSlideObjects& m = matrix();
     if (clear_items) {
-        if (!current_slide_id.isEmpty() && _manager)
-            _manager->set_scene(current_slide_id, _canvas->scene());
+        if (!current_slide_id.isEmpty() && m_manager)
+            m_manager->set_scene(current_slide_id, m_canvas->scene());
         m.park_slide(current_slide_id);
-        if (_selection) {
-            _selection->clear_registered_items();
-            _selection->clear_selection();
+        if (m_selection) {
+            m_selection->clear_registered_items();
+            m_selection->clear_selection();
         }
-        if (current_pdf_path().isEmpty() && _pdf.set_page)
-            _pdf.set_page(0, true);
+        if (current_pdf_path().isEmpty() && m_pdf.set_page)
+            m_pdf.set_page(0, true);
     }
-    auto* scene = new QGraphicsScene(_canvas.data());
-    scene->setSceneRect(_canvas->sceneRect());
-    _reconnect_scene_signals(scene);
-    _canvas->set_scene(scene);
-    if (!clear_items && _manager && !_manager->current_slide_id().isEmpty())
-        m.hydrate_canvas(_manager->current_slide_id(), scene);
-    _capture(true, clear_items);
+    auto* scene = new QGraphicsScene(m_canvas.data());
+    scene->setSceneRect(m_canvas->sceneRect());
+    reconnect_scene_signals(scene);
+    m_canvas->set_scene(scene);
+    if (!clear_items && m_manager && !m_manager->current_slide_id().isEmpty())
+        m.hydrate_canvas(m_manager->current_slide_id(), scene);
+    capture(true, clear_items);
 }
 
-void PresentationService::_capture(bool force_new, bool /*clear_items*/)
+void PresentationService::capture(bool force_new, bool /*clear_items*/)
 {
-    QRectF rect = _canvas->canvas_rect();
+    QRectF rect = m_canvas->canvas_rect();
     if (rect.isEmpty() || !rect.isValid())
-        rect = QRectF(0, 0, _canvas->canvas_width(), _canvas->canvas_height());
+        rect = QRectF(0, 0, m_canvas->canvas_width(), m_canvas->canvas_height());
     const bool canvas_mode = is_canvas_mode();
     QList<QGraphicsItem*> objects;
     for (CanvasObjectItem* item : matrix().get_all_controllers())
         objects.append(item);
     const QByteArray png = ThumbnailGenerator::render_to_png_bytes(
-        _canvas->scene(), rect, canvas_mode ? _canvas->canvas_item() : nullptr, objects);
+        m_canvas->scene(), rect, canvas_mode ? m_canvas->canvas_item() : nullptr, objects);
 
-    CanvasStateNode state = _canvas->get_viewport_state();
+    CanvasStateNode state = m_canvas->get_viewport_state();
     if (!canvas_mode && !rect.isEmpty())
         state.center = rect.center();
     const QString pdf_path = current_pdf_path();
@@ -523,17 +523,17 @@ void PresentationService::_capture(bool force_new, bool /*clear_items*/)
     QList<QPointer<QObject>> items;
     for (CanvasObjectItem* item : top)
         items.append(QPointer<QObject>(item));
-    const quint64 geometry = _items_geometry_hash(items);
+    const quint64 geometry = items_geometry_hash(items);
 
     QString target = current_slide_id;
     if (target.isEmpty() && !force_new)
-        target = _timeline->get_active_slide_id();
+        target = m_timeline->get_active_slide_id();
     if (target.isEmpty() && !force_new && top.isEmpty() && !canvas_mode) {
         logger().debug(QStringLiteral("Skipping auto-generation of slide as stage is empty."));
         return;
     }
 
-    const SlidePtr existing = (!force_new && !target.isEmpty() && _manager) ? _manager->get_slide(target) : nullptr;
+    const SlidePtr existing = (!force_new && !target.isEmpty() && m_manager) ? m_manager->get_slide(target) : nullptr;
     if (existing) {
         const bool changed = existing->image_data != png || existing->page_number != state.page_number ||
             !(existing->state == state) || !existing->items_geometry.isValid() ||
@@ -549,7 +549,7 @@ void PresentationService::_capture(bool force_new, bool /*clear_items*/)
         existing->items_geometry = QVariant::fromValue(geometry);
         existing->timestamp = now_seconds();
         write_thumbnail(existing->id, png);
-        _timeline->update_slide(existing);
+        m_timeline->update_slide(existing);
         current_slide_id = target;
         return;
     }
@@ -561,53 +561,54 @@ void PresentationService::_capture(bool force_new, bool /*clear_items*/)
     thumbnail_generator->clear_dirty();
     write_thumbnail(slide->id, png);
     current_slide_id = slide->id;
-    if (_manager) {
-        _manager->switch_to_slide(slide->id);
-        _manager->add_slide(slide, _canvas->scene());
+    if (m_manager) {
+        m_manager->switch_to_slide(slide->id);
+        m_manager->add_slide(slide, m_canvas->scene());
     }
-    _timeline->add_slide_to_timeline(slide, force_new);
-    if (_manager) {
-        const int at = _manager->deck().index_of(slide->id);
-        write_slide_row(slide, at < 0 ? qint64(_manager->slides().size() - 1) : qint64(at));
+    m_timeline->add_slide_to_timeline(slide, force_new);
+    if (m_manager) {
+        const int at = m_manager->deck().index_of(slide->id);
+        write_slide_row(slide, at < 0 ? qint64(m_manager->slides().size() - 1) : qint64(at));
     }
     if (force_new)
-        post_notice(int(SnackbarEventType::ADD_SLIDE), slide_name_at(_manager, slide->id, QStringLiteral("New Slide")));
+        post_notice(int(SnackbarEventType::ADD_SLIDE),
+                    slide_name_at(m_manager, slide->id, QStringLiteral("New Slide")));
 }
 
 void PresentationService::request_new_slide()
 {
     state_store().set_active_slide(nullptr);
-    const bool was_blocked = _selection ? _selection->blockSignals(true) : false;
+    const bool was_blocked = m_selection ? m_selection->blockSignals(true) : false;
     try {
         capture_current_slide(true, true);
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("new slide failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    if (_selection)
-        _selection->blockSignals(was_blocked);
-    if (!current_slide_id.isEmpty() && _manager)
-        state_store().set_active_slide(_manager->get_slide(current_slide_id));
+    if (m_selection)
+        m_selection->blockSignals(was_blocked);
+    if (!current_slide_id.isEmpty() && m_manager)
+        state_store().set_active_slide(m_manager->get_slide(current_slide_id));
 }
 
 void PresentationService::request_delete_slide()
 {
-    if (!_timeline)
+    if (!m_timeline)
         return;
-    const QString slide_id = _timeline->get_active_slide_id();
+    const QString slide_id = m_timeline->get_active_slide_id();
     if (slide_id.isEmpty())
         return;
     matrix().invalidate_slide_cache(slide_id);
     if (slide_id == current_slide_id) {
         current_slide_id.clear();
-        if (_manager)
-            _manager->switch_to_slide(QString());
+        if (m_manager)
+            m_manager->switch_to_slide(QString());
     }
-    const QString name = slide_name_at(_manager, slide_id, QStringLiteral("Slide"));
-    if (!_timeline->delete_selected_slide())
+    const QString name = slide_name_at(m_manager, slide_id, QStringLiteral("Slide"));
+    if (!m_timeline->delete_selected_slide())
         return;
     post_notice(int(SnackbarEventType::DELETE_SLIDE), name);
-    if (_timeline && _timeline->get_active_slide_id().isEmpty()) {
-        _clear_canvas();
+    if (m_timeline && m_timeline->get_active_slide_id().isEmpty()) {
+        clear_canvas();
         logger().info(QStringLiteral("Last slide deleted, cleared canvas overlays."));
     }
 }
@@ -617,49 +618,49 @@ void PresentationService::on_slide_moved(const QString& slide_name, int new_inde
     post_notice(int(SnackbarEventType::MOVE_SLIDE), slide_name, new_index);
 }
 
-void PresentationService::_clear_canvas()
+void PresentationService::clear_canvas()
 {
-    if (!_canvas || !_canvas->scene())
+    if (!m_canvas || !m_canvas->scene())
         return;
-    QGraphicsScene* scene = _canvas->scene();
+    QGraphicsScene* scene = m_canvas->scene();
     for (CanvasObjectItem* item : top_level_objects())
         if (item->scene())
             scene->removeItem(item);
-    if (_selection) {
-        _selection->clear_selection();
-        _selection->clear_registered_items();
+    if (m_selection) {
+        m_selection->clear_selection();
+        m_selection->clear_registered_items();
     }
     scene->update();
 }
 
-void PresentationService::_safe_sync_with_scene(QGraphicsScene* scene)
+void PresentationService::safe_sync_with_scene(QGraphicsScene* scene)
 {
     const QPointer<QGraphicsScene> guard(scene);
-    if (!guard.isNull() && _selection)
-        _selection->sync_with_scene(scene);
+    if (!guard.isNull() && m_selection)
+        m_selection->sync_with_scene(scene);
 }
 
 // ---- thumbnails --------------------------------------------------------
 
-void PresentationService::_mark_canvas_dirty() { thumbnail_generator->mark_dirty(); }
+void PresentationService::mark_canvas_dirty() { thumbnail_generator->mark_dirty(); }
 
-void PresentationService::_reconnect_scene_signals(QGraphicsScene* scene)
+void PresentationService::reconnect_scene_signals(QGraphicsScene* scene)
 {
-    thumbnail_generator->connect_scene(scene, this, &PresentationService::_trigger_thumbnail_update);
+    thumbnail_generator->connect_scene(scene, this, &PresentationService::trigger_thumbnail_update);
 }
 
-void PresentationService::_trigger_thumbnail_update()
+void PresentationService::trigger_thumbnail_update()
 {
-    if (_is_closing || _is_switching_slide || thumbnail_generator->is_updating())
+    if (m_is_closing || m_is_switching_slide || thumbnail_generator->is_updating())
         return;
     if (interaction_blocks_capture())
         return;
     thumbnail_generator->request_capture();
 }
 
-void PresentationService::_on_thumbnail_timeout()
+void PresentationService::on_thumbnail_timeout()
 {
-    if (_is_closing || _is_switching_slide || thumbnail_generator->is_updating() || interaction_blocks_capture())
+    if (m_is_closing || m_is_switching_slide || thumbnail_generator->is_updating() || interaction_blocks_capture())
         return;
     thumbnail_generator->set_updating(true);
     try {
@@ -672,9 +673,9 @@ void PresentationService::_on_thumbnail_timeout()
 
 void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, const QString& current)
 {
-    if (!_canvas || !_timeline || slide_ids.isEmpty())
+    if (!m_canvas || !m_timeline || slide_ids.isEmpty())
         return;
-    DatabaseManager* db = _manager ? _manager->database() : nullptr;
+    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
     if (db && db->has_project()) {
         for (const QString& id : slide_ids) {
             QByteArray png;
@@ -684,11 +685,11 @@ void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, 
                 logger().error(QStringLiteral("could not read the thumbnail of slide %1: %2")
                                    .arg(id, redact_text(QString::fromUtf8(e.what()))));
             }
-            const SlidePtr slide = _manager->get_slide(id);
+            const SlidePtr slide = m_manager->get_slide(id);
             if (png.isEmpty() || !slide)
                 continue;
             slide->image_data = png;
-            _timeline->update_slide(slide);
+            m_timeline->update_slide(slide);
         }
     }
     if (!current.isEmpty()) {
@@ -703,16 +704,16 @@ bool PresentationService::flush_before_close()
 {
     // The slide on screen keeps the viewport it was left with, and every
     // deck and order change reaches the case before it closes.
-    if (!_is_closing)
-        _save_slide_state(false);
-    return _manager && _manager->save_all_slides();
+    if (!m_is_closing)
+        save_slide_state(false);
+    return m_manager && m_manager->save_all_slides();
 }
 
 void PresentationService::shutdown()
 {
-    if (_is_closing)
+    if (m_is_closing)
         return;
     thumbnail_update_timer->stop();
     flush_before_close();
-    _is_closing = true;
+    m_is_closing = true;
 }

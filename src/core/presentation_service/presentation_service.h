@@ -67,13 +67,13 @@ public:
     void initialize(const Collaborators& collaborators);
 
     QString current_slide_id; // empty: none
-    bool _is_switching_slide = false;
-    bool _is_closing = false;
+    bool m_is_switching_slide = false;
+    bool m_is_closing = false;
     ThumbnailGenerator* thumbnail_generator = nullptr;
     QTimer* thumbnail_update_timer = nullptr;
 
     // Hash of the items' ids and positions; 0 when an item is gone.
-    static quint64 _items_geometry_hash(const QList<QPointer<QObject>>& items);
+    static quint64 items_geometry_hash(const QList<QPointer<QObject>>& items);
 
     // The live registry objects whose parent is none or the stage page.
     QList<CanvasObjectItem*> top_level_objects() const;
@@ -92,14 +92,14 @@ public slots:
     void request_new_slide();
     void request_delete_slide();
     void on_slide_moved(const QString& slide_name, int new_index);
-    void _save_slide_state(bool restore_selection = true);
-    void _clear_canvas();
-    void _safe_sync_with_scene(QGraphicsScene* scene);
+    void save_slide_state(bool restore_selection = true);
+    void clear_canvas();
+    void safe_sync_with_scene(QGraphicsScene* scene);
 
-    void _mark_canvas_dirty();
-    void _reconnect_scene_signals(QGraphicsScene* scene);
-    void _trigger_thumbnail_update();
-    void _on_thumbnail_timeout();
+    void mark_canvas_dirty();
+    void reconnect_scene_signals(QGraphicsScene* scene);
+    void trigger_thumbnail_update();
+    void on_thumbnail_timeout();
     void generate_all_thumbnails(const QStringList& slide_ids, const QString& current_slide_id = {});
 
 private:
@@ -119,19 +119,19 @@ private:
     bool is_canvas_mode() const;
     void switch_steps(const QVariant& slide_data, bool* landed);
     void capture_steps(bool force_new, bool clear_items);
-    void _capture(bool force_new, bool clear_items);
+    void capture(bool force_new, bool clear_items);
 
-    QPointer<GlobalStageCanvas> _canvas;
-    MatrixSlideObjects* _matrix = nullptr;
-    QPointer<SelectionManager> _selection;
-    QPointer<ModeManager> _modes;
-    QPointer<ModeStageManager> _stage_modes;
-    QPointer<CanvasEventRouter> _mouse_router;
-    QPointer<StatusSnackbar> _snackbar;
-    QPointer<PresentationManager> _manager;
-    SlideTimelinePtr _timeline;
-    QPointer<QObject> _sync_orchestrator;
-    PdfHooks _pdf;
-    std::function<int(QGraphicsScene*)> _wake_up;
-    std::function<bool()> _map_editor_active;
+    QPointer<GlobalStageCanvas> m_canvas;
+    MatrixSlideObjects* m_matrix = nullptr;
+    QPointer<SelectionManager> m_selection;
+    QPointer<ModeManager> m_modes;
+    QPointer<ModeStageManager> m_stage_modes;
+    QPointer<CanvasEventRouter> m_mouse_router;
+    QPointer<StatusSnackbar> m_snackbar;
+    QPointer<PresentationManager> m_manager;
+    SlideTimelinePtr m_timeline;
+    QPointer<QObject> m_sync_orchestrator;
+    PdfHooks m_pdf;
+    std::function<int(QGraphicsScene*)> m_wake_up;
+    std::function<bool()> m_map_editor_active;
 };

@@ -15,35 +15,35 @@ Logger& logger()
 } // namespace
 
 SlideLinkNavigator::SlideLinkNavigator(PresentationManager* manager, SwitchFunction switch_function, QObject* parent)
-    : QObject(parent), _manager(manager), _switch(std::move(switch_function))
+    : QObject(parent), m_manager(manager), m_switch(std::move(switch_function))
 {
     if (manager)
-        connect(manager, &PresentationManager::slide_changed, this, &SlideLinkNavigator::_on_slide_changed);
+        connect(manager, &PresentationManager::slide_changed, this, &SlideLinkNavigator::on_slide_changed);
 }
 
-QString SlideLinkNavigator::current_id() const { return _manager ? _manager->current_slide_id() : QString(); }
+QString SlideLinkNavigator::current_id() const { return m_manager ? m_manager->current_slide_id() : QString(); }
 
 void SlideLinkNavigator::switch_to(const QString& slide_id)
 {
-    _navigating = true;
+    m_navigating = true;
     try {
-        if (_switch) {
-            const SlidePtr slide = _manager ? _manager->get_slide(slide_id) : nullptr;
-            _switch(slide ? QVariant::fromValue(slide) : QVariant(slide_id));
-        } else if (_manager) {
-            _manager->switch_to_slide(slide_id);
+        if (m_switch) {
+            const SlidePtr slide = m_manager ? m_manager->get_slide(slide_id) : nullptr;
+            m_switch(slide ? QVariant::fromValue(slide) : QVariant(slide_id));
+        } else if (m_manager) {
+            m_manager->switch_to_slide(slide_id);
         }
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("slide link switch failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    _navigating = false;
+    m_navigating = false;
 }
 
 void SlideLinkNavigator::clear()
 {
-    if (_stack.isEmpty())
+    if (m_stack.isEmpty())
         return;
-    _stack.clear();
+    m_stack.clear();
     emit can_go_back_changed(false);
 }
 
@@ -58,7 +58,7 @@ bool SlideLinkNavigator::follow(const QString& target)
     if (current_id() != target)
         return false;
     if (!before.isEmpty()) {
-        _stack.append(before);
+        m_stack.append(before);
         emit can_go_back_changed(true);
     }
     return true;
@@ -66,19 +66,19 @@ bool SlideLinkNavigator::follow(const QString& target)
 
 bool SlideLinkNavigator::back()
 {
-    if (_stack.isEmpty())
+    if (m_stack.isEmpty())
         return false;
-    while (!_stack.isEmpty()) {
-        const QString entry = _stack.last();
-        if (_manager && !_manager->get_slide(entry)) {
-            _stack.removeLast();
+    while (!m_stack.isEmpty()) {
+        const QString entry = m_stack.last();
+        if (m_manager && !m_manager->get_slide(entry)) {
+            m_stack.removeLast();
             continue;
         }
         switch_to(entry);
         if (current_id() != entry)
             return false;
-        _stack.removeLast();
-        if (_stack.isEmpty())
+        m_stack.removeLast();
+        if (m_stack.isEmpty())
             emit can_go_back_changed(false);
         return true;
     }
@@ -86,8 +86,8 @@ bool SlideLinkNavigator::back()
     return false;
 }
 
-void SlideLinkNavigator::_on_slide_changed(const QString&)
+void SlideLinkNavigator::on_slide_changed(const QString&)
 {
-    if (!_navigating)
+    if (!m_navigating)
         clear();
 }

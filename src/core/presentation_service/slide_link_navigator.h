@@ -22,11 +22,11 @@ public:
     explicit SlideLinkNavigator(PresentationManager* manager, SwitchFunction switch_function = {},
                                 QObject* parent = nullptr);
 
-    void set_switch_function(SwitchFunction switch_function) { _switch = std::move(switch_function); }
+    void set_switch_function(SwitchFunction switch_function) { m_switch = std::move(switch_function); }
 
-    Q_INVOKABLE bool can_go_back() const { return !_stack.isEmpty(); }
-    int depth() const { return int(_stack.size()); }
-    QStringList stack() const { return _stack; }
+    Q_INVOKABLE bool can_go_back() const { return !m_stack.isEmpty(); }
+    int depth() const { return int(m_stack.size()); }
+    QStringList stack() const { return m_stack; }
 
 public slots:
     void clear();
@@ -39,10 +39,10 @@ signals:
 private:
     void switch_to(const QString& slide_id);
     QString current_id() const;
-    void _on_slide_changed(const QString& slide_id);
+    void on_slide_changed(const QString& slide_id);
 
-    QPointer<PresentationManager> _manager;
-    SwitchFunction _switch;
-    QStringList _stack;
-    bool _navigating = false;
+    QPointer<PresentationManager> m_manager;
+    SwitchFunction m_switch;
+    QStringList m_stack;
+    bool m_navigating = false;
 };

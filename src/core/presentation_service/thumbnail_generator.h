@@ -24,11 +24,11 @@ public:
 
     QTimer timer;
 
-    bool is_dirty() const { return _is_dirty; }
-    void mark_dirty() { _is_dirty = true; }
-    void clear_dirty() { _is_dirty = false; }
-    bool is_updating() const { return _is_updating; }
-    void set_updating(bool value) { _is_updating = value; }
+    bool is_dirty() const { return m_is_dirty; }
+    void mark_dirty() { m_is_dirty = true; }
+    void clear_dirty() { m_is_dirty = false; }
+    bool is_updating() const { return m_is_updating; }
+    void set_updating(bool value) { m_is_updating = value; }
 
     // Restarts the quiet period: the timeout comes one period after the
     // last request.
@@ -48,8 +48,8 @@ public:
                                           const QList<QGraphicsItem*>& objects);
 
 private:
-    bool _is_dirty = false;
-    bool _is_updating = false;
+    bool m_is_dirty = false;
+    bool m_is_updating = false;
 };
 
 template <typename Receiver, typename Slot>

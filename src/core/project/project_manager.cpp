@@ -35,12 +35,12 @@ ProjectManager* ProjectManager::get_instance(QObject* parent)
     return instance;
 }
 
-ProjectManager::ProjectManager(DatabaseManager* database, QObject* parent) : QObject(parent), _database(database) {}
+ProjectManager::ProjectManager(DatabaseManager* database, QObject* parent) : QObject(parent), m_database(database) {}
 
 DatabaseManager* ProjectManager::database() const
 {
-    if (_database)
-        return _database.data();
+    if (m_database)
+        return m_database.data();
     return context().database_manager.data();
 }
 
@@ -53,7 +53,7 @@ QString ProjectManager::get_default_base_dir()
     return config::WORKBENCH_DIR();
 }
 
-void ProjectManager::_upsert_metadata(const QString& project_path, const QVariantMap& rows)
+void ProjectManager::upsert_metadata(const QString& project_path, const QVariantMap& rows)
 {
     if (QFileInfo::exists(project_path) && !ProjectDatabase::is_case_file(project_path))
         throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + project_path);
@@ -118,10 +118,10 @@ void ProjectManager::set_project_metadata(const QString& project_path, const QVa
 {
     if (metadata.isEmpty() || !QFileInfo(project_path).isFile())
         return;
-    _upsert_metadata(project_path, metadata);
+    upsert_metadata(project_path, metadata);
 }
 
-QStringList ProjectManager::_quick_canvas_cases() const
+QStringList ProjectManager::quick_canvas_cases() const
 {
     const QDir dir(scratch_dir());
     if (!dir.exists())
@@ -141,13 +141,13 @@ QStringList ProjectManager::_quick_canvas_cases() const
     return out;
 }
 
-QString ProjectManager::_latest_quick_canvas() const
+QString ProjectManager::latest_quick_canvas() const
 {
-    const QStringList all = _quick_canvas_cases();
+    const QStringList all = quick_canvas_cases();
     return all.isEmpty() ? QString() : all.last();
 }
 
-bool ProjectManager::_is_untouched(const QString& project_path)
+bool ProjectManager::is_untouched(const QString& project_path)
 {
     try {
         SqliteConnection conn;
@@ -169,18 +169,18 @@ bool ProjectManager::_is_untouched(const QString& project_path)
     }
 }
 
-QString ProjectManager::_reclaimable_quick_canvas() const
+QString ProjectManager::reclaimable_quick_canvas() const
 {
-    for (const QString& path : _quick_canvas_cases()) {
-        if (_is_untouched(path))
+    for (const QString& path : quick_canvas_cases()) {
+        if (is_untouched(path))
             return path;
     }
     return QString();
 }
 
-QString ProjectManager::_next_quick_canvas_name() const
+QString ProjectManager::next_quick_canvas_name() const
 {
-    const QString reclaimable = _reclaimable_quick_canvas();
+    const QString reclaimable = reclaimable_quick_canvas();
     if (!reclaimable.isEmpty())
         return QFileInfo(reclaimable).completeBaseName();
     const QString base = QString::fromLatin1(QUICK_CANVAS_NAME);
@@ -194,7 +194,7 @@ QString ProjectManager::_next_quick_canvas_name() const
     }
 }
 
-void ProjectManager::_migrate_legacy_quick_canvas()
+void ProjectManager::migrate_legacy_quick_canvas()
 {
     try {
         const QString root = get_default_base_dir();
@@ -221,17 +221,17 @@ void ProjectManager::_migrate_legacy_quick_canvas()
 
 QString ProjectManager::create_quick_canvas(bool reuse)
 {
-    _migrate_legacy_quick_canvas();
+    migrate_legacy_quick_canvas();
     if (reuse) {
-        const QString latest = _latest_quick_canvas();
+        const QString latest = latest_quick_canvas();
         if (!latest.isEmpty())
             return latest;
     }
-    const QString name = _next_quick_canvas_name();
+    const QString name = next_quick_canvas_name();
     const QString folder = ProjectDatabase::ensure_case_tree(QDir(scratch_dir()).filePath(name));
     const QString path = project_file_in(folder, name);
     if (!QFileInfo::exists(path)) {
-        _upsert_metadata(path, {{QStringLiteral("case_name"), QString::fromLatin1(QUICK_CANVAS_LABEL)}});
+        upsert_metadata(path, {{QStringLiteral("case_name"), QString::fromLatin1(QUICK_CANVAS_LABEL)}});
         emit project_created(path);
     }
     return path;

@@ -41,19 +41,19 @@ public:
     // ~/.quillharbor/scratch
     static QString scratch_dir();
 
-    QStringList _quick_canvas_cases() const;
-    QString _latest_quick_canvas() const;
-    static bool _is_untouched(const QString& project_path);
-    QString _reclaimable_quick_canvas() const;
-    QString _next_quick_canvas_name() const;
-    void _migrate_legacy_quick_canvas();
+    QStringList quick_canvas_cases() const;
+    QString latest_quick_canvas() const;
+    static bool is_untouched(const QString& project_path);
+    QString reclaimable_quick_canvas() const;
+    QString next_quick_canvas_name() const;
+    void migrate_legacy_quick_canvas();
 
 signals:
     void project_created(const QString& path);
 
 private:
     DatabaseManager* database() const;
-    static void _upsert_metadata(const QString& project_path, const QVariantMap& rows);
+    static void upsert_metadata(const QString& project_path, const QVariantMap& rows);
 
-    QPointer<DatabaseManager> _database;
+    QPointer<DatabaseManager> m_database;
 };

@@ -25,8 +25,8 @@ ImageFileRegistry& ImageFileRegistry::get_instance()
 
 DatabaseManager* ImageFileRegistry::database() const
 {
-    if (_db)
-        return _db.data();
+    if (m_db)
+        return m_db.data();
     return context().database_manager.data();
 }
 
@@ -37,13 +37,13 @@ QString ImageFileRegistry::get_image_file_id(const QString& path)
     DatabaseManager* db = database();
     const bool open = db && db->has_project();
     const quint64 token = open ? db->core().connection_token() : 0;
-    if (token != _token) {
-        _ids.clear();
-        _token = token;
+    if (token != m_token) {
+        m_ids.clear();
+        m_token = token;
     }
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString key = catalog_key(absolute, open ? db->get_project_dir() : QString());
-    if (const auto it = _ids.constFind(key); it != _ids.cend())
+    if (const auto it = m_ids.constFind(key); it != m_ids.cend())
         return *it;
     QString id;
     if (open) {
@@ -59,6 +59,6 @@ QString ImageFileRegistry::get_image_file_id(const QString& path)
         logger.debug(
             QStringLiteral("No project open; temporary image id %1 for %2").arg(id, QFileInfo(path).fileName()));
     }
-    _ids.insert(key, id);
+    m_ids.insert(key, id);
     return id;
 }

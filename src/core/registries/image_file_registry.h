@@ -19,7 +19,7 @@ public:
     ImageFileRegistry() = default;
 
     // The database to use; without one, context().database_manager.
-    void set_database(DatabaseManager* db) { _db = db; }
+    void set_database(DatabaseManager* db) { m_db = db; }
 
     // The durable id of the image at `path`; empty for an empty path.
     QString get_image_file_id(const QString& path);
@@ -27,7 +27,7 @@ public:
 private:
     DatabaseManager* database() const;
 
-    QPointer<DatabaseManager> _db;
-    QHash<QString, QString> _ids;
-    quint64 _token = 0;
+    QPointer<DatabaseManager> m_db;
+    QHash<QString, QString> m_ids;
+    quint64 m_token = 0;
 };

@@ -47,12 +47,12 @@ PDFPagesRegistry* PDFPagesRegistry::get_instance()
 
 PDFPagesRegistry::PDFPagesRegistry(QObject* parent) : QObject(parent) {}
 
-void PDFPagesRegistry::set_database(DatabaseManager* db) { _db = db; }
+void PDFPagesRegistry::set_database(DatabaseManager* db) { m_db = db; }
 
 DatabaseManager* PDFPagesRegistry::database() const
 {
-    if (_db)
-        return _db.data();
+    if (m_db)
+        return m_db.data();
     return context().database_manager.data();
 }
 
@@ -62,31 +62,31 @@ quint64 PDFPagesRegistry::current_token() const
     return db ? db->core().connection_token() : 0;
 }
 
-void PDFPagesRegistry::_clear_case_state()
+void PDFPagesRegistry::clear_case_state()
 {
-    _page_annotations_visible.clear();
-    _book_annotations_visible.clear();
-    _pdf_book_ids.clear();
-    _pdf_page_ids.clear();
-    _page_id_to_context.clear();
+    m_page_annotations_visible.clear();
+    m_book_annotations_visible.clear();
+    m_pdf_book_ids.clear();
+    m_pdf_page_ids.clear();
+    m_page_id_to_context.clear();
 }
 
-void PDFPagesRegistry::_ensure_hydrated()
+void PDFPagesRegistry::ensure_hydrated()
 {
     const quint64 token = current_token();
     if (token == 0) {
-        if (_hydrated_token != 0) {
-            _hydrated_token = 0;
-            _clear_case_state();
+        if (m_hydrated_token != 0) {
+            m_hydrated_token = 0;
+            clear_case_state();
         }
         return;
     }
-    if (token == _hydrated_token)
+    if (token == m_hydrated_token)
         return;
-    _load_case();
+    load_case();
 }
 
-void PDFPagesRegistry::_run_migration(DatabaseManager* db)
+void PDFPagesRegistry::run_migration(DatabaseManager* db)
 {
     if (db->get_project_meta(QString::fromLatin1(MIGRATION_KEY)).has_value())
         return;
@@ -104,42 +104,42 @@ void PDFPagesRegistry::_run_migration(DatabaseManager* db)
         logger.info(QStringLiteral("Identity migration: dropped %1 unmatchable visibility rows").arg(keys.size()));
 }
 
-void PDFPagesRegistry::_load_case()
+void PDFPagesRegistry::load_case()
 {
     DatabaseManager* db = database();
     const quint64 token = current_token();
     if (!db || token == 0)
         return;
-    _clear_case_state();
+    clear_case_state();
     try {
-        _run_migration(db);
+        run_migration(db);
         for (const auto& [key, value] : db->core().project_meta_with_prefix(QString::fromLatin1(BOOK_PREFIX))) {
             const QStringList parts = value.split(QLatin1Char(','));
             if (parts.size() != 2)
                 continue;
-            _book_annotations_visible.insert(key.mid(int(qstrlen(BOOK_PREFIX))),
-                                             {parts[0] == QLatin1String("1"), parts[1] == QLatin1String("1")});
+            m_book_annotations_visible.insert(key.mid(int(qstrlen(BOOK_PREFIX))),
+                                              {parts[0] == QLatin1String("1"), parts[1] == QLatin1String("1")});
         }
         for (const auto& [key, value] : db->core().project_meta_with_prefix(QString::fromLatin1(PAGE_PREFIX)))
-            _page_annotations_visible.insert(key.mid(int(qstrlen(PAGE_PREFIX))), value == QLatin1String("1"));
+            m_page_annotations_visible.insert(key.mid(int(qstrlen(PAGE_PREFIX))), value == QLatin1String("1"));
     } catch (const std::exception& error) {
         log_storage_failure("Reading annotation switches", error);
     }
-    _hydrated_token = token;
+    m_hydrated_token = token;
 }
 
-void PDFPagesRegistry::_connect_db()
+void PDFPagesRegistry::connect_db()
 {
     DatabaseManager* db = database();
-    if (!db || _db_connected == db)
+    if (!db || m_db_connected == db)
         return;
-    if (_db_connected)
-        disconnect(_db_connected, nullptr, this, nullptr);
-    _db_connected = db;
-    connect(db, &DatabaseManager::project_opened, this, [this](const QString&) { _load_case(); });
+    if (m_db_connected)
+        disconnect(m_db_connected, nullptr, this, nullptr);
+    m_db_connected = db;
+    connect(db, &DatabaseManager::project_opened, this, [this](const QString&) { load_case(); });
 }
 
-void PDFPagesRegistry::_store_meta(const QString& key, const QString& value)
+void PDFPagesRegistry::store_meta(const QString& key, const QString& value)
 {
     DatabaseManager* db = database();
     if (!db || !db->has_project())
@@ -155,11 +155,11 @@ QString PDFPagesRegistry::get_pdf_book_id(const QString& pdf_path)
 {
     if (pdf_path.isEmpty())
         return QString::fromLatin1(UNKNOWN_BOOK);
-    _ensure_hydrated();
+    ensure_hydrated();
     DatabaseManager* db = database();
     const QString project_dir = (db && db->has_project()) ? db->get_project_dir() : QString();
     const QString key = catalog_key(absolute_of(pdf_path), project_dir);
-    if (const auto it = _pdf_book_ids.constFind(key); it != _pdf_book_ids.cend())
+    if (const auto it = m_pdf_book_ids.constFind(key); it != m_pdf_book_ids.cend())
         return *it;
     QString id;
     if (db && db->has_project()) {
@@ -174,16 +174,16 @@ QString PDFPagesRegistry::get_pdf_book_id(const QString& pdf_path)
         logger.debug(
             QStringLiteral("No project open; run-local book id %1 for %2").arg(id, QFileInfo(pdf_path).fileName()));
     }
-    _pdf_book_ids.insert(key, id);
+    m_pdf_book_ids.insert(key, id);
     return id;
 }
 
 QString PDFPagesRegistry::get_pdf_page_id(const QString& pdf_path, int page_number, const QString& book_id)
 {
-    _ensure_hydrated();
+    ensure_hydrated();
     const QString book = book_id.isEmpty() ? get_pdf_book_id(pdf_path) : book_id;
     const QPair<QString, int> page_key{book, page_number};
-    if (const auto it = _pdf_page_ids.constFind(page_key); it != _pdf_page_ids.cend())
+    if (const auto it = m_pdf_page_ids.constFind(page_key); it != m_pdf_page_ids.cend())
         return *it;
     QString id;
     DatabaseManager* db = database();
@@ -196,8 +196,8 @@ QString PDFPagesRegistry::get_pdf_page_id(const QString& pdf_path, int page_numb
     }
     if (id.isEmpty())
         id = IDManager::new_id(QStringLiteral("pdf_page"));
-    _pdf_page_ids.insert(page_key, id);
-    _page_id_to_context.insert(id, page_key);
+    m_pdf_page_ids.insert(page_key, id);
+    m_page_id_to_context.insert(id, page_key);
     return id;
 }
 
@@ -211,37 +211,37 @@ void PDFPagesRegistry::set_annotations_visible_by_id(const QString& page_id, boo
 {
     if (page_id.isEmpty())
         return;
-    _ensure_hydrated();
-    if (_page_switch(page_id) == visible) {
-        if (_temp_page_annotations_visible.remove(page_id) > 0)
+    ensure_hydrated();
+    if (page_switch(page_id) == visible) {
+        if (m_temp_page_annotations_visible.remove(page_id) > 0)
             emit annotations_visibility_changed(page_id, visible);
         return;
     }
-    _temp_page_annotations_visible.remove(page_id);
-    _page_annotations_visible.insert(page_id, visible);
+    m_temp_page_annotations_visible.remove(page_id);
+    m_page_annotations_visible.insert(page_id, visible);
     emit annotations_visibility_changed(page_id, visible);
-    _connect_db();
-    _store_meta(QString::fromLatin1(PAGE_PREFIX) + page_id, flag(visible));
+    connect_db();
+    store_meta(QString::fromLatin1(PAGE_PREFIX) + page_id, flag(visible));
 }
 
 void PDFPagesRegistry::set_temporary_annotations_visible(const QString& page_id, bool visible)
 {
     if (page_id.isEmpty())
         return;
-    _ensure_hydrated();
-    if (_page_switch(page_id) == visible)
+    ensure_hydrated();
+    if (page_switch(page_id) == visible)
         return;
-    if (const auto it = _temp_page_annotations_visible.constFind(page_id);
-        it != _temp_page_annotations_visible.cend() && *it == visible)
+    if (const auto it = m_temp_page_annotations_visible.constFind(page_id);
+        it != m_temp_page_annotations_visible.cend() && *it == visible)
         return;
-    _temp_page_annotations_visible.insert(page_id, visible);
+    m_temp_page_annotations_visible.insert(page_id, visible);
     logger.debug(QStringLiteral("Temporary annotation visibility %1 for %2").arg(flag(visible), page_id));
     emit annotations_visibility_changed(page_id, visible);
 }
 
 void PDFPagesRegistry::clear_temporary_annotations_visible(const QString& page_id)
 {
-    if (_temp_page_annotations_visible.remove(page_id) == 0)
+    if (m_temp_page_annotations_visible.remove(page_id) == 0)
         return;
     emit annotations_visibility_changed(page_id, is_annotations_visible_by_id(page_id));
 }
@@ -250,23 +250,23 @@ void PDFPagesRegistry::set_book_annotations_visible(const QString& book_id, bool
 {
     if (book_id.isEmpty())
         return;
-    _ensure_hydrated();
+    ensure_hydrated();
     const QPair<bool, bool> pair{visible, active};
-    if (_book_annotations_visible.value(book_id, {true, false}) == pair)
+    if (m_book_annotations_visible.value(book_id, {true, false}) == pair)
         return;
-    _book_annotations_visible.insert(book_id, pair);
+    m_book_annotations_visible.insert(book_id, pair);
     logger.debug(QStringLiteral("Book %1 annotations visible=%2 active=%3").arg(book_id, flag(visible), flag(active)));
     emit book_annotations_visibility_changed(book_id, visible);
-    _connect_db();
-    _store_meta(QString::fromLatin1(BOOK_PREFIX) + book_id, flag(visible) + QLatin1Char(',') + flag(active));
+    connect_db();
+    store_meta(QString::fromLatin1(BOOK_PREFIX) + book_id, flag(visible) + QLatin1Char(',') + flag(active));
 }
 
 QPair<bool, bool> PDFPagesRegistry::is_book_annotations_visible(const QString& book_id)
 {
     if (book_id.isEmpty())
         return {true, false};
-    _ensure_hydrated();
-    return _book_annotations_visible.value(book_id, {true, false});
+    ensure_hydrated();
+    return m_book_annotations_visible.value(book_id, {true, false});
 }
 
 bool PDFPagesRegistry::is_annotations_visible(const QString& pdf_path, int page_number, const QString& book_id)
@@ -280,15 +280,16 @@ bool PDFPagesRegistry::is_annotations_visible_by_id(const QString& page_id)
 {
     if (page_id.isEmpty())
         return true;
-    _ensure_hydrated();
-    if (const auto it = _temp_page_annotations_visible.constFind(page_id); it != _temp_page_annotations_visible.cend())
+    ensure_hydrated();
+    if (const auto it = m_temp_page_annotations_visible.constFind(page_id);
+        it != m_temp_page_annotations_visible.cend())
         return *it;
-    if (const auto ctx = _page_id_to_context.constFind(page_id); ctx != _page_id_to_context.cend()) {
-        const QPair<bool, bool> book = _book_annotations_visible.value(ctx->first, {true, false});
+    if (const auto ctx = m_page_id_to_context.constFind(page_id); ctx != m_page_id_to_context.cend()) {
+        const QPair<bool, bool> book = m_book_annotations_visible.value(ctx->first, {true, false});
         if (book.second)
             return book.first;
     }
-    return _page_switch(page_id);
+    return page_switch(page_id);
 }
 
 // The switches and the page's book stay: they are the user's choice for this
@@ -298,18 +299,18 @@ void PDFPagesRegistry::purge_page(const QString& page_id)
 {
     if (page_id.isEmpty())
         return;
-    _temp_page_annotations_visible.remove(page_id);
+    m_temp_page_annotations_visible.remove(page_id);
     const QString suffix = QLatin1Char(':') + page_id;
-    for (auto it = _page_annotations.begin(); it != _page_annotations.end();) {
+    for (auto it = m_page_annotations.begin(); it != m_page_annotations.end();) {
         if (it.key() == page_id || it.key().endsWith(suffix))
-            it = _page_annotations.erase(it);
+            it = m_page_annotations.erase(it);
         else
             ++it;
     }
-    if (const auto ctx = _page_id_to_context.constFind(page_id); ctx != _page_id_to_context.cend())
-        _pdf_page_ids.remove(*ctx);
-    if (_focused_page_id == page_id)
-        _focused_page_id.reset();
+    if (const auto ctx = m_page_id_to_context.constFind(page_id); ctx != m_page_id_to_context.cend())
+        m_pdf_page_ids.remove(*ctx);
+    if (m_focused_page_id == page_id)
+        m_focused_page_id.reset();
 }
 
 void PDFPagesRegistry::purge_book(const QString& book_id)
@@ -317,21 +318,21 @@ void PDFPagesRegistry::purge_book(const QString& book_id)
     if (book_id.isEmpty())
         return;
     QStringList pages;
-    for (auto it = _page_id_to_context.cbegin(); it != _page_id_to_context.cend(); ++it)
+    for (auto it = m_page_id_to_context.cbegin(); it != m_page_id_to_context.cend(); ++it)
         if (it->first == book_id)
             pages.append(it.key());
     for (const QString& page : pages)
         purge_page(page);
-    for (auto it = _pdf_book_ids.begin(); it != _pdf_book_ids.end();) {
+    for (auto it = m_pdf_book_ids.begin(); it != m_pdf_book_ids.end();) {
         if (*it == book_id)
-            it = _pdf_book_ids.erase(it);
+            it = m_pdf_book_ids.erase(it);
         else
             ++it;
     }
     logger.debug(QStringLiteral("Purged book %1 (%2 pages)").arg(book_id).arg(pages.size()));
 }
 
-QString PDFPagesRegistry::_bucket_key(const QString& id, const std::optional<QString>& slide_id) const
+QString PDFPagesRegistry::bucket_key(const QString& id, const std::optional<QString>& slide_id) const
 {
     QString slide = slide_id.value_or(state_store().active_slide_id());
     if (slide.isEmpty())
@@ -343,7 +344,7 @@ void PDFPagesRegistry::save_annotations(const QString& id, const QVariantList& r
 {
     if (id.isEmpty())
         return;
-    _page_annotations.insert(_bucket_key(id, std::nullopt), records);
+    m_page_annotations.insert(bucket_key(id, std::nullopt), records);
     logger.debug(QStringLiteral("Saved %1 annotation records for %2").arg(records.size()).arg(id));
 }
 
@@ -351,20 +352,20 @@ QVariantList PDFPagesRegistry::get_annotations(const QString& id, const std::opt
 {
     if (id.isEmpty())
         return {};
-    return _page_annotations.value(_bucket_key(id, slide_id));
+    return m_page_annotations.value(bucket_key(id, slide_id));
 }
 
 void PDFPagesRegistry::set_focused_page_id(const std::optional<QString>& page_id)
 {
-    if (_focused_page_id == page_id)
+    if (m_focused_page_id == page_id)
         return;
-    _focused_page_id = page_id;
+    m_focused_page_id = page_id;
     logger.debug(QStringLiteral("Focused page: %1").arg(page_id.value_or(QStringLiteral("none"))));
 }
 
 std::optional<QPair<QString, int>> PDFPagesRegistry::page_context(const QString& page_id) const
 {
-    if (const auto it = _page_id_to_context.constFind(page_id); it != _page_id_to_context.cend())
+    if (const auto it = m_page_id_to_context.constFind(page_id); it != m_page_id_to_context.cend())
         return *it;
     return std::nullopt;
 }

@@ -49,7 +49,7 @@ public:
     void set_temporary_annotations_visible(const QString& page_id, bool visible);
     void clear_temporary_annotations_visible(const QString& page_id);
     // The pages that carry a temporary override now.
-    QStringList temporary_override_ids() const { return _temp_page_annotations_visible.keys(); }
+    QStringList temporary_override_ids() const { return m_temp_page_annotations_visible.keys(); }
 
     void set_book_annotations_visible(const QString& book_id, bool visible, bool active = false);
     // (visible, active); (true, false) for an empty or unknown book.
@@ -72,7 +72,7 @@ public:
     static bool has_annotations(QGraphicsScene* scene, const QString& book_id, const QString& page_id, int page_number,
                                 const CanvasObjectItem* pdf_item = nullptr);
 
-    std::optional<QString> focused_page_id() const { return _focused_page_id; }
+    std::optional<QString> focused_page_id() const { return m_focused_page_id; }
     void set_focused_page_id(const std::optional<QString>& page_id);
 
     // (book id, page number) of a page id resolved in this case, if known.
@@ -85,24 +85,24 @@ signals:
 private:
     DatabaseManager* database() const;
     quint64 current_token() const;
-    void _ensure_hydrated();
-    void _load_case();
-    void _clear_case_state();
-    void _run_migration(DatabaseManager* db);
-    void _connect_db();
-    void _store_meta(const QString& key, const QString& value);
-    QString _bucket_key(const QString& id, const std::optional<QString>& slide_id) const;
-    bool _page_switch(const QString& page_id) const { return _page_annotations_visible.value(page_id, true); }
+    void ensure_hydrated();
+    void load_case();
+    void clear_case_state();
+    void run_migration(DatabaseManager* db);
+    void connect_db();
+    void store_meta(const QString& key, const QString& value);
+    QString bucket_key(const QString& id, const std::optional<QString>& slide_id) const;
+    bool page_switch(const QString& page_id) const { return m_page_annotations_visible.value(page_id, true); }
 
-    QPointer<DatabaseManager> _db;
-    QHash<QString, QString> _pdf_book_ids;
-    QHash<QPair<QString, int>, QString> _pdf_page_ids;
-    QHash<QString, QPair<QString, int>> _page_id_to_context;
-    QHash<QString, bool> _page_annotations_visible;
-    QHash<QString, bool> _temp_page_annotations_visible;
-    QHash<QString, QPair<bool, bool>> _book_annotations_visible;
-    QHash<QString, QVariantList> _page_annotations;
-    std::optional<QString> _focused_page_id;
-    QPointer<DatabaseManager> _db_connected;
-    quint64 _hydrated_token = 0;
+    QPointer<DatabaseManager> m_db;
+    QHash<QString, QString> m_pdf_book_ids;
+    QHash<QPair<QString, int>, QString> m_pdf_page_ids;
+    QHash<QString, QPair<QString, int>> m_page_id_to_context;
+    QHash<QString, bool> m_page_annotations_visible;
+    QHash<QString, bool> m_temp_page_annotations_visible;
+    QHash<QString, QPair<bool, bool>> m_book_annotations_visible;
+    QHash<QString, QVariantList> m_page_annotations;
+    std::optional<QString> m_focused_page_id;
+    QPointer<DatabaseManager> m_db_connected;
+    quint64 m_hydrated_token = 0;
 };

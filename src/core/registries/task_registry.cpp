@@ -35,17 +35,17 @@ TaskRegistry* TaskRegistry::instance()
 
 TaskRegistry::TaskRegistry(QObject* parent) : QObject(parent)
 {
-    _throttle.setInterval(THROTTLE_MS);
-    _throttle.setSingleShot(false);
-    connect(&_throttle, &QTimer::timeout, this, &TaskRegistry::_flush);
-    _clock.start();
+    m_throttle.setInterval(THROTTLE_MS);
+    m_throttle.setSingleShot(false);
+    connect(&m_throttle, &QTimer::timeout, this, &TaskRegistry::flush);
+    m_clock.start();
 }
 
 void TaskRegistry::set_store(TaskProgressStore* store)
 {
-    if (_store)
-        disconnect(_store.data(), nullptr, this, nullptr);
-    _store = store;
+    if (m_store)
+        disconnect(m_store.data(), nullptr, this, nullptr);
+    m_store = store;
     if (store)
         connect(store, &TaskProgressStore::project_opened, this, &TaskRegistry::on_project_opened,
                 Qt::UniqueConnection);
@@ -53,12 +53,12 @@ void TaskRegistry::set_store(TaskProgressStore* store)
 
 void TaskRegistry::set_pdf_identity_purger(std::function<void(const QString&, bool)> purger)
 {
-    _pdf_purger = std::move(purger);
+    m_pdf_purger = std::move(purger);
 }
 
 // --- id rules ---------------------------------------------------------------
 
-QString TaskRegistry::_identity_of(const QString& task_id)
+QString TaskRegistry::identity_of(const QString& task_id)
 {
     // The FIRST colon: "preload:C:/x.pdf" keeps its drive letter.
     const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
@@ -67,7 +67,7 @@ QString TaskRegistry::_identity_of(const QString& task_id)
 
 bool TaskRegistry::is_path_identity(const QString& task_id)
 {
-    QString identity = _identity_of(task_id);
+    QString identity = identity_of(task_id);
     identity.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (identity.isEmpty())
         return false;
@@ -81,7 +81,7 @@ QString TaskRegistry::display_name_for(const QString& task_id)
 {
     if (!is_path_identity(task_id))
         return task_id;
-    QString path = _identity_of(task_id);
+    QString path = identity_of(task_id);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -95,19 +95,19 @@ void TaskRegistry::bind_surface(const QString& identity, const QString& surface_
 {
     if (identity.isEmpty() || surface_id.isEmpty())
         return;
-    _surfaces[identity].insert(surface_id);
-    _surface_owners[surface_id][identity] += 1;
+    m_surfaces[identity].insert(surface_id);
+    m_surface_owners[surface_id][identity] += 1;
     // A row built in the middle of a sweep learns that its document waits.
-    if (!_queued_by_identity.value(identity).isEmpty() && !_queued.contains(surface_id)) {
-        _queued.insert(surface_id);
+    if (!m_queued_by_identity.value(identity).isEmpty() && !m_queued.contains(surface_id)) {
+        m_queued.insert(surface_id);
         emit task_queued_changed(surface_id, true);
     }
 }
 
 void TaskRegistry::release_surface(const QString& identity, const QString& surface_id)
 {
-    const auto owner = _surface_owners.find(surface_id);
-    if (owner == _surface_owners.end())
+    const auto owner = m_surface_owners.find(surface_id);
+    if (owner == m_surface_owners.end())
         return;
     const auto count = owner->find(identity);
     if (count == owner->end())
@@ -116,40 +116,40 @@ void TaskRegistry::release_surface(const QString& identity, const QString& surfa
     if (--count.value() > 0)
         return;
     owner->erase(count);
-    const auto set = _surfaces.find(identity);
-    if (set != _surfaces.end()) {
+    const auto set = m_surfaces.find(identity);
+    if (set != m_surfaces.end()) {
         set->remove(surface_id);
         if (set->isEmpty())
-            _surfaces.erase(set);
+            m_surfaces.erase(set);
     }
     if (owner->isEmpty()) {
-        _surface_owners.erase(owner);
-        _queued.remove(surface_id);
+        m_surface_owners.erase(owner);
+        m_queued.remove(surface_id);
     }
 }
 
 void TaskRegistry::unbind_surface(const QString& surface_id)
 {
-    const QHash<QString, int> identities = _surface_owners.take(surface_id);
+    const QHash<QString, int> identities = m_surface_owners.take(surface_id);
     for (auto it = identities.cbegin(); it != identities.cend(); ++it) {
-        const auto set = _surfaces.find(it.key());
-        if (set == _surfaces.end())
+        const auto set = m_surfaces.find(it.key());
+        if (set == m_surfaces.end())
             continue;
         set->remove(surface_id);
         if (set->isEmpty())
-            _surfaces.erase(set);
+            m_surfaces.erase(set);
     }
-    _queued.remove(surface_id);
+    m_queued.remove(surface_id);
 }
 
-QSet<QString> TaskRegistry::surfaces_for(const QString& identity) const { return _surfaces.value(identity); }
+QSet<QString> TaskRegistry::surfaces_for(const QString& identity) const { return m_surfaces.value(identity); }
 
-QStringList TaskRegistry::_fan_out(const QString& task_id) const
+QStringList TaskRegistry::fan_out(const QString& task_id) const
 {
     if (!task_id.contains(QLatin1Char(':')))
         return {};
-    const auto set = _surfaces.constFind(_identity_of(task_id));
-    if (set == _surfaces.constEnd())
+    const auto set = m_surfaces.constFind(identity_of(task_id));
+    if (set == m_surfaces.constEnd())
         return {};
     QStringList out;
     out.reserve(set->size());
@@ -166,16 +166,16 @@ void TaskRegistry::mark_queued(const QString& task_id)
     if (task_id.isEmpty())
         return;
     if (task_id.contains(QLatin1Char(':'))) {
-        const QString identity = _identity_of(task_id);
+        const QString identity = identity_of(task_id);
         if (!identity.isEmpty())
-            _queued_by_identity[identity].insert(task_id);
+            m_queued_by_identity[identity].insert(task_id);
     }
     QStringList ids{task_id};
-    ids += _fan_out(task_id);
+    ids += fan_out(task_id);
     for (const QString& id : ids) {
-        if (_queued.contains(id))
+        if (m_queued.contains(id))
             continue;
-        _queued.insert(id);
+        m_queued.insert(id);
         emit task_queued_changed(id, true);
     }
 }
@@ -183,39 +183,39 @@ void TaskRegistry::mark_queued(const QString& task_id)
 void TaskRegistry::clear_queued(const QString& task_id)
 {
     if (task_id.contains(QLatin1Char(':'))) {
-        const auto set = _queued_by_identity.find(_identity_of(task_id));
-        if (set != _queued_by_identity.end()) {
+        const auto set = m_queued_by_identity.find(identity_of(task_id));
+        if (set != m_queued_by_identity.end()) {
             set->remove(task_id);
             if (set->isEmpty())
-                _queued_by_identity.erase(set);
+                m_queued_by_identity.erase(set);
         }
     }
-    if (_queued.remove(task_id))
+    if (m_queued.remove(task_id))
         emit task_queued_changed(task_id, false);
 }
 
-void TaskRegistry::_leave_queue_silently(const QString& id)
+void TaskRegistry::leave_queue_silently(const QString& id)
 {
-    _queued.remove(id);
+    m_queued.remove(id);
     if (!id.contains(QLatin1Char(':')))
         return;
-    const auto set = _queued_by_identity.find(_identity_of(id));
-    if (set != _queued_by_identity.end()) {
+    const auto set = m_queued_by_identity.find(identity_of(id));
+    if (set != m_queued_by_identity.end()) {
         set->remove(id);
         if (set->isEmpty())
-            _queued_by_identity.erase(set);
+            m_queued_by_identity.erase(set);
     }
 }
 
 bool TaskRegistry::is_queued(const QString& id) const
 {
-    if (_queued.contains(id))
+    if (m_queued.contains(id))
         return true;
-    const auto owner = _surface_owners.constFind(id);
-    if (owner == _surface_owners.constEnd())
+    const auto owner = m_surface_owners.constFind(id);
+    if (owner == m_surface_owners.constEnd())
         return false;
     for (auto it = owner->cbegin(); it != owner->cend(); ++it)
-        if (!_queued_by_identity.value(it.key()).isEmpty())
+        if (!m_queued_by_identity.value(it.key()).isEmpty())
             return true;
     return false;
 }
@@ -224,10 +224,10 @@ bool TaskRegistry::is_queued(const QString& id) const
 
 bool TaskRegistry::is_active(const QString& id) const
 {
-    if (!_explicit.contains(id))
+    if (!m_explicit.contains(id))
         return false;
-    const auto it = _progress.constFind(id);
-    return it != _progress.constEnd() && is_partway(it->value);
+    const auto it = m_progress.constFind(id);
+    return it != m_progress.constEnd() && is_partway(it->value);
 }
 
 void TaskRegistry::update_progress(const QString& task_id, double value)
@@ -238,51 +238,51 @@ void TaskRegistry::update_progress(const QString& task_id, double value)
         logger().warning(QStringLiteral("ignored a progress report that is not a number"));
         return;
     }
-    _sync_case();
+    sync_case();
     // Each surface gets a report of its own, without fanning out again: a
     // surface id that is a Windows path has a colon of its own.
-    for (const QString& surface : _fan_out(task_id))
-        _accept(surface, value);
-    _accept(task_id, value);
+    for (const QString& surface : fan_out(task_id))
+        accept(surface, value);
+    accept(task_id, value);
 }
 
-void TaskRegistry::_accept(const QString& id, double value)
+void TaskRegistry::accept(const QString& id, double value)
 {
     // Leaving the waiting state is not announced: the throttled bar that
     // follows ends the waiting display, so a spinner never flickers off first.
-    _leave_queue_silently(id);
+    leave_queue_silently(id);
 
-    const auto it = _progress.find(id);
-    const double previous = it == _progress.end() ? -1.0 : it->value;
+    const auto it = m_progress.find(id);
+    const double previous = it == m_progress.end() ? -1.0 : it->value;
     if (value != 0.0 && value != 100.0 && std::fabs(value - previous) < CHANGE_THRESHOLD)
         return;
 
-    if (it == _progress.end())
-        _progress.insert(id, Progress{value, _progress_order++});
+    if (it == m_progress.end())
+        m_progress.insert(id, Progress{value, m_progress_order++});
     else
         it->value = value;
-    _explicit.insert(id);
+    m_explicit.insert(id);
 
     if (is_partway(value)) {
-        if (!_start_ns.contains(id))
-            _start_ns.insert(id, _clock.nsecsElapsed());
+        if (!m_start_ns.contains(id))
+            m_start_ns.insert(id, m_clock.nsecsElapsed());
     } else {
-        _start_ns.remove(id);
+        m_start_ns.remove(id);
     }
 
-    if (!_pending.contains(id))
-        _pending_order.append(id);
-    _pending.insert(id, value);
-    if (!_throttle.isActive())
-        _throttle.start();
+    if (!m_pending.contains(id))
+        m_pending_order.append(id);
+    m_pending.insert(id, value);
+    if (!m_throttle.isActive())
+        m_throttle.start();
 }
 
 QMap<QString, double> TaskRegistry::active_tasks()
 {
-    _sync_case();
+    sync_case();
     QMap<QString, double> out;
-    for (const QString& id : std::as_const(_explicit)) {
-        const double v = _progress.value(id).value;
+    for (const QString& id : std::as_const(m_explicit)) {
+        const double v = m_progress.value(id).value;
         if (is_partway(v))
             out.insert(id, v);
     }
@@ -292,26 +292,26 @@ QMap<QString, double> TaskRegistry::active_tasks()
 void TaskRegistry::purge(const QString& id)
 {
     clear_queued(id);
-    _progress.remove(id);
-    if (_pending.remove(id))
-        _pending_order.removeOne(id);
-    _explicit.remove(id);
-    _start_ns.remove(id);
-    if (!_pdf_purger)
+    m_progress.remove(id);
+    if (m_pending.remove(id))
+        m_pending_order.removeOne(id);
+    m_explicit.remove(id);
+    m_start_ns.remove(id);
+    if (!m_pdf_purger)
         return;
     if (id.startsWith(QLatin1String("pdf_book_")))
-        _pdf_purger(id, true);
+        m_pdf_purger(id, true);
     else if (id.startsWith(QLatin1String("pdf_page_")))
-        _pdf_purger(id, false);
+        m_pdf_purger(id, false);
 }
 
-void TaskRegistry::shutdown() { _throttle.stop(); }
+void TaskRegistry::shutdown() { m_throttle.stop(); }
 
-QString TaskRegistry::_display_name(const QString& id) const
+QString TaskRegistry::display_name(const QString& id) const
 {
-    if (_store) {
+    if (m_store) {
         try {
-            const QString name = _store->object_friendly_name(id);
+            const QString name = m_store->object_friendly_name(id);
             if (!name.isEmpty())
                 return name;
         } catch (const std::exception& e) {
@@ -324,27 +324,27 @@ QString TaskRegistry::_display_name(const QString& id) const
     return display_name_for(id);
 }
 
-void TaskRegistry::_flush()
+void TaskRegistry::flush()
 {
     try {
-        _sync_case();
+        sync_case();
         // Taken out before emitting: a listener that reports again lands in
         // the next batch instead of being cleared with this one.
-        _throttle.stop();
-        const QStringList order = std::exchange(_pending_order, {});
-        const QHash<QString, double> values = std::exchange(_pending, {});
+        m_throttle.stop();
+        const QStringList order = std::exchange(m_pending_order, {});
+        const QHash<QString, double> values = std::exchange(m_pending, {});
         for (const QString& id : order) {
             const double value = values.value(id);
-            emit task_progress_updated(id, value, _display_name(id));
-            if (_store && !is_path_identity(id)) {
+            emit task_progress_updated(id, value, display_name(id));
+            if (m_store && !is_path_identity(id)) {
                 try {
-                    _store->set_project_meta(QLatin1String(META_PREFIX) + id, QString::number(value, 'g', 15));
+                    m_store->set_project_meta(QLatin1String(META_PREFIX) + id, QString::number(value, 'g', 15));
                 } catch (...) {
                     // A failed progress write is ignored; the emission stands.
                 }
             }
         }
-        _emit_aggregate();
+        emit_aggregate();
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("progress emission failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     } catch (...) {
@@ -352,19 +352,19 @@ void TaskRegistry::_flush()
     }
 }
 
-void TaskRegistry::_emit_aggregate()
+void TaskRegistry::emit_aggregate()
 {
     double sum = 0.0;
     int count = 0;
     QString first;
     qint64 first_start = 0;
     quint64 first_order = 0;
-    for (const QString& id : std::as_const(_explicit)) {
-        const Progress p = _progress.value(id);
+    for (const QString& id : std::as_const(m_explicit)) {
+        const Progress p = m_progress.value(id);
         if (!is_partway(p.value))
             continue;
         sum += p.value;
-        const qint64 start = _start_ns.value(id);
+        const qint64 start = m_start_ns.value(id);
         if (count == 0 || start < first_start || (start == first_start && p.order < first_order)) {
             first = id;
             first_start = start;
@@ -373,10 +373,10 @@ void TaskRegistry::_emit_aggregate()
         ++count;
     }
     if (count > 0) {
-        _was_active = true;
-        emit aggregate_progress_changed(sum / count, _display_name(first));
-    } else if (_was_active) {
-        _was_active = false;
+        m_was_active = true;
+        emit aggregate_progress_changed(sum / count, display_name(first));
+    } else if (m_was_active) {
+        m_was_active = false;
         emit aggregate_progress_changed(100.0, QString());
     }
 }
@@ -386,26 +386,26 @@ void TaskRegistry::_emit_aggregate()
 void TaskRegistry::on_project_opened(const QString&)
 {
     try {
-        _read_case();
+        read_case();
     } catch (...) {
         logger().error(QStringLiteral("could not read the progress of the opened case"));
     }
 }
 
-void TaskRegistry::_sync_case()
+void TaskRegistry::sync_case()
 {
     // Producers call in from anywhere: a storage failure must not reach them.
     try {
-        const quint64 connection = _store ? _store->open_connection_id() : 0;
+        const quint64 connection = m_store ? m_store->open_connection_id() : 0;
         if (connection == 0) {
-            if (_read_connection != 0) {
-                _read_connection = 0;
-                _reset_case_state();
+            if (m_read_connection != 0) {
+                m_read_connection = 0;
+                reset_case_state();
             }
             return;
         }
-        if (connection != _read_connection)
-            _read_case();
+        if (connection != m_read_connection)
+            read_case();
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("could not read the progress of the open case: %1")
                            .arg(redact_text(QString::fromUtf8(e.what()))));
@@ -414,17 +414,17 @@ void TaskRegistry::_sync_case()
     }
 }
 
-void TaskRegistry::_read_case()
+void TaskRegistry::read_case()
 {
-    if (!_store)
+    if (!m_store)
         return;
-    const quint64 connection = _store->open_connection_id();
+    const quint64 connection = m_store->open_connection_id();
     if (connection == 0)
         return;
-    _reset_case_state();
+    reset_case_state();
     const QString prefix = QLatin1String(META_PREFIX);
-    const auto rows = _store->project_meta_with_prefix(prefix);
-    _read_connection = connection;
+    const auto rows = m_store->project_meta_with_prefix(prefix);
+    m_read_connection = connection;
 
     QStringList evict;
     for (const auto& [key, text] : rows) {
@@ -437,29 +437,29 @@ void TaskRegistry::_read_case()
         }
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
-        if (ok && std::isfinite(value) && !_progress.contains(id))
-            _progress.insert(id, Progress{value, _progress_order++});
+        if (ok && std::isfinite(value) && !m_progress.contains(id))
+            m_progress.insert(id, Progress{value, m_progress_order++});
     }
     if (evict.isEmpty())
         return;
     QString error;
-    if (!_store->delete_project_meta(evict, &error))
+    if (!m_store->delete_project_meta(evict, &error))
         logger().warning(QStringLiteral("task_registry: could not evict %1 legacy progress rows — %2")
                              .arg(evict.size())
                              .arg(redact_text(error)));
 }
 
-void TaskRegistry::_reset_case_state()
+void TaskRegistry::reset_case_state()
 {
-    _progress.clear();
-    _pending.clear();
-    _pending_order.clear();
-    _explicit.clear();
-    _start_ns.clear();
-    _throttle.stop();
-    if (_was_active) {
+    m_progress.clear();
+    m_pending.clear();
+    m_pending_order.clear();
+    m_explicit.clear();
+    m_start_ns.clear();
+    m_throttle.stop();
+    if (m_was_active) {
         // The throttle will not run again, so close a long-lived aggregate bar now.
-        _was_active = false;
+        m_was_active = false;
         emit aggregate_progress_changed(100.0, QString());
     }
 }

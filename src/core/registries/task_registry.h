@@ -58,10 +58,10 @@ public:
     // Ordered shutdown: stops the throttle; values still pending are dropped.
     void shutdown();
     // Emits the pending batch now instead of at the throttle's tick.
-    void flush_now() { _flush(); }
+    void flush_now() { flush(); }
 
     // Module rules, pure.
-    static QString _identity_of(const QString& task_id);
+    static QString identity_of(const QString& task_id);
     static bool is_path_identity(const QString& task_id);
     static QString display_name_for(const QString& task_id);
 
@@ -80,33 +80,33 @@ private:
         quint64 order = 0; // entry order into the progress map, for ties
     };
 
-    void _flush();
-    void _accept(const QString& id, double value);
-    void _leave_queue_silently(const QString& id);
-    QStringList _fan_out(const QString& task_id) const;
-    void _emit_aggregate();
-    QString _display_name(const QString& id) const;
-    void _sync_case();
-    void _read_case();
-    void _reset_case_state();
+    void flush();
+    void accept(const QString& id, double value);
+    void leave_queue_silently(const QString& id);
+    QStringList fan_out(const QString& task_id) const;
+    void emit_aggregate();
+    QString display_name(const QString& id) const;
+    void sync_case();
+    void read_case();
+    void reset_case_state();
 
-    QPointer<TaskProgressStore> _store;
-    std::function<void(const QString&, bool)> _pdf_purger;
+    QPointer<TaskProgressStore> m_store;
+    std::function<void(const QString&, bool)> m_pdf_purger;
 
-    QHash<QString, Progress> _progress;
-    quint64 _progress_order = 0;
-    QStringList _pending_order;
-    QHash<QString, double> _pending;
-    QSet<QString> _explicit;
-    QHash<QString, qint64> _start_ns;
-    bool _was_active = false;
+    QHash<QString, Progress> m_progress;
+    quint64 m_progress_order = 0;
+    QStringList m_pending_order;
+    QHash<QString, double> m_pending;
+    QSet<QString> m_explicit;
+    QHash<QString, qint64> m_start_ns;
+    bool m_was_active = false;
 
-    QSet<QString> _queued;
-    QHash<QString, QSet<QString>> _queued_by_identity;
-    QHash<QString, QSet<QString>> _surfaces;
-    QHash<QString, QHash<QString, int>> _surface_owners;
+    QSet<QString> m_queued;
+    QHash<QString, QSet<QString>> m_queued_by_identity;
+    QHash<QString, QSet<QString>> m_surfaces;
+    QHash<QString, QHash<QString, int>> m_surface_owners;
 
-    QTimer _throttle;
-    QElapsedTimer _clock;
-    quint64 _read_connection = 0;
+    QTimer m_throttle;
+    QElapsedTimer m_clock;
+    quint64 m_read_connection = 0;
 };

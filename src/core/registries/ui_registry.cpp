@@ -19,7 +19,7 @@ UiRegistry* UiRegistry::get_instance()
     return registry;
 }
 
-UiRegistry::UiRegistry(QObject* parent) : QObject(parent), _current_color(QString::fromLatin1(DEFAULT_COLOR)) {}
+UiRegistry::UiRegistry(QObject* parent) : QObject(parent), m_current_color(QString::fromLatin1(DEFAULT_COLOR)) {}
 
 QColor UiRegistry::to_color(const QVariant& value)
 {
@@ -34,37 +34,37 @@ void UiRegistry::set_current_color(const QVariant& color)
 {
     const QColor c = to_color(color);
     // An unreadable colour would tint every icon black: keep the current one.
-    if (!c.isValid() || c == _current_color)
+    if (!c.isValid() || c == m_current_color)
         return;
-    _current_color = c;
+    m_current_color = c;
     emit color_changed(c);
 }
 
 void UiRegistry::set_text_context(bool value)
 {
-    if (value == _text_context)
+    if (value == m_text_context)
         return;
-    _text_context = value;
+    m_text_context = value;
     emit text_context_changed(value);
 }
 
 QColor UiRegistry::last_color_for(const QString& category) const
 {
-    return _last_by_category.value(category, QColor(0, 0, 0));
+    return m_last_by_category.value(category, QColor(0, 0, 0));
 }
 
 void UiRegistry::record_color(const QString& category, const QVariant& color)
 {
     const QColor c = to_color(color);
     if (c.isValid())
-        _last_by_category.insert(category, c);
+        m_last_by_category.insert(category, c);
 }
 
 QColor UiRegistry::tool_color(const QString& key) const
 {
-    if (!_tool_colors)
+    if (!m_tool_colors)
         return {};
-    const auto text = _tool_colors->get_color(key);
+    const auto text = m_tool_colors->get_color(key);
     if (!text) {
         logger().warning(QStringLiteral("unknown tool colour channel %1").arg(key));
         return {};
@@ -75,14 +75,14 @@ QColor UiRegistry::tool_color(const QString& key) const
 bool UiRegistry::set_tool_color(const QString& key, const QVariant& color)
 {
     const QColor c = to_color(color);
-    if (!c.isValid() || !_tool_colors)
+    if (!c.isValid() || !m_tool_colors)
         return false;
     const QString hex = c.name(QColor::HexRgb);
     // Compared without alpha, which the store does not keep either.
     const QColor before = tool_color(key);
     if (before.isValid() && before.name(QColor::HexRgb) == hex)
         return false;
-    if (!_tool_colors->set_color(key, hex))
+    if (!m_tool_colors->set_color(key, hex))
         return false;
     emit tool_color_changed(key, QColor(c));
     return true;
@@ -94,9 +94,9 @@ void UiRegistry::add_recent_color(const QVariant& color)
     if (!c.isValid())
         return;
     const QString name = c.name(QColor::HexArgb);
-    _recent.removeIf([&](const QColor& other) { return other.name(QColor::HexArgb) == name; });
-    _recent.prepend(c);
-    if (_recent.size() > RECENT_COLORS_MAX)
-        _recent.resize(RECENT_COLORS_MAX);
-    emit recent_colors_changed(_recent);
+    m_recent.removeIf([&](const QColor& other) { return other.name(QColor::HexArgb) == name; });
+    m_recent.prepend(c);
+    if (m_recent.size() > RECENT_COLORS_MAX)
+        m_recent.resize(RECENT_COLORS_MAX);
+    emit recent_colors_changed(m_recent);
 }

@@ -28,13 +28,13 @@ public:
     // Tests build their own.
     explicit UiRegistry(QObject* parent = nullptr);
 
-    void set_tool_color_store(ToolColorStore* store) { _tool_colors = store; }
+    void set_tool_color_store(ToolColorStore* store) { m_tool_colors = store; }
 
-    QColor current_color() const { return _current_color; }
+    QColor current_color() const { return m_current_color; }
     // A QColor or colour text; emits only on a change.
     void set_current_color(const QVariant& color);
 
-    bool is_text_context() const { return _text_context; }
+    bool is_text_context() const { return m_text_context; }
     void set_text_context(bool value);
 
     // Black when the category was never recorded.
@@ -48,7 +48,7 @@ public:
     // Stored as "#rrggbb" (no alpha); true only when the stored colour changed.
     bool set_tool_color(const QString& key, const QVariant& color);
 
-    QList<QColor> recent_colors() const { return _recent; }
+    QList<QColor> recent_colors() const { return m_recent; }
     void add_recent_color(const QVariant& color);
 
     // Relayed for text editor items.
@@ -65,11 +65,11 @@ signals:
     void text_selection_changed();
 
 private:
-    ToolColorStore* _tool_colors = nullptr;
-    QColor _current_color;
-    bool _text_context = false;
-    QHash<QString, QColor> _last_by_category;
-    QList<QColor> _recent;
+    ToolColorStore* m_tool_colors = nullptr;
+    QColor m_current_color;
+    bool m_text_context = false;
+    QHash<QString, QColor> m_last_by_category;
+    QList<QColor> m_recent;
 };
 
 // The module-level instance.

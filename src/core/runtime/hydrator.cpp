@@ -170,21 +170,21 @@ Hydrator& Hydrator::get_instance()
 
 void Hydrator::register_type(const QString& object_type, ItemFactory factory)
 {
-    _factories.insert(object_type, std::move(factory));
+    m_factories.insert(object_type, std::move(factory));
 }
 
 CanvasObjectItem* Hydrator::create_item(const QString& object_type, const QVariantMap& metadata, const QVariantMap& row,
                                         CanvasObjectItem* parent, const QString& object_id) const
 {
-    const auto it = _factories.constFind(object_type);
-    if (it == _factories.constEnd()) {
+    const auto it = m_factories.constFind(object_type);
+    if (it == m_factories.constEnd()) {
         log().warning(QStringLiteral("Unknown object_type '%1' for %2, skipping.").arg(object_type, object_id));
         return nullptr;
     }
     return (*it)(HydrationRow{object_type, metadata, row, parent, object_id});
 }
 
-QVariantMap Hydrator::_safe_meta(const QVariant& text, const QString& object_id)
+QVariantMap Hydrator::safe_meta(const QVariant& text, const QString& object_id)
 {
     if (!text.isValid() || text.isNull())
         return {};
@@ -202,7 +202,7 @@ QVariantMap Hydrator::_safe_meta(const QVariant& text, const QString& object_id)
     return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
 }
 
-int Hydrator::_page_num_from(const QVariantMap& metadata)
+int Hydrator::page_num_from(const QVariantMap& metadata)
 {
     const QVariant v = metadata.value(QStringLiteral("identity")).toMap().value(QStringLiteral("page_num"));
     bool ok = false;
@@ -210,7 +210,7 @@ int Hydrator::_page_num_from(const QVariantMap& metadata)
     return ok ? n : -1;
 }
 
-QString Hydrator::_stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key)
+QString Hydrator::stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key)
 {
     QVariant v = metadata.value(QStringLiteral("identity")).toMap().value(identity_key);
     if (!v.isValid() || v.isNull())
@@ -256,16 +256,16 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             held_rows.append(v.toMap());
         const HeldRows held(held_rows);
         if (matrix)
-            matrix->_is_hydrating = true;
+            matrix->m_is_hydrating = true;
         const auto lower = qScopeGuard([matrix] {
             if (matrix)
-                matrix->_is_hydrating = false;
+                matrix->m_is_hydrating = false;
         });
 
         for (const QVariant& v : rows) {
             const QVariantMap row = v.toMap();
             const QString id = row.value(QStringLiteral("object_id")).toString();
-            const QVariantMap meta = _safe_meta(row.value(QStringLiteral("metadata_json")), id);
+            const QVariantMap meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
             CanvasObjectItem* parent = resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, created);
             const double w = num(row.value(QStringLiteral("rel_w")));
             const double h = num(row.value(QStringLiteral("rel_h")));
@@ -298,7 +298,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             CanvasObjectItem* item = created.get(id);
             CanvasObjectItem* parent = created.get(parent_id);
             if (!parent && parent_id.startsWith(PDF_PAGE_PREFIX))
-                parent = find_page(created, parent_id, _safe_meta(row.value(QStringLiteral("metadata_json")), id));
+                parent = find_page(created, parent_id, safe_meta(row.value(QStringLiteral("metadata_json")), id));
             if (!item || !parent)
                 continue;
             auto* current = dynamic_cast<CanvasObjectItem*>(item->parentItem());
@@ -309,8 +309,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 log().warning(QStringLiteral("Parent cycle at %1 (parent %2): kept on the stage").arg(id, parent_id));
                 continue;
             }
-            item->_is_reparenting = true;
-            const auto restore = qScopeGuard([item] { item->_is_reparenting = false; });
+            item->m_is_reparenting = true;
+            const auto restore = qScopeGuard([item] { item->m_is_reparenting = false; });
             item->setParentItem(parent);
             item->setPos(stored_position(row, parent));
             // Registering at top level recorded "no parent" for this row; the
@@ -323,16 +323,16 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         for (const QVariant& v : placements) {
             const QVariantMap placement = v.toMap();
             const QString id = placement.value(QStringLiteral("object_id")).toString();
-            if (created.get(id) || !_placement_factory)
+            if (created.get(id) || !m_placement_factory)
                 continue;
             const auto master = db->objects().get_object(id);
             if (!master || master->value(QStringLiteral("object_type")).toString() != QLatin1String("Callout"))
                 continue;
-            const QVariantMap master_meta = _safe_meta(master->value(QStringLiteral("metadata_json")), id);
-            CanvasObjectItem* item = _placement_factory(placement, *master, master_meta, slide_id);
+            const QVariantMap master_meta = safe_meta(master->value(QStringLiteral("metadata_json")), id);
+            CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, slide_id);
             if (!item)
                 continue;
-            item->_placement_slide_id = slide_id;
+            item->m_placement_slide_id = slide_id;
             item->setPos(num(placement.value(QStringLiteral("rel_x"))), num(placement.value(QStringLiteral("rel_y"))));
             if (const double r = num(placement.value(QStringLiteral("rotation"))); r != item->rotation())
                 item->setRotation(r);
@@ -355,7 +355,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             continue;
         for (QGraphicsItem* child : page->childItems())
             if (auto* c = dynamic_cast<CanvasObjectItem*>(child); c && c->pdf_page_id().isEmpty())
-                c->_inherit_pdf_context(page);
+                c->inherit_pdf_context(page);
         QTimer::singleShot(50, page, [p = QPointer<CanvasObjectItem>(page)] {
             if (p)
                 p->sync_to_registry();

@@ -37,8 +37,8 @@ public:
     static Hydrator& get_instance();
 
     void register_type(const QString& object_type, ItemFactory factory);
-    bool has_type(const QString& object_type) const { return _factories.contains(object_type); }
-    void set_placement_factory(PlacementFactory factory) { _placement_factory = std::move(factory); }
+    bool has_type(const QString& object_type) const { return m_factories.contains(object_type); }
+    void set_placement_factory(PlacementFactory factory) { m_placement_factory = std::move(factory); }
 
     // The item the table builds for the type, or none for a type it lacks.
     CanvasObjectItem* create_item(const QString& object_type, const QVariantMap& metadata, const QVariantMap& row,
@@ -51,15 +51,15 @@ public:
     // Wakes the items of a scene built off screen; returns how many woke.
     static int wake_up_slide(QGraphicsScene* scene);
 
-    static QVariantMap _safe_meta(const QVariant& text, const QString& object_id);
-    static int _page_num_from(const QVariantMap& metadata);
-    static QString _stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key);
+    static QVariantMap safe_meta(const QVariant& text, const QString& object_id);
+    static int page_num_from(const QVariantMap& metadata);
+    static QString stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key);
 
 private:
     Hydrator() = default;
 
-    QHash<QString, ItemFactory> _factories;
-    PlacementFactory _placement_factory;
+    QHash<QString, ItemFactory> m_factories;
+    PlacementFactory m_placement_factory;
 };
 
 // The open case's folder, or empty when none is open. Never throws.

@@ -6,9 +6,9 @@
 // The one liveness test for Qt objects. A QPointer clears itself when its
 // object is destroyed, so asking it never touches freed memory.
 template <typename T>
-bool _is_valid(const QPointer<T>& ref)
+bool is_valid(const QPointer<T>& ref)
 {
     return !ref.isNull();
 }
 
-inline bool _is_valid(std::nullptr_t) { return false; }
+inline bool is_valid(std::nullptr_t) { return false; }

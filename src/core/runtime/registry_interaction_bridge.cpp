@@ -4,58 +4,58 @@
 #include "core/managers/matrix_slide_objects.h"
 
 RegistryInteractionBridge::RegistryInteractionBridge(MatrixSlideObjects& matrix, QObject* parent)
-    : QObject(parent), _matrix(matrix), _manager(this)
+    : QObject(parent), m_matrix(matrix), m_manager(this)
 {
     connect(&matrix, &MatrixSlideObjects::selection_changed, this,
-            [this](const QStringList& ids) { _manager.on_selection_changed(ids); });
+            [this](const QStringList& ids) { m_manager.on_selection_changed(ids); });
     matrix.set_interaction_manager(this, this);
 }
 
-bool RegistryInteractionBridge::is_batch_updating() const { return _matrix.is_batch_updating(); }
-void RegistryInteractionBridge::set_audit_frozen(bool frozen) { _matrix.set_audit_frozen(frozen); }
+bool RegistryInteractionBridge::is_batch_updating() const { return m_matrix.is_batch_updating(); }
+void RegistryInteractionBridge::set_audit_frozen(bool frozen) { m_matrix.set_audit_frozen(frozen); }
 
 std::optional<QVariantMap> RegistryInteractionBridge::get_metadata(const QString& object_id) const
 {
-    return _matrix.get_metadata(object_id);
+    return m_matrix.get_metadata(object_id);
 }
 
 bool RegistryInteractionBridge::update_metadata(const QString& object_id, const QString& section,
                                                 const QVariantMap& values, QObject* originator)
 {
-    return _matrix.update_metadata(object_id, section, values, originator);
+    return m_matrix.update_metadata(object_id, section, values, originator);
 }
 
 QList<QPointer<QObject>> RegistryInteractionBridge::clones(const QString& object_id) const
 {
     QList<QPointer<QObject>> out;
-    if (const CloneList* list = _matrix.get_controller(object_id))
+    if (const CloneList* list = m_matrix.get_controller(object_id))
         for (const auto& item : *list)
             if (item)
                 out << QPointer<QObject>(item.data());
     return out;
 }
 
-QSet<QString> RegistryInteractionBridge::selected_ids() const { return _matrix.selection_set(); }
-bool RegistryInteractionBridge::is_in_drawing_mode() const { return _matrix.is_in_drawing_mode(); }
-bool RegistryInteractionBridge::handles_suppressed() const { return _matrix.handles_suppressed(); }
-bool RegistryInteractionBridge::interactive_lock_active() const { return _matrix.interactive_lock_active(); }
-void RegistryInteractionBridge::_store_drawing_mode(bool on) { _matrix._store_drawing_mode(on); }
-void RegistryInteractionBridge::_store_handles_suppressed(bool on) { _matrix._store_handles_suppressed(on); }
-void RegistryInteractionBridge::_store_interactive_lock(bool on) { _matrix._store_interactive_lock(on); }
-void RegistryInteractionBridge::_emit_global_interaction_state_changed()
+QSet<QString> RegistryInteractionBridge::selected_ids() const { return m_matrix.selection_set(); }
+bool RegistryInteractionBridge::is_in_drawing_mode() const { return m_matrix.is_in_drawing_mode(); }
+bool RegistryInteractionBridge::handles_suppressed() const { return m_matrix.handles_suppressed(); }
+bool RegistryInteractionBridge::interactive_lock_active() const { return m_matrix.interactive_lock_active(); }
+void RegistryInteractionBridge::store_drawing_mode(bool on) { m_matrix.store_drawing_mode(on); }
+void RegistryInteractionBridge::store_handles_suppressed(bool on) { m_matrix.store_handles_suppressed(on); }
+void RegistryInteractionBridge::store_interactive_lock(bool on) { m_matrix.store_interactive_lock(on); }
+void RegistryInteractionBridge::emit_global_interaction_state_changed()
 {
-    _matrix._emit_global_interaction_state_changed();
+    m_matrix.emit_global_interaction_state_changed();
 }
 
 void RegistryInteractionBridge::emit_metadata_changed(const QString& object_id, const QVariantMap& values)
 {
-    emit _matrix.metadata_changed(object_id, values);
+    emit m_matrix.metadata_changed(object_id, values);
 }
 
 void RegistryInteractionBridge::set_interaction_mode(const QString& object_id, const QString& mode)
 {
-    _manager.set_interaction_mode(object_id, mode);
+    m_manager.set_interaction_mode(object_id, mode);
 }
-void RegistryInteractionBridge::set_in_drawing_mode(bool on) { _manager.set_in_drawing_mode(on); }
-void RegistryInteractionBridge::set_handles_suppressed(bool on) { _manager.set_handles_suppressed(on); }
-void RegistryInteractionBridge::set_resizing(bool on) { _manager.set_resizing(on); }
+void RegistryInteractionBridge::set_in_drawing_mode(bool on) { m_manager.set_in_drawing_mode(on); }
+void RegistryInteractionBridge::set_handles_suppressed(bool on) { m_manager.set_handles_suppressed(on); }
+void RegistryInteractionBridge::set_resizing(bool on) { m_manager.set_resizing(on); }

@@ -30,10 +30,10 @@ public:
     bool is_in_drawing_mode() const override;
     bool handles_suppressed() const override;
     bool interactive_lock_active() const override;
-    void _store_drawing_mode(bool on) override;
-    void _store_handles_suppressed(bool on) override;
-    void _store_interactive_lock(bool on) override;
-    void _emit_global_interaction_state_changed() override;
+    void store_drawing_mode(bool on) override;
+    void store_handles_suppressed(bool on) override;
+    void store_interactive_lock(bool on) override;
+    void emit_global_interaction_state_changed() override;
     void emit_metadata_changed(const QString& object_id, const QVariantMap& values) override;
 
     // RegistryInteractionDelegate
@@ -42,9 +42,9 @@ public:
     void set_handles_suppressed(bool on) override;
     void set_resizing(bool on) override;
 
-    InteractionManager& interaction_manager() { return _manager; }
+    InteractionManager& interaction_manager() { return m_manager; }
 
 private:
-    MatrixSlideObjects& _matrix;
-    InteractionManager _manager;
+    MatrixSlideObjects& m_matrix;
+    InteractionManager m_manager;
 };

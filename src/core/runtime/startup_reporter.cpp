@@ -4,13 +4,13 @@
 
 void StartupReporter::attach()
 {
-    _pump = true;
-    _cancelled = false; // a cancel left over from an earlier run must not abort this one
+    m_pump = true;
+    m_cancelled = false; // a cancel left over from an earlier run must not abort this one
 }
 
-void StartupReporter::detach() { _pump = false; }
+void StartupReporter::detach() { m_pump = false; }
 
-void StartupReporter::cancel() { _cancelled = true; }
+void StartupReporter::cancel() { m_cancelled = true; }
 
 void StartupReporter::report(double percent, const QString& message)
 {
@@ -20,11 +20,11 @@ void StartupReporter::report(double percent, const QString& message)
 
 void StartupReporter::tick()
 {
-    if (!_pump)
+    if (!m_pump)
         return;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
-    if (_cancelled)
+    if (m_cancelled)
         throw StartupCancelled();
 }
 

@@ -21,8 +21,8 @@ public:
     void attach();
     void detach();
     void cancel();
-    bool cancelled() const { return _cancelled; }
-    bool attached() const { return _pump; }
+    bool cancelled() const { return m_cancelled; }
+    bool attached() const { return m_pump; }
 
     void report(double percent, const QString& message = {});
     void tick();
@@ -31,8 +31,8 @@ signals:
     void progress(int percent, const QString& message);
 
 private:
-    bool _pump = false;
-    bool _cancelled = false;
+    bool m_pump = false;
+    bool m_cancelled = false;
 };
 
 StartupReporter& startup_reporter();

@@ -36,7 +36,7 @@ QList<QGraphicsObject*> as_objects(const QList<CanvasObjectItem*>& items)
 } // namespace
 
 ResizeHandler::ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection)
-    : _registry(registry), _selection(selection)
+    : m_registry(registry), m_selection(selection)
 {
 }
 
@@ -205,31 +205,31 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, const QString& handle
     if (!point)
         return false;
     reset();
-    item->_is_interacting = true;
+    item->m_is_interacting = true;
     item->resizing = true;
     item->active_handle = handle;
-    _is_resizing = true;
-    _active_handle = handle;
-    if (_registry)
-        _registry->set_resizing(true);
-    _target = Tracked{item, ResizeState::of(item), start_rect};
-    _start_edges = Edges{start_rect.left(), start_rect.top(), start_rect.right(), start_rect.bottom()};
+    m_is_resizing = true;
+    m_active_handle = handle;
+    if (m_registry)
+        m_registry->set_resizing(true);
+    m_target = Tracked{item, ResizeState::of(item), start_rect};
+    m_start_edges = Edges{start_rect.left(), start_rect.top(), start_rect.right(), start_rect.bottom()};
     for (CanvasObjectItem* other : selected_items) {
         if (!other || other == item || !other->item_rect())
             continue;
-        other->_is_interacting = true;
-        _others.append(Tracked{other, ResizeState::of(other), scene_rect_of(other)});
+        other->m_is_interacting = true;
+        m_others.append(Tracked{other, ResizeState::of(other), scene_rect_of(other)});
     }
-    _offset = scene_pos - *point;
-    _since_commit.invalidate();
+    m_offset = scene_pos - *point;
+    m_since_commit.invalidate();
     return true;
 }
 
 void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, std::optional<bool> keep_aspect)
 {
-    if (!_is_resizing || !item || item != _target.item.data() || !_active_handle)
+    if (!m_is_resizing || !item || item != m_target.item.data() || !m_active_handle)
         return;
-    QPointF p = scene_pos - _offset;
+    QPointF p = scene_pos - m_offset;
     if (grid_system::is_snap_enabled())
         p = grid_system::snap_point(p);
     if (ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active() && item->is_highlight())
@@ -237,45 +237,45 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
             p = QPointF(std::clamp(p.x(), crop->left(), crop->right()), std::clamp(p.y(), crop->top(), crop->bottom()));
 
     const bool aspect = keep_aspect.value_or(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    QString handle = *_active_handle;
-    const QRectF r = resized_rect(_start_edges, handle, p, aspect);
-    if (handle != *_active_handle) {
-        _active_handle = handle;
+    QString handle = *m_active_handle;
+    const QRectF r = resized_rect(m_start_edges, handle, p, aspect);
+    if (handle != *m_active_handle) {
+        m_active_handle = handle;
         item->active_handle = handle;
     }
-    place(item, _target.start, r);
+    place(item, m_target.start, r);
     const double diagonal = std::hypot(r.width(), r.height());
     grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * diagonal + 200));
 
     // The others restart from their start state every frame, so factors never
     // compound; in a flipped direction their layout mirrors, they do not.
-    const QRectF s = _target.start_scene_rect;
+    const QRectF s = m_target.start_scene_rect;
     const double fx = s.width() > 0 ? r.width() / s.width() : 1.0;
     const double fy = s.height() > 0 ? r.height() / s.height() : 1.0;
-    const bool flipped_x = _start_edges.left > _start_edges.right;
-    const bool flipped_y = _start_edges.top > _start_edges.bottom;
+    const bool flipped_x = m_start_edges.left > m_start_edges.right;
+    const bool flipped_y = m_start_edges.top > m_start_edges.bottom;
     QList<CanvasObjectItem*> selected;
-    for (const Tracked& other : std::as_const(_others))
+    for (const Tracked& other : std::as_const(m_others))
         if (other.item)
             selected.append(other.item.data());
     selected.append(item);
     QList<CanvasObjectItem*> moved{item};
-    for (const Tracked& other : std::as_const(_others)) {
+    for (const Tracked& other : std::as_const(m_others)) {
         CanvasObjectItem* o_item = other.item.data();
-        if (!o_item || !o_item->has_container() || o_item->_in_global_scale || below_selected(o_item, selected))
+        if (!o_item || !o_item->has_container() || o_item->m_in_global_scale || below_selected(o_item, selected))
             continue;
-        o_item->_in_global_scale = true;
+        o_item->m_in_global_scale = true;
         const QRectF o = other.start_scene_rect;
         const double left = flipped_x ? r.left() + (s.right() - o.right()) * fx : r.left() + (o.left() - s.left()) * fx;
         const double top = flipped_y ? r.top() + (s.bottom() - o.bottom()) * fy : r.top() + (o.top() - s.top()) * fy;
         place(o_item, other.start,
               QRectF(left, top, std::max(o.width() * fx, MIN_SIDE), std::max(o.height() * fy, MIN_SIDE)));
-        o_item->_in_global_scale = false;
+        o_item->m_in_global_scale = false;
         moved.append(o_item);
     }
-    if (!_since_commit.isValid() || _since_commit.elapsed() >= COMMIT_INTERVAL_MS) {
+    if (!m_since_commit.isValid() || m_since_commit.elapsed() >= COMMIT_INTERVAL_MS) {
         commit(moved);
-        _since_commit.start();
+        m_since_commit.start();
     }
 }
 
@@ -289,14 +289,14 @@ void ResizeHandler::commit(const QList<CanvasObjectItem*>& items)
 
 void ResizeHandler::stop_resizing(CanvasObjectItem* item)
 {
-    if (!_is_resizing || !item || item != _target.item.data()) {
+    if (!m_is_resizing || !item || item != m_target.item.data()) {
         reset();
         return;
     }
     QList<CanvasObjectItem*> items{item};
-    QList<ResizeState> old_states{_target.start};
+    QList<ResizeState> old_states{m_target.start};
     QList<ResizeState> new_states{ResizeState::of(item)};
-    for (const Tracked& other : std::as_const(_others)) {
+    for (const Tracked& other : std::as_const(m_others)) {
         if (!other.item)
             continue;
         items.append(other.item.data());
@@ -305,7 +305,7 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     }
     const bool changed = !(new_states.first() == old_states.first());
     for (CanvasObjectItem* each : std::as_const(items))
-        each->_is_interacting = false;
+        each->m_is_interacting = false;
     if (changed) {
         UndoManager* undo = context().undo_manager.data();
         if (!undo)
@@ -314,8 +314,8 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
         if (StatusSnackbar* snackbar = context().status_snackbar.data(); snackbar && item->has_container())
             snackbar->log_event(item->element_name(), SnackbarEventType::SCALE);
     }
-    if (_registry)
-        _registry->set_resizing(false);
+    if (m_registry)
+        m_registry->set_resizing(false);
     item->on_resize_finished();
     item->resizing = false;
     item->active_handle.reset();
@@ -325,49 +325,49 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     // gesture's rows go to the case file in one commit.
     const auto save = [&] {
         commit(items);
-        if (!_registry)
+        if (!m_registry)
             return;
-        _registry->end_batch_update(item->object_id(), {}, {}, item);
+        m_registry->end_batch_update(item->object_id(), {}, {}, item);
         for (QGraphicsItem* child : item->childItems()) {
             auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
             if (c && !c->object_id().isEmpty() && (c->flags() & QGraphicsItem::ItemIsSelectable))
-                _registry->_save_single_node_position(c->object_id());
+                m_registry->save_single_node_position(c->object_id());
         }
     };
-    if (_registry)
-        _registry->save_in_one_commit(save);
+    if (m_registry)
+        m_registry->save_in_one_commit(save);
     else
         save();
-    if (_registry && changed)
+    if (m_registry && changed)
         if (const auto rect = item->item_rect())
-            emit _registry->object_resized(item->object_id(), rect->width(), rect->height());
+            emit m_registry->object_resized(item->object_id(), rect->width(), rect->height());
     grid_system::stop_drag_feedback();
     item->update_handles();
     if (CanvasObjectContainer* container = item->container())
         container->update_from_item(*item);
-    item->_sync_parent_pdf();
+    item->sync_parent_pdf();
     reset();
 }
 
 void ResizeHandler::cancel()
 {
     // The pressed item keeps `resizing` until its own release clears it.
-    for (const Tracked& other : std::as_const(_others))
+    for (const Tracked& other : std::as_const(m_others))
         if (other.item)
-            other.item->_is_interacting = false;
-    if (_target.item)
-        _target.item->_is_interacting = false;
-    if (_is_resizing && _registry)
-        _registry->set_resizing(false);
+            other.item->m_is_interacting = false;
+    if (m_target.item)
+        m_target.item->m_is_interacting = false;
+    if (m_is_resizing && m_registry)
+        m_registry->set_resizing(false);
     reset();
 }
 
 void ResizeHandler::reset()
 {
-    _is_resizing = false;
-    _active_handle.reset();
-    _target = Tracked{};
-    _others.clear();
-    _start_edges = {};
-    _offset = {};
+    m_is_resizing = false;
+    m_active_handle.reset();
+    m_target = Tracked{};
+    m_others.clear();
+    m_start_edges = {};
+    m_offset = {};
 }

@@ -27,7 +27,7 @@ public:
 
     ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection);
 
-    bool is_resizing() const { return _is_resizing; }
+    bool is_resizing() const { return m_is_resizing; }
     // False when refused (focus mode on a non-annotation, unknown handle, no
     // rectangle to resize).
     bool start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
@@ -37,8 +37,8 @@ public:
     void stop_resizing(CanvasObjectItem* item);
     void cancel();
 
-    bool _is_resizing = false;
-    std::optional<QString> _active_handle;
+    bool m_is_resizing = false;
+    std::optional<QString> m_active_handle;
 
     // The handle's point on a rectangle; none for an unknown name.
     static std::optional<QPointF> handle_point(const QRectF& rect, const QString& handle);
@@ -71,11 +71,11 @@ private:
     void commit(const QList<CanvasObjectItem*>& items);
     void reset();
 
-    QPointer<MatrixSlideObjects> _registry;
-    QPointer<SelectionManager> _selection;
-    Tracked _target;
-    Edges _start_edges;
-    QList<Tracked> _others;
-    QPointF _offset;
-    QElapsedTimer _since_commit;
+    QPointer<MatrixSlideObjects> m_registry;
+    QPointer<SelectionManager> m_selection;
+    Tracked m_target;
+    Edges m_start_edges;
+    QList<Tracked> m_others;
+    QPointF m_offset;
+    QElapsedTimer m_since_commit;
 };

@@ -7,6 +7,6 @@ ResizeScaleManager& ResizeScaleManager::get_instance(MatrixSlideObjects* registr
 }
 
 ResizeScaleManager::ResizeScaleManager(MatrixSlideObjects* registry, SelectionManager* selection)
-    : QObject(nullptr), _handler(std::make_unique<ResizeHandler>(registry, selection))
+    : QObject(nullptr), m_handler(std::make_unique<ResizeHandler>(registry, selection))
 {
 }

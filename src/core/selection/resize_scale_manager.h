@@ -19,27 +19,26 @@ public:
                                             SelectionManager* selection = nullptr);
     ResizeScaleManager(MatrixSlideObjects* registry, SelectionManager* selection);
 
-    ResizeHandler& handler() { return *_handler; }
+    ResizeHandler& handler() { return *m_handler; }
 
-    bool is_resizing() const { return _handler->is_resizing(); }
+    bool is_resizing() const { return m_handler->is_resizing(); }
     bool start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
                         const QList<CanvasObjectItem*>& selected_items)
     {
-        return _handler->start_resizing(item, handle, scene_pos, selected_items);
+        return m_handler->start_resizing(item, handle, scene_pos, selected_items);
     }
     void do_resize(CanvasObjectItem* item, const QPointF& scene_pos, std::optional<bool> keep_aspect = std::nullopt)
     {
-        _handler->do_resize(item, scene_pos, keep_aspect);
+        m_handler->do_resize(item, scene_pos, keep_aspect);
     }
-    void stop_resizing(CanvasObjectItem* item) { _handler->stop_resizing(item); }
-    void cancel() { _handler->cancel(); }
+    void stop_resizing(CanvasObjectItem* item) { m_handler->stop_resizing(item); }
+    void cancel() { m_handler->cancel(); }
 
     // The handler's state, read and written in place.
-    bool _is_resizing() const { return _handler->_is_resizing; }
-    void set_is_resizing(bool on) { _handler->_is_resizing = on; }
-    std::optional<QString> _active_handle() const { return _handler->_active_handle; }
-    void set_active_handle(const std::optional<QString>& handle) { _handler->_active_handle = handle; }
+    void set_is_resizing(bool on) { m_handler->m_is_resizing = on; }
+    std::optional<QString> active_handle() const { return m_handler->m_active_handle; }
+    void set_active_handle(const std::optional<QString>& handle) { m_handler->m_active_handle = handle; }
 
 private:
-    std::unique_ptr<ResizeHandler> _handler;
+    std::unique_ptr<ResizeHandler> m_handler;
 };

@@ -44,26 +44,26 @@ SelectionManager& SelectionManager::get_instance(QObject* parent)
     return *instance;
 }
 
-SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent) : QObject(parent), _matrix(registry)
+SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent) : QObject(parent), m_matrix(registry)
 {
     if (!registry)
         return;
-    connect(registry, &MatrixSlideObjects::selection_changed, this, &SelectionManager::_on_registry_selection);
-    connect(registry, &MatrixSlideObjects::object_registered, this, &SelectionManager::_on_object_registered);
-    connect(registry, &MatrixSlideObjects::object_removed, this, &SelectionManager::_on_object_removed);
-    connect(registry, &MatrixSlideObjects::clone_removed, this, &SelectionManager::_on_clone_removed);
+    connect(registry, &MatrixSlideObjects::selection_changed, this, &SelectionManager::on_registry_selection);
+    connect(registry, &MatrixSlideObjects::object_registered, this, &SelectionManager::on_object_registered);
+    connect(registry, &MatrixSlideObjects::object_removed, this, &SelectionManager::on_object_removed);
+    connect(registry, &MatrixSlideObjects::clone_removed, this, &SelectionManager::on_clone_removed);
 }
 
-MatrixSlideObjects* SelectionManager::matrix() const { return _matrix.data(); }
+MatrixSlideObjects* SelectionManager::matrix() const { return m_matrix.data(); }
 
-QGraphicsScene* SelectionManager::_target_scene() const
+QGraphicsScene* SelectionManager::target_scene() const
 {
-    if (_scene)
-        return _scene.data();
+    if (m_scene)
+        return m_scene.data();
     return context().main_scene.data();
 }
 
-SelectionManager::ItemList SelectionManager::_live(const QList<QPointer<CanvasObjectItem>>& list)
+SelectionManager::ItemList SelectionManager::live(const QList<QPointer<CanvasObjectItem>>& list)
 {
     ItemList out;
     out.reserve(list.size());
@@ -73,22 +73,22 @@ SelectionManager::ItemList SelectionManager::_live(const QList<QPointer<CanvasOb
     return out;
 }
 
-bool SelectionManager::_prune_selected()
+bool SelectionManager::prune_selected()
 {
-    const qsizetype before = _selected_items.size();
-    _selected_items.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
-    return _selected_items.size() != before;
+    const qsizetype before = m_selected_items.size();
+    m_selected_items.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
+    return m_selected_items.size() != before;
 }
 
 void SelectionManager::select_item(CanvasObjectItem* item, bool exclusive)
 {
     if (!item)
         return;
-    const bool was_guarded = _sync_guard;
-    _sync_guard = true;
-    _prune_selected();
+    const bool was_guarded = m_sync_guard;
+    m_sync_guard = true;
+    prune_selected();
     if (exclusive) {
-        for (const auto& other : std::as_const(_selected_items))
+        for (const auto& other : std::as_const(m_selected_items))
             if (other && other.data() != item)
                 other->setSelected(false);
     }
@@ -96,40 +96,40 @@ void SelectionManager::select_item(CanvasObjectItem* item, bool exclusive)
     logger.debug(QStringLiteral("select_item called for %1(ID: %2), exclusive=%3")
                      .arg(QString::fromUtf8(item->metaObject()->className()), id_or_placeholder(item),
                           exclusive ? QStringLiteral("True") : QStringLiteral("False")));
-    if (_matrix)
-        _matrix->select(id_or_placeholder(item), exclusive);
+    if (m_matrix)
+        m_matrix->select(id_or_placeholder(item), exclusive);
     if (exclusive) {
-        _selected_items = {QPointer<CanvasObjectItem>(item)};
-    } else if (!_selected_items.contains(item)) {
-        _selected_items.append(item);
+        m_selected_items = {QPointer<CanvasObjectItem>(item)};
+    } else if (!m_selected_items.contains(item)) {
+        m_selected_items.append(item);
     }
-    _last_selected = item;
-    _sync_guard = was_guarded;
+    m_last_selected = item;
+    m_sync_guard = was_guarded;
 }
 
-void SelectionManager::notify_selection() { emit selection_changed(_live(_selected_items)); }
+void SelectionManager::notify_selection() { emit selection_changed(live(m_selected_items)); }
 
 void SelectionManager::clear_selection()
 {
-    const bool was_guarded = _sync_guard;
-    _sync_guard = true;
-    if (_matrix)
-        _matrix->clear_selection();
-    _selected_items.clear();
-    _last_selected = nullptr;
-    if (QGraphicsScene* scene = _target_scene())
+    const bool was_guarded = m_sync_guard;
+    m_sync_guard = true;
+    if (m_matrix)
+        m_matrix->clear_selection();
+    m_selected_items.clear();
+    m_last_selected = nullptr;
+    if (QGraphicsScene* scene = target_scene())
         scene->clearSelection();
     logger.debug(QStringLiteral("Selection clear requested."));
-    _sync_guard = was_guarded;
+    m_sync_guard = was_guarded;
 }
 
 void SelectionManager::select_all()
 {
-    QGraphicsScene* scene = _target_scene();
-    if (!scene || !_matrix)
+    QGraphicsScene* scene = target_scene();
+    if (!scene || !m_matrix)
         return;
-    const bool was_guarded = _sync_guard;
-    _sync_guard = true;
+    const bool was_guarded = m_sync_guard;
+    m_sync_guard = true;
     QGraphicsItem* focused = nullptr;
     if (ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active())
         if (auto* object = qobject_cast<QGraphicsObject*>(modes->focused_item()))
@@ -160,27 +160,27 @@ void SelectionManager::select_all()
                 ids.append(canvas->object_id());
     }
     if (chosen > 0) {
-        _matrix->set_selection(ids);
+        m_matrix->set_selection(ids);
         logger.debug(QStringLiteral("Selected all %1 items").arg(chosen));
     }
-    _sync_guard = was_guarded;
+    m_sync_guard = was_guarded;
 }
 
 SelectionManager::ItemList SelectionManager::get_selected_items()
 {
-    const qsizetype before = _selected_items.size();
-    if (_prune_selected())
-        logger.debug(QStringLiteral("selection: dropped %1 destroyed item(s)").arg(before - _selected_items.size()));
-    return _live(_selected_items);
+    const qsizetype before = m_selected_items.size();
+    if (prune_selected())
+        logger.debug(QStringLiteral("selection: dropped %1 destroyed item(s)").arg(before - m_selected_items.size()));
+    return live(m_selected_items);
 }
 
-CanvasObjectItem* SelectionManager::get_last_selected() { return _last_selected.data(); }
+CanvasObjectItem* SelectionManager::get_last_selected() { return m_last_selected.data(); }
 
 bool SelectionManager::is_selected(const CanvasObjectItem* item) const
 {
     if (!item)
         return false;
-    for (const auto& p : _selected_items)
+    for (const auto& p : m_selected_items)
         if (p.data() == item)
             return true;
     return false;
@@ -209,23 +209,23 @@ void SelectionManager::register_item(CanvasObjectItem* item)
         register_items({item});
 }
 
-bool SelectionManager::_is_tracked(CanvasObjectItem* item)
+bool SelectionManager::is_tracked(CanvasObjectItem* item)
 {
-    const auto it = _tracked.find(item);
-    if (it == _tracked.end())
+    const auto it = m_tracked.find(item);
+    if (it == m_tracked.end())
         return false;
     if (it->isNull()) {
         // A deleted item whose address was taken again.
-        _tracked.erase(it);
+        m_tracked.erase(it);
         return false;
     }
     return true;
 }
 
-void SelectionManager::_emit_items_changed()
+void SelectionManager::emit_items_changed()
 {
     if (isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
-        emit items_changed(_live(_all_items));
+        emit items_changed(live(m_all_items));
 }
 
 void SelectionManager::register_items(const ItemList& items)
@@ -235,26 +235,26 @@ void SelectionManager::register_items(const ItemList& items)
         if (!item)
             continue;
         const QString obj_id = id_or_placeholder(item);
-        if (_is_tracked(item)) {
+        if (is_tracked(item)) {
             // Registered again after a rename: index the current id.
-            if (const QPointer<CanvasObjectItem> other = _tracked_by_id.value(obj_id); !other || other == item)
-                _tracked_by_id.insert(obj_id, item);
+            if (const QPointer<CanvasObjectItem> other = m_tracked_by_id.value(obj_id); !other || other == item)
+                m_tracked_by_id.insert(obj_id, item);
             continue;
         }
-        CanvasObjectItem* old = _tracked_by_id.value(obj_id).data();
-        if (old && (!_is_tracked(old) || id_or_placeholder(old) != obj_id))
+        CanvasObjectItem* old = m_tracked_by_id.value(obj_id).data();
+        if (old && (!is_tracked(old) || id_or_placeholder(old) != obj_id))
             old = nullptr;
         if (old) {
             CanvasObjectItem* primary = nullptr;
-            if (_matrix)
-                if (const CloneList* clones = _matrix->get_controller(obj_id); clones && !clones->isEmpty())
+            if (m_matrix)
+                if (const CloneList* clones = m_matrix->get_controller(obj_id); clones && !clones->isEmpty())
                     primary = clones->first().data();
             if (!old->scene() || primary == item) {
-                _all_items.removeAll(old);
-                _tracked.remove(old);
-                _all_items.append(item);
-                _tracked.insert(item, item);
-                _tracked_by_id.insert(obj_id, item);
+                m_all_items.removeAll(old);
+                m_tracked.remove(old);
+                m_all_items.append(item);
+                m_tracked.insert(item, item);
+                m_tracked_by_id.insert(obj_id, item);
                 changed = true;
                 logger.debug(QStringLiteral("Replacing ghost/stale registration for ID %1").arg(obj_id));
             } else {
@@ -262,15 +262,15 @@ void SelectionManager::register_items(const ItemList& items)
             }
             continue;
         }
-        _all_items.append(item);
-        _tracked.insert(item, item);
-        _tracked_by_id.insert(obj_id, item);
+        m_all_items.append(item);
+        m_tracked.insert(item, item);
+        m_tracked_by_id.insert(obj_id, item);
         changed = true;
         if (debug_logging_enabled())
             logger.debug(QStringLiteral("Registered item '%1' (ID: %2)").arg(display_name(item), obj_id));
     }
     if (changed)
-        _emit_items_changed();
+        emit_items_changed();
 }
 
 void SelectionManager::unregister_item(CanvasObjectItem* item) { unregister_items({item}); }
@@ -287,23 +287,23 @@ void SelectionManager::unregister_items(const ItemList& items)
             modes->set_focus_item(nullptr);
             modes->set_mode(QString::fromLatin1(AppMode::SELECT));
         }
-        if (_is_tracked(item)) {
-            _tracked.remove(item);
+        if (is_tracked(item)) {
+            m_tracked.remove(item);
             const QString obj_id = id_or_placeholder(item);
-            if (_tracked_by_id.value(obj_id) == item)
-                _tracked_by_id.remove(obj_id);
+            if (m_tracked_by_id.value(obj_id) == item)
+                m_tracked_by_id.remove(obj_id);
             tracked_removed = true;
             if (debug_logging_enabled())
                 logger.debug(
                     QStringLiteral("Unregistered tracking for item '%1' (ID: %2)").arg(display_name(item), obj_id));
         }
-        if (_selected_items.removeAll(item) > 0) {
+        if (m_selected_items.removeAll(item) > 0) {
             selected_removed = true;
-            if (_last_selected.data() == item) {
-                _last_selected = nullptr;
-                for (qsizetype i = _selected_items.size() - 1; i >= 0; --i)
-                    if (_selected_items[i]) {
-                        _last_selected = _selected_items[i];
+            if (m_last_selected.data() == item) {
+                m_last_selected = nullptr;
+                for (qsizetype i = m_selected_items.size() - 1; i >= 0; --i)
+                    if (m_selected_items[i]) {
+                        m_last_selected = m_selected_items[i];
                         break;
                     }
             }
@@ -311,68 +311,69 @@ void SelectionManager::unregister_items(const ItemList& items)
     }
     if (tracked_removed) {
         // One pass for the whole batch: a case switch removes every object.
-        _all_items.removeIf([this](const QPointer<CanvasObjectItem>& p) { return !p || !_tracked.contains(p.data()); });
-        _emit_items_changed();
+        m_all_items.removeIf(
+            [this](const QPointer<CanvasObjectItem>& p) { return !p || !m_tracked.contains(p.data()); });
+        emit_items_changed();
     }
     if (selected_removed)
-        emit selection_changed(_live(_selected_items));
+        emit selection_changed(live(m_selected_items));
 }
 
 void SelectionManager::clear_registered_items()
 {
-    _all_items.clear();
-    _tracked.clear();
-    _tracked_by_id.clear();
-    _selected_items.clear();
-    _last_selected = nullptr;
+    m_all_items.clear();
+    m_tracked.clear();
+    m_tracked_by_id.clear();
+    m_selected_items.clear();
+    m_last_selected = nullptr;
     emit items_changed({});
     emit selection_changed({});
 }
 
-SelectionManager::ItemList SelectionManager::get_all_items() const { return _live(_all_items); }
+SelectionManager::ItemList SelectionManager::get_all_items() const { return live(m_all_items); }
 
-void SelectionManager::_on_registry_selection(const QStringList& ids)
+void SelectionManager::on_registry_selection(const QStringList& ids)
 {
-    if (_sync_guard || !_matrix)
+    if (m_sync_guard || !m_matrix)
         return;
-    _sync_guard = true;
+    m_sync_guard = true;
     ItemList fresh;
     for (const QString& id : ids)
-        if (const CloneList* clones = _matrix->get_controller(id))
+        if (const CloneList* clones = m_matrix->get_controller(id))
             for (const auto& clone : *clones)
                 if (clone)
                     fresh.append(clone.data());
-    const ItemList current = _live(_selected_items);
+    const ItemList current = live(m_selected_items);
     bool changed = fresh.size() != current.size();
     if (!changed)
         changed = QSet<CanvasObjectItem*>(fresh.cbegin(), fresh.cend()) !=
             QSet<CanvasObjectItem*>(current.cbegin(), current.cend());
     if (changed) {
-        _selected_items.clear();
+        m_selected_items.clear();
         for (CanvasObjectItem* item : fresh)
-            _selected_items.append(item);
-        _last_selected = fresh.isEmpty() ? nullptr : fresh.last();
+            m_selected_items.append(item);
+        m_last_selected = fresh.isEmpty() ? nullptr : fresh.last();
         emit selection_changed(fresh);
         logger.debug(QStringLiteral("Synced %1 items from Matrix.").arg(fresh.size()));
     }
-    _sync_guard = false;
+    m_sync_guard = false;
 }
 
-void SelectionManager::_sync_from_matrix(const QStringList& ids, CanvasObjectItem* last)
+void SelectionManager::sync_from_matrix(const QStringList& ids, CanvasObjectItem* last)
 {
-    if (!_matrix)
+    if (!m_matrix)
         return;
-    const bool was_guarded = _sync_guard;
-    _sync_guard = true;
+    const bool was_guarded = m_sync_guard;
+    m_sync_guard = true;
     QSet<CanvasObjectItem*> wanted;
     for (const QString& id : ids)
-        if (const CloneList* clones = _matrix->get_controller(id))
+        if (const CloneList* clones = m_matrix->get_controller(id))
             for (const auto& clone : *clones)
                 if (clone)
                     wanted.insert(clone.data());
     // Items already selected keep their order; new ones follow, `last` at the end.
     ItemList fresh;
-    for (CanvasObjectItem* item : _live(_selected_items))
+    for (CanvasObjectItem* item : live(m_selected_items))
         if (wanted.contains(item) && item != last)
             fresh.append(item);
     for (CanvasObjectItem* item : std::as_const(wanted))
@@ -380,33 +381,33 @@ void SelectionManager::_sync_from_matrix(const QStringList& ids, CanvasObjectIte
             fresh.append(item);
     if (last && wanted.contains(last))
         fresh.append(last);
-    const ItemList current = _live(_selected_items);
+    const ItemList current = live(m_selected_items);
     const bool changed = fresh != current;
-    _selected_items.clear();
+    m_selected_items.clear();
     for (CanvasObjectItem* item : std::as_const(fresh))
-        _selected_items.append(item);
-    _last_selected = fresh.isEmpty() ? nullptr : fresh.last();
-    _sync_guard = was_guarded;
+        m_selected_items.append(item);
+    m_last_selected = fresh.isEmpty() ? nullptr : fresh.last();
+    m_sync_guard = was_guarded;
     if (changed)
         emit selection_changed(fresh);
 }
 
-void SelectionManager::_on_object_registered(const QString&, CanvasObjectItem* item)
+void SelectionManager::on_object_registered(const QString&, CanvasObjectItem* item)
 {
-    if (_suppress_registration || !item)
+    if (m_suppress_registration || !item)
         return;
     register_item(item);
 }
 
-void SelectionManager::_on_object_removed(const QString& object_id)
+void SelectionManager::on_object_removed(const QString& object_id)
 {
-    CanvasObjectItem* item = _tracked_by_id.value(object_id).data();
-    if (item && _is_tracked(item) && id_or_placeholder(item) == object_id)
+    CanvasObjectItem* item = m_tracked_by_id.value(object_id).data();
+    if (item && is_tracked(item) && id_or_placeholder(item) == object_id)
         unregister_items({item});
 }
 
-void SelectionManager::_on_clone_removed(const QString&, CanvasObjectItem* item)
+void SelectionManager::on_clone_removed(const QString&, CanvasObjectItem* item)
 {
-    if (item && _is_tracked(item))
+    if (item && is_tracked(item))
         unregister_items({item});
 }

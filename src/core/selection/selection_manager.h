@@ -29,7 +29,7 @@ public:
     MatrixSlideObjects* matrix() const;
     // The scene select_all and clear_selection act on; main_scene of context
     // when none was set.
-    void set_scene(QGraphicsScene* scene) { _scene = scene; }
+    void set_scene(QGraphicsScene* scene) { m_scene = scene; }
 
     void select_item(CanvasObjectItem* item, bool exclusive = true);
     void notify_selection();
@@ -40,7 +40,7 @@ public:
     bool is_selected(const CanvasObjectItem* item) const;
     // Takes the registry's selection now instead of at its deferred notice;
     // `last` (when selected) becomes the last selected item.
-    void _sync_from_matrix(const QStringList& ids, CanvasObjectItem* last = nullptr);
+    void sync_from_matrix(const QStringList& ids, CanvasObjectItem* last = nullptr);
     void freeze_selection();
     void unfreeze_selection();
 
@@ -57,49 +57,49 @@ public:
     {
     public:
         explicit SuppressedRegistration(SelectionManager& manager)
-            : _manager(&manager), _previous(manager._suppress_registration)
+            : m_manager(&manager), m_previous(manager.m_suppress_registration)
         {
-            manager._suppress_registration = true;
+            manager.m_suppress_registration = true;
         }
         ~SuppressedRegistration()
         {
-            if (_manager)
-                _manager->_suppress_registration = _previous;
+            if (m_manager)
+                m_manager->m_suppress_registration = m_previous;
         }
         SuppressedRegistration(const SuppressedRegistration&) = delete;
         SuppressedRegistration& operator=(const SuppressedRegistration&) = delete;
 
     private:
-        QPointer<SelectionManager> _manager;
-        bool _previous;
+        QPointer<SelectionManager> m_manager;
+        bool m_previous;
     };
     SuppressedRegistration suppressed_registration() { return SuppressedRegistration(*this); }
-    bool registration_suppressed() const { return _suppress_registration; }
+    bool registration_suppressed() const { return m_suppress_registration; }
 
 signals:
     void selection_changed(const QList<CanvasObjectItem*>& items);
     void items_changed(const QList<CanvasObjectItem*>& items);
 
 private:
-    void _on_registry_selection(const QStringList& ids);
-    void _on_object_registered(const QString& object_id, CanvasObjectItem* item);
-    void _on_object_removed(const QString& object_id);
-    void _on_clone_removed(const QString& object_id, CanvasObjectItem* item);
-    bool _prune_selected();
-    QGraphicsScene* _target_scene() const;
-    static ItemList _live(const QList<QPointer<CanvasObjectItem>>& list);
-    bool _is_tracked(CanvasObjectItem* item);
-    void _emit_items_changed();
+    void on_registry_selection(const QStringList& ids);
+    void on_object_registered(const QString& object_id, CanvasObjectItem* item);
+    void on_object_removed(const QString& object_id);
+    void on_clone_removed(const QString& object_id, CanvasObjectItem* item);
+    bool prune_selected();
+    QGraphicsScene* target_scene() const;
+    static ItemList live(const QList<QPointer<CanvasObjectItem>>& list);
+    bool is_tracked(CanvasObjectItem* item);
+    void emit_items_changed();
 
-    QPointer<MatrixSlideObjects> _matrix;
-    QPointer<QGraphicsScene> _scene;
-    QList<QPointer<CanvasObjectItem>> _selected_items;
-    QList<QPointer<CanvasObjectItem>> _all_items;
-    // Indexes of _all_items: a case holds thousands of objects and every
+    QPointer<MatrixSlideObjects> m_matrix;
+    QPointer<QGraphicsScene> m_scene;
+    QList<QPointer<CanvasObjectItem>> m_selected_items;
+    QList<QPointer<CanvasObjectItem>> m_all_items;
+    // Indexes of m_all_items: a case holds thousands of objects and every
     // registration asks both questions.
-    QHash<CanvasObjectItem*, QPointer<CanvasObjectItem>> _tracked;
-    QHash<QString, QPointer<CanvasObjectItem>> _tracked_by_id;
-    QPointer<CanvasObjectItem> _last_selected;
-    bool _sync_guard = false;
-    bool _suppress_registration = false;
+    QHash<CanvasObjectItem*, QPointer<CanvasObjectItem>> m_tracked;
+    QHash<QString, QPointer<CanvasObjectItem>> m_tracked_by_id;
+    QPointer<CanvasObjectItem> m_last_selected;
+    bool m_sync_guard = false;
+    bool m_suppress_registration = false;
 };

@@ -24,7 +24,7 @@ const QStringList& ThemeManager::THEMES()
 }
 
 ThemeManager::ThemeManager(const QString& root, QObject* parent)
-    : QObject(parent), _styles_dir(QDir(root).filePath(QStringLiteral("ui/styles"))), _settings(app_settings())
+    : QObject(parent), m_styles_dir(QDir(root).filePath(QStringLiteral("ui/styles"))), m_settings(app_settings())
 {
 }
 
@@ -32,19 +32,19 @@ ThemeManager::~ThemeManager() = default;
 
 void ThemeManager::load_saved_theme()
 {
-    apply_theme(_settings->value(QLatin1String(SETTING_KEY), QStringLiteral("dark")).toString());
+    apply_theme(m_settings->value(QLatin1String(SETTING_KEY), QStringLiteral("dark")).toString());
 }
 
 void ThemeManager::apply_theme(const QString& requested)
 {
     const QString name = THEMES().contains(requested) ? requested : QStringLiteral("dark");
-    _current = name;
-    _settings->setValue(QLatin1String(SETTING_KEY), name);
-    _settings->sync();
+    m_current = name;
+    m_settings->setValue(QLatin1String(SETTING_KEY), name);
+    m_settings->sync();
 
     QString sheet;
     if (name != QLatin1String("default")) {
-        const QString path = QDir(_styles_dir).filePath(name + QStringLiteral(".qss"));
+        const QString path = QDir(m_styles_dir).filePath(name + QStringLiteral(".qss"));
         QFile file(path);
         const bool exists = QFileInfo::exists(path);
         if (!exists) {
@@ -58,9 +58,9 @@ void ThemeManager::apply_theme(const QString& requested)
         }
     }
     const bool exists = name != QLatin1String("default") &&
-        QFileInfo::exists(QDir(_styles_dir).filePath(name + QStringLiteral(".qss")));
+        QFileInfo::exists(QDir(m_styles_dir).filePath(name + QStringLiteral(".qss")));
     log().info(QStringLiteral("theme applied: %1 dir=%2 exists=%3 length=%4")
-                   .arg(name, redact_path(_styles_dir), exists ? QStringLiteral("true") : QStringLiteral("false"))
+                   .arg(name, redact_path(m_styles_dir), exists ? QStringLiteral("true") : QStringLiteral("false"))
                    .arg(sheet.size()));
     if (qApp && qApp->styleSheet() != sheet)
         qApp->setStyleSheet(sheet);

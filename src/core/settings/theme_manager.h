@@ -19,8 +19,8 @@ public:
     ThemeManager(const QString& root, QObject* parent = nullptr);
     ~ThemeManager() override;
 
-    QString current_theme() const { return _current; }
-    QString styles_dir() const { return _styles_dir; }
+    QString current_theme() const { return m_current; }
+    QString styles_dir() const { return m_styles_dir; }
 
     void load_saved_theme();
     void apply_theme(const QString& name);
@@ -29,7 +29,7 @@ signals:
     void theme_changed(const QString& name);
 
 private:
-    QString _styles_dir;
-    std::unique_ptr<QSettings> _settings;
-    QString _current = QStringLiteral("dark");
+    QString m_styles_dir;
+    std::unique_ptr<QSettings> m_settings;
+    QString m_current = QStringLiteral("dark");
 };

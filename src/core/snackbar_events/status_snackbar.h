@@ -44,9 +44,9 @@ public:
     bool current_text_is_rich() const;
     bool progress_visible() const;
     int progress_value() const;
-    bool is_fade_scheduled() const { return _fade_timer.isActive(); }
-    int fade_generation() const { return _fade_generation; }
-    bool is_expanded() const { return _expanded; }
+    bool is_fade_scheduled() const { return m_fade_timer.isActive(); }
+    int fade_generation() const { return m_fade_generation; }
+    bool is_expanded() const { return m_expanded; }
     QStringList history() const; // newest first
 
 public slots:
@@ -55,18 +55,18 @@ public slots:
     void start_fade_out();
 
 private:
-    void _on_fade_out_done(int generation);
-    void _fade_bar_row(double from, double to, int duration_ms, std::function<void()> done);
-    void _show_plain(const QString& text);
+    void on_fade_out_done(int generation);
+    void fade_bar_row(double from, double to, int duration_ms, std::function<void()> done);
+    void show_plain(const QString& text);
 
-    QWidget* _bar_row = nullptr;
-    QLabel* _current_event_label = nullptr;
-    QProgressBar* _progress_bar = nullptr;
-    QPushButton* _expand_button = nullptr;
-    QScrollArea* _history = nullptr;
-    QWidget* _scroll_content = nullptr;
-    QVBoxLayout* _history_layout = nullptr;
-    bool _expanded = false;
-    QTimer _fade_timer;
-    int _fade_generation = 0;
+    QWidget* m_bar_row = nullptr;
+    QLabel* m_current_event_label = nullptr;
+    QProgressBar* m_progress_bar = nullptr;
+    QPushButton* m_expand_button = nullptr;
+    QScrollArea* m_history = nullptr;
+    QWidget* m_scroll_content = nullptr;
+    QVBoxLayout* m_history_layout = nullptr;
+    bool m_expanded = false;
+    QTimer m_fade_timer;
+    int m_fade_generation = 0;
 };

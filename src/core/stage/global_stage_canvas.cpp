@@ -67,21 +67,21 @@ const QStringList& GlobalStageCanvas::drawing_modes()
 
 GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
 {
-    _startup_scene = new QGraphicsScene(this);
-    _startup_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_startup_scene = new QGraphicsScene(this);
+    m_startup_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     // The dark surround of the stage, as a background brush: a style sheet on
     // the view costs a style pass over the whole viewport on every repaint.
     setBackgroundBrush(QColor(0x2B, 0x2B, 0x2B));
 
-    auto* background = new StageBackgroundItem(_canvas_rect, false);
-    _startup_scene->addItem(background);
+    auto* background = new StageBackgroundItem(m_canvas_rect, false);
+    m_startup_scene->addItem(background);
     IDRegistry::register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
-    _canvas_item = background;
-    setScene(_startup_scene);
+    m_canvas_item = background;
+    setScene(m_startup_scene);
 
     setRenderHints(QPainter::Antialiasing | QPainter::VerticalSubpixelPositioning);
-    setSceneRect(_canvas_rect);
-    centerOn(_canvas_rect.center());
+    setSceneRect(m_canvas_rect);
+    centerOn(m_canvas_rect.center());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setDragMode(QGraphicsView::NoDrag);
@@ -89,23 +89,23 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
     setAcceptDrops(true);
 
     AppContext& ctx = context();
-    _selection_manager = ctx.selection_manager;
-    _undo_manager = ctx.undo_manager;
-    _mode_manager = ctx.mode_manager;
+    m_selection_manager = ctx.selection_manager;
+    m_undo_manager = ctx.undo_manager;
+    m_mode_manager = ctx.mode_manager;
     // The registry the items write through (the `matrix` slot, else the
     // process-wide one), so a gesture's batch is the one its items see.
-    _matrix = ctx.matrix ? ctx.matrix.data() : &MatrixSlideObjects::get_instance();
+    m_matrix = ctx.matrix ? ctx.matrix.data() : &MatrixSlideObjects::get_instance();
 
-    _viewport_controller = std::make_unique<ViewportController>(*this);
-    _object_mounter = std::make_unique<StageObjectMounter>(*this);
-    connect(_matrix, &MatrixSlideObjects::object_registered, this,
-            [this](const QString& id, CanvasObjectItem* item) { _object_mounter->mount(id, item); });
-    connect(_matrix, &MatrixSlideObjects::selection_changed, this, &GlobalStageCanvas::on_selection_changed);
+    m_viewport_controller = std::make_unique<ViewportController>(*this);
+    m_object_mounter = std::make_unique<StageObjectMounter>(*this);
+    connect(m_matrix, &MatrixSlideObjects::object_registered, this,
+            [this](const QString& id, CanvasObjectItem* item) { m_object_mounter->mount(id, item); });
+    connect(m_matrix, &MatrixSlideObjects::selection_changed, this, &GlobalStageCanvas::on_selection_changed);
 
     // Drops work from the start: the import service listens to the relays.
-    _drag_drop_manager = new DragDropManager(this);
-    connect(_drag_drop_manager, &DragDropManager::path_dropped, this, &GlobalStageCanvas::path_dropped);
-    connect(_drag_drop_manager, &DragDropManager::replacement_dropped, this, &GlobalStageCanvas::replacement_dropped);
+    m_drag_drop_manager = new DragDropManager(this);
+    connect(m_drag_drop_manager, &DragDropManager::path_dropped, this, &GlobalStageCanvas::path_dropped);
+    connect(m_drag_drop_manager, &DragDropManager::replacement_dropped, this, &GlobalStageCanvas::replacement_dropped);
 
     QPointer<GlobalStageCanvas> self(this);
     QTimer::singleShot(100, this, [self]() {
@@ -123,20 +123,20 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
 GlobalStageCanvas::~GlobalStageCanvas()
 {
     // Before the start-up scene (an earlier child) goes with the preview in it.
-    if (_drag_drop_manager)
-        _drag_drop_manager->cleanup();
+    if (m_drag_drop_manager)
+        m_drag_drop_manager->cleanup();
     if (grid_system::grid().target_view() == this)
         grid_system::set_target_view(nullptr);
 }
 
 QGraphicsItem* GlobalStageCanvas::canvas_item() const
 {
-    return dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
+    return dynamic_cast<StageBackgroundItem*>(m_canvas_item.data());
 }
 
 void GlobalStageCanvas::set_selection_manager(SelectionManager* manager)
 {
-    _selection_manager = manager;
+    m_selection_manager = manager;
     if (manager) {
         connect(manager, &SelectionManager::selection_changed, this, [this](const QList<CanvasObjectItem*>& items) {
             QStringList ids;
@@ -151,87 +151,87 @@ void GlobalStageCanvas::set_selection_manager(SelectionManager* manager)
 
 void GlobalStageCanvas::set_mode_manager(ModeManager* manager)
 {
-    _mode_manager = manager;
+    m_mode_manager = manager;
     if (!manager)
         return;
     connect(manager, &ModeManager::mode_changed, this, &GlobalStageCanvas::on_mode_changed);
     connect(manager, &ModeManager::focus_item_changed, this, [this](QObject*) {
-        if (_mode_manager)
-            on_mode_changed(_mode_manager->current_mode());
+        if (m_mode_manager)
+            on_mode_changed(m_mode_manager->current_mode());
     });
 }
 
 void GlobalStageCanvas::set_stage_manager(ModeStageManager* manager)
 {
-    if (_stage_manager == manager)
+    if (m_stage_manager == manager)
         return;
-    if (_stage_manager)
-        disconnect(_stage_manager, nullptr, this, nullptr);
-    _stage_manager = manager;
-    _drag_drop_manager->set_stage_manager(manager);
+    if (m_stage_manager)
+        disconnect(m_stage_manager, nullptr, this, nullptr);
+    m_stage_manager = manager;
+    m_drag_drop_manager->set_stage_manager(manager);
     if (!manager)
         return;
     connect(manager, &ModeStageManager::mode_changed, this, &GlobalStageCanvas::on_stage_mode_changed);
     on_stage_mode_changed(manager->current_mode());
 }
 
-void GlobalStageCanvas::set_undo_manager(UndoManager* manager) { _undo_manager = manager; }
+void GlobalStageCanvas::set_undo_manager(UndoManager* manager) { m_undo_manager = manager; }
 
-void GlobalStageCanvas::set_mouse_router(CanvasEventRouter* router) { _mouse_router = router; }
+void GlobalStageCanvas::set_mouse_router(CanvasEventRouter* router) { m_mouse_router = router; }
 
-void GlobalStageCanvas::set_keyboard_router(CanvasEventRouter* router) { _keyboard_router = router; }
+void GlobalStageCanvas::set_keyboard_router(CanvasEventRouter* router) { m_keyboard_router = router; }
 
 void GlobalStageCanvas::set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass)
 {
-    _annotation_pass = std::move(pass);
+    m_annotation_pass = std::move(pass);
 }
 
 void GlobalStageCanvas::attach_slide_link_navigator(QObject* navigator)
 {
-    _slide_navigator = navigator;
+    m_slide_navigator = navigator;
     if (!navigator)
         return;
-    if (!_slide_back_btn) {
-        _slide_back_btn = new QToolButton(this);
-        _slide_back_btn->setText(QStringLiteral("\u2039 ") + qh::tr("Back"));
-        _slide_back_btn->setToolTip(qh::tr("Back to the previous slide  (Esc)"));
-        _slide_back_btn->setCursor(Qt::PointingHandCursor);
-        _slide_back_btn->setStyleSheet(QStringLiteral(
+    if (!m_slide_back_btn) {
+        m_slide_back_btn = new QToolButton(this);
+        m_slide_back_btn->setText(QStringLiteral("\u2039 ") + qh::tr("Back"));
+        m_slide_back_btn->setToolTip(qh::tr("Back to the previous slide  (Esc)"));
+        m_slide_back_btn->setCursor(Qt::PointingHandCursor);
+        m_slide_back_btn->setStyleSheet(QStringLiteral(
             "QToolButton { border: none; border-radius: 16px; padding: 5px 13px; background: rgba(0,0,0,120); "
             "color: rgba(255,255,255,235); font-size: 14px; }QToolButton:hover { background: rgba(0,0,0,175); }"));
-        _slide_back_btn->adjustSize();
-        _slide_back_btn->hide();
-        connect(_slide_back_btn, &QToolButton::clicked, this, [this]() {
-            if (_slide_navigator)
-                QMetaObject::invokeMethod(_slide_navigator, "back");
+        m_slide_back_btn->adjustSize();
+        m_slide_back_btn->hide();
+        connect(m_slide_back_btn, &QToolButton::clicked, this, [this]() {
+            if (m_slide_navigator)
+                QMetaObject::invokeMethod(m_slide_navigator, "back");
         });
     }
     const int changed = navigator->metaObject()->indexOfSignal("can_go_back_changed(bool)");
-    const int follow = metaObject()->indexOfSlot("_on_can_go_back_changed(bool)");
+    const int follow = metaObject()->indexOfSlot("on_can_go_back_changed(bool)");
     if (changed >= 0 && follow >= 0)
         connect(navigator, navigator->metaObject()->method(changed), this, metaObject()->method(follow));
 }
 
-void GlobalStageCanvas::_on_can_go_back_changed(bool can_go_back)
+void GlobalStageCanvas::on_can_go_back_changed(bool can_go_back)
 {
-    if (!_slide_back_btn)
+    if (!m_slide_back_btn)
         return;
     if (can_go_back) {
-        _slide_back_btn->adjustSize();
-        _slide_back_btn->move(12, 12);
-        _slide_back_btn->raise();
-        _slide_back_btn->show();
+        m_slide_back_btn->adjustSize();
+        m_slide_back_btn->move(12, 12);
+        m_slide_back_btn->raise();
+        m_slide_back_btn->show();
     } else {
-        _slide_back_btn->hide();
+        m_slide_back_btn->hide();
     }
 }
 
 QGraphicsItem* GlobalStageCanvas::create_background(QGraphicsScene* scene, bool is_stage_object)
 {
-    auto* background = new StageBackgroundItem(_canvas_rect, is_stage_object);
+    auto* background = new StageBackgroundItem(m_canvas_rect, is_stage_object);
     background->setZValue(-10);
-    if (_stage_manager)
-        _stage_manager->sync_background(background);
+    if (m_stage_manager)
+        m_stage_manager->sync_background(background);
     scene->addItem(background);
     IDRegistry::register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
     return background;
@@ -248,11 +248,11 @@ QGraphicsItem* GlobalStageCanvas::initialize_scene(QGraphicsScene* scene)
 
 void GlobalStageCanvas::sync_background_brush()
 {
-    auto* background = dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
+    auto* background = dynamic_cast<StageBackgroundItem*>(m_canvas_item.data());
     if (!background)
         return;
-    if (_stage_manager)
-        _stage_manager->sync_background(background);
+    if (m_stage_manager)
+        m_stage_manager->sync_background(background);
     else
         background->setBrush(Qt::white);
 }
@@ -261,10 +261,10 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
 {
     if (!scene || scene == this->scene())
         return;
-    _drag_drop_manager->cleanup();
+    m_drag_drop_manager->cleanup();
     setScene(scene);
     QGraphicsItem* background = initialize_scene(scene);
-    _canvas_item = dynamic_cast<QObject*>(background);
+    m_canvas_item = dynamic_cast<QObject*>(background);
     sync_background_brush();
     adjust_scene_rect();
     viewport()->update();
@@ -275,22 +275,22 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
 void GlobalStageCanvas::relay_item_signals(CanvasObjectItem* item)
 {
     // Unique connections: adding the same item twice connects nothing twice.
-    connect(item, &CanvasObjectItem::position_changed, this, &GlobalStageCanvas::_relay_position, Qt::UniqueConnection);
-    connect(item, &CanvasObjectItem::geometry_changed, this, &GlobalStageCanvas::_relay_geometry, Qt::UniqueConnection);
+    connect(item, &CanvasObjectItem::position_changed, this, &GlobalStageCanvas::relay_position, Qt::UniqueConnection);
+    connect(item, &CanvasObjectItem::geometry_changed, this, &GlobalStageCanvas::relay_geometry, Qt::UniqueConnection);
 }
 
-void GlobalStageCanvas::_relay_position(CanvasObjectItem* item, double x, double y)
+void GlobalStageCanvas::relay_position(CanvasObjectItem* item, double x, double y)
 {
     emit item_position_changed(item, x, y);
 }
 
-void GlobalStageCanvas::_relay_geometry(CanvasObjectItem* item) { emit item_geometry_changed(item); }
+void GlobalStageCanvas::relay_geometry(CanvasObjectItem* item) { emit item_geometry_changed(item); }
 
 CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool register_selection)
 {
     if (!item)
         return item;
-    _matrix->begin_batch_update();
+    m_matrix->begin_batch_update();
     try {
         if (!item->scene()) {
             if (!scene()) {
@@ -300,12 +300,12 @@ CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool 
             scene()->addItem(item);
         }
         if (!item->object_id().isEmpty())
-            _matrix->register_clone(item->object_id(), item);
+            m_matrix->register_clone(item->object_id(), item);
         if (register_selection) {
-            if (_selection_manager)
-                _selection_manager->select_item(item, true);
+            if (m_selection_manager)
+                m_selection_manager->select_item(item, true);
             else if (!item->object_id().isEmpty())
-                _matrix->select(item->object_id(), true);
+                m_matrix->select(item->object_id(), true);
         }
         item->update_handles();
         item->update_handles_visibility();
@@ -324,7 +324,7 @@ void GlobalStageCanvas::remove_shape(CanvasObjectItem* item)
     if (!item)
         return;
     if (!item->object_id().isEmpty())
-        _matrix->unregister_object(item->object_id(), item);
+        m_matrix->unregister_object(item->object_id(), item);
     if (item->scene())
         item->scene()->removeItem(item);
     adjust_scene_rect();
@@ -332,12 +332,12 @@ void GlobalStageCanvas::remove_shape(CanvasObjectItem* item)
 
 void GlobalStageCanvas::center_item_on_canvas(QGraphicsItem* item)
 {
-    if (!item || _canvas_rect.isNull())
+    if (!item || m_canvas_rect.isNull())
         return;
     QRectF rect = item->sceneBoundingRect();
     if (rect.isEmpty())
         rect = item->boundingRect();
-    const QPointF offset = _canvas_rect.center() - rect.center();
+    const QPointF offset = m_canvas_rect.center() - rect.center();
     item->setPos(item->scenePos() + offset);
     adjust_scene_rect();
 }
@@ -367,14 +367,14 @@ void GlobalStageCanvas::resize_canvas(double width, double height)
 {
     if (!std::isfinite(width) || !std::isfinite(height))
         return;
-    _canvas_width = zoom_math::clamp_canvas_size(static_cast<long long>(width));
-    _canvas_height = zoom_math::clamp_canvas_size(static_cast<long long>(height));
-    _canvas_rect = QRectF(0, 0, _canvas_width, _canvas_height);
-    if (auto* background = dynamic_cast<StageBackgroundItem*>(_canvas_item.data()))
-        background->setRect(_canvas_rect);
+    m_canvas_width = zoom_math::clamp_canvas_size(static_cast<long long>(width));
+    m_canvas_height = zoom_math::clamp_canvas_size(static_cast<long long>(height));
+    m_canvas_rect = QRectF(0, 0, m_canvas_width, m_canvas_height);
+    if (auto* background = dynamic_cast<StageBackgroundItem*>(m_canvas_item.data()))
+        background->setRect(m_canvas_rect);
     adjust_scene_rect();
-    centerOn(_canvas_rect.center());
-    emit canvas_resized(_canvas_width, _canvas_height);
+    centerOn(m_canvas_rect.center());
+    emit canvas_resized(m_canvas_width, m_canvas_height);
 }
 
 void GlobalStageCanvas::refresh_page_items()
@@ -383,12 +383,12 @@ void GlobalStageCanvas::refresh_page_items()
         return;
     for (QGraphicsItem* item : scene()->selectedItems()) {
         auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
-        if (canvas_item && canvas_item->_is_moving)
+        if (canvas_item && canvas_item->m_is_moving)
             return;
     }
-    if (_annotation_pass) {
+    if (m_annotation_pass) {
         try {
-            emit annotations_presence_changed(_annotation_pass(scene()));
+            emit annotations_presence_changed(m_annotation_pass(scene()));
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("annotation visibility pass failed: %1").arg(what_of(e)));
         }
@@ -400,18 +400,18 @@ void GlobalStageCanvas::refresh_all_items() { viewport()->update(); }
 
 void GlobalStageCanvas::on_selection_changed(const QStringList& ids)
 {
-    _selected_ids = ids;
+    m_selected_ids = ids;
     viewport()->update();
 }
 
 void GlobalStageCanvas::refit_focused_item()
 {
-    if (_refit_pending || !_mode_manager || !_mode_manager->is_focus_active())
+    if (m_refit_pending || !m_mode_manager || !m_mode_manager->is_focus_active())
         return;
-    auto* focused = qobject_cast<QGraphicsObject*>(_mode_manager->focused_item());
+    auto* focused = qobject_cast<QGraphicsObject*>(m_mode_manager->focused_item());
     if (!focused || !focused->scene())
         return;
-    _refit_pending = true;
+    m_refit_pending = true;
     QPointer<GlobalStageCanvas> self(this);
     QPointer<QGraphicsObject> item(focused);
     QTimer::singleShot(0, this, [self, item]() {
@@ -419,35 +419,35 @@ void GlobalStageCanvas::refit_focused_item()
             return;
         if (!item.isNull() && item->scene())
             self->zoom_to_items({item.data()});
-        self->_refit_pending = false;
+        self->m_refit_pending = false;
     });
 }
 
 void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    if (_mode_manager && _mode_manager->is_focus_active() && !property("_focus_entry_in_progress").toBool())
+    if (m_mode_manager && m_mode_manager->is_focus_active() && !property("_focus_entry_in_progress").toBool())
         refit_focused_item();
 }
 
 void GlobalStageCanvas::on_mode_changed(const QString& mode)
 {
-    _drag_drop_manager->cancel_drag();
-    if (_mouse_router)
-        _mouse_router->set_active_tool(mode);
+    m_drag_drop_manager->cancel_drag();
+    if (m_mouse_router)
+        m_mouse_router->set_active_tool(mode);
     const bool drawing = drawing_modes().contains(mode);
     setMouseTracking(drawing);
     viewport()->setMouseTracking(drawing);
-    if (drawing && !_matrix->get_selection().isEmpty())
-        _matrix->clear_selection();
-    if (_mouse_router)
-        _mouse_router->apply_cursor_and_drag_mode(mode);
+    if (drawing && !m_matrix->get_selection().isEmpty())
+        m_matrix->clear_selection();
+    if (m_mouse_router)
+        m_mouse_router->apply_cursor_and_drag_mode(mode);
     refresh_page_items();
 }
 
 void GlobalStageCanvas::on_stage_mode_changed(const QString& mode)
 {
-    if (_mouse_router && (_mouse_router->is_drawing() || _mouse_router->has_persistent_tool()))
+    if (m_mouse_router && (m_mouse_router->is_drawing() || m_mouse_router->has_persistent_tool()))
         return;
     sync_background_brush();
     adjust_scene_rect();
@@ -533,26 +533,26 @@ QImage GlobalStageCanvas::render_to_image(const QList<QGraphicsItem*>& items, QL
 }
 
 // Viewport operations: the controller holds the arithmetic.
-void GlobalStageCanvas::adjust_scene_rect() { _viewport_controller->adjust_scene_rect(); }
+void GlobalStageCanvas::adjust_scene_rect() { m_viewport_controller->adjust_scene_rect(); }
 void GlobalStageCanvas::set_zoom(double zoom, bool center_on_selection)
 {
-    _viewport_controller->set_zoom(zoom, center_on_selection);
+    m_viewport_controller->set_zoom(zoom, center_on_selection);
 }
 void GlobalStageCanvas::zoom_to_items(const QList<QGraphicsItem*>& items)
 {
-    _viewport_controller->zoom_to_items(items);
+    m_viewport_controller->zoom_to_items(items);
 }
-void GlobalStageCanvas::fit_canvas_in_view() { _viewport_controller->fit_canvas_in_view(); }
-void GlobalStageCanvas::fit_height_in_view() { _viewport_controller->fit_height_in_view(); }
-void GlobalStageCanvas::center_on_canvas() { _viewport_controller->center_on_canvas(); }
-CanvasStateNode GlobalStageCanvas::get_viewport_state() const { return _viewport_controller->get_viewport_state(); }
+void GlobalStageCanvas::fit_canvas_in_view() { m_viewport_controller->fit_canvas_in_view(); }
+void GlobalStageCanvas::fit_height_in_view() { m_viewport_controller->fit_height_in_view(); }
+void GlobalStageCanvas::center_on_canvas() { m_viewport_controller->center_on_canvas(); }
+CanvasStateNode GlobalStageCanvas::get_viewport_state() const { return m_viewport_controller->get_viewport_state(); }
 void GlobalStageCanvas::set_viewport_state(const CanvasStateNode& state)
 {
-    _viewport_controller->set_viewport_state(state);
+    m_viewport_controller->set_viewport_state(state);
 }
 void GlobalStageCanvas::set_viewport_state(const QVariantMap& state)
 {
-    _viewport_controller->set_viewport_state(state);
+    m_viewport_controller->set_viewport_state(state);
 }
 
 QRectF GlobalStageCanvas::host_fit_rect(QGraphicsItem* item) const
@@ -562,20 +562,20 @@ QRectF GlobalStageCanvas::host_fit_rect(QGraphicsItem* item) const
     return item->sceneBoundingRect();
 }
 
-ModeStageManager* GlobalStageCanvas::host_stage_manager() const { return _stage_manager; }
+ModeStageManager* GlobalStageCanvas::host_stage_manager() const { return m_stage_manager; }
 
 QAbstractGraphicsShapeItem* GlobalStageCanvas::host_background()
 {
-    return dynamic_cast<StageBackgroundItem*>(_canvas_item.data());
+    return dynamic_cast<StageBackgroundItem*>(m_canvas_item.data());
 }
 
-bool GlobalStageCanvas::host_focus_active() const { return _mode_manager && _mode_manager->is_focus_active(); }
+bool GlobalStageCanvas::host_focus_active() const { return m_mode_manager && m_mode_manager->is_focus_active(); }
 
 QList<QGraphicsItem*> GlobalStageCanvas::host_selected_items() const
 {
     QList<QGraphicsItem*> items;
-    if (_selection_manager) {
-        for (CanvasObjectItem* item : _selection_manager->get_selected_items()) {
+    if (m_selection_manager) {
+        for (CanvasObjectItem* item : m_selection_manager->get_selected_items()) {
             if (item)
                 items.append(item);
         }
@@ -590,13 +590,13 @@ QList<QGraphicsItem*> GlobalStageCanvas::host_live_items() const
         return items;
     for (QGraphicsItem* item : scene()->items()) {
         auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
-        if (canvas_item && !canvas_item->object_id().isEmpty() && _matrix->has_object(canvas_item->object_id()))
+        if (canvas_item && !canvas_item->object_id().isEmpty() && m_matrix->has_object(canvas_item->object_id()))
             items.append(item);
     }
     return items;
 }
 
-void GlobalStageCanvas::_zoom_to(double target)
+void GlobalStageCanvas::zoom_to(double target)
 {
     const double current = zoom_math::effective_scale(transform().m11());
     const auto next = zoom_math::clamp_wheel_target(current, target);
@@ -606,13 +606,13 @@ void GlobalStageCanvas::_zoom_to(double target)
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     scale(*next / current, *next / current);
     setTransformationAnchor(anchor);
-    _zoom_factor = *next;
+    m_zoom_factor = *next;
     emit zoom_changed(*next);
 }
 
-void GlobalStageCanvas::_pan_by(double dx, double dy)
+void GlobalStageCanvas::pan_by(double dx, double dy)
 {
-    _free_pan = true;
+    m_free_pan = true;
     // Room to pan beyond the stage: the visible area grown four times over.
     const QRectF visible = mapToScene(viewport()->rect()).boundingRect();
     const QRectF room = visible.adjusted(-4 * visible.width(), -4 * visible.height(), 4 * visible.width(),
@@ -625,8 +625,8 @@ void GlobalStageCanvas::_pan_by(double dx, double dy)
 void GlobalStageCanvas::close_batch()
 {
     try {
-        if (_matrix->is_batch_updating())
-            _matrix->end_batch_update();
+        if (m_matrix->is_batch_updating())
+            m_matrix->end_batch_update();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
     }
@@ -657,8 +657,8 @@ void GlobalStageCanvas::mousePressEvent(QMouseEvent* event)
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    _matrix->begin_batch_update();
-    if (route(_mouse_router, event, "mouse press", true))
+    m_matrix->begin_batch_update();
+    if (route(m_mouse_router, event, "mouse press", true))
         return;
     try {
         QGraphicsView::mousePressEvent(event);
@@ -670,14 +670,14 @@ void GlobalStageCanvas::mousePressEvent(QMouseEvent* event)
 
 void GlobalStageCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!live_view_rules::text_edit_has_focus(scene()) && route(_mouse_router, event, "mouse move", false))
+    if (!live_view_rules::text_edit_has_focus(scene()) && route(m_mouse_router, event, "mouse move", false))
         return;
     QGraphicsView::mouseMoveEvent(event);
 }
 
 void GlobalStageCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!live_view_rules::text_edit_has_focus(scene()) && route(_mouse_router, event, "double click", false))
+    if (!live_view_rules::text_edit_has_focus(scene()) && route(m_mouse_router, event, "double click", false))
         return;
     QGraphicsView::mouseDoubleClickEvent(event);
 }
@@ -688,7 +688,7 @@ void GlobalStageCanvas::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    if (!route(_mouse_router, event, "mouse release", false)) {
+    if (!route(m_mouse_router, event, "mouse release", false)) {
         try {
             QGraphicsView::mouseReleaseEvent(event);
         } catch (const std::exception& e) {
@@ -701,37 +701,37 @@ void GlobalStageCanvas::mouseReleaseEvent(QMouseEvent* event)
 
 void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
 {
-    if (route(_keyboard_router, event, "key press", false)) {
+    if (route(m_keyboard_router, event, "key press", false)) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape && _mode_manager) {
+    if (event->key() == Qt::Key_Escape && m_mode_manager) {
         // Escape always puts an armed tool down before anything else.
-        const QString mode = _mode_manager->current_mode();
+        const QString mode = m_mode_manager->current_mode();
         if (mode != QLatin1String(AppMode::SELECT) && mode != QLatin1String(AppMode::FOCUS) &&
             !AppMode::is_non_canvas_mode(mode)) {
-            _mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+            m_mode_manager->set_mode(QLatin1String(AppMode::SELECT));
             event->accept();
             return;
         }
     }
     if (event->key() == Qt::Key_Escape) {
         bool can_go_back = false;
-        if (_slide_navigator &&
-            QMetaObject::invokeMethod(_slide_navigator, "can_go_back", Q_RETURN_ARG(bool, can_go_back)) &&
+        if (m_slide_navigator &&
+            QMetaObject::invokeMethod(m_slide_navigator, "can_go_back", Q_RETURN_ARG(bool, can_go_back)) &&
             can_go_back) {
-            QMetaObject::invokeMethod(_slide_navigator, "back");
+            QMetaObject::invokeMethod(m_slide_navigator, "back");
             event->accept();
             return;
         }
-        _drag_drop_manager->cancel_drag();
+        m_drag_drop_manager->cancel_drag();
     }
     QGraphicsView::keyPressEvent(event);
 }
 
 void GlobalStageCanvas::keyReleaseEvent(QKeyEvent* event)
 {
-    if (route(_keyboard_router, event, "key release", false)) {
+    if (route(m_keyboard_router, event, "key release", false)) {
         event->accept();
         return;
     }
@@ -756,7 +756,7 @@ void GlobalStageCanvas::wheelEvent(QWheelEvent* event)
         const double dx = pixel.x() != 0 ? pixel.x() : angle.x();
         const double dy = pixel.y() != 0 ? pixel.y() : angle.y();
         if (dx != 0 || dy != 0)
-            _pan_by(dx, dy);
+            pan_by(dx, dy);
         event->accept();
         return;
     }
@@ -765,7 +765,7 @@ void GlobalStageCanvas::wheelEvent(QWheelEvent* event)
         QGraphicsView::wheelEvent(event);
         return;
     }
-    _zoom_to(zoom_math::wheel_target(transform().m11(), delta));
+    zoom_to(zoom_math::wheel_target(transform().m11(), delta));
     event->accept();
 }
 
@@ -774,7 +774,7 @@ bool GlobalStageCanvas::viewportEvent(QEvent* event)
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            _zoom_to(zoom_math::effective_scale(transform().m11()) * (1.0 + gesture->value()));
+            zoom_to(zoom_math::effective_scale(transform().m11()) * (1.0 + gesture->value()));
             event->accept();
             return true;
         }
@@ -789,7 +789,7 @@ void GlobalStageCanvas::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     try {
-        _drag_drop_manager->handle_drag_enter(event);
+        m_drag_drop_manager->handle_drag_enter(event);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("drag enter failed: %1").arg(what_of(e)));
     }
@@ -802,20 +802,20 @@ void GlobalStageCanvas::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     try {
-        _drag_drop_manager->handle_drag_move(event);
+        m_drag_drop_manager->handle_drag_move(event);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("drag move failed: %1").arg(what_of(e)));
     }
 }
 
-void GlobalStageCanvas::dragLeaveEvent(QDragLeaveEvent* event) { _drag_drop_manager->handle_drag_leave(event); }
+void GlobalStageCanvas::dragLeaveEvent(QDragLeaveEvent* event) { m_drag_drop_manager->handle_drag_leave(event); }
 
 void GlobalStageCanvas::dropEvent(QDropEvent* event)
 {
     try {
-        _drag_drop_manager->handle_drop(event);
+        m_drag_drop_manager->handle_drop(event);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("drop failed: %1").arg(what_of(e)));
-        _drag_drop_manager->cleanup();
+        m_drag_drop_manager->cleanup();
     }
 }

@@ -44,13 +44,13 @@ public:
     explicit GlobalStageCanvas(QWidget* parent = nullptr);
     ~GlobalStageCanvas() override;
 
-    int canvas_width() const { return _canvas_width; }
-    int canvas_height() const { return _canvas_height; }
-    QRectF canvas_rect() const { return _canvas_rect; }
+    int canvas_width() const { return m_canvas_width; }
+    int canvas_height() const { return m_canvas_height; }
+    QRectF canvas_rect() const { return m_canvas_rect; }
     QGraphicsItem* canvas_item() const;
-    double zoom_factor() const { return _zoom_factor; }
-    QStringList selected_ids() const { return _selected_ids; }
-    QGraphicsScene* startup_scene() const { return _startup_scene; }
+    double zoom_factor() const { return m_zoom_factor; }
+    QStringList selected_ids() const { return m_selected_ids; }
+    QGraphicsScene* startup_scene() const { return m_startup_scene; }
 
     // Wiring, once, in this order; each may be null.
     void set_selection_manager(SelectionManager* manager);
@@ -65,15 +65,15 @@ public:
     // The followed-slide-links navigator: offers back() and can_go_back(),
     // announces can_go_back_changed(bool). Escape goes back along it first.
     void attach_slide_link_navigator(QObject* navigator);
-    QToolButton* slide_link_back_button() const { return _slide_back_btn; }
+    QToolButton* slide_link_back_button() const { return m_slide_back_btn; }
 
-    SelectionManager* selection_manager() const { return _selection_manager; }
-    ModeManager* mode_manager() const { return _mode_manager; }
-    UndoManager* undo_manager() const { return _undo_manager; }
-    ModeStageManager* stage_manager() const { return _stage_manager; }
-    CanvasEventRouter* mouse_router() const { return _mouse_router; }
-    DragDropManager* drag_drop_manager() const { return _drag_drop_manager; }
-    ViewportController& viewport_controller() { return *_viewport_controller; }
+    SelectionManager* selection_manager() const { return m_selection_manager; }
+    ModeManager* mode_manager() const { return m_mode_manager; }
+    UndoManager* undo_manager() const { return m_undo_manager; }
+    ModeStageManager* stage_manager() const { return m_stage_manager; }
+    CanvasEventRouter* mouse_router() const { return m_mouse_router; }
+    DragDropManager* drag_drop_manager() const { return m_drag_drop_manager; }
+    ViewportController& viewport_controller() { return *m_viewport_controller; }
 
     void set_scene(QGraphicsScene* scene);
     QGraphicsItem* initialize_scene(QGraphicsScene* scene);
@@ -105,32 +105,32 @@ public:
     CanvasStateNode get_viewport_state() const;
     void set_viewport_state(const CanvasStateNode& state);
     void set_viewport_state(const QVariantMap& state);
-    void _zoom_to(double target);
-    void _pan_by(double dx, double dy);
+    void zoom_to(double target);
+    void pan_by(double dx, double dy);
 
     // Drag pan state (the pan controller's flags, kept here).
-    bool is_panning() const { return _is_panning; }
-    void set_panning(bool on) { _is_panning = on; }
-    bool free_pan() const { return _free_pan; }
+    bool is_panning() const { return m_is_panning; }
+    void set_panning(bool on) { m_is_panning = on; }
+    bool free_pan() const { return m_free_pan; }
 
     // ViewportHost.
     QGraphicsView* host_view() override { return this; }
-    QRectF host_canvas_rect() const override { return _canvas_rect; }
-    int host_canvas_width() const override { return _canvas_width; }
-    int host_canvas_height() const override { return _canvas_height; }
-    double host_zoom_factor() const override { return _zoom_factor; }
-    void host_store_zoom_factor(double zoom) override { _zoom_factor = zoom; }
+    QRectF host_canvas_rect() const override { return m_canvas_rect; }
+    int host_canvas_width() const override { return m_canvas_width; }
+    int host_canvas_height() const override { return m_canvas_height; }
+    double host_zoom_factor() const override { return m_zoom_factor; }
+    void host_store_zoom_factor(double zoom) override { m_zoom_factor = zoom; }
     void host_announce_zoom(double zoom) override { emit zoom_changed(zoom); }
     void host_resize_canvas(double width, double height) override { resize_canvas(width, height); }
     ModeStageManager* host_stage_manager() const override;
     QAbstractGraphicsShapeItem* host_background() override;
     bool host_focus_active() const override;
-    bool host_has_selection_manager() const override { return !_selection_manager.isNull(); }
+    bool host_has_selection_manager() const override { return !m_selection_manager.isNull(); }
     QList<QGraphicsItem*> host_selected_items() const override;
     QList<QGraphicsItem*> host_live_items() const override;
-    bool host_is_panning() const override { return _is_panning; }
-    bool host_free_pan() const override { return _free_pan; }
-    void host_set_free_pan(bool on) override { _free_pan = on; }
+    bool host_is_panning() const override { return m_is_panning; }
+    bool host_free_pan() const override { return m_free_pan; }
+    void host_set_free_pan(bool on) override { m_free_pan = on; }
     QRectF host_fit_rect(QGraphicsItem* item) const override;
 
     static const QStringList& drawing_modes();
@@ -162,9 +162,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
-    void _relay_position(CanvasObjectItem* item, double x, double y);
-    void _relay_geometry(CanvasObjectItem* item);
-    void _on_can_go_back_changed(bool can_go_back);
+    void relay_position(CanvasObjectItem* item, double x, double y);
+    void relay_geometry(CanvasObjectItem* item);
+    void on_can_go_back_changed(bool can_go_back);
 
 private:
     QGraphicsItem* create_background(QGraphicsScene* scene, bool is_stage_object);
@@ -175,27 +175,27 @@ private:
     bool route(CanvasEventRouter* router, QEvent* event, const char* what, bool close_batch_on_failure);
     void close_batch();
 
-    QPointer<QGraphicsScene> _startup_scene;
-    int _canvas_width = 1920;
-    int _canvas_height = 1080;
-    QRectF _canvas_rect{0, 0, 1920, 1080};
-    double _zoom_factor = 1.0;
-    QStringList _selected_ids;
-    QPointer<QObject> _canvas_item; // the background (a StageBackgroundItem)
-    MatrixSlideObjects* _matrix = nullptr;
-    QPointer<SelectionManager> _selection_manager;
-    QPointer<ModeManager> _mode_manager;
-    QPointer<ModeStageManager> _stage_manager;
-    QPointer<UndoManager> _undo_manager;
-    QPointer<CanvasEventRouter> _mouse_router;
-    QPointer<CanvasEventRouter> _keyboard_router;
-    QPointer<DragDropManager> _drag_drop_manager;
-    std::function<bool(QGraphicsScene*)> _annotation_pass;
-    std::unique_ptr<ViewportController> _viewport_controller;
-    std::unique_ptr<StageObjectMounter> _object_mounter;
-    bool _is_panning = false;
-    bool _free_pan = false;
-    bool _refit_pending = false;
-    QPointer<QObject> _slide_navigator;
-    QPointer<QToolButton> _slide_back_btn;
+    QPointer<QGraphicsScene> m_startup_scene;
+    int m_canvas_width = 1920;
+    int m_canvas_height = 1080;
+    QRectF m_canvas_rect{0, 0, 1920, 1080};
+    double m_zoom_factor = 1.0;
+    QStringList m_selected_ids;
+    QPointer<QObject> m_canvas_item; // the background (a StageBackgroundItem)
+    MatrixSlideObjects* m_matrix = nullptr;
+    QPointer<SelectionManager> m_selection_manager;
+    QPointer<ModeManager> m_mode_manager;
+    QPointer<ModeStageManager> m_stage_manager;
+    QPointer<UndoManager> m_undo_manager;
+    QPointer<CanvasEventRouter> m_mouse_router;
+    QPointer<CanvasEventRouter> m_keyboard_router;
+    QPointer<DragDropManager> m_drag_drop_manager;
+    std::function<bool(QGraphicsScene*)> m_annotation_pass;
+    std::unique_ptr<ViewportController> m_viewport_controller;
+    std::unique_ptr<StageObjectMounter> m_object_mounter;
+    bool m_is_panning = false;
+    bool m_free_pan = false;
+    bool m_refit_pending = false;
+    QPointer<QObject> m_slide_navigator;
+    QPointer<QToolButton> m_slide_back_btn;
 };

@@ -5,7 +5,7 @@
 #include <QPen>
 
 StageBackgroundItem::StageBackgroundItem(const QRectF& rect, bool is_stage_object)
-    : QGraphicsRectItem(rect), _is_stage_object(is_stage_object)
+    : QGraphicsRectItem(rect), m_is_stage_object(is_stage_object)
 {
     setPen(Qt::NoPen);
     setBrush(Qt::white);

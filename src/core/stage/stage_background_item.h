@@ -24,12 +24,12 @@ public:
     QString element_name() const { return QStringLiteral("Stage Canvas"); }
     bool is_internal() const { return true; }
     bool is_background() const { return true; }
-    bool is_stage_object() const { return _is_stage_object; }
+    bool is_stage_object() const { return m_is_stage_object; }
 
     // The scene's background: the first item that says it is one.
     static QGraphicsItem* find_in(const QGraphicsScene* scene);
     static bool is_background_item(const QGraphicsItem* item);
 
 private:
-    bool _is_stage_object;
+    bool m_is_stage_object;
 };

@@ -9,7 +9,7 @@
 
 void StageObjectMounter::mount(const QString& object_id, CanvasObjectItem* item)
 {
-    QGraphicsScene* scene = _view.scene();
+    QGraphicsScene* scene = m_view.scene();
     if (!item || !scene)
         return;
     if (item->scene() == scene)

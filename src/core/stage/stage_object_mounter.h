@@ -11,7 +11,7 @@ class QGraphicsView;
 class StageObjectMounter
 {
 public:
-    explicit StageObjectMounter(QGraphicsView& view) : _view(view) {}
+    explicit StageObjectMounter(QGraphicsView& view) : m_view(view) {}
 
     void mount(const QString& object_id, CanvasObjectItem* item);
 
@@ -19,5 +19,5 @@ public:
     static constexpr double ANNOTATION_Z_LIFT = 10.0;
 
 private:
-    QGraphicsView& _view;
+    QGraphicsView& m_view;
 };

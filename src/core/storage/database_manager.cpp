@@ -17,7 +17,7 @@ DatabaseManager* DatabaseManager::get_instance()
 
 QString DatabaseManager::GLOBAL_DB_DIR() { return config::STATE_DIR(); }
 
-QString DatabaseManager::_qt_default_cases_dir()
+QString DatabaseManager::qt_default_cases_dir()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
@@ -27,60 +27,60 @@ QString DatabaseManager::_qt_default_cases_dir()
 
 DatabaseManager::DatabaseManager(const QString& global_db_dir, QObject* parent) : QObject(parent)
 {
-    _save_timer.setSingleShot(true);
-    _save_timer.setInterval(SAVE_DEBOUNCE_MS);
-    connect(&_save_timer, &QTimer::timeout, this, [this] {
+    m_save_timer.setSingleShot(true);
+    m_save_timer.setInterval(SAVE_DEBOUNCE_MS);
+    connect(&m_save_timer, &QTimer::timeout, this, [this] {
         try {
-            _emit_saved();
+            emit_saved();
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("Saved notice failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     });
     ProjectDatabase::Callbacks callbacks;
-    callbacks.on_write = [this] { _save_timer.start(); };
+    callbacks.on_write = [this] { m_save_timer.start(); };
     callbacks.on_opened = [this](const QString& path) { emit project_opened(path); };
-    callbacks.on_saved = [this] { _emit_saved(); };
-    callbacks.on_closing = [this](const QString& path) { _flush_pending_for(path); };
-    callbacks.default_cases_dir_provider = &DatabaseManager::_qt_default_cases_dir;
-    _core = std::make_unique<ProjectDatabase>(global_db_dir, std::move(callbacks));
+    callbacks.on_saved = [this] { emit_saved(); };
+    callbacks.on_closing = [this](const QString& path) { flush_pending_for(path); };
+    callbacks.default_cases_dir_provider = &DatabaseManager::qt_default_cases_dir;
+    m_core = std::make_unique<ProjectDatabase>(global_db_dir, std::move(callbacks));
 }
 
-DatabaseManager::~DatabaseManager() { _save_timer.stop(); }
+DatabaseManager::~DatabaseManager() { m_save_timer.stop(); }
 
-void DatabaseManager::_emit_saved()
+void DatabaseManager::emit_saved()
 {
-    if (_core && _core->has_project())
-        emit project_saved(_core->project_path());
+    if (m_core && m_core->has_project())
+        emit project_saved(m_core->project_path());
 }
 
-void DatabaseManager::_flush_pending_for(const QString& closing_path)
+void DatabaseManager::flush_pending_for(const QString& closing_path)
 {
     // A pending notice belongs to the case whose writes started it: give it
     // now, naming that case, rather than later under the next case's name.
-    if (!_save_timer.isActive())
+    if (!m_save_timer.isActive())
         return;
-    _save_timer.stop();
+    m_save_timer.stop();
     emit project_saved(closing_path);
 }
 
-void DatabaseManager::open_project(const QString& path) { _core->open_project(path); }
+void DatabaseManager::open_project(const QString& path) { m_core->open_project(path); }
 
-void DatabaseManager::close_project() { _core->close_project(); }
+void DatabaseManager::close_project() { m_core->close_project(); }
 
 void DatabaseManager::save_now()
 {
-    _save_timer.stop();
-    _core->save_now();
+    m_save_timer.stop();
+    m_core->save_now();
 }
 
 void DatabaseManager::close_all()
 {
-    _save_timer.stop();
-    _core->close_all();
+    m_save_timer.stop();
+    m_core->close_all();
 }
 
 bool DatabaseManager::save_project_copy(const QString& destination, QString* reason)
 {
-    _save_timer.stop();
-    return _core->save_project_copy(destination, reason);
+    m_save_timer.stop();
+    return m_core->save_project_copy(destination, reason);
 }

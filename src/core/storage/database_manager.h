@@ -28,9 +28,9 @@ public:
     // The per-user state folder, ~/.quillharbor.
     static QString GLOBAL_DB_DIR();
     // Documents/QuillHarbor from Qt's standard locations, or empty.
-    static QString _qt_default_cases_dir();
+    static QString qt_default_cases_dir();
 
-    ProjectDatabase& core() { return *_core; }
+    ProjectDatabase& core() { return *m_core; }
 
     // Frame operations of the core, with the facade's timer handling.
     void open_project(const QString& path);
@@ -39,36 +39,36 @@ public:
     void close_all();
     bool save_project_copy(const QString& destination, QString* reason = nullptr);
 
-    bool has_project() const { return _core->has_project(); }
-    bool is_read_only() const { return _core->is_read_only(); }
-    QString project_path() const { return _core->project_path(); }
-    QString get_project_dir() const { return _core->get_project_dir(); }
+    bool has_project() const { return m_core->has_project(); }
+    bool is_read_only() const { return m_core->is_read_only(); }
+    QString project_path() const { return m_core->project_path(); }
+    QString get_project_dir() const { return m_core->get_project_dir(); }
     QString create_case_project(const QString& name, const QString& base_dir = {})
     {
-        return _core->create_case_project(name, base_dir);
+        return m_core->create_case_project(name, base_dir);
     }
-    QString get_base_cases_dir() { return _core->get_base_cases_dir(); }
-    void set_base_cases_dir(const QString& path) { _core->set_base_cases_dir(path); }
-    std::optional<QString> get_preference(const QString& key) const { return _core->get_preference(key); }
-    void set_preference(const QString& key, const QString& value) { _core->set_preference(key, value); }
-    QVariantList get_recent_projects() { return _core->get_recent_projects(); }
-    void add_recent_project(const QString& path) { _core->add_recent_project(path); }
-    void remove_recent_project(const QString& path) { _core->remove_recent_project(path); }
-    std::optional<QString> get_project_meta(const QString& key) const { return _core->get_project_meta(key); }
-    void set_project_meta(const QString& key, const QString& value) { _core->set_project_meta(key, value); }
-    void run_in_transaction(const std::function<void()>& work) { _core->run_in_transaction(work); }
+    QString get_base_cases_dir() { return m_core->get_base_cases_dir(); }
+    void set_base_cases_dir(const QString& path) { m_core->set_base_cases_dir(path); }
+    std::optional<QString> get_preference(const QString& key) const { return m_core->get_preference(key); }
+    void set_preference(const QString& key, const QString& value) { m_core->set_preference(key, value); }
+    QVariantList get_recent_projects() { return m_core->get_recent_projects(); }
+    void add_recent_project(const QString& path) { m_core->add_recent_project(path); }
+    void remove_recent_project(const QString& path) { m_core->remove_recent_project(path); }
+    std::optional<QString> get_project_meta(const QString& key) const { return m_core->get_project_meta(key); }
+    void set_project_meta(const QString& key, const QString& value) { m_core->set_project_meta(key, value); }
+    void run_in_transaction(const std::function<void()>& work) { m_core->run_in_transaction(work); }
 
-    ObjectStore& objects() { return _core->objects(); }
-    SlideStore& slides() { return _core->slides(); }
-    TagStore& tags() { return _core->tags(); }
-    ExhibitStore& exhibits() { return _core->exhibits(); }
-    IdentityStore& identities() { return _core->identities(); }
-    DesignationStore& designations() { return _core->designations(); }
-    VideoStore& video() { return _core->video(); }
-    OcrStore& ocr() { return _core->ocr(); }
+    ObjectStore& objects() { return m_core->objects(); }
+    SlideStore& slides() { return m_core->slides(); }
+    TagStore& tags() { return m_core->tags(); }
+    ExhibitStore& exhibits() { return m_core->exhibits(); }
+    IdentityStore& identities() { return m_core->identities(); }
+    DesignationStore& designations() { return m_core->designations(); }
+    VideoStore& video() { return m_core->video(); }
+    OcrStore& ocr() { return m_core->ocr(); }
 
-    bool save_pending() const { return _save_timer.isActive(); }
-    int save_debounce_interval() const { return _save_timer.interval(); }
+    bool save_pending() const { return m_save_timer.isActive(); }
+    int save_debounce_interval() const { return m_save_timer.interval(); }
 
 signals:
     // Emitted inside open_project, after the schema set-up, before it returns.
@@ -77,9 +77,9 @@ signals:
     void project_saved(const QString& path);
 
 private:
-    void _emit_saved();
-    void _flush_pending_for(const QString& closing_path);
+    void emit_saved();
+    void flush_pending_for(const QString& closing_path);
 
-    QTimer _save_timer;
-    std::unique_ptr<ProjectDatabase> _core;
+    QTimer m_save_timer;
+    std::unique_ptr<ProjectDatabase> m_core;
 };

@@ -53,9 +53,9 @@ void DesignationStore::add_designation(const QString& designation_id, const QStr
                                        qint64 start_line, qint64 end_page, qint64 end_line, qint64 start_ms,
                                        qint64 end_ms, const Designation& f)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO designations (designation_id, source_id, start_page, start_line, end_page,"
                   " end_line, start_ms, end_ms, label, created_ts, party, designation_type, parent_designation_id,"
                   " category, color, exchange_round, excerpt_no, notes, objection_status, ruling_by, sealed,"
@@ -87,50 +87,50 @@ void DesignationStore::add_designation(const QString& designation_id, const QStr
                    std::max<qint64>(0, f.start_trim_ms),
                    std::max<qint64>(0, f.end_trim_ms)})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void DesignationStore::update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line,
                                                 qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("UPDATE designations SET start_page=?, start_line=?, end_page=?, end_line=?, start_ms=?, end_ms=?"
                   " WHERE designation_id=?")
         .bind_all({start_page, start_line, end_page, end_line, std::min(start_ms, end_ms), std::max(start_ms, end_ms),
                    designation_id})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void DesignationStore::update_designation(const QString& designation_id, qint64 start_ms, qint64 end_ms)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("UPDATE designations SET start_ms=?, end_ms=? WHERE designation_id=?")
         .bind_all({std::min(start_ms, end_ms), std::max(start_ms, end_ms), designation_id})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void DesignationStore::set_designation_end(const QString& designation_id, qint64 end_page, qint64 end_line,
                                            qint64 end_ms)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("UPDATE designations SET end_page=?, end_line=?, end_ms=? WHERE designation_id=?")
         .bind_all({end_page, end_line, end_ms, designation_id})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void DesignationStore::partial_update(const char* table, const char* key_column, const QString& id,
                                       const QVariantMap& fields, const QStringList& allowed, const char* what)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
     QStringList unknown;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
@@ -149,13 +149,13 @@ void DesignationStore::partial_update(const char* table, const char* key_column,
     const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
                                .arg(QLatin1String(table), store_values::assignments(kept), QLatin1String(key_column))
                                .toUtf8();
-    auto st = _db.project_conn()->prepare(sql.constData());
+    auto st = m_db.project_conn()->prepare(sql.constData());
     int i = 1;
     for (const auto& entry : kept)
         st.bind(i++, entry.second);
     st.bind(i, id);
     st.run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void DesignationStore::set_designation_fields(const QString& designation_id, const QVariantMap& fields)
@@ -165,9 +165,9 @@ void DesignationStore::set_designation_fields(const QString& designation_id, con
 
 QVariantList DesignationStore::get_designations(const QString& source_id, bool with_objections) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     QVariantList rows;
     if (source_id.isEmpty()) {
         rows = conn.prepare("SELECT * FROM designations ORDER BY start_ms, rowid").all_rows();
@@ -189,31 +189,31 @@ QVariantList DesignationStore::get_designations(const QString& source_id, bool w
 
 void DesignationStore::delete_designation(const QString& designation_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM designations WHERE designation_id=?").bind(1, designation_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM designations WHERE designation_id=?").bind(1, designation_id).run();
+    m_db.notify_write();
 }
 
 int DesignationStore::reassign_designations(const QString& from_source_id, const QString& to_source_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return 0;
     if (from_source_id.isEmpty() || to_source_id.isEmpty() || from_source_id == to_source_id)
         return 0;
-    auto st = _db.project_conn()->prepare("UPDATE designations SET source_id=? WHERE source_id=?");
+    auto st = m_db.project_conn()->prepare("UPDATE designations SET source_id=? WHERE source_id=?");
     st.bind(1, to_source_id).bind(2, from_source_id);
     st.run();
     const int moved = st.changes();
-    _db._notify_write();
+    m_db.notify_write();
     return moved;
 }
 
 void DesignationStore::add_objection(const QString& objection_id, const QString& designation_id, const Objection& f)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO objections (objection_id, designation_id, objecting_party, grounds,"
                   " basis_text, response_text, status, sub_start_page, sub_start_line, sub_end_page, sub_end_line,"
                   " ruling_by, ruling_ts, ruling_note, created_ts) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
@@ -221,14 +221,15 @@ void DesignationStore::add_objection(const QString& objection_id, const QString&
                    opt(f.sub_start_page), opt(f.sub_start_line), opt(f.sub_end_page), opt(f.sub_end_line), f.ruling_by,
                    f.ruling_ts, f.ruling_note, f.created_ts.value_or(now_seconds())})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList DesignationStore::get_objections(const QString& designation_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT * FROM objections WHERE designation_id=? ORDER BY created_ts, rowid");
+    auto st = m_db.project_conn()->prepare(
+        "SELECT * FROM objections WHERE designation_id=? ORDER BY created_ts, rowid");
     st.bind(1, designation_id);
     return st.all_rows();
 }
@@ -240,17 +241,17 @@ void DesignationStore::update_objection(const QString& objection_id, const QVari
 
 void DesignationStore::delete_objection(const QString& objection_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM objections WHERE objection_id=?").bind(1, objection_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM objections WHERE objection_id=?").bind(1, objection_id).run();
+    m_db.notify_write();
 }
 
 std::optional<QString> DesignationStore::objection_designation_id(const QString& objection_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
-    auto st = _db.project_conn()->prepare("SELECT designation_id FROM objections WHERE objection_id=?");
+    auto st = m_db.project_conn()->prepare("SELECT designation_id FROM objections WHERE objection_id=?");
     st.bind(1, objection_id);
     if (!st.step())
         return std::nullopt;
@@ -259,22 +260,22 @@ std::optional<QString> DesignationStore::objection_designation_id(const QString&
 
 QVariantList DesignationStore::get_color_scheme() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM designation_color_scheme ORDER BY ord, rowid").all_rows();
+    return m_db.project_conn()->prepare("SELECT * FROM designation_color_scheme ORDER BY ord, rowid").all_rows();
 }
 
 void DesignationStore::set_color_scheme_entry(const QString& scheme_id, const QString& party,
                                               const QString& designation_type, const QString& color,
                                               const ColorRule& rule)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO designation_color_scheme (scheme_id, party, designation_type,"
                   " objection_status, category, color, legend_name, ord) VALUES (?,?,?,?,?,?,?,?)")
         .bind_all({scheme_id, party, designation_type, rule.objection_status,
                    rule.category.isEmpty() ? QStringLiteral("*") : rule.category, color, rule.legend_name, rule.ord})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }

@@ -60,7 +60,7 @@ struct ColorRuleRecord
 class DesignationStore
 {
 public:
-    explicit DesignationStore(ProjectDatabase& db) : _db(db) {}
+    explicit DesignationStore(ProjectDatabase& db) : m_db(db) {}
 
     using Designation = DesignationRecord;
 
@@ -100,5 +100,5 @@ private:
     void partial_update(const char* table, const char* key_column, const QString& id, const QVariantMap& fields,
                         const QStringList& allowed, const char* what);
 
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

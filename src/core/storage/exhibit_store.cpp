@@ -19,9 +19,9 @@
 
 static Logger& logger = get_logger("core.storage.exhibit_store");
 
-ExhibitStore::ExhibitStore(ProjectDatabase& db) : _db(db), _reader(&ExhibitStore::read_pdf_structure) {}
+ExhibitStore::ExhibitStore(ProjectDatabase& db) : m_db(db), m_reader(&ExhibitStore::read_pdf_structure) {}
 
-QString ExhibitStore::_normalised_rel(const QString& path)
+QString ExhibitStore::normalised_rel(const QString& path)
 {
     if (path.isEmpty())
         return QStringLiteral(".");
@@ -53,7 +53,7 @@ QString ExhibitStore::_normalised_rel(const QString& path)
     return text;
 }
 
-bool ExhibitStore::_stored_matches(QByteArrayView stored, const QString& key, const QByteArray& key_utf8)
+bool ExhibitStore::stored_matches(QByteArrayView stored, const QString& key, const QByteArray& key_utf8)
 {
 #ifndef Q_OS_WIN
     // Clean text compares byte for byte, a backslash standing for "/".
@@ -77,19 +77,19 @@ bool ExhibitStore::_stored_matches(QByteArrayView stored, const QString& key, co
 #else
     Q_UNUSED(key_utf8);
 #endif
-    return _normalised_rel(QString::fromUtf8(stored.data(), stored.size())) == key;
+    return normalised_rel(QString::fromUtf8(stored.data(), stored.size())) == key;
 }
 
-std::optional<QString> ExhibitStore::_case_relative_key(const QString& path) const
+std::optional<QString> ExhibitStore::case_relative_key(const QString& path) const
 {
     if (QDir::isRelativePath(path))
-        return _normalised_rel(path);
-    if (!_db.has_project())
+        return normalised_rel(path);
+    if (!m_db.has_project())
         return std::nullopt;
-    const QString relative = QDir(_db.get_project_dir()).relativeFilePath(QDir::cleanPath(path));
+    const QString relative = QDir(m_db.get_project_dir()).relativeFilePath(QDir::cleanPath(path));
     if (QDir::isAbsolutePath(relative) || relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
         return std::nullopt;
-    return _normalised_rel(relative);
+    return normalised_rel(relative);
 }
 
 ExhibitStore::DocumentInfo ExhibitStore::read_pdf_structure(const QString& path)
@@ -117,9 +117,9 @@ ExhibitStore::DocumentInfo ExhibitStore::read_pdf_structure(const QString& path)
 
 QVariantList ExhibitStore::get_case_exhibits(bool include_pending) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     if (include_pending)
         return conn.prepare("SELECT * FROM exhibits ORDER BY alias, rowid").all_rows();
     return conn
@@ -130,26 +130,28 @@ QVariantList ExhibitStore::get_case_exhibits(bool include_pending) const
 
 QVariantList ExhibitStore::get_pending_documents() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM exhibits WHERE import_state='pending' ORDER BY rowid").all_rows();
+    return m_db.project_conn()
+        ->prepare("SELECT * FROM exhibits WHERE import_state='pending' ORDER BY rowid")
+        .all_rows();
 }
 
 bool ExhibitStore::mark_document_landed(const QString& relative_path)
 {
-    if (!_db._require_project() || relative_path.isEmpty())
+    if (!m_db.require_project() || relative_path.isEmpty())
         return false;
-    const std::optional<QString> key = _case_relative_key(relative_path);
+    const std::optional<QString> key = case_relative_key(relative_path);
     if (!key)
         return false;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     QStringList ids;
     {
         auto st = conn.prepare(
             "SELECT exhibit_id, relative_path FROM exhibits WHERE import_state='pending' ORDER BY rowid");
         while (st.step()) {
-            if (_normalised_rel(st.column(1).toString()) == *key)
+            if (normalised_rel(st.column(1).toString()) == *key)
                 ids.append(st.column(0).toString());
         }
     }
@@ -168,15 +170,15 @@ bool ExhibitStore::mark_document_landed(const QString& relative_path)
 
 std::optional<QVariantMap> ExhibitStore::get_exhibit_for_path(const QString& path) const
 {
-    if (!_db._require_project() || path.isEmpty())
+    if (!m_db.require_project() || path.isEmpty())
         return std::nullopt;
-    const std::optional<QString> key = _case_relative_key(path);
+    const std::optional<QString> key = case_relative_key(path);
     if (!key)
         return std::nullopt;
-    auto st = _db.project_conn()->prepare("SELECT * FROM exhibits ORDER BY rowid");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM exhibits ORDER BY rowid");
     while (st.step()) {
         const QVariantMap row = st.row();
-        if (_normalised_rel(row.value(QStringLiteral("relative_path")).toString()) == *key)
+        if (normalised_rel(row.value(QStringLiteral("relative_path")).toString()) == *key)
             return row;
     }
     return std::nullopt;
@@ -184,15 +186,15 @@ std::optional<QVariantMap> ExhibitStore::get_exhibit_for_path(const QString& pat
 
 std::optional<QString> ExhibitStore::get_exhibit_id_for_path(const QString& path) const
 {
-    if (!_db._require_project() || path.isEmpty())
+    if (!m_db.require_project() || path.isEmpty())
         return std::nullopt;
-    const std::optional<QString> key = _case_relative_key(path);
+    const std::optional<QString> key = case_relative_key(path);
     if (!key)
         return std::nullopt;
     const QByteArray key_utf8 = key->toUtf8();
-    auto st = _db.project_conn()->prepare("SELECT exhibit_id, relative_path FROM exhibits ORDER BY rowid");
+    auto st = m_db.project_conn()->prepare("SELECT exhibit_id, relative_path FROM exhibits ORDER BY rowid");
     while (st.step()) {
-        if (_stored_matches(st.column_text(1), *key, key_utf8))
+        if (stored_matches(st.column_text(1), *key, key_utf8))
             return st.column(0).toString();
     }
     return std::nullopt;
@@ -202,10 +204,10 @@ QString ExhibitStore::add_exhibit(const QString& relative_path, const QString& a
                                   int page_count, std::optional<double> page_w_pt, std::optional<double> page_h_pt,
                                   const QString& import_state)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return QString();
     const QString id = ProjectSchema::new_hex_id();
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT INTO exhibits (exhibit_id, relative_path, alias, bates_prefix, page_count, page_w_pt,"
                   " page_h_pt, import_state) VALUES (?,?,?,?,?,?,?,?)")
         .bind_all({id, relative_path, alias, bates_prefix, page_count, page_w_pt ? QVariant(*page_w_pt) : QVariant(),
@@ -216,9 +218,9 @@ QString ExhibitStore::add_exhibit(const QString& relative_path, const QString& a
 
 QString ExhibitStore::import_exhibit(const QString& source_path, const QString& alias, const QString& bates_prefix)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return QString();
-    const QString bucket = QDir(_db.get_project_dir()).filePath(case_bucket_folder(CaseBucket::Exhibits));
+    const QString bucket = QDir(m_db.get_project_dir()).filePath(case_bucket_folder(CaseBucket::Exhibits));
     QDir().mkpath(bucket);
     const QString source = QFileInfo(source_path).absoluteFilePath();
     const QString same_name = QDir(bucket).filePath(QFileInfo(source).fileName());
@@ -231,7 +233,7 @@ QString ExhibitStore::import_exhibit(const QString& source_path, const QString& 
         QFileInfo(destination).fileName();
     if (get_exhibit_id_for_path(relative))
         return destination;
-    const DocumentInfo info = _reader ? _reader(destination) : DocumentInfo{};
+    const DocumentInfo info = m_reader ? m_reader(destination) : DocumentInfo{};
     const QString shown = alias.isEmpty() ? QFileInfo(destination).completeBaseName() : alias;
     add_exhibit(relative, shown, bates_prefix, info.page_count,
                 info.first_page_pt ? std::optional<double>(info.first_page_pt->width()) : std::nullopt,
@@ -243,32 +245,32 @@ QString ExhibitStore::import_exhibit(const QString& source_path, const QString& 
 
 void ExhibitStore::remove_exhibit(const QString& exhibit_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM exhibits WHERE exhibit_id=?").bind(1, exhibit_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM exhibits WHERE exhibit_id=?").bind(1, exhibit_id).run();
+    m_db.notify_write();
 }
 
 QVariantMap ExhibitStore::sync_assets() const
 {
     QVariantMap out{{QStringLiteral("added"), QStringList()}, {QStringLiteral("missing"), QStringList()}};
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return out;
     const QString folder = case_bucket_folder(CaseBucket::Exhibits);
-    const QDir bucket(QDir(_db.get_project_dir()).filePath(folder));
+    const QDir bucket(QDir(m_db.get_project_dir()).filePath(folder));
     QHash<QString, QString> on_disk;
     for (const QFileInfo& fi : bucket.entryInfoList(QDir::Files | QDir::Hidden)) {
         if (!fi.fileName().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             continue;
         const QString rel = folder + QDir::separator() + fi.fileName();
-        on_disk.insert(_normalised_rel(rel), rel);
+        on_disk.insert(normalised_rel(rel), rel);
     }
     QSet<QString> known;
     QStringList missing;
-    auto st = _db.project_conn()->prepare("SELECT relative_path, import_state FROM exhibits ORDER BY rowid");
+    auto st = m_db.project_conn()->prepare("SELECT relative_path, import_state FROM exhibits ORDER BY rowid");
     while (st.step()) {
         const QString stored = st.column(0).toString();
-        const QString key = _normalised_rel(stored);
+        const QString key = normalised_rel(stored);
         known.insert(key);
         const bool pending = st.column(1).toString() == QLatin1String(ProjectSchema::IMPORT_STATE_PENDING);
         if (!pending && !on_disk.contains(key))

@@ -43,16 +43,16 @@ public:
     // {"added": [...], "missing": [...]}; writes nothing.
     QVariantMap sync_assets() const;
 
-    void set_structure_reader(StructureReader reader) { _reader = std::move(reader); }
+    void set_structure_reader(StructureReader reader) { m_reader = std::move(reader); }
     // The built-in reader: only regular files starting with "%PDF-" are parsed.
     static DocumentInfo read_pdf_structure(const QString& path);
 
-    static QString _normalised_rel(const QString& path);
+    static QString normalised_rel(const QString& path);
     // Whether stored UTF-8 text has the comparable key `key` (fast for clean paths).
-    static bool _stored_matches(QByteArrayView stored, const QString& key, const QByteArray& key_utf8);
-    std::optional<QString> _case_relative_key(const QString& path) const;
+    static bool stored_matches(QByteArrayView stored, const QString& key, const QByteArray& key_utf8);
+    std::optional<QString> case_relative_key(const QString& path) const;
 
 private:
-    ProjectDatabase& _db;
-    StructureReader _reader;
+    ProjectDatabase& m_db;
+    StructureReader m_reader;
 };

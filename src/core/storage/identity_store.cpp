@@ -36,54 +36,54 @@ QString IdentityStore::new_id(const QString& kind)
 
 QString IdentityStore::get_or_create_pdf_book(const QString& path_key)
 {
-    if (!_db._require_project() || path_key.isEmpty())
+    if (!m_db.require_project() || path_key.isEmpty())
         return QString();
-    return get_or_create(_db, "SELECT book_uid FROM pdf_books WHERE path_key=?",
+    return get_or_create(m_db, "SELECT book_uid FROM pdf_books WHERE path_key=?",
                          "INSERT INTO pdf_books (book_uid, path_key) VALUES (?,?)", QStringLiteral("pdf_book"),
                          {path_key});
 }
 
 QString IdentityStore::get_or_create_pdf_page(const QString& book_uid, qint64 page_no)
 {
-    if (!_db._require_project() || book_uid.isEmpty())
+    if (!m_db.require_project() || book_uid.isEmpty())
         return QString();
-    return get_or_create(_db, "SELECT page_uid FROM pdf_pages WHERE book_uid=? AND page_no=?",
+    return get_or_create(m_db, "SELECT page_uid FROM pdf_pages WHERE book_uid=? AND page_no=?",
                          "INSERT INTO pdf_pages (page_uid, book_uid, page_no) VALUES (?,?,?)",
                          QStringLiteral("pdf_page"), {book_uid, page_no});
 }
 
 QString IdentityStore::get_or_create_image_file(const QString& path_key)
 {
-    if (!_db._require_project() || path_key.isEmpty())
+    if (!m_db.require_project() || path_key.isEmpty())
         return QString();
-    return get_or_create(_db, "SELECT image_uid FROM image_files WHERE path_key=?",
+    return get_or_create(m_db, "SELECT image_uid FROM image_files WHERE path_key=?",
                          "INSERT INTO image_files (image_uid, path_key) VALUES (?,?)", QStringLiteral("image_file"),
                          {path_key});
 }
 
 QString IdentityStore::get_or_create_transcript(const QString& path_key)
 {
-    if (!_db._require_project() || path_key.isEmpty())
+    if (!m_db.require_project() || path_key.isEmpty())
         return QString();
-    return get_or_create(_db, "SELECT transcript_id FROM transcripts WHERE path_key=?",
+    return get_or_create(m_db, "SELECT transcript_id FROM transcripts WHERE path_key=?",
                          "INSERT INTO transcripts (transcript_id, path_key) VALUES (?,?)", QStringLiteral("transcript"),
                          {path_key});
 }
 
 QString IdentityStore::get_or_create_transcript_page(const QString& transcript_id, qint64 page_no)
 {
-    if (!_db._require_project() || transcript_id.isEmpty())
+    if (!m_db.require_project() || transcript_id.isEmpty())
         return QString();
-    return get_or_create(_db, "SELECT page_id FROM transcript_pages WHERE transcript_id=? AND page_no=?",
+    return get_or_create(m_db, "SELECT page_id FROM transcript_pages WHERE transcript_id=? AND page_no=?",
                          "INSERT INTO transcript_pages (page_id, transcript_id, page_no) VALUES (?,?,?)",
                          QStringLiteral("transcript_page"), {transcript_id, page_no});
 }
 
 void IdentityStore::link_transcript_source(const QString& transcript_id, const QString& source_id)
 {
-    if (!_db._require_project() || transcript_id.isEmpty() || source_id.isEmpty())
+    if (!m_db.require_project() || transcript_id.isEmpty() || source_id.isEmpty())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("UPDATE video_sources SET transcript_id=? WHERE source_id=?")
         .bind(1, transcript_id)
         .bind(2, source_id)
@@ -92,9 +92,9 @@ void IdentityStore::link_transcript_source(const QString& transcript_id, const Q
 
 QString IdentityStore::transcript_for_source(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return QString();
-    auto st = _db.project_conn()->prepare("SELECT transcript_id FROM video_sources WHERE source_id=?");
+    auto st = m_db.project_conn()->prepare("SELECT transcript_id FROM video_sources WHERE source_id=?");
     st.bind(1, source_id);
     if (!st.step())
         return QString();
@@ -103,9 +103,9 @@ QString IdentityStore::transcript_for_source(const QString& source_id) const
 
 QStringList IdentityStore::sources_for_transcript(const QString& transcript_id) const
 {
-    if (!_db._require_project() || transcript_id.isEmpty())
+    if (!m_db.require_project() || transcript_id.isEmpty())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT source_id FROM video_sources WHERE transcript_id=? ORDER BY rowid");
+    auto st = m_db.project_conn()->prepare("SELECT source_id FROM video_sources WHERE transcript_id=? ORDER BY rowid");
     st.bind(1, transcript_id);
     QStringList out;
     while (st.step())

@@ -10,7 +10,7 @@ class ProjectDatabase;
 class IdentityStore
 {
 public:
-    explicit IdentityStore(ProjectDatabase& db) : _db(db) {}
+    explicit IdentityStore(ProjectDatabase& db) : m_db(db) {}
 
     QString get_or_create_pdf_book(const QString& path_key);
     QString get_or_create_pdf_page(const QString& book_uid, qint64 page_no);
@@ -26,5 +26,5 @@ public:
     static QString new_id(const QString& kind);
 
 private:
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

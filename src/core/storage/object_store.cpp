@@ -25,12 +25,12 @@ const QStringList& ObjectStore::PLACEMENT_COLUMNS()
 bool ObjectStore::update_object(const QString& object_id, const QVariantMap& values)
 {
     // A read-only case is shown as stored: the items' write-backs are dropped.
-    if (!_db._require_project() || _db.is_read_only())
+    if (!m_db.require_project() || m_db.is_read_only())
         return false;
     const auto kept = keep_allowed(values, OBJECT_COLUMNS());
     if (kept.isEmpty())
         return false;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     const std::optional<QVariantMap> current = get_object(object_id);
     if (current) {
@@ -55,15 +55,15 @@ bool ObjectStore::update_object(const QString& object_id, const QVariantMap& val
         st.run();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
     return true;
 }
 
 std::optional<QVariantMap> ObjectStore::get_object(const QString& object_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
-    auto st = _db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_id=?");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_id=?");
     st.bind(1, object_id);
     if (!st.step())
         return std::nullopt;
@@ -72,9 +72,9 @@ std::optional<QVariantMap> ObjectStore::get_object(const QString& object_id) con
 
 QVariantList ObjectStore::get_slide_objects(const QString& slide_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare(
+    auto st = m_db.project_conn()->prepare(
         "SELECT * FROM canvas_objects WHERE slide_id=?"
         " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid");
     st.bind(1, slide_id);
@@ -83,9 +83,9 @@ QVariantList ObjectStore::get_slide_objects(const QString& slide_id) const
 
 QStringList ObjectStore::get_distinct_slide_ids() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare(
+    auto st = m_db.project_conn()->prepare(
         "SELECT slide_id FROM canvas_objects WHERE slide_id IS NOT NULL AND slide_id<>''"
         " GROUP BY slide_id ORDER BY MIN(rowid)");
     QStringList out;
@@ -96,25 +96,25 @@ QStringList ObjectStore::get_distinct_slide_ids() const
 
 QVariantList ObjectStore::get_all_objects() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM canvas_objects ORDER BY rowid").all_rows();
+    return m_db.project_conn()->prepare("SELECT * FROM canvas_objects ORDER BY rowid").all_rows();
 }
 
 QVariantList ObjectStore::get_objects_by_type(const QString& object_type) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_type=? ORDER BY rowid");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_type=? ORDER BY rowid");
     st.bind(1, object_type);
     return st.all_rows();
 }
 
 void ObjectStore::delete_object(const QString& object_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     // The object's own row and placements only: a child's row can stand on
     // another slide (or have its home there), and that slide keeps it. The
@@ -122,23 +122,23 @@ void ObjectStore::delete_object(const QString& object_id)
     conn.prepare("DELETE FROM canvas_objects WHERE object_id=?").bind(1, object_id).run();
     conn.prepare("DELETE FROM object_placements WHERE object_id=?").bind(1, object_id).run();
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void ObjectStore::clear_slide(const QString& slide_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM canvas_objects WHERE slide_id=?").bind(1, slide_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM canvas_objects WHERE slide_id=?").bind(1, slide_id).run();
+    m_db.notify_write();
 }
 
 bool ObjectStore::upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return false;
     const auto kept = keep_allowed(values, PLACEMENT_COLUMNS());
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     const std::optional<QVariantMap> current = get_placement(object_id, slide_id);
     if (current) {
@@ -166,15 +166,15 @@ bool ObjectStore::upsert_placement(const QString& object_id, const QString& slid
         st.run();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
     return true;
 }
 
 QVariantList ObjectStore::rows_in_scope(const QString& scope, const QString& exclude_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare(
+    auto st = m_db.project_conn()->prepare(
         "SELECT object_type, metadata_json FROM canvas_objects WHERE (parent_id=?1 OR (slide_id=?1 AND"
         " (parent_id IS NULL OR parent_id=''))) AND object_id<>?2 ORDER BY rowid");
     st.bind(1, scope).bind(2, exclude_id);
@@ -183,9 +183,9 @@ QVariantList ObjectStore::rows_in_scope(const QString& scope, const QString& exc
 
 std::optional<QVariantMap> ObjectStore::get_placement(const QString& object_id, const QString& slide_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
-    auto st = _db.project_conn()->prepare("SELECT * FROM object_placements WHERE object_id=? AND slide_id=?");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM object_placements WHERE object_id=? AND slide_id=?");
     st.bind(1, object_id).bind(2, slide_id);
     if (!st.step())
         return std::nullopt;
@@ -194,27 +194,27 @@ std::optional<QVariantMap> ObjectStore::get_placement(const QString& object_id, 
 
 QVariantList ObjectStore::get_placements_for_slide(const QString& slide_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT * FROM object_placements WHERE slide_id=? ORDER BY z_index, rowid");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM object_placements WHERE slide_id=? ORDER BY z_index, rowid");
     st.bind(1, slide_id);
     return st.all_rows();
 }
 
 QVariantList ObjectStore::get_placements_for_object(const QString& object_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT * FROM object_placements WHERE object_id=? ORDER BY rowid");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM object_placements WHERE object_id=? ORDER BY rowid");
     st.bind(1, object_id);
     return st.all_rows();
 }
 
 void ObjectStore::delete_placement(const QString& object_id, const QString& slide_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("DELETE FROM object_placements WHERE object_id=? AND slide_id=?")
         .bind(1, object_id)
         .bind(2, slide_id)
@@ -223,7 +223,7 @@ void ObjectStore::delete_placement(const QString& object_id, const QString& slid
 
 void ObjectStore::delete_all_placements_for_object(const QString& object_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM object_placements WHERE object_id=?").bind(1, object_id).run();
+    m_db.project_conn()->prepare("DELETE FROM object_placements WHERE object_id=?").bind(1, object_id).run();
 }

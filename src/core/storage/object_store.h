@@ -13,7 +13,7 @@ class ProjectDatabase;
 class ObjectStore
 {
 public:
-    explicit ObjectStore(ProjectDatabase& db) : _db(db) {}
+    explicit ObjectStore(ProjectDatabase& db) : m_db(db) {}
 
     static const QStringList& OBJECT_COLUMNS();
     static const QStringList& PLACEMENT_COLUMNS();
@@ -45,5 +45,5 @@ public:
     void delete_all_placements_for_object(const QString& object_id);
 
 private:
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

@@ -5,9 +5,9 @@
 
 void OcrStore::ocr_save_pages(const QList<PageRow>& rows)
 {
-    if (rows.isEmpty() || !_db._require_project())
+    if (rows.isEmpty() || !m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     auto st = conn.prepare("INSERT INTO ocr_pages (source_path, page_index, status, engine, words, source_mtime,"
                            " source_size) VALUES (?,?,?,?,?,?,?) ON CONFLICT(source_path, page_index) DO UPDATE SET"
@@ -20,14 +20,14 @@ void OcrStore::ocr_save_pages(const QList<PageRow>& rows)
         st.reset();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList OcrStore::ocr_get_pages(const QString& source_path, const std::optional<QString>& engine) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     if (!engine) {
         auto st = conn.prepare("SELECT * FROM ocr_pages WHERE source_path=? ORDER BY page_index");
         st.bind(1, source_path);
@@ -41,9 +41,9 @@ QVariantList OcrStore::ocr_get_pages(const QString& source_path, const std::opti
 
 QList<qint64> OcrStore::ocr_done_page_indices(const QString& source_path, const std::optional<QString>& engine) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     auto st = engine ? conn.prepare("SELECT page_index FROM ocr_pages WHERE source_path=? AND page_index>=0"
                                     " AND status='done' AND engine=? ORDER BY page_index")
                      : conn.prepare("SELECT page_index FROM ocr_pages WHERE source_path=? AND page_index>=0"
@@ -59,9 +59,9 @@ QList<qint64> OcrStore::ocr_done_page_indices(const QString& source_path, const 
 
 std::optional<QString> OcrStore::ocr_document_status(const QString& source_path) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     {
         auto st = conn.prepare("SELECT 1 FROM ocr_pages WHERE source_path=? AND page_index=-1 AND status='not_needed'");
         st.bind(1, source_path);
@@ -82,8 +82,8 @@ std::optional<QString> OcrStore::ocr_document_status(const QString& source_path)
 
 void OcrStore::ocr_clear(const QString& source_path)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM ocr_pages WHERE source_path=?").bind(1, source_path).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM ocr_pages WHERE source_path=?").bind(1, source_path).run();
+    m_db.notify_write();
 }

@@ -14,7 +14,7 @@ class ProjectDatabase;
 class OcrStore
 {
 public:
-    explicit OcrStore(ProjectDatabase& db) : _db(db) {}
+    explicit OcrStore(ProjectDatabase& db) : m_db(db) {}
 
     struct PageRow
     {
@@ -37,5 +37,5 @@ public:
     void ocr_clear(const QString& source_path);
 
 private:
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

@@ -106,51 +106,51 @@ QString sanitize_case_name(const QString& name)
 }
 
 ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbacks)
-    : _global_db_dir(global_db_dir), _callbacks(std::move(callbacks))
+    : m_global_db_dir(global_db_dir), m_callbacks(std::move(callbacks))
 {
     // The state folder holds case paths: owner-only, even when an older run made it open.
-    if (!private_files::ensure_dir(_global_db_dir, true))
-        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(_global_db_dir));
-    const QString path = QDir(_global_db_dir).filePath(QString::fromLatin1(GLOBAL_DB_NAME));
+    if (!private_files::ensure_dir(m_global_db_dir, true))
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(m_global_db_dir));
+    const QString path = QDir(m_global_db_dir).filePath(QString::fromLatin1(GLOBAL_DB_NAME));
     private_files::create_file(path);
     private_files::restrict_database(path);
-    _global.open(path, SqliteConnection::Mode::ReadWriteCreate);
+    m_global.open(path, SqliteConnection::Mode::ReadWriteCreate);
     {
-        SqliteTransaction tx(_global);
-        _global.exec("CREATE TABLE IF NOT EXISTS app_preferences (key TEXT PRIMARY KEY, value TEXT)");
-        _global.exec("CREATE TABLE IF NOT EXISTS recent_projects (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                     " path TEXT UNIQUE, last_opened TEXT)");
+        SqliteTransaction tx(m_global);
+        m_global.exec("CREATE TABLE IF NOT EXISTS app_preferences (key TEXT PRIMARY KEY, value TEXT)");
+        m_global.exec("CREATE TABLE IF NOT EXISTS recent_projects (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                      " path TEXT UNIQUE, last_opened TEXT)");
         tx.commit();
     }
-    _objects = std::make_unique<ObjectStore>(*this);
-    _slides = std::make_unique<SlideStore>(*this);
-    _tags = std::make_unique<TagStore>(*this);
-    _exhibits = std::make_unique<ExhibitStore>(*this);
-    _identities = std::make_unique<IdentityStore>(*this);
-    _designations = std::make_unique<DesignationStore>(*this);
-    _video = std::make_unique<VideoStore>(*this);
-    _ocr = std::make_unique<OcrStore>(*this);
+    m_objects = std::make_unique<ObjectStore>(*this);
+    m_slides = std::make_unique<SlideStore>(*this);
+    m_tags = std::make_unique<TagStore>(*this);
+    m_exhibits = std::make_unique<ExhibitStore>(*this);
+    m_identities = std::make_unique<IdentityStore>(*this);
+    m_designations = std::make_unique<DesignationStore>(*this);
+    m_video = std::make_unique<VideoStore>(*this);
+    m_ocr = std::make_unique<OcrStore>(*this);
 }
 
 ProjectDatabase::~ProjectDatabase()
 {
-    _project.close();
-    _global.close();
+    m_project.close();
+    m_global.close();
 }
 
-const SqliteConnection* ProjectDatabase::project_conn() const { return _project.is_open() ? &_project : nullptr; }
+const SqliteConnection* ProjectDatabase::project_conn() const { return m_project.is_open() ? &m_project : nullptr; }
 
-const SqliteConnection* ProjectDatabase::global_conn() const { return _global.is_open() ? &_global : nullptr; }
+const SqliteConnection* ProjectDatabase::global_conn() const { return m_global.is_open() ? &m_global : nullptr; }
 
-void ProjectDatabase::_notify_write()
+void ProjectDatabase::notify_write()
 {
-    if (_callbacks.on_write)
-        _callbacks.on_write();
+    if (m_callbacks.on_write)
+        m_callbacks.on_write();
 }
 
-bool ProjectDatabase::_require_project() const
+bool ProjectDatabase::require_project() const
 {
-    if (_project.is_open())
+    if (m_project.is_open())
         return true;
     logger.debug(QStringLiteral("DB operation skipped — no project open."));
     return false;
@@ -171,7 +171,7 @@ void ProjectDatabase::open_project(const QString& path)
     try {
         if (!read_only) {
             try {
-                _project.open(absolute, SqliteConnection::Mode::ReadWrite);
+                m_project.open(absolute, SqliteConnection::Mode::ReadWrite);
             } catch (const StorageError& e) {
                 if (e.code() != QLatin1String("read_only"))
                     throw;
@@ -180,35 +180,35 @@ void ProjectDatabase::open_project(const QString& path)
         }
         if (read_only) {
             // A folder we cannot write holds no journal files of ours: read in place.
-            _project.open(absolute, SqliteConnection::Mode::ReadOnly);
+            m_project.open(absolute, SqliteConnection::Mode::ReadOnly);
             try {
-                _project.table_names();
+                m_project.table_names();
             } catch (const StorageError&) {
-                _project.open(absolute, SqliteConnection::Mode::Immutable);
-                _project.table_names();
+                m_project.open(absolute, SqliteConnection::Mode::Immutable);
+                m_project.table_names();
             }
         }
     } catch (const StorageError& e) {
-        _project.close();
+        m_project.close();
         if (read_only)
             throw StorageError(QStringLiteral("read_only"),
                                QStringLiteral("The case is read-only and could not be read: ") + e.message());
         throw;
     }
-    _project_path = absolute;
-    _read_only = read_only;
+    m_project_path = absolute;
+    m_read_only = read_only;
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
-    _connection_token = ++next_token;
-    if (!_read_only) {
+    m_connection_token = ++next_token;
+    if (!m_read_only) {
         try {
-            ProjectSchema::_initialize_project_schema(_project);
+            ProjectSchema::initialize_project_schema(m_project);
         } catch (const StorageError& e) {
             // A file whose layout could not be set up is not left open for writes.
             logger.warning(
                 QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
-            _project.close();
-            _project_path.clear();
+            m_project.close();
+            m_project_path.clear();
             throw;
         }
         // Part files of copies that died midway are never evidence.
@@ -216,9 +216,9 @@ void ProjectDatabase::open_project(const QString& path)
             part_file::remove_stale(QDir(folder).filePath(bucket));
     }
     logger.info(QStringLiteral("Opened project %1%2")
-                    .arg(redact_path(absolute), _read_only ? QStringLiteral(" (read-only)") : QString()));
-    if (_callbacks.on_opened)
-        _callbacks.on_opened(absolute);
+                    .arg(redact_path(absolute), m_read_only ? QStringLiteral(" (read-only)") : QString()));
+    if (m_callbacks.on_opened)
+        m_callbacks.on_opened(absolute);
 }
 
 bool ProjectDatabase::is_case_file(const QString& path)
@@ -243,53 +243,53 @@ bool ProjectDatabase::is_case_file(const QString& path)
 
 void ProjectDatabase::close_project()
 {
-    if (!_project.is_open())
+    if (!m_project.is_open())
         return;
-    if (_callbacks.on_closing)
-        _callbacks.on_closing(_project_path);
-    if (_project.in_transaction()) {
+    if (m_callbacks.on_closing)
+        m_callbacks.on_closing(m_project_path);
+    if (m_project.in_transaction()) {
         try {
-            _project.exec("COMMIT");
+            m_project.exec("COMMIT");
         } catch (const StorageError& e) {
             logger.warning(QStringLiteral("Commit on close failed: %1").arg(redact_text(e.message())));
         }
     }
-    _project.close();
-    _project_path.clear();
-    _read_only = false;
+    m_project.close();
+    m_project_path.clear();
+    m_read_only = false;
 }
 
 void ProjectDatabase::close_all()
 {
-    if (_closed_all)
+    if (m_closed_all)
         return;
     close_project();
-    if (_global.in_transaction()) {
+    if (m_global.in_transaction()) {
         try {
-            _global.exec("COMMIT");
+            m_global.exec("COMMIT");
         } catch (const StorageError& e) {
             logger.warning(QStringLiteral("Commit of the global database failed: %1").arg(redact_text(e.message())));
         }
     }
-    _global.close();
-    _closed_all = true;
+    m_global.close();
+    m_closed_all = true;
 }
 
 QString ProjectDatabase::get_project_dir() const
 {
-    if (_project_path.isEmpty())
+    if (m_project_path.isEmpty())
         return QString();
-    return QFileInfo(_project_path).absolutePath();
+    return QFileInfo(m_project_path).absolutePath();
 }
 
 void ProjectDatabase::save_now()
 {
-    if (!_project.is_open())
+    if (!m_project.is_open())
         return;
-    if (_project.in_transaction())
-        _project.exec("COMMIT");
-    if (_callbacks.on_saved)
-        _callbacks.on_saved();
+    if (m_project.in_transaction())
+        m_project.exec("COMMIT");
+    if (m_callbacks.on_saved)
+        m_callbacks.on_saved();
 }
 
 bool ProjectDatabase::save_project_copy(const QString& destination, QString* reason)
@@ -299,7 +299,7 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
             *reason = QString::fromLatin1(code);
         return false;
     };
-    if (!_project.is_open())
+    if (!m_project.is_open())
         return fail("no_project");
     save_now();
     const QString target = QFileInfo(destination).absoluteFilePath();
@@ -320,7 +320,7 @@ bool ProjectDatabase::save_project_copy(const QString& destination, QString* rea
         int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", _project.handle(), "main");
+            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", m_project.handle(), "main");
             if (backup) {
                 rc = sqlite3_backup_step(backup, -1);
                 sqlite3_backup_finish(backup);
@@ -390,9 +390,9 @@ QString ProjectDatabase::get_base_cases_dir()
     if (stored && !stored->isEmpty() && QFileInfo(*stored).isDir())
         return *stored;
     QString folder;
-    if (_callbacks.default_cases_dir_provider) {
+    if (m_callbacks.default_cases_dir_provider) {
         try {
-            folder = _callbacks.default_cases_dir_provider();
+            folder = m_callbacks.default_cases_dir_provider();
         } catch (...) {
             folder.clear();
         }
@@ -410,9 +410,9 @@ void ProjectDatabase::set_base_cases_dir(const QString& path)
 
 std::optional<QString> ProjectDatabase::get_preference(const QString& key) const
 {
-    if (!_global.is_open())
+    if (!m_global.is_open())
         return std::nullopt;
-    auto st = _global.prepare("SELECT value FROM app_preferences WHERE key=?");
+    auto st = m_global.prepare("SELECT value FROM app_preferences WHERE key=?");
     st.bind(1, key);
     if (!st.step())
         return std::nullopt;
@@ -424,9 +424,9 @@ std::optional<QString> ProjectDatabase::get_preference(const QString& key) const
 
 void ProjectDatabase::set_preference(const QString& key, const QString& value)
 {
-    if (!_global.is_open())
+    if (!m_global.is_open())
         throw StorageError(QStringLiteral("sqlite"), QStringLiteral("global database is closed"));
-    _global.prepare("INSERT OR REPLACE INTO app_preferences (key, value) VALUES (?, ?)")
+    m_global.prepare("INSERT OR REPLACE INTO app_preferences (key, value) VALUES (?, ?)")
         .bind(1, key)
         .bind(2, value)
         .run();
@@ -449,9 +449,9 @@ QString ProjectDatabase::iso_now()
 
 QVariantList ProjectDatabase::get_recent_projects()
 {
-    if (!_global.is_open())
+    if (!m_global.is_open())
         return {};
-    QVariantList rows = _global
+    QVariantList rows = m_global
                             .prepare("SELECT id, path, last_opened FROM recent_projects"
                                      " ORDER BY last_opened DESC, id DESC")
                             .all_rows();
@@ -470,7 +470,7 @@ QVariantList ProjectDatabase::get_recent_projects()
         QStringList ids;
         for (const QVariant& id : stale)
             ids.append(QString::number(id.toLongLong()));
-        _global.prepare("DELETE FROM recent_projects WHERE id IN (SELECT value FROM json_each(?))")
+        m_global.prepare("DELETE FROM recent_projects WHERE id IN (SELECT value FROM json_each(?))")
             .bind(1, QStringLiteral("[%1]").arg(ids.join(QLatin1Char(','))))
             .run();
     }
@@ -479,12 +479,12 @@ QVariantList ProjectDatabase::get_recent_projects()
 
 void ProjectDatabase::add_recent_project(const QString& path)
 {
-    if (!_global.is_open())
+    if (!m_global.is_open())
         return;
     const QString normalised = normalised_absolute(path);
-    SqliteTransaction tx(_global);
-    _global.prepare("DELETE FROM recent_projects WHERE path=? OR path=?").bind(1, path).bind(2, normalised).run();
-    _global.prepare("INSERT INTO recent_projects (path, last_opened) VALUES (?, ?)")
+    SqliteTransaction tx(m_global);
+    m_global.prepare("DELETE FROM recent_projects WHERE path=? OR path=?").bind(1, path).bind(2, normalised).run();
+    m_global.prepare("INSERT INTO recent_projects (path, last_opened) VALUES (?, ?)")
         .bind(1, normalised)
         .bind(2, iso_now())
         .run();
@@ -493,9 +493,9 @@ void ProjectDatabase::add_recent_project(const QString& path)
 
 void ProjectDatabase::remove_recent_project(const QString& path)
 {
-    if (!_global.is_open())
+    if (!m_global.is_open())
         return;
-    _global.prepare("DELETE FROM recent_projects WHERE path=? OR path=?")
+    m_global.prepare("DELETE FROM recent_projects WHERE path=? OR path=?")
         .bind(1, path)
         .bind(2, normalised_absolute(path))
         .run();
@@ -503,9 +503,9 @@ void ProjectDatabase::remove_recent_project(const QString& path)
 
 std::optional<QString> ProjectDatabase::get_project_meta(const QString& key) const
 {
-    if (!_require_project())
+    if (!require_project())
         return std::nullopt;
-    auto st = _project.prepare("SELECT value FROM project_metadata WHERE key=?");
+    auto st = m_project.prepare("SELECT value FROM project_metadata WHERE key=?");
     st.bind(1, key);
     if (!st.step() || st.column(0).isNull())
         return std::nullopt;
@@ -514,9 +514,9 @@ std::optional<QString> ProjectDatabase::get_project_meta(const QString& key) con
 
 void ProjectDatabase::set_project_meta(const QString& key, const QString& value)
 {
-    if (!_require_project())
+    if (!require_project())
         return;
-    _project.prepare("INSERT OR REPLACE INTO project_metadata (key, value) VALUES (?, ?)")
+    m_project.prepare("INSERT OR REPLACE INTO project_metadata (key, value) VALUES (?, ?)")
         .bind(1, key)
         .bind(2, value)
         .run();
@@ -524,9 +524,9 @@ void ProjectDatabase::set_project_meta(const QString& key, const QString& value)
 
 QList<QPair<QString, QString>> ProjectDatabase::project_meta_with_prefix(const QString& prefix) const
 {
-    if (!_require_project())
+    if (!require_project())
         return {};
-    auto st = _project.prepare(
+    auto st = m_project.prepare(
         "SELECT key, value FROM project_metadata WHERE substr(key, 1, length(?1))=?1 ORDER BY key");
     st.bind(1, prefix);
     QList<QPair<QString, QString>> out;
@@ -537,14 +537,14 @@ QList<QPair<QString, QString>> ProjectDatabase::project_meta_with_prefix(const Q
 
 bool ProjectDatabase::delete_project_meta(const QStringList& keys, QString* error)
 {
-    if (!_require_project()) {
+    if (!require_project()) {
         if (error)
             *error = QStringLiteral("no project open");
         return false;
     }
     try {
-        SqliteTransaction tx(_project);
-        auto st = _project.prepare("DELETE FROM project_metadata WHERE key=?");
+        SqliteTransaction tx(m_project);
+        auto st = m_project.prepare("DELETE FROM project_metadata WHERE key=?");
         for (const QString& key : keys) {
             st.bind(1, key);
             st.run();
@@ -561,11 +561,11 @@ bool ProjectDatabase::delete_project_meta(const QStringList& keys, QString* erro
 
 void ProjectDatabase::run_in_transaction(const std::function<void()>& work)
 {
-    if (!_require_project()) {
+    if (!require_project()) {
         work();
         return;
     }
-    SqliteTransaction tx(_project);
+    SqliteTransaction tx(m_project);
     work();
     tx.commit();
 }

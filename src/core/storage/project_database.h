@@ -53,12 +53,12 @@ public:
     // The global connection, or nullptr after close_all.
     const SqliteConnection* global_conn() const;
     // Absolute path of the open case file, or empty.
-    QString project_path() const { return _project_path; }
-    bool has_project() const { return _project.is_open(); }
+    QString project_path() const { return m_project_path; }
+    bool has_project() const { return m_project.is_open(); }
 
-    void _notify_write();
+    void notify_write();
     // False (with a debug line) when no case is open.
-    bool _require_project() const;
+    bool require_project() const;
 
     // Closes any open case, then opens `path`. Throws StorageError
     // "not_found" ("Project file not found: <path>"), "not_a_case" (another
@@ -66,7 +66,7 @@ public:
     // could not be read) or "sqlite". A file or folder we cannot write opens
     // read-only: is_read_only() tells, and every write then fails.
     void open_project(const QString& path);
-    bool is_read_only() const { return _project.is_open() && _read_only; }
+    bool is_read_only() const { return m_project.is_open() && m_read_only; }
     // Whether `path` is empty or a database of this program; never changes it.
     static bool is_case_file(const QString& path);
     void close_project();
@@ -101,22 +101,22 @@ public:
     bool delete_project_meta(const QStringList& keys, QString* error = nullptr);
 
     // 0 while no case is open; a new value for every connection opened.
-    quint64 connection_token() const { return _project.is_open() ? _connection_token : 0; }
+    quint64 connection_token() const { return m_project.is_open() ? m_connection_token : 0; }
     // The per-user state folder holding the global database.
-    QString global_dir() const { return _global_db_dir; }
+    QString global_dir() const { return m_global_db_dir; }
 
     // Runs `work` in one transaction on the case file: the store calls it
     // makes join it and commit together, or not at all when it throws.
     void run_in_transaction(const std::function<void()>& work);
 
-    ObjectStore& objects() { return *_objects; }
-    SlideStore& slides() { return *_slides; }
-    TagStore& tags() { return *_tags; }
-    ExhibitStore& exhibits() { return *_exhibits; }
-    IdentityStore& identities() { return *_identities; }
-    DesignationStore& designations() { return *_designations; }
-    VideoStore& video() { return *_video; }
-    OcrStore& ocr() { return *_ocr; }
+    ObjectStore& objects() { return *m_objects; }
+    SlideStore& slides() { return *m_slides; }
+    TagStore& tags() { return *m_tags; }
+    ExhibitStore& exhibits() { return *m_exhibits; }
+    IdentityStore& identities() { return *m_identities; }
+    DesignationStore& designations() { return *m_designations; }
+    VideoStore& video() { return *m_video; }
+    OcrStore& ocr() { return *m_ocr; }
 
     // Creates `folder` and its eight bucket folders; returns the folder.
     static QString ensure_case_tree(const QString& folder);
@@ -126,23 +126,23 @@ public:
     static QString iso_now();
 
 private:
-    QString _global_db_dir;
-    Callbacks _callbacks;
-    SqliteConnection _global;
-    SqliteConnection _project;
-    QString _project_path;
-    bool _closed_all = false;
-    bool _read_only = false;
-    quint64 _connection_token = 0;
+    QString m_global_db_dir;
+    Callbacks m_callbacks;
+    SqliteConnection m_global;
+    SqliteConnection m_project;
+    QString m_project_path;
+    bool m_closed_all = false;
+    bool m_read_only = false;
+    quint64 m_connection_token = 0;
 
-    std::unique_ptr<ObjectStore> _objects;
-    std::unique_ptr<SlideStore> _slides;
-    std::unique_ptr<TagStore> _tags;
-    std::unique_ptr<ExhibitStore> _exhibits;
-    std::unique_ptr<IdentityStore> _identities;
-    std::unique_ptr<DesignationStore> _designations;
-    std::unique_ptr<VideoStore> _video;
-    std::unique_ptr<OcrStore> _ocr;
+    std::unique_ptr<ObjectStore> m_objects;
+    std::unique_ptr<SlideStore> m_slides;
+    std::unique_ptr<TagStore> m_tags;
+    std::unique_ptr<ExhibitStore> m_exhibits;
+    std::unique_ptr<IdentityStore> m_identities;
+    std::unique_ptr<DesignationStore> m_designations;
+    std::unique_ptr<VideoStore> m_video;
+    std::unique_ptr<OcrStore> m_ocr;
 };
 
 // Letters and digits of any script, space, underscore, hyphen and dot are

@@ -45,64 +45,64 @@ std::optional<T> guarded_read(F&& read)
 
 } // namespace
 
-bool ProjectObjectRowStore::is_open() const { return _db.has_project(); }
+bool ProjectObjectRowStore::is_open() const { return m_db.has_project(); }
 
-quint64 ProjectObjectRowStore::connection_token() const { return _db.connection_token(); }
+quint64 ProjectObjectRowStore::connection_token() const { return m_db.connection_token(); }
 
-QString ProjectObjectRowStore::project_dir() const { return _db.get_project_dir(); }
+QString ProjectObjectRowStore::project_dir() const { return m_db.get_project_dir(); }
 
 std::optional<QVariantMap> ProjectObjectRowStore::get_object(const QString& object_id)
 {
-    return guarded_read<QVariantMap>([&] { return _db.objects().get_object(object_id); });
+    return guarded_read<QVariantMap>([&] { return m_db.objects().get_object(object_id); });
 }
 
 QList<QVariantMap> ProjectObjectRowStore::get_all_objects()
 {
-    return guarded_read<QList<QVariantMap>>([&] { return maps(_db.objects().get_all_objects()); })
+    return guarded_read<QList<QVariantMap>>([&] { return maps(m_db.objects().get_all_objects()); })
         .value_or(QList<QVariantMap>());
 }
 
 StoreWrite ProjectObjectRowStore::update_object(const QString& object_id, const QVariantMap& columns)
 {
-    return guarded_write(_db, [&] { return _db.objects().update_object(object_id, columns); });
+    return guarded_write(m_db, [&] { return m_db.objects().update_object(object_id, columns); });
 }
 
 StoreWrite ProjectObjectRowStore::delete_object(const QString& object_id)
 {
-    return guarded_write(_db, [&] {
-        _db.objects().delete_object(object_id);
+    return guarded_write(m_db, [&] {
+        m_db.objects().delete_object(object_id);
         return true;
     });
 }
 
 std::optional<QVariantMap> ProjectObjectRowStore::get_placement(const QString& object_id, const QString& slide_id)
 {
-    return guarded_read<QVariantMap>([&] { return _db.objects().get_placement(object_id, slide_id); });
+    return guarded_read<QVariantMap>([&] { return m_db.objects().get_placement(object_id, slide_id); });
 }
 
 QList<QVariantMap> ProjectObjectRowStore::get_placements_for_object(const QString& object_id)
 {
-    return guarded_read<QList<QVariantMap>>([&] { return maps(_db.objects().get_placements_for_object(object_id)); })
+    return guarded_read<QList<QVariantMap>>([&] { return maps(m_db.objects().get_placements_for_object(object_id)); })
         .value_or(QList<QVariantMap>());
 }
 
 StoreWrite ProjectObjectRowStore::upsert_placement(const QString& object_id, const QString& slide_id,
                                                    const QVariantMap& values)
 {
-    return guarded_write(_db, [&] { return _db.objects().upsert_placement(object_id, slide_id, values); });
+    return guarded_write(m_db, [&] { return m_db.objects().upsert_placement(object_id, slide_id, values); });
 }
 
 StoreWrite ProjectObjectRowStore::delete_placement(const QString& object_id, const QString& slide_id)
 {
-    return guarded_write(_db, [&] {
-        _db.objects().delete_placement(object_id, slide_id);
+    return guarded_write(m_db, [&] {
+        m_db.objects().delete_placement(object_id, slide_id);
         return true;
     });
 }
 
 std::optional<QList<QVariantMap>> ProjectObjectRowStore::rows_in_scope(const QString& scope, const QString& exclude_id)
 {
-    if (!_db.has_project())
+    if (!m_db.has_project())
         return std::nullopt;
-    return guarded_read<QList<QVariantMap>>([&] { return maps(_db.objects().rows_in_scope(scope, exclude_id)); });
+    return guarded_read<QList<QVariantMap>>([&] { return maps(m_db.objects().rows_in_scope(scope, exclude_id)); });
 }

@@ -9,7 +9,7 @@ class ProjectDatabase;
 class ProjectObjectRowStore : public ObjectRowStore
 {
 public:
-    explicit ProjectObjectRowStore(ProjectDatabase& db) : _db(db) {}
+    explicit ProjectObjectRowStore(ProjectDatabase& db) : m_db(db) {}
 
     bool is_open() const override;
     quint64 connection_token() const override;
@@ -29,5 +29,5 @@ public:
     std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id = {}) override;
 
 private:
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

@@ -114,7 +114,7 @@ const ProjectSchema::ColumnList& ProjectSchema::EXHIBIT_ADDED_COLUMNS()
 
 QString ProjectSchema::new_hex_id() { return QUuid::createUuid().toString(QUuid::Id128); }
 
-void ProjectSchema::_migrate_add_columns(const SqliteConnection& conn, const char* table, const ColumnList& columns)
+void ProjectSchema::migrate_add_columns(const SqliteConnection& conn, const char* table, const ColumnList& columns)
 {
     const QStringList existing = conn.table_columns(QString::fromLatin1(table));
     for (const auto& [name, declaration] : columns) {
@@ -126,7 +126,7 @@ void ProjectSchema::_migrate_add_columns(const SqliteConnection& conn, const cha
     }
 }
 
-void ProjectSchema::_create_objections_table(const SqliteConnection& conn)
+void ProjectSchema::create_objections_table(const SqliteConnection& conn)
 {
     conn.exec("CREATE TABLE IF NOT EXISTS objections (objection_id TEXT PRIMARY KEY,"
               " designation_id TEXT NOT NULL, objecting_party TEXT DEFAULT '', grounds TEXT DEFAULT '',"
@@ -139,7 +139,7 @@ void ProjectSchema::_create_objections_table(const SqliteConnection& conn)
     conn.exec("CREATE INDEX IF NOT EXISTS idx_desig_parent ON designations(parent_designation_id)");
 }
 
-void ProjectSchema::_create_color_scheme_table(const SqliteConnection& conn)
+void ProjectSchema::create_color_scheme_table(const SqliteConnection& conn)
 {
     conn.exec("CREATE TABLE IF NOT EXISTS designation_color_scheme (scheme_id TEXT PRIMARY KEY,"
               " party TEXT NOT NULL, designation_type TEXT NOT NULL, objection_status TEXT DEFAULT '*',"
@@ -149,7 +149,7 @@ void ProjectSchema::_create_color_scheme_table(const SqliteConnection& conn)
               " source_mtime REAL DEFAULT 0.0, source_size INTEGER DEFAULT 0, PRIMARY KEY(source_path, page_index))");
 }
 
-void ProjectSchema::_backfill_designations(const SqliteConnection& conn)
+void ProjectSchema::backfill_designations(const SqliteConnection& conn)
 {
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     conn.prepare("UPDATE designations SET created_ts=? WHERE created_ts=0.0").bind(1, now).run();
@@ -169,7 +169,7 @@ void ProjectSchema::_backfill_designations(const SqliteConnection& conn)
     }
 }
 
-void ProjectSchema::_seed_default_color_scheme(const SqliteConnection& conn)
+void ProjectSchema::seed_default_color_scheme(const SqliteConnection& conn)
 {
     if (conn.prepare("SELECT COUNT(*) FROM designation_color_scheme").scalar().toLongLong() > 0)
         return;
@@ -185,26 +185,26 @@ void ProjectSchema::_seed_default_color_scheme(const SqliteConnection& conn)
     }
 }
 
-void ProjectSchema::_migrate_designations(const SqliteConnection& conn)
+void ProjectSchema::migrate_designations(const SqliteConnection& conn)
 {
-    _migrate_add_columns(conn, "designations", DESIGNATION_ADDED);
-    _create_objections_table(conn);
-    _create_color_scheme_table(conn);
-    _migrate_add_columns(conn, "designation_color_scheme", COLOR_SCHEME_ADDED);
-    _backfill_designations(conn);
-    _seed_default_color_scheme(conn);
+    migrate_add_columns(conn, "designations", DESIGNATION_ADDED);
+    create_objections_table(conn);
+    create_color_scheme_table(conn);
+    migrate_add_columns(conn, "designation_color_scheme", COLOR_SCHEME_ADDED);
+    backfill_designations(conn);
+    seed_default_color_scheme(conn);
 }
 
-void ProjectSchema::_run_migrations(const SqliteConnection& conn)
+void ProjectSchema::run_migrations(const SqliteConnection& conn)
 {
-    _migrate_add_columns(conn, "audio_setup", AUDIO_ADDED);
-    _migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
-    _migrate_add_columns(conn, "video_sources", VIDEO_SOURCE_ADDED);
+    migrate_add_columns(conn, "audio_setup", AUDIO_ADDED);
+    migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
+    migrate_add_columns(conn, "video_sources", VIDEO_SOURCE_ADDED);
     conn.exec("CREATE INDEX IF NOT EXISTS idx_video_sources_transcript ON video_sources(transcript_id)");
-    _migrate_designations(conn);
+    migrate_designations(conn);
 }
 
-void ProjectSchema::_migrate_exhibits_to_uuid(const SqliteConnection& conn)
+void ProjectSchema::migrate_exhibits_to_uuid(const SqliteConnection& conn)
 {
     const QStringList columns = conn.table_columns(QStringLiteral("exhibits"));
     if (!columns.contains(QStringLiteral("id")) || columns.contains(QStringLiteral("exhibit_id")))
@@ -229,12 +229,12 @@ void ProjectSchema::_migrate_exhibits_to_uuid(const SqliteConnection& conn)
         insert.reset();
     }
     conn.exec("DROP TABLE _exhibits_legacy");
-    _migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
+    migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
     tx.commit();
     logger.info(QStringLiteral("Reshaped legacy exhibits table (%1 rows)").arg(legacy.size()));
 }
 
-QSet<QString> ProjectSchema::_structure(const SqliteConnection& conn)
+QSet<QString> ProjectSchema::structure(const SqliteConnection& conn)
 {
     QSet<QString> out;
     auto st = conn.prepare("SELECT m.type, m.name, p.name FROM sqlite_master m"
@@ -246,16 +246,16 @@ QSet<QString> ProjectSchema::_structure(const SqliteConnection& conn)
     return out;
 }
 
-bool ProjectSchema::_is_current(const SqliteConnection& conn)
+bool ProjectSchema::is_current(const SqliteConnection& conn)
 {
     // What a new file holds, worked out once from a database in memory.
     static const QSet<QString>* expected = [] {
         SqliteConnection memory;
         memory.open(QStringLiteral(":memory:"), SqliteConnection::Mode::ReadWriteCreate);
-        _full_setup(memory);
-        return new QSet<QString>(_structure(memory));
+        full_setup(memory);
+        return new QSet<QString>(structure(memory));
     }();
-    const QSet<QString> present = _structure(conn);
+    const QSet<QString> present = structure(conn);
     if (!present.contains(*expected) || present.contains(QStringLiteral("table exhibits.id")))
         return false;
     if (conn.prepare("SELECT COUNT(*) FROM designation_color_scheme").scalar().toLongLong() == 0)
@@ -265,20 +265,20 @@ bool ProjectSchema::_is_current(const SqliteConnection& conn)
                .toLongLong() == 0;
 }
 
-void ProjectSchema::_initialize_project_schema(const SqliteConnection& conn)
+void ProjectSchema::initialize_project_schema(const SqliteConnection& conn)
 {
-    if (_is_current(conn))
+    if (is_current(conn))
         return;
-    _full_setup(conn);
+    full_setup(conn);
 }
 
-void ProjectSchema::_full_setup(const SqliteConnection& conn)
+void ProjectSchema::full_setup(const SqliteConnection& conn)
 {
     {
         SqliteTransaction tx(conn);
         for (const char* sql : CREATE_TABLES)
             conn.exec(sql);
-        _run_migrations(conn);
+        run_migrations(conn);
         conn.exec("CREATE TABLE IF NOT EXISTS video_layers (layer_id TEXT PRIMARY KEY, source_id TEXT NOT NULL,"
                   " kind TEXT NOT NULL, name TEXT DEFAULT '', source_ref TEXT DEFAULT '', icon TEXT DEFAULT '',"
                   " layer_order INTEGER DEFAULT 0, visible INTEGER DEFAULT 1, locked INTEGER DEFAULT 0,"
@@ -288,5 +288,5 @@ void ProjectSchema::_full_setup(const SqliteConnection& conn)
                   " clip_order INTEGER DEFAULT 0, label TEXT DEFAULT '', ref TEXT DEFAULT '')");
         tx.commit();
     }
-    _migrate_exhibits_to_uuid(conn);
+    migrate_exhibits_to_uuid(conn);
 }

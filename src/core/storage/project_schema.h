@@ -19,26 +19,26 @@ public:
 
     // Creates, migrates, backfills and seeds; throws StorageError on failure,
     // leaving the file as it was before the failing transaction.
-    static void _initialize_project_schema(const SqliteConnection& conn);
-    static void _run_migrations(const SqliteConnection& conn);
+    static void initialize_project_schema(const SqliteConnection& conn);
+    static void run_migrations(const SqliteConnection& conn);
     // True when the set-up would change nothing: every table, column and
     // index of a new file is present, no legacy exhibits table, colour rules
     // present and no designation waiting for a backfill.
-    static bool _is_current(const SqliteConnection& conn);
+    static bool is_current(const SqliteConnection& conn);
     // Table and column names come only from the fixed lists in this class.
-    static void _migrate_add_columns(const SqliteConnection& conn, const char* table, const ColumnList& columns);
-    static void _migrate_designations(const SqliteConnection& conn);
-    static void _create_objections_table(const SqliteConnection& conn);
-    static void _create_color_scheme_table(const SqliteConnection& conn);
-    static void _backfill_designations(const SqliteConnection& conn);
-    static void _seed_default_color_scheme(const SqliteConnection& conn);
-    static void _migrate_exhibits_to_uuid(const SqliteConnection& conn);
+    static void migrate_add_columns(const SqliteConnection& conn, const char* table, const ColumnList& columns);
+    static void migrate_designations(const SqliteConnection& conn);
+    static void create_objections_table(const SqliteConnection& conn);
+    static void create_color_scheme_table(const SqliteConnection& conn);
+    static void backfill_designations(const SqliteConnection& conn);
+    static void seed_default_color_scheme(const SqliteConnection& conn);
+    static void migrate_exhibits_to_uuid(const SqliteConnection& conn);
 
     static const ColumnList& EXHIBIT_ADDED_COLUMNS();
     // A random UUID as 32 lowercase hexadecimal digits.
     static QString new_hex_id();
 
 private:
-    static void _full_setup(const SqliteConnection& conn);
-    static QSet<QString> _structure(const SqliteConnection& conn);
+    static void full_setup(const SqliteConnection& conn);
+    static QSet<QString> structure(const SqliteConnection& conn);
 };

@@ -5,9 +5,9 @@
 
 void SlideStore::save_slide(const QString& slide_id, const Slide& slide)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT INTO slides (slide_id, deck_id, title, slide_order, page_number, pdf_path, state_json,"
                   " metadata_json) VALUES (?,?,?,?,?,?,?,?) ON CONFLICT(slide_id) DO UPDATE SET"
                   " deck_id=excluded.deck_id, title=excluded.title, slide_order=excluded.slide_order,"
@@ -16,14 +16,14 @@ void SlideStore::save_slide(const QString& slide_id, const Slide& slide)
         .bind_all({slide_id, slide.deck_id, slide.title, slide.slide_order, slide.page_number, slide.pdf_path,
                    slide.state_json, slide.metadata_json})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void SlideStore::save_slide_order(const QList<QPair<QString, qint64>>& order)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     auto st = conn.prepare("UPDATE slides SET slide_order=? WHERE slide_id=?");
     for (const auto& [id, position] : order) {
@@ -32,27 +32,27 @@ void SlideStore::save_slide_order(const QList<QPair<QString, qint64>>& order)
         st.reset();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList SlideStore::get_ordered_slides() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM slides ORDER BY slide_order, rowid").all_rows();
+    return m_db.project_conn()->prepare("SELECT * FROM slides ORDER BY slide_order, rowid").all_rows();
 }
 
 void SlideStore::update_slide_title(const QString& slide_id, const QString& title)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("UPDATE slides SET title=? WHERE slide_id=?").bind(1, title).bind(2, slide_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("UPDATE slides SET title=? WHERE slide_id=?").bind(1, title).bind(2, slide_id).run();
+    m_db.notify_write();
 }
 
 void SlideStore::delete_slide_rows(const QString& slide_id)
 {
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     conn.prepare("DELETE FROM slides WHERE slide_id=?").bind(1, slide_id).run();
     conn.prepare("DELETE FROM canvas_objects WHERE slide_id=?").bind(1, slide_id).run();
     conn.prepare("DELETE FROM slide_thumbnails WHERE slide_id=?").bind(1, slide_id).run();
@@ -61,46 +61,46 @@ void SlideStore::delete_slide_rows(const QString& slide_id)
 
 void SlideStore::delete_slide(const QString& slide_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    SqliteTransaction tx(*_db.project_conn());
+    SqliteTransaction tx(*m_db.project_conn());
     delete_slide_rows(slide_id);
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void SlideStore::save_deck(const QString& deck_id, const QString& title, qint64 deck_order)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT INTO decks (deck_id, title, deck_order) VALUES (?,?,?) ON CONFLICT(deck_id) DO UPDATE SET"
                   " title=excluded.title, deck_order=excluded.deck_order")
         .bind_all({deck_id, title, deck_order})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList SlideStore::get_ordered_decks() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM decks ORDER BY deck_order, rowid").all_rows();
+    return m_db.project_conn()->prepare("SELECT * FROM decks ORDER BY deck_order, rowid").all_rows();
 }
 
 void SlideStore::update_deck_title(const QString& deck_id, const QString& title)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("UPDATE decks SET title=? WHERE deck_id=?").bind(1, title).bind(2, deck_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("UPDATE decks SET title=? WHERE deck_id=?").bind(1, title).bind(2, deck_id).run();
+    m_db.notify_write();
 }
 
 void SlideStore::delete_deck(const QString& deck_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     QStringList slides;
     {
@@ -113,14 +113,14 @@ void SlideStore::delete_deck(const QString& deck_id)
         delete_slide_rows(id);
     conn.prepare("DELETE FROM decks WHERE deck_id=?").bind(1, deck_id).run();
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void SlideStore::save_slide_thumbnail(const QString& slide_id, const QByteArray& png)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO slide_thumbnails (slide_id, image_data) VALUES (?, ?)")
         .bind(1, slide_id)
         .bind(2, png)
@@ -129,9 +129,9 @@ void SlideStore::save_slide_thumbnail(const QString& slide_id, const QByteArray&
 
 QByteArray SlideStore::get_slide_thumbnail(const QString& slide_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT image_data FROM slide_thumbnails WHERE slide_id=?");
+    auto st = m_db.project_conn()->prepare("SELECT image_data FROM slide_thumbnails WHERE slide_id=?");
     st.bind(1, slide_id);
     if (!st.step())
         return {};

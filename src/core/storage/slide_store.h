@@ -23,7 +23,7 @@ struct SlideRecord
 class SlideStore
 {
 public:
-    explicit SlideStore(ProjectDatabase& db) : _db(db) {}
+    explicit SlideStore(ProjectDatabase& db) : m_db(db) {}
 
     using Slide = SlideRecord;
 
@@ -48,5 +48,5 @@ public:
 private:
     void delete_slide_rows(const QString& slide_id);
 
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

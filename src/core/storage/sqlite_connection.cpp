@@ -30,11 +30,11 @@ void SqliteConnection::open(const QString& path, Mode mode)
             sqlite3_close_v2(db);
         throw StorageError(QStringLiteral("sqlite"), message);
     }
-    _db = db;
-    _path = path;
-    _thread = QThread::currentThread();
-    sqlite3_extended_result_codes(_db, 1);
-    if ((mode == Mode::ReadWriteCreate || mode == Mode::ReadWrite) && sqlite3_db_readonly(_db, "main") == 1) {
+    m_db = db;
+    m_path = path;
+    m_thread = QThread::currentThread();
+    sqlite3_extended_result_codes(m_db, 1);
+    if ((mode == Mode::ReadWriteCreate || mode == Mode::ReadWrite) && sqlite3_db_readonly(m_db, "main") == 1) {
         // SQLite falls back to reading silently; every write would then fail.
         close();
         throw StorageError(QStringLiteral("read_only"), QStringLiteral("The file is read-only: ") + path);
@@ -51,62 +51,62 @@ void SqliteConnection::open(const QString& path, Mode mode)
 
 void SqliteConnection::clear_cache()
 {
-    for (sqlite3_stmt* stmt : std::as_const(_cache))
+    for (sqlite3_stmt* stmt : std::as_const(m_cache))
         sqlite3_finalize(stmt);
-    _cache.clear();
+    m_cache.clear();
 }
 
 void SqliteConnection::recycle(const QByteArray& sql, sqlite3_stmt* stmt) const
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (_cache.contains(sql) || _cache.size() >= 256) {
+    if (m_cache.contains(sql) || m_cache.size() >= 256) {
         sqlite3_finalize(stmt);
         return;
     }
-    _cache.insert(sql, stmt);
+    m_cache.insert(sql, stmt);
 }
 
 void SqliteConnection::close()
 {
     clear_cache();
-    if (_db) {
-        sqlite3_close_v2(_db);
-        _db = nullptr;
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
     }
-    _path.clear();
+    m_path.clear();
 }
 
 void SqliteConnection::check_thread() const
 {
-    if (_thread != QThread::currentThread())
+    if (m_thread != QThread::currentThread())
         throw StorageError(QStringLiteral("wrong_thread"),
                            QStringLiteral("a database connection is used only on the thread that opened it"));
 }
 
 SqliteStatement SqliteConnection::prepare(const char* sql) const
 {
-    if (!_db)
+    if (!m_db)
         throw StorageError(QStringLiteral("sqlite"), QStringLiteral("no database connection"));
     check_thread();
     QByteArray key(sql);
-    if (sqlite3_stmt* cached = _cache.take(key))
-        return SqliteStatement(_db, cached, this, std::move(key));
+    if (sqlite3_stmt* cached = m_cache.take(key))
+        return SqliteStatement(m_db, cached, this, std::move(key));
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(_db, sql, -1, &stmt, nullptr);
+    const int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK)
         throw StorageError(QStringLiteral("sqlite"),
-                           QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(_db))).arg(rc));
-    return SqliteStatement(_db, stmt, this, std::move(key));
+                           QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))).arg(rc));
+    return SqliteStatement(m_db, stmt, this, std::move(key));
 }
 
 void SqliteConnection::exec(const char* sql) const
 {
-    if (!_db)
+    if (!m_db)
         throw StorageError(QStringLiteral("sqlite"), QStringLiteral("no database connection"));
     check_thread();
     char* error = nullptr;
-    const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
@@ -114,7 +114,7 @@ void SqliteConnection::exec(const char* sql) const
     }
 }
 
-bool SqliteConnection::in_transaction() const { return _db && sqlite3_get_autocommit(_db) == 0; }
+bool SqliteConnection::in_transaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
 
 bool SqliteConnection::table_exists(const QString& table) const
 {

@@ -31,9 +31,9 @@ public:
     void open(const QString& path, Mode mode = Mode::ReadWriteCreate);
     // Closes, ignoring errors; safe to call twice.
     void close();
-    bool is_open() const { return _db != nullptr; }
-    sqlite3* handle() const { return _db; }
-    const QString& path() const { return _path; }
+    bool is_open() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
 
     // Prepared statements are cached per SQL text and reused.
     SqliteStatement prepare(const char* sql) const;
@@ -52,8 +52,8 @@ private:
     void clear_cache();
     void check_thread() const;
 
-    sqlite3* _db = nullptr;
-    mutable QHash<QByteArray, sqlite3_stmt*> _cache;
-    QString _path;
-    const void* _thread = nullptr;
+    sqlite3* m_db = nullptr;
+    mutable QHash<QByteArray, sqlite3_stmt*> m_cache;
+    QString m_path;
+    const void* m_thread = nullptr;
 };

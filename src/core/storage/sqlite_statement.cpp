@@ -6,42 +6,42 @@
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, const SqliteConnection* owner, QByteArray sql)
-    : _db(db), _stmt(stmt), _owner(owner), _sql(std::move(sql))
+    : m_db(db), m_stmt(stmt), m_owner(owner), m_sql(std::move(sql))
 {
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : _db(other._db), _stmt(other._stmt), _owner(other._owner), _sql(std::move(other._sql))
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_owner(other.m_owner), m_sql(std::move(other.m_sql))
 {
-    other._stmt = nullptr;
-    other._owner = nullptr;
+    other.m_stmt = nullptr;
+    other.m_owner = nullptr;
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    if (!_stmt)
+    if (!m_stmt)
         return;
-    if (_owner && _owner->handle() == _db)
-        _owner->recycle(_sql, _stmt);
+    if (m_owner && m_owner->handle() == m_db)
+        m_owner->recycle(m_sql, m_stmt);
     else
-        sqlite3_finalize(_stmt);
+        sqlite3_finalize(m_stmt);
 }
 
 void SqliteStatement::fail(int rc) const
 {
     throw StorageError(QStringLiteral("sqlite"),
-                       QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(_db))).arg(rc));
+                       QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))).arg(rc));
 }
 
 SqliteStatement& SqliteStatement::bind(int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(_stmt, index);
+        rc = sqlite3_bind_null(m_stmt, index);
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:
-            rc = sqlite3_bind_int64(_stmt, index, value.toBool() ? 1 : 0);
+            rc = sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
             break;
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -51,20 +51,20 @@ SqliteStatement& SqliteStatement::bind(int index, const QVariant& value)
         case QMetaType::ULong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            rc = sqlite3_bind_int64(_stmt, index, value.toLongLong());
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            rc = sqlite3_bind_double(_stmt, index, value.toDouble());
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(_stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
             break;
         }
@@ -84,7 +84,7 @@ SqliteStatement& SqliteStatement::bind_all(const QVariantList& values)
 
 bool SqliteStatement::step()
 {
-    const int rc = sqlite3_step(_stmt);
+    const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -101,23 +101,23 @@ void SqliteStatement::run()
 
 void SqliteStatement::reset()
 {
-    sqlite3_reset(_stmt);
-    sqlite3_clear_bindings(_stmt);
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
 }
 
 QVariant SqliteStatement::column(int index) const
 {
-    switch (sqlite3_column_type(_stmt, index)) {
+    switch (sqlite3_column_type(m_stmt, index)) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(_stmt, index)));
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(_stmt, index));
+        return QVariant(sqlite3_column_double(m_stmt, index));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index)),
-                                          sqlite3_column_bytes(_stmt, index)));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index)),
+                                          sqlite3_column_bytes(m_stmt, index)));
     case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(_stmt, index);
-        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(_stmt, index)));
+        const void* data = sqlite3_column_blob(m_stmt, index);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, index)));
     }
     default:
         return QVariant();
@@ -126,25 +126,25 @@ QVariant SqliteStatement::column(int index) const
 
 QByteArrayView SqliteStatement::column_text(int index) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index));
-    return QByteArrayView(text, text ? sqlite3_column_bytes(_stmt, index) : 0);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, index) : 0);
 }
 
 QVariantMap SqliteStatement::row() const
 {
-    const int n = sqlite3_column_count(_stmt);
-    if (_names.size() != n) {
-        _names.clear();
+    const int n = sqlite3_column_count(m_stmt);
+    if (m_names.size() != n) {
+        m_names.clear();
         for (int i = 0; i < n; ++i)
-            _names.append(QString::fromUtf8(sqlite3_column_name(_stmt, i)));
+            m_names.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
     }
     QVariantMap out;
     for (int i = 0; i < n; ++i)
-        out.insert(_names.at(i), column(i));
+        out.insert(m_names.at(i), column(i));
     return out;
 }
 
-int SqliteStatement::changes() const { return sqlite3_changes(_db); }
+int SqliteStatement::changes() const { return sqlite3_changes(m_db); }
 
 QVariantList SqliteStatement::all_rows()
 {

@@ -50,9 +50,9 @@ public:
 private:
     void fail(int rc) const;
 
-    sqlite3* _db;
-    sqlite3_stmt* _stmt = nullptr;
-    const SqliteConnection* _owner = nullptr;
-    QByteArray _sql;
-    mutable QStringList _names;
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    const SqliteConnection* m_owner = nullptr;
+    QByteArray m_sql;
+    mutable QStringList m_names;
 };

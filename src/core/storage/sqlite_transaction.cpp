@@ -2,19 +2,19 @@
 
 #include "core/storage/sqlite_connection.h"
 
-SqliteTransaction::SqliteTransaction(const SqliteConnection& conn) : _conn(conn)
+SqliteTransaction::SqliteTransaction(const SqliteConnection& conn) : m_conn(conn)
 {
-    if (!_conn.in_transaction()) {
-        _conn.prepare("BEGIN IMMEDIATE").run();
-        _owner = true;
+    if (!m_conn.in_transaction()) {
+        m_conn.prepare("BEGIN IMMEDIATE").run();
+        m_owner = true;
     }
 }
 
 SqliteTransaction::~SqliteTransaction()
 {
-    if (_owner && !_done && _conn.in_transaction()) {
+    if (m_owner && !m_done && m_conn.in_transaction()) {
         try {
-            _conn.exec("ROLLBACK");
+            m_conn.exec("ROLLBACK");
         } catch (...) {
         }
     }
@@ -22,10 +22,10 @@ SqliteTransaction::~SqliteTransaction()
 
 bool SqliteTransaction::commit()
 {
-    _done = true;
-    if (!_owner)
+    m_done = true;
+    if (!m_owner)
         return false;
-    if (_conn.in_transaction()) // save_now may have committed already
-        _conn.prepare("COMMIT").run();
+    if (m_conn.in_transaction()) // save_now may have committed already
+        m_conn.prepare("COMMIT").run();
     return true;
 }

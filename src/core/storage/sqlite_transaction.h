@@ -15,10 +15,10 @@ public:
     // Commits when this object began the transaction. Returns true when the
     // commit happened here (false when joined to an outer transaction).
     bool commit();
-    bool owns() const { return _owner; }
+    bool owns() const { return m_owner; }
 
 private:
-    const SqliteConnection& _conn;
-    bool _owner = false;
-    bool _done = false;
+    const SqliteConnection& m_conn;
+    bool m_owner = false;
+    bool m_done = false;
 };

@@ -1,7 +1,7 @@
 #include "core/storage/storage_error.h"
 
 StorageError::StorageError(QString code, const QString& message)
-    : std::runtime_error(message.toStdString()), _code(std::move(code))
+    : std::runtime_error(message.toStdString()), m_code(std::move(code))
 {
 }
 

@@ -11,9 +11,9 @@ class StorageError : public std::runtime_error
 public:
     StorageError(QString code, const QString& message);
 
-    const QString& code() const { return _code; }
+    const QString& code() const { return m_code; }
     QString message() const;
 
 private:
-    QString _code;
+    QString m_code;
 };

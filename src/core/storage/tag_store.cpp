@@ -13,9 +13,9 @@ const QStringList& TagStore::VALID_TAG_TARGETS()
 
 QString TagStore::create_tag(const QString& name, const QString& tag_type, const QString& color)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return QString();
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     auto find = conn.prepare("SELECT tag_id FROM tags WHERE name=? AND tag_type=?");
     find.bind(1, name).bind(2, tag_type);
@@ -26,15 +26,15 @@ QString TagStore::create_tag(const QString& name, const QString& tag_type, const
         .bind_all({id, name, tag_type, color})
         .run();
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
     return id;
 }
 
 QVariantList TagStore::list_tags() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM tags ORDER BY name, tag_type").all_rows();
+    return m_db.project_conn()->prepare("SELECT * FROM tags ORDER BY name, tag_type").all_rows();
 }
 
 void TagStore::add_tag(const QString& tag_id, const QString& target_type, const QString& target_id)
@@ -43,30 +43,30 @@ void TagStore::add_tag(const QString& tag_id, const QString& target_type, const 
         throw StorageError(QStringLiteral("invalid_argument"),
                            QStringLiteral("invalid target_type '%1'; expected one of: %2")
                                .arg(target_type, VALID_TAG_TARGETS().join(QStringLiteral(", "))));
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR IGNORE INTO tag_links (tag_id, target_type, target_id) VALUES (?,?,?)")
         .bind_all({tag_id, target_type, target_id})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList TagStore::get_tags_for_target(const QString& target_type, const QString& target_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT t.* FROM tags t JOIN tag_links l ON l.tag_id=t.tag_id"
-                                          " WHERE l.target_type=? AND l.target_id=? ORDER BY t.name");
+    auto st = m_db.project_conn()->prepare("SELECT t.* FROM tags t JOIN tag_links l ON l.tag_id=t.tag_id"
+                                           " WHERE l.target_type=? AND l.target_id=? ORDER BY t.name");
     st.bind(1, target_type).bind(2, target_id);
     return st.all_rows();
 }
 
 QList<QPair<QString, QString>> TagStore::get_targets_for_tag(const QString& tag_id, const QString& target_type) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     auto st = target_type.isEmpty()
         ? conn.prepare("SELECT target_type, target_id FROM tag_links WHERE tag_id=? ORDER BY rowid")
         : conn.prepare("SELECT target_type, target_id FROM tag_links WHERE tag_id=? AND target_type=?"
@@ -82,35 +82,35 @@ QList<QPair<QString, QString>> TagStore::get_targets_for_tag(const QString& tag_
 
 void TagStore::remove_tag(const QString& tag_id, const QString& target_type, const QString& target_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("DELETE FROM tag_links WHERE tag_id=? AND target_type=? AND target_id=?")
         .bind_all({tag_id, target_type, target_id})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void TagStore::delete_tag(const QString& tag_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     conn.prepare("DELETE FROM tag_links WHERE tag_id=?").bind(1, tag_id).run();
     conn.prepare("DELETE FROM tags WHERE tag_id=?").bind(1, tag_id).run();
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void TagStore::remove_target(const QString& target_type, const QString& target_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("DELETE FROM tag_links WHERE target_type=? AND target_id=?")
         .bind(1, target_type)
         .bind(2, target_id)
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }

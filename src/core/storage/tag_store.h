@@ -12,7 +12,7 @@ class ProjectDatabase;
 class TagStore
 {
 public:
-    explicit TagStore(ProjectDatabase& db) : _db(db) {}
+    explicit TagStore(ProjectDatabase& db) : m_db(db) {}
 
     static const QStringList& VALID_TAG_TARGETS();
 
@@ -30,5 +30,5 @@ public:
     void remove_target(const QString& target_type, const QString& target_id);
 
 private:
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

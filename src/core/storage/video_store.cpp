@@ -29,7 +29,7 @@ const QStringList& VideoStore::LAYER_COLS()
     return *columns;
 }
 
-double VideoStore::_safe_layer_rate(const QVariant& rate)
+double VideoStore::safe_layer_rate(const QVariant& rate)
 {
     bool ok = false;
     const double value = rate.toDouble(&ok);
@@ -42,19 +42,19 @@ void VideoStore::add_video_source(const QString& source_id, const QString& displ
                                   const QString& transcript_path, const QString& sbf_path, const QString& content_hash,
                                   const QString& video_path)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO video_sources (source_id, display_name, depo_folder, transcript_path,"
                   " sbf_path, video_path, content_hash) VALUES (?,?,?,?,?,?,?)")
         .bind_all({source_id, display_name, depo_folder, transcript_path, sbf_path, video_path, content_hash})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::update_video_source(const QString& source_id, const QVariantMap& values)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
     const auto kept = store_values::keep_allowed(values, UPDATABLE_SOURCE_COLUMNS());
     if (kept.isEmpty())
@@ -62,40 +62,40 @@ void VideoStore::update_video_source(const QString& source_id, const QVariantMap
     const QByteArray sql = (QStringLiteral("UPDATE video_sources SET ") + store_values::assignments(kept) +
                             QStringLiteral(" WHERE source_id=?"))
                                .toUtf8();
-    auto st = _db.project_conn()->prepare(sql.constData());
+    auto st = m_db.project_conn()->prepare(sql.constData());
     int i = 1;
     for (const auto& entry : kept)
         st.bind(i++, entry.second);
     st.bind(i, source_id);
     st.run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::set_source_witness(const QString& source_id, const QString& witness_name)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("UPDATE video_sources SET witness_name=? WHERE source_id=?")
         .bind(1, witness_name)
         .bind(2, source_id)
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::delete_video_source(const QString& source_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM video_sources WHERE source_id=?").bind(1, source_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM video_sources WHERE source_id=?").bind(1, source_id).run();
+    m_db.notify_write();
 }
 
 std::optional<QVariantMap> VideoStore::get_video_source(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
-    auto st = _db.project_conn()->prepare("SELECT * FROM video_sources WHERE source_id=?");
+    auto st = m_db.project_conn()->prepare("SELECT * FROM video_sources WHERE source_id=?");
     st.bind(1, source_id);
     if (!st.step())
         return std::nullopt;
@@ -104,19 +104,19 @@ std::optional<QVariantMap> VideoStore::get_video_source(const QString& source_id
 
 QVariantList VideoStore::get_video_sources() const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    return _db.project_conn()->prepare("SELECT * FROM video_sources ORDER BY display_name, rowid").all_rows();
+    return m_db.project_conn()->prepare("SELECT * FROM video_sources ORDER BY display_name, rowid").all_rows();
 }
 
 std::optional<QString> VideoStore::find_source_by_key(const QString& key) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
     const QString trimmed = key.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     {
         auto st = conn.prepare("SELECT source_id FROM video_sources WHERE content_hash=? ORDER BY rowid LIMIT 1");
         st.bind(1, trimmed);
@@ -136,9 +136,9 @@ std::optional<QString> VideoStore::find_source_by_key(const QString& key) const
 
 void VideoStore::set_snips(const QString& source_id, const QList<qint64>& times_ms)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     conn.prepare("DELETE FROM video_snips WHERE source_id=?").bind(1, source_id).run();
     auto insert = conn.prepare("INSERT OR IGNORE INTO video_snips (source_id, ms) VALUES (?,?)");
@@ -148,14 +148,14 @@ void VideoStore::set_snips(const QString& source_id, const QList<qint64>& times_
         insert.reset();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QList<qint64> VideoStore::get_snips(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare("SELECT ms FROM video_snips WHERE source_id=? ORDER BY ms");
+    auto st = m_db.project_conn()->prepare("SELECT ms FROM video_snips WHERE source_id=? ORDER BY ms");
     st.bind(1, source_id);
     QList<qint64> out;
     while (st.step())
@@ -165,9 +165,9 @@ QList<qint64> VideoStore::get_snips(const QString& source_id) const
 
 void VideoStore::set_sync_points(const QString& source_id, const QList<std::tuple<qint64, qint64, qint64>>& points)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     conn.prepare("DELETE FROM sync_points WHERE source_id=?").bind(1, source_id).run();
     auto insert = conn.prepare(
@@ -178,14 +178,14 @@ void VideoStore::set_sync_points(const QString& source_id, const QList<std::tupl
         insert.reset();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList VideoStore::get_sync_points(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    auto st = _db.project_conn()->prepare(
+    auto st = m_db.project_conn()->prepare(
         "SELECT page, line, global_ms FROM sync_points WHERE source_id=? ORDER BY page, line");
     st.bind(1, source_id);
     return st.all_rows();
@@ -194,21 +194,21 @@ QVariantList VideoStore::get_sync_points(const QString& source_id) const
 void VideoStore::add_media_overlay(const QString& overlay_id, const QString& source_id, const QString& label,
                                    const QString& ref, qint64 start_ms, qint64 end_ms)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO media_overlays (overlay_id, source_id, label, ref, start_ms, end_ms)"
                   " VALUES (?,?,?,?,?,?)")
         .bind_all({overlay_id, source_id, label, ref, start_ms, end_ms})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList VideoStore::get_media_overlays(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     if (source_id.isEmpty())
         return conn.prepare("SELECT * FROM media_overlays ORDER BY start_ms, rowid").all_rows();
     auto st = conn.prepare("SELECT * FROM media_overlays WHERE source_id=? ORDER BY start_ms, rowid");
@@ -218,41 +218,41 @@ QVariantList VideoStore::get_media_overlays(const QString& source_id) const
 
 void VideoStore::update_media_overlay(const QString& overlay_id, qint64 start_ms, qint64 end_ms)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("UPDATE media_overlays SET start_ms=?, end_ms=? WHERE overlay_id=?")
         .bind_all({std::min(start_ms, end_ms), std::max(start_ms, end_ms), overlay_id})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::delete_media_overlay(const QString& overlay_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM media_overlays WHERE overlay_id=?").bind(1, overlay_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM media_overlays WHERE overlay_id=?").bind(1, overlay_id).run();
+    m_db.notify_write();
 }
 
 void VideoStore::set_audio_setup(const QString& source_id, double volume, const QVariant& muted,
                                  const QString& envelope_json)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO audio_setup (source_id, volume, muted, envelope_json) VALUES (?,?,?,?)")
         .bind_all({source_id, volume, store_values::flag(muted),
                    envelope_json.isNull() ? QString(QLatin1String("")) : envelope_json})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 std::optional<QVariantMap> VideoStore::get_audio_setup(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return std::nullopt;
-    auto st = _db.project_conn()->prepare(
+    auto st = m_db.project_conn()->prepare(
         "SELECT source_id, volume, muted, envelope_json FROM audio_setup WHERE source_id=?");
     st.bind(1, source_id);
     if (!st.step())
@@ -266,22 +266,22 @@ std::optional<QVariantMap> VideoStore::get_audio_setup(const QString& source_id)
 
 void VideoStore::add_layer(const QString& layer_id, const QString& source_id, const QString& kind, const Layer& l)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO video_layers (layer_id, source_id, kind, name, source_ref, icon, layer_order,"
                   " visible, locked, muted) VALUES (?,?,?,?,?,?,?,?,?,?)")
         .bind_all({layer_id, source_id, kind, l.name, l.source_ref, l.icon, l.layer_order, l.visible ? 1 : 0,
                    l.locked ? 1 : 0, l.muted ? 1 : 0})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList VideoStore::get_layers(const QString& source_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     QVariantList rows;
     if (source_id.isEmpty()) {
         rows = conn.prepare("SELECT * FROM video_layers ORDER BY layer_order, rowid").all_rows();
@@ -297,7 +297,7 @@ QVariantList VideoStore::get_layers(const QString& source_id) const
 
 void VideoStore::update_layer(const QString& layer_id, const QVariantMap& values)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
     auto kept = store_values::keep_allowed(values, LAYER_COLS());
     if (kept.isEmpty())
@@ -311,20 +311,20 @@ void VideoStore::update_layer(const QString& layer_id, const QVariantMap& values
     const QByteArray sql = (QStringLiteral("UPDATE video_layers SET ") + store_values::assignments(kept) +
                             QStringLiteral(" WHERE layer_id=?"))
                                .toUtf8();
-    auto st = _db.project_conn()->prepare(sql.constData());
+    auto st = m_db.project_conn()->prepare(sql.constData());
     int i = 1;
     for (const auto& entry : kept)
         st.bind(i++, entry.second);
     st.bind(i, layer_id);
     st.run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::reorder_layers(const QStringList& layer_ids)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     auto st = conn.prepare("UPDATE video_layers SET layer_order=? WHERE layer_id=?");
     for (int i = 0; i < layer_ids.size(); ++i) {
@@ -333,41 +333,41 @@ void VideoStore::reorder_layers(const QStringList& layer_ids)
         st.reset();
     }
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::delete_layer(const QString& layer_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
     conn.prepare("DELETE FROM layer_clips WHERE layer_id=?").bind(1, layer_id).run();
     conn.prepare("DELETE FROM video_layers WHERE layer_id=?").bind(1, layer_id).run();
     tx.commit();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::add_layer_clip(const QString& clip_id, const QString& layer_id, qint64 in_ms, qint64 out_ms,
                                 const QVariant& rate, qint64 clip_order, const QString& label, const QString& ref)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()
+    m_db.project_conn()
         ->prepare("INSERT OR REPLACE INTO layer_clips (clip_id, layer_id, in_ms, out_ms, rate, clip_order, label, ref)"
                   " VALUES (?,?,?,?,?,?,?,?)")
-        .bind_all({clip_id, layer_id, std::min(in_ms, out_ms), std::max(in_ms, out_ms), _safe_layer_rate(rate),
+        .bind_all({clip_id, layer_id, std::min(in_ms, out_ms), std::max(in_ms, out_ms), safe_layer_rate(rate),
                    clip_order, label.isNull() ? QString(QLatin1String("")) : label,
                    ref.isNull() ? QString(QLatin1String("")) : ref})
         .run();
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 QVariantList VideoStore::get_layer_clips(const QString& layer_id) const
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return {};
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     if (layer_id.isEmpty())
         return conn.prepare("SELECT * FROM layer_clips ORDER BY clip_order, in_ms, rowid").all_rows();
     auto st = conn.prepare("SELECT * FROM layer_clips WHERE layer_id=? ORDER BY clip_order, in_ms, rowid");
@@ -377,25 +377,25 @@ QVariantList VideoStore::get_layer_clips(const QString& layer_id) const
 
 void VideoStore::update_layer_clip(const QString& clip_id, qint64 in_ms, qint64 out_ms, const QVariant& rate)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    const SqliteConnection& conn = *_db.project_conn();
+    const SqliteConnection& conn = *m_db.project_conn();
     if (rate.isValid() && !rate.isNull()) {
         conn.prepare("UPDATE layer_clips SET in_ms=?, out_ms=?, rate=? WHERE clip_id=?")
-            .bind_all({std::min(in_ms, out_ms), std::max(in_ms, out_ms), _safe_layer_rate(rate), clip_id})
+            .bind_all({std::min(in_ms, out_ms), std::max(in_ms, out_ms), safe_layer_rate(rate), clip_id})
             .run();
     } else {
         conn.prepare("UPDATE layer_clips SET in_ms=?, out_ms=? WHERE clip_id=?")
             .bind_all({std::min(in_ms, out_ms), std::max(in_ms, out_ms), clip_id})
             .run();
     }
-    _db._notify_write();
+    m_db.notify_write();
 }
 
 void VideoStore::delete_layer_clip(const QString& clip_id)
 {
-    if (!_db._require_project())
+    if (!m_db.require_project())
         return;
-    _db.project_conn()->prepare("DELETE FROM layer_clips WHERE clip_id=?").bind(1, clip_id).run();
-    _db._notify_write();
+    m_db.project_conn()->prepare("DELETE FROM layer_clips WHERE clip_id=?").bind(1, clip_id).run();
+    m_db.notify_write();
 }

@@ -29,14 +29,14 @@ struct LayerRecord
 class VideoStore
 {
 public:
-    explicit VideoStore(ProjectDatabase& db) : _db(db) {}
+    explicit VideoStore(ProjectDatabase& db) : m_db(db) {}
 
     using Layer = LayerRecord;
 
     static const QStringList& UPDATABLE_SOURCE_COLUMNS();
     static const QStringList& LAYER_COLS();
     // Not a number, or not above 0: 1.0.
-    static double _safe_layer_rate(const QVariant& rate);
+    static double safe_layer_rate(const QVariant& rate);
 
     void add_video_source(const QString& source_id, const QString& display_name, const QString& depo_folder,
                           const QString& transcript_path, const QString& sbf_path, const QString& content_hash = {},
@@ -79,5 +79,5 @@ public:
     void delete_layer_clip(const QString& clip_id);
 
 private:
-    ProjectDatabase& _db;
+    ProjectDatabase& m_db;
 };

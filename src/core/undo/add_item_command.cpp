@@ -33,24 +33,24 @@ QMetaMethod signal_named(const QMetaObject* meta, const char* name)
 
 AddItemCommand::AddItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
                                SelectionManager* selection_manager, const QString& text)
-    : QUndoCommand(text), _entries(ItemRemoval::entries_for(items)), _scene(scene), _selection(selection_manager)
+    : QUndoCommand(text), m_entries(ItemRemoval::entries_for(items)), m_scene(scene), m_selection(selection_manager)
 {
 }
 
 AddItemCommand::~AddItemCommand()
 {
     // An undone add owns the items it took off the canvas.
-    ItemRemoval::release_detached(_entries);
-    _removal.release_detached_descendants();
+    ItemRemoval::release_detached(m_entries);
+    m_removal.release_detached_descendants();
 }
 
 void AddItemCommand::connect_views(QGraphicsObject* item)
 {
-    if (!_scene)
+    if (!m_scene)
         return;
     const QMetaMethod moved = signal_named(item->metaObject(), "position_changed");
     const QMetaMethod reshaped = signal_named(item->metaObject(), "geometry_changed");
-    for (QGraphicsView* view : _scene->views()) {
+    for (QGraphicsView* view : m_scene->views()) {
         const QMetaMethod view_moved = signal_named(view->metaObject(), "item_position_changed");
         const QMetaMethod view_reshaped = signal_named(view->metaObject(), "item_geometry_changed");
         if (!view_moved.isValid() || !view_reshaped.isValid())
@@ -65,40 +65,40 @@ void AddItemCommand::connect_views(QGraphicsObject* item)
 
 void AddItemCommand::redo()
 {
-    for (const ItemRemoval::Entry& entry : std::as_const(_entries)) {
+    for (const ItemRemoval::Entry& entry : std::as_const(m_entries)) {
         QGraphicsObject* item = entry.item.data();
         if (!item)
             continue;
-        const bool placed = item->scene() == _scene.data() &&
+        const bool placed = item->scene() == m_scene.data() &&
             (entry.had_parent ? item->parentItem() == entry.parent.data() : item->parentItem() == nullptr);
         if (!placed)
-            ItemRemoval::reattach(entry, _scene.data(), false);
+            ItemRemoval::reattach(entry, m_scene.data(), false);
         if (CanvasObjectItem* canvas = as_canvas(item)) {
             if (canvas->is_being_deleted() || !ItemRemoval::is_registered(canvas))
-                _removal.revive(canvas);
+                m_removal.revive(canvas);
         }
         connect_views(item);
     }
     select_items();
-    sync_pdf_parents(pdf_parents(ItemRemoval::refs(_entries)));
+    sync_pdf_parents(pdf_parents(ItemRemoval::refs(m_entries)));
 }
 
 void AddItemCommand::select_items()
 {
     QList<CanvasObjectItem*> items;
-    for (const auto& entry : std::as_const(_entries))
+    for (const auto& entry : std::as_const(m_entries))
         if (CanvasObjectItem* canvas = as_canvas(entry.item.data()))
             items.append(canvas);
     if (items.isEmpty())
         return;
     MatrixSlideObjects* matrix = registry();
-    if (_selection) {
+    if (m_selection) {
         if (matrix)
             matrix->begin_batch_update();
         try {
-            _selection->select_item(items.last(), true);
+            m_selection->select_item(items.last(), true);
             for (qsizetype i = 0; i + 1 < items.size(); ++i)
-                _selection->select_item(items[i], false);
+                m_selection->select_item(items[i], false);
         } catch (const std::exception& e) {
             logger.warning(
                 QStringLiteral("could not select the added items: %1").arg(redact_text(QString::fromUtf8(e.what()))));
@@ -118,4 +118,4 @@ void AddItemCommand::select_items()
     }
 }
 
-void AddItemCommand::undo() { _removal.remove_from_canvas(_entries, _selection); }
+void AddItemCommand::undo() { m_removal.remove_from_canvas(m_entries, m_selection); }

@@ -25,8 +25,8 @@ private:
     void select_items();
     void connect_views(QGraphicsObject* item);
 
-    ItemRemoval::Entries _entries;
-    QPointer<QGraphicsScene> _scene;
-    QPointer<SelectionManager> _selection;
-    ItemRemoval _removal;
+    ItemRemoval::Entries m_entries;
+    QPointer<QGraphicsScene> m_scene;
+    QPointer<SelectionManager> m_selection;
+    ItemRemoval m_removal;
 };

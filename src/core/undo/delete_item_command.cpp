@@ -54,46 +54,46 @@ QList<QGraphicsObject*> deletion_list(const QList<QGraphicsObject*>& given)
 DeleteItemCommand::DeleteItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
                                      SelectionManager* selection_manager, const QString& text)
     : QUndoCommand(text),
-      _entries(ItemRemoval::entries_for(deletion_list(items))),
-      _scene(scene),
-      _selection(selection_manager)
+      m_entries(ItemRemoval::entries_for(deletion_list(items))),
+      m_scene(scene),
+      m_selection(selection_manager)
 {
 }
 
 DeleteItemCommand::~DeleteItemCommand()
 {
     // A deleted item lives only in this command until it is put back.
-    ItemRemoval::release_detached(_entries);
-    _removal.release_detached_descendants();
+    ItemRemoval::release_detached(m_entries);
+    m_removal.release_detached_descendants();
 }
 
 QList<QGraphicsObject*> DeleteItemCommand::items() const
 {
     QList<QGraphicsObject*> out;
-    for (const auto& entry : _entries)
+    for (const auto& entry : m_entries)
         if (entry.item)
             out.append(entry.item.data());
     return out;
 }
 
-void DeleteItemCommand::redo() { _removal.remove_from_canvas(_entries, _selection); }
+void DeleteItemCommand::redo() { m_removal.remove_from_canvas(m_entries, m_selection); }
 
 void DeleteItemCommand::undo()
 {
     MatrixSlideObjects* matrix = registry();
-    for (const ItemRemoval::Entry& entry : std::as_const(_entries)) {
+    for (const ItemRemoval::Entry& entry : std::as_const(m_entries)) {
         QGraphicsObject* item = entry.item.data();
         if (!item)
             continue;
-        ItemRemoval::reattach(entry, _scene.data(), true);
-        _removal.revive(item);
+        ItemRemoval::reattach(entry, m_scene.data(), true);
+        m_removal.revive(item);
         CanvasObjectItem* canvas = as_canvas(item);
         if (!canvas)
             continue;
-        if (_selection)
-            _selection->select_item(canvas, false);
+        if (m_selection)
+            m_selection->select_item(canvas, false);
         else if (matrix && !canvas->object_id().isEmpty())
             matrix->select(canvas->object_id(), false);
     }
-    sync_pdf_parents(pdf_parents(ItemRemoval::refs(_entries)));
+    sync_pdf_parents(pdf_parents(ItemRemoval::refs(m_entries)));
 }

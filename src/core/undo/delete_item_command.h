@@ -26,8 +26,8 @@ public:
     QList<QGraphicsObject*> items() const;
 
 private:
-    ItemRemoval::Entries _entries;
-    QPointer<QGraphicsScene> _scene;
-    QPointer<SelectionManager> _selection;
-    ItemRemoval _removal;
+    ItemRemoval::Entries m_entries;
+    QPointer<QGraphicsScene> m_scene;
+    QPointer<SelectionManager> m_selection;
+    ItemRemoval m_removal;
 };

@@ -15,8 +15,8 @@ public:
     virtual bool set_line(const QLineF&) { return false; }
 
     // Read by the stability test: the item is still being built or rebuilt.
-    bool _is_under_construction = false;
-    bool _is_rebuilding = false;
+    bool m_is_under_construction = false;
+    bool m_is_rebuilding = false;
     // A flag timeline's fixed anchor flag: never deleted on its own.
     bool is_anchor = false;
     // A map deletes its object children with it.

@@ -64,15 +64,15 @@ void ItemRemoval::snapshot(const QString& object_id)
     if (!rows)
         return;
     if (const auto row = rows->get_object(object_id)) {
-        _rows.insert(object_id, *row);
-        _placements.insert(object_id, rows->get_placements_for_object(object_id));
+        m_rows.insert(object_id, *row);
+        m_placements.insert(object_id, rows->get_placements_for_object(object_id));
     }
 }
 
 void ItemRemoval::remove(const Entries& entries)
 {
     MatrixSlideObjects* matrix = registry();
-    _descendants.clear();
+    m_descendants.clear();
     for (const Entry& entry : entries) {
         QGraphicsObject* item = entry.item.data();
         if (!item)
@@ -86,7 +86,7 @@ void ItemRemoval::remove(const Entries& entries)
                 record.item = child;
                 record.parent = child->parentItem() ? child->parentItem()->toGraphicsObject() : nullptr;
                 record.had_parent = true;
-                _descendants.append(record);
+                m_descendants.append(record);
             }
             snapshot(canvas->object_id());
             try {
@@ -117,14 +117,14 @@ void ItemRemoval::reattach(const Entry& entry, QGraphicsScene* scene, bool mark_
         if (item->parentItem() == entry.parent.data())
             return;
         CanvasObjectItem* canvas = as_canvas(item);
-        const bool previous = canvas ? canvas->_is_reparenting : false;
+        const bool previous = canvas ? canvas->m_is_reparenting : false;
         if (canvas && mark_reparenting)
-            canvas->_is_reparenting = true;
+            canvas->m_is_reparenting = true;
         if (item->scene() && item->scene() != entry.parent->scene())
             item->scene()->removeItem(item);
         item->setParentItem(entry.parent.data());
         if (canvas)
-            canvas->_is_reparenting = previous;
+            canvas->m_is_reparenting = previous;
         return;
     }
     // Without its parent (or with one that has gone) the item lands on the scene.
@@ -145,11 +145,11 @@ void ItemRemoval::restore_rows(const QString& object_id)
         return;
     if (matrix && matrix->placement_handover(object_id))
         matrix->undo_placement_handover(object_id);
-    const auto row = _rows.constFind(object_id);
-    if (row == _rows.constEnd())
+    const auto row = m_rows.constFind(object_id);
+    if (row == m_rows.constEnd())
         return;
     StoreWrite result = rows->update_object(object_id, filter_columns(*row, OBJECT_WRITABLE_COLUMNS));
-    for (const QVariantMap& placement : _placements.value(object_id)) {
+    for (const QVariantMap& placement : m_placements.value(object_id)) {
         if (!result.ok())
             break;
         result = rows->upsert_placement(object_id, placement.value(QStringLiteral("slide_id")).toString(),
@@ -178,7 +178,7 @@ void ItemRemoval::revive(QGraphicsObject* item)
         return;
     // Descendants that detached themselves go back under their parents first,
     // parents before children.
-    for (auto it = _descendants.crbegin(); it != _descendants.crend(); ++it)
+    for (auto it = m_descendants.crbegin(); it != m_descendants.crend(); ++it)
         if (it->item && it->parent && it->item->parentItem() != it->parent.data())
             reattach(*it, nullptr, true);
     QList<CanvasObjectItem*> descendants;

@@ -49,14 +49,14 @@ public:
     static void release_detached(const Entries& entries);
     // The same for descendants that left their parents when their objects
     // were removed (registering items detach themselves).
-    void release_detached_descendants() { release_detached(_descendants); }
+    void release_detached_descendants() { release_detached(m_descendants); }
 
 private:
     void snapshot(const QString& object_id);
     void restore_rows(const QString& object_id);
 
     // Canvas descendants with the parents they had, deepest first.
-    Entries _descendants;
-    QHash<QString, QVariantMap> _rows;
-    QHash<QString, QList<QVariantMap>> _placements;
+    Entries m_descendants;
+    QHash<QString, QVariantMap> m_rows;
+    QHash<QString, QList<QVariantMap>> m_placements;
 };

@@ -23,7 +23,7 @@ public:
 private:
     void apply(const QList<QPointF>& positions);
 
-    item_command_steps::ItemRefs _items;
-    QList<QPointF> _old;
-    QList<QPointF> _new;
+    item_command_steps::ItemRefs m_items;
+    QList<QPointF> m_old;
+    QList<QPointF> m_new;
 };

@@ -15,20 +15,20 @@ Logger& logger = get_logger(QStringLiteral("core.undo.rename_command"));
 
 RenameCommand::RenameCommand(const QString& object_id, const QString& new_name, const QString& text)
     : QUndoCommand(text),
-      _object_id(object_id),
-      _new_name(new_name.trimmed()),
-      _old_name(item_command_steps::current_name(object_id))
+      m_object_id(object_id),
+      m_new_name(new_name.trimmed()),
+      m_old_name(item_command_steps::current_name(object_id))
 {
 }
 
 void RenameCommand::write(const QString& name)
 {
-    if (_object_id.isEmpty())
+    if (m_object_id.isEmpty())
         return;
     try {
         MatrixSlideObjects* matrix = item_command_steps::registry();
         if (!matrix ||
-            !matrix->update_metadata(_object_id, QStringLiteral("identity"),
+            !matrix->update_metadata(m_object_id, QStringLiteral("identity"),
                                      QVariantMap{{QStringLiteral("user_name"), name}}))
             logger.warning(QStringLiteral("could not apply a rename"));
     } catch (const std::exception& e) {

@@ -12,16 +12,16 @@ public:
     RenameCommand(const QString& object_id, const QString& new_name, const QString& text = QStringLiteral("Rename"));
 
     int id() const override { return -1; }
-    void redo() override { write(_new_name); }
-    void undo() override { write(_old_name); }
+    void redo() override { write(m_new_name); }
+    void undo() override { write(m_old_name); }
 
-    QString old_name() const { return _old_name; }
-    QString new_name() const { return _new_name; }
+    QString old_name() const { return m_old_name; }
+    QString new_name() const { return m_new_name; }
 
 private:
     void write(const QString& name);
 
-    QString _object_id;
-    QString _new_name;
-    QString _old_name;
+    QString m_object_id;
+    QString m_new_name;
+    QString m_old_name;
 };

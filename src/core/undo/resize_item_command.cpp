@@ -15,10 +15,10 @@ ResizeState ResizeState::of(const QGraphicsObject* item)
 
 ResizeItemCommand::ResizeItemCommand(const QList<QGraphicsObject*>& items, const QList<ResizeState>& old_states,
                                      const QList<ResizeState>& new_states, const QString& text)
-    : QUndoCommand(text), _old(old_states), _new(new_states)
+    : QUndoCommand(text), m_old(old_states), m_new(new_states)
 {
     for (QGraphicsObject* item : items)
-        _items.append(item);
+        m_items.append(item);
 }
 
 ResizeItemCommand::ResizeItemCommand(QGraphicsObject* item, const ResizeState& old_state, const ResizeState& new_state,
@@ -29,32 +29,32 @@ ResizeItemCommand::ResizeItemCommand(QGraphicsObject* item, const ResizeState& o
 
 void ResizeItemCommand::apply(const QList<ResizeState>& states)
 {
-    const qsizetype n = std::min(_items.size(), states.size());
+    const qsizetype n = std::min(m_items.size(), states.size());
     for (qsizetype i = 0; i < n; ++i) {
-        QGraphicsObject* item = _items[i].data();
+        QGraphicsObject* item = m_items[i].data();
         if (!item)
             continue;
         // Interacting: the item neither records its position nor accepts
         // stored geometry while the state is applied.
         auto* canvas = as_canvas(item);
-        const bool interacting = canvas ? canvas->_is_interacting : false;
+        const bool interacting = canvas ? canvas->m_is_interacting : false;
         if (canvas)
-            canvas->_is_interacting = true;
-        const bool bypass = canvas ? canvas->_bypass_focus_lock : false;
+            canvas->m_is_interacting = true;
+        const bool bypass = canvas ? canvas->m_bypass_focus_lock : false;
         if (canvas)
-            canvas->_bypass_focus_lock = true;
+            canvas->m_bypass_focus_lock = true;
         apply_geometry(item, states[i].geometry);
         item->setPos(states[i].position);
         if (canvas) {
             canvas->update_handles();
-            canvas->_bypass_focus_lock = bypass;
-            canvas->_last_interaction_time = now_seconds();
-            canvas->_is_interacting = interacting;
+            canvas->m_bypass_focus_lock = bypass;
+            canvas->m_last_interaction_time = now_seconds();
+            canvas->m_is_interacting = interacting;
         }
     }
-    recommit_transforms(_items.mid(0, n));
-    sync_pdf_parents(pdf_parents(_items));
+    recommit_transforms(m_items.mid(0, n));
+    sync_pdf_parents(pdf_parents(m_items));
 }
 
-void ResizeItemCommand::redo() { apply(_new); }
-void ResizeItemCommand::undo() { apply(_old); }
+void ResizeItemCommand::redo() { apply(m_new); }
+void ResizeItemCommand::undo() { apply(m_old); }

@@ -32,7 +32,7 @@ public:
 private:
     void apply(const QList<ResizeState>& states);
 
-    item_command_steps::ItemRefs _items;
-    QList<ResizeState> _old;
-    QList<ResizeState> _new;
+    item_command_steps::ItemRefs m_items;
+    QList<ResizeState> m_old;
+    QList<ResizeState> m_new;
 };

@@ -13,12 +13,12 @@ UndoManager& UndoManager::get_instance(QObject* parent)
     return *instance;
 }
 
-UndoManager::UndoManager(QObject* parent) : QObject(parent), _stack(new QUndoStack(this))
+UndoManager::UndoManager(QObject* parent) : QObject(parent), m_stack(new QUndoStack(this))
 {
-    connect(_stack, &QUndoStack::canUndoChanged, this, &UndoManager::can_undo_changed);
-    connect(_stack, &QUndoStack::canRedoChanged, this, &UndoManager::can_redo_changed);
-    connect(_stack, &QUndoStack::undoTextChanged, this, &UndoManager::undo_text_changed);
-    connect(_stack, &QUndoStack::redoTextChanged, this, &UndoManager::redo_text_changed);
+    connect(m_stack, &QUndoStack::canUndoChanged, this, &UndoManager::can_undo_changed);
+    connect(m_stack, &QUndoStack::canRedoChanged, this, &UndoManager::can_redo_changed);
+    connect(m_stack, &QUndoStack::undoTextChanged, this, &UndoManager::undo_text_changed);
+    connect(m_stack, &QUndoStack::redoTextChanged, this, &UndoManager::redo_text_changed);
 }
 
 void UndoManager::push(QUndoCommand* command)
@@ -26,26 +26,26 @@ void UndoManager::push(QUndoCommand* command)
     if (!command)
         return;
     const QString text = command->text();
-    _stack->push(command);
+    m_stack->push(command);
     emit command_pushed(text);
 }
 
 void UndoManager::undo()
 {
-    if (!_stack->canUndo())
+    if (!m_stack->canUndo())
         return;
-    const QString text = _stack->undoText();
-    _stack->undo();
+    const QString text = m_stack->undoText();
+    m_stack->undo();
     emit undone(text);
 }
 
 void UndoManager::redo()
 {
-    if (!_stack->canRedo())
+    if (!m_stack->canRedo())
         return;
-    const QString text = _stack->redoText();
-    _stack->redo();
+    const QString text = m_stack->redoText();
+    m_stack->redo();
     emit redone(text);
 }
 
-void UndoManager::clear() { _stack->clear(); }
+void UndoManager::clear() { m_stack->clear(); }

@@ -14,7 +14,7 @@ public:
     // Created on the first call with `parent`; later calls ignore it.
     static UndoManager& get_instance(QObject* parent = nullptr);
 
-    QUndoStack* stack() const { return _stack; }
+    QUndoStack* stack() const { return m_stack; }
 
     // Takes ownership of the command; its redo runs at once.
     void push(QUndoCommand* command);
@@ -33,5 +33,5 @@ signals:
 
 private:
     explicit UndoManager(QObject* parent);
-    QUndoStack* _stack;
+    QUndoStack* m_stack;
 };

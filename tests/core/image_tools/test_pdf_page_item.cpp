@@ -145,7 +145,7 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     auto* hl = new SelectableHighlightItem(QRectF(0, 0, 120, 14), options("Highlight Box"));
     scene.addItem(hl);
     hl->setParentItem(items[1]);
-    hl->_inherit_pdf_context(items[1]);
+    hl->inherit_pdf_context(items[1]);
     hl->setPos(150, 300);
     hl->set_rect(QRectF(0, 0, 120, 14));
     const QString hl_id = hl->object_id();
@@ -259,7 +259,7 @@ TEST_F(PdfPageItem, AnOutlineDraggedOffItsPageGoesToTheStage)
     auto* stroke = new SelectablePathItem({PathPoint(QPointF(0, 0)), PathPoint(QPointF(40, 20))}, options("Path"));
     scene.addItem(stroke);
     stroke->setParentItem(page);
-    stroke->_inherit_pdf_context(page);
+    stroke->inherit_pdf_context(page);
     stroke->setPos(600, 100); // still overlaps the 612-wide page
     EXPECT_FALSE(stroke->check_parent_bounds());
     EXPECT_EQ(stroke->parentItem(), page);

@@ -93,34 +93,34 @@ class SignalRecorder
 public:
     explicit SignalRecorder(MatrixSlideObjects* m, bool with_visuals = false)
     {
-        QObject::connect(m, &MatrixSlideObjects::node_updated, &_context,
+        QObject::connect(m, &MatrixSlideObjects::node_updated, &m_context,
                          [this](NodePtr) { names.append("node_updated"); });
-        QObject::connect(m, &MatrixSlideObjects::selection_changed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::selection_changed, &m_context,
                          [this](const QStringList&) { names.append("selection_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::metadata_changed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::metadata_changed, &m_context,
                          [this](const QString&, const QVariantMap&) { names.append("metadata_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::bates_changed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::bates_changed, &m_context,
                          [this](const QString&, const QString&) { names.append("bates_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::visibility_changed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::visibility_changed, &m_context,
                          [this](const QString&, bool) { names.append("visibility_changed"); });
         if (with_visuals)
-            QObject::connect(m, &MatrixSlideObjects::visuals_changed, &_context,
+            QObject::connect(m, &MatrixSlideObjects::visuals_changed, &m_context,
                              [this](const QString&, const QVariantMap&) { names.append("visuals_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::object_registered, &_context,
+        QObject::connect(m, &MatrixSlideObjects::object_registered, &m_context,
                          [this](const QString&, CanvasObjectItem*) { names.append("object_registered"); });
-        QObject::connect(m, &MatrixSlideObjects::object_removed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::object_removed, &m_context,
                          [this](const QString&) { names.append("object_removed"); });
-        QObject::connect(m, &MatrixSlideObjects::clone_removed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::clone_removed, &m_context,
                          [this](const QString&, CanvasObjectItem*) { names.append("clone_removed"); });
-        QObject::connect(m, &MatrixSlideObjects::z_stack_changed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::z_stack_changed, &m_context,
                          [this](const QStringList&) { names.append("z_stack_changed"); });
-        QObject::connect(m, &MatrixSlideObjects::global_interaction_state_changed, &_context,
+        QObject::connect(m, &MatrixSlideObjects::global_interaction_state_changed, &m_context,
                          [this]() { names.append("global_interaction_state_changed"); });
     }
     QStringList names;
 
 private:
-    QObject _context;
+    QObject m_context;
 };
 
 inline QStringList& captured_log_lines()

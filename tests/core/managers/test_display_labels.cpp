@@ -48,8 +48,8 @@ TEST_F(RegistryFixture, NumbersCountPerScopeAndType)
     EXPECT_EQ(labels.short_name("nobody"), "");
     // Scope text is data, never SQL.
     EXPECT_EQ(labels.number_for(QStringLiteral("x' OR '1'='1"), std::nullopt, "Line"), 1);
-    EXPECT_TRUE(labels._seed("slide_a' OR 1=1 --", "Line").isEmpty());
-    EXPECT_EQ(labels._seed("slide_a", "Line"), QVariantList{1});
+    EXPECT_TRUE(labels.seed("slide_a' OR 1=1 --", "Line").isEmpty());
+    EXPECT_EQ(labels.seed("slide_a", "Line"), QVariantList{1});
 }
 
 TEST_F(RegistryFixture, ReparentingRehomesOnlyACollidingNumber)

@@ -15,7 +15,7 @@ struct Follower
         QObject::connect(m, &MatrixSlideObjects::node_updated, &context, [this, m](NodePtr node) {
             if (node->object_id != this->item->object_id())
                 return;
-            if (m->_last_update_originator() == this->item)
+            if (m->last_update_originator() == this->item)
                 return;
             applied.append(node);
         });
@@ -252,7 +252,7 @@ TEST_F(RegistryFixture, ANestedWriteRestoresTheOuterOriginator)
     bool nested_done = false;
     QObject context;
     QObject::connect(matrix.get(), &MatrixSlideObjects::node_updated, &context, [&](NodePtr node) {
-        if (node->object_id != "callout_1" || matrix->_last_update_originator() == b || nested_done)
+        if (node->object_id != "callout_1" || matrix->last_update_originator() == b || nested_done)
             return;
         nested_done = true;
         matrix->update_metadata("callout_1", "content", QVariantMap{{"echo", true}}, b);
@@ -263,7 +263,7 @@ TEST_F(RegistryFixture, ANestedWriteRestoresTheOuterOriginator)
     ASSERT_TRUE(nested_done);
     ASSERT_EQ(follow_a.applied.size(), 1) << "a re-applies b's write, never its own";
     EXPECT_TRUE(follow_a.applied[0]->metadata_map()["content"].toMap()["echo"].toBool());
-    EXPECT_EQ(matrix->_last_update_originator(), nullptr);
+    EXPECT_EQ(matrix->last_update_originator(), nullptr);
 }
 
 TEST_F(RegistryFixture, VisualsThrottleSendsTheLastChangeLate)
@@ -421,11 +421,11 @@ TEST_F(RegistryFixture, HydrationPlacesEntriesAsTheScanDoes)
             ASSERT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
         const auto place_all = [&](bool hydrating) {
             matrix->nuclear_purge();
-            matrix->_is_hydrating = hydrating;
+            matrix->m_is_hydrating = hydrating;
             for (const auto& arrival : c.arrivals)
                 matrix->register_clone(arrival.first, rect_item(arrival.first));
             matrix->register_clone(c.arrivals.front().first, nullptr); // already placed: no second entry
-            matrix->_is_hydrating = false;
+            matrix->m_is_hydrating = false;
             return matrix->get_z_stack();
         };
         const QStringList scanned = place_all(false);
@@ -511,7 +511,7 @@ TEST_F(RegistryFixture, RemovingAPlacementItemKeepsTheMaster)
     matrix->register_clone("callout_1", master);
     ASSERT_TRUE(store.upsert_placement("callout_1", "slide_b", {{"rel_x", 20.0}}).ok());
     auto* placed = rect_item("callout_1");
-    placed->_placement_slide_id = QStringLiteral("slide_b");
+    placed->m_placement_slide_id = QStringLiteral("slide_b");
     matrix->register_clone("callout_1", placed);
 
     QSignalSpy removed(matrix.get(), &MatrixSlideObjects::clone_removed);

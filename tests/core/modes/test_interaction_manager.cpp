@@ -57,10 +57,10 @@ public:
     bool is_in_drawing_mode() const override { return drawing; }
     bool handles_suppressed() const override { return handles; }
     bool interactive_lock_active() const override { return lock; }
-    void _store_drawing_mode(bool on) override { drawing = on; }
-    void _store_handles_suppressed(bool on) override { handles = on; }
-    void _store_interactive_lock(bool on) override { lock = on; }
-    void _emit_global_interaction_state_changed() override { ++global_notices; }
+    void store_drawing_mode(bool on) override { drawing = on; }
+    void store_handles_suppressed(bool on) override { handles = on; }
+    void store_interactive_lock(bool on) override { lock = on; }
+    void emit_global_interaction_state_changed() override { ++global_notices; }
     void emit_metadata_changed(const QString& id, const QVariantMap& values) override
     {
         metadata_notices.append({id, values});

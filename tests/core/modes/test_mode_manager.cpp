@@ -30,10 +30,10 @@ public:
     bool is_in_drawing_mode() const override { return false; }
     bool handles_suppressed() const override { return false; }
     bool interactive_lock_active() const override { return false; }
-    void _store_drawing_mode(bool) override {}
-    void _store_handles_suppressed(bool) override {}
-    void _store_interactive_lock(bool) override {}
-    void _emit_global_interaction_state_changed() override {}
+    void store_drawing_mode(bool) override {}
+    void store_handles_suppressed(bool) override {}
+    void store_interactive_lock(bool) override {}
+    void emit_global_interaction_state_changed() override {}
     void emit_metadata_changed(const QString&, const QVariantMap&) override {}
 };
 

@@ -6,8 +6,8 @@
 
 PresentationFixture::PresentationFixture()
 {
-    _manager = std::make_unique<PresentationManager>();
-    _manager->set_database(&disk.db());
+    m_manager = std::make_unique<PresentationManager>();
+    m_manager->set_database(&disk.db());
 }
 
 SlidePtr PresentationFixture::add_stored_slide(const QString& deck_id, const QString& title)
@@ -15,8 +15,8 @@ SlidePtr PresentationFixture::add_stored_slide(const QString& deck_id, const QSt
     auto slide = std::make_shared<SlideModel>();
     slide->deck_id = deck_id;
     slide->title = title;
-    _manager->add_slide(slide);
-    disk.db().slides().save_slide(slide->id, slide_rows::to_record(*slide, _manager->deck().index_of(slide->id)));
+    m_manager->add_slide(slide);
+    disk.db().slides().save_slide(slide->id, slide_rows::to_record(*slide, m_manager->deck().index_of(slide->id)));
     return slide;
 }
 

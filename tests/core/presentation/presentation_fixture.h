@@ -13,7 +13,7 @@ public:
     PresentationFixture();
 
     DatabaseManager& db() { return disk.db(); }
-    PresentationManager& manager() { return *_manager; }
+    PresentationManager& manager() { return *m_manager; }
     QString case_path() const { return disk.project(); }
 
     // A slide in the deck with its stored row.
@@ -29,5 +29,5 @@ public:
 
 private:
     CaseOnDisk disk;
-    std::unique_ptr<PresentationManager> _manager;
+    std::unique_ptr<PresentationManager> m_manager;
 };

@@ -6,7 +6,7 @@
 
 void BoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->fillRect(_rect, Qt::darkBlue);
+    painter->fillRect(m_rect, Qt::darkBlue);
 }
 
 SlideSwitchRig::SlideSwitchRig(const QString& root)
@@ -70,11 +70,9 @@ void SlideSwitchRig::build()
     QObject::connect(timeline.get(), &UIPresentationTimeline::delete_slide_requested, s,
                      &PresentationService::request_delete_slide);
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_moved, s, &PresentationService::on_slide_moved);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s,
-                     &PresentationService::_reconnect_scene_signals);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s,
-                     &PresentationService::_trigger_thumbnail_update);
-    s->_reconnect_scene_signals(canvas->scene());
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::reconnect_scene_signals);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s, &PresentationService::trigger_thumbnail_update);
+    s->reconnect_scene_signals(canvas->scene());
 
     // Case open, as the window opens one: the stored slides, else the one
     // blank slide of a new case.

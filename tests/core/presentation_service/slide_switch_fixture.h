@@ -18,13 +18,13 @@
 class BoxItem : public CanvasObjectItem
 {
 public:
-    explicit BoxItem(const QString& id, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect) {}
-    QRectF boundingRect() const override { return _rect; }
-    std::optional<QRectF> item_rect() const override { return _rect; }
+    explicit BoxItem(const QString& id, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), m_rect(rect) {}
+    QRectF boundingRect() const override { return m_rect; }
+    std::optional<QRectF> item_rect() const override { return m_rect; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 private:
-    QRectF _rect;
+    QRectF m_rect;
 };
 
 // The window's presentation half on a real case file: canvas view,

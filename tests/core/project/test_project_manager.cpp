@@ -178,7 +178,7 @@ TEST_F(ProjectManagerTest, QuickCanvasesAreReclaimedReusedOrNumbered)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
     junk.write(QByteArray(2048, 'z'));
     junk.close();
-    EXPECT_FALSE(ProjectManager::_is_untouched(third));
+    EXPECT_FALSE(ProjectManager::is_untouched(third));
     EXPECT_EQ(QFileInfo(manager.create_quick_canvas()).fileName(), QStringLiteral("QuickCanvas 4.qhproj"));
 }
 

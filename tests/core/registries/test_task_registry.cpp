@@ -69,7 +69,7 @@ TEST(TaskIdRules, IdentityPathAndDisplayName)
         {"pdf_page_0123456789ab", "pdf_page_0123456789ab", false, "pdf_page_0123456789ab"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TaskRegistry::_identity_of(c.id), QString::fromUtf8(c.identity)) << c.id;
+        EXPECT_EQ(TaskRegistry::identity_of(c.id), QString::fromUtf8(c.identity)) << c.id;
         EXPECT_EQ(TaskRegistry::is_path_identity(c.id), c.path) << c.id;
         EXPECT_EQ(TaskRegistry::display_name_for(c.id), QString::fromUtf8(c.display)) << c.id;
     }

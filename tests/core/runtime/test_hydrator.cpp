@@ -153,20 +153,20 @@ TEST_F(Hydration, EmptySlideKeepsOnlyTheBackgroundAndClearsTheScene)
 
 TEST(HydrationHelpers, MetadataPageNumbersStampsAndReferences)
 {
-    EXPECT_TRUE(Hydrator::_safe_meta(QVariant(), "x").isEmpty());
-    EXPECT_TRUE(Hydrator::_safe_meta(QString("[1,2]"), "x").isEmpty());
-    EXPECT_EQ(Hydrator::_safe_meta(QString("{\"a\":{\"b\":1}}"), "x").value("a").toMap().value("b").toInt(), 1);
+    EXPECT_TRUE(Hydrator::safe_meta(QVariant(), "x").isEmpty());
+    EXPECT_TRUE(Hydrator::safe_meta(QString("[1,2]"), "x").isEmpty());
+    EXPECT_EQ(Hydrator::safe_meta(QString("{\"a\":{\"b\":1}}"), "x").value("a").toMap().value("b").toInt(), 1);
 
     const QVariantMap page3{{"identity", QVariantMap{{"page_num", "3"}}}};
     const QVariantMap bad{{"identity", QVariantMap{{"page_num", "x"}}}};
-    EXPECT_EQ(Hydrator::_page_num_from(page3), 3);
-    EXPECT_EQ(Hydrator::_page_num_from(bad), -1);
-    EXPECT_EQ(Hydrator::_page_num_from({}), -1);
+    EXPECT_EQ(Hydrator::page_num_from(page3), 3);
+    EXPECT_EQ(Hydrator::page_num_from(bad), -1);
+    EXPECT_EQ(Hydrator::page_num_from({}), -1);
 
     const QVariantMap stamp{{"identity", QVariantMap{{"bates_no", QVariant()}}},
                             {"properties", QVariantMap{{"bates_number", 42}}}};
-    EXPECT_EQ(Hydrator::_stamp_text(stamp, "bates_no", "bates_number"), QStringLiteral("42"));
-    EXPECT_EQ(Hydrator::_stamp_text({}, "bates_no", "bates_number"), QString());
+    EXPECT_EQ(Hydrator::stamp_text(stamp, "bates_no", "bates_number"), QStringLiteral("42"));
+    EXPECT_EQ(Hydrator::stamp_text({}, "bates_no", "bates_number"), QString());
 
     EXPECT_EQ(resolve_document_ref(QString()), QString());
     EXPECT_EQ(resolve_document_ref("/abs/file.pdf"), QStringLiteral("/abs/file.pdf"));

@@ -34,13 +34,13 @@ TEST(Version, ParseValidAndInvalid)
 
 TEST(Validity, DeletedObjectsAreInvalid)
 {
-    EXPECT_FALSE(_is_valid(nullptr));
-    EXPECT_FALSE(_is_valid(QPointer<QWidget>()));
+    EXPECT_FALSE(is_valid(nullptr));
+    EXPECT_FALSE(is_valid(QPointer<QWidget>()));
     auto* w = new QWidget;
     QPointer<QWidget> ref(w);
-    EXPECT_TRUE(_is_valid(ref));
+    EXPECT_TRUE(is_valid(ref));
     delete w;
-    EXPECT_FALSE(_is_valid(ref));
+    EXPECT_FALSE(is_valid(ref));
 }
 
 TEST(Context, SlotsStartEmptyAndClearWithTheirService)

@@ -35,12 +35,12 @@ TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
 
     first.set_is_resizing(true);
     EXPECT_TRUE(first.handler().is_resizing());
-    first.handler()._is_resizing = false;
-    first.handler()._active_handle = QStringLiteral("top");
-    EXPECT_FALSE(first._is_resizing());
-    EXPECT_EQ(first._active_handle(), QStringLiteral("top"));
+    first.handler().m_is_resizing = false;
+    first.handler().m_active_handle = QStringLiteral("top");
+    EXPECT_FALSE(first.is_resizing());
+    EXPECT_EQ(first.active_handle(), QStringLiteral("top"));
     first.cancel();
-    EXPECT_FALSE(first._active_handle().has_value());
+    EXPECT_FALSE(first.active_handle().has_value());
 }
 
 TEST_F(ResizeScaleTest, APressAndReleaseWithoutMovementPushesNothing)
@@ -52,7 +52,7 @@ TEST_F(ResizeScaleTest, APressAndReleaseWithoutMovementPushesNothing)
     EXPECT_EQ(undo->stack()->count(), 0);
     EXPECT_FALSE(matrix->interactive_lock_active());
     EXPECT_FALSE(handler->is_resizing());
-    EXPECT_FALSE(box->_is_interacting);
+    EXPECT_FALSE(box->m_is_interacting);
 }
 
 TEST_F(ResizeScaleTest, DraggingAHandleScalesTheOthersAndIsOneUndoStep)

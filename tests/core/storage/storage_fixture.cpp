@@ -12,14 +12,14 @@ StorageFixture::StorageFixture()
     callbacks.on_write = [this] { ++writes; };
     callbacks.on_opened = [this](const QString&) { ++opened; };
     callbacks.on_saved = [this] { ++saved; };
-    callbacks.default_cases_dir_provider = [this] { return _dir.filePath(QStringLiteral("cases")); };
-    _db = std::make_unique<ProjectDatabase>(_dir.filePath(QStringLiteral("state")), callbacks);
+    callbacks.default_cases_dir_provider = [this] { return m_dir.filePath(QStringLiteral("cases")); };
+    m_db = std::make_unique<ProjectDatabase>(m_dir.filePath(QStringLiteral("state")), callbacks);
 }
 
 QString StorageFixture::open_case(const QString& name)
 {
-    const QString file = _db->create_case_project(name, _dir.path());
-    _db->open_project(file);
+    const QString file = m_db->create_case_project(name, m_dir.path());
+    m_db->open_project(file);
     return file;
 }
 

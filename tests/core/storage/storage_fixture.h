@@ -14,9 +14,9 @@ class StorageFixture
 public:
     StorageFixture();
 
-    QString dir() const { return _dir.path(); }
-    QString path(const QString& name) const { return _dir.filePath(name); }
-    ProjectDatabase& db() { return *_db; }
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    ProjectDatabase& db() { return *m_db; }
     // Creates the case folder and opens its file.
     QString open_case(const QString& name = QStringLiteral("Case"));
 
@@ -25,8 +25,8 @@ public:
     int saved = 0;
 
 private:
-    QTemporaryDir _dir;
-    std::unique_ptr<ProjectDatabase> _db;
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProjectDatabase> m_db;
 };
 
 // Runs the sqlite3 command-line program on `file` and returns its trimmed

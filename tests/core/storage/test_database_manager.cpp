@@ -128,5 +128,5 @@ TEST(DatabaseManagerInstance, OneInstanceInTheStateFolder)
     EXPECT_EQ(first->parent(), nullptr);
     EXPECT_EQ(DatabaseManager::GLOBAL_DB_DIR(), QDir::home().filePath(".quillharbor"));
     EXPECT_TRUE(QFileInfo(QDir::home().filePath(".quillharbor/quillharbor_db.sqlite")).isFile());
-    EXPECT_EQ(DatabaseManager::_qt_default_cases_dir(), QDir::home().filePath("Documents/QuillHarbor"));
+    EXPECT_EQ(DatabaseManager::qt_default_cases_dir(), QDir::home().filePath("Documents/QuillHarbor"));
 }

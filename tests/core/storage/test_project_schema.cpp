@@ -126,7 +126,7 @@ TEST(ProjectSchema, LegacyFileIsMigratedAdditivelyAndIdempotently)
     const QStringList dump = schema_dump(conn);
     const QStringList rows = sqlite3_cli(file, "SELECT exhibit_id FROM exhibits ORDER BY alias");
     f.db().open_project(file);
-    ProjectSchema::_run_migrations(*f.db().project_conn());
+    ProjectSchema::run_migrations(*f.db().project_conn());
     EXPECT_EQ(schema_dump(*f.db().project_conn()), dump);
     EXPECT_EQ(sqlite3_cli(file, "SELECT exhibit_id FROM exhibits ORDER BY alias"), rows);
     EXPECT_EQ(sqlite3_cli(file, "SELECT COUNT(*) FROM designation_color_scheme"), QStringList{"1"});

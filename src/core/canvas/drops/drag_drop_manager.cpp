@@ -32,7 +32,7 @@ double full_width(const CanvasObjectItem* item) { return item->get_full_item_rec
 
 } // namespace
 
-DragDropManager::DragDropManager(QGraphicsView* canvas) : QObject(canvas), _canvas(canvas)
+DragDropManager::DragDropManager(QGraphicsView* canvas) : QObject(canvas), m_canvas(canvas)
 {
     qRegisterMetaType<CanvasObjectItem*>();
 }
@@ -43,24 +43,24 @@ DragDropManager::~DragDropManager()
     remove_preview();
 }
 
-void DragDropManager::set_stage_manager(ModeStageManager* manager) { _stage_manager = manager; }
+void DragDropManager::set_stage_manager(ModeStageManager* manager) { m_stage_manager = manager; }
 
 QSizeF DragDropManager::stage_size() const
 {
-    const int width = _canvas->property("canvas_width").toInt();
-    const int height = _canvas->property("canvas_height").toInt();
+    const int width = m_canvas->property("canvas_width").toInt();
+    const int height = m_canvas->property("canvas_height").toInt();
     return QSizeF(width > 0 ? width : 1920, height > 0 ? height : 1080);
 }
 
 CanvasObjectItem* DragDropManager::replacement_target_at(const QPoint& view_point) const
 {
-    if (!_canvas->scene())
+    if (!m_canvas->scene())
         return nullptr;
-    const QPointF scene_point = _canvas->mapToScene(view_point);
-    const QList<QGraphicsItem*> items = _canvas->scene()->items(scene_point, Qt::IntersectsItemShape,
-                                                                Qt::DescendingOrder, _canvas->transform());
+    const QPointF scene_point = m_canvas->mapToScene(view_point);
+    const QList<QGraphicsItem*> items = m_canvas->scene()->items(scene_point, Qt::IntersectsItemShape,
+                                                                 Qt::DescendingOrder, m_canvas->transform());
     for (QGraphicsItem* item : items) {
-        if (item == _wireframe)
+        if (item == m_wireframe)
             continue;
         QGraphicsObject* object = item->toGraphicsObject();
         if (object && object->property("is_map").toBool())
@@ -81,9 +81,9 @@ QRectF DragDropManager::preview_rect_for(const QString& text) const
         return {};
     QRectF rect(0, 0, 300, 400);
     if (drop_payload::is_pdf_text(text)) {
-        if (_page_size) {
+        if (m_page_size) {
             try {
-                const auto size = _page_size(drop_payload::page_path_file(text), drop_payload::page_path_index(text));
+                const auto size = m_page_size(drop_payload::page_path_file(text), drop_payload::page_path_index(text));
                 if (size && !size->isEmpty())
                     rect = QRectF(0, 0, size->width() * 2.0, size->height() * 2.0);
             } catch (const std::exception& e) {
@@ -108,9 +108,9 @@ double DragDropManager::initial_scale_for(const QString& text, const QRectF& rec
 {
     if (rect.isEmpty())
         return 1.0;
-    if (drop_payload::is_pdf_text(text) && _canvas->scene()) {
+    if (drop_payload::is_pdf_text(text) && m_canvas->scene()) {
         const QString file = drop_payload::page_path_file(text);
-        for (QGraphicsItem* item : _canvas->scene()->items()) {
+        for (QGraphicsItem* item : m_canvas->scene()->items()) {
             auto* page = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
             if (page && page->is_pdf_page() && page->file_path() == file)
                 return full_width(page) * page->scale() / rect.width();
@@ -126,28 +126,28 @@ double DragDropManager::initial_scale_for(const QString& text, const QRectF& rec
 
 void DragDropManager::remove_preview()
 {
-    if (!_wireframe)
+    if (!m_wireframe)
         return;
-    if (!_wireframe_scene.isNull()) {
-        _wireframe_scene->removeItem(_wireframe);
-        delete _wireframe;
+    if (!m_wireframe_scene.isNull()) {
+        m_wireframe_scene->removeItem(m_wireframe);
+        delete m_wireframe;
     }
-    _wireframe = nullptr;
-    _wireframe_scene = nullptr;
+    m_wireframe = nullptr;
+    m_wireframe_scene = nullptr;
 }
 
 void DragDropManager::place_preview_at(const QPoint& view_point)
 {
-    if (_wireframe_scene.isNull())
-        _wireframe = nullptr;
-    if (!_wireframe || _wireframe->is_replacement())
+    if (m_wireframe_scene.isNull())
+        m_wireframe = nullptr;
+    if (!m_wireframe || m_wireframe->is_replacement())
         return;
-    QPointF point = _canvas->mapToScene(view_point);
-    const bool canvas_mode = !_stage_manager || _stage_manager->is_canvas_mode();
+    QPointF point = m_canvas->mapToScene(view_point);
+    const bool canvas_mode = !m_stage_manager || m_stage_manager->is_canvas_mode();
     if (canvas_mode && grid_system::is_snap_enabled())
         point = grid_system::grid().snap_point(point);
-    const QRectF rect = _wireframe->rect();
-    _wireframe->setPos(point - QPointF(rect.width() * _preview_scale / 2.0, rect.height() * _preview_scale / 2.0));
+    const QRectF rect = m_wireframe->rect();
+    m_wireframe->setPos(point - QPointF(rect.width() * m_preview_scale / 2.0, rect.height() * m_preview_scale / 2.0));
 }
 
 void DragDropManager::handle_drag_enter(QDragEnterEvent* event)
@@ -158,10 +158,10 @@ void DragDropManager::handle_drag_enter(QDragEnterEvent* event)
     }
     event->acceptProposedAction();
     const QPoint view_point = event->position().toPoint();
-    grid_system::grid().start_drag_feedback(_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
-    if (!_saved_cursor)
-        _saved_cursor = _canvas->viewport()->cursor();
-    _canvas->viewport()->setCursor(Qt::DragCopyCursor);
+    grid_system::grid().start_drag_feedback(m_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
+    if (!m_saved_cursor)
+        m_saved_cursor = m_canvas->viewport()->cursor();
+    m_canvas->viewport()->setCursor(Qt::DragCopyCursor);
     remove_preview();
     const QString key = drop_payload::preview_key(drop_payload::decode(event->mimeData()));
     const auto payload = drop_payload::decode(event->mimeData());
@@ -177,17 +177,17 @@ void DragDropManager::handle_drag_enter(QDragEnterEvent* event)
                 break;
             }
         }
-        _preview_scale = 1.0;
+        m_preview_scale = 1.0;
     } else {
         rect = preview_rect_for(key);
-        _preview_scale = initial_scale_for(key, rect);
+        m_preview_scale = initial_scale_for(key, rect);
     }
-    if (rect.isNull() || !_canvas->scene())
+    if (rect.isNull() || !m_canvas->scene())
         return;
-    _wireframe = new DragWireframe(rect);
-    _wireframe->setScale(_preview_scale);
-    _canvas->scene()->addItem(_wireframe);
-    _wireframe_scene = _canvas->scene();
+    m_wireframe = new DragWireframe(rect);
+    m_wireframe->setScale(m_preview_scale);
+    m_canvas->scene()->addItem(m_wireframe);
+    m_wireframe_scene = m_canvas->scene();
     place_preview_at(view_point);
 }
 
@@ -198,27 +198,27 @@ void DragDropManager::handle_drag_move(QDragMoveEvent* event)
         return;
     }
     event->acceptProposedAction();
-    if (_wireframe_scene.isNull())
-        _wireframe = nullptr;
+    if (m_wireframe_scene.isNull())
+        m_wireframe = nullptr;
     const QPoint view_point = event->position().toPoint();
-    grid_system::grid().update_drag_feedback(_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
+    grid_system::grid().update_drag_feedback(m_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
     CanvasObjectItem* target = replacement_target_at(view_point);
     const auto payload = drop_payload::decode(event->mimeData());
     const QString key = drop_payload::preview_key(payload);
-    const QRectF rect = payload.kind == drop_payload::Kind::Callout ? (_wireframe ? _wireframe->rect() : QRectF())
+    const QRectF rect = payload.kind == drop_payload::Kind::Callout ? (m_wireframe ? m_wireframe->rect() : QRectF())
                                                                     : preview_rect_for(key);
-    if (target && _wireframe && !rect.isEmpty()) {
-        _wireframe->set_replacement_mode(true);
-        _wireframe->setRect(rect);
-        _wireframe->setScale(full_width(target) * target->scale() / rect.width());
-        _wireframe->setRotation(target->rotation());
-        _wireframe->setPos(target->scenePos());
-    } else if (_wireframe) {
-        _wireframe->set_replacement_mode(false);
+    if (target && m_wireframe && !rect.isEmpty()) {
+        m_wireframe->set_replacement_mode(true);
+        m_wireframe->setRect(rect);
+        m_wireframe->setScale(full_width(target) * target->scale() / rect.width());
+        m_wireframe->setRotation(target->rotation());
+        m_wireframe->setPos(target->scenePos());
+    } else if (m_wireframe) {
+        m_wireframe->set_replacement_mode(false);
         if (!rect.isNull())
-            _wireframe->setRect(rect);
-        _wireframe->setRotation(0);
-        _wireframe->setScale(_preview_scale);
+            m_wireframe->setRect(rect);
+        m_wireframe->setRotation(0);
+        m_wireframe->setScale(m_preview_scale);
         place_preview_at(view_point);
     }
 }
@@ -231,13 +231,13 @@ void DragDropManager::cleanup()
 {
     grid_system::grid().stop_drag_feedback();
     remove_preview();
-    if (_saved_cursor) {
-        _canvas->viewport()->setCursor(*_saved_cursor);
-        _saved_cursor.reset();
+    if (m_saved_cursor) {
+        m_canvas->viewport()->setCursor(*m_saved_cursor);
+        m_saved_cursor.reset();
     } else {
-        _canvas->viewport()->unsetCursor();
+        m_canvas->viewport()->unsetCursor();
     }
-    _canvas->unsetCursor();
+    m_canvas->unsetCursor();
 }
 
 void DragDropManager::process_path_drop(const QString& path, const QPointF& scene_point)
@@ -275,7 +275,7 @@ void DragDropManager::handle_drop(QDropEvent* event)
 {
     grid_system::grid().stop_drag_feedback();
     const QPoint view_point = event->position().toPoint();
-    const QPointF point = _canvas->mapToScene(view_point);
+    const QPointF point = m_canvas->mapToScene(view_point);
     const QPointer<CanvasObjectItem> target = replacement_target_at(view_point);
     cleanup();
     event->acceptProposedAction();
@@ -314,17 +314,17 @@ void DragDropManager::handle_drop(QDropEvent* event)
         const int colon = payload.value.indexOf(QLatin1Char(':'));
         const QString source = colon < 0 ? payload.value : payload.value.left(colon);
         const QString designation = colon < 0 ? QString() : payload.value.mid(colon + 1);
-        if (source.isEmpty() || designation.isEmpty() || !_clip_handler)
+        if (source.isEmpty() || designation.isEmpty() || !m_clip_handler)
             break;
-        run_deferred("designation clip", [this, source, designation]() { _clip_handler(source, designation); });
+        run_deferred("designation clip", [this, source, designation]() { m_clip_handler(source, designation); });
         break;
     }
     case Kind::Callout:
     case Kind::TranscriptSource:
     case Kind::Flag: {
-        const PlaceHandler& handler = payload.kind == Kind::Callout ? _callout_handler
-            : payload.kind == Kind::Flag                            ? _flag_handler
-                                                                    : _transcript_handler;
+        const PlaceHandler& handler = payload.kind == Kind::Callout ? m_callout_handler
+            : payload.kind == Kind::Flag                            ? m_flag_handler
+                                                                    : m_transcript_handler;
         if (!handler || payload.value.isEmpty())
             break;
         const QString id = payload.value;

@@ -44,7 +44,7 @@ public:
     void cleanup();
     void process_path_drop(const QString& path, const QPointF& scene_point);
 
-    DragWireframe* wireframe() const { return _wireframe_scene.isNull() ? nullptr : _wireframe; }
+    DragWireframe* wireframe() const { return m_wireframe_scene.isNull() ? nullptr : m_wireframe; }
     // The object a drop at this view point would replace; none over a map.
     CanvasObjectItem* replacement_target_at(const QPoint& view_point) const;
     QRectF preview_rect_for(const QString& text) const;
@@ -53,17 +53,17 @@ public:
     // A PDF page's size in points; none when the document or page is not
     // there. Without a provider PDF previews keep 300 x 400.
     using PageSizeProvider = std::function<std::optional<QSizeF>(const QString& file, int page_index)>;
-    void set_page_size_provider(PageSizeProvider provider) { _page_size = std::move(provider); }
+    void set_page_size_provider(PageSizeProvider provider) { m_page_size = std::move(provider); }
     void set_stage_manager(ModeStageManager* manager);
 
     // Handlers of the program's own payloads (the video service, the
     // callout placer, the flag placer); a missing handler does nothing.
     using ClipHandler = std::function<void(const QString& source_id, const QString& designation_id)>;
     using PlaceHandler = std::function<void(const QString& id, const QPointF& scene_point)>;
-    void set_designation_clip_handler(ClipHandler handler) { _clip_handler = std::move(handler); }
-    void set_callout_handler(PlaceHandler handler) { _callout_handler = std::move(handler); }
-    void set_transcript_handler(PlaceHandler handler) { _transcript_handler = std::move(handler); }
-    void set_flag_handler(PlaceHandler handler) { _flag_handler = std::move(handler); }
+    void set_designation_clip_handler(ClipHandler handler) { m_clip_handler = std::move(handler); }
+    void set_callout_handler(PlaceHandler handler) { m_callout_handler = std::move(handler); }
+    void set_transcript_handler(PlaceHandler handler) { m_transcript_handler = std::move(handler); }
+    void set_flag_handler(PlaceHandler handler) { m_flag_handler = std::move(handler); }
 
     static constexpr double FEEDBACK_RADIUS = 600.0;
 
@@ -78,16 +78,16 @@ private:
     void announce_replacement(const QPointer<CanvasObjectItem>& target, const QString& path, const QPointF& point);
     void run_deferred(const char* what, std::function<void()> action);
 
-    QGraphicsView* _canvas;
-    DragWireframe* _wireframe = nullptr;
+    QGraphicsView* m_canvas;
+    DragWireframe* m_wireframe = nullptr;
     // The preview dies with its scene; a scene deleted mid-drag took it along.
-    QPointer<QGraphicsScene> _wireframe_scene;
-    double _preview_scale = 1.0;
-    std::optional<QCursor> _saved_cursor;
-    QPointer<ModeStageManager> _stage_manager;
-    PageSizeProvider _page_size;
-    ClipHandler _clip_handler;
-    PlaceHandler _callout_handler;
-    PlaceHandler _transcript_handler;
-    PlaceHandler _flag_handler;
+    QPointer<QGraphicsScene> m_wireframe_scene;
+    double m_preview_scale = 1.0;
+    std::optional<QCursor> m_saved_cursor;
+    QPointer<ModeStageManager> m_stage_manager;
+    PageSizeProvider m_page_size;
+    ClipHandler m_clip_handler;
+    PlaceHandler m_callout_handler;
+    PlaceHandler m_transcript_handler;
+    PlaceHandler m_flag_handler;
 };

@@ -15,7 +15,7 @@ DragWireframe::DragWireframe(const QRectF& rect) : QGraphicsRectItem(rect)
 
 void DragWireframe::set_replacement_mode(bool on)
 {
-    _replacement = on;
+    m_replacement = on;
     setPen(on ? QPen(QColor(0, 200, 255), 4, Qt::SolidLine) : QPen(QColor(0, 120, 215), 3, Qt::SolidLine));
 }
 

@@ -10,12 +10,12 @@ public:
     explicit DragWireframe(const QRectF& rect);
 
     void set_replacement_mode(bool on);
-    bool is_replacement() const { return _replacement; }
+    bool is_replacement() const { return m_replacement; }
     bool is_internal() const { return true; }
     bool is_wireframe() const { return true; }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    bool _replacement = false;
+    bool m_replacement = false;
 };

@@ -2,30 +2,30 @@
 
 #include "core/canvas/identity/display_label.h"
 
-DisplayNumberAllocator::DisplayNumberAllocator(SeedFunction seed) : _seed(std::move(seed)) {}
+DisplayNumberAllocator::DisplayNumberAllocator(SeedFunction seed) : m_seed(std::move(seed)) {}
 
 int DisplayNumberAllocator::allocate(const QString& scope, const QString& type_name)
 {
     const QPair<QString, QString> key(scope, type_name);
-    auto it = _reserved.find(key);
-    if (it == _reserved.end()) {
+    auto it = m_reserved.find(key);
+    if (it == m_reserved.end()) {
         QSet<int> numbers;
-        if (_seed) {
-            for (const QVariant& value : _seed(scope, type_name)) {
+        if (m_seed) {
+            for (const QVariant& value : m_seed(scope, type_name)) {
                 if (const auto n = ordinal_of(value))
                     numbers.insert(*n);
             }
         }
-        it = _reserved.insert(key, numbers);
+        it = m_reserved.insert(key, numbers);
     }
     const int number = next_number(*it);
     it->insert(number);
     return number;
 }
 
-void DisplayNumberAllocator::reset() { _reserved.clear(); }
+void DisplayNumberAllocator::reset() { m_reserved.clear(); }
 
 QSet<int> DisplayNumberAllocator::reserved_for(const QString& scope, const QString& type_name) const
 {
-    return _reserved.value(QPair<QString, QString>(scope, type_name));
+    return m_reserved.value(QPair<QString, QString>(scope, type_name));
 }

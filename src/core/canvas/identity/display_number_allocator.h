@@ -23,6 +23,6 @@ public:
     QSet<int> reserved_for(const QString& scope, const QString& type_name) const;
 
 private:
-    SeedFunction _seed;
-    QHash<QPair<QString, QString>, QSet<int>> _reserved;
+    SeedFunction m_seed;
+    QHash<QPair<QString, QString>, QSet<int>> m_reserved;
 };

@@ -28,26 +28,26 @@ bool is_excluded_from_page_fit(const QGraphicsItem* item)
 
 void ViewportController::adjust_scene_rect()
 {
-    if (_host.host_is_panning() || _host.host_free_pan())
+    if (m_host.host_is_panning() || m_host.host_free_pan())
         return;
-    QGraphicsView* view = _host.host_view();
+    QGraphicsView* view = m_host.host_view();
     const QPointF center = viewport_center(view);
-    view->setSceneRect(zoom_math::scene_rect_for(_host.host_canvas_rect(), _host.host_focus_active()));
+    view->setSceneRect(zoom_math::scene_rect_for(m_host.host_canvas_rect(), m_host.host_focus_active()));
     if (center != QPointF(0, 0))
         view->centerOn(center);
 }
 
 void ViewportController::set_zoom(double zoom, bool center_on_selection)
 {
-    if (_host.host_zoom_factor() == zoom || !std::isfinite(zoom) || zoom <= 0)
+    if (m_host.host_zoom_factor() == zoom || !std::isfinite(zoom) || zoom <= 0)
         return;
-    QGraphicsView* view = _host.host_view();
-    _host.host_store_zoom_factor(zoom);
+    QGraphicsView* view = m_host.host_view();
+    m_host.host_store_zoom_factor(zoom);
     view->resetTransform();
     view->scale(zoom, zoom);
-    _host.host_announce_zoom(zoom);
-    if (center_on_selection && _host.host_has_selection_manager()) {
-        const QList<QGraphicsItem*> items = _host.host_selected_items();
+    m_host.host_announce_zoom(zoom);
+    if (center_on_selection && m_host.host_has_selection_manager()) {
+        const QList<QGraphicsItem*> items = m_host.host_selected_items();
         if (!items.isEmpty()) {
             QRectF united;
             for (QGraphicsItem* item : items)
@@ -59,51 +59,51 @@ void ViewportController::set_zoom(double zoom, bool center_on_selection)
 
 void ViewportController::announce_horizontal_scale()
 {
-    const double scale = _host.host_view()->transform().m11();
-    _host.host_store_zoom_factor(scale);
-    _host.host_announce_zoom(scale);
+    const double scale = m_host.host_view()->transform().m11();
+    m_host.host_store_zoom_factor(scale);
+    m_host.host_announce_zoom(scale);
 }
 
 void ViewportController::zoom_to_items(const QList<QGraphicsItem*>& items)
 {
-    _host.host_set_free_pan(false);
+    m_host.host_set_free_pan(false);
     if (items.isEmpty())
         return;
     QRectF united;
     for (QGraphicsItem* item : items) {
         if (item)
-            united = united.united(_host.host_fit_rect(item));
+            united = united.united(m_host.host_fit_rect(item));
     }
     if (united.isEmpty())
         return;
-    _host.host_view()->fitInView(zoom_math::grow_for_item_fit(united), Qt::KeepAspectRatio);
+    m_host.host_view()->fitInView(zoom_math::grow_for_item_fit(united), Qt::KeepAspectRatio);
     announce_horizontal_scale();
 }
 
 void ViewportController::fit_canvas_in_view()
 {
-    _host.host_set_free_pan(false);
-    const QRectF canvas = _host.host_canvas_rect();
+    m_host.host_set_free_pan(false);
+    const QRectF canvas = m_host.host_canvas_rect();
     if (canvas.isNull())
         return;
-    _host.host_view()->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
+    m_host.host_view()->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
     announce_horizontal_scale();
 }
 
 void ViewportController::fit_height_in_view()
 {
-    _host.host_set_free_pan(false);
-    QGraphicsView* view = _host.host_view();
+    m_host.host_set_free_pan(false);
+    QGraphicsView* view = m_host.host_view();
     const int viewport_height = view->viewport()->height();
     if (viewport_height <= 0)
         return;
-    double target_height = _host.host_canvas_height() > 0 ? _host.host_canvas_height() : zoom_math::DEFAULT_HEIGHT;
-    const double width = _host.host_canvas_width() > 0 ? _host.host_canvas_width() : zoom_math::DEFAULT_WIDTH;
+    double target_height = m_host.host_canvas_height() > 0 ? m_host.host_canvas_height() : zoom_math::DEFAULT_HEIGHT;
+    const double width = m_host.host_canvas_width() > 0 ? m_host.host_canvas_width() : zoom_math::DEFAULT_WIDTH;
     QPointF target_center(width / 2.0, target_height / 2.0);
-    ModeStageManager* stage = _host.host_stage_manager();
+    ModeStageManager* stage = m_host.host_stage_manager();
     if (stage && !stage->is_canvas_mode()) {
         QRectF united;
-        for (QGraphicsItem* item : _host.host_live_items()) {
+        for (QGraphicsItem* item : m_host.host_live_items()) {
             if (item && item->isVisible() && !is_excluded_from_page_fit(item))
                 united = united.united(item->sceneBoundingRect());
         }
@@ -118,20 +118,20 @@ void ViewportController::fit_height_in_view()
 
 void ViewportController::center_on_canvas()
 {
-    _host.host_set_free_pan(false);
-    _host.host_view()->centerOn(_host.host_canvas_rect().center());
+    m_host.host_set_free_pan(false);
+    m_host.host_view()->centerOn(m_host.host_canvas_rect().center());
 }
 
 CanvasStateNode ViewportController::get_viewport_state() const
 {
     CanvasStateNode state;
-    state.zoom = _host.host_zoom_factor();
-    state.center = viewport_center(_host.host_view());
+    state.zoom = m_host.host_zoom_factor();
+    state.center = viewport_center(m_host.host_view());
     state.page_number = 0;
-    ModeStageManager* stage = _host.host_stage_manager();
+    ModeStageManager* stage = m_host.host_stage_manager();
     state.canvas_visible = stage ? stage->is_canvas_mode() : true;
-    state.canvas_width = _host.host_canvas_width();
-    state.canvas_height = _host.host_canvas_height();
+    state.canvas_width = m_host.host_canvas_width();
+    state.canvas_height = m_host.host_canvas_height();
     return state;
 }
 
@@ -143,13 +143,13 @@ void ViewportController::set_viewport_state(const CanvasStateNode& state)
     restore.visible = state.canvas_visible;
     restore.width = state.canvas_width;
     restore.height = state.canvas_height;
-    _host.host_set_free_pan(false);
+    m_host.host_set_free_pan(false);
     apply(restore);
 }
 
 void ViewportController::set_viewport_state(const QVariantMap& state)
 {
-    _host.host_set_free_pan(false);
+    m_host.host_set_free_pan(false);
     if (state.isEmpty())
         return;
     Restore restore;
@@ -168,19 +168,19 @@ void ViewportController::set_viewport_state(const QVariantMap& state)
 
 void ViewportController::apply(const Restore& restore)
 {
-    if (ModeStageManager* stage = _host.host_stage_manager()) {
+    if (ModeStageManager* stage = m_host.host_stage_manager()) {
         stage->set_mode(restore.visible ? QStringLiteral("canvas") : QStringLiteral("page_viewer"));
-    } else if (QAbstractGraphicsShapeItem* background = _host.host_background()) {
+    } else if (QAbstractGraphicsShapeItem* background = m_host.host_background()) {
         background->setBrush(restore.visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
     }
-    if (restore.width != _host.host_canvas_width() || restore.height != _host.host_canvas_height())
-        _host.host_resize_canvas(restore.width, restore.height);
+    if (restore.width != m_host.host_canvas_width() || restore.height != m_host.host_canvas_height())
+        m_host.host_resize_canvas(restore.width, restore.height);
     if (restore.zoom <= 0) {
         fit_height_in_view();
     } else {
         set_zoom(restore.zoom);
         if (restore.center && *restore.center != QPointF(0, 0))
-            _host.host_view()->centerOn(*restore.center);
+            m_host.host_view()->centerOn(*restore.center);
     }
-    _host.host_announce_zoom(_host.host_zoom_factor());
+    m_host.host_announce_zoom(m_host.host_zoom_factor());
 }

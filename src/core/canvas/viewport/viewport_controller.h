@@ -14,7 +14,7 @@ class ViewportHost;
 class ViewportController
 {
 public:
-    explicit ViewportController(ViewportHost& host) : _host(host) {}
+    explicit ViewportController(ViewportHost& host) : m_host(host) {}
 
     void adjust_scene_rect();
     void set_zoom(double zoom, bool center_on_selection = false);
@@ -41,5 +41,5 @@ private:
     void apply(const Restore& restore);
     void announce_horizontal_scale();
 
-    ViewportHost& _host;
+    ViewportHost& m_host;
 };

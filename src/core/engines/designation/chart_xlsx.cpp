@@ -89,26 +89,26 @@ QString ooxml_unescape(const QString& text)
 class Archive
 {
 public:
-    explicit Archive(const QByteArray& bytes) : _bytes(bytes), _buffer(&_bytes), _zip(&_buffer)
+    explicit Archive(const QByteArray& bytes) : m_bytes(bytes), m_buffer(&m_bytes), m_zip(&m_buffer)
     {
-        if (!_zip.open(QuaZip::mdUnzip))
+        if (!m_zip.open(QuaZip::mdUnzip))
             damaged(QStringLiteral("the file is not a ZIP archive"));
-        for (const QString& name : _zip.getFileNameList())
-            _names.insert(name);
+        for (const QString& name : m_zip.getFileNameList())
+            m_names.insert(name);
     }
 
-    bool has(const QString& name) const { return _names.contains(name); }
+    bool has(const QString& name) const { return m_names.contains(name); }
 
     QByteArray read(const QString& name)
     {
-        if (!_zip.setCurrentFile(name, QuaZip::csSensitive))
+        if (!m_zip.setCurrentFile(name, QuaZip::csSensitive))
             damaged(QStringLiteral("missing part ") + name);
         QuaZipFileInfo64 info;
-        if (!_zip.getCurrentFileInfo(&info))
+        if (!m_zip.getCurrentFileInfo(&info))
             damaged(QStringLiteral("unreadable part ") + name);
         if (info.uncompressedSize > quint64(XLSX_ENTRY_LIMIT))
             too_large(name);
-        QuaZipFile file(&_zip);
+        QuaZipFile file(&m_zip);
         if (!file.open(QIODevice::ReadOnly))
             damaged(QStringLiteral("unreadable part ") + name);
         // The header's size may lie; the cap holds for what is inflated.
@@ -137,10 +137,10 @@ private:
                                QStringLiteral("spreadsheet part is larger than 64 MiB: ") + name);
     }
 
-    QByteArray _bytes;
-    QBuffer _buffer;
-    QuaZip _zip;
-    QSet<QString> _names;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QuaZip m_zip;
+    QSet<QString> m_names;
 };
 
 [[noreturn]] void unsafe(const QString& target)
@@ -181,17 +181,17 @@ QString resolve_part(const QString& base_dir, const QString& target)
 class Xml
 {
 public:
-    explicit Xml(const QByteArray& data, const QString& part) : _reader(data), _part(part)
+    explicit Xml(const QByteArray& data, const QString& part) : m_reader(data), m_part(part)
     {
-        _reader.setNamespaceProcessing(true);
-        _reader.setEntityExpansionLimit(0);
+        m_reader.setNamespaceProcessing(true);
+        m_reader.setEntityExpansionLimit(0);
     }
 
     // Next start element, or false at the end of the document.
     bool next_start()
     {
-        while (!_reader.atEnd()) {
-            const auto token = _reader.readNext();
+        while (!m_reader.atEnd()) {
+            const auto token = m_reader.readNext();
             check(token);
             if (token == QXmlStreamReader::StartElement)
                 return true;
@@ -206,8 +206,8 @@ public:
     void children(Fn&& on_start)
     {
         int depth = 1;
-        while (depth > 0 && !_reader.atEnd()) {
-            const auto token = _reader.readNext();
+        while (depth > 0 && !m_reader.atEnd()) {
+            const auto token = m_reader.readNext();
             check(token);
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
@@ -227,30 +227,30 @@ public:
         QString out;
         int depth = 1;
         int skip_depth = 0;
-        while (depth > 0 && !_reader.atEnd()) {
-            const auto token = _reader.readNext();
+        while (depth > 0 && !m_reader.atEnd()) {
+            const auto token = m_reader.readNext();
             check(token);
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
-                if (!skip_depth && _reader.name() == QLatin1String("rPh"))
+                if (!skip_depth && m_reader.name() == QLatin1String("rPh"))
                     skip_depth = depth;
             } else if (token == QXmlStreamReader::EndElement) {
                 if (skip_depth == depth)
                     skip_depth = 0;
                 --depth;
             } else if (token == QXmlStreamReader::Characters && !skip_depth) {
-                out += _reader.text();
+                out += m_reader.text();
             }
         }
         check(QXmlStreamReader::NoToken);
         return out;
     }
 
-    QStringView name() const { return _reader.name(); }
-    QString attr(const char* name) const { return _reader.attributes().value(QLatin1String(name)).toString(); }
+    QStringView name() const { return m_reader.name(); }
+    QString attr(const char* name) const { return m_reader.attributes().value(QLatin1String(name)).toString(); }
     QString attr_ns(const char* ns, const char* name) const
     {
-        return _reader.attributes().value(QLatin1String(ns), QLatin1String(name)).toString();
+        return m_reader.attributes().value(QLatin1String(ns), QLatin1String(name)).toString();
     }
 
 private:
@@ -259,13 +259,13 @@ private:
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             throw InterchangeError(
                 QStringLiteral("xml_dtd"),
-                QStringLiteral("spreadsheet XML declares a document type; entity expansion is refused: ") + _part);
-        if (_reader.hasError())
-            damaged(QStringLiteral("%1: %2").arg(_part, _reader.errorString()));
+                QStringLiteral("spreadsheet XML declares a document type; entity expansion is refused: ") + m_part);
+        if (m_reader.hasError())
+            damaged(QStringLiteral("%1: %2").arg(m_part, m_reader.errorString()));
     }
 
-    QXmlStreamReader _reader;
-    QString _part;
+    QXmlStreamReader m_reader;
+    QString m_part;
 };
 
 const char* REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

@@ -3,7 +3,7 @@
 namespace qh::designation {
 
 DesignationError::DesignationError(QString code, const QString& message)
-    : std::invalid_argument(message.toStdString()), _code(std::move(code))
+    : std::invalid_argument(message.toStdString()), m_code(std::move(code))
 {
 }
 

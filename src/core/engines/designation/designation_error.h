@@ -14,11 +14,11 @@ class DesignationError : public std::invalid_argument
 public:
     DesignationError(QString code, const QString& message);
 
-    const QString& code() const { return _code; }
+    const QString& code() const { return m_code; }
     QString message() const { return QString::fromUtf8(what()); }
 
 private:
-    QString _code;
+    QString m_code;
 };
 
 // Text that cannot be read as a page:line position or range.

@@ -180,33 +180,33 @@ public:
 class OrderedObject
 {
 public:
-    explicit OrderedObject(JsonWriter& w, int depth) : _w(w), _depth(depth) {}
+    explicit OrderedObject(JsonWriter& w, int depth) : m_w(w), m_depth(depth) {}
 
     template <typename Fn>
     void member(const char* name, Fn&& write)
     {
-        _w.out += _first ? "{" : ",";
-        _first = false;
-        _w.newline(_depth + 1);
-        _w.string(QString::fromLatin1(name));
-        _w.out += ": ";
-        write(_depth + 1);
+        m_w.out += m_first ? "{" : ",";
+        m_first = false;
+        m_w.newline(m_depth + 1);
+        m_w.string(QString::fromLatin1(name));
+        m_w.out += ": ";
+        write(m_depth + 1);
     }
 
     void close()
     {
-        if (_first) {
-            _w.out += "{}";
+        if (m_first) {
+            m_w.out += "{}";
             return;
         }
-        _w.newline(_depth);
-        _w.out += '}';
+        m_w.newline(m_depth);
+        m_w.out += '}';
     }
 
 private:
-    JsonWriter& _w;
-    int _depth;
-    bool _first = true;
+    JsonWriter& m_w;
+    int m_depth;
+    bool m_first = true;
 };
 
 QJsonArray position_array(int page, int line) { return QJsonArray{page, line}; }

@@ -4,9 +4,9 @@
 
 namespace intake {
 
-bool DestinationPlanner::is_taken(const QString& path) const { return _taken.contains(path.toLower()); }
+bool DestinationPlanner::is_taken(const QString& path) const { return m_taken.contains(path.toLower()); }
 
-void DestinationPlanner::mark_taken(const QString& path) { _taken.insert(path.toLower()); }
+void DestinationPlanner::mark_taken(const QString& path) { m_taken.insert(path.toLower()); }
 
 DestinationPlanner::Choice DestinationPlanner::choose(const QString& first_choice, const ExistsFn& exists,
                                                       const IdenticalFn& identical)

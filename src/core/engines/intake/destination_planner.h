@@ -33,7 +33,7 @@ public:
     void mark_taken(const QString& path);
 
 private:
-    QSet<QString> _taken;
+    QSet<QString> m_taken;
 };
 
 } // namespace intake

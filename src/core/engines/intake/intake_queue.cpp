@@ -4,43 +4,43 @@
 
 namespace intake {
 
-IntakeQueue::IntakeQueue(QList<PlannedFile> files) : _queued(std::move(files)) {}
+IntakeQueue::IntakeQueue(QList<PlannedFile> files) : m_queued(std::move(files)) {}
 
 qsizetype IntakeQueue::remaining() const
 {
-    QMutexLocker lock(&_mutex);
-    return _queued.size();
+    QMutexLocker lock(&m_mutex);
+    return m_queued.size();
 }
 
 std::optional<PlannedFile> IntakeQueue::take_next()
 {
-    QMutexLocker lock(&_mutex);
-    if (_queued.isEmpty()) {
-        _in_flight.reset();
+    QMutexLocker lock(&m_mutex);
+    if (m_queued.isEmpty()) {
+        m_in_flight.reset();
         return std::nullopt;
     }
-    _in_flight = _queued.takeFirst();
-    return _in_flight;
+    m_in_flight = m_queued.takeFirst();
+    return m_in_flight;
 }
 
 void IntakeQueue::finish_current()
 {
-    QMutexLocker lock(&_mutex);
-    _in_flight.reset();
+    QMutexLocker lock(&m_mutex);
+    m_in_flight.reset();
 }
 
 bool IntakeQueue::promote(const QString& dest)
 {
     if (dest.isEmpty())
         return false;
-    QMutexLocker lock(&_mutex);
-    if (_in_flight && _in_flight->dest == dest)
+    QMutexLocker lock(&m_mutex);
+    if (m_in_flight && m_in_flight->dest == dest)
         return false;
-    for (qsizetype i = 0; i < _queued.size(); ++i) {
-        if (_queued.at(i).dest == dest) {
+    for (qsizetype i = 0; i < m_queued.size(); ++i) {
+        if (m_queued.at(i).dest == dest) {
             if (i == 0)
                 return false;
-            _queued.move(i, 0);
+            m_queued.move(i, 0);
             return true;
         }
     }
@@ -51,21 +51,21 @@ std::optional<qsizetype> IntakeQueue::files_ahead_of(const QString& dest) const
 {
     if (dest.isEmpty())
         return std::nullopt;
-    QMutexLocker lock(&_mutex);
-    if (_in_flight && _in_flight->dest == dest)
+    QMutexLocker lock(&m_mutex);
+    if (m_in_flight && m_in_flight->dest == dest)
         return 0;
-    for (qsizetype i = 0; i < _queued.size(); ++i) {
-        if (_queued.at(i).dest == dest)
-            return _in_flight ? i + 1 : i;
+    for (qsizetype i = 0; i < m_queued.size(); ++i) {
+        if (m_queued.at(i).dest == dest)
+            return m_in_flight ? i + 1 : i;
     }
     return std::nullopt;
 }
 
 QList<PlannedFile> IntakeQueue::drain()
 {
-    QMutexLocker lock(&_mutex);
+    QMutexLocker lock(&m_mutex);
     QList<PlannedFile> out;
-    out.swap(_queued);
+    out.swap(m_queued);
     return out;
 }
 

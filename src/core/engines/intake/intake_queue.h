@@ -27,9 +27,9 @@ public:
     QList<PlannedFile> drain();
 
 private:
-    mutable QMutex _mutex;
-    QList<PlannedFile> _queued;
-    std::optional<PlannedFile> _in_flight;
+    mutable QMutex m_mutex;
+    QList<PlannedFile> m_queued;
+    std::optional<PlannedFile> m_in_flight;
 };
 
 } // namespace intake

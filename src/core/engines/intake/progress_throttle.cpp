@@ -4,9 +4,9 @@ namespace intake {
 
 bool ProgressThrottle::should_emit_copy(qint64 done, qint64 total, double now_s)
 {
-    if (done == 1 || done == total || !_emitted || now_s - _last_s >= EMIT_INTERVAL_S) {
-        _last_s = now_s;
-        _emitted = true;
+    if (done == 1 || done == total || !m_emitted || now_s - m_last_s >= EMIT_INTERVAL_S) {
+        m_last_s = now_s;
+        m_emitted = true;
         return true;
     }
     return false;
@@ -14,9 +14,9 @@ bool ProgressThrottle::should_emit_copy(qint64 done, qint64 total, double now_s)
 
 bool ProgressThrottle::should_emit_scan(double now_s)
 {
-    if (!_emitted || now_s - _last_s >= EMIT_INTERVAL_S) {
-        _last_s = now_s;
-        _emitted = true;
+    if (!m_emitted || now_s - m_last_s >= EMIT_INTERVAL_S) {
+        m_last_s = now_s;
+        m_emitted = true;
         return true;
     }
     return false;

@@ -19,8 +19,8 @@ public:
     bool should_emit_scan(double now_s);
 
 private:
-    double _last_s = 0.0;
-    bool _emitted = false;
+    double m_last_s = 0.0;
+    bool m_emitted = false;
 };
 
 } // namespace intake

@@ -1,7 +1,7 @@
 #include "core/engines/pdf/doc_structure.h"
 
 DocStructure::DocStructure(QString path, int page_count, QList<PageGeometry> pages, QString source)
-    : _path(std::move(path)), _page_count(page_count), _pages(std::move(pages)), _source(std::move(source))
+    : m_path(std::move(path)), m_page_count(page_count), m_pages(std::move(pages)), m_source(std::move(source))
 {
 }
 
@@ -9,7 +9,7 @@ DocStructure DocStructure::unknown(const QString& path) { return DocStructure(pa
 
 std::optional<PageGeometry> DocStructure::page(int index) const
 {
-    if (index < 0 || index >= _pages.size())
+    if (index < 0 || index >= m_pages.size())
         return std::nullopt;
-    return _pages.at(index);
+    return m_pages.at(index);
 }

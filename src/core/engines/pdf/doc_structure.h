@@ -20,19 +20,19 @@ public:
 
     static DocStructure unknown(const QString& path);
 
-    const QString& path() const { return _path; }
-    int page_count() const { return _page_count; }
-    const QList<PageGeometry>& pages() const { return _pages; }
-    const QString& source() const { return _source; }
+    const QString& path() const { return m_path; }
+    int page_count() const { return m_page_count; }
+    const QList<PageGeometry>& pages() const { return m_pages; }
+    const QString& source() const { return m_source; }
 
-    bool known() const { return _page_count > 0; }
-    bool has_geometry() const { return !_pages.isEmpty(); }
+    bool known() const { return m_page_count > 0; }
+    bool has_geometry() const { return !m_pages.isEmpty(); }
     // The geometry of a page that was parsed, or none.
     std::optional<PageGeometry> page(int index) const;
 
 private:
-    QString _path;
-    int _page_count = 0;
-    QList<PageGeometry> _pages;
-    QString _source = SOURCE_NONE;
+    QString m_path;
+    int m_page_count = 0;
+    QList<PageGeometry> m_pages;
+    QString m_source = SOURCE_NONE;
 };

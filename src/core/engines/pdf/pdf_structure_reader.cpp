@@ -9,7 +9,7 @@
 
 #include <exception>
 
-PdfStructureReader::PdfStructureReader() : _pdf(std::make_unique<QPDF>()) { _pdf->setSuppressWarnings(true); }
+PdfStructureReader::PdfStructureReader() : m_pdf(std::make_unique<QPDF>()) { m_pdf->setSuppressWarnings(true); }
 
 PdfStructureReader::~PdfStructureReader() = default;
 
@@ -17,7 +17,7 @@ std::unique_ptr<PdfStructureReader> PdfStructureReader::open_path(const QString&
 {
     try {
         std::unique_ptr<PdfStructureReader> reader(new PdfStructureReader);
-        reader->_pdf->processFile(QFile::encodeName(path).constData());
+        reader->m_pdf->processFile(QFile::encodeName(path).constData());
         return reader;
     } catch (...) {
         return nullptr;
@@ -28,8 +28,8 @@ std::unique_ptr<PdfStructureReader> PdfStructureReader::open_bytes(const QByteAr
 {
     try {
         std::unique_ptr<PdfStructureReader> reader(new PdfStructureReader);
-        reader->_bytes = data;
-        reader->_pdf->processMemoryFile("memory", reader->_bytes.constData(), size_t(reader->_bytes.size()));
+        reader->m_bytes = data;
+        reader->m_pdf->processMemoryFile("memory", reader->m_bytes.constData(), size_t(reader->m_bytes.size()));
         return reader;
     } catch (...) {
         return nullptr;
@@ -39,7 +39,7 @@ std::unique_ptr<PdfStructureReader> PdfStructureReader::open_bytes(const QByteAr
 int PdfStructureReader::page_count() const
 {
     try {
-        return int(QPDFPageDocumentHelper(*_pdf).getAllPages().size());
+        return int(QPDFPageDocumentHelper(*m_pdf).getAllPages().size());
     } catch (...) {
         return 0;
     }
@@ -48,7 +48,7 @@ int PdfStructureReader::page_count() const
 bool PdfStructureReader::page_has_annotations(int page_index) const
 {
     try {
-        const auto pages = QPDFPageDocumentHelper(*_pdf).getAllPages();
+        const auto pages = QPDFPageDocumentHelper(*m_pdf).getAllPages();
         if (page_index < 0 || size_t(page_index) >= pages.size())
             return false;
         QPDFPageObjectHelper page = pages.at(size_t(page_index));

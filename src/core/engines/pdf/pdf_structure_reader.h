@@ -28,6 +28,6 @@ public:
 
 private:
     PdfStructureReader();
-    std::unique_ptr<QPDF> _pdf;
-    QByteArray _bytes; // keeps the memory-file input alive
+    std::unique_ptr<QPDF> m_pdf;
+    QByteArray m_bytes; // keeps the memory-file input alive
 };

@@ -39,9 +39,9 @@ public:
     // those below the threshold dropped, the rest stamped with now.
     void seed(const QHash<QString, double>& scores, double now, double aged_by_s = 0.0);
 
-    int size() const { return static_cast<int>(_entries.size()); }
-    double half_life_s() const { return _half_life_s; }
-    double hot_threshold() const { return _hot_threshold; }
+    int size() const { return static_cast<int>(m_entries.size()); }
+    double half_life_s() const { return m_half_life_s; }
+    double hot_threshold() const { return m_hot_threshold; }
 
 private:
     struct Entry
@@ -52,8 +52,8 @@ private:
     double decayed(const Entry& entry, double now) const;
     void evict_coldest(double now);
 
-    double _half_life_s;
-    double _hot_threshold;
-    int _max_tracked;
-    QHash<QString, Entry> _entries;
+    double m_half_life_s;
+    double m_hot_threshold;
+    int m_max_tracked;
+    QHash<QString, Entry> m_entries;
 };

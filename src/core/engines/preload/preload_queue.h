@@ -37,15 +37,15 @@ public:
     // already loaded.
     void clear();
 
-    int pending() const { return static_cast<int>(_bands.size()); }
-    int in_flight() const { return static_cast<int>(_in_flight.size()); }
-    int completed() const { return static_cast<int>(_done.size()); }
-    int failed() const { return static_cast<int>(_failed.size()); }
-    bool is_pending(const Unit& unit) const { return _bands.contains(unit); }
+    int pending() const { return static_cast<int>(m_bands.size()); }
+    int in_flight() const { return static_cast<int>(m_in_flight.size()); }
+    int completed() const { return static_cast<int>(m_done.size()); }
+    int failed() const { return static_cast<int>(m_failed.size()); }
+    bool is_pending(const Unit& unit) const { return m_bands.contains(unit); }
     std::optional<Band> band_of(const Unit& unit) const;
     // True exactly while something is pending; a queue whose last unit is in
     // flight is false.
-    explicit operator bool() const { return !_bands.isEmpty(); }
+    explicit operator bool() const { return !m_bands.isEmpty(); }
 
 private:
     struct Entry
@@ -58,11 +58,11 @@ private:
     void push(const Unit& unit, Band band);
     void forget_pending(const Unit& unit);
 
-    std::vector<Entry> _heap;
-    QHash<Unit, Band> _bands;
-    QHash<QString, QSet<int>> _pending_pages; // doc id -> pending pages, for promote
-    QSet<Unit> _in_flight;
-    QSet<Unit> _done;
-    QSet<Unit> _failed;
-    quint64 _sequence = 0;
+    std::vector<Entry> m_heap;
+    QHash<Unit, Band> m_bands;
+    QHash<QString, QSet<int>> m_pending_pages; // doc id -> pending pages, for promote
+    QSet<Unit> m_in_flight;
+    QSet<Unit> m_done;
+    QSet<Unit> m_failed;
+    quint64 m_sequence = 0;
 };

@@ -47,7 +47,7 @@ LineClass LineClassifier::classify(const QString& text)
         out.marker = m.captured(1);
         out.is_turn_start = true;
         if (out.marker == QLatin1String("Q"))
-            out.speaker = _examiner.isEmpty() ? QStringLiteral("Q") : _examiner;
+            out.speaker = m_examiner.isEmpty() ? QStringLiteral("Q") : m_examiner;
         else
             out.speaker = QStringLiteral("A");
     } else if (const auto b = by_line().match(text); b.hasMatch()) {
@@ -60,10 +60,10 @@ LineClass LineClassifier::classify(const QString& text)
         out.is_turn_start = true;
     }
     if (out.marker == QLatin1String("BY")) {
-        _examiner = out.speaker;
-        _speaker = out.speaker;
+        m_examiner = out.speaker;
+        m_speaker = out.speaker;
     } else if (out.is_turn_start) {
-        _speaker = out.speaker;
+        m_speaker = out.speaker;
     }
     return out;
 }

@@ -20,11 +20,11 @@ class LineClassifier
 public:
     // Classifies `text` (already trimmed) and advances the running state.
     LineClass classify(const QString& text);
-    const QString& speaker() const { return _speaker; }
+    const QString& speaker() const { return m_speaker; }
 
 private:
-    QString _examiner;
-    QString _speaker;
+    QString m_examiner;
+    QString m_speaker;
 };
 
 } // namespace qh::transcript

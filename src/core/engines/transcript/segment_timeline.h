@@ -32,8 +32,8 @@ public:
     explicit SegmentTimeline(const QList<VideoSegment>& segments);
 
     // Segments in start order.
-    const std::vector<VideoSegment>& segments() const { return _by_start; }
-    qint64 total_ms() const { return _total_ms; }
+    const std::vector<VideoSegment>& segments() const { return m_by_start; }
+    qint64 total_ms() const { return m_total_ms; }
     const VideoSegment& segment(int ordinal) const;
     // (ordinal, local ms) playing at a global time, clamped into the segment.
     std::pair<int, qint64> global_to_local(qint64 global_ms) const;
@@ -41,9 +41,9 @@ public:
     qint64 local_to_global(int ordinal, qint64 local_ms) const;
 
 private:
-    std::vector<VideoSegment> _by_start;
-    QHash<int, size_t> _by_ordinal;
-    qint64 _total_ms = 0;
+    std::vector<VideoSegment> m_by_start;
+    QHash<int, size_t> m_by_ordinal;
+    qint64 m_total_ms = 0;
 };
 
 } // namespace qh::transcript

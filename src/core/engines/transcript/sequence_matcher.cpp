@@ -19,16 +19,16 @@ struct Block
 class Matcher
 {
 public:
-    Matcher(const QString& a, const QString& b) : _a(a), _b(b)
+    Matcher(const QString& a, const QString& b) : m_a(a), m_b(b)
     {
         for (qsizetype j = 0; j < b.size(); ++j)
-            _b2j[b[j]].push_back(j);
+            m_b2j[b[j]].push_back(j);
         const qsizetype n = b.size();
         if (n >= 200) {
             const size_t ntest = size_t(n / 100 + 1);
-            for (auto it = _b2j.begin(); it != _b2j.end();) {
+            for (auto it = m_b2j.begin(); it != m_b2j.end();) {
                 if (it->size() > ntest)
-                    it = _b2j.erase(it);
+                    it = m_b2j.erase(it);
                 else
                     ++it;
             }
@@ -41,8 +41,8 @@ public:
         QHash<qsizetype, qsizetype> j2len;
         for (qsizetype i = alo; i < ahi; ++i) {
             QHash<qsizetype, qsizetype> next;
-            const auto it = _b2j.constFind(_a[i]);
-            if (it != _b2j.constEnd()) {
+            const auto it = m_b2j.constFind(m_a[i]);
+            if (it != m_b2j.constEnd()) {
                 for (qsizetype j : *it) {
                     if (j < blo)
                         continue;
@@ -60,12 +60,12 @@ public:
             j2len = std::move(next);
         }
         // Popular characters are not in the table but still extend a match.
-        while (besti > alo && bestj > blo && _a[besti - 1] == _b[bestj - 1]) {
+        while (besti > alo && bestj > blo && m_a[besti - 1] == m_b[bestj - 1]) {
             --besti;
             --bestj;
             ++bestsize;
         }
-        while (besti + bestsize < ahi && bestj + bestsize < bhi && _a[besti + bestsize] == _b[bestj + bestsize])
+        while (besti + bestsize < ahi && bestj + bestsize < bhi && m_a[besti + bestsize] == m_b[bestj + bestsize])
             ++bestsize;
         return Block{besti, bestj, bestsize};
     }
@@ -73,7 +73,7 @@ public:
     qsizetype matched() const
     {
         qsizetype total = 0;
-        std::vector<std::tuple<qsizetype, qsizetype, qsizetype, qsizetype>> queue{{0, _a.size(), 0, _b.size()}};
+        std::vector<std::tuple<qsizetype, qsizetype, qsizetype, qsizetype>> queue{{0, m_a.size(), 0, m_b.size()}};
         while (!queue.empty()) {
             const auto [alo, ahi, blo, bhi] = queue.back();
             queue.pop_back();
@@ -90,9 +90,9 @@ public:
     }
 
 private:
-    const QString& _a;
-    const QString& _b;
-    QHash<QChar, std::vector<qsizetype>> _b2j;
+    const QString& m_a;
+    const QString& m_b;
+    QHash<QChar, std::vector<qsizetype>> m_b2j;
 };
 
 } // namespace

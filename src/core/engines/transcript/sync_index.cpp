@@ -5,35 +5,35 @@
 namespace qh::transcript {
 
 SyncIndex::SyncIndex(const QList<SyncPoint>& points, std::optional<qint64> total_ms)
-    : _by_key(points.begin(), points.end()), _by_time(points.begin(), points.end()), _total_ms(total_ms)
+    : m_by_key(points.begin(), points.end()), m_by_time(points.begin(), points.end()), m_total_ms(total_ms)
 {
-    std::stable_sort(_by_key.begin(), _by_key.end(),
+    std::stable_sort(m_by_key.begin(), m_by_key.end(),
                      [](const SyncPoint& a, const SyncPoint& b) { return a.key() < b.key(); });
-    std::stable_sort(_by_time.begin(), _by_time.end(),
+    std::stable_sort(m_by_time.begin(), m_by_time.end(),
                      [](const SyncPoint& a, const SyncPoint& b) { return a.global_ms < b.global_ms; });
-    _ms.reserve(qsizetype(_by_key.size()));
-    for (const SyncPoint& p : _by_key)
-        _ms.insert(p.key(), p.global_ms);
+    m_ms.reserve(qsizetype(m_by_key.size()));
+    for (const SyncPoint& p : m_by_key)
+        m_ms.insert(p.key(), p.global_ms);
 }
 
-QList<SyncPoint> SyncIndex::points() const { return QList<SyncPoint>(_by_key.begin(), _by_key.end()); }
+QList<SyncPoint> SyncIndex::points() const { return QList<SyncPoint>(m_by_key.begin(), m_by_key.end()); }
 
 qsizetype SyncIndex::anchor_position(const LineKey& key) const
 {
-    const auto it = std::upper_bound(_by_key.begin(), _by_key.end(), key,
+    const auto it = std::upper_bound(m_by_key.begin(), m_by_key.end(), key,
                                      [](const LineKey& k, const SyncPoint& p) { return k < p.key(); });
-    return qsizetype(it - _by_key.begin()) - 1;
+    return qsizetype(it - m_by_key.begin()) - 1;
 }
 
 std::optional<qint64> SyncIndex::ms_at(int page, int line) const
 {
     const LineKey key{page, line};
-    if (const auto it = _ms.constFind(key); it != _ms.constEnd())
+    if (const auto it = m_ms.constFind(key); it != m_ms.constEnd())
         return *it;
     const qsizetype pos = anchor_position(key);
     if (pos < 0)
         return std::nullopt;
-    return _by_key[size_t(pos)].global_ms;
+    return m_by_key[size_t(pos)].global_ms;
 }
 
 std::optional<SyncInterval> SyncIndex::interval_at(int page, int line) const
@@ -42,18 +42,18 @@ std::optional<SyncInterval> SyncIndex::interval_at(int page, int line) const
     const qsizetype pos = anchor_position(key);
     if (pos < 0)
         return std::nullopt;
-    const SyncPoint& anchor = _by_key[size_t(pos)];
+    const SyncPoint& anchor = m_by_key[size_t(pos)];
     SyncInterval out;
     out.start_key = anchor.key();
-    const auto hit = _ms.constFind(key);
-    out.exact = hit != _ms.constEnd();
+    const auto hit = m_ms.constFind(key);
+    out.exact = hit != m_ms.constEnd();
     out.start_ms = out.exact ? *hit : anchor.global_ms;
-    if (size_t(pos) + 1 < _by_key.size()) {
-        const SyncPoint& next = _by_key[size_t(pos) + 1];
+    if (size_t(pos) + 1 < m_by_key.size()) {
+        const SyncPoint& next = m_by_key[size_t(pos) + 1];
         out.end_key = next.key();
         out.end_ms = next.global_ms;
     } else {
-        out.end_ms = _total_ms;
+        out.end_ms = m_total_ms;
     }
     return out;
 }
@@ -68,9 +68,9 @@ std::optional<SyncedMs> SyncIndex::at(int page, int line) const
 
 std::optional<LineKey> SyncIndex::line_at(qint64 global_ms) const
 {
-    const auto it = std::upper_bound(_by_time.begin(), _by_time.end(), global_ms,
+    const auto it = std::upper_bound(m_by_time.begin(), m_by_time.end(), global_ms,
                                      [](qint64 ms, const SyncPoint& p) { return ms < p.global_ms; });
-    if (it == _by_time.begin())
+    if (it == m_by_time.begin())
         return std::nullopt;
     return std::prev(it)->key();
 }

@@ -23,8 +23,8 @@ public:
 
     // A copy in key order, so a caller may edit the sync map.
     QList<SyncPoint> points() const;
-    std::optional<qint64> total_ms() const { return _total_ms; }
-    bool empty() const { return _by_key.empty(); }
+    std::optional<qint64> total_ms() const { return m_total_ms; }
+    bool empty() const { return m_by_key.empty(); }
 
     std::optional<qint64> ms_at(int page, int line) const;
     std::optional<SyncInterval> interval_at(int page, int line) const;
@@ -37,10 +37,10 @@ private:
     // Index in key order of the last point at or before key, or -1.
     qsizetype anchor_position(const LineKey& key) const;
 
-    std::vector<SyncPoint> _by_key;
-    std::vector<SyncPoint> _by_time;
-    QHash<LineKey, qint64> _ms;
-    std::optional<qint64> _total_ms;
+    std::vector<SyncPoint> m_by_key;
+    std::vector<SyncPoint> m_by_time;
+    QHash<LineKey, qint64> m_ms;
+    std::optional<qint64> m_total_ms;
 };
 
 } // namespace qh::transcript

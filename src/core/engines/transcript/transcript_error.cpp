@@ -3,12 +3,12 @@
 namespace qh::transcript {
 
 TranscriptError::TranscriptError(QString code, QString message)
-    : std::runtime_error(message.toStdString()), _code(std::move(code)), _message(std::move(message))
+    : std::runtime_error(message.toStdString()), m_code(std::move(code)), m_message(std::move(message))
 {
 }
 
 TranscriptFormatError::TranscriptFormatError(QString code, QString message, QString fmt)
-    : TranscriptError(std::move(code), std::move(message)), _fmt(std::move(fmt))
+    : TranscriptError(std::move(code), std::move(message)), m_fmt(std::move(fmt))
 {
 }
 

@@ -15,12 +15,12 @@ class TranscriptError : public std::runtime_error
 public:
     TranscriptError(QString code, QString message);
 
-    const QString& code() const { return _code; }
-    const QString& message() const { return _message; }
+    const QString& code() const { return m_code; }
+    const QString& message() const { return m_message; }
 
 private:
-    QString _code;
-    QString _message;
+    QString m_code;
+    QString m_message;
 };
 
 // The file is not a transcript that can be parsed. `fmt` is the key of the
@@ -30,10 +30,10 @@ class TranscriptFormatError : public TranscriptError
 public:
     TranscriptFormatError(QString code, QString message, QString fmt);
 
-    const QString& fmt() const { return _fmt; }
+    const QString& fmt() const { return m_fmt; }
 
 private:
-    QString _fmt;
+    QString m_fmt;
 };
 
 // The file could not be read at all: a hard failure even for callers that

@@ -7,17 +7,17 @@
 namespace qh::transcript {
 
 TranscriptModel::TranscriptModel(QString path, QList<TranscriptLine> lines)
-    : _path(std::move(path)), _lines(std::move(lines))
+    : m_path(std::move(path)), m_lines(std::move(lines))
 {
-    _index.reserve(_lines.size());
-    for (qsizetype i = 0; i < _lines.size(); ++i)
-        _index.insert(LineKey{_lines[i].page, _lines[i].line}, i);
+    m_index.reserve(m_lines.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        m_index.insert(LineKey{m_lines[i].page, m_lines[i].line}, i);
 }
 
 const TranscriptLine* TranscriptModel::line_index(int page, int line) const
 {
-    const auto it = _index.constFind(LineKey{page, line});
-    return it == _index.constEnd() ? nullptr : &_lines[*it];
+    const auto it = m_index.constFind(LineKey{page, line});
+    return it == m_index.constEnd() ? nullptr : &m_lines[*it];
 }
 
 QList<TranscriptLine> TranscriptModel::lines_in_range(int sp, int sl, int ep, int el) const
@@ -27,7 +27,7 @@ QList<TranscriptLine> TranscriptModel::lines_in_range(int sp, int sl, int ep, in
     const LineKey hi{ep, el};
     if (hi < lo)
         return out;
-    for (const TranscriptLine& rec : _lines) {
+    for (const TranscriptLine& rec : m_lines) {
         const LineKey key{rec.page, rec.line};
         if (lo <= key && key <= hi)
             out.append(rec);
@@ -46,7 +46,7 @@ QString TranscriptModel::range_text(int sp, int sl, int ep, int el, const QStrin
 QList<int> TranscriptModel::pages() const
 {
     std::set<int> seen;
-    for (const TranscriptLine& rec : _lines)
+    for (const TranscriptLine& rec : m_lines)
         seen.insert(rec.page);
     return QList<int>(seen.begin(), seen.end());
 }
@@ -54,8 +54,8 @@ QList<int> TranscriptModel::pages() const
 QVariantList TranscriptModel::as_records() const
 {
     QVariantList out;
-    out.reserve(_lines.size());
-    for (const TranscriptLine& rec : _lines) {
+    out.reserve(m_lines.size());
+    for (const TranscriptLine& rec : m_lines) {
         out.append(QVariantMap{
             {QStringLiteral("page"), rec.page},
             {QStringLiteral("line"), rec.line},

@@ -19,9 +19,9 @@ public:
     TranscriptModel() = default;
     TranscriptModel(QString path, QList<TranscriptLine> lines);
 
-    const QString& path() const { return _path; }
-    const QList<TranscriptLine>& lines() const { return _lines; }
-    bool empty() const { return _lines.isEmpty(); }
+    const QString& path() const { return m_path; }
+    const QList<TranscriptLine>& lines() const { return m_lines; }
+    bool empty() const { return m_lines.isEmpty(); }
 
     // The record for (page, line), or nullptr.
     const TranscriptLine* line_index(int page, int line) const;
@@ -34,9 +34,9 @@ public:
     QVariantList as_records() const;
 
 private:
-    QString _path;
-    QList<TranscriptLine> _lines;
-    QHash<LineKey, qsizetype> _index;
+    QString m_path;
+    QList<TranscriptLine> m_lines;
+    QHash<LineKey, qsizetype> m_index;
 };
 
 } // namespace qh::transcript

@@ -13,7 +13,7 @@ Logger& logger = get_logger("core.image_tools.selection_tool.drag_handler");
 } // namespace
 
 DragHandler::DragHandler(MatrixSlideObjects* registry, SelectionManager* selection)
-    : _registry(registry), _selection(selection)
+    : m_registry(registry), m_selection(selection)
 {
 }
 
@@ -33,49 +33,49 @@ QPointF DragHandler::to_parent(const QGraphicsItem* item, const QPointF& scene_p
 
 DragHandler::Start& DragHandler::start_of(CanvasObjectItem* item)
 {
-    for (Start& start : _drag_starts)
+    for (Start& start : m_drag_starts)
         if (start.item == item)
             return start;
     // Selected after the drag began: it starts from where it is.
-    _drag_starts.append(Start{item, item->pos(), placement_of(item)});
-    return _drag_starts.last();
+    m_drag_starts.append(Start{item, item->pos(), placement_of(item)});
+    return m_drag_starts.last();
 }
 
 void DragHandler::start_drag(const QList<CanvasObjectItem*>& items, const QPointF& scene_pos)
 {
     reset();
-    _is_dragging = true;
-    _press_scene_pos = scene_pos;
+    m_is_dragging = true;
+    m_press_scene_pos = scene_pos;
     for (CanvasObjectItem* item : items) {
         if (!item)
             continue;
-        _drag_starts.append(Start{item, item->pos(), placement_of(item)});
-        item->_is_interacting = true;
+        m_drag_starts.append(Start{item, item->pos(), placement_of(item)});
+        item->m_is_interacting = true;
     }
 }
 
 void DragHandler::rebase(CanvasObjectItem* item, const QPointF& scene_pos)
 {
-    if (!_is_dragging || !item)
+    if (!m_is_dragging || !item)
         return;
     // Every other item keeps its displacement from the new press point.
-    const QPointF old_press = _press_scene_pos.value_or(scene_pos);
-    for (Start& start : _drag_starts) {
+    const QPointF old_press = m_press_scene_pos.value_or(scene_pos);
+    for (Start& start : m_drag_starts) {
         if (!start.item || start.item == item)
             continue;
         start.pos += to_parent(start.item, scene_pos) - to_parent(start.item, old_press);
     }
-    _press_scene_pos = scene_pos;
+    m_press_scene_pos = scene_pos;
     start_of(item).pos = item->pos();
 }
 
 QList<CanvasObjectItem*> DragHandler::current_items() const
 {
     QList<CanvasObjectItem*> items;
-    if (_selection) {
-        items = _selection->get_selected_items();
+    if (m_selection) {
+        items = m_selection->get_selected_items();
     } else {
-        for (const Start& start : _drag_starts)
+        for (const Start& start : m_drag_starts)
             if (start.item)
                 items.append(start.item.data());
     }
@@ -84,7 +84,7 @@ QList<CanvasObjectItem*> DragHandler::current_items() const
 
 bool DragHandler::do_drag(const QPointF& scene_pos)
 {
-    if (!_is_dragging || !_press_scene_pos)
+    if (!m_is_dragging || !m_press_scene_pos)
         return false;
     const QList<CanvasObjectItem*> items = current_items();
     for (CanvasObjectItem* item : items) {
@@ -95,13 +95,13 @@ bool DragHandler::do_drag(const QPointF& scene_pos)
             continue;
         Start& start = start_of(item);
         QGraphicsItem* parent_before = item->parentItem();
-        item->setPos(start.pos + to_parent(item, scene_pos) - to_parent(item, *_press_scene_pos));
+        item->setPos(start.pos + to_parent(item, scene_pos) - to_parent(item, *m_press_scene_pos));
         if (!item->is_highlight())
             if (auto* path = dynamic_cast<SelectablePathItem*>(item))
                 path->check_parent_bounds();
         if (item->parentItem() != parent_before) {
             // Ejected mid-drag: follow the cursor on from where it stands now.
-            start.pos = item->pos() - (to_parent(item, scene_pos) - to_parent(item, *_press_scene_pos));
+            start.pos = item->pos() - (to_parent(item, scene_pos) - to_parent(item, *m_press_scene_pos));
             logger.debug(QStringLiteral("%1 changed parent during the drag").arg(item->object_id()));
         }
     }
@@ -111,7 +111,7 @@ bool DragHandler::do_drag(const QPointF& scene_pos)
 DragHandler::Result DragHandler::finish_drag()
 {
     Result result;
-    for (const Start& start : std::as_const(_drag_starts)) {
+    for (const Start& start : std::as_const(m_drag_starts)) {
         CanvasObjectItem* item = start.item.data();
         if (!item || start.pos == item->pos())
             continue;
@@ -119,8 +119,8 @@ DragHandler::Result DragHandler::finish_drag()
         result.old_positions.append(start.pos);
         result.new_positions.append(item->pos());
         result.origins.append(start.origin);
-        if (_registry && !item->object_id().isEmpty() && _registry->has_object(item->object_id()))
-            emit _registry->object_moved(item->object_id(), item->pos().x(), item->pos().y());
+        if (m_registry && !item->object_id().isEmpty() && m_registry->has_object(item->object_id()))
+            emit m_registry->object_moved(item->object_id(), item->pos().x(), item->pos().y());
     }
     reset();
     return result;
@@ -130,7 +130,7 @@ void DragHandler::cancel() { reset(); }
 
 void DragHandler::reset()
 {
-    _is_dragging = false;
-    _press_scene_pos.reset();
-    _drag_starts.clear();
+    m_is_dragging = false;
+    m_press_scene_pos.reset();
+    m_drag_starts.clear();
 }

@@ -49,7 +49,7 @@ public:
     Result finish_drag();
     void cancel();
 
-    bool _is_dragging = false;
+    bool m_is_dragging = false;
 
     static Placement placement_of(const QGraphicsItem* item);
 
@@ -66,8 +66,8 @@ private:
     static QPointF to_parent(const QGraphicsItem* item, const QPointF& scene_pos);
     void reset();
 
-    QPointer<MatrixSlideObjects> _registry;
-    QPointer<SelectionManager> _selection;
-    std::optional<QPointF> _press_scene_pos;
-    QList<Start> _drag_starts;
+    QPointer<MatrixSlideObjects> m_registry;
+    QPointer<SelectionManager> m_selection;
+    std::optional<QPointF> m_press_scene_pos;
+    QList<Start> m_drag_starts;
 };

@@ -12,7 +12,7 @@ Logger& logger = get_logger("core.image_tools.selection_tool.drag_reparent_comma
 } // namespace
 
 DragReparentCommand::DragReparentCommand(const QList<Entry>& entries, const QString& text)
-    : QUndoCommand(text), _entries(entries)
+    : QUndoCommand(text), m_entries(entries)
 {
 }
 
@@ -24,7 +24,7 @@ void DragReparentCommand::apply(bool forward)
 {
     item_command_steps::ItemRefs moved;
     item_command_steps::ItemRefs left_pages;
-    for (const Entry& entry : std::as_const(_entries)) {
+    for (const Entry& entry : std::as_const(m_entries)) {
         CanvasObjectItem* item = entry.item.data();
         const DragHandler::Placement& target = forward ? entry.after : entry.before;
         if (!item || !item->scene())

@@ -27,10 +27,10 @@ public:
     void redo() override;
     void undo() override;
 
-    const QList<Entry>& entries() const { return _entries; }
+    const QList<Entry>& entries() const { return m_entries; }
 
 private:
     void apply(bool forward);
 
-    QList<Entry> _entries;
+    QList<Entry> m_entries;
 };

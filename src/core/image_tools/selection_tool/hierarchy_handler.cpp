@@ -57,7 +57,7 @@ QRectF scene_rect(const CanvasObjectItem* item) { return selection_hit_test::con
 } // namespace
 
 HierarchyHandler::HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection)
-    : _registry(registry), _selection(selection)
+    : m_registry(registry), m_selection(selection)
 {
 }
 
@@ -77,9 +77,9 @@ bool HierarchyHandler::is_registered(const CanvasObjectItem* item) const
 {
     if (!item)
         return false;
-    if (_selection)
-        return _selection->get_all_items().contains(const_cast<CanvasObjectItem*>(item));
-    return _registry && !item->object_id().isEmpty() && _registry->get_controller(item->object_id());
+    if (m_selection)
+        return m_selection->get_all_items().contains(const_cast<CanvasObjectItem*>(item));
+    return m_registry && !item->object_id().isEmpty() && m_registry->get_controller(item->object_id());
 }
 
 CanvasObjectItem* HierarchyHandler::find_drop_target(CanvasObjectItem* item, QGraphicsView* view) const
@@ -105,20 +105,20 @@ CanvasObjectItem* HierarchyHandler::find_drop_target(CanvasObjectItem* item, QGr
 void HierarchyHandler::update_drag_hint(CanvasObjectItem* item, QGraphicsView* view)
 {
     CanvasObjectItem* target = find_drop_target(item, view);
-    if (target == _hinted_target.data())
+    if (target == m_hinted_target.data())
         return;
-    if (_hinted_target)
-        _hinted_target->set_drop_target_highlight(false);
+    if (m_hinted_target)
+        m_hinted_target->set_drop_target_highlight(false);
     if (target)
         target->set_drop_target_highlight(true);
-    _hinted_target = target;
+    m_hinted_target = target;
 }
 
 void HierarchyHandler::clear_drag_hint()
 {
-    if (_hinted_target)
-        _hinted_target->set_drop_target_highlight(false);
-    _hinted_target = nullptr;
+    if (m_hinted_target)
+        m_hinted_target->set_drop_target_highlight(false);
+    m_hinted_target = nullptr;
 }
 
 bool HierarchyHandler::check_callout_drop(CanvasObjectItem* item, QGraphicsView* view)
@@ -132,7 +132,7 @@ bool HierarchyHandler::check_callout_drop(CanvasObjectItem* item, QGraphicsView*
 
 void HierarchyHandler::check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view)
 {
-    if (!item || !view || !view->scene() || item->_is_ejecting)
+    if (!item || !view || !view->scene() || item->m_is_ejecting)
         return;
     if (const ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active())
         return;
@@ -189,6 +189,6 @@ void HierarchyHandler::update_canvas_hierarchy(CanvasObjectItem* child, CanvasOb
     if (changed)
         logger.debug(QStringLiteral("%1 now under %2")
                          .arg(child->object_id(), parent ? parent->object_id() : QStringLiteral("the stage")));
-    if (_selection)
-        emit _selection->items_changed(_selection->get_all_items());
+    if (m_selection)
+        emit m_selection->items_changed(m_selection->get_all_items());
 }

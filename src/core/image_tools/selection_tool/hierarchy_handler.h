@@ -33,12 +33,12 @@ public:
     // kept and the case file records the new parent.
     void update_canvas_hierarchy(CanvasObjectItem* child, CanvasObjectItem* parent, QGraphicsView* view);
 
-    CanvasObjectItem* hinted_target() const { return _hinted_target.data(); }
+    CanvasObjectItem* hinted_target() const { return m_hinted_target.data(); }
 
 private:
     bool is_registered(const CanvasObjectItem* item) const;
 
-    QPointer<MatrixSlideObjects> _registry;
-    QPointer<SelectionManager> _selection;
-    QPointer<CanvasObjectItem> _hinted_target;
+    QPointer<MatrixSlideObjects> m_registry;
+    QPointer<SelectionManager> m_selection;
+    QPointer<CanvasObjectItem> m_hinted_target;
 };

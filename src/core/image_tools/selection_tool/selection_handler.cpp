@@ -23,7 +23,7 @@ QPointF scene_point(QGraphicsView* view, QMouseEvent* event) { return view->mapT
 } // namespace
 
 SelectionHandler::SelectionHandler(MatrixSlideObjects* registry, SelectionManager* selection)
-    : _registry(registry), _selection(selection)
+    : m_registry(registry), m_selection(selection)
 {
 }
 
@@ -38,16 +38,16 @@ void SelectionHandler::start_selection(QMouseEvent* event, QGraphicsView* view, 
 {
     if (!event || !view || !view->scene())
         return;
-    _is_selecting = true;
+    m_is_selecting = true;
     drawing = true;
-    _start_pos = scene_point(view, event);
-    _current_path = QPainterPath(_start_pos);
-    if (_registry)
-        _registry->set_in_drawing_mode(true);
-    if (!_overlay_item) {
-        _overlay_item = new SelectionOverlayItem();
-        view->scene()->addItem(_overlay_item.data());
-        _overlay_item->setZValue(GESTURE_OVERLAY_Z);
+    m_start_pos = scene_point(view, event);
+    m_current_path = QPainterPath(m_start_pos);
+    if (m_registry)
+        m_registry->set_in_drawing_mode(true);
+    if (!m_overlay_item) {
+        m_overlay_item = new SelectionOverlayItem();
+        view->scene()->addItem(m_overlay_item.data());
+        m_overlay_item->setZValue(GESTURE_OVERLAY_Z);
     }
     if (!is_marquee(subtype))
         logger.debug(QStringLiteral("selection subtype %1 runs as a plain gesture").arg(subtype));
@@ -57,28 +57,28 @@ bool SelectionHandler::start_paintbrush(QMouseEvent*, QGraphicsView*) { return f
 
 void SelectionHandler::update_selection(QGraphicsView* view, QMouseEvent* event, const QString& subtype)
 {
-    if (!_is_selecting || !view || !event)
+    if (!m_is_selecting || !view || !event)
         return;
     const QPointF pos = scene_point(view, event);
-    _current_path.lineTo(pos);
-    if (!_overlay_item || !is_marquee(subtype))
+    m_current_path.lineTo(pos);
+    if (!m_overlay_item || !is_marquee(subtype))
         return;
-    const QRectF rect = QRectF(_start_pos, pos).normalized();
-    _overlay_item->set_rect(rect);
-    const QStringList inside = selection_hit_test::select_in_rect(view->scene(), rect, _registry.data());
+    const QRectF rect = QRectF(m_start_pos, pos).normalized();
+    m_overlay_item->set_rect(rect);
+    const QStringList inside = selection_hit_test::select_in_rect(view->scene(), rect, m_registry.data());
     const QSet<QString> now(inside.cbegin(), inside.cend());
     // Only the objects whose inside-state changed repaint.
-    set_hover(now - _prev_hover_ids, true);
-    set_hover(_prev_hover_ids - now, false);
-    _prev_hover_ids = now;
+    set_hover(now - m_prev_hover_ids, true);
+    set_hover(m_prev_hover_ids - now, false);
+    m_prev_hover_ids = now;
 }
 
 void SelectionHandler::set_hover(const QSet<QString>& ids, bool on)
 {
-    if (!_registry)
+    if (!m_registry)
         return;
     for (const QString& id : ids) {
-        const CloneList* clones = _registry->get_controller(id);
+        const CloneList* clones = m_registry->get_controller(id);
         if (!clones)
             continue;
         for (const QPointer<CanvasObjectItem>& clone : *clones) {
@@ -92,13 +92,13 @@ void SelectionHandler::set_hover(const QSet<QString>& ids, bool on)
 
 void SelectionHandler::clear_hover()
 {
-    set_hover(_prev_hover_ids, false);
-    _prev_hover_ids.clear();
+    set_hover(m_prev_hover_ids, false);
+    m_prev_hover_ids.clear();
 }
 
 void SelectionHandler::finish_selection(QMouseEvent* event, QGraphicsView* view, const QString& subtype)
 {
-    if (view && view->scene() && event && _is_selecting) {
+    if (view && view->scene() && event && m_is_selecting) {
         try {
             apply(event, view, subtype);
         } catch (const std::exception& e) {
@@ -113,33 +113,33 @@ void SelectionHandler::finish_selection(QMouseEvent* event, QGraphicsView* view,
 void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QString& subtype)
 {
     clear_hover();
-    if (!is_marquee(subtype) || !_registry)
+    if (!is_marquee(subtype) || !m_registry)
         return;
-    const QRectF rect = QRectF(_start_pos, scene_point(view, event)).normalized();
-    QStringList ids = selection_hit_test::select_in_rect(view->scene(), rect, _registry.data());
+    const QRectF rect = QRectF(m_start_pos, scene_point(view, event)).normalized();
+    QStringList ids = selection_hit_test::select_in_rect(view->scene(), rect, m_registry.data());
     if (event->modifiers().testFlag(Qt::ShiftModifier)) {
-        for (const QString& id : _registry->get_selection())
+        for (const QString& id : m_registry->get_selection())
             if (!ids.contains(id))
                 ids.prepend(id);
     }
-    _registry->set_selection(ids);
-    if (_selection)
-        _selection->_sync_from_matrix(ids);
+    m_registry->set_selection(ids);
+    if (m_selection)
+        m_selection->sync_from_matrix(ids);
 }
 
 void SelectionHandler::cleanup()
 {
-    const bool was_selecting = _is_selecting;
-    _is_selecting = false;
+    const bool was_selecting = m_is_selecting;
+    m_is_selecting = false;
     drawing = false;
     clear_hover();
-    if (was_selecting && _registry)
-        _registry->set_in_drawing_mode(false);
-    if (_overlay_item) {
-        if (QGraphicsScene* scene = _overlay_item->scene())
-            scene->removeItem(_overlay_item.data());
-        delete _overlay_item.data();
-        _overlay_item = nullptr;
+    if (was_selecting && m_registry)
+        m_registry->set_in_drawing_mode(false);
+    if (m_overlay_item) {
+        if (QGraphicsScene* scene = m_overlay_item->scene())
+            scene->removeItem(m_overlay_item.data());
+        delete m_overlay_item.data();
+        m_overlay_item = nullptr;
     }
-    _current_path = QPainterPath();
+    m_current_path = QPainterPath();
 }

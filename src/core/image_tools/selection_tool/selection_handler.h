@@ -34,10 +34,10 @@ public:
     void cleanup();
     void cancel() { cleanup(); }
 
-    SelectionOverlayItem* overlay() const { return _overlay_item.data(); }
-    QSet<QString> hovered_ids() const { return _prev_hover_ids; }
+    SelectionOverlayItem* overlay() const { return m_overlay_item.data(); }
+    QSet<QString> hovered_ids() const { return m_prev_hover_ids; }
 
-    bool _is_selecting = false;
+    bool m_is_selecting = false;
     bool drawing = false;
 
 private:
@@ -45,10 +45,10 @@ private:
     void set_hover(const QSet<QString>& ids, bool on);
     void clear_hover();
 
-    QPointer<MatrixSlideObjects> _registry;
-    QPointer<SelectionManager> _selection;
-    QPointF _start_pos;
-    QPainterPath _current_path;
-    QPointer<SelectionOverlayItem> _overlay_item;
-    QSet<QString> _prev_hover_ids;
+    QPointer<MatrixSlideObjects> m_registry;
+    QPointer<SelectionManager> m_selection;
+    QPointF m_start_pos;
+    QPainterPath m_current_path;
+    QPointer<SelectionOverlayItem> m_overlay_item;
+    QSet<QString> m_prev_hover_ids;
 };

@@ -7,10 +7,10 @@
 
 SelectionOverlayItem::SelectionOverlayItem()
 {
-    _dash_pen = QPen(Qt::black, 1, Qt::DashLine);
-    _dash_pen.setCosmetic(true);
-    _white_pen = QPen(Qt::white, 1, Qt::SolidLine);
-    _white_pen.setCosmetic(true);
+    m_dash_pen = QPen(Qt::black, 1, Qt::DashLine);
+    m_dash_pen.setCosmetic(true);
+    m_white_pen = QPen(Qt::white, 1, Qt::SolidLine);
+    m_white_pen.setCosmetic(true);
     setZValue(OVERLAY_Z);
     setFlag(ItemIsSelectable, false);
     setFlag(ItemIsMovable, false);
@@ -21,37 +21,37 @@ SelectionOverlayItem::SelectionOverlayItem()
 
 void SelectionOverlayItem::set_fill_enabled(bool on)
 {
-    _fill_enabled = on;
+    m_fill_enabled = on;
     update();
 }
 
 void SelectionOverlayItem::set_rect(const QRectF& rect)
 {
     prepareGeometryChange();
-    _shape_type = QStringLiteral("rect");
-    _rect = rect;
+    m_shape_type = QStringLiteral("rect");
+    m_rect = rect;
     update();
 }
 
 void SelectionOverlayItem::set_ellipse(const QRectF& rect)
 {
     prepareGeometryChange();
-    _shape_type = QStringLiteral("ellipse");
-    _rect = rect;
+    m_shape_type = QStringLiteral("ellipse");
+    m_rect = rect;
     update();
 }
 
 void SelectionOverlayItem::set_lasso_path(const QPainterPath& path)
 {
     prepareGeometryChange();
-    _shape_type = QStringLiteral("lasso");
-    _path = path;
+    m_shape_type = QStringLiteral("lasso");
+    m_path = path;
     update();
 }
 
 QRectF SelectionOverlayItem::boundingRect() const
 {
-    const QRectF base = _shape_type == QLatin1String("lasso") ? _path.boundingRect() : _rect;
+    const QRectF base = m_shape_type == QLatin1String("lasso") ? m_path.boundingRect() : m_rect;
     return base.adjusted(-2, -2, 2, 2);
 }
 
@@ -61,18 +61,18 @@ void SelectionOverlayItem::paint(QPainter* painter, const QStyleOptionGraphicsIt
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
-    if (_shape_type == QLatin1String("lasso"))
-        outline = _path;
-    else if (_shape_type == QLatin1String("ellipse"))
-        outline.addEllipse(_rect);
+    if (m_shape_type == QLatin1String("lasso"))
+        outline = m_path;
+    else if (m_shape_type == QLatin1String("ellipse"))
+        outline.addEllipse(m_rect);
     else
-        outline.addRect(_rect);
-    if (_fill_enabled)
+        outline.addRect(m_rect);
+    if (m_fill_enabled)
         painter->fillPath(outline, QColor(0, 120, 215, 30));
     painter->setBrush(Qt::NoBrush);
     // White under black dashes: the outline shows on light and dark content.
-    painter->setPen(_white_pen);
+    painter->setPen(m_white_pen);
     painter->drawPath(outline);
-    painter->setPen(_dash_pen);
+    painter->setPen(m_dash_pen);
     painter->drawPath(outline);
 }

@@ -17,9 +17,9 @@ public:
 
     SelectionOverlayItem();
 
-    QString shape_type() const { return _shape_type; }
-    QRectF rect() const { return _rect; }
-    bool fill_enabled() const { return _fill_enabled; }
+    QString shape_type() const { return m_shape_type; }
+    QRectF rect() const { return m_rect; }
+    bool fill_enabled() const { return m_fill_enabled; }
     void set_fill_enabled(bool on);
 
     void set_rect(const QRectF& rect);
@@ -30,10 +30,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    QString _shape_type = QStringLiteral("rect");
-    QRectF _rect;
-    QPainterPath _path;
-    bool _fill_enabled = true;
-    QPen _dash_pen;
-    QPen _white_pen;
+    QString m_shape_type = QStringLiteral("rect");
+    QRectF m_rect;
+    QPainterPath m_path;
+    bool m_fill_enabled = true;
+    QPen m_dash_pen;
+    QPen m_white_pen;
 };

@@ -89,10 +89,10 @@ SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, Q
 {
     if (!matrix)
         matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
-    _drag = std::make_unique<DragHandler>(matrix.data(), selection);
-    _resize = &ResizeScaleManager::get_instance(matrix.data(), selection);
-    _select = std::make_unique<SelectionHandler>(matrix.data(), selection);
-    _hierarchy = std::make_unique<HierarchyHandler>(matrix.data(), selection);
+    m_drag = std::make_unique<DragHandler>(matrix.data(), selection);
+    m_resize = &ResizeScaleManager::get_instance(matrix.data(), selection);
+    m_select = std::make_unique<SelectionHandler>(matrix.data(), selection);
+    m_hierarchy = std::make_unique<HierarchyHandler>(matrix.data(), selection);
 }
 
 SelectionTool::~SelectionTool() = default;
@@ -104,7 +104,7 @@ QList<CanvasObjectItem*> SelectionTool::selected_items() const
     return selection_manager ? selection_manager->get_selected_items() : QList<CanvasObjectItem*>{};
 }
 
-bool SelectionTool::is_resizing() const { return _resize && _resize->_is_resizing(); }
+bool SelectionTool::is_resizing() const { return m_resize && m_resize->is_resizing(); }
 
 void SelectionTool::schedule_scene_selection_sync(QGraphicsView* view)
 {
@@ -130,10 +130,10 @@ void SelectionTool::schedule_scene_selection_sync(QGraphicsView* view)
 
 void SelectionTool::sync_flags()
 {
-    _is_dragging = _drag->_is_dragging;
-    _is_selecting = _select->_is_selecting;
-    drawing = _select->drawing;
-    is_interacting = _is_dragging || is_resizing();
+    m_is_dragging = m_drag->m_is_dragging;
+    m_is_selecting = m_select->m_is_selecting;
+    drawing = m_select->drawing;
+    is_interacting = m_is_dragging || is_resizing();
 }
 
 // ---- protocol ---------------------------------------------------------------
@@ -179,9 +179,9 @@ bool SelectionTool::release(QGraphicsView* view, QMouseEvent* event)
         logger.error(QStringLiteral("release failed: %1").arg(what_of(e)));
         // Whatever failed, no item stays marked as in interaction.
         for (CanvasObjectItem* item : selected_items())
-            item->_is_interacting = false;
-        _drag->cancel();
-        _select->cleanup();
+            item->m_is_interacting = false;
+        m_drag->cancel();
+        m_select->cleanup();
     }
     sync_flags();
     return consumed;
@@ -201,22 +201,22 @@ bool SelectionTool::double_click(QGraphicsView* view, QMouseEvent* event)
 
 void SelectionTool::set_subtype(const QString& subtype)
 {
-    if (subtype == _subtype)
+    if (subtype == m_subtype)
         return;
-    _select->cleanup();
-    _subtype = subtype;
+    m_select->cleanup();
+    m_subtype = subtype;
     sync_flags();
 }
 
 bool SelectionTool::cancel_drawing()
 {
-    const bool was_busy = drawing || _drag->_is_dragging || is_resizing() || _select->_is_selecting;
+    const bool was_busy = drawing || m_drag->m_is_dragging || is_resizing() || m_select->m_is_selecting;
     BaseTool::cancel_drawing();
-    _subtype = QStringLiteral("default");
-    _press_placements.clear();
-    _drag->cancel();
-    _resize->cancel();
-    _select->cancel();
+    m_subtype = QStringLiteral("default");
+    m_press_placements.clear();
+    m_drag->cancel();
+    m_resize->cancel();
+    m_select->cancel();
     sync_flags();
     return was_busy;
 }
@@ -247,7 +247,7 @@ CanvasObjectItem* SelectionTool::pick_clone(const QString& id, const QPointF& sc
     return first;
 }
 
-bool SelectionTool::_click_near_line(const CanvasObjectItem* item, const QPointF& scene_pos)
+bool SelectionTool::click_near_line(const CanvasObjectItem* item, const QPointF& scene_pos)
 {
     if (!item)
         return false;
@@ -286,10 +286,10 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         if (modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH)) {
             if (auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view);
-                canvas_view && _is_handle_hit(canvas_view, event))
+                canvas_view && is_handle_hit(canvas_view, event))
                 return false;
-            _select->start_paintbrush(event, view);
-            _subtype = QStringLiteral("paintbrush");
+            m_select->start_paintbrush(event, view);
+            m_subtype = QStringLiteral("paintbrush");
             return true;
         }
         const QPointF point = scene_pos_of(view, event);
@@ -299,7 +299,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         std::optional<QString> id = selection_hit_test::get_id_at(scene, point, priority, registry);
         CanvasObjectItem* hit = id ? pick_clone(*id, point) : nullptr;
         // A press in the empty part of a line's box is not a press on the line.
-        if (hit && hit->item_line() && !_click_near_line(hit, point)) {
+        if (hit && hit->item_line() && !click_near_line(hit, point)) {
             id.reset();
             hit = nullptr;
         }
@@ -309,36 +309,36 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         // their presses here once those objects exist.
         if (hit) {
             if (!registry->is_selected(*id)) {
-                hit->_is_interacting = true;
+                hit->m_is_interacting = true;
                 if (!shift) {
                     for (CanvasObjectItem* other : selected_items()) {
-                        other->_is_interacting = false;
+                        other->m_is_interacting = false;
                         other->setSelected(false);
                     }
                 }
                 registry->select(*id, !shift);
             }
             if (selection_manager)
-                selection_manager->_sync_from_matrix(registry->get_selection(), hit);
+                selection_manager->sync_from_matrix(registry->get_selection(), hit);
             registry->promote_controller(*id, hit);
-            hit->_is_interacting = true;
+            hit->m_is_interacting = true;
             const QPointF local = hit->mapFromScene(point);
             hit->update_handles(); // handle areas follow the current zoom
             const std::optional<QString> handle = hit->get_handle_at(local);
             hit->setProperty("_grab_local", local);
 
             const QList<CanvasObjectItem*> selected = selected_items();
-            _press_placements.clear();
+            m_press_placements.clear();
             for (CanvasObjectItem* item : selected)
-                _press_placements.append({item, DragHandler::placement_of(item)});
+                m_press_placements.append({item, DragHandler::placement_of(item)});
             if (handle) {
-                if (!_resize->start_resizing(hit, *handle, point, selected))
+                if (!m_resize->start_resizing(hit, *handle, point, selected))
                     logger.debug(QStringLiteral("resize of %1 refused").arg(*id));
             } else {
                 // Focus mode's position lock keeps what may not move in place.
-                _drag->start_drag(selected, point);
+                m_drag->start_drag(selected, point);
                 for (CanvasObjectItem* item : selected)
-                    _raise_for_drag(item);
+                    raise_for_drag(item);
             }
             registry->begin_batch_update();
             if (!is_resizing()) {
@@ -352,20 +352,20 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
     }
 
     if (focus_active(mode_manager))
-        return _handle_focus_press(view, event, under);
+        return handle_focus_press(view, event, under);
 
     if (!shift) {
         for (CanvasObjectItem* item : selected_items())
-            item->_is_interacting = false;
+            item->m_is_interacting = false;
         registry->clear_selection();
         if (selection_manager)
-            selection_manager->_sync_from_matrix({});
+            selection_manager->sync_from_matrix({});
     }
-    _select->start_selection(event, view, _subtype);
+    m_select->start_selection(event, view, m_subtype);
     return true;
 }
 
-bool SelectionTool::_handle_focus_press(QGraphicsView*, QMouseEvent* event, const QList<QGraphicsItem*>& under)
+bool SelectionTool::handle_focus_press(QGraphicsView*, QMouseEvent* event, const QList<QGraphicsItem*>& under)
 {
     bool overlay = false, handle = false, crop = false, focus_tool = false;
     for (QGraphicsItem* raw : under) {
@@ -383,7 +383,7 @@ bool SelectionTool::_handle_focus_press(QGraphicsView*, QMouseEvent* event, cons
         if (!event->modifiers().testFlag(Qt::ShiftModifier) && !(modes && modes->is_transitioning())) {
             reg()->clear_selection();
             if (selection_manager)
-                selection_manager->_sync_from_matrix({});
+                selection_manager->sync_from_matrix({});
         }
         return true;
     }
@@ -398,22 +398,22 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event)
         return false;
-    if (_select->_is_selecting) {
-        _select->update_selection(view, event, _subtype);
+    if (m_select->m_is_selecting) {
+        m_select->update_selection(view, event, m_subtype);
         return true;
     }
-    if (is_resizing() && _resize->_active_handle()) {
+    if (is_resizing() && m_resize->active_handle()) {
         CanvasObjectItem* primary = selection_manager ? selection_manager->get_last_selected() : nullptr;
         if (!primary)
             return false;
-        _resize->do_resize(primary, scene_pos_of(view, event));
+        m_resize->do_resize(primary, scene_pos_of(view, event));
         return true;
     }
-    if (_drag->_is_dragging) {
-        const bool moved = _drag->do_drag(scene_pos_of(view, event));
+    if (m_drag->m_is_dragging) {
+        const bool moved = m_drag->do_drag(scene_pos_of(view, event));
         const QList<CanvasObjectItem*> selected = selected_items();
         if (selected.size() == 1)
-            _hierarchy->update_drag_hint(selected.first(), view);
+            m_hierarchy->update_drag_hint(selected.first(), view);
         return moved;
     }
     return false;
@@ -427,7 +427,7 @@ void SelectionTool::stamp_interaction(const QList<CanvasObjectItem*>& selected) 
     QSet<CanvasObjectItem*> stamped;
     const auto stamp = [&](CanvasObjectItem* item) {
         if (item && !stamped.contains(item)) {
-            item->_last_interaction_time = now;
+            item->m_last_interaction_time = now;
             stamped.insert(item);
         }
     };
@@ -445,7 +445,7 @@ void SelectionTool::push_drag_step(const DragHandler::Result& result)
     // move is a plain move command.
     QList<DragReparentCommand::Entry> entries;
     bool parent_changed = false;
-    for (const auto& [item, before] : std::as_const(_press_placements)) {
+    for (const auto& [item, before] : std::as_const(m_press_placements)) {
         if (!item)
             continue;
         const DragHandler::Placement after = DragHandler::placement_of(item);
@@ -474,7 +474,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     MatrixSlideObjects* registry = reg();
     const bool was_resizing = is_resizing();
     if (was_resizing)
-        _resize->stop_resizing(selection_manager ? selection_manager->get_last_selected() : nullptr);
+        m_resize->stop_resizing(selection_manager ? selection_manager->get_last_selected() : nullptr);
 
     QList<CanvasObjectItem*> selected = selected_items();
     stamp_interaction(selected);
@@ -489,19 +489,19 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
         ~ClearInteraction()
         {
             for (CanvasObjectItem* item : tool->selected_items())
-                item->_is_interacting = false;
+                item->m_is_interacting = false;
         }
     } clear_interaction{this};
 
-    const bool selecting = _select->_is_selecting;
+    const bool selecting = m_select->m_is_selecting;
     DragHandler::Result dragged;
-    if (!was_resizing && _drag->_is_dragging)
-        dragged = _drag->finish_drag();
+    if (!was_resizing && m_drag->m_is_dragging)
+        dragged = m_drag->finish_drag();
 
-    if (!was_resizing && !_press_placements.isEmpty()) {
+    if (!was_resizing && !m_press_placements.isEmpty()) {
         if (!selecting && !focus_active(mode_manager) && selected.size() == 1 &&
-            !_hierarchy->check_callout_drop(selected.first(), view))
-            _hierarchy->check_auto_grouping(selected.first(), view);
+            !m_hierarchy->check_callout_drop(selected.first(), view))
+            m_hierarchy->check_auto_grouping(selected.first(), view);
         if (!selecting) {
             for (CanvasObjectItem* item : selected) {
                 if (!item || item->property("is_marker").toBool() || !is_map(item->parentItem()))
@@ -510,13 +510,13 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
                 if (map &&
                     !selection_hit_test::content_scene_rect(map).intersects(
                         selection_hit_test::content_scene_rect(item)))
-                    _hierarchy->update_canvas_hierarchy(item, nullptr, view);
+                    m_hierarchy->update_canvas_hierarchy(item, nullptr, view);
             }
         }
         push_drag_step(dragged);
     }
-    _press_placements.clear();
-    _hierarchy->clear_drag_hint();
+    m_press_placements.clear();
+    m_hierarchy->clear_drag_hint();
 
     // The gesture's rows go to the case file in one commit, not one a row.
     selected = selected_items();
@@ -524,7 +524,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     registry->save_in_one_commit([&] {
         saved.clear();
         for (CanvasObjectItem* item : selected) {
-            if (item->object_id().isEmpty() || item->_is_loading_registry || !registry->has_object(item->object_id()))
+            if (item->object_id().isEmpty() || item->m_is_loading_registry || !registry->has_object(item->object_id()))
                 continue;
             CoordinateEngine::commit_pdf_child(*item);
             registry->end_batch_update(item->object_id(), {}, {}, item);
@@ -533,15 +533,15 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     });
     for (const QPointer<CanvasObjectItem>& item : std::as_const(saved))
         if (item)
-            item->_sync_parent_pdf();
+            item->sync_parent_pdf();
     for (CanvasObjectItem* item : selected)
         SceneSyncService::get_instance().request_final_sync(item);
     stamp_interaction(selected);
     if (!was_resizing)
-        _settle_after_drag(selected);
+        settle_after_drag(selected);
     grid_system::stop_drag_feedback();
     if (selecting)
-        _select->finish_selection(event, view, _subtype);
+        m_select->finish_selection(event, view, m_subtype);
     schedule_scene_selection_sync(view);
     return false;
 }
@@ -593,12 +593,12 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
         }
         return true;
     }
-    return _focus_entry ? _focus_entry(hit) : false;
+    return m_focus_entry ? m_focus_entry(hit) : false;
 }
 
 // ---- raise and settle -------------------------------------------------------------
 
-void SelectionTool::_raise_for_drag(CanvasObjectItem* item)
+void SelectionTool::raise_for_drag(CanvasObjectItem* item)
 {
     if (!item)
         return;
@@ -609,7 +609,7 @@ void SelectionTool::_raise_for_drag(CanvasObjectItem* item)
     item->setZValue(DRAG_Z);
 }
 
-void SelectionTool::_settle_after_drag(const QList<CanvasObjectItem*>& selected)
+void SelectionTool::settle_after_drag(const QList<CanvasObjectItem*>& selected)
 {
     for (CanvasObjectItem* item : selected) {
         if (!item || !item->property("_drag_z_boost").isValid())

@@ -41,7 +41,7 @@ public:
     bool cancel_drawing() override;
     void on_mode_changed(const QString& mode) override;
     QString get_tool_mode() const override { return QStringLiteral("select"); }
-    QString subtype() const override { return _subtype; }
+    QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override;
 
     // The view-independent forms the router-less callers use (tests, other
@@ -53,17 +53,17 @@ public:
 
     // Whether a press at the scene point counts as a press on the line:
     // within max(10, pen / 2 + 6) of the stroke, or on a headed end.
-    static bool _click_near_line(const CanvasObjectItem* item, const QPointF& scene_pos);
+    static bool click_near_line(const CanvasObjectItem* item, const QPointF& scene_pos);
 
     // Entering focus mode on a double-clicked object belongs to focus mode;
     // without this hook the double-click is left to the view. True: consumed.
     using FocusEntry = std::function<bool(CanvasObjectItem* target)>;
-    void set_focus_entry(FocusEntry entry) { _focus_entry = std::move(entry); }
+    void set_focus_entry(FocusEntry entry) { m_focus_entry = std::move(entry); }
 
-    DragHandler& drag_handler() { return *_drag; }
-    HierarchyHandler& hierarchy_handler() { return *_hierarchy; }
-    SelectionHandler& selection_handler() { return *_select; }
-    ResizeScaleManager& resize_manager() { return *_resize; }
+    DragHandler& drag_handler() { return *m_drag; }
+    HierarchyHandler& hierarchy_handler() { return *m_hierarchy; }
+    SelectionHandler& selection_handler() { return *m_select; }
+    ResizeScaleManager& resize_manager() { return *m_resize; }
 
     // The gesture flags the router and the view read, kept equal to the
     // handlers' own after every event.
@@ -74,23 +74,23 @@ private:
     bool do_move(QGraphicsView* view, QMouseEvent* event);
     bool do_release(QGraphicsView* view, QMouseEvent* event);
     bool do_double_click(QGraphicsView* view, QMouseEvent* event);
-    bool _handle_focus_press(QGraphicsView* view, QMouseEvent* event, const QList<QGraphicsItem*>& under);
+    bool handle_focus_press(QGraphicsView* view, QMouseEvent* event, const QList<QGraphicsItem*>& under);
     CanvasObjectItem* pick_clone(const QString& id, const QPointF& scene_pos) const;
     void push_drag_step(const DragHandler::Result& result);
     void stamp_interaction(const QList<CanvasObjectItem*>& selected) const;
-    void _raise_for_drag(CanvasObjectItem* item);
-    void _settle_after_drag(const QList<CanvasObjectItem*>& selected);
+    void raise_for_drag(CanvasObjectItem* item);
+    void settle_after_drag(const QList<CanvasObjectItem*>& selected);
     void sync_flags();
     void schedule_scene_selection_sync(QGraphicsView* view);
     MatrixSlideObjects* reg() const;
     QList<CanvasObjectItem*> selected_items() const;
 
-    QString _subtype = QStringLiteral("default");
-    std::unique_ptr<DragHandler> _drag;
-    ResizeScaleManager* _resize = nullptr;
-    std::unique_ptr<SelectionHandler> _select;
-    std::unique_ptr<HierarchyHandler> _hierarchy;
+    QString m_subtype = QStringLiteral("default");
+    std::unique_ptr<DragHandler> m_drag;
+    ResizeScaleManager* m_resize = nullptr;
+    std::unique_ptr<SelectionHandler> m_select;
+    std::unique_ptr<HierarchyHandler> m_hierarchy;
     // Each selected item's placement at the press, for the gesture's undo step.
-    QList<QPair<QPointer<CanvasObjectItem>, DragHandler::Placement>> _press_placements;
-    FocusEntry _focus_entry;
+    QList<QPair<QPointer<CanvasObjectItem>, DragHandler::Placement>> m_press_placements;
+    FocusEntry m_focus_entry;
 };

@@ -131,7 +131,7 @@ void BaseTool::on_mode_changed(const QString& mode)
 
 void BaseTool::reset_persistence() { is_persistent = false; }
 
-void BaseTool::_ensure_visible_on_press(QGraphicsItem* target_parent)
+void BaseTool::ensure_visible_on_press(QGraphicsItem* target_parent)
 {
     if (!is_page(target_parent))
         return;
@@ -139,7 +139,7 @@ void BaseTool::_ensure_visible_on_press(QGraphicsItem* target_parent)
         annotations->cancel_ensure_annotations_visible(as_object(target_parent));
 }
 
-void BaseTool::_ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed)
+void BaseTool::ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed)
 {
     if (!is_page(target_parent))
         return;
@@ -152,16 +152,16 @@ void BaseTool::_ensure_visible_on_release(QGraphicsItem* target_parent, bool con
         annotations->cancel_ensure_annotations_visible(as_object(target_parent));
 }
 
-void BaseTool::_commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
+void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
 {
     if (!item)
         return;
     QPointer<CanvasObjectItem> guard(item);
     QPointer<QObject> parent_guard(parent ? parent->toGraphicsObject() : nullptr);
     const bool parent_is_object = parent && parent->toGraphicsObject();
-    item->_is_interacting = true;
-    item->_is_reparenting = true;
-    item->_last_interaction_time = item_command_steps::now_seconds();
+    item->m_is_interacting = true;
+    item->m_is_reparenting = true;
+    item->m_last_interaction_time = item_command_steps::now_seconds();
     try {
         CanvasObjectItem* live_parent = item->parent_canvas_item();
         std::optional<QString> parent_id;
@@ -171,24 +171,24 @@ void BaseTool::_commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
         item->setProperty("is_stage_object", !parent_id.has_value());
         CoordinateEngine::commit_pdf_child(*item);
         if (!parent_is_object || parent_guard)
-            _ensure_visible_on_release(parent, true);
+            ensure_visible_on_release(parent, true);
         if (live_parent && flag(live_parent, "is_map")) {
             // A map that cannot anchor the child does not stop the commit.
             if (!QMetaObject::invokeMethod(live_parent, "anchor_child", Q_ARG(QObject*, item)))
                 logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
         }
         item->set_is_draft(false);
-        item->_last_interaction_time = item_command_steps::now_seconds();
+        item->m_last_interaction_time = item_command_steps::now_seconds();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("committing a drawn object failed: %1").arg(what_of(e)));
     }
     if (guard) {
-        guard->_is_interacting = false;
-        guard->_is_reparenting = false;
+        guard->m_is_interacting = false;
+        guard->m_is_reparenting = false;
     }
 }
 
-void BaseTool::_push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
+void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
 {
     if (undo_manager) {
         QGraphicsScene* scene = view ? view->scene() : (canvas ? canvas->scene() : nullptr);
@@ -204,7 +204,7 @@ void BaseTool::_push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, c
         selection_manager->notify_selection();
 }
 
-void BaseTool::_finish_drawing(GlobalStageCanvas* view)
+void BaseTool::finish_drawing(GlobalStageCanvas* view)
 {
     drawing = false;
     registry().set_in_drawing_mode(false);
@@ -242,7 +242,7 @@ void BaseTool::return_to_select()
     });
 }
 
-void BaseTool::_sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_parent)
+void BaseTool::sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_parent)
 {
     CanvasObjectItem* page = as_object(target_parent);
     if (!item || !page || !page->is_pdf_page() || !item->container())
@@ -255,7 +255,7 @@ void BaseTool::_sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_
     container->set_page_number(item->pdf_page_num());
 }
 
-bool BaseTool::_is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const
+bool BaseTool::is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const
 {
     GlobalStageCanvas* v = view ? view : canvas.data();
     if (!v || !v->scene() || !event)
@@ -282,7 +282,7 @@ QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool 
     return point;
 }
 
-QGraphicsItem* BaseTool::_get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view) const
+QGraphicsItem* BaseTool::get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view) const
 {
     GlobalStageCanvas* v = view ? view : canvas.data();
     if (!v)
@@ -321,7 +321,7 @@ CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPoi
                                              const QString& element_name, const QRectF& geometry,
                                              QGraphicsItem* target_parent, CanvasItemOptions options, bool)
 {
-    QGraphicsItem* target = target_parent ? target_parent : _get_target_parent(scene_pos, canvas);
+    QGraphicsItem* target = target_parent ? target_parent : get_target_parent(scene_pos, canvas);
     // Objects on the stage are top-level scene items in stage coordinates,
     // as the hydrator rebuilds them and the undo steps put them back; the
     // stage background is never their Qt parent.

@@ -22,7 +22,7 @@ class UndoManager;
 // the gesture and persistence flags, and the steps every drawing gesture
 // shares: choosing the parent of a new object, creating it as a draft,
 // committing it, pushing its add command and ending the gesture. A gesture
-// closes with `_commit_item`, `_push_add_undo`, `_finish_drawing`, in that
+// closes with `commit_item`, `push_add_undo`, `finish_drawing`, in that
 // order; a cancelled one removes its draft and records nothing.
 class BaseTool : public ToolHandler
 {
@@ -56,19 +56,19 @@ public:
     // Annotation visibility on PDF pages (pages only; anything else is
     // ignored): the press withdraws the hover preview's temporary
     // visibility, the commit makes it permanent, a cancel withdraws it.
-    void _ensure_visible_on_press(QGraphicsItem* target_parent);
-    void _ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed = true);
+    void ensure_visible_on_press(QGraphicsItem* target_parent);
+    void ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed = true);
 
     // The three closing steps of a gesture, in this order.
-    void _commit_item(CanvasObjectItem* item, QGraphicsItem* parent = nullptr);
+    void commit_item(CanvasObjectItem* item, QGraphicsItem* parent = nullptr);
     // `description` is the undo step's (translated) text; empty: "Add Item".
-    void _push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description = {});
-    void _finish_drawing(GlobalStageCanvas* view);
+    void push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description = {});
+    void finish_drawing(GlobalStageCanvas* view);
 
     // Copies a PDF page parent's identity into the item's container.
-    void _sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_parent);
+    void sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_parent);
     // True when the press lies on a shown resize handle of any object.
-    bool _is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const;
+    bool is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const;
 
     // Builds the item: (geometry, options, parent). The options carry the
     // element name and the target's PDF identity.
@@ -91,7 +91,7 @@ public:
                              scene_pos, element_name, geometry, target_parent, std::move(options)));
     }
     // The parent for a new object under the scene point, or null.
-    QGraphicsItem* _get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;
+    QGraphicsItem* get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;
 
     // The scene point of a viewport event, snapped when grid snapping is on.
     QPointF scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const;

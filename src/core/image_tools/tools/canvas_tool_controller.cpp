@@ -48,22 +48,22 @@ CanvasToolController* CanvasToolController::attach(GlobalStageCanvas* view, Mous
 }
 
 CanvasToolController::CanvasToolController(GlobalStageCanvas* view, MouseRouter* router, QObject* parent)
-    : QObject(parent), _view(view), _router(router)
+    : QObject(parent), m_view(view), m_router(router)
 {
 }
 
-GlobalStageCanvas* CanvasToolController::view() const { return _view.data(); }
+GlobalStageCanvas* CanvasToolController::view() const { return m_view.data(); }
 
-MouseRouter* CanvasToolController::router() const { return _router.data(); }
+MouseRouter* CanvasToolController::router() const { return m_router.data(); }
 
 void CanvasToolController::keep(const QString& key, ToolHandler* tool)
 {
-    _tools.append({key, QPointer<ToolHandler>(tool)});
+    m_tools.append({key, QPointer<ToolHandler>(tool)});
 }
 
 ToolHandler* CanvasToolController::tool(const QString& key) const
 {
-    for (const auto& entry : _tools)
+    for (const auto& entry : m_tools)
         if (entry.first == key)
             return entry.second.data();
     return nullptr;
@@ -72,15 +72,15 @@ ToolHandler* CanvasToolController::tool(const QString& key) const
 QStringList CanvasToolController::tool_keys() const
 {
     QStringList keys;
-    for (const auto& entry : _tools)
+    for (const auto& entry : m_tools)
         keys.append(entry.first);
     return keys;
 }
 
 void CanvasToolController::initialize_tools()
 {
-    GlobalStageCanvas* view = _view.data();
-    MouseRouter* router = _router.data();
+    GlobalStageCanvas* view = m_view.data();
+    MouseRouter* router = m_router.data();
     if (!view || !router)
         return;
     SelectionManager* selection = view->selection_manager();

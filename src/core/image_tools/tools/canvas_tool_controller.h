@@ -47,7 +47,7 @@ public:
 private:
     void keep(const QString& key, ToolHandler* tool);
 
-    QPointer<GlobalStageCanvas> _view;
-    QPointer<MouseRouter> _router;
-    QList<QPair<QString, QPointer<ToolHandler>>> _tools;
+    QPointer<GlobalStageCanvas> m_view;
+    QPointer<MouseRouter> m_router;
+    QList<QPair<QString, QPointer<ToolHandler>>> m_tools;
 };

@@ -100,21 +100,21 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
     const QPointF raw = v->mapToScene(event->position().toPoint());
     if (toggle_text_highlight(v->scene()->items(raw)))
         return true;
-    if (_is_handle_hit(v, event))
+    if (is_handle_hit(v, event))
         return false;
 
     const QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* parent = _get_target_parent(scene_pos, v);
+    QGraphicsItem* parent = get_target_parent(scene_pos, v);
     CanvasObjectItem* page = as_object(parent);
-    _deferred_pdf_parent = page && page->is_pdf_page() ? page : nullptr;
-    _ensure_visible_on_press(_deferred_pdf_parent ? _deferred_pdf_parent.data() : parent);
+    m_deferred_pdf_parent = page && page->is_pdf_page() ? page : nullptr;
+    ensure_visible_on_press(m_deferred_pdf_parent ? m_deferred_pdf_parent.data() : parent);
 
     SelectableHighlightItem* box = spawn_controller<SelectableHighlightItem>(
         scene_pos, QStringLiteral("Highlight Box"), QRectF(0, 0, 0, 0), parent,
         SelectableHighlightItem::highlight_options());
     if (!box)
         return false;
-    _drawing_callout = nullptr;
+    m_drawing_callout = nullptr;
 
     box->set_is_draft(true);
     if (selection_manager)
@@ -126,8 +126,8 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
     start_pos = box->pos();
     box_sized = false;
     box_committed = false;
-    _position_connection = connect(box, &CanvasObjectItem::position_changed, this,
-                                   &HighlightTool::on_item_position_changed);
+    m_position_connection = connect(box, &CanvasObjectItem::position_changed, this,
+                                    &HighlightTool::on_item_position_changed);
     box->update_handles();
     drawing = true;
     return true;
@@ -145,8 +145,8 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     // The box's coordinates are its parent's; a top-level box's are the scene's.
     QGraphicsItem* reference = box->parentItem();
     const QPointF end = reference ? reference->mapFromScene(scene_pos) : scene_pos;
-    if (_drawing_callout)
-        _drawing_callout->update();
+    if (m_drawing_callout)
+        m_drawing_callout->update();
 
     const QRectF spanned = QRectF(start_pos, end).normalized();
     if (spanned.width() < 1 && spanned.height() < 1)
@@ -163,12 +163,12 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
 
 void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
 {
-    CanvasObjectItem* page = _deferred_pdf_parent.data();
-    _deferred_pdf_parent = nullptr;
+    CanvasObjectItem* page = m_deferred_pdf_parent.data();
+    m_deferred_pdf_parent = nullptr;
     if (!page)
         return;
-    box->_is_reparenting = true;
-    box->_is_interacting = true;
+    box->m_is_reparenting = true;
+    box->m_is_interacting = true;
     try {
         const QPointF scene_pos = box->scenePos();
         if (box->parentItem() != page)
@@ -190,8 +190,8 @@ void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
         logger.error(QStringLiteral("placing the highlight on its page failed: %1")
                          .arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    box->_is_reparenting = false;
-    box->_is_interacting = false;
+    box->m_is_reparenting = false;
+    box->m_is_interacting = false;
 }
 
 bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
@@ -203,12 +203,12 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
     if (!box) {
         // The box went away during the gesture: nothing to record.
         forget_box();
-        _finish_drawing(v);
+        finish_drawing(v);
         return true;
     }
-    if (_drawing_callout) {
-        _drawing_callout->update();
-        _drawing_callout = nullptr;
+    if (m_drawing_callout) {
+        m_drawing_callout->update();
+        m_drawing_callout = nullptr;
     }
     if (!box_sized) {
         // A click, not a drag: the draft goes with its row and no step is
@@ -218,10 +218,10 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
     }
     adopt_deferred_page(box);
 
-    _commit_item(box, box->parentItem());
+    commit_item(box, box->parentItem());
     box_committed = true;
     registry().set_interaction_mode(box->object_id(), INTERACTION_SELECT);
-    _push_add_undo(box, v, qh::tr("Add Highlight Box"));
+    push_add_undo(box, v, qh::tr("Add Highlight Box"));
     if (current_highlight_box) {
         box->update_pen();
         box->update();
@@ -229,7 +229,7 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
             parent->sync_to_registry();
     }
     forget_box();
-    _finish_drawing(v);
+    finish_drawing(v);
     return true;
 }
 
@@ -288,9 +288,9 @@ bool HighlightTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEven
 void HighlightTool::forget_box()
 {
     box_committed = false;
-    if (_position_connection)
-        disconnect(_position_connection);
-    _position_connection = {};
+    if (m_position_connection)
+        disconnect(m_position_connection);
+    m_position_connection = {};
     current_highlight_box = nullptr;
 }
 
@@ -305,22 +305,22 @@ bool HighlightTool::cancel_drawing()
         // the commit and the end of the gesture): the box stays, with its
         // row and its undo step.
         forget_box();
-        _deferred_pdf_parent = nullptr;
+        m_deferred_pdf_parent = nullptr;
         box = nullptr;
     }
     if (box) {
-        QGraphicsItem* target = _deferred_pdf_parent ? _deferred_pdf_parent.data() : box->parentItem();
+        QGraphicsItem* target = m_deferred_pdf_parent ? m_deferred_pdf_parent.data() : box->parentItem();
         QPointer<QObject> target_guard(target ? target->toGraphicsObject() : nullptr);
-        _deferred_pdf_parent = nullptr;
+        m_deferred_pdf_parent = nullptr;
         registry().set_interaction_mode(box->object_id(), INTERACTION_SELECT);
         forget_box();
         discard_draft(box);
         if (target_guard)
-            _ensure_visible_on_release(target, false);
+            ensure_visible_on_release(target, false);
     } else {
         forget_box();
     }
-    _drawing_callout = nullptr;
+    m_drawing_callout = nullptr;
     // The registry stays in drawing mode otherwise, which hides every handle
     // but a draft's.
     registry().set_in_drawing_mode(false);

@@ -33,15 +33,15 @@ public:
 
     QPointer<SelectableHighlightItem> current_highlight_box;
     QPointF start_pos;
-    QPointer<CanvasObjectItem> _deferred_pdf_parent;
-    QPointer<CanvasObjectItem> _drawing_callout;
+    QPointer<CanvasObjectItem> m_deferred_pdf_parent;
+    QPointer<CanvasObjectItem> m_drawing_callout;
 
 private:
     bool toggle_text_highlight(const QList<QGraphicsItem*>& items);
     void adopt_deferred_page(SelectableHighlightItem* box);
     void forget_box();
 
-    QMetaObject::Connection _position_connection;
+    QMetaObject::Connection m_position_connection;
     // The drag has spanned at least the item's minimum size (1 unit); a box
     // that never did is a click, and nothing is stored for it.
     bool box_sized = false;

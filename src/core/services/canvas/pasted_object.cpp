@@ -6,24 +6,24 @@
 PastedObject& PastedObject::operator=(PastedObject&& other) noexcept
 {
     if (this != &other) {
-        if (_item && !_item->scene() && !_item->parentItem())
+        if (m_item && !m_item->scene() && !m_item->parentItem())
             discard();
-        _item = other._item;
-        other._item = nullptr;
+        m_item = other.m_item;
+        other.m_item = nullptr;
     }
     return *this;
 }
 
 PastedObject::~PastedObject()
 {
-    if (_item && !_item->scene() && !_item->parentItem())
+    if (m_item && !m_item->scene() && !m_item->parentItem())
         discard();
 }
 
 void PastedObject::discard()
 {
-    CanvasObjectItem* item = _item.data();
-    _item = nullptr;
+    CanvasObjectItem* item = m_item.data();
+    m_item = nullptr;
     if (!item)
         return;
     ItemRemoval removal;
@@ -34,7 +34,7 @@ void PastedObject::discard()
 
 CanvasObjectItem* PastedObject::release()
 {
-    CanvasObjectItem* item = _item.data();
-    _item = nullptr;
+    CanvasObjectItem* item = m_item.data();
+    m_item = nullptr;
     return item;
 }

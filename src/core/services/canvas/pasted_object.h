@@ -12,16 +12,16 @@ class PastedObject
 {
 public:
     PastedObject() = default;
-    explicit PastedObject(CanvasObjectItem* item) : _item(item) {}
-    PastedObject(PastedObject&& other) noexcept : _item(other._item) { other._item = nullptr; }
+    explicit PastedObject(CanvasObjectItem* item) : m_item(item) {}
+    PastedObject(PastedObject&& other) noexcept : m_item(other.m_item) { other.m_item = nullptr; }
     PastedObject& operator=(PastedObject&& other) noexcept;
     PastedObject(const PastedObject&) = delete;
     PastedObject& operator=(const PastedObject&) = delete;
     ~PastedObject();
 
-    CanvasObjectItem* get() const { return _item.data(); }
-    CanvasObjectItem* operator->() const { return _item.data(); }
-    explicit operator bool() const { return !_item.isNull(); }
+    CanvasObjectItem* get() const { return m_item.data(); }
+    CanvasObjectItem* operator->() const { return m_item.data(); }
+    explicit operator bool() const { return !m_item.isNull(); }
 
     // Unregisters the object (its row and its children's rows go) and deletes it.
     void discard();
@@ -29,5 +29,5 @@ public:
     CanvasObjectItem* release();
 
 private:
-    QPointer<CanvasObjectItem> _item;
+    QPointer<CanvasObjectItem> m_item;
 };

@@ -38,23 +38,23 @@ SceneSyncService& SceneSyncService::get_instance()
 void SceneSyncService::initialize(QGraphicsView* canvas_view, SelectionManager* selection_manager,
                                   MatrixSlideObjects* registry)
 {
-    _view = canvas_view;
-    _selection = selection_manager;
-    _registry = registry;
+    m_view = canvas_view;
+    m_selection = selection_manager;
+    m_registry = registry;
 }
 
 double SceneSyncService::now() const
 {
-    if (_clock)
-        return _clock();
+    if (m_clock)
+        return m_clock();
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
 double SceneSyncService::stored_creation_time(const QString& object_id) const
 {
-    if (!_registry || object_id.isEmpty())
+    if (!m_registry || object_id.isEmpty())
         return 0;
-    const auto metadata = _registry->get_metadata(object_id);
+    const auto metadata = m_registry->get_metadata(object_id);
     if (!metadata)
         return 0;
     bool ok = false;
@@ -70,13 +70,13 @@ bool SceneSyncService::is_item_stable(const QGraphicsItem* item) const
         return false;
     const auto* editable = dynamic_cast<const EditableItem*>(item);
     const auto* canvas = qobject_cast<const CanvasObjectItem*>(const_cast<QGraphicsItem*>(item)->toGraphicsObject());
-    if (editable && (editable->_is_under_construction || editable->_is_rebuilding))
+    if (editable && (editable->m_is_under_construction || editable->m_is_rebuilding))
         return false;
     if (canvas && canvas->is_draft())
         return false;
-    if (canvas && (canvas->_is_moving || canvas->_is_interacting))
+    if (canvas && (canvas->m_is_moving || canvas->m_is_interacting))
         return false;
-    if (_view && _view->scene() && _view->scene()->mouseGrabberItem() == item)
+    if (m_view && m_view->scene() && m_view->scene()->mouseGrabberItem() == item)
         return false;
     if (const CanvasObjectItem* page = pdf_page_parent(item)) {
         const QRectF ref = page->norm_reference_rect();
@@ -84,12 +84,12 @@ bool SceneSyncService::is_item_stable(const QGraphicsItem* item) const
             return false;
     }
     const double t = now();
-    double created = canvas ? canvas->_creation_time : 0;
+    double created = canvas ? canvas->m_creation_time : 0;
     if (created <= 0 && canvas)
         created = stored_creation_time(canvas->object_id());
     if (created > 0 && t - created < CREATION_WINDOW_S)
         return false;
-    const double touched = canvas ? canvas->_last_interaction_time : 0;
+    const double touched = canvas ? canvas->m_last_interaction_time : 0;
     if (touched > 0 && t - touched < INTERACTION_WINDOW_S)
         return false;
     const QRectF bounds = canvas ? (canvas->item_rect() ? *canvas->item_rect() : canvas->boundingRect())
@@ -99,7 +99,7 @@ bool SceneSyncService::is_item_stable(const QGraphicsItem* item) const
 
 void SceneSyncService::request_final_sync(QGraphicsItem* item)
 {
-    if (!_registry || !item)
+    if (!m_registry || !item)
         return;
     auto* canvas = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
     if (!canvas || (canvas->object_id().isEmpty() && canvas->id().isEmpty()))
@@ -111,7 +111,7 @@ void SceneSyncService::request_final_sync(QGraphicsItem* item)
     if (ref.width() <= MIN_PAGE_SIDE || ref.height() <= MIN_PAGE_SIDE)
         return;
     try {
-        item_command_steps::recommit_transforms({canvas}, _registry.data());
+        item_command_steps::recommit_transforms({canvas}, m_registry.data());
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("final sync of %1 failed: %2")
                            .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));

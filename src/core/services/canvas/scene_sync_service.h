@@ -32,14 +32,14 @@ public:
     // Seconds since the epoch; replaceable so the windows can be checked at
     // fixed moments.
     using Clock = std::function<double()>;
-    void set_clock(Clock clock) { _clock = std::move(clock); }
+    void set_clock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     double now() const;
     double stored_creation_time(const QString& object_id) const;
 
-    QPointer<QGraphicsView> _view;
-    QPointer<SelectionManager> _selection;
-    QPointer<MatrixSlideObjects> _registry;
-    Clock _clock;
+    QPointer<QGraphicsView> m_view;
+    QPointer<SelectionManager> m_selection;
+    QPointer<MatrixSlideObjects> m_registry;
+    Clock m_clock;
 };

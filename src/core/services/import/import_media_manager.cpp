@@ -38,9 +38,9 @@ ImportMediaManager* ImportMediaManager::get_instance()
     return instance->data();
 }
 
-ImportMediaManager::ImportMediaManager(FileLoader* loader, QObject* parent) : QObject(parent), _loader(loader) {}
+ImportMediaManager::ImportMediaManager(FileLoader* loader, QObject* parent) : QObject(parent), m_loader(loader) {}
 
-FileLoader* ImportMediaManager::file_loader() const { return _loader ? _loader.data() : FileLoader::get_instance(); }
+FileLoader* ImportMediaManager::file_loader() const { return m_loader ? m_loader.data() : FileLoader::get_instance(); }
 
 QPixmap ImportMediaManager::import_from_path(const QString& path, std::optional<int> page_number) const
 {

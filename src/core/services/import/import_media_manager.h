@@ -30,5 +30,5 @@ public:
     QPixmap import_from_path(const QString& path, std::optional<int> page_number = std::nullopt) const;
 
 private:
-    QPointer<FileLoader> _loader;
+    QPointer<FileLoader> m_loader;
 };

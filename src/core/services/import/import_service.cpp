@@ -93,7 +93,7 @@ QString pdf_failure_notice(const QString& file, const QString& name)
 
 QString extension_of(const QString& path)
 {
-    const QString ext = file_format_registry::_ext(path);
+    const QString ext = file_format_registry::ext(path);
     return ext.isEmpty() ? QStringLiteral("?") : ext;
 }
 
@@ -116,18 +116,18 @@ ImportService::ImportService(QObject* parent) : QObject(parent) {}
 
 void ImportService::initialize(const Collaborators& c)
 {
-    _c = c;
-    _canvas = c.pdf_canvas;
-    _pdf_manager = c.pdf_manager;
-    _pdf_service = c.pdf_service;
-    _mode_manager = c.mode_manager;
-    _mode_stage_manager = c.mode_stage_manager;
-    _selection = c.selection_manager;
-    _snackbar = c.status_snackbar;
-    _presentation_manager = c.presentation_manager;
-    _presentation_service = c.presentation_service;
-    _media = c.import_media_manager;
-    _zoom_controls = c.zoom_controls;
+    m_c = c;
+    m_canvas = c.pdf_canvas;
+    m_pdf_manager = c.pdf_manager;
+    m_pdf_service = c.pdf_service;
+    m_mode_manager = c.mode_manager;
+    m_mode_stage_manager = c.mode_stage_manager;
+    m_selection = c.selection_manager;
+    m_snackbar = c.status_snackbar;
+    m_presentation_manager = c.presentation_manager;
+    m_presentation_service = c.presentation_service;
+    m_media = c.import_media_manager;
+    m_zoom_controls = c.zoom_controls;
 }
 
 // ---- helpers ---------------------------------------------------------------
@@ -141,45 +141,45 @@ MatrixSlideObjects& ImportService::matrix() const
 
 FileLoader* ImportService::loader() const
 {
-    if (_pdf_service && _pdf_service->file_loader())
-        return _pdf_service->file_loader();
-    if (_media)
-        return _media->file_loader();
+    if (m_pdf_service && m_pdf_service->file_loader())
+        return m_pdf_service->file_loader();
+    if (m_media)
+        return m_media->file_loader();
     return FileLoader::get_instance();
 }
 
 QSizeF ImportService::canvas_size() const
 {
-    if (_canvas)
-        return QSizeF(_canvas->canvas_width(), _canvas->canvas_height());
+    if (m_canvas)
+        return QSizeF(m_canvas->canvas_width(), m_canvas->canvas_height());
     return QSizeF(1920, 1080);
 }
 
 QString ImportService::current_slide() const
 {
-    return _presentation_manager ? _presentation_manager->current_slide_id() : QString();
+    return m_presentation_manager ? m_presentation_manager->current_slide_id() : QString();
 }
 
 void ImportService::notice(const QString& text, int event_type) const
 {
-    if (_snackbar)
-        _snackbar->log_event(text, static_cast<SnackbarEventType>(event_type));
+    if (m_snackbar)
+        m_snackbar->log_event(text, static_cast<SnackbarEventType>(event_type));
 }
 
 void ImportService::set_progress(double value) const
 {
-    if (_snackbar)
-        _snackbar->set_progress(value);
+    if (m_snackbar)
+        m_snackbar->set_progress(value);
 }
 
 void ImportService::block_selection(bool block)
 {
-    if (!_selection)
+    if (!m_selection)
         return;
     if (block)
-        _selection_was_blocked = _selection->blockSignals(true);
+        m_selection_was_blocked = m_selection->blockSignals(true);
     else
-        _selection->blockSignals(_selection_was_blocked);
+        m_selection->blockSignals(m_selection_was_blocked);
 }
 
 std::optional<double> ImportService::fit_scale(const QSizeF& picture, const QSizeF& canvas)
@@ -222,7 +222,7 @@ QString ImportService::apply_future_autocopy(const QString& file_path)
     return file_path;
 }
 
-void ImportService::_auto_copy_to_exhibits(const QString& file_path)
+void ImportService::auto_copy_to_exhibits(const QString& file_path)
 {
     try {
         if (DatabaseManager* db = open_case())
@@ -232,7 +232,7 @@ void ImportService::_auto_copy_to_exhibits(const QString& file_path)
     }
 }
 
-QString ImportService::_auto_copy_to_scrap(const QString& file_path)
+QString ImportService::auto_copy_to_scrap(const QString& file_path)
 {
     try {
         DatabaseManager* db = open_case();
@@ -247,7 +247,7 @@ QString ImportService::_auto_copy_to_scrap(const QString& file_path)
     return file_path;
 }
 
-bool ImportService::_file_sidecar(const QString& path)
+bool ImportService::file_sidecar(const QString& path)
 {
     const std::optional<FileFormat> format = file_format_registry::format_for(path);
     if (!format || format->has_object_type())
@@ -271,7 +271,7 @@ bool ImportService::_file_sidecar(const QString& path)
 
 // ---- notices ---------------------------------------------------------------
 
-void ImportService::_report_unsupported(const QString& path)
+void ImportService::report_unsupported(const QString& path)
 {
     // The extension only: case file names routinely name people.
     const QString ext = extension_of(path);
@@ -285,9 +285,9 @@ void ImportService::_report_unsupported(const QString& path)
         notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), int(SnackbarEventType::FAILURE));
 }
 
-std::optional<QString> ImportService::_transcript_refusal(const QString& path)
+std::optional<QString> ImportService::transcript_refusal(const QString& path)
 {
-    const QString ext = file_format_registry::_ext(path);
+    const QString ext = file_format_registry::ext(path);
     if (ext.isEmpty() || qh::transcript::transcript_readers::parseable_extensions().contains(ext))
         return std::nullopt;
     for (const qh::transcript::TranscriptReader& reader : qh::transcript::transcript_readers::all_readers()) {
@@ -302,7 +302,7 @@ std::optional<QString> ImportService::_transcript_refusal(const QString& path)
 
 // ---- shared placement steps --------------------------------------------------
 
-void ImportService::_tag_item_to_slide(CanvasObjectItem* item)
+void ImportService::tag_item_to_slide(CanvasObjectItem* item)
 {
     const QString slide = current_slide();
     if (!item || slide.isEmpty() || item->object_id().isEmpty())
@@ -313,18 +313,18 @@ void ImportService::_tag_item_to_slide(CanvasObjectItem* item)
         db->objects().sync_object(id, {{QStringLiteral("slide_id"), slide}});
 }
 
-void ImportService::_finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry)
+void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry)
 {
     MatrixSlideObjects& m = registry ? *registry : matrix();
     try {
-        if (item && _canvas) {
-            _canvas->center_item_on_canvas(item);
-            ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data()
-                                                          : context().mode_stage_manager.data();
+        if (item && m_canvas) {
+            m_canvas->center_item_on_canvas(item);
+            ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
+                                                           : context().mode_stage_manager.data();
             if (stage && stage->is_page_viewer_mode())
-                _canvas->fit_height_in_view();
+                m_canvas->fit_height_in_view();
             else
-                _canvas->fit_canvas_in_view();
+                m_canvas->fit_canvas_in_view();
         }
         if (item && !item->object_id().isEmpty())
             m.select(item->object_id(), true);
@@ -337,16 +337,16 @@ void ImportService::_finalize_item(CanvasObjectItem* item, MatrixSlideObjects* r
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
     }
-    QTimer::singleShot(0, this, [selection = _selection, canvas = _canvas]() {
+    QTimer::singleShot(0, this, [selection = m_selection, canvas = m_canvas]() {
         if (!selection || !canvas || !canvas->scene())
             return;
         selection->sync_with_scene(canvas->scene());
     });
-    if (_presentation_service)
-        _presentation_service->capture_current_slide(false, false);
+    if (m_presentation_service)
+        m_presentation_service->capture_current_slide(false, false);
 }
 
-void ImportService::_open_new_slide_content_only()
+void ImportService::open_new_slide_content_only()
 {
     // The stage mode manager drops changes while a registry batch is open,
     // and the placement's batch closes only after this call.
@@ -355,20 +355,20 @@ void ImportService::_open_new_slide_content_only()
     });
 }
 
-CanvasObjectItem* ImportService::_place_transcript_from_path(const QString& path, std::optional<QPointF>)
+CanvasObjectItem* ImportService::place_transcript_from_path(const QString& path, std::optional<QPointF>)
 {
-    if (!_c.place_transcript) {
+    if (!m_c.place_transcript) {
         logger.warning(QStringLiteral("no transcript placement available; %1 file not placed").arg(extension_of(path)));
         return nullptr;
     }
-    if (const std::optional<QString> refusal = _transcript_refusal(path)) {
+    if (const std::optional<QString> refusal = transcript_refusal(path)) {
         logger.info(QStringLiteral("transcript %1 refused by its extension").arg(extension_of(path)));
         notice(*refusal, int(SnackbarEventType::FAILURE));
         return nullptr;
     }
     CanvasObjectItem* item = nullptr;
     try {
-        item = _c.place_transcript(path);
+        item = m_c.place_transcript(path);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("transcript placement failed: %1").arg(what_of(e)));
         return nullptr;
@@ -376,8 +376,8 @@ CanvasObjectItem* ImportService::_place_transcript_from_path(const QString& path
     if (!item)
         return nullptr;
     notice(base_name(path), int(SnackbarEventType::IMPORT));
-    if (_c.refresh_resource_views)
-        _c.refresh_resource_views({});
+    if (m_c.refresh_resource_views)
+        m_c.refresh_resource_views({});
     return item;
 }
 
@@ -398,8 +398,8 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     MatrixSlideObjects& m = matrix();
     SelectablePDFItem* item = nullptr;
     try {
-        if (_pdf_manager)
-            _pdf_manager->load_pdf(file);
+        if (m_pdf_manager)
+            m_pdf_manager->load_pdf(file);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("opening the document failed: %1").arg(what_of(e)));
     }
@@ -407,9 +407,9 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     const auto thaw = qScopeGuard([&]() {
         m.set_audit_frozen(false);
         set_progress(100);
-        if (_c.repopulate_resource_pages) {
+        if (m_c.repopulate_resource_pages) {
             try {
-                _c.repopulate_resource_pages();
+                m_c.repopulate_resource_pages();
             } catch (const std::exception& e) {
                 logger.warning(QStringLiteral("refreshing the resource pages failed: %1").arg(what_of(e)));
             }
@@ -417,11 +417,11 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     });
     try {
         // A trial render of this page is in the render cache: no second render.
-        const QImage image = _canvas
+        const QImage image = m_canvas
             ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
             : QImage();
         if (image.isNull()) {
-            if (!_canvas)
+            if (!m_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
             notice(pdf_failure_notice(file, name), int(SnackbarEventType::FAILURE));
             return nullptr;
@@ -436,7 +436,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
             fit = std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height());
         if (fit)
             item->setScale(*fit);
-        _canvas->add_to_canvas(item);
+        m_canvas->add_to_canvas(item);
         // Page items do not store their scale themselves; without this a
         // fitted page came back at full size when the case was reopened.
         if (fit)
@@ -444,11 +444,11 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
                               QVariantMap{{QStringLiteral("scale"), *fit}}, this);
         if (const QString slide = current_slide(); !slide.isEmpty())
             m.update_metadata(item->object_id(), QStringLiteral("slide_id"), slide, this);
-        _canvas->center_item_on_canvas(item);
+        m_canvas->center_item_on_canvas(item);
         m.set_in_drawing_mode(false);
-        if (auto_focus && _mode_manager) {
-            _mode_manager->set_focus_item(item);
-            _mode_manager->set_mode(QString::fromLatin1(AppMode::FOCUS));
+        if (auto_focus && m_mode_manager) {
+            m_mode_manager->set_focus_item(item);
+            m_mode_manager->set_mode(QString::fromLatin1(AppMode::FOCUS));
         }
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing page %1 of a document failed: %2").arg(page).arg(what_of(e)));
@@ -462,9 +462,9 @@ void ImportService::handle_file_import(const QString& file_path)
 {
     try {
         const QString path = apply_future_autocopy(file_path);
-        if (_presentation_service && _presentation_service->thumbnail_update_timer &&
-            _presentation_service->thumbnail_update_timer->isActive())
-            _presentation_service->thumbnail_update_timer->stop();
+        if (m_presentation_service && m_presentation_service->thumbnail_update_timer &&
+            m_presentation_service->thumbnail_update_timer->isActive())
+            m_presentation_service->thumbnail_update_timer->stop();
         const auto [file, page] = FileLoader::parse_virtual_path(path);
         const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
 
@@ -472,26 +472,26 @@ void ImportService::handle_file_import(const QString& file_path)
         if (kind == FormatKind::DOCUMENT) {
             show_content = import_document(path, file, page);
         } else if (kind == FormatKind::VIDEO) {
-            if (!_c.import_video) {
+            if (!m_c.import_video) {
                 logger.info(QStringLiteral("video placement is not available yet; the file stays in the case"));
                 return;
             }
-            _c.import_video(path);
+            m_c.import_video(path);
             show_content = true;
         } else if (is_transcript_file(file)) {
-            if (!_c.place_transcript) {
+            if (!m_c.place_transcript) {
                 logger.info(QStringLiteral("transcript placement is not available yet; the file stays in the case"));
                 return;
             }
-            if (_presentation_service)
-                _presentation_service->capture_current_slide(true, true);
-            _place_transcript_from_path(path);
+            if (m_presentation_service)
+                m_presentation_service->capture_current_slide(true, true);
+            place_transcript_from_path(path);
             show_content = true;
         } else {
             show_content = import_picture(path, file);
         }
         if (show_content)
-            _open_new_slide_content_only();
+            open_new_slide_content_only();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("file import failed: %1").arg(what_of(e)));
     }
@@ -501,33 +501,33 @@ bool ImportService::import_document(const QString& path, const QString& file, in
 {
     const QString normal = normalised(file);
     const QImage trial = loader()->render_pdf_page_image(normal, page);
-    if (trial.isNull() || !_canvas) {
+    if (trial.isNull() || !m_canvas) {
         logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
         notice(pdf_failure_notice(normal, base_name(normal)), int(SnackbarEventType::FAILURE));
         return false;
     }
-    MatrixSlideObjects& m = _open_fresh_slide();
+    MatrixSlideObjects& m = open_fresh_slide();
     SelectablePDFItem* item = nullptr;
     try {
         item = load_document_from_path(path, std::nullopt, false);
         if (item) {
-            _auto_copy_to_exhibits(normal);
-            _tag_item_to_slide(item);
+            auto_copy_to_exhibits(normal);
+            tag_item_to_slide(item);
         }
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing the document failed: %1").arg(what_of(e)));
     }
-    _finalize_item(item, &m);
+    finalize_item(item, &m);
     return true;
 }
 
-MatrixSlideObjects& ImportService::_open_fresh_slide()
+MatrixSlideObjects& ImportService::open_fresh_slide()
 {
     MatrixSlideObjects& m = matrix();
     block_selection(true);
     try {
-        if (_presentation_service)
-            _presentation_service->capture_current_slide(true, true);
+        if (m_presentation_service)
+            m_presentation_service->capture_current_slide(true, true);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
     }
@@ -537,9 +537,9 @@ MatrixSlideObjects& ImportService::_open_fresh_slide()
 
 bool ImportService::import_picture(const QString& path, const QString& file)
 {
-    if (_file_sidecar(file))
+    if (file_sidecar(file))
         return false;
-    ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
+    ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
     const QPixmap pixmap = media->import_from_path(path);
     if (pixmap.isNull()) {
         // A picture that fails is named for what is wrong, not as an unknown type.
@@ -555,25 +555,25 @@ bool ImportService::import_picture(const QString& path, const QString& file)
                    int(SnackbarEventType::FAILURE));
             break;
         case picture_check::Problem::NotAPicture:
-            _report_unsupported(file);
+            report_unsupported(file);
             break;
         }
         return false;
     }
-    if (!_canvas) {
+    if (!m_canvas) {
         logger.warning(QStringLiteral("no canvas to place a picture on"));
         return false;
     }
-    if (_presentation_service)
-        _presentation_service->_save_slide_state(false);
-    MatrixSlideObjects& m = _open_fresh_slide();
+    if (m_presentation_service)
+        m_presentation_service->save_slide_state(false);
+    MatrixSlideObjects& m = open_fresh_slide();
     CanvasObjectItem* item = nullptr;
     try {
         item = place_picture(file, pixmap);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing the picture failed: %1").arg(what_of(e)));
     }
-    _finalize_item(item, &m);
+    finalize_item(item, &m);
     if (item)
         notice(base_name(file), int(SnackbarEventType::IMPORT));
     return true;
@@ -583,7 +583,7 @@ CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixma
 {
     const std::optional<double> scale = fit_scale(QSizeF(pixmap.size()), canvas_size());
     auto* item = new SelectableImageItem(pixmap);
-    const QString source = _auto_copy_to_scrap(normalised(file));
+    const QString source = auto_copy_to_scrap(normalised(file));
     item->set_file_path(source);
     item->set_is_video(false);
     if (scale)
@@ -591,8 +591,8 @@ CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixma
     item->set_display_name(QStringLiteral("Image: ") + base_name(file));
     item->set_info_text(QStringLiteral("Source: ") + base_name(source));
     item->setZValue(IMAGE_Z);
-    _canvas->add_to_canvas(item);
-    _tag_item_to_slide(item);
+    m_canvas->add_to_canvas(item);
+    tag_item_to_slide(item);
     return item;
 }
 
@@ -655,7 +655,7 @@ bool ImportService::adopt_into_map(CanvasObjectItem* item, const QPointF& scene_
     CanvasObjectItem* map = map_at_scene_pos(item->scene(), scene_pos);
     if (!map || map == item)
         return false;
-    return hierarchy::reparent_item(item, map, _canvas.data());
+    return hierarchy::reparent_item(item, map, m_canvas.data());
 }
 
 void ImportService::focus_preloader_on(const QString& path, int page_idx, std::optional<int> page_count,
@@ -752,7 +752,7 @@ void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* it
         return;
     // The exhibit import parses the file anyway; its row then corrects the
     // size from one read instead of a second parse.
-    _auto_copy_to_exhibits(path);
+    auto_copy_to_exhibits(path);
     if (!guard)
         return;
     const std::optional<QVariantMap> row = exhibit_row(path);
@@ -806,7 +806,7 @@ void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, boo
     const QRectF r = item->bounding_rect();
     if (!canvas_mode) {
         QList<CanvasObjectItem*> others;
-        if (QGraphicsScene* scene = item->scene() ? item->scene() : (_canvas ? _canvas->scene() : nullptr))
+        if (QGraphicsScene* scene = item->scene() ? item->scene() : (m_canvas ? m_canvas->scene() : nullptr))
             for (QGraphicsItem* g : scene->items()) {
                 auto* o = qobject_cast<CanvasObjectItem*>(g->toGraphicsObject());
                 if (o && o != item && (qobject_cast<SelectablePDFItem*>(o) || qobject_cast<SelectableImageItem*>(o)))
@@ -827,7 +827,7 @@ void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, boo
         item->setPos(last->pos().x() + last->bounding_rect().width() * last->scale() + 50.0, first->pos().y());
         if (others.size() == 1)
             QTimer::singleShot(100, this,
-                               [canvas = _canvas, a = QPointer<CanvasObjectItem>(first),
+                               [canvas = m_canvas, a = QPointer<CanvasObjectItem>(first),
                                 b = QPointer<CanvasObjectItem>(item)]() {
                                    if (canvas && a && b)
                                        canvas->zoom_to_items({a.data(), b.data()});
@@ -837,8 +837,8 @@ void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, boo
     // Stage objects are top-level scene items in stage coordinates, never
     // children of the background item: the drop point is already in them.
     item->setPos(pos - QPointF(r.center().x() * item->scale(), r.center().y() * item->scale()));
-    if (_canvas)
-        _canvas->add_to_canvas(item);
+    if (m_canvas)
+        m_canvas->add_to_canvas(item);
     adopt_into_map(item, pos);
 }
 
@@ -856,15 +856,15 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             return;
         }
         if (is_transcript_file(file)) {
-            if (_c.place_transcript)
-                _place_transcript_from_path(file, pos);
+            if (m_c.place_transcript)
+                place_transcript_from_path(file, pos);
             else
                 file_unplaceable(file);
             return;
         }
-        if (_file_sidecar(file))
+        if (file_sidecar(file))
             return;
-        if (!_canvas) {
+        if (!m_canvas) {
             logger.warning(QStringLiteral("no canvas to place a dropped file on"));
             return;
         }
@@ -878,23 +878,23 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
             }
         });
-        ModeStageManager* stage = _mode_stage_manager ? _mode_stage_manager.data()
-                                                      : context().mode_stage_manager.data();
+        ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
+                                                       : context().mode_stage_manager.data();
         const bool canvas_mode = !stage || stage->is_canvas_mode();
 
         CanvasObjectItem* item = nullptr;
         QString name;
         if (kind == FormatKind::DOCUMENT) {
             const QString normal = normalised(file);
-            const bool open = _pdf_manager && _pdf_manager->is_pdf_loaded();
+            const bool open = m_pdf_manager && m_pdf_manager->is_pdf_loaded();
             if (!canvas_mode && !open) {
                 load_document_from_path(normal, page, true);
                 return;
             }
-            if (!canvas_mode && _pdf_service && !_pdf_service->pdf_file_path().isEmpty() &&
-                normalised(_pdf_service->pdf_file_path()) == normal) {
-                if (_pdf_manager)
-                    _pdf_manager->set_page(page);
+            if (!canvas_mode && m_pdf_service && !m_pdf_service->pdf_file_path().isEmpty() &&
+                normalised(m_pdf_service->pdf_file_path()) == normal) {
+                if (m_pdf_manager)
+                    m_pdf_manager->set_page(page);
                 return;
             }
             const std::optional<QVariantMap> row = exhibit_row(normal);
@@ -912,7 +912,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                     if (guard)
                         wake_and_verify(guard, normal);
                 });
-                _auto_copy_to_exhibits(normal);
+                auto_copy_to_exhibits(normal);
             } else {
                 pdf->set_pdf_info(normal, page, LETTER_PT, true, true);
                 QTimer::singleShot(0, this, [this, guard, normal, page]() {
@@ -922,14 +922,14 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             }
             item = pdf;
         } else {
-            ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
+            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
             const QPixmap pixmap = media->import_from_path(file);
             if (pixmap.isNull()) {
-                _report_unsupported(file);
+                report_unsupported(file);
                 return;
             }
             auto* image = new SelectableImageItem(pixmap);
-            const QString source = _auto_copy_to_scrap(normalised(file));
+            const QString source = auto_copy_to_scrap(normalised(file));
             image->set_file_path(source);
             image->set_is_video(false);
             name = base_name(file);
@@ -943,9 +943,9 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         const QRectF r = item->bounding_rect();
         if (!r.isEmpty() && (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
             item->setScale(std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height()));
-        if (item->is_pdf_page() && _canvas->scene()) {
+        if (item->is_pdf_page() && m_canvas->scene()) {
             // Pages of one document show at one width.
-            for (QGraphicsItem* g : _canvas->scene()->items()) {
+            for (QGraphicsItem* g : m_canvas->scene()->items()) {
                 auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
                 if (!other || other == item || other->file_path() != item->file_path())
                     continue;
@@ -957,7 +957,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         }
         lay_out_drop(item, pos, canvas_mode);
         keep_page_scale(item);
-        _tag_item_to_slide(item);
+        tag_item_to_slide(item);
         notice(name, int(SnackbarEventType::IMPORT));
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing a dropped file failed: %1").arg(what_of(e)));
@@ -987,7 +987,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                 item = pdf;
             }
         } else {
-            ImportMediaManager* media = _media ? _media.data() : ImportMediaManager::get_instance();
+            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
             const QPixmap pixmap = media->import_from_path(path);
             if (!pixmap.isNull()) {
                 const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
@@ -1029,10 +1029,10 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         const QRectF r = item->bounding_rect();
         if (!r.isEmpty() && visual_width > 0)
             item->setScale(visual_width / r.width());
-        if (_canvas)
-            _canvas->add_to_canvas(item);
+        if (m_canvas)
+            m_canvas->add_to_canvas(item);
         keep_page_scale(item);
-        _tag_item_to_slide(item);
+        tag_item_to_slide(item);
         notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}),
                int(SnackbarEventType::IMPORT));
     } catch (const std::exception& e) {

@@ -76,7 +76,7 @@ public:
     explicit ImportService(QObject* parent = nullptr);
 
     void initialize(const Collaborators& collaborators);
-    const Collaborators& collaborators() const { return _c; }
+    const Collaborators& collaborators() const { return m_c; }
 
     // One PDF page on the current slide; none when nothing rendered.
     SelectablePDFItem* load_document_from_path(const QString& file_path, std::optional<int> page_num = std::nullopt,
@@ -84,16 +84,16 @@ public:
 
     // The shared placement steps (also for drops and video placement).
     QString apply_future_autocopy(const QString& file_path);
-    void _auto_copy_to_exhibits(const QString& file_path);
-    QString _auto_copy_to_scrap(const QString& file_path);
-    void _tag_item_to_slide(CanvasObjectItem* item);
-    void _finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry = nullptr);
-    static void _open_new_slide_content_only();
-    bool _file_sidecar(const QString& path);
-    void _report_unsupported(const QString& path);
-    static std::optional<QString> _transcript_refusal(const QString& path);
+    void auto_copy_to_exhibits(const QString& file_path);
+    QString auto_copy_to_scrap(const QString& file_path);
+    void tag_item_to_slide(CanvasObjectItem* item);
+    void finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry = nullptr);
+    static void open_new_slide_content_only();
+    bool file_sidecar(const QString& path);
+    void report_unsupported(const QString& path);
+    static std::optional<QString> transcript_refusal(const QString& path);
     // The position is not used: the transcript placer sizes and centres.
-    CanvasObjectItem* _place_transcript_from_path(const QString& path, std::optional<QPointF> pos = std::nullopt);
+    CanvasObjectItem* place_transcript_from_path(const QString& path, std::optional<QPointF> pos = std::nullopt);
 
     // The scale a picture of that size gets on the canvas; none: keep 1.
     static std::optional<double> fit_scale(const QSizeF& picture, const QSizeF& canvas);
@@ -148,20 +148,20 @@ private:
     void set_progress(double value) const;
     void block_selection(bool block);
     // A fresh slide for one placement: selection blocked, registry batch open
-    // (both closed again by `_finalize_item`).
-    MatrixSlideObjects& _open_fresh_slide();
+    // (both closed again by `finalize_item`).
+    MatrixSlideObjects& open_fresh_slide();
 
-    Collaborators _c;
-    QPointer<GlobalStageCanvas> _canvas;
-    QPointer<PDFManager> _pdf_manager;
-    QPointer<PDFService> _pdf_service;
-    QPointer<ModeManager> _mode_manager;
-    QPointer<ModeStageManager> _mode_stage_manager;
-    QPointer<SelectionManager> _selection;
-    QPointer<StatusSnackbar> _snackbar;
-    QPointer<PresentationManager> _presentation_manager;
-    QPointer<PresentationService> _presentation_service;
-    QPointer<ImportMediaManager> _media;
-    QPointer<QObject> _zoom_controls;
-    bool _selection_was_blocked = false;
+    Collaborators m_c;
+    QPointer<GlobalStageCanvas> m_canvas;
+    QPointer<PDFManager> m_pdf_manager;
+    QPointer<PDFService> m_pdf_service;
+    QPointer<ModeManager> m_mode_manager;
+    QPointer<ModeStageManager> m_mode_stage_manager;
+    QPointer<SelectionManager> m_selection;
+    QPointer<StatusSnackbar> m_snackbar;
+    QPointer<PresentationManager> m_presentation_manager;
+    QPointer<PresentationService> m_presentation_service;
+    QPointer<ImportMediaManager> m_media;
+    QPointer<QObject> m_zoom_controls;
+    bool m_selection_was_blocked = false;
 };

@@ -27,10 +27,10 @@ CanvasItemOptions SelectableImageItem::image_options()
 }
 
 SelectableImageItem::SelectableImageItem(const QPixmap& pixmap, CanvasItemOptions options, QGraphicsItem* parent)
-    : CanvasObjectItem(std::move(options), parent), _pixmap(pixmap)
+    : CanvasObjectItem(std::move(options), parent), m_pixmap(pixmap)
 {
-    _rect = pixmap.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(pixmap.size()));
-    _has_rect = true;
+    m_rect = pixmap.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(pixmap.size()));
+    m_has_rect = true;
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
     create_handles();
@@ -38,7 +38,7 @@ SelectableImageItem::SelectableImageItem(const QPixmap& pixmap, CanvasItemOption
         const QString ref =
             stored->value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
         if (!ref.isEmpty())
-            _file_path = resolve_document_ref(ref);
+            m_file_path = resolve_document_ref(ref);
     }
 }
 
@@ -65,7 +65,7 @@ QPixmap SelectableImageItem::load_picture(const QString& path)
 
 void SelectableImageItem::set_file_path(const QString& path)
 {
-    _file_path = path;
+    m_file_path = path;
     if (CanvasObjectContainer* c = container())
         c->properties.insert(QStringLiteral("file_path"), path);
     MatrixSlideObjects* m = matrix();
@@ -93,10 +93,10 @@ void SelectableImageItem::set_info_text(const QString& text)
 
 void SelectableImageItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (_pixmap.isNull())
+    if (m_pixmap.isNull())
         return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(bounding_rect(), _pixmap, QRectF(_pixmap.rect()));
+    painter->drawPixmap(bounding_rect(), m_pixmap, QRectF(m_pixmap.rect()));
     painter->restore();
 }

@@ -26,8 +26,8 @@ public:
     // a readable picture or too large. Never throws.
     static QPixmap load_picture(const QString& path);
 
-    QPixmap pixmap() const { return _pixmap; }
-    QString file_path() const override { return _file_path; }
+    QPixmap pixmap() const { return m_pixmap; }
+    QString file_path() const override { return m_file_path; }
     // Writes `source` and the identity's file reference.
     void set_file_path(const QString& path);
     // The shown name, kept in the identity section.
@@ -38,6 +38,6 @@ public:
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    QPixmap _pixmap;
-    QString _file_path;
+    QPixmap m_pixmap;
+    QString m_file_path;
 };

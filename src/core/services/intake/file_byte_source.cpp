@@ -3,32 +3,32 @@
 #include "core/engines/intake/content_match.h"
 #include "core/services/intake/regular_file.h"
 
-FileByteSource::FileByteSource(const QString& path) : _file(path) {}
+FileByteSource::FileByteSource(const QString& path) : m_file(path) {}
 
-bool FileByteSource::_open()
+bool FileByteSource::open()
 {
-    if (!_tried) {
-        _tried = true;
-        _ok = intake::open_regular_file(_file, _file.fileName());
+    if (!m_tried) {
+        m_tried = true;
+        m_ok = intake::open_regular_file(m_file, m_file.fileName());
     }
-    return _ok;
+    return m_ok;
 }
 
 std::optional<qint64> FileByteSource::size()
 {
-    if (!_open())
+    if (!open())
         return std::nullopt;
-    return _file.size();
+    return m_file.size();
 }
 
 std::optional<QByteArray> FileByteSource::read(qint64 offset, qint64 length)
 {
-    if (!_open() || !_file.seek(offset))
+    if (!open() || !m_file.seek(offset))
         return std::nullopt;
     QByteArray out(length, Qt::Uninitialized);
     qint64 got = 0;
     while (got < length) {
-        const qint64 n = _file.read(out.data() + got, length - got);
+        const qint64 n = m_file.read(out.data() + got, length - got);
         if (n <= 0)
             return std::nullopt;
         got += n;

@@ -18,9 +18,9 @@ public:
     static bool files_match(const QString& a, const QString& b);
 
 private:
-    bool _open();
+    bool open();
 
-    QFile _file;
-    bool _tried = false;
-    bool _ok = false;
+    QFile m_file;
+    bool m_tried = false;
+    bool m_ok = false;
 };

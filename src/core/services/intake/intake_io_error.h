@@ -9,8 +9,8 @@ class IntakeIoError : public std::runtime_error
 {
 public:
     explicit IntakeIoError(const QString& reason);
-    const QString& reason() const { return _reason; }
+    const QString& reason() const { return m_reason; }
 
 private:
-    QString _reason;
+    QString m_reason;
 };

@@ -30,7 +30,7 @@ void register_types()
 } // namespace
 
 IntakeService::IntakeService(QObject* parent, TaskRegistry* tasks, DatabaseManager* database)
-    : QObject(parent), _task_registry(tasks), _database(database)
+    : QObject(parent), m_task_registry(tasks), m_database(database)
 {
     register_types();
 }
@@ -41,33 +41,33 @@ IntakeService::~IntakeService()
     stop_and_wait();
 }
 
-TaskRegistry* IntakeService::_tasks() const
+TaskRegistry* IntakeService::tasks() const
 {
-    return _task_registry ? _task_registry.data() : TaskRegistry::instance();
+    return m_task_registry ? m_task_registry.data() : TaskRegistry::instance();
 }
 
-bool IntakeService::running() const { return _worker && _worker->isRunning(); }
+bool IntakeService::running() const { return m_worker && m_worker->isRunning(); }
 
-bool IntakeService::_spawn(IntakeWorker* worker, const QString& task_id)
+bool IntakeService::spawn(IntakeWorker* worker, const QString& task_id)
 {
     if (running()) {
         worker->deleteLater();
         return false;
     }
-    _worker = worker;
-    connect(worker, &IntakeWorker::progressed, this, &IntakeService::_on_progress);
+    m_worker = worker;
+    connect(worker, &IntakeWorker::progressed, this, &IntakeService::on_progress);
     connect(worker, &IntakeWorker::scanning, this, &IntakeService::scanning);
     connect(worker, &IntakeWorker::planned, this,
-            [this, worker](const intake::IntakePlan& plan) { _on_planned(worker, plan); });
+            [this, worker](const intake::IntakePlan& plan) { on_planned(worker, plan); });
     connect(worker, &IntakeWorker::completed, this,
-            [this, worker](const intake::IntakeResult& result) { _on_completed(worker, result); });
+            [this, worker](const intake::IntakeResult& result) { on_completed(worker, result); });
     connect(worker, &IntakeWorker::failed, this,
-            [this, worker](const QString& message) { _on_failed(worker, message); });
+            [this, worker](const QString& message) { on_failed(worker, message); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    _task_id = task_id;
-    if (!_task_id.isEmpty()) {
+    m_task_id = task_id;
+    if (!m_task_id.isEmpty()) {
         try {
-            _tasks()->mark_queued(_task_id);
+            tasks()->mark_queued(m_task_id);
         } catch (const std::exception& e) {
             logger.debug(QStringLiteral("Import: could not register task (%1)").arg(error_kind(e)));
         }
@@ -81,7 +81,7 @@ bool IntakeService::preview(const QStringList& paths, const QString& case_folder
 {
     if (running())
         return false;
-    return _spawn(new IntakeWorker(paths, case_folder, mode), QString());
+    return spawn(new IntakeWorker(paths, case_folder, mode), QString());
 }
 
 bool IntakeService::start(const intake::IntakePlan& plan, const QString& project_path)
@@ -90,12 +90,12 @@ bool IntakeService::start(const intake::IntakePlan& plan, const QString& project
         return false;
     // Durable before the first byte moves: the case can tell what is still coming.
     const int pending = project_path.isEmpty()
-        ? intake_records::record_planned_documents(plan, _database.data())
-        : intake_records::record_planned_into(project_path, plan, _database.data());
+        ? intake_records::record_planned_documents(plan, m_database.data())
+        : intake_records::record_planned_into(project_path, plan, m_database.data());
     auto queue = std::make_shared<intake::IntakeQueue>(plan.files);
-    if (!_spawn(new IntakeWorker(plan, queue), intake::task_id_for(plan)))
+    if (!spawn(new IntakeWorker(plan, queue), intake::task_id_for(plan)))
         return false;
-    _queue = queue;
+    m_queue = queue;
     emit case_ready(pending);
     return true;
 }
@@ -106,34 +106,34 @@ bool IntakeService::file_drop(const QStringList& paths, const QString& case_fold
     if (running())
         return false;
     auto* worker = new IntakeWorker(paths, case_folder, mode);
-    if (!_spawn(worker, QString()))
+    if (!spawn(worker, QString()))
         return false;
-    _auto_start = worker;
+    m_auto_start = worker;
     auto_start_project = project_path;
     return true;
 }
 
-bool IntakeService::prioritise(const QString& dest) { return _queue ? _queue->promote(dest) : false; }
+bool IntakeService::prioritise(const QString& dest) { return m_queue ? m_queue->promote(dest) : false; }
 
 std::optional<qsizetype> IntakeService::files_ahead_of(const QString& dest) const
 {
-    return _queue ? _queue->files_ahead_of(dest) : std::nullopt;
+    return m_queue ? m_queue->files_ahead_of(dest) : std::nullopt;
 }
 
 void IntakeService::cancel()
 {
-    if (_worker)
-        _worker->request_cancel();
+    if (m_worker)
+        m_worker->request_cancel();
 }
 
 bool IntakeService::stop_and_wait(int timeout_ms)
 {
-    if (!_worker)
+    if (!m_worker)
         return true;
-    _worker->request_cancel();
-    if (!_worker->isRunning())
+    m_worker->request_cancel();
+    if (!m_worker->isRunning())
         return true;
-    if (_worker->wait(QDeadlineTimer(timeout_ms)))
+    if (m_worker->wait(QDeadlineTimer(timeout_ms)))
         return true;
     logger.warning(
         QStringLiteral("Import: worker did not stop within %1 ms; leaving it owned rather than destroying it "
@@ -151,62 +151,62 @@ void IntakeService::on_about_to_quit()
     }
 }
 
-void IntakeService::_on_progress(int done, int total, const QString& name)
+void IntakeService::on_progress(int done, int total, const QString& name)
 {
     emit progressed(done, total, name);
-    _report(total > 0 ? 100.0 * done / total : 0.0);
+    report(total > 0 ? 100.0 * done / total : 0.0);
 }
 
-void IntakeService::_on_planned(IntakeWorker* worker, const intake::IntakePlan& plan)
+void IntakeService::on_planned(IntakeWorker* worker, const intake::IntakePlan& plan)
 {
-    if (worker != _worker.data())
+    if (worker != m_worker.data())
         return;
-    _worker = nullptr;
-    const bool chain = worker == _auto_start;
+    m_worker = nullptr;
+    const bool chain = worker == m_auto_start;
     const QString project = std::exchange(auto_start_project, QString());
-    _auto_start = nullptr;
+    m_auto_start = nullptr;
     emit planned(plan);
     if (chain && !start(plan, project))
         emit failed(QStringLiteral("busy"));
 }
 
-void IntakeService::_on_completed(IntakeWorker* worker, const intake::IntakeResult& result)
+void IntakeService::on_completed(IntakeWorker* worker, const intake::IntakeResult& result)
 {
-    if (worker != _worker.data())
+    if (worker != m_worker.data())
         return;
-    _finish();
+    finish();
     emit finished(result);
 }
 
-void IntakeService::_on_failed(IntakeWorker* worker, const QString& message)
+void IntakeService::on_failed(IntakeWorker* worker, const QString& message)
 {
-    if (worker != _worker.data())
+    if (worker != m_worker.data())
         return;
-    _auto_start = nullptr;
+    m_auto_start = nullptr;
     auto_start_project.clear();
-    _finish();
+    finish();
     emit failed(message);
 }
 
-void IntakeService::_finish()
+void IntakeService::finish()
 {
-    _report(100.0);
-    if (!_task_id.isEmpty()) {
+    report(100.0);
+    if (!m_task_id.isEmpty()) {
         try {
-            _tasks()->clear_queued(_task_id);
+            tasks()->clear_queued(m_task_id);
         } catch (const std::exception& e) {
             logger.debug(QStringLiteral("Import: could not clear task (%1)").arg(error_kind(e)));
         }
     }
-    _worker = nullptr;
+    m_worker = nullptr;
 }
 
-void IntakeService::_report(double percent)
+void IntakeService::report(double percent)
 {
-    if (_task_id.isEmpty())
+    if (m_task_id.isEmpty())
         return;
     try {
-        _tasks()->update_progress(_task_id, percent);
+        tasks()->update_progress(m_task_id, percent);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("Import: progress update failed (%1)").arg(error_kind(e)));
     }

@@ -49,7 +49,7 @@ public:
     // in time stays referenced and alive: destroying it mid-copy would crash.
     bool stop_and_wait(int timeout_ms = DEFAULT_STOP_TIMEOUT_MS);
 
-    QString task_id() const { return _task_id; }
+    QString task_id() const { return m_task_id; }
 
 public slots:
     // For QCoreApplication::aboutToQuit.
@@ -65,20 +65,20 @@ signals:
     void case_ready(int pending_rows);
 
 private:
-    bool _spawn(IntakeWorker* worker, const QString& task_id);
-    void _on_progress(int done, int total, const QString& name);
-    void _on_planned(IntakeWorker* worker, const intake::IntakePlan& plan);
-    void _on_completed(IntakeWorker* worker, const intake::IntakeResult& result);
-    void _on_failed(IntakeWorker* worker, const QString& message);
-    void _finish();
-    void _report(double percent);
-    TaskRegistry* _tasks() const;
+    bool spawn(IntakeWorker* worker, const QString& task_id);
+    void on_progress(int done, int total, const QString& name);
+    void on_planned(IntakeWorker* worker, const intake::IntakePlan& plan);
+    void on_completed(IntakeWorker* worker, const intake::IntakeResult& result);
+    void on_failed(IntakeWorker* worker, const QString& message);
+    void finish();
+    void report(double percent);
+    TaskRegistry* tasks() const;
 
-    QPointer<IntakeWorker> _worker;
-    IntakeWorker* _auto_start = nullptr; // compared only, never dereferenced
+    QPointer<IntakeWorker> m_worker;
+    IntakeWorker* m_auto_start = nullptr; // compared only, never dereferenced
     QString auto_start_project;
-    QString _task_id;
-    std::shared_ptr<intake::IntakeQueue> _queue;
-    QPointer<TaskRegistry> _task_registry;
-    QPointer<DatabaseManager> _database;
+    QString m_task_id;
+    std::shared_ptr<intake::IntakeQueue> m_queue;
+    QPointer<TaskRegistry> m_task_registry;
+    QPointer<DatabaseManager> m_database;
 };

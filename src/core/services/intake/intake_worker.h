@@ -23,9 +23,9 @@ public:
     // A copy run over `queue` (which holds the plan's entries).
     IntakeWorker(intake::IntakePlan plan, std::shared_ptr<intake::IntakeQueue> queue);
 
-    bool is_preview() const { return _preview; }
-    void request_cancel() { _cancel.store(true); }
-    bool cancel_requested() const { return _cancel.load(); }
+    bool is_preview() const { return m_preview; }
+    void request_cancel() { m_cancel.store(true); }
+    bool cancel_requested() const { return m_cancel.load(); }
 
 signals:
     void progressed(int done, int total, const QString& name);
@@ -38,15 +38,15 @@ protected:
     void run() override;
 
 private:
-    double _now_s() const;
+    double now_s() const;
 
-    bool _preview = false;
-    QStringList _paths;
-    QString _case_folder;
-    intake::IntakeMode _mode = intake::IntakeMode::AUTO_SORT;
-    intake::IntakePlan _plan;
-    std::shared_ptr<intake::IntakeQueue> _queue;
-    std::atomic_bool _cancel{false};
-    intake::ProgressThrottle _throttle;
-    QElapsedTimer _clock;
+    bool m_preview = false;
+    QStringList m_paths;
+    QString m_case_folder;
+    intake::IntakeMode m_mode = intake::IntakeMode::AUTO_SORT;
+    intake::IntakePlan m_plan;
+    std::shared_ptr<intake::IntakeQueue> m_queue;
+    std::atomic_bool m_cancel{false};
+    intake::ProgressThrottle m_throttle;
+    QElapsedTimer m_clock;
 };

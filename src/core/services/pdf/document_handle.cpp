@@ -4,42 +4,42 @@
 #include "core/services/pdf/pdf_document.h"
 
 DocumentHandle::DocumentHandle(DocumentStore* store, QString key, std::shared_ptr<PdfDocument> document)
-    : _store(store), _key(std::move(key)), _document(std::move(document))
+    : m_store(store), m_key(std::move(key)), m_document(std::move(document))
 {
 }
 
 DocumentHandle::~DocumentHandle() { release(); }
 
 DocumentHandle::DocumentHandle(DocumentHandle&& other) noexcept
-    : _store(other._store),
-      _key(std::move(other._key)),
-      _document(std::move(other._document)),
-      _released(other._released)
+    : m_store(other.m_store),
+      m_key(std::move(other.m_key)),
+      m_document(std::move(other.m_document)),
+      m_released(other.m_released)
 {
-    other._store = nullptr;
-    other._released = true;
+    other.m_store = nullptr;
+    other.m_released = true;
 }
 
 DocumentHandle& DocumentHandle::operator=(DocumentHandle&& other) noexcept
 {
     if (this != &other) {
         release();
-        _store = other._store;
-        _key = std::move(other._key);
-        _document = std::move(other._document);
-        _released = other._released;
-        other._store = nullptr;
-        other._released = true;
+        m_store = other.m_store;
+        m_key = std::move(other.m_key);
+        m_document = std::move(other.m_document);
+        m_released = other.m_released;
+        other.m_store = nullptr;
+        other.m_released = true;
     }
     return *this;
 }
 
 void DocumentHandle::release()
 {
-    if (_released)
+    if (m_released)
         return;
-    _released = true;
-    _document.reset();
-    if (_store && !_key.isEmpty())
-        _store->release_key(_key);
+    m_released = true;
+    m_document.reset();
+    if (m_store && !m_key.isEmpty())
+        m_store->release_key(m_key);
 }

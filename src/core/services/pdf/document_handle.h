@@ -20,14 +20,14 @@ public:
     DocumentHandle& operator=(const DocumentHandle&) = delete;
 
     // Null once released or when the file could not be opened.
-    PdfDocument* document() const { return _released ? nullptr : _document.get(); }
-    const QString& key() const { return _key; }
-    bool released() const { return _released; }
+    PdfDocument* document() const { return m_released ? nullptr : m_document.get(); }
+    const QString& key() const { return m_key; }
+    bool released() const { return m_released; }
     void release();
 
 private:
-    DocumentStore* _store = nullptr;
-    QString _key;
-    std::shared_ptr<PdfDocument> _document;
-    bool _released = false;
+    DocumentStore* m_store = nullptr;
+    QString m_key;
+    std::shared_ptr<PdfDocument> m_document;
+    bool m_released = false;
 };

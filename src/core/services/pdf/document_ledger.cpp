@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-DocumentLedger::DocumentLedger(int max_idle) : _max_idle(max_idle)
+DocumentLedger::DocumentLedger(int max_idle) : m_max_idle(max_idle)
 {
     if (max_idle < 0)
         throw std::invalid_argument("max_idle cannot be negative");
@@ -10,20 +10,20 @@ DocumentLedger::DocumentLedger(int max_idle) : _max_idle(max_idle)
 
 int DocumentLedger::acquire(const QString& key)
 {
-    _idle.removeAll(key);
-    return ++_counts[key];
+    m_idle.removeAll(key);
+    return ++m_counts[key];
 }
 
 int DocumentLedger::release(const QString& key)
 {
-    auto it = _counts.find(key);
-    if (it == _counts.end())
+    auto it = m_counts.find(key);
+    if (it == m_counts.end())
         return 0;
     const int remaining = --it.value();
     if (remaining <= 0) {
-        _counts.erase(it);
-        _idle.removeAll(key);
-        _idle.append(key);
+        m_counts.erase(it);
+        m_idle.removeAll(key);
+        m_idle.append(key);
         return 0;
     }
     return remaining;
@@ -31,20 +31,20 @@ int DocumentLedger::release(const QString& key)
 
 QStringList DocumentLedger::to_evict() const
 {
-    const qsizetype excess = _idle.size() - _max_idle;
-    return excess > 0 ? _idle.mid(0, excess) : QStringList();
+    const qsizetype excess = m_idle.size() - m_max_idle;
+    return excess > 0 ? m_idle.mid(0, excess) : QStringList();
 }
 
 void DocumentLedger::drop(const QString& key)
 {
-    _counts.remove(key);
-    _idle.removeAll(key);
+    m_counts.remove(key);
+    m_idle.removeAll(key);
 }
 
-QStringList DocumentLedger::all_keys() const { return live_keys() + _idle; }
+QStringList DocumentLedger::all_keys() const { return live_keys() + m_idle; }
 
 void DocumentLedger::clear()
 {
-    _counts.clear();
-    _idle.clear();
+    m_counts.clear();
+    m_idle.clear();
 }

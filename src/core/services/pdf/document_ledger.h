@@ -16,18 +16,18 @@ public:
     // Remaining count; at 0 the key becomes the newest idle key. Releasing a
     // key nobody holds does nothing and returns 0.
     int release(const QString& key);
-    int refcount(const QString& key) const { return _counts.value(key, 0); }
-    bool is_live(const QString& key) const { return _counts.contains(key); }
+    int refcount(const QString& key) const { return m_counts.value(key, 0); }
+    bool is_live(const QString& key) const { return m_counts.contains(key); }
     // The oldest idle keys beyond the cap, oldest first.
     QStringList to_evict() const;
     void drop(const QString& key);
     QStringList all_keys() const;
-    QStringList live_keys() const { return _counts.keys(); }
+    QStringList live_keys() const { return m_counts.keys(); }
     void clear();
-    int max_idle() const { return _max_idle; }
+    int max_idle() const { return m_max_idle; }
 
 private:
-    int _max_idle;
-    QHash<QString, int> _counts;
-    QStringList _idle; // oldest first
+    int m_max_idle;
+    QHash<QString, int> m_counts;
+    QStringList m_idle; // oldest first
 };

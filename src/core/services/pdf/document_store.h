@@ -32,7 +32,7 @@ public:
     QStringList close_all();
     bool is_open(const QString& path) const;
     int refcount(const QString& path) const;
-    int open_count() const { return int(_docs.size()); }
+    int open_count() const { return int(m_docs.size()); }
 
 private:
     friend class DocumentHandle;
@@ -40,7 +40,7 @@ private:
     void close_key(const QString& key);
     void sweep();
 
-    DocumentLedger _ledger;
-    QHash<QString, std::shared_ptr<PdfDocument>> _docs;
-    Opener _opener;
+    DocumentLedger m_ledger;
+    QHash<QString, std::shared_ptr<PdfDocument>> m_docs;
+    Opener m_opener;
 };

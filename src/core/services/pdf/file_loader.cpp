@@ -31,16 +31,16 @@ QString dotted_suffix(const QString& path)
 
 FileLoader::FileLoader(DocumentStore* store, PdfHandoffCache* handoff, QObject* parent)
     : QObject(parent),
-      _store(store ? store : DocumentStore::get_instance()),
-      _handoff(handoff ? handoff : PdfHandoffCache::get_instance()),
-      _kind_for(&FileLoader::default_kind_for)
+      m_store(store ? store : DocumentStore::get_instance()),
+      m_handoff(handoff ? handoff : PdfHandoffCache::get_instance()),
+      m_kind_for(&FileLoader::default_kind_for)
 {
 }
 
 FileLoader::~FileLoader()
 {
-    if (_current)
-        _current->close();
+    if (m_current)
+        m_current->close();
 }
 
 FileLoader* FileLoader::get_instance()
@@ -102,7 +102,7 @@ LoadedFile FileLoader::load_file(const QString& path, int /*page_index*/, bool m
         emit loading_error(qh::tr("File not found: {file_path}", {{QStringLiteral("file_path"), file_path}}));
         return {};
     }
-    const std::optional<FormatKind> kind = _kind_for ? _kind_for(file_path) : default_kind_for(file_path);
+    const std::optional<FormatKind> kind = m_kind_for ? m_kind_for(file_path) : default_kind_for(file_path);
     const QString ext = dotted_suffix(file_path);
     if (!kind) {
         emit loading_error(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}));
@@ -128,19 +128,19 @@ std::shared_ptr<PdfDocument> FileLoader::load_pdf(const QString& path, bool make
 {
     try {
         const QString abs = absolute(path);
-        if (_current && absolute(_current_path) == abs)
-            return _current;
-        if (make_current && _current) {
-            _current->close();
-            _current.reset();
-            _current_path.clear();
+        if (m_current && absolute(m_current_path) == abs)
+            return m_current;
+        if (make_current && m_current) {
+            m_current->close();
+            m_current.reset();
+            m_current_path.clear();
         }
-        std::shared_ptr<PdfDocument> doc = _handoff ? _handoff->get_preloaded_doc(abs) : nullptr;
+        std::shared_ptr<PdfDocument> doc = m_handoff ? m_handoff->get_preloaded_doc(abs) : nullptr;
         if (!doc)
             doc = open_pdf(abs);
         if (make_current) {
-            _current = doc;
-            _current_path = abs;
+            m_current = doc;
+            m_current_path = abs;
             emit file_loaded({doc, {}});
         }
         return doc;
@@ -160,7 +160,7 @@ QPixmap FileLoader::load_image(const QString& path, bool make_current)
             return {};
         }
         if (make_current) {
-            _current_path = path;
+            m_current_path = path;
             emit file_loaded({nullptr, pixmap});
         }
         return pixmap;
@@ -185,7 +185,7 @@ QPixmap FileLoader::load_video_placeholder(const QString& path, bool make_curren
         painter.drawText(QRect(10, 140, 300, 30), Qt::AlignCenter, QFileInfo(path).fileName());
     }
     if (make_current) {
-        _current_path = path;
+        m_current_path = path;
         emit file_loaded({nullptr, pixmap});
     }
     return pixmap;
@@ -203,10 +203,10 @@ QImage FileLoader::render_pdf_page_image(const QString& path, int page_index, do
     try {
         DocumentHandle handle;
         PdfDocument* doc = nullptr;
-        if (_current && absolute(_current_path) == abs) {
-            doc = _current.get();
+        if (m_current && absolute(m_current_path) == abs) {
+            doc = m_current.get();
         } else {
-            handle = _store->acquire(abs);
+            handle = m_store->acquire(abs);
             doc = handle.document();
         }
         if (!doc || page_index < 0 || page_index >= doc->page_count())
@@ -225,9 +225,9 @@ QImage FileLoader::render_pdf_page_image(const QString& path, int page_index, do
 
 void FileLoader::close_current_document()
 {
-    if (_current)
-        _current->close();
-    _current.reset();
-    _current_path.clear();
+    if (m_current)
+        m_current->close();
+    m_current.reset();
+    m_current_path.clear();
     emit file_loaded({});
 }

@@ -41,7 +41,7 @@ public:
     // The kind of the file's extension from the built-in list of accepted formats.
     static std::optional<FormatKind> default_kind_for(const QString& path);
     // Lets the case intake's format catalogue decide instead.
-    void set_kind_resolver(KindResolver resolver) { _kind_for = std::move(resolver); }
+    void set_kind_resolver(KindResolver resolver) { m_kind_for = std::move(resolver); }
 
     LoadedFile load_file(const QString& path, int page_index = 0, bool make_current = true);
     static std::pair<QString, int> parse_virtual_path(const QString& path);
@@ -53,8 +53,8 @@ public:
     // kept in the render cache, so the page item placed next reuses it.
     QImage render_pdf_page_image(const QString& path, int page_index, double zoom = resolution::scale_factor());
 
-    std::shared_ptr<PdfDocument> get_current_document() const { return _current; }
-    QString get_current_path() const { return _current_path; }
+    std::shared_ptr<PdfDocument> get_current_document() const { return m_current; }
+    QString get_current_path() const { return m_current_path; }
     void close_current_document();
 
 signals:
@@ -62,9 +62,9 @@ signals:
     void loading_error(const QString& message);
 
 private:
-    DocumentStore* _store;
-    PdfHandoffCache* _handoff;
-    KindResolver _kind_for;
-    std::shared_ptr<PdfDocument> _current;
-    QString _current_path;
+    DocumentStore* m_store;
+    PdfHandoffCache* m_handoff;
+    KindResolver m_kind_for;
+    std::shared_ptr<PdfDocument> m_current;
+    QString m_current_path;
 };

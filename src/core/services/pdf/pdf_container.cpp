@@ -59,13 +59,13 @@ PDFContainer* PDFContainer::get_instance(QObject* parent)
 
 PDFContainer::PDFContainer(PDFManager* manager, ModeManager* modes, AnnotationManager* annotations,
                            PDFPagesRegistry* pages, QObject* parent)
-    : QObject(parent), _manager(manager), _modes(modes), _annotations(annotations), _pages(pages)
+    : QObject(parent), m_manager(manager), m_modes(modes), m_annotations(annotations), m_pages(pages)
 {
     if (!manager)
         return;
-    connect(manager, &PDFManager::page_changed, this, &PDFContainer::_on_page_changed);
-    connect(manager, &PDFManager::document_changed, this, &PDFContainer::_on_document_changed);
-    connect(manager, &PDFManager::annotations_toggled, this, &PDFContainer::_on_annotations_toggled);
+    connect(manager, &PDFManager::page_changed, this, &PDFContainer::on_page_changed);
+    connect(manager, &PDFManager::document_changed, this, &PDFContainer::on_document_changed);
+    connect(manager, &PDFManager::annotations_toggled, this, &PDFContainer::on_annotations_toggled);
     connect(manager, &PDFManager::dpi_changed, this, [this](int) {
         try {
             refresh_active_item();
@@ -75,23 +75,23 @@ PDFContainer::PDFContainer(PDFManager* manager, ModeManager* modes, AnnotationMa
     });
 }
 
-PDFManager* PDFContainer::pdf_manager() const { return _manager.data(); }
+PDFManager* PDFContainer::pdf_manager() const { return m_manager.data(); }
 
-void PDFContainer::set_mode_manager(ModeManager* modes) { _modes = modes; }
+void PDFContainer::set_mode_manager(ModeManager* modes) { m_modes = modes; }
 
-QGraphicsView* PDFContainer::attached_view() const { return _view.data(); }
+QGraphicsView* PDFContainer::attached_view() const { return m_view.data(); }
 
-ModeManager* PDFContainer::modes() const { return _modes ? _modes.data() : context().mode_manager.data(); }
+ModeManager* PDFContainer::modes() const { return m_modes ? m_modes.data() : context().mode_manager.data(); }
 
 AnnotationManager* PDFContainer::annotations() const
 {
-    return _annotations ? _annotations.data() : AnnotationManager::get_instance();
+    return m_annotations ? m_annotations.data() : AnnotationManager::get_instance();
 }
 
 PDFPagesRegistry* PDFContainer::pages() const
 {
-    if (_pages)
-        return _pages.data();
+    if (m_pages)
+        return m_pages.data();
     if (PDFPagesRegistry* registry = context().pdf_pages_registry)
         return registry;
     return PDFPagesRegistry::get_instance();
@@ -99,13 +99,13 @@ PDFPagesRegistry* PDFContainer::pages() const
 
 QString PDFContainer::current_document_path() const
 {
-    PDFService* service = _manager ? _manager->pdf_service() : nullptr;
+    PDFService* service = m_manager ? m_manager->pdf_service() : nullptr;
     return service ? service->pdf_file_path() : QString();
 }
 
 bool PDFContainer::document_has_annotations(int page) const
 {
-    PDFService* service = _manager ? _manager->pdf_service() : nullptr;
+    PDFService* service = m_manager ? m_manager->pdf_service() : nullptr;
     return service && page >= 0 && service->has_annotations(page);
 }
 
@@ -118,19 +118,19 @@ CanvasObjectItem* PDFContainer::active_item() const
         if (focused && focused->is_pdf_page())
             return focused;
     }
-    return _explicit_item.data();
+    return m_explicit_item.data();
 }
 
 void PDFContainer::set_active_item(CanvasObjectItem* item)
 {
-    _explicit_item = item;
+    m_explicit_item = item;
     if (!item)
         return;
-    _file_path = item->file_path();
+    m_file_path = item->file_path();
     if (item->pdf_page_num() >= 0)
-        _current_page = item->pdf_page_num();
+        m_current_page = item->pdf_page_num();
     if (CanvasObjectContainer* c = item->container()) {
-        _has_annotations = c->has_annotations();
+        m_has_annotations = c->has_annotations();
         c->set_is_pdf_item(true);
         c->set_element_name(QStringLiteral("PDF"));
     }
@@ -145,29 +145,29 @@ void PDFContainer::refresh_active_item()
 void PDFContainer::update_pdf_item_pixmap(CanvasObjectItem* item, std::optional<int> page,
                                           std::optional<QString> book_id, std::optional<bool> show_annotations)
 {
-    if (!item || !_manager)
+    if (!item || !m_manager)
         return;
     auto* page_item = qobject_cast<SelectablePDFItem*>(item);
     if (!page_item)
         return;
     QPointer<SelectablePDFItem> guard(page_item);
-    const int page_index = page.value_or(item->pdf_page_num() >= 0 ? item->pdf_page_num() : _current_page);
+    const int page_index = page.value_or(item->pdf_page_num() >= 0 ? item->pdf_page_num() : m_current_page);
     const QString book = book_id.value_or(item->pdf_book_id());
     const bool show = show_annotations.value_or(item->container() ? item->container()->annotations_visible() : true);
 
     // Rendering the page already shown again is a refresh: a fresh raster,
     // not the kept one. Another page may come from the render cache.
     if (page_index == item->pdf_page_num() && !item->file_path().isEmpty())
-        _manager->render_service()->forget(
-            PageRenderKey::of(item->file_path(), page_index, double(_manager->default_dpi()), show));
-    const QImage image = _manager->get_page_qimage(page_index, double(_manager->default_dpi()), book, item->file_path(),
-                                                   show);
+        m_manager->render_service()->forget(
+            PageRenderKey::of(item->file_path(), page_index, double(m_manager->default_dpi()), show));
+    const QImage image = m_manager->get_page_qimage(page_index, double(m_manager->default_dpi()), book,
+                                                    item->file_path(), show);
     if (image.isNull() || guard.isNull())
         return;
 
     // The item learns the resolution before it reads the image, whichever
     // of us hears the manager's dpi_changed first.
-    page_item->on_dpi_changed(_manager->default_dpi());
+    page_item->on_dpi_changed(m_manager->default_dpi());
     page_item->set_pixmap(image);
     if (guard.isNull())
         return;
@@ -198,8 +198,8 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
 
     const QString path = current_document_path();
     QString page_id;
-    if (!path.isEmpty() && _current_page != -1 && registry)
-        page_id = registry->get_pdf_page_id(path, _current_page);
+    if (!path.isEmpty() && m_current_page != -1 && registry)
+        page_id = registry->get_pdf_page_id(path, m_current_page);
 
     // Only QObject items are walked: they can be followed by QPointer if a
     // change deletes them, and plain items follow their parent's shown state.
@@ -232,11 +232,11 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
         if (!am)
             break;
 
-        bool target = am->resolve_visibility(item, _current_page);
+        bool target = am->resolve_visibility(item, m_current_page);
         const QVariant bates = item->property("_bates_visible");
         if (bates.isValid() && !bates.toBool())
             target = false;
-        const bool stable = !item->isVisible() || !_stable || _stable(item);
+        const bool stable = !item->isVisible() || !m_stable || m_stable(item);
         if (!target && !stable)
             continue;
         if (item->isVisible() != target)
@@ -247,7 +247,7 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
             annotated = true;
     }
 
-    if (document_has_annotations(_current_page))
+    if (document_has_annotations(m_current_page))
         annotated = true;
     if (am)
         am->update_presence(annotated);
@@ -258,52 +258,52 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
 
 void PDFContainer::set_page(int page, bool force)
 {
-    if (_manager)
-        _manager->set_page(page, force);
+    if (m_manager)
+        m_manager->set_page(page, force);
 }
 
 void PDFContainer::next_page()
 {
-    if (_manager)
-        _manager->next_page();
+    if (m_manager)
+        m_manager->next_page();
 }
 
 void PDFContainer::previous_page()
 {
-    if (_manager)
-        _manager->previous_page();
+    if (m_manager)
+        m_manager->previous_page();
 }
 
 QVariantMap PDFContainer::get_current_state() const
 {
-    return {{QStringLiteral("file_path"), _file_path},
-            {QStringLiteral("page_number"), _current_page},
-            {QStringLiteral("has_annotations"), _has_annotations},
-            {QStringLiteral("is_visible"), _annotations_shown}};
+    return {{QStringLiteral("file_path"), m_file_path},
+            {QStringLiteral("page_number"), m_current_page},
+            {QStringLiteral("has_annotations"), m_has_annotations},
+            {QStringLiteral("is_visible"), m_annotations_shown}};
 }
 
-void PDFContainer::_on_page_changed(int page)
+void PDFContainer::on_page_changed(int page)
 {
-    _current_page = page;
+    m_current_page = page;
     try {
-        if (!_explicit_item.isNull())
-            update_pdf_item_pixmap(_explicit_item.data());
+        if (!m_explicit_item.isNull())
+            update_pdf_item_pixmap(m_explicit_item.data());
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("re-render after a page change failed: %1").arg(what_of(e)));
     }
     emit page_updated(page);
 }
 
-void PDFContainer::_on_document_changed(const QString& path)
+void PDFContainer::on_document_changed(const QString& path)
 {
-    _file_path = path;
-    _current_page = 0;
+    m_file_path = path;
+    m_current_page = 0;
     emit document_updated(path);
 }
 
-void PDFContainer::_on_annotations_toggled(bool visible)
+void PDFContainer::on_annotations_toggled(bool visible)
 {
-    _annotations_shown = visible;
+    m_annotations_shown = visible;
     emit annotations_updated(visible);
 }
 
@@ -311,50 +311,50 @@ void PDFContainer::_on_annotations_toggled(bool visible)
 
 void PDFContainer::attach_view(QGraphicsView* view, ViewHooks hooks)
 {
-    if (!view || view == _view.data())
+    if (!view || view == m_view.data())
         return;
-    for (const QMetaObject::Connection& c : std::as_const(_view_connections))
+    for (const QMetaObject::Connection& c : std::as_const(m_view_connections))
         disconnect(c);
-    _view_connections.clear();
-    _view = view;
-    _hooks = std::move(hooks);
-    _view_connections.append(
-        connect(this, &PDFContainer::page_updated, view, [this](int page) { _view_page_updated(page); }));
-    _view_connections.append(
-        connect(this, &PDFContainer::document_updated, view, [this](const QString&) { _view_page_updated(0); }));
-    _view_connections.append(connect(this, &PDFContainer::active_item_refreshed, view,
-                                     [this](CanvasObjectItem* item) { _view_active_item_refreshed(item); }));
+    m_view_connections.clear();
+    m_view = view;
+    m_hooks = std::move(hooks);
+    m_view_connections.append(
+        connect(this, &PDFContainer::page_updated, view, [this](int page) { view_page_updated(page); }));
+    m_view_connections.append(
+        connect(this, &PDFContainer::document_updated, view, [this](const QString&) { view_page_updated(0); }));
+    m_view_connections.append(connect(this, &PDFContainer::active_item_refreshed, view,
+                                      [this](CanvasObjectItem* item) { view_active_item_refreshed(item); }));
 }
 
-void PDFContainer::_view_page_updated(int page)
+void PDFContainer::view_page_updated(int page)
 {
-    if (_view.isNull())
+    if (m_view.isNull())
         return;
     try {
-        if (_view->scene()) {
-            PDFService* service = _manager ? _manager->pdf_service() : nullptr;
+        if (m_view->scene()) {
+            PDFService* service = m_manager ? m_manager->pdf_service() : nullptr;
             const int count = service ? service->get_total_pages() : 0;
-            if (page >= 0 && page < count && _hooks.update_page_navigator)
-                _hooks.update_page_navigator(page, count);
+            if (page >= 0 && page < count && m_hooks.update_page_navigator)
+                m_hooks.update_page_navigator(page, count);
         }
-        if (_hooks.refresh_page_items)
-            _hooks.refresh_page_items();
+        if (m_hooks.refresh_page_items)
+            m_hooks.refresh_page_items();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("canvas update after a page change failed: %1").arg(what_of(e)));
     }
 }
 
-void PDFContainer::_view_active_item_refreshed(CanvasObjectItem* item)
+void PDFContainer::view_active_item_refreshed(CanvasObjectItem* item)
 {
-    if (_view.isNull() || !_hooks.refit_focused_item)
+    if (m_view.isNull() || !m_hooks.refit_focused_item)
         return;
     ModeManager* m = modes();
     if (!m || !m->is_focus_active() || !item || m->focused_item() != item)
         return;
-    if (_view->property("_focus_entry_in_progress").toBool())
+    if (m_view->property("_focus_entry_in_progress").toBool())
         return;
     try {
-        _hooks.refit_focused_item();
+        m_hooks.refit_focused_item();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("refitting the focused page failed: %1").arg(what_of(e)));
     }

@@ -47,7 +47,7 @@ public:
 
     PDFManager* pdf_manager() const;
     void set_mode_manager(ModeManager* modes);
-    void set_stability_test(StabilityTest test) { _stable = std::move(test); }
+    void set_stability_test(StabilityTest test) { m_stable = std::move(test); }
 
     // The focused page item in focus mode, else the explicitly set item.
     CanvasObjectItem* active_item() const;
@@ -68,9 +68,9 @@ public:
     void set_page(int page, bool force = false);
     void next_page();
     void previous_page();
-    int current_page() const { return _current_page; }
-    QString file_path() const { return _file_path; }
-    bool annotations_shown() const { return _annotations_shown; }
+    int current_page() const { return m_current_page; }
+    QString file_path() const { return m_file_path; }
+    bool annotations_shown() const { return m_annotations_shown; }
     // file_path, page_number, has_annotations, is_visible.
     QVariantMap get_current_state() const;
 
@@ -85,11 +85,11 @@ signals:
     void active_item_refreshed(CanvasObjectItem* item);
 
 private:
-    void _on_page_changed(int page);
-    void _on_document_changed(const QString& path);
-    void _on_annotations_toggled(bool visible);
-    void _view_page_updated(int page);
-    void _view_active_item_refreshed(CanvasObjectItem* item);
+    void on_page_changed(int page);
+    void on_document_changed(const QString& path);
+    void on_annotations_toggled(bool visible);
+    void view_page_updated(int page);
+    void view_active_item_refreshed(CanvasObjectItem* item);
     // The current document's path and whether it has embedded annotations
     // on a page.
     QString current_document_path() const;
@@ -98,17 +98,17 @@ private:
     AnnotationManager* annotations() const;
     PDFPagesRegistry* pages() const;
 
-    QPointer<PDFManager> _manager;
-    QPointer<ModeManager> _modes;
-    QPointer<AnnotationManager> _annotations;
-    QPointer<PDFPagesRegistry> _pages;
-    QPointer<CanvasObjectItem> _explicit_item;
-    QString _file_path;
-    int _current_page = 0;
-    bool _has_annotations = false;
-    bool _annotations_shown = true;
-    QPointer<QGraphicsView> _view;
-    ViewHooks _hooks;
-    QList<QMetaObject::Connection> _view_connections;
-    StabilityTest _stable;
+    QPointer<PDFManager> m_manager;
+    QPointer<ModeManager> m_modes;
+    QPointer<AnnotationManager> m_annotations;
+    QPointer<PDFPagesRegistry> m_pages;
+    QPointer<CanvasObjectItem> m_explicit_item;
+    QString m_file_path;
+    int m_current_page = 0;
+    bool m_has_annotations = false;
+    bool m_annotations_shown = true;
+    QPointer<QGraphicsView> m_view;
+    ViewHooks m_hooks;
+    QList<QMetaObject::Connection> m_view_connections;
+    StabilityTest m_stable;
 };

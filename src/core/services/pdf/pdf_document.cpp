@@ -29,7 +29,8 @@ QString status_text(QPdfDocument::Error error)
 
 } // namespace
 
-PdfDocument::PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc) : _path(std::move(path)), _doc(std::move(doc))
+PdfDocument::PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc)
+    : m_path(std::move(path)), m_doc(std::move(doc))
 {
 }
 
@@ -56,24 +57,24 @@ bool PdfDocument::is_password_protected(const QString& path)
     return doc.load(path) == QPdfDocument::Error::IncorrectPassword;
 }
 
-int PdfDocument::page_count() const { return _doc ? _doc->pageCount() : 0; }
+int PdfDocument::page_count() const { return m_doc ? m_doc->pageCount() : 0; }
 
 QSizeF PdfDocument::page_point_size(int page) const
 {
     if (page < 0 || page >= page_count())
         return {};
-    return _doc->pagePointSize(page);
+    return m_doc->pagePointSize(page);
 }
 
 QImage PdfDocument::render_page_qimage(int page, double dpi, bool show_annotations) const
 {
     if (page < 0 || page >= page_count() || !(dpi > 0))
         return {};
-    const QSize size = render_size::pixel_size(_doc->pagePointSize(page), dpi);
+    const QSize size = render_size::pixel_size(m_doc->pagePointSize(page), dpi);
     QPdfDocumentRenderOptions options;
     options.setRenderFlags(show_annotations ? QPdfDocumentRenderOptions::RenderFlag::Annotations
                                             : QPdfDocumentRenderOptions::RenderFlags());
-    QImage image = _doc->render(page, size, options);
+    QImage image = m_doc->render(page, size, options);
     if (image.isNull())
         return image;
     // Qt Pdf leaves unpainted paper transparent; pages are white paper (OCR and
@@ -110,17 +111,17 @@ bool PdfDocument::has_annotations(int page) const
 {
     if (page < 0 || page >= page_count())
         return false;
-    if (!_reader_tried) {
-        _reader_tried = true;
-        _reader = PdfStructureReader::open_path(_path);
+    if (!m_reader_tried) {
+        m_reader_tried = true;
+        m_reader = PdfStructureReader::open_path(m_path);
     }
-    return _reader && _reader->page_has_annotations(page);
+    return m_reader && m_reader->page_has_annotations(page);
 }
 
 QList<SearchHit> PdfDocument::search(const QString& query, std::optional<int> page) const
 {
     QList<SearchHit> hits;
-    if (query.isEmpty() || !_doc)
+    if (query.isEmpty() || !m_doc)
         return hits;
     const int count = page_count();
     int first = 0;
@@ -133,7 +134,7 @@ QList<SearchHit> PdfDocument::search(const QString& query, std::optional<int> pa
     // resultsOnPage searches the page on the spot; the model's own timer-driven
     // pass is never needed, so no event is processed here.
     QPdfSearchModel model;
-    model.setDocument(_doc.get());
+    model.setDocument(m_doc.get());
     model.setSearchString(query);
     for (int p = first; p <= last; ++p) {
         SearchHit hit{p, {}};
@@ -149,10 +150,10 @@ QList<SearchHit> PdfDocument::search(const QString& query, std::optional<int> pa
 
 void PdfDocument::close()
 {
-    _reader.reset();
-    _reader_tried = true;
-    if (_doc) {
-        _doc->close();
-        _doc.reset();
+    m_reader.reset();
+    m_reader_tried = true;
+    if (m_doc) {
+        m_doc->close();
+        m_doc.reset();
     }
 }

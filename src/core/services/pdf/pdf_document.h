@@ -29,9 +29,9 @@ public:
     // has a user password).
     static bool is_password_protected(const QString& path);
 
-    const QString& path() const { return _path; }
+    const QString& path() const { return m_path; }
     int page_count() const;
-    bool is_closed() const { return !_doc; }
+    bool is_closed() const { return !m_doc; }
     // Size in points; an empty size outside the document.
     QSizeF page_point_size(int page) const;
 
@@ -51,10 +51,10 @@ public:
 private:
     PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc);
 
-    QString _path;
-    std::unique_ptr<QPdfDocument> _doc;
-    mutable std::unique_ptr<PdfStructureReader> _reader;
-    mutable bool _reader_tried = false;
+    QString m_path;
+    std::unique_ptr<QPdfDocument> m_doc;
+    mutable std::unique_ptr<PdfStructureReader> m_reader;
+    mutable bool m_reader_tried = false;
 };
 
 // The opener the system uses; see PdfDocument::open.

@@ -26,7 +26,7 @@ void PdfHandoffCache::preload_file(const QString& path)
     if (!info.exists() || info.suffix().toLower() != QLatin1String("pdf"))
         return;
     const QString key = document_key::key_for(path);
-    for (const auto& entry : std::as_const(_preloaded_docs)) {
+    for (const auto& entry : std::as_const(m_preloaded_docs)) {
         if (entry.first == key)
             return; // a repeated hover keeps its place: eviction follows first opening
     }
@@ -39,9 +39,9 @@ void PdfHandoffCache::preload_file(const QString& path)
     }
     if (!doc)
         return;
-    _preloaded_docs.append({key, doc});
-    while (_preloaded_docs.size() > MAX_UNCLAIMED) {
-        const auto oldest = _preloaded_docs.takeFirst();
+    m_preloaded_docs.append({key, doc});
+    while (m_preloaded_docs.size() > MAX_UNCLAIMED) {
+        const auto oldest = m_preloaded_docs.takeFirst();
         try {
             oldest.second->close();
         } catch (const std::exception& e) {
@@ -56,16 +56,16 @@ std::shared_ptr<PdfDocument> PdfHandoffCache::get_preloaded_doc(const QString& p
     if (path.isEmpty())
         return nullptr;
     const QString key = document_key::key_for(path);
-    for (qsizetype i = 0; i < _preloaded_docs.size(); ++i) {
-        if (_preloaded_docs.at(i).first == key)
-            return _preloaded_docs.takeAt(i).second;
+    for (qsizetype i = 0; i < m_preloaded_docs.size(); ++i) {
+        if (m_preloaded_docs.at(i).first == key)
+            return m_preloaded_docs.takeAt(i).second;
     }
     return nullptr;
 }
 
 void PdfHandoffCache::clear_cache()
 {
-    const auto docs = std::exchange(_preloaded_docs, {});
+    const auto docs = std::exchange(m_preloaded_docs, {});
     for (const auto& entry : docs) {
         try {
             entry.second->close();
@@ -77,7 +77,7 @@ void PdfHandoffCache::clear_cache()
 QStringList PdfHandoffCache::held_keys() const
 {
     QStringList keys;
-    for (const auto& entry : _preloaded_docs)
+    for (const auto& entry : m_preloaded_docs)
         keys.append(entry.first);
     return keys;
 }

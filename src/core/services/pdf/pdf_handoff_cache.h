@@ -31,5 +31,5 @@ public:
     QStringList held_keys() const;
 
 private:
-    QList<QPair<QString, std::shared_ptr<PdfDocument>>> _preloaded_docs; // oldest first
+    QList<QPair<QString, std::shared_ptr<PdfDocument>>> m_preloaded_docs; // oldest first
 };

@@ -44,14 +44,14 @@ QString resolved(const QString& path)
 
 PDFManager::PDFManager(PDFService* service, QObject* parent, DocumentStore* store, PageRenderService* renders)
     : QObject(parent),
-      _service(service ? service : PDFService::get_instance()),
-      _store(store ? store : DocumentStore::get_instance()),
-      _renders(renders ? renders : PageRenderService::get_instance())
+      m_service(service ? service : PDFService::get_instance()),
+      m_store(store ? store : DocumentStore::get_instance()),
+      m_renders(renders ? renders : PageRenderService::get_instance())
 {
-    connect(_service, &PDFService::document_changed, this, &PDFManager::document_changed);
-    connect(_service, &PDFService::pdf_loaded, this, [this](int count) {
-        _current_page = 0;
-        _current_pdf_index = index_of_current();
+    connect(m_service, &PDFService::document_changed, this, &PDFManager::document_changed);
+    connect(m_service, &PDFService::pdf_loaded, this, [this](int count) {
+        m_current_page = 0;
+        m_current_pdf_index = index_of_current();
         emit page_changed(0);
         emit pdf_loaded(count);
     });
@@ -67,25 +67,25 @@ PDFManager* PDFManager::get_instance()
 
 void PDFManager::set_case_folder(const QString& folder)
 {
-    _case_folder = folder;
+    m_case_folder = folder;
     // The list belongs to the case it was built for.
-    _pdf_list_filled = false;
-    _pdf_list.clear();
-    _current_pdf_index = -1;
+    m_pdf_list_filled = false;
+    m_pdf_list.clear();
+    m_current_pdf_index = -1;
 }
 
 void PDFManager::set_exhibit_paths_provider(ExhibitPaths provider)
 {
-    _exhibit_paths = std::move(provider);
-    _pdf_list_filled = false;
+    m_exhibit_paths = std::move(provider);
+    m_pdf_list_filled = false;
 }
 
 void PDFManager::set_workbench_folder(const QString& folder)
 {
-    _workbench_folder = folder;
-    _service->set_workbench_folder(folder);
-    if (_case_folder.isEmpty())
-        _pdf_list_filled = false;
+    m_workbench_folder = folder;
+    m_service->set_workbench_folder(folder);
+    if (m_case_folder.isEmpty())
+        m_pdf_list_filled = false;
 }
 
 DocumentHandle PDFManager::resolve(const QString& book_id, const QString& path)
@@ -94,25 +94,25 @@ DocumentHandle PDFManager::resolve(const QString& book_id, const QString& path)
     if (!path.isEmpty())
         key = document_key::key_for(path);
     else if (!book_id.isEmpty())
-        key = _aliases.value(book_id);
+        key = m_aliases.value(book_id);
     if (key.isEmpty())
         return {};
-    const bool known = _cache.contains(key);
+    const bool known = m_cache.contains(key);
     if (!known && path.isEmpty())
         return {};
     // The key is the absolute path, so an alias-only caller reaches the file too.
-    DocumentHandle handle = _store->acquire(path.isEmpty() ? key : path);
+    DocumentHandle handle = m_store->acquire(path.isEmpty() ? key : path);
     if (!handle.document())
         return {};
-    _cache.removeOne(key);
-    _cache.append(key);
+    m_cache.removeOne(key);
+    m_cache.append(key);
     if (!book_id.isEmpty())
-        _aliases.insert(book_id, key);
-    while (_cache.size() > DOC_CACHE_MAX) {
-        const QString evicted = _cache.takeFirst();
-        for (auto it = _aliases.begin(); it != _aliases.end();) {
+        m_aliases.insert(book_id, key);
+    while (m_cache.size() > DOC_CACHE_MAX) {
+        const QString evicted = m_cache.takeFirst();
+        for (auto it = m_aliases.begin(); it != m_aliases.end();) {
             if (it.value() == evicted)
-                it = _aliases.erase(it);
+                it = m_aliases.erase(it);
             else
                 ++it;
         }
@@ -126,7 +126,7 @@ PdfDocument* PDFManager::document_for(const QString& book_id, const QString& pat
     const bool named = !book_id.isEmpty() || !path.isEmpty();
     if (named)
         borrow = resolve(book_id, path);
-    PdfDocument* doc = named ? borrow.document() : _service->doc();
+    PdfDocument* doc = named ? borrow.document() : m_service->doc();
     refused = named && !doc;
     if (refused)
         logger.warning(QStringLiteral("PDF render: could not resolve document (book_id=%1 path=%2); refusing "
@@ -137,76 +137,76 @@ PdfDocument* PDFManager::document_for(const QString& book_id, const QString& pat
 
 bool PDFManager::annotations_shown(int page, const QString& book_id, const QString& path) const
 {
-    return _visibility ? _visibility(path.isEmpty() ? _service->pdf_file_path() : path, page, book_id) : true;
+    return m_visibility ? m_visibility(path.isEmpty() ? m_service->pdf_file_path() : path, page, book_id) : true;
 }
 
 QByteArray PDFManager::get_page_as_image(int page, std::optional<double> dpi, const QString& book_id,
                                          const QString& path, std::optional<bool> show_annotations)
 {
-    const double render_dpi = dpi.value_or(_default_dpi);
+    const double render_dpi = dpi.value_or(m_default_dpi);
     bool refused = false;
     DocumentHandle borrow;
     PdfDocument* doc = document_for(book_id, path, borrow, refused);
     if (refused)
         return {};
     const bool show = show_annotations.value_or(annotations_shown(page, book_id, path));
-    return _service->get_page_as_image(page, render_dpi, doc, show);
+    return m_service->get_page_as_image(page, render_dpi, doc, show);
 }
 
 QImage PDFManager::get_page_qimage(int page, std::optional<double> dpi, const QString& book_id, const QString& path,
                                    std::optional<bool> show_annotations)
 {
-    const double render_dpi = dpi.value_or(_default_dpi);
+    const double render_dpi = dpi.value_or(m_default_dpi);
     bool refused = false;
     DocumentHandle borrow;
     PdfDocument* doc = document_for(book_id, path, borrow, refused);
     if (!doc || page < 0 || page >= doc->page_count())
         return {};
     const bool show = show_annotations.value_or(annotations_shown(page, book_id, path));
-    return _renders->render_now(PageRenderKey::of(doc->path(), page, render_dpi, show), doc);
+    return m_renders->render_now(PageRenderKey::of(doc->path(), page, render_dpi, show), doc);
 }
 
 void PDFManager::set_default_dpi(int dpi)
 {
-    if (dpi == _default_dpi)
+    if (dpi == m_default_dpi)
         return;
-    _default_dpi = dpi;
+    m_default_dpi = dpi;
     emit dpi_changed(dpi);
 }
 
 void PDFManager::set_page(int page, bool force)
 {
-    const int count = _service->get_total_pages();
+    const int count = m_service->get_total_pages();
     if (page != -1 && (page < 0 || page >= count))
         return;
-    if (page == _current_page && !force)
+    if (page == m_current_page && !force)
         return;
-    _current_page = page;
+    m_current_page = page;
     emit page_changed(page);
 }
 
-void PDFManager::next_page() { set_page(_current_page + 1); }
+void PDFManager::next_page() { set_page(m_current_page + 1); }
 
 void PDFManager::previous_page()
 {
-    if (_current_page <= 0)
+    if (m_current_page <= 0)
         return;
-    set_page(_current_page - 1);
+    set_page(m_current_page - 1);
 }
 
 void PDFManager::ensure_list()
 {
-    if (!_pdf_list_filled)
+    if (!m_pdf_list_filled)
         refresh_pdf_list();
 }
 
 void PDFManager::refresh_pdf_list()
 {
     QStringList list;
-    if (!_case_folder.isEmpty()) {
-        const QStringList relative = _exhibit_paths ? _exhibit_paths() : QStringList();
+    if (!m_case_folder.isEmpty()) {
+        const QStringList relative = m_exhibit_paths ? m_exhibit_paths() : QStringList();
         for (const QString& rel : relative) {
-            const QString abs = safe_path(_case_folder, rel);
+            const QString abs = safe_path(m_case_folder, rel);
             if (abs.isEmpty()) {
                 logger.warning(QStringLiteral("Skipping exhibit with out-of-project path: %1").arg(redact_path(rel)));
                 continue;
@@ -214,8 +214,8 @@ void PDFManager::refresh_pdf_list()
             if (QFileInfo(abs).isFile())
                 list.append(abs);
         }
-    } else if (!_workbench_folder.isEmpty() && QFileInfo(_workbench_folder).isDir()) {
-        QDirIterator it(_workbench_folder, QDir::Files, QDirIterator::Subdirectories);
+    } else if (!m_workbench_folder.isEmpty() && QFileInfo(m_workbench_folder).isDir()) {
+        QDirIterator it(m_workbench_folder, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             if (file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -223,19 +223,19 @@ void PDFManager::refresh_pdf_list()
         }
     }
     std::sort(list.begin(), list.end());
-    _pdf_list = list;
-    _pdf_list_filled = true;
-    _current_pdf_index = index_of_current();
+    m_pdf_list = list;
+    m_pdf_list_filled = true;
+    m_current_pdf_index = index_of_current();
 }
 
 int PDFManager::index_of_current() const
 {
-    const QString current = _service->pdf_file_path();
+    const QString current = m_service->pdf_file_path();
     if (current.isEmpty())
         return -1;
     const QString target = resolved(current);
-    for (int i = 0; i < _pdf_list.size(); ++i) {
-        if (resolved(_pdf_list.at(i)) == target)
+    for (int i = 0; i < m_pdf_list.size(); ++i) {
+        if (resolved(m_pdf_list.at(i)) == target)
             return i;
     }
     return -1;
@@ -244,14 +244,14 @@ int PDFManager::index_of_current() const
 void PDFManager::go_to_document(int step)
 {
     ensure_list();
-    const int n = int(_pdf_list.size());
+    const int n = int(m_pdf_list.size());
     if (n == 0)
         return;
-    const int index = ((_current_pdf_index + step) % n + n) % n;
-    if (index == _current_pdf_index)
+    const int index = ((m_current_pdf_index + step) % n + n) % n;
+    if (index == m_current_pdf_index)
         return;
-    const QString path = _pdf_list.at(index);
-    _service->load_pdf(path);
+    const QString path = m_pdf_list.at(index);
+    m_service->load_pdf(path);
     emit document_changed(path);
 }
 
@@ -265,26 +265,26 @@ void PDFManager::load_pdf(const QString& path)
         close_pdf();
         return;
     }
-    _service->load_pdf(path);
+    m_service->load_pdf(path);
 }
 
 void PDFManager::close_pdf()
 {
     // The documents are the store's; it closes them when the case closes.
-    _cache.clear();
-    _aliases.clear();
-    _service->close_pdf();
+    m_cache.clear();
+    m_aliases.clear();
+    m_service->close_pdf();
     emit pdf_closed();
 }
 
-bool PDFManager::is_pdf_loaded() const { return _service->is_pdf_loaded(); }
+bool PDFManager::is_pdf_loaded() const { return m_service->is_pdf_loaded(); }
 
-int PDFManager::get_total_pages() const { return _service->get_total_pages(); }
+int PDFManager::get_total_pages() const { return m_service->get_total_pages(); }
 
-QString PDFManager::get_last_directory() const { return _service->get_last_directory(); }
+QString PDFManager::get_last_directory() const { return m_service->get_last_directory(); }
 
 bool PDFManager::is_cached(const QString& path) const
 {
     const QString key = document_key::key_for(path);
-    return _cache.contains(key);
+    return m_cache.contains(key);
 }

@@ -42,7 +42,7 @@ public:
 
     static PDFManager* get_instance();
 
-    PDFService* pdf_service() const { return _service; }
+    PDFService* pdf_service() const { return m_service; }
 
     // The open case's folder (empty: no case). The document list is rebuilt
     // from it at the next document navigation.
@@ -50,7 +50,7 @@ public:
     void set_exhibit_paths_provider(ExhibitPaths provider);
     // Walked for PDFs when no case is open.
     void set_workbench_folder(const QString& folder);
-    void set_annotation_visibility(AnnotationVisibility visibility) { _visibility = std::move(visibility); }
+    void set_annotation_visibility(AnnotationVisibility visibility) { m_visibility = std::move(visibility); }
 
     QByteArray get_page_as_image(int page, std::optional<double> dpi = std::nullopt, const QString& book_id = {},
                                  const QString& path = {}, std::optional<bool> show_annotations = std::nullopt);
@@ -61,12 +61,12 @@ public:
     // Whether the file's own annotations show for the page when the caller
     // does not say (the page's switch in the case).
     bool annotations_shown(int page, const QString& book_id, const QString& path) const;
-    PageRenderService* render_service() const { return _renders; }
+    PageRenderService* render_service() const { return m_renders; }
 
-    int default_dpi() const { return _default_dpi; }
+    int default_dpi() const { return m_default_dpi; }
     void set_default_dpi(int dpi);
 
-    int current_page() const { return _current_page; }
+    int current_page() const { return m_current_page; }
     void set_page(int page, bool force = false);
     void next_page();
     void previous_page();
@@ -76,16 +76,16 @@ public:
     void close_pdf();
     void refresh_pdf_list();
 
-    const QStringList& pdf_list() const { return _pdf_list; }
-    int current_pdf_index() const { return _current_pdf_index; }
+    const QStringList& pdf_list() const { return m_pdf_list; }
+    int current_pdf_index() const { return m_current_pdf_index; }
     bool is_pdf_loaded() const;
     int get_total_pages() const;
     QString get_last_directory() const;
 
     // Cache introspection.
-    int cached_count() const { return int(_cache.size()); }
+    int cached_count() const { return int(m_cache.size()); }
     bool is_cached(const QString& path) const;
-    bool has_book_alias(const QString& book_id) const { return _aliases.contains(book_id); }
+    bool has_book_alias(const QString& book_id) const { return m_aliases.contains(book_id); }
 
 signals:
     void page_changed(int page);
@@ -105,18 +105,18 @@ private:
     int index_of_current() const;
     void go_to_document(int step);
 
-    PDFService* _service;
-    int _current_page = 0;
-    QStringList _pdf_list;
-    int _current_pdf_index = -1;
-    bool _pdf_list_filled = false;
-    int _default_dpi = resolution::RENDER_DPI;
-    DocumentStore* _store;
-    PageRenderService* _renders;
-    QStringList _cache; // keys of the recently used documents, least recent first
-    QHash<QString, QString> _aliases; // book id -> path key
-    QString _case_folder;
-    QString _workbench_folder;
-    ExhibitPaths _exhibit_paths;
-    AnnotationVisibility _visibility;
+    PDFService* m_service;
+    int m_current_page = 0;
+    QStringList m_pdf_list;
+    int m_current_pdf_index = -1;
+    bool m_pdf_list_filled = false;
+    int m_default_dpi = resolution::RENDER_DPI;
+    DocumentStore* m_store;
+    PageRenderService* m_renders;
+    QStringList m_cache; // keys of the recently used documents, least recent first
+    QHash<QString, QString> m_aliases; // book id -> path key
+    QString m_case_folder;
+    QString m_workbench_folder;
+    ExhibitPaths m_exhibit_paths;
+    AnnotationVisibility m_visibility;
 };

@@ -11,18 +11,18 @@
 static Logger& logger = get_logger("core.services.pdf.pdf_service");
 
 PDFService::PDFService(FileLoader* file_loader, QObject* parent)
-    : QObject(parent), _file_loader(file_loader ? file_loader : FileLoader::get_instance())
+    : QObject(parent), m_file_loader(file_loader ? file_loader : FileLoader::get_instance())
 {
     // Loader messages may name whole paths; the log gets base names only.
-    connect(_file_loader, &FileLoader::loading_error, this, [](const QString& err) {
+    connect(m_file_loader, &FileLoader::loading_error, this, [](const QString& err) {
         logger.warning(QStringLiteral("PDFManager loading error: %1").arg(redact_text(err)));
     });
 }
 
 PDFService::~PDFService()
 {
-    if (_doc)
-        _doc->close();
+    if (m_doc)
+        m_doc->close();
 }
 
 PDFService* PDFService::get_instance()
@@ -33,8 +33,8 @@ PDFService* PDFService::get_instance()
 
 void PDFService::set_workbench_folder(const QString& folder)
 {
-    if (!_directory_from_load)
-        _last_directory = folder;
+    if (!m_directory_from_load)
+        m_last_directory = folder;
 }
 
 void PDFService::load_pdf(const QString& path)
@@ -51,42 +51,42 @@ void PDFService::load_pdf(const QString& path)
         logger.warning(QStringLiteral("could not load PDF %1").arg(redact_path(path)));
         return;
     }
-    if (_doc)
-        _doc->close();
-    _doc = doc;
-    _path = path;
-    _last_directory = QFileInfo(path).absolutePath();
-    _directory_from_load = true;
-    emit pdf_loaded(_doc->page_count());
+    if (m_doc)
+        m_doc->close();
+    m_doc = doc;
+    m_path = path;
+    m_last_directory = QFileInfo(path).absolutePath();
+    m_directory_from_load = true;
+    emit pdf_loaded(m_doc->page_count());
     emit document_changed(path);
 }
 
 QByteArray PDFService::get_page_as_image(int page, double dpi, PdfDocument* document, bool show_annotations) const
 {
-    PdfDocument* doc = document ? document : _doc.get();
+    PdfDocument* doc = document ? document : m_doc.get();
     if (!doc || page < 0 || page >= doc->page_count())
         return {};
     return doc->render_page_png(page, dpi, show_annotations);
 }
 
-int PDFService::get_total_pages() const { return _doc ? _doc->page_count() : 0; }
+int PDFService::get_total_pages() const { return m_doc ? m_doc->page_count() : 0; }
 
 bool PDFService::has_annotations(int page) const
 {
-    return _doc && page >= 0 && page < _doc->page_count() && _doc->has_annotations(page);
+    return m_doc && page >= 0 && page < m_doc->page_count() && m_doc->has_annotations(page);
 }
 
 QList<SearchHit> PDFService::search_text(const QString& query, std::optional<int> page) const
 {
-    if (!_doc || query.isEmpty())
+    if (!m_doc || query.isEmpty())
         return {};
-    if (page && (*page < 0 || *page >= _doc->page_count()))
+    if (page && (*page < 0 || *page >= m_doc->page_count()))
         return {};
-    const QList<SearchHit> own = _doc->search(query, page);
+    const QList<SearchHit> own = m_doc->search(query, page);
     QList<SearchHit> ocr;
-    if (_ocr_search) {
+    if (m_ocr_search) {
         try {
-            ocr = _ocr_search(_path, query, page);
+            ocr = m_ocr_search(m_path, query, page);
         } catch (...) {
             ocr.clear(); // a failing index counts as no OCR hits
         }
@@ -96,11 +96,11 @@ QList<SearchHit> PDFService::search_text(const QString& query, std::optional<int
 
 void PDFService::close_pdf()
 {
-    if (_doc)
-        _doc->close();
-    _doc.reset();
-    _path.clear();
-    if (_file_loader)
-        _file_loader->close_current_document();
+    if (m_doc)
+        m_doc->close();
+    m_doc.reset();
+    m_path.clear();
+    if (m_file_loader)
+        m_file_loader->close_current_document();
     emit document_changed(QString());
 }

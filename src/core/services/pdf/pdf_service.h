@@ -29,23 +29,23 @@ public:
 
     static PDFService* get_instance();
 
-    FileLoader* file_loader() const { return _file_loader; }
-    void set_ocr_search(OcrSearch search) { _ocr_search = std::move(search); }
+    FileLoader* file_loader() const { return m_file_loader; }
+    void set_ocr_search(OcrSearch search) { m_ocr_search = std::move(search); }
     // The workbench folder: the starting folder until a file is loaded.
     void set_workbench_folder(const QString& folder);
 
-    PdfDocument* doc() const { return _doc.get(); }
-    QString pdf_file_path() const { return _path; }
+    PdfDocument* doc() const { return m_doc.get(); }
+    QString pdf_file_path() const { return m_path; }
 
     void load_pdf(const QString& path);
-    bool is_pdf_loaded() const { return bool(_doc); }
+    bool is_pdf_loaded() const { return bool(m_doc); }
     // PNG bytes, or null without a document or outside its pages.
     QByteArray get_page_as_image(int page, double dpi = resolution::RENDER_DPI, PdfDocument* document = nullptr,
                                  bool show_annotations = true) const;
     int get_total_pages() const;
     bool has_annotations(int page) const;
     QList<SearchHit> search_text(const QString& query, std::optional<int> page = std::nullopt) const;
-    QString get_last_directory() const { return _last_directory; }
+    QString get_last_directory() const { return m_last_directory; }
     void close_pdf();
 
 signals:
@@ -54,10 +54,10 @@ signals:
     void page_changed(int page);
 
 private:
-    FileLoader* _file_loader;
-    OcrSearch _ocr_search;
-    QString _last_directory;
-    bool _directory_from_load = false;
-    std::shared_ptr<PdfDocument> _doc;
-    QString _path;
+    FileLoader* m_file_loader;
+    OcrSearch m_ocr_search;
+    QString m_last_directory;
+    bool m_directory_from_load = false;
+    std::shared_ptr<PdfDocument> m_doc;
+    QString m_path;
 };

@@ -63,12 +63,12 @@ const QStringList& highlight_swatches()
 
 CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
 {
-    _canvas_ops = new QWidget(this);
-    _canvas_ops->setObjectName(QStringLiteral("CanvasOpsStrip"));
-    auto* ops_flow = new FlowLayout(_canvas_ops, 10, 3);
+    m_canvas_ops = new QWidget(this);
+    m_canvas_ops->setObjectName(QStringLiteral("CanvasOpsStrip"));
+    auto* ops_flow = new FlowLayout(m_canvas_ops, 10, 3);
     ops_flow->setContentsMargins(8, 2, 8, 2);
-    _annotations = new DensityGrid(this);
-    _annotations->setObjectName(QStringLiteral("AnnotationToolsGrid"));
+    m_annotations = new DensityGrid(this);
+    m_annotations->setObjectName(QStringLiteral("AnnotationToolsGrid"));
 
     using E = Entry;
     QList<Entry> special_copy{{"Copy to Illustrator", "special_copy", "illustrator"},
@@ -232,7 +232,7 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
     // Highlight: the press has its own action; the menu holds the swatches.
     if (auto* highlight = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
         connect(highlight, &DefaultBtnDropdown::clicked, this, &CanvasToolMenu::on_highlight_clicked);
-        _button_tools[QStringLiteral("Highlight")] = {QStringLiteral("highlight")};
+        m_button_tools[QStringLiteral("Highlight")] = {QStringLiteral("highlight")};
         for (const QString& swatch : highlight_swatches()) {
             QAction* action = highlight->add_menu_action(swatch, [this, swatch]() {
                 on_highlight_color_picked(QColor(swatch));
@@ -280,15 +280,15 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
 
     for (const ButtonSpec& spec : specs) {
         const QString tooltip = spec.tooltip.isEmpty() ? QString() : qh::tr(spec.tooltip.toUtf8().constData());
-        QStringList& tools = _button_tools[spec.key];
+        QStringList& tools = m_button_tools[spec.key];
         if (!spec.tool.isEmpty())
             tools << spec.tool;
         for (const Entry& entry : spec.entries)
             if (!entry.tool.isEmpty() && !tools.contains(entry.tool))
                 tools << entry.tool;
-        _button_names[spec.key] = !tooltip.isEmpty() ? tooltip
-            : spec.text.size() > 2                   ? qh::tr(spec.text.toUtf8().constData())
-                                                     : qh::tr(label.toUtf8().constData());
+        m_button_names[spec.key] = !tooltip.isEmpty() ? tooltip
+            : spec.text.size() > 2                    ? qh::tr(spec.text.toUtf8().constData())
+                                                      : qh::tr(label.toUtf8().constData());
         if (!spec.split) {
             auto* button = new DefaultButton(spec.text, group);
             button->setFixedSize(26, 26);
@@ -335,12 +335,12 @@ void CanvasToolMenu::add_group(bool canvas_ops, const QString& label, const QLis
 {
     QWidget* group = build_group(label, specs);
     if (canvas_ops) {
-        group->setParent(_canvas_ops);
-        _canvas_ops->layout()->addWidget(group);
+        group->setParent(m_canvas_ops);
+        m_canvas_ops->layout()->addWidget(group);
         canvas_ops_groups.append(group);
     } else {
-        group->setParent(_annotations);
-        _annotations->flow->addWidget(group);
+        group->setParent(m_annotations);
+        m_annotations->flow->addWidget(group);
         annotation_groups.append(group);
     }
 }
@@ -367,44 +367,44 @@ QWidget* CanvasToolMenu::annotations_widget()
         for (QWidget* group : std::as_const(annotation_groups))
             group->setFixedWidth(widest);
     }
-    return _annotations;
+    return m_annotations;
 }
 
 void CanvasToolMenu::set_mode_manager(ModeManager* manager)
 {
-    if (_mode_manager)
-        disconnect(_mode_manager, nullptr, this, nullptr);
-    _mode_manager = manager;
+    if (m_mode_manager)
+        disconnect(m_mode_manager, nullptr, this, nullptr);
+    m_mode_manager = manager;
     if (!manager)
         return;
     connect(manager, &ModeManager::mode_changed, this, &CanvasToolMenu::on_mode_changed);
     connect(manager, &ModeManager::subtype_changed, this, [this](const QString&) {
-        if (_mode_manager)
-            on_mode_changed(_mode_manager->current_mode());
+        if (m_mode_manager)
+            on_mode_changed(m_mode_manager->current_mode());
     });
     on_mode_changed(manager->current_mode());
 }
 
-void CanvasToolMenu::set_selection_manager(SelectionManager* manager) { _selection_manager = manager; }
+void CanvasToolMenu::set_selection_manager(SelectionManager* manager) { m_selection_manager = manager; }
 
 void CanvasToolMenu::pick(const QString& tool, const QString& subtype)
 {
     emit tool_selected(tool, subtype);
     // A click toggles its own button; only the armed mode says what is pressed.
-    if (_mode_manager)
-        on_mode_changed(_mode_manager->current_mode());
+    if (m_mode_manager)
+        on_mode_changed(m_mode_manager->current_mode());
 }
 
 void CanvasToolMenu::set_available_tools(const QStringList& tools)
 {
-    for (auto it = _button_tools.cbegin(); it != _button_tools.cend(); ++it) {
+    for (auto it = m_button_tools.cbegin(); it != m_button_tools.cend(); ++it) {
         QWidget* control = buttons.value(it.key());
         if (!control)
             continue;
         const bool available = std::any_of(it->cbegin(), it->cend(),
                                            [&](const QString& t) { return tools.contains(t); });
         if (!available)
-            unavailable_control::mark(control, _button_names.value(it.key()));
+            unavailable_control::mark(control, m_button_names.value(it.key()));
     }
 }
 
@@ -423,9 +423,9 @@ void CanvasToolMenu::set_pressed(const QString& key, bool pressed)
 QList<QObject*> CanvasToolMenu::highlight_targets() const
 {
     QList<QObject*> targets;
-    if (!_selection_manager)
+    if (!m_selection_manager)
         return targets;
-    for (CanvasObjectItem* item : _selection_manager->get_selected_items()) {
+    for (CanvasObjectItem* item : m_selection_manager->get_selected_items()) {
         if (item && item->property("supports_text_highlight").toBool())
             targets.append(item);
     }
@@ -457,16 +457,16 @@ void CanvasToolMenu::on_highlight_clicked()
     const auto range = live_view_rules::text_selection(scene);
     if (range) {
         logger.debug(QStringLiteral("highlight range start %1 length %2").arg(range->start).arg(range->length));
-        if (_range_highlighter) {
-            _range_highlighter(*range);
+        if (m_range_highlighter) {
+            m_range_highlighter(*range);
             return;
         }
     } else {
         logger.debug(QStringLiteral("no text range: %1").arg(live_view_rules::why_no_selection(scene)));
     }
     const QList<QObject*> targets = highlight_targets();
-    if (!targets.isEmpty() && _object_highlighter) {
-        _object_highlighter(targets);
+    if (!targets.isEmpty() && m_object_highlighter) {
+        m_object_highlighter(targets);
         return;
     }
     pick(QStringLiteral("highlight"), QStringLiteral("rect"));
@@ -531,17 +531,17 @@ bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)
             // Filters see the clicks of a disabled button too.
             if (!split->isEnabled())
                 return true;
-            if (_mode_manager)
-                _mode_manager->set_mode(mode);
+            if (m_mode_manager)
+                m_mode_manager->set_mode(mode);
             set_pressed(key, true);
-            _swallow_release = true;
-            if (_mouse_router)
-                _mouse_router->set_tool_persistent(mode);
+            m_swallow_release = true;
+            if (m_mouse_router)
+                m_mouse_router->set_tool_persistent(mode);
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonRelease && _swallow_release) {
-        _swallow_release = false;
+    if (event->type() == QEvent::MouseButtonRelease && m_swallow_release) {
+        m_swallow_release = false;
         return true;
     }
     return QWidget::eventFilter(watched, event);

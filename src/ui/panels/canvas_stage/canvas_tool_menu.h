@@ -34,10 +34,10 @@ public:
 
     explicit CanvasToolMenu(QWidget* parent = nullptr);
 
-    QWidget* canvas_ops_widget() const { return _canvas_ops; }
+    QWidget* canvas_ops_widget() const { return m_canvas_ops; }
     // Equalises the annotation group widths first (a grid of identical tiles).
     QWidget* annotations_widget();
-    DensityGrid* density_grid() const { return _annotations; }
+    DensityGrid* density_grid() const { return m_annotations; }
 
     // Button key ("Select", "Highlight", ...) to its control: a DefaultButton
     // or a DefaultBtnDropdown.
@@ -47,7 +47,7 @@ public:
 
     void set_mode_manager(ModeManager* manager);
     void set_selection_manager(SelectionManager* manager);
-    void set_mouse_router(CanvasEventRouter* router) { _mouse_router = router; }
+    void set_mouse_router(CanvasEventRouter* router) { m_mouse_router = router; }
     // The tools the window can run. A button none of whose picks names one of
     // them (or that has no pick at all) is disabled and says it is not
     // available yet.
@@ -57,8 +57,8 @@ public:
     // text objects; without them the Highlight press arms the box tool.
     using RangeHighlighter = std::function<bool(const live_view_rules::LiveTextRange& range)>;
     using ObjectHighlighter = std::function<bool(const QList<QObject*>& targets)>;
-    void set_range_highlighter(RangeHighlighter highlighter) { _range_highlighter = std::move(highlighter); }
-    void set_object_highlighter(ObjectHighlighter highlighter) { _object_highlighter = std::move(highlighter); }
+    void set_range_highlighter(RangeHighlighter highlighter) { m_range_highlighter = std::move(highlighter); }
+    void set_object_highlighter(ObjectHighlighter highlighter) { m_object_highlighter = std::move(highlighter); }
 
     void update_all_icons();
     void on_mode_changed(const QString& mode);
@@ -99,15 +99,15 @@ private:
     void make_focus_neutral();
     void pick(const QString& tool, const QString& subtype);
 
-    QWidget* _canvas_ops = nullptr;
-    DensityGrid* _annotations = nullptr;
-    QPointer<ModeManager> _mode_manager;
-    QPointer<SelectionManager> _selection_manager;
-    QPointer<CanvasEventRouter> _mouse_router;
-    RangeHighlighter _range_highlighter;
-    ObjectHighlighter _object_highlighter;
-    bool _swallow_release = false;
+    QWidget* m_canvas_ops = nullptr;
+    DensityGrid* m_annotations = nullptr;
+    QPointer<ModeManager> m_mode_manager;
+    QPointer<SelectionManager> m_selection_manager;
+    QPointer<CanvasEventRouter> m_mouse_router;
+    RangeHighlighter m_range_highlighter;
+    ObjectHighlighter m_object_highlighter;
+    bool m_swallow_release = false;
     // Button key to the tools its picks arm, and to the name its tooltip uses.
-    QHash<QString, QStringList> _button_tools;
-    QHash<QString, QString> _button_names;
+    QHash<QString, QStringList> m_button_tools;
+    QHash<QString, QString> m_button_names;
 };

@@ -24,9 +24,9 @@ DensityGrid::DensityGrid(QWidget* parent, int h_spacing, int v_spacing, const QM
 void DensityGrid::apply_density(int level)
 {
     level = std::clamp(level, 0, density_levels - 1);
-    if (level == _density)
+    if (level == m_density)
         return;
-    _density = level;
+    m_density = level;
     for (int i = 0; i < flow->count(); ++i) {
         QWidget* tile = flow->itemAt(i)->widget();
         if (!tile)
@@ -58,10 +58,10 @@ std::optional<palette_density::GridSpec> DensityGrid::spec_for(int level) const
         int height = hint.height();
         // A label and the gap below it come and go with the level.
         const int gap = tile->layout() ? std::max(0, tile->layout()->spacing()) : 0;
-        if (level == 1 && _density == 0) {
+        if (level == 1 && m_density == 0) {
             for (QLabel* label : tile_labels(tile))
                 height -= label->sizeHint().height() + gap;
-        } else if (level == 0 && _density == 1) {
+        } else if (level == 0 && m_density == 1) {
             for (QLabel* label : tile_labels(tile))
                 height += label->sizeHint().height() + gap;
         }
@@ -90,6 +90,6 @@ int DensityGrid::height_at(int width, int level) const
 
 int DensityGrid::heightForWidth(int width) const
 {
-    const int height = height_at(width, _density);
+    const int height = height_at(width, m_density);
     return height >= 0 ? height : flow->heightForWidth(width);
 }

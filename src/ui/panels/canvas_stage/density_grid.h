@@ -21,7 +21,7 @@ public:
     FlowLayout* flow = nullptr;
 
     static constexpr int density_levels = 2; // 0 full (labels), 1 compact
-    int current_density() const { return _density; }
+    int current_density() const { return m_density; }
     void apply_density(int level);
     std::optional<palette_density::GridSpec> spec_for(int level) const;
     int height_at(int width, int level) const;
@@ -30,5 +30,5 @@ public:
     int heightForWidth(int width) const override;
 
 private:
-    int _density = 0;
+    int m_density = 0;
 };

@@ -145,12 +145,12 @@ UICanvasStage::UICanvasStage(QWidget* parent) : QWidget(parent)
     refresh_size_fields(pdf_canvas->canvas_width(), pdf_canvas->canvas_height());
     connect(pdf_canvas, &GlobalStageCanvas::item_position_changed, this, [this](QGraphicsItem* item, double, double) {
         auto* canvas_item = qobject_cast<CanvasObjectItem*>(item ? item->toGraphicsObject() : nullptr);
-        if (_selection_manager && canvas_item && _selection_manager->is_selected(canvas_item))
+        if (m_selection_manager && canvas_item && m_selection_manager->is_selected(canvas_item))
             show_item_position(item);
     });
     connect(pdf_canvas, &GlobalStageCanvas::item_geometry_changed, this, [this](QGraphicsItem* item) {
         auto* canvas_item = qobject_cast<CanvasObjectItem*>(item ? item->toGraphicsObject() : nullptr);
-        CanvasObjectItem* last = _selection_manager ? _selection_manager->get_last_selected() : nullptr;
+        CanvasObjectItem* last = m_selection_manager ? m_selection_manager->get_last_selected() : nullptr;
         if (canvas_item && last && canvas_item->object_id() == last->object_id())
             show_item_position(item);
     });
@@ -282,7 +282,7 @@ void UICanvasStage::refresh_size_fields(double width, double height)
 
 void UICanvasStage::connect_to_manager(SelectionManager* manager)
 {
-    _selection_manager = manager;
+    m_selection_manager = manager;
     if (!manager)
         return;
     connect(manager, &SelectionManager::selection_changed, this, [this](const QList<CanvasObjectItem*>& items) {
@@ -315,7 +315,7 @@ void UICanvasStage::set_focus_toolbar(QWidget* bar)
 {
     if (!bar)
         return;
-    _focus_toolbar = bar;
+    m_focus_toolbar = bar;
     QScrollBar* scroll = pdf_canvas->verticalScrollBar();
     const int before = scroll ? scroll->value() : 0;
     while (QLayoutItem* item = focus_toolbar_layout->takeAt(0)) {
@@ -337,7 +337,7 @@ void UICanvasStage::set_focus_toolbar(QWidget* bar)
 
 void UICanvasStage::restore_normal_toolbar()
 {
-    _focus_toolbar = nullptr;
+    m_focus_toolbar = nullptr;
     QScrollBar* scroll = pdf_canvas->verticalScrollBar();
     const int before = scroll ? scroll->value() : 0;
     const int height = focus_toolbar_container->isHidden() ? 0 : focus_toolbar_container->height();
@@ -352,7 +352,7 @@ void UICanvasStage::set_overlay_toolbar(QWidget* bar)
 {
     if (!bar)
         return;
-    _overlay_toolbar = bar;
+    m_overlay_toolbar = bar;
     bar->setParent(canvas_area_container);
     const int height = bar->sizeHint().height() > 0 ? bar->sizeHint().height() : 40;
     bar->setGeometry(0, 0, canvas_area_container->width(), height);
@@ -368,10 +368,10 @@ void UICanvasStage::set_overlay_toolbar(QWidget* bar)
 
 void UICanvasStage::hide_overlay_toolbar()
 {
-    const int height = _overlay_toolbar ? _overlay_toolbar->height() : 0;
-    if (_overlay_toolbar)
-        _overlay_toolbar->hide();
-    _overlay_toolbar = nullptr;
+    const int height = m_overlay_toolbar ? m_overlay_toolbar->height() : 0;
+    if (m_overlay_toolbar)
+        m_overlay_toolbar->hide();
+    m_overlay_toolbar = nullptr;
     canvas_area_layout->setContentsMargins(0, 0, 0, 0);
     if (height > 0) {
         if (QScrollBar* scroll = pdf_canvas->verticalScrollBar()) {
@@ -384,8 +384,8 @@ void UICanvasStage::hide_overlay_toolbar()
 
 void UICanvasStage::fit_overlay_width()
 {
-    if (_overlay_toolbar && _overlay_toolbar->isVisible())
-        _overlay_toolbar->setGeometry(0, 0, canvas_area_container->width(), _overlay_toolbar->height());
+    if (m_overlay_toolbar && m_overlay_toolbar->isVisible())
+        m_overlay_toolbar->setGeometry(0, 0, canvas_area_container->width(), m_overlay_toolbar->height());
 }
 
 void UICanvasStage::resizeEvent(QResizeEvent* event)

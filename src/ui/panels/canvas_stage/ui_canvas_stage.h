@@ -56,7 +56,7 @@ public:
     QHBoxLayout* canvas_row_layout = nullptr;
     QWidget* focus_toolbar_container = nullptr;
     QVBoxLayout* focus_toolbar_layout = nullptr;
-    QWidget* focus_toolbar() const { return _focus_toolbar; }
+    QWidget* focus_toolbar() const { return m_focus_toolbar; }
 
     void set_focus_toolbar(QWidget* bar);
     void restore_normal_toolbar();
@@ -85,7 +85,7 @@ private:
     void refresh_size_fields(double width, double height);
     void fit_overlay_width();
 
-    QPointer<QWidget> _focus_toolbar;
-    QPointer<QWidget> _overlay_toolbar;
-    QPointer<SelectionManager> _selection_manager;
+    QPointer<QWidget> m_focus_toolbar;
+    QPointer<QWidget> m_overlay_toolbar;
+    QPointer<SelectionManager> m_selection_manager;
 };

@@ -27,6 +27,6 @@ public:
     void zoom_out();
 
 private:
-    QPointer<GlobalStageCanvas> _view;
-    QPointer<ZoomSlider> _slider;
+    QPointer<GlobalStageCanvas> m_view;
+    QPointer<ZoomSlider> m_slider;
 };

@@ -16,49 +16,49 @@ ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    _minus = new QPushButton(QStringLiteral("-"), this);
-    _minus->setObjectName(QStringLiteral("ZoomMinusBtn"));
-    _minus->setFixedSize(20, 20);
-    _minus->setFocusPolicy(Qt::NoFocus);
-    _slider = new QSlider(Qt::Horizontal, this);
-    _slider->setRange(zoom_math::SLIDER_MIN, zoom_math::SLIDER_MAX);
-    _slider->setValue(100);
-    _slider->setTickInterval(50);
-    _slider->setTickPosition(QSlider::TicksBelow);
-    _slider->setFocusPolicy(Qt::NoFocus);
-    _plus = new QPushButton(QStringLiteral("+"), this);
-    _plus->setObjectName(QStringLiteral("ZoomPlusBtn"));
-    _plus->setFixedSize(20, 20);
-    _plus->setFocusPolicy(Qt::NoFocus);
-    _label = new QLabel(QStringLiteral("100%"), this);
-    _label->setObjectName(QStringLiteral("ZoomPercentLabel"));
-    _label->setMinimumWidth(44);
-    layout->addWidget(_minus);
-    layout->addWidget(_slider, 1);
-    layout->addWidget(_plus);
-    layout->addWidget(_label);
+    m_minus = new QPushButton(QStringLiteral("-"), this);
+    m_minus->setObjectName(QStringLiteral("ZoomMinusBtn"));
+    m_minus->setFixedSize(20, 20);
+    m_minus->setFocusPolicy(Qt::NoFocus);
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setRange(zoom_math::SLIDER_MIN, zoom_math::SLIDER_MAX);
+    m_slider->setValue(100);
+    m_slider->setTickInterval(50);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_slider->setFocusPolicy(Qt::NoFocus);
+    m_plus = new QPushButton(QStringLiteral("+"), this);
+    m_plus->setObjectName(QStringLiteral("ZoomPlusBtn"));
+    m_plus->setFixedSize(20, 20);
+    m_plus->setFocusPolicy(Qt::NoFocus);
+    m_label = new QLabel(QStringLiteral("100%"), this);
+    m_label->setObjectName(QStringLiteral("ZoomPercentLabel"));
+    m_label->setMinimumWidth(44);
+    layout->addWidget(m_minus);
+    layout->addWidget(m_slider, 1);
+    layout->addWidget(m_plus);
+    layout->addWidget(m_label);
 
-    connect(_minus, &QPushButton::clicked, this, [this]() { step(-zoom_math::SLIDER_STEP); });
-    connect(_plus, &QPushButton::clicked, this, [this]() { step(zoom_math::SLIDER_STEP); });
-    connect(_slider, &QSlider::valueChanged, this, [this](int value) {
+    connect(m_minus, &QPushButton::clicked, this, [this]() { step(-zoom_math::SLIDER_STEP); });
+    connect(m_plus, &QPushButton::clicked, this, [this]() { step(zoom_math::SLIDER_STEP); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         const double zoom = zoom_math::slider_to_zoom(value);
         show_percent(zoom);
         emit zoom_changed(zoom);
     });
 }
 
-int ZoomSlider::value() const { return _slider->value(); }
+int ZoomSlider::value() const { return m_slider->value(); }
 
-void ZoomSlider::step(int delta) { _slider->setValue(_slider->value() + delta); }
+void ZoomSlider::step(int delta) { m_slider->setValue(m_slider->value() + delta); }
 
 void ZoomSlider::set_zoom(double zoom)
 {
-    const QSignalBlocker block(_slider);
-    _slider->setValue(zoom_math::zoom_to_slider(zoom));
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(zoom_math::zoom_to_slider(zoom));
     show_percent(zoom);
 }
 
 void ZoomSlider::show_percent(double zoom)
 {
-    _label->setText(QStringLiteral("%1%").arg(static_cast<int>(std::lround(zoom * 100.0))));
+    m_label->setText(QStringLiteral("%1%").arg(static_cast<int>(std::lround(zoom * 100.0))));
 }

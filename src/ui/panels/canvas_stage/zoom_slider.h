@@ -15,10 +15,10 @@ class ZoomSlider : public QWidget
 public:
     explicit ZoomSlider(QWidget* parent = nullptr);
 
-    QSlider* slider() const { return _slider; }
-    QLabel* percent_label() const { return _label; }
-    QPushButton* minus_button() const { return _minus; }
-    QPushButton* plus_button() const { return _plus; }
+    QSlider* slider() const { return m_slider; }
+    QLabel* percent_label() const { return m_label; }
+    QPushButton* minus_button() const { return m_minus; }
+    QPushButton* plus_button() const { return m_plus; }
     int value() const;
     void step(int delta);
     // Shows a factor without announcing it.
@@ -30,8 +30,8 @@ signals:
 private:
     void show_percent(double zoom);
 
-    QSlider* _slider = nullptr;
-    QLabel* _label = nullptr;
-    QPushButton* _minus = nullptr;
-    QPushButton* _plus = nullptr;
+    QSlider* m_slider = nullptr;
+    QLabel* m_label = nullptr;
+    QPushButton* m_minus = nullptr;
+    QPushButton* m_plus = nullptr;
 };

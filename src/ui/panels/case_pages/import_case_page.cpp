@@ -86,54 +86,54 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
 
     auto* action_row = new QHBoxLayout();
     action_row->addStretch(1);
-    _hint = new QLabel(this);
-    _hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
-    _hint->setFixedHeight(_hint->sizeHint().height());
-    action_row->addWidget(_hint);
-    _import_btn = start_screen::accent_btn(qh::tr("Import"), this);
-    _import_btn->setStyleSheet(_import_btn->styleSheet() + QString::fromLatin1(DISABLED_IMPORT));
-    _import_btn->setEnabled(false);
-    action_row->addWidget(_import_btn);
+    m_hint = new QLabel(this);
+    m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    m_hint->setFixedHeight(m_hint->sizeHint().height());
+    action_row->addWidget(m_hint);
+    m_import_btn = start_screen::accent_btn(qh::tr("Import"), this);
+    m_import_btn->setStyleSheet(m_import_btn->styleSheet() + QString::fromLatin1(DISABLED_IMPORT));
+    m_import_btn->setEnabled(false);
+    action_row->addWidget(m_import_btn);
     layout->addLayout(action_row);
 
     layout->addSpacing(10);
     layout->addWidget(new start_screen::PanelHeader(QStringLiteral("import"), qh::tr("IMPORT CASE"), this));
     layout->addSpacing(12);
-    _legend = new start_screen::CapacityLegend(this);
-    layout->addWidget(_legend);
-    _bar = new start_screen::CapacityBar(this);
-    layout->addWidget(_bar);
+    m_legend = new start_screen::CapacityLegend(this);
+    layout->addWidget(m_legend);
+    m_bar = new start_screen::CapacityBar(this);
+    layout->addWidget(m_bar);
     layout->addSpacing(12);
 
     auto* choose_row = new QHBoxLayout();
     choose_row->setSpacing(8);
-    _add_files_btn = start_screen::ghost_btn(qh::tr("Add Files…"), this);
-    _add_folder_btn = start_screen::ghost_btn(qh::tr("Add Folder…"), this);
-    _clear_btn = start_screen::ghost_btn(qh::tr("Clear"), this);
-    choose_row->addWidget(_add_files_btn);
-    choose_row->addWidget(_add_folder_btn);
-    choose_row->addWidget(_clear_btn);
+    m_add_files_btn = start_screen::ghost_btn(qh::tr("Add Files…"), this);
+    m_add_folder_btn = start_screen::ghost_btn(qh::tr("Add Folder…"), this);
+    m_clear_btn = start_screen::ghost_btn(qh::tr("Clear"), this);
+    choose_row->addWidget(m_add_files_btn);
+    choose_row->addWidget(m_add_folder_btn);
+    choose_row->addWidget(m_clear_btn);
     choose_row->addStretch(1);
     layout->addLayout(choose_row);
     layout->addSpacing(14);
 
-    _list = new QListWidget(this);
-    _list->setStyleSheet(QStringLiteral("QListWidget { background: #2d2d30; color: #d0d0d0; border: 1px solid #4a4a4e;"
-                                        " border-radius: 4px; font-size: 14px; }"
-                                        "QListWidget::item { padding-top: 2px; padding-bottom: 2px; }"));
-    _list->setVisible(false);
-    layout->addWidget(_list);
+    m_list = new QListWidget(this);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: #2d2d30; color: #d0d0d0; border: 1px solid #4a4a4e;"
+                                         " border-radius: 4px; font-size: 14px; }"
+                                         "QListWidget::item { padding-top: 2px; padding-bottom: 2px; }"));
+    m_list->setVisible(false);
+    layout->addWidget(m_list);
     layout->addSpacing(10);
 
-    _scan_bar = new QProgressBar(this);
-    _scan_bar->setRange(0, 0);
-    _scan_bar->setTextVisible(false);
-    _scan_bar->setFixedHeight(3);
-    _scan_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #2d2d30; border: none; }"
-                                            "QProgressBar::chunk { background: #4fc1ff; }"));
-    _scan_bar->setVisible(false);
-    layout->addWidget(_scan_bar);
+    m_scan_bar = new QProgressBar(this);
+    m_scan_bar->setRange(0, 0);
+    m_scan_bar->setTextVisible(false);
+    m_scan_bar->setFixedHeight(3);
+    m_scan_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #2d2d30; border: none; }"
+                                             "QProgressBar::chunk { background: #4fc1ff; }"));
+    m_scan_bar->setVisible(false);
+    layout->addWidget(m_scan_bar);
     layout->addSpacing(6);
 
     auto* scroll = new QScrollArea(this);
@@ -145,89 +145,89 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     auto* body_layout = new QVBoxLayout(body);
     body_layout->setContentsMargins(0, 0, 0, 0);
     body_layout->setSpacing(0);
-    _copy_box = start_screen::setup_check_box(qh::tr("Copy files into the case folder"), true, body);
-    _sort_box = start_screen::setup_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
-    for (QCheckBox* box : {_copy_box, _sort_box})
+    m_copy_box = start_screen::setup_check_box(qh::tr("Copy files into the case folder"), true, body);
+    m_sort_box = start_screen::setup_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
+    for (QCheckBox* box : {m_copy_box, m_sort_box})
         box->setStyleSheet(box->styleSheet() + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
-    body_layout->addWidget(_copy_box);
+    body_layout->addWidget(m_copy_box);
     body_layout->addSpacing(8);
-    body_layout->addWidget(_sort_box);
+    body_layout->addWidget(m_sort_box);
     body_layout->addSpacing(10);
-    _summary = new QLabel(qh::tr("Choose the case files to import."), body);
-    _summary->setWordWrap(true);
-    _summary->setStyleSheet(QStringLiteral("color: #d0d0d0; font-size: 12px;"));
-    body_layout->addWidget(_summary);
+    m_summary = new QLabel(qh::tr("Choose the case files to import."), body);
+    m_summary->setWordWrap(true);
+    m_summary->setStyleSheet(QStringLiteral("color: #d0d0d0; font-size: 12px;"));
+    body_layout->addWidget(m_summary);
     body_layout->addSpacing(10);
-    _detail = new QLabel(body);
-    _detail->setWordWrap(true);
-    _detail->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
-    body_layout->addWidget(_detail);
+    m_detail = new QLabel(body);
+    m_detail->setWordWrap(true);
+    m_detail->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    body_layout->addWidget(m_detail);
     body_layout->addStretch(1);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
 
-    connect(_import_btn, &QPushButton::clicked, this,
-            [this] { guarded("import click", [this] { _on_import_clicked(); }); });
-    connect(_add_files_btn, &QPushButton::clicked, this, [this] { guarded("add files", [this] { _on_add_files(); }); });
-    connect(_add_folder_btn, &QPushButton::clicked, this,
-            [this] { guarded("add folder", [this] { _on_add_folder(); }); });
-    connect(_clear_btn, &QPushButton::clicked, this, [this] { guarded("clear", [this] { _on_clear(); }); });
-    connect(_copy_box, &QCheckBox::toggled, this, [this] { guarded("copy box", [this] { _reprice(); }); });
-    connect(_sort_box, &QCheckBox::toggled, this, [this] { guarded("sort box", [this] { _reprice(); }); });
+    connect(m_import_btn, &QPushButton::clicked, this,
+            [this] { guarded("import click", [this] { on_import_clicked(); }); });
+    connect(m_add_files_btn, &QPushButton::clicked, this, [this] { guarded("add files", [this] { on_add_files(); }); });
+    connect(m_add_folder_btn, &QPushButton::clicked, this,
+            [this] { guarded("add folder", [this] { on_add_folder(); }); });
+    connect(m_clear_btn, &QPushButton::clicked, this, [this] { guarded("clear", [this] { on_clear(); }); });
+    connect(m_copy_box, &QCheckBox::toggled, this, [this] { guarded("copy box", [this] { reprice(); }); });
+    connect(m_sort_box, &QCheckBox::toggled, this, [this] { guarded("sort box", [this] { reprice(); }); });
 }
 
-void ImportCasePage::set_database(DatabaseManager* database) { _database = database; }
+void ImportCasePage::set_database(DatabaseManager* database) { m_database = database; }
 
 intake::IntakeMode ImportCasePage::chosen_mode() const
 {
-    if (!_copy_box->isChecked())
+    if (!m_copy_box->isChecked())
         return intake::IntakeMode::LINK_ONLY;
-    return _sort_box->isChecked() ? intake::IntakeMode::AUTO_SORT : intake::IntakeMode::SCRAP;
+    return m_sort_box->isChecked() ? intake::IntakeMode::AUTO_SORT : intake::IntakeMode::SCRAP;
 }
 
 std::optional<ImportCasePage::PreviewRequest> ImportCasePage::pending_preview() const
 {
-    if (!_preview_pending || _running)
+    if (!m_preview_pending || m_running)
         return std::nullopt;
-    return PreviewRequest{_selection, _requested_mode, _generation};
+    return PreviewRequest{m_selection, m_requested_mode, m_generation};
 }
 
 void ImportCasePage::set_project_dir(const QString& folder)
 {
-    _case_folder = folder;
+    m_case_folder = folder;
     if (!folder.isEmpty()) {
-        DatabaseManager* db = _database ? _database.data() : context().database_manager.data();
-        const QSignalBlocker block_copy(_copy_box);
-        const QSignalBlocker block_sort(_sort_box);
-        _copy_box->setChecked(resolve_import_mode(folder, db) != intake::IntakeMode::LINK_ONLY);
-        _sort_box->setChecked(case_defaults::load(db).auto_sort);
+        DatabaseManager* db = m_database ? m_database.data() : context().database_manager.data();
+        const QSignalBlocker block_copy(m_copy_box);
+        const QSignalBlocker block_sort(m_sort_box);
+        m_copy_box->setChecked(resolve_import_mode(folder, db) != intake::IntakeMode::LINK_ONLY);
+        m_sort_box->setChecked(case_defaults::load(db).auto_sort);
     }
-    _show_volume(0);
-    _reprice();
+    show_volume(0);
+    reprice();
 }
 
 void ImportCasePage::add_paths(const QStringList& paths)
 {
     for (const QString& path : paths)
         if (!path.isEmpty())
-            _selection << path;
-    _redraw_selection();
-    _reprice();
+            m_selection << path;
+    redraw_selection();
+    reprice();
 }
 
-void ImportCasePage::_show_volume(qint64 incoming)
+void ImportCasePage::show_volume(qint64 incoming)
 {
-    const std::optional<std::pair<qint64, qint64>> volume = _case_folder.isEmpty()
+    const std::optional<std::pair<qint64, qint64>> volume = m_case_folder.isEmpty()
         ? std::nullopt
-        : start_screen::volume_total_used(_case_folder);
+        : start_screen::volume_total_used(m_case_folder);
     if (!volume) {
-        _bar->set_unknown();
-        _legend->set_texts({}, {}, {});
+        m_bar->set_unknown();
+        m_legend->set_texts({}, {}, {});
         return;
     }
     const auto [total, used] = *volume;
-    _bar->set_volume(total, used, incoming);
-    _legend->set_texts(
+    m_bar->set_volume(total, used, incoming);
+    m_legend->set_texts(
         qh::tr("{size} in use", {{QStringLiteral("size"), start_screen::human_bytes(used)}}),
         incoming > 0 ? qh::tr("This import · {size}", {{QStringLiteral("size"), start_screen::human_bytes(incoming)}})
                      : QString(),
@@ -235,226 +235,226 @@ void ImportCasePage::_show_volume(qint64 incoming)
                {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
 }
 
-void ImportCasePage::_reprice()
+void ImportCasePage::reprice()
 {
-    if (_running)
+    if (m_running)
         return;
     // Whatever was planned or asked for belongs to the old selection now.
-    ++_generation;
-    _preview_pending = false;
-    _armed = false;
-    _plan.reset();
-    _import_btn->setText(qh::tr("Import"));
+    ++m_generation;
+    m_preview_pending = false;
+    m_armed = false;
+    m_plan.reset();
+    m_import_btn->setText(qh::tr("Import"));
 
-    if (_case_folder.isEmpty()) {
-        _scan_bar->setVisible(false);
-        _summary->setText(qh::tr("Open a case first."));
-        _detail->setText(
+    if (m_case_folder.isEmpty()) {
+        m_scan_bar->setVisible(false);
+        m_summary->setText(qh::tr("Open a case first."));
+        m_detail->setText(
             qh::tr("Import Case files into the case that is open. Use OPEN to choose one, or NEW to start one."));
-        _import_btn->setEnabled(false);
-        _hint->setText(qh::tr("Select a Case"));
-        _bar->set_unknown();
-        _legend->set_texts({}, {}, {});
+        m_import_btn->setEnabled(false);
+        m_hint->setText(qh::tr("Select a Case"));
+        m_bar->set_unknown();
+        m_legend->set_texts({}, {}, {});
         return;
     }
-    if (_selection.isEmpty()) {
-        _scan_bar->setVisible(false);
-        _summary->setText(qh::tr("Choose the case files to import."));
-        _detail->clear();
-        _import_btn->setEnabled(false);
-        _hint->setText(qh::tr("Add files to import"));
-        _show_volume(0);
+    if (m_selection.isEmpty()) {
+        m_scan_bar->setVisible(false);
+        m_summary->setText(qh::tr("Choose the case files to import."));
+        m_detail->clear();
+        m_import_btn->setEnabled(false);
+        m_hint->setText(qh::tr("Add files to import"));
+        show_volume(0);
         return;
     }
-    _summary->setText(qh::tr("Scanning…"));
-    _detail->clear();
-    _scan_bar->setVisible(true);
-    _import_btn->setEnabled(false);
-    _preview_pending = true;
-    _requested_mode = chosen_mode();
-    emit preview_requested(QStringList(_selection), _requested_mode, _generation);
+    m_summary->setText(qh::tr("Scanning…"));
+    m_detail->clear();
+    m_scan_bar->setVisible(true);
+    m_import_btn->setEnabled(false);
+    m_preview_pending = true;
+    m_requested_mode = chosen_mode();
+    emit preview_requested(QStringList(m_selection), m_requested_mode, m_generation);
 }
 
 void ImportCasePage::report_scan(qint64 files, qint64 seen_bytes, quint64 generation)
 {
-    if (_running || _plan || !_preview_pending || generation != _generation)
+    if (m_running || m_plan || !m_preview_pending || generation != m_generation)
         return;
-    _summary->setText(qh::tr("Scanning… {files} files · {size}",
-                             {{QStringLiteral("files"), grouped(files)},
-                              {QStringLiteral("size"), start_screen::human_bytes(seen_bytes)}}));
+    m_summary->setText(qh::tr("Scanning… {files} files · {size}",
+                              {{QStringLiteral("files"), grouped(files)},
+                               {QStringLiteral("size"), start_screen::human_bytes(seen_bytes)}}));
 }
 
 void ImportCasePage::show_plan(const intake::IntakePlan& plan, intake::IntakeMode mode, quint64 generation)
 {
     Q_UNUSED(mode);
-    if (_running)
+    if (m_running)
         return;
-    if (generation != _generation || !_preview_pending) {
+    if (generation != m_generation || !m_preview_pending) {
         logger.debug(
-            QStringLiteral("stale import plan dropped (generation %1, showing %2)").arg(generation).arg(_generation));
+            QStringLiteral("stale import plan dropped (generation %1, showing %2)").arg(generation).arg(m_generation));
         return;
     }
     // A plan for another case folder is never this page's to import.
     const QString target = plan.target_case_dir();
-    if (!target.isEmpty() && QDir::cleanPath(target) != QDir::cleanPath(QFileInfo(_case_folder).absoluteFilePath())) {
+    if (!target.isEmpty() && QDir::cleanPath(target) != QDir::cleanPath(QFileInfo(m_case_folder).absoluteFilePath())) {
         logger.warning(QStringLiteral("import plan for another case dropped"));
         return;
     }
-    _preview_pending = false;
-    _scan_bar->setVisible(false);
-    _plan = plan;
-    _plan_generation = generation;
-    _render_plan();
+    m_preview_pending = false;
+    m_scan_bar->setVisible(false);
+    m_plan = plan;
+    m_plan_generation = generation;
+    render_plan();
 }
 
-void ImportCasePage::_render_plan()
+void ImportCasePage::render_plan()
 {
-    const intake::IntakePlan& plan = *_plan;
+    const intake::IntakePlan& plan = *m_plan;
     qint64 actionable = 0;
     for (const intake::PlannedFile& file : plan.files)
         if (!file.already_present)
             ++actionable;
     const qint64 total = intake::planned_bytes(plan);
-    const bool fits = intake::fits_on_disk(plan, _case_folder);
-    const std::optional<qint64> free = intake::free_bytes(_case_folder);
+    const bool fits = intake::fits_on_disk(plan, m_case_folder);
+    const std::optional<qint64> free = intake::free_bytes(m_case_folder);
 
-    _summary->setText(qh::tr("Ready to import."));
+    m_summary->setText(qh::tr("Ready to import."));
     QStringList texts;
     for (const import_summary::Line& line : import_summary::summary_lines(plan, total, free, fits)) {
         const QString text = import_summary::render_summary_line(line);
         if (!text.isEmpty())
             texts << text;
     }
-    _detail->setText(texts.join(QLatin1Char('\n')));
-    _show_volume(plan.mode == intake::IntakeMode::LINK_ONLY ? 0 : total);
-    _import_btn->setEnabled(actionable > 0 && fits);
-    _hint->setText(actionable == 0 ? qh::tr("Add files to import") : QString());
-    _import_btn->setText(
+    m_detail->setText(texts.join(QLatin1Char('\n')));
+    show_volume(plan.mode == intake::IntakeMode::LINK_ONLY ? 0 : total);
+    m_import_btn->setEnabled(actionable > 0 && fits);
+    m_hint->setText(actionable == 0 ? qh::tr("Add files to import") : QString());
+    m_import_btn->setText(
         total >= IMPORT_CONFIRM_BYTES
             ? qh::tr("Import {size} — confirm", {{QStringLiteral("size"), start_screen::human_bytes(total)}})
             : qh::tr("Import"));
 }
 
-void ImportCasePage::_on_import_clicked()
+void ImportCasePage::on_import_clicked()
 {
-    if (_running) {
-        _import_btn->setEnabled(false);
-        _import_btn->setText(qh::tr("Cancelling…"));
+    if (m_running) {
+        m_import_btn->setEnabled(false);
+        m_import_btn->setText(qh::tr("Cancelling…"));
         emit cancel_requested();
         return;
     }
-    if (!_plan || _plan_generation != _generation)
+    if (!m_plan || m_plan_generation != m_generation)
         return;
     // The disk may have filled since the plan was shown.
-    const qint64 total = intake::planned_bytes(*_plan);
-    if (!intake::fits_on_disk(*_plan, _case_folder)) {
-        _render_plan();
+    const qint64 total = intake::planned_bytes(*m_plan);
+    if (!intake::fits_on_disk(*m_plan, m_case_folder)) {
+        render_plan();
         return;
     }
-    if (total >= IMPORT_CONFIRM_BYTES && !_armed) {
-        _armed = true;
-        _import_btn->setText(qh::tr("Click again to start"));
+    if (total >= IMPORT_CONFIRM_BYTES && !m_armed) {
+        m_armed = true;
+        m_import_btn->setText(qh::tr("Click again to start"));
         return;
     }
-    emit import_requested(*_plan, _plan_generation);
+    emit import_requested(*m_plan, m_plan_generation);
 }
 
 void ImportCasePage::begin_running()
 {
-    if (_running)
+    if (m_running)
         return;
-    _running = true;
-    _armed = false;
-    _preview_pending = false;
-    _set_choosing_enabled(false);
-    _scan_bar->setVisible(false);
-    _summary->setText(qh::tr("Preparing to import…"));
-    _detail->clear();
-    _import_btn->setEnabled(true);
-    _import_btn->setText(qh::tr("Cancel"));
+    m_running = true;
+    m_armed = false;
+    m_preview_pending = false;
+    set_choosing_enabled(false);
+    m_scan_bar->setVisible(false);
+    m_summary->setText(qh::tr("Preparing to import…"));
+    m_detail->clear();
+    m_import_btn->setEnabled(true);
+    m_import_btn->setText(qh::tr("Cancel"));
     emit running_changed(true);
 }
 
 void ImportCasePage::report_progress(int done, int total, const QString& name)
 {
-    if (!_running)
+    if (!m_running)
         return;
-    _summary->setText(qh::tr("Importing {done} of {total} — {name}",
-                             {{QStringLiteral("done"), QString::number(done)},
-                              {QStringLiteral("total"), QString::number(total)},
-                              {QStringLiteral("name"), name}}));
+    m_summary->setText(qh::tr("Importing {done} of {total} — {name}",
+                              {{QStringLiteral("done"), QString::number(done)},
+                               {QStringLiteral("total"), QString::number(total)},
+                               {QStringLiteral("name"), name}}));
 }
 
 void ImportCasePage::end_running(const QString& summary, const intake::IntakeResult& result)
 {
     Q_UNUSED(result);
-    const bool was_running = _running;
-    _running = false;
-    _selection.clear();
-    _plan.reset();
+    const bool was_running = m_running;
+    m_running = false;
+    m_selection.clear();
+    m_plan.reset();
     if (was_running)
         emit running_changed(false);
-    _redraw_selection();
-    _set_choosing_enabled(true);
-    _reprice();
+    redraw_selection();
+    set_choosing_enabled(true);
+    reprice();
     if (!summary.isEmpty())
-        _summary->setText(summary);
+        m_summary->setText(summary);
 }
 
-void ImportCasePage::_set_choosing_enabled(bool enabled)
+void ImportCasePage::set_choosing_enabled(bool enabled)
 {
-    _add_files_btn->setEnabled(enabled);
-    _add_folder_btn->setEnabled(enabled);
-    _clear_btn->setEnabled(enabled);
+    m_add_files_btn->setEnabled(enabled);
+    m_add_folder_btn->setEnabled(enabled);
+    m_clear_btn->setEnabled(enabled);
 }
 
-void ImportCasePage::_on_add_files()
+void ImportCasePage::on_add_files()
 {
     const QStringList files = QFileDialog::getOpenFileNames(this, qh::tr("Add Files"), QString(), file_dialog_filter());
     if (!files.isEmpty())
         add_paths(files);
 }
 
-void ImportCasePage::_on_add_folder()
+void ImportCasePage::on_add_folder()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, qh::tr("Add Folder"));
     if (!folder.isEmpty())
         add_paths({folder});
 }
 
-void ImportCasePage::_on_clear()
+void ImportCasePage::on_clear()
 {
-    _selection.clear();
-    _plan.reset();
-    _armed = false;
-    _redraw_selection();
-    _reprice();
+    m_selection.clear();
+    m_plan.reset();
+    m_armed = false;
+    redraw_selection();
+    reprice();
 }
 
-void ImportCasePage::_redraw_selection()
+void ImportCasePage::redraw_selection()
 {
-    _list->clear();
-    const qsizetype shown = std::min<qsizetype>(_selection.size(), PICKED_ROW_CAP);
+    m_list->clear();
+    const qsizetype shown = std::min<qsizetype>(m_selection.size(), PICKED_ROW_CAP);
     for (qsizetype i = 0; i < shown; ++i) {
-        const QString& path = _selection.at(i);
+        const QString& path = m_selection.at(i);
         const QFileInfo info(path);
-        _list->addItem(info.isDir() ? path : info.fileName());
+        m_list->addItem(info.isDir() ? path : info.fileName());
     }
-    if (_selection.size() > PICKED_ROW_CAP)
-        _list->addItem(qh::tr("…and {n} more", {{QStringLiteral("n"), grouped(_selection.size() - PICKED_ROW_CAP)}}));
-    _list->setVisible(!_selection.isEmpty());
-    _fit_list_height();
+    if (m_selection.size() > PICKED_ROW_CAP)
+        m_list->addItem(qh::tr("…and {n} more", {{QStringLiteral("n"), grouped(m_selection.size() - PICKED_ROW_CAP)}}));
+    m_list->setVisible(!m_selection.isEmpty());
+    fit_list_height();
 }
 
-void ImportCasePage::_fit_list_height()
+void ImportCasePage::fit_list_height()
 {
-    const int rows = _list->count();
+    const int rows = m_list->count();
     int wanted = PICKED_MIN_H;
     if (rows > 0) {
-        int row_h = _list->sizeHintForRow(0);
+        int row_h = m_list->sizeHintForRow(0);
         if (row_h <= 0)
             row_h = 20;
-        wanted = row_h * rows + 2 * _list->frameWidth() + 4;
+        wanted = row_h * rows + 2 * m_list->frameWidth() + 4;
     }
-    _list->setFixedHeight(std::clamp(wanted, PICKED_MIN_H, PICKED_MAX_H));
+    m_list->setFixedHeight(std::clamp(wanted, PICKED_MIN_H, PICKED_MAX_H));
 }

@@ -58,7 +58,7 @@ public:
 
     // The folder of the open case's project file; empty for none.
     void set_project_dir(const QString& folder);
-    QString project_dir() const { return _case_folder; }
+    QString project_dir() const { return m_case_folder; }
     void add_paths(const QStringList& paths);
 
     void report_scan(qint64 files, qint64 seen_bytes, quint64 generation);
@@ -69,32 +69,32 @@ public:
     void end_running(const QString& summary, const intake::IntakeResult& result = {});
 
     // The generation of the latest request; plans of any other are stale.
-    quint64 generation() const { return _generation; }
-    bool is_current(quint64 generation) const { return generation == _generation; }
+    quint64 generation() const { return m_generation; }
+    bool is_current(quint64 generation) const { return generation == m_generation; }
     // The latest request while it waits for its plan.
     std::optional<PreviewRequest> pending_preview() const;
 
-    bool is_running() const { return _running; }
-    bool is_armed() const { return _armed; }
-    bool has_plan() const { return _plan.has_value(); }
-    QStringList selection() const { return _selection; }
+    bool is_running() const { return m_running; }
+    bool is_armed() const { return m_armed; }
+    bool has_plan() const { return m_plan.has_value(); }
+    QStringList selection() const { return m_selection; }
     // What the two boxes choose.
     intake::IntakeMode chosen_mode() const;
 
     // Test seams.
-    QPushButton* import_button() const { return _import_btn; }
-    QPushButton* add_files_button() const { return _add_files_btn; }
-    QPushButton* add_folder_button() const { return _add_folder_btn; }
-    QPushButton* clear_button() const { return _clear_btn; }
-    QCheckBox* copy_box() const { return _copy_box; }
-    QCheckBox* sort_box() const { return _sort_box; }
-    QLabel* summary_label() const { return _summary; }
-    QLabel* detail_label() const { return _detail; }
-    QLabel* hint_label() const { return _hint; }
-    QListWidget* selection_list() const { return _list; }
-    QProgressBar* scan_bar() const { return _scan_bar; }
-    start_screen::CapacityBar* capacity_bar() const { return _bar; }
-    start_screen::CapacityLegend* capacity_legend() const { return _legend; }
+    QPushButton* import_button() const { return m_import_btn; }
+    QPushButton* add_files_button() const { return m_add_files_btn; }
+    QPushButton* add_folder_button() const { return m_add_folder_btn; }
+    QPushButton* clear_button() const { return m_clear_btn; }
+    QCheckBox* copy_box() const { return m_copy_box; }
+    QCheckBox* sort_box() const { return m_sort_box; }
+    QLabel* summary_label() const { return m_summary; }
+    QLabel* detail_label() const { return m_detail; }
+    QLabel* hint_label() const { return m_hint; }
+    QListWidget* selection_list() const { return m_list; }
+    QProgressBar* scan_bar() const { return m_scan_bar; }
+    start_screen::CapacityBar* capacity_bar() const { return m_bar; }
+    start_screen::CapacityLegend* capacity_legend() const { return m_legend; }
 
     // The filters of the Add Files chooser, joined by ";;".
     static QString file_dialog_filter();
@@ -106,39 +106,39 @@ signals:
     void running_changed(bool running);
 
 private:
-    void _reprice();
-    void _show_volume(qint64 incoming);
-    void _render_plan();
-    void _on_import_clicked();
-    void _on_add_files();
-    void _on_add_folder();
-    void _on_clear();
-    void _redraw_selection();
-    void _fit_list_height();
-    void _set_choosing_enabled(bool enabled);
+    void reprice();
+    void show_volume(qint64 incoming);
+    void render_plan();
+    void on_import_clicked();
+    void on_add_files();
+    void on_add_folder();
+    void on_clear();
+    void redraw_selection();
+    void fit_list_height();
+    void set_choosing_enabled(bool enabled);
 
-    QPointer<DatabaseManager> _database;
-    QStringList _selection;
-    std::optional<intake::IntakePlan> _plan;
-    quint64 _generation = 0;
-    quint64 _plan_generation = 0;
-    bool _preview_pending = false;
-    intake::IntakeMode _requested_mode = intake::IntakeMode::AUTO_SORT;
-    QString _case_folder;
-    bool _armed = false;
-    bool _running = false;
+    QPointer<DatabaseManager> m_database;
+    QStringList m_selection;
+    std::optional<intake::IntakePlan> m_plan;
+    quint64 m_generation = 0;
+    quint64 m_plan_generation = 0;
+    bool m_preview_pending = false;
+    intake::IntakeMode m_requested_mode = intake::IntakeMode::AUTO_SORT;
+    QString m_case_folder;
+    bool m_armed = false;
+    bool m_running = false;
 
-    QLabel* _hint = nullptr;
-    QPushButton* _import_btn = nullptr;
-    start_screen::CapacityLegend* _legend = nullptr;
-    start_screen::CapacityBar* _bar = nullptr;
-    QPushButton* _add_files_btn = nullptr;
-    QPushButton* _add_folder_btn = nullptr;
-    QPushButton* _clear_btn = nullptr;
-    QListWidget* _list = nullptr;
-    QProgressBar* _scan_bar = nullptr;
-    QCheckBox* _copy_box = nullptr;
-    QCheckBox* _sort_box = nullptr;
-    QLabel* _summary = nullptr;
-    QLabel* _detail = nullptr;
+    QLabel* m_hint = nullptr;
+    QPushButton* m_import_btn = nullptr;
+    start_screen::CapacityLegend* m_legend = nullptr;
+    start_screen::CapacityBar* m_bar = nullptr;
+    QPushButton* m_add_files_btn = nullptr;
+    QPushButton* m_add_folder_btn = nullptr;
+    QPushButton* m_clear_btn = nullptr;
+    QListWidget* m_list = nullptr;
+    QProgressBar* m_scan_bar = nullptr;
+    QCheckBox* m_copy_box = nullptr;
+    QCheckBox* m_sort_box = nullptr;
+    QLabel* m_summary = nullptr;
+    QLabel* m_detail = nullptr;
 };

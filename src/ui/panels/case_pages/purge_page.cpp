@@ -68,8 +68,8 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(muted_label(qh::tr("Select a case to permanently shred and remove."), this));
     layout->addSpacing(8);
 
-    _list = new QListWidget(this);
-    _list->setStyleSheet(
+    m_list = new QListWidget(this);
+    m_list->setStyleSheet(
         QStringLiteral("QListWidget { background: %1; border: none; outline: none; color: %2; font-size: 12px; }"
                        "QListWidget::item { padding: 8px 10px; border-bottom: 1px solid %3; }"
                        "QListWidget::item:hover { background: %4; }"
@@ -77,107 +77,107 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
             .arg(QLatin1String(start_screen::LIST_BG), QLatin1String(start_screen::TEXT),
                  QLatin1String(start_screen::DIVIDER), QLatin1String(start_screen::LIST_HOVER),
                  QLatin1String(start_screen::LIST_SEL)));
-    layout->addWidget(_list, 1);
+    layout->addWidget(m_list, 1);
     layout->addSpacing(10);
 
     // A lone "&" would be taken as a mnemonic and vanish from the label.
-    _purge_btn = new QPushButton(qh::tr("Shred & Remove Case").replace(QLatin1Char('&'), QStringLiteral("&&")), this);
-    _purge_btn->setCursor(Qt::PointingHandCursor);
-    _purge_btn->setStyleSheet(QStringLiteral(
+    m_purge_btn = new QPushButton(qh::tr("Shred & Remove Case").replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+    m_purge_btn->setCursor(Qt::PointingHandCursor);
+    m_purge_btn->setStyleSheet(QStringLiteral(
         "QPushButton { background: #B71C1C; color: white; font-size: 12px; font-weight: 600; border: none;"
         " border-radius: 4px; padding: 7px 20px; }"
         "QPushButton:hover { background: #c62828; }"
         "QPushButton:pressed { background: #8e0000; }"));
-    layout->addWidget(_purge_btn, 0, Qt::AlignLeft);
+    layout->addWidget(m_purge_btn, 0, Qt::AlignLeft);
     layout->addSpacing(20);
     layout->addWidget(muted_label(qh::tr("Or shred / scrub loose files (outside any case):"), this));
     layout->addSpacing(6);
 
     auto* row = new QHBoxLayout();
-    _shred_btn = new QPushButton(qh::tr("Shred Files…"), this);
-    _shred_btn->setCursor(Qt::PointingHandCursor);
-    _shred_btn->setStyleSheet(QString::fromLatin1(SHREDDER_STYLE));
-    _scrub_btn = new QPushButton(qh::tr("Scrub Files…"), this);
-    _scrub_btn->setCursor(Qt::PointingHandCursor);
-    _scrub_btn->setStyleSheet(QString::fromLatin1(SCRUBBER_STYLE));
-    row->addWidget(_shred_btn, 1);
-    row->addWidget(_scrub_btn, 1);
+    m_shred_btn = new QPushButton(qh::tr("Shred Files…"), this);
+    m_shred_btn->setCursor(Qt::PointingHandCursor);
+    m_shred_btn->setStyleSheet(QString::fromLatin1(SHREDDER_STYLE));
+    m_scrub_btn = new QPushButton(qh::tr("Scrub Files…"), this);
+    m_scrub_btn->setCursor(Qt::PointingHandCursor);
+    m_scrub_btn->setStyleSheet(QString::fromLatin1(SCRUBBER_STYLE));
+    row->addWidget(m_shred_btn, 1);
+    row->addWidget(m_scrub_btn, 1);
     layout->addLayout(row);
 
-    _purge_confirm = [this](const QString& name) {
+    m_purge_confirm = [this](const QString& name) {
         return QMessageBox::warning(this, qh::tr("Purge case"), purge_question(name),
                                     QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
     };
-    _scrub_confirm = [this](int n) {
+    m_scrub_confirm = [this](int n) {
         return QMessageBox::question(this, qh::tr("Scrub files"), qh::trn("Strip metadata from %n file?", nullptr, n),
                                      QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
     };
-    _notice = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
+    m_notice = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
 
-    connect(_purge_btn, &QPushButton::clicked, this, [this] { _on_purge_clicked(); });
-    connect(_shred_btn, &QPushButton::clicked, this, [this] { _pick_and(true); });
-    connect(_scrub_btn, &QPushButton::clicked, this, [this] { _pick_and(false); });
-    _update_tool_buttons();
+    connect(m_purge_btn, &QPushButton::clicked, this, [this] { on_purge_clicked(); });
+    connect(m_shred_btn, &QPushButton::clicked, this, [this] { pick_and(true); });
+    connect(m_scrub_btn, &QPushButton::clicked, this, [this] { pick_and(false); });
+    update_tool_buttons();
 }
 
 void PurgePage::populate(const Items& items)
 {
-    _items = items;
-    _list->clear();
-    for (const auto& item : _items)
-        _list->addItem(item.first);
+    m_items = items;
+    m_list->clear();
+    for (const auto& item : m_items)
+        m_list->addItem(item.first);
 }
 
 void PurgePage::set_shredder(ShredConfirm confirm, FileAction shred)
 {
-    _shred_confirm = std::move(confirm);
-    _shred = std::move(shred);
-    _update_tool_buttons();
+    m_shred_confirm = std::move(confirm);
+    m_shred = std::move(shred);
+    update_tool_buttons();
 }
 
 void PurgePage::set_scrubber(ScrubAction scrub)
 {
-    _scrub = std::move(scrub);
-    _update_tool_buttons();
+    m_scrub = std::move(scrub);
+    update_tool_buttons();
 }
 
-void PurgePage::_update_tool_buttons()
+void PurgePage::update_tool_buttons()
 {
     const QString later = qh::tr("Not available yet: arrives with the file tools.");
-    _shred_btn->setEnabled(shredding_available());
-    _shred_btn->setToolTip(shredding_available() ? QString() : later);
-    _scrub_btn->setEnabled(scrubbing_available());
-    _scrub_btn->setToolTip(scrubbing_available() ? QString() : later);
+    m_shred_btn->setEnabled(shredding_available());
+    m_shred_btn->setToolTip(shredding_available() ? QString() : later);
+    m_scrub_btn->setEnabled(scrubbing_available());
+    m_scrub_btn->setToolTip(scrubbing_available() ? QString() : later);
 }
 
-void PurgePage::_not_available()
+void PurgePage::not_available()
 {
-    if (_notice)
-        _notice(qh::tr("Not available yet"),
-                qh::tr("Shredding and scrubbing arrive with the file tools. Nothing was changed."));
+    if (m_notice)
+        m_notice(qh::tr("Not available yet"),
+                 qh::tr("Shredding and scrubbing arrive with the file tools. Nothing was changed."));
 }
 
-void PurgePage::_on_purge_clicked()
+void PurgePage::on_purge_clicked()
 {
     try {
-        const int row = _list->currentRow();
-        if (row < 0 || row >= _items.size())
+        const int row = m_list->currentRow();
+        if (row < 0 || row >= m_items.size())
             return;
-        const QString path = _items.at(row).second;
+        const QString path = m_items.at(row).second;
         if (path.isEmpty())
             return;
-        if (_case_check) {
-            const QString reason = _case_check(path);
+        if (m_case_check) {
+            const QString reason = m_case_check(path);
             if (!reason.isEmpty()) {
                 logger.warning(QStringLiteral("purge refused (%1): %2").arg(reason, redact_path(path)));
-                if (_notice)
-                    _notice(qh::tr("Purge case"),
-                            qh::tr("This folder is not a case made by QuillHarbor, or it is reached through a link. "
-                                   "Nothing was removed."));
+                if (m_notice)
+                    m_notice(qh::tr("Purge case"),
+                             qh::tr("This folder is not a case made by QuillHarbor, or it is reached through a link. "
+                                    "Nothing was removed."));
                 return;
             }
         }
-        if (!_purge_confirm || !_purge_confirm(QFileInfo(path).fileName()))
+        if (!m_purge_confirm || !m_purge_confirm(QFileInfo(path).fileName()))
             return;
         emit purge_requested(path);
     } catch (const std::exception& error) {
@@ -185,7 +185,7 @@ void PurgePage::_on_purge_clicked()
     }
 }
 
-void PurgePage::_pick_and(bool shred)
+void PurgePage::pick_and(bool shred)
 {
     try {
         const QStringList files = QFileDialog::getOpenFileNames(this, qh::tr("Select files"));
@@ -204,12 +204,12 @@ void PurgePage::shred_os_files(const QStringList& paths)
     if (files.isEmpty())
         return;
     if (!shredding_available()) {
-        _not_available();
+        not_available();
         return;
     }
     try {
-        if (_shred_confirm(files))
-            _shred(files);
+        if (m_shred_confirm(files))
+            m_shred(files);
     } catch (const std::exception& error) {
         logger.error(QStringLiteral("shredding failed: ") + redact_text(QString::fromUtf8(error.what())));
     }
@@ -221,12 +221,12 @@ void PurgePage::scrub_os_files(const QStringList& paths, bool deep)
     if (files.isEmpty())
         return;
     if (!scrubbing_available()) {
-        _not_available();
+        not_available();
         return;
     }
     try {
-        if (_scrub_confirm && _scrub_confirm(static_cast<int>(files.size())))
-            _scrub(files, deep);
+        if (m_scrub_confirm && m_scrub_confirm(static_cast<int>(files.size())))
+            m_scrub(files, deep);
     } catch (const std::exception& error) {
         logger.error(QStringLiteral("scrubbing failed: ") + redact_text(QString::fromUtf8(error.what())));
     }

@@ -37,7 +37,7 @@ public:
     explicit PurgePage(QWidget* parent = nullptr);
 
     void populate(const Items& items);
-    Items items() const { return _items; }
+    Items items() const { return m_items; }
 
     void shred_os_files(const QStringList& paths);
     void scrub_os_files(const QStringList& paths, bool deep = false);
@@ -46,21 +46,21 @@ public:
     // disabled and calls only give the "not available yet" notice.
     void set_shredder(ShredConfirm confirm, FileAction shred);
     void set_scrubber(ScrubAction scrub);
-    bool shredding_available() const { return _shred_confirm && _shred; }
-    bool scrubbing_available() const { return static_cast<bool>(_scrub); }
+    bool shredding_available() const { return m_shred_confirm && m_shred; }
+    bool scrubbing_available() const { return static_cast<bool>(m_scrub); }
     // The shape test of a case folder (the start screen's case_purge
     // check). A refused case is never offered for confirmation, so the user
     // is not asked to destroy a folder the purge would refuse anyway.
-    void set_case_check(CaseCheck check) { _case_check = std::move(check); }
+    void set_case_check(CaseCheck check) { m_case_check = std::move(check); }
 
     // Test seams.
-    void set_purge_confirm(PurgeConfirm confirm) { _purge_confirm = std::move(confirm); }
-    void set_scrub_confirm(ScrubConfirm confirm) { _scrub_confirm = std::move(confirm); }
-    void set_notice(Notice notice) { _notice = std::move(notice); }
-    QListWidget* case_list() const { return _list; }
-    QPushButton* purge_button() const { return _purge_btn; }
-    QPushButton* shred_button() const { return _shred_btn; }
-    QPushButton* scrub_button() const { return _scrub_btn; }
+    void set_purge_confirm(PurgeConfirm confirm) { m_purge_confirm = std::move(confirm); }
+    void set_scrub_confirm(ScrubConfirm confirm) { m_scrub_confirm = std::move(confirm); }
+    void set_notice(Notice notice) { m_notice = std::move(notice); }
+    QListWidget* case_list() const { return m_list; }
+    QPushButton* purge_button() const { return m_purge_btn; }
+    QPushButton* shred_button() const { return m_shred_btn; }
+    QPushButton* scrub_button() const { return m_scrub_btn; }
     // The purge question's text for a project file name.
     static QString purge_question(const QString& project_file_name);
 
@@ -68,21 +68,21 @@ signals:
     void purge_requested(const QString& project_path);
 
 private:
-    void _on_purge_clicked();
-    void _pick_and(bool shred);
-    void _update_tool_buttons();
-    void _not_available();
+    void on_purge_clicked();
+    void pick_and(bool shred);
+    void update_tool_buttons();
+    void not_available();
 
-    Items _items;
-    QListWidget* _list = nullptr;
-    QPushButton* _purge_btn = nullptr;
-    QPushButton* _shred_btn = nullptr;
-    QPushButton* _scrub_btn = nullptr;
-    PurgeConfirm _purge_confirm;
-    ScrubConfirm _scrub_confirm;
-    ShredConfirm _shred_confirm;
-    FileAction _shred;
-    ScrubAction _scrub;
-    Notice _notice;
-    CaseCheck _case_check;
+    Items m_items;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_purge_btn = nullptr;
+    QPushButton* m_shred_btn = nullptr;
+    QPushButton* m_scrub_btn = nullptr;
+    PurgeConfirm m_purge_confirm;
+    ScrubConfirm m_scrub_confirm;
+    ShredConfirm m_shred_confirm;
+    FileAction m_shred;
+    ScrubAction m_scrub;
+    Notice m_notice;
+    CaseCheck m_case_check;
 };

@@ -73,7 +73,7 @@ SyncPage::SyncPage(QWidget* parent) : QWidget(parent)
             button->setEnabled(false);
             button->setToolTip(qh::tr("Coming soon"));
             col->addWidget(button);
-            _buttons << button;
+            m_buttons << button;
         }
         col->addStretch(1);
         row->addLayout(col, 1);

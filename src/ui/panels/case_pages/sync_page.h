@@ -13,8 +13,8 @@ class SyncPage : public QWidget
 public:
     explicit SyncPage(QWidget* parent = nullptr);
 
-    QList<QPushButton*> service_buttons() const { return _buttons; }
+    QList<QPushButton*> service_buttons() const { return m_buttons; }
 
 private:
-    QList<QPushButton*> _buttons;
+    QList<QPushButton*> m_buttons;
 };

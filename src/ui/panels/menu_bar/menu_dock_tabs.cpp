@@ -22,17 +22,17 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    _menu_bar = new QMenuBar(this);
-    _menu_bar->setObjectName(QStringLiteral("menu_bar"));
+    m_menu_bar = new QMenuBar(this);
+    m_menu_bar->setObjectName(QStringLiteral("menu_bar"));
     // Inside the row, not the platform's global menu: the row is the bar.
-    _menu_bar->setNativeMenuBar(false);
-    row->addWidget(_menu_bar);
+    m_menu_bar->setNativeMenuBar(false);
+    row->addWidget(m_menu_bar);
     row->addStretch(1);
-    setMaximumHeight(std::max(_menu_bar->sizeHint().height(), 34));
+    setMaximumHeight(std::max(m_menu_bar->sizeHint().height(), 34));
 
-    _window_tools = _menu_bar->addMenu(qh::tr("Window Tools"));
-    _window_tools->setObjectName(QStringLiteral("menu_window_tools"));
-    QAction* start = _window_tools->addAction(qh::tr("Start Screen"));
+    m_window_tools = m_menu_bar->addMenu(qh::tr("Window Tools"));
+    m_window_tools->setObjectName(QStringLiteral("menu_window_tools"));
+    QAction* start = m_window_tools->addAction(qh::tr("Start Screen"));
     start->setObjectName(QStringLiteral("action_start_screen"));
     connect(start, &QAction::triggered, this, &MenuDockTabs::start_screen_requested);
 
@@ -44,7 +44,7 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
     if (KeybindingRegistry* keys = context().keybinding_registry.data()) {
         connect(keys, &KeybindingRegistry::binding_changed, this, &MenuDockTabs::apply_sequences);
         connect(keys, &KeybindingRegistry::bindings_reloaded, this, [this] {
-            for (auto it = _bound.cbegin(); it != _bound.cend(); ++it)
+            for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it)
                 apply_sequences(it.key());
         });
     }
@@ -64,7 +64,7 @@ QStringList MenuDockTabs::sequences_for(const QString& shortcut_id) const
 
 void MenuDockTabs::apply_sequences(const QString& shortcut_id)
 {
-    QAction* bound = _bound.value(shortcut_id);
+    QAction* bound = m_bound.value(shortcut_id);
     if (!bound)
         return;
     QList<QKeySequence> keys;
@@ -86,7 +86,7 @@ QAction* MenuDockTabs::create_action(const QString& text, const QString& icon_pa
         return created;
     created->setObjectName(QStringLiteral("action_") + shortcut_id);
     created->setShortcutContext(Qt::WindowShortcut);
-    _bound.insert(shortcut_id, created);
+    m_bound.insert(shortcut_id, created);
     apply_sequences(shortcut_id);
     // On the window, so the keys work while no menu shows the action.
     QWidget* top = window();
@@ -96,9 +96,9 @@ QAction* MenuDockTabs::create_action(const QString& text, const QString& icon_pa
 
 void MenuDockTabs::set_undo_manager(UndoManager* manager)
 {
-    if (_undo_manager)
-        disconnect(_undo_manager, nullptr, this, nullptr);
-    _undo_manager = manager;
+    if (m_undo_manager)
+        disconnect(m_undo_manager, nullptr, this, nullptr);
+    m_undo_manager = manager;
     QAction* undo_action = action(QStringLiteral("edit.undo"));
     QAction* redo_action = action(QStringLiteral("edit.redo"));
     if (!manager)
@@ -119,7 +119,7 @@ void MenuDockTabs::set_undo_manager(UndoManager* manager)
 
 UndoManager* MenuDockTabs::undo_target() const
 {
-    return context().undo_manager ? context().undo_manager.data() : _undo_manager.data();
+    return context().undo_manager ? context().undo_manager.data() : m_undo_manager.data();
 }
 
 void MenuDockTabs::undo()

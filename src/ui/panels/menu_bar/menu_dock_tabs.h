@@ -24,10 +24,10 @@ public:
     // parent, so the actions take the user's bindings and act window-wide.
     explicit MenuDockTabs(QWidget* parent = nullptr);
 
-    QMenuBar* menu_bar() const { return _menu_bar; }
-    QMenu* window_tools_menu() const { return _window_tools; }
+    QMenuBar* menu_bar() const { return m_menu_bar; }
+    QMenu* window_tools_menu() const { return m_window_tools; }
     // The action bound to a shortcut id, or null.
-    QAction* action(const QString& shortcut_id) const { return _bound.value(shortcut_id); }
+    QAction* action(const QString& shortcut_id) const { return m_bound.value(shortcut_id); }
 
     // An action with the icon at `icon_path`; with a shortcut id its keys are
     // the registry's sequences for that id and follow later rebinding.
@@ -46,8 +46,8 @@ private:
     void apply_sequences(const QString& shortcut_id);
     UndoManager* undo_target() const;
 
-    QMenuBar* _menu_bar = nullptr;
-    QMenu* _window_tools = nullptr;
-    QHash<QString, QPointer<QAction>> _bound;
-    QPointer<UndoManager> _undo_manager;
+    QMenuBar* m_menu_bar = nullptr;
+    QMenu* m_window_tools = nullptr;
+    QHash<QString, QPointer<QAction>> m_bound;
+    QPointer<UndoManager> m_undo_manager;
 };

@@ -47,7 +47,7 @@ AddSlidePlaceholder::AddSlidePlaceholder(QWidget* parent) : QFrame(parent)
     bar_layout->addWidget(add_slide_text);
     layout->addWidget(bottom_bar, 0, Qt::AlignHCenter);
 
-    _style_text(false);
+    style_text(false);
     update_icon();
 }
 
@@ -87,17 +87,17 @@ void AddSlidePlaceholder::dropEvent(QDropEvent* event) { emit dropped(event); }
 
 void AddSlidePlaceholder::enterEvent(QEnterEvent* event)
 {
-    _style_text(true);
+    style_text(true);
     QFrame::enterEvent(event);
 }
 
 void AddSlidePlaceholder::leaveEvent(QEvent* event)
 {
-    _style_text(false);
+    style_text(false);
     QFrame::leaveEvent(event);
 }
 
-void AddSlidePlaceholder::_style_text(bool hovered)
+void AddSlidePlaceholder::style_text(bool hovered)
 {
     add_slide_text->setStyleSheet(
         QStringLiteral("color: %1; font-weight: bold; font-size: 11px; background: transparent;")

@@ -35,5 +35,5 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void _style_text(bool hovered);
+    void style_text(bool hovered);
 };

@@ -73,7 +73,7 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
     });
 
     set_thumbnail(picture);
-    _apply_style();
+    apply_style();
 }
 
 void PresentationSlideWidget::set_thumbnail(const QPixmap& picture)
@@ -123,14 +123,14 @@ void PresentationSlideWidget::set_title(const QString& text)
 void PresentationSlideWidget::set_selected(bool selected)
 {
     // Restyling is the costly part of a tile; skip it when nothing changes.
-    if (selected == _is_selected)
+    if (selected == m_is_selected)
         return;
-    _is_selected = selected;
-    _apply_style();
+    m_is_selected = selected;
+    apply_style();
 }
 
-void PresentationSlideWidget::_apply_style()
+void PresentationSlideWidget::apply_style()
 {
-    setStyleSheet(QString::fromLatin1(_is_selected ? SELECTED_STYLE : UNSELECTED_STYLE));
-    title_label->set_label_style(label_style(_is_selected));
+    setStyleSheet(QString::fromLatin1(m_is_selected ? SELECTED_STYLE : UNSELECTED_STYLE));
+    title_label->set_label_style(label_style(m_is_selected));
 }

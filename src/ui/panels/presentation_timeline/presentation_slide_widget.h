@@ -20,7 +20,7 @@ public:
 
     QString slide_id;
     QString title;
-    bool _is_selected = false;
+    bool m_is_selected = false;
     QLabel* thumbnail_label = nullptr;
     QFrame* title_bar = nullptr;
     LabeledInputTitleRename* title_label = nullptr;
@@ -32,7 +32,7 @@ public:
     void set_thumbnail_data(const QByteArray& png);
     void set_title(const QString& text);
     void set_selected(bool selected);
-    bool is_selected() const { return _is_selected; }
+    bool is_selected() const { return m_is_selected; }
 
 signals:
     void title_changed(const QString& title);
@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void _apply_style();
+    void apply_style();
     void decode_thumbnail(const QByteArray& png);
 
     QByteArray shown_png;

@@ -5,7 +5,7 @@
 
 SlideGlyphButton::SlideGlyphButton(bool vertical_stroke, const QString& hover_bg, const QString& pressed_bg,
                                    QWidget* parent)
-    : QPushButton(parent), _vertical_stroke(vertical_stroke)
+    : QPushButton(parent), m_vertical_stroke(vertical_stroke)
 {
     setFixedSize(26, 24);
     setAttribute(Qt::WA_Hover);
@@ -35,6 +35,6 @@ void SlideGlyphButton::paintEvent(QPaintEvent* event)
     p.drawRoundedRect(QRectF((w - s) / 2, (h - s) / 2, s, s), 2.5, 2.5);
     const QPointF c(w / 2, h / 2);
     p.drawLine(QPointF(c.x() - 3.5, c.y()), QPointF(c.x() + 3.5, c.y()));
-    if (_vertical_stroke)
+    if (m_vertical_stroke)
         p.drawLine(QPointF(c.x(), c.y() - 3.5), QPointF(c.x(), c.y() + 3.5));
 }

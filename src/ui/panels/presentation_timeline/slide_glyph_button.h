@@ -18,5 +18,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool _vertical_stroke;
+    bool m_vertical_stroke;
 };

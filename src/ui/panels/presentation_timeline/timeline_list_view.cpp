@@ -165,27 +165,27 @@ bool TimelineListView::process_drop(const QMimeData* mime, const QPoint& pos, QO
                 t -= 1;
             if (s != t) {
                 logger().debug(QStringLiteral("moving slide %1 within row, %2 -> %3").arg(id).arg(s).arg(t));
-                _is_reordering = true;
+                m_is_reordering = true;
                 const QList<QStandardItem*> items = target_model->takeRow(s);
                 target_model->insertRow(t, items);
-                _is_reordering = false;
+                m_is_reordering = false;
                 if (slide_id_at(t) != id)
                     logger().error(
                         QStringLiteral("slide id changed during internal move: %1 -> %2").arg(id, slide_id_at(t)));
-                _set_current_later(t);
+                set_current_later(t);
             }
         } else if (QStandardItemModel* source_model = source_list->item_model()) {
             logger().debug(QStringLiteral("moving slide %1 across rows, %2 -> %3").arg(id).arg(s).arg(t));
-            _is_reordering = true;
-            source_list->_is_reordering = true;
+            m_is_reordering = true;
+            source_list->m_is_reordering = true;
             const QList<QStandardItem*> items = source_model->takeRow(s);
             target_model->insertRow(t, items);
-            source_list->_is_reordering = false;
-            _is_reordering = false;
+            source_list->m_is_reordering = false;
+            m_is_reordering = false;
             if (slide_id_at(t) != id)
                 logger().error(
                     QStringLiteral("slide id changed during external move: %1 -> %2").arg(id, slide_id_at(t)));
-            _set_current_later(t);
+            set_current_later(t);
         }
     }
     doItemsLayout();
@@ -193,7 +193,7 @@ bool TimelineListView::process_drop(const QMimeData* mime, const QPoint& pos, QO
     return true;
 }
 
-void TimelineListView::_set_current_later(int row)
+void TimelineListView::set_current_later(int row)
 {
     QTimer::singleShot(0, this, [this, row] {
         if (model() && row < model()->rowCount())

@@ -18,7 +18,7 @@ public:
 
     explicit TimelineListView(QWidget* parent = nullptr);
 
-    bool _is_reordering = false;
+    bool m_is_reordering = false;
     SlideInsertionIndicator* indicator = nullptr;
     // Set for the duration of a drop ("is_batch_updating"), when given.
     QPointer<QObject> batch_flag_target;
@@ -48,5 +48,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void _set_current_later(int row);
+    void set_current_later(int row);
 };

@@ -50,12 +50,12 @@ TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWi
     connect(&renumber_timer, &QTimer::timeout, this, &TimelineRow::perform_renumbering);
 
     connect(header, &TimelineHeader::toggled, this, [this](bool) { apply_visibility(); });
-    connect(header, &TimelineHeader::title_changed, this, &TimelineRow::_on_deck_renamed);
-    connect(view, &QWidget::customContextMenuRequested, this, &TimelineRow::_show_context_menu);
+    connect(header, &TimelineHeader::title_changed, this, &TimelineRow::on_deck_renamed);
+    connect(view, &QWidget::customContextMenuRequested, this, &TimelineRow::show_context_menu);
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         emit slide_clicked(index.data(TimelineListView::SLIDE_ID_ROLE).toString());
     });
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TimelineRow::_on_selection_changed);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TimelineRow::on_selection_changed);
     connect(view, &TimelineListView::drop_finished, this, &TimelineRow::renumber_requested);
     connect(view, &TimelineListView::delete_requested, this, &TimelineRow::delete_requested);
     connect(view, &TimelineListView::slide_moved, this, &TimelineRow::slide_moved);
@@ -121,7 +121,7 @@ void TimelineRow::perform_renumbering()
             tile = new PresentationSlideWidget(id, shown);
             const QString tile_id = id;
             connect(tile, &PresentationSlideWidget::title_changed, this,
-                    [this, tile_id](const QString& text) { _on_slide_renamed(tile_id, text); });
+                    [this, tile_id](const QString& text) { on_slide_renamed(tile_id, text); });
             view->setIndexWidget(index, tile);
             tile->set_thumbnail_data(slide->image_data);
             tile->set_selected(view->selectionModel()->isSelected(index));
@@ -167,9 +167,9 @@ QList<int> TimelineRow::selected_rows() const
 
 void TimelineRow::clear_selection() { view->selectionModel()->clearSelection(); }
 
-void TimelineRow::_on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
+void TimelineRow::on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    if (view->_is_reordering)
+    if (view->m_is_reordering)
         return;
     for (const QModelIndex& i : deselected.indexes())
         if (auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(i)))
@@ -185,7 +185,7 @@ void TimelineRow::_on_selection_changed(const QItemSelection& selected, const QI
         emit slide_clicked(now.first().data(TimelineListView::SLIDE_ID_ROLE).toString());
 }
 
-void TimelineRow::_on_slide_renamed(const QString& slide_id, const QString& title)
+void TimelineRow::on_slide_renamed(const QString& slide_id, const QString& title)
 {
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
@@ -202,7 +202,7 @@ void TimelineRow::_on_slide_renamed(const QString& slide_id, const QString& titl
     }
 }
 
-void TimelineRow::_on_deck_renamed(const QString& title)
+void TimelineRow::on_deck_renamed(const QString& title)
 {
     logger().debug(QStringLiteral("row renamed"));
     if (slides_manager)
@@ -228,7 +228,7 @@ QStringList TimelineRow::print_candidates(int fallback_row) const
     return chosen;
 }
 
-void TimelineRow::_show_context_menu(const QPoint& pos)
+void TimelineRow::show_context_menu(const QPoint& pos)
 {
     const QModelIndex under = view->indexAt(pos);
     const QStringList chosen = print_candidates(under.isValid() ? under.row() : -1);
@@ -261,12 +261,12 @@ void TimelineRow::handle_placeholder_drop(QObject* source)
         id = QStringLiteral("unknown");
     emit slide_moved(id, source_list->display_name_at(s));
     logger().debug(QStringLiteral("moving slide %1 to an empty deck").arg(id));
-    source_list->_is_reordering = true;
-    view->_is_reordering = true;
+    source_list->m_is_reordering = true;
+    view->m_is_reordering = true;
     const QList<QStandardItem*> items = source_list->item_model()->takeRow(s);
     model->insertRow(0, items);
-    view->_is_reordering = false;
-    source_list->_is_reordering = false;
+    view->m_is_reordering = false;
+    source_list->m_is_reordering = false;
     QTimer::singleShot(0, view, [this] { land_on(0); });
     QTimer::singleShot(100, this, [this] { emit renumber_requested(); });
 }

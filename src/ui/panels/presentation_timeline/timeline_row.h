@@ -59,8 +59,8 @@ signals:
     void placeholder_clicked();
 
 private:
-    void _on_selection_changed(const class QItemSelection& selected, const QItemSelection& deselected);
-    void _on_slide_renamed(const QString& slide_id, const QString& title);
-    void _on_deck_renamed(const QString& title);
-    void _show_context_menu(const QPoint& pos);
+    void on_selection_changed(const class QItemSelection& selected, const QItemSelection& deselected);
+    void on_slide_renamed(const QString& slide_id, const QString& title);
+    void on_deck_renamed(const QString& title);
+    void show_context_menu(const QPoint& pos);
 };

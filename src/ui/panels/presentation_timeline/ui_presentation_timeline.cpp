@@ -82,19 +82,19 @@ UIPresentationTimeline::UIPresentationTimeline(QWidget* parent) : QWidget(parent
     header_layout->addWidget(mini_menu);
     layout->addWidget(header);
 
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #2b2b2b; border: none; }"));
-    auto* container = new QWidget(_scroll);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #2b2b2b; border: none; }"));
+    auto* container = new QWidget(m_scroll);
     container->setObjectName(QStringLiteral("RowsContainer"));
     container->setStyleSheet(QStringLiteral("QWidget#RowsContainer { background: #2b2b2b; }"));
-    _rows_layout = new QVBoxLayout(container);
-    _rows_layout->setContentsMargins(0, 0, 0, 0);
-    _rows_layout->setSpacing(5);
-    _rows_layout->addStretch(1);
-    _scroll->setWidget(container);
-    layout->addWidget(_scroll);
+    m_rows_layout = new QVBoxLayout(container);
+    m_rows_layout->setContentsMargins(0, 0, 0, 0);
+    m_rows_layout->setSpacing(5);
+    m_rows_layout->addStretch(1);
+    m_scroll->setWidget(container);
+    layout->addWidget(m_scroll);
 
     // The button's checked flag would arrive as the title: it counts as none.
     connect(add_deck, &QPushButton::clicked, this, [this] { add_timeline_row(); });
@@ -106,26 +106,26 @@ UIPresentationTimeline::UIPresentationTimeline(QWidget* parent) : QWidget(parent
 
 void UIPresentationTimeline::set_presentation_manager(PresentationManager* manager)
 {
-    for (const auto& c : std::as_const(_manager_connections))
+    for (const auto& c : std::as_const(m_manager_connections))
         disconnect(c);
-    _manager_connections.clear();
+    m_manager_connections.clear();
     slides_manager = manager;
     for (TimelineRow* row : std::as_const(rows))
         row->slides_manager = manager;
     if (!manager)
         return;
-    _manager_connections.append(
-        connect(manager, &PresentationManager::slide_removed, this, &UIPresentationTimeline::_on_slide_removed));
-    _manager_connections.append(
-        connect(manager, &PresentationManager::slide_restored, this, &UIPresentationTimeline::_on_slide_restored));
+    m_manager_connections.append(
+        connect(manager, &PresentationManager::slide_removed, this, &UIPresentationTimeline::on_slide_removed));
+    m_manager_connections.append(
+        connect(manager, &PresentationManager::slide_restored, this, &UIPresentationTimeline::on_slide_restored));
 }
 
-void UIPresentationTimeline::set_database(DatabaseManager* database) { _database = database; }
+void UIPresentationTimeline::set_database(DatabaseManager* database) { m_database = database; }
 
 DatabaseManager* UIPresentationTimeline::database() const
 {
-    if (_database)
-        return _database;
+    if (m_database)
+        return m_database;
     if (slides_manager)
         return slides_manager->database();
     return context().database_manager;
@@ -133,7 +133,7 @@ DatabaseManager* UIPresentationTimeline::database() const
 
 void UIPresentationTimeline::set_batch_flag_target(QObject* target)
 {
-    _batch_flag_target = target;
+    m_batch_flag_target = target;
     for (TimelineRow* row : std::as_const(rows))
         row->view->batch_flag_target = target;
 }
@@ -141,39 +141,39 @@ void UIPresentationTimeline::set_batch_flag_target(QObject* target)
 void UIPresentationTimeline::clear_all()
 {
     for (TimelineRow* row : std::as_const(rows)) {
-        _rows_layout->removeWidget(row);
+        m_rows_layout->removeWidget(row);
         row->hide();
         row->deleteLater();
     }
     rows.clear();
-    _last_active_row = nullptr;
+    m_last_active_row = nullptr;
 }
 
 TimelineRow* UIPresentationTimeline::add_timeline_row(const std::optional<QString>& title, const QString& deck_id,
                                                       bool persist)
 {
     const QString row_title = title.value_or(deck_title(int(rows.size()) + 1));
-    auto* row = new TimelineRow(row_title, slides_manager, _rows_layout->parentWidget());
+    auto* row = new TimelineRow(row_title, slides_manager, m_rows_layout->parentWidget());
     if (!deck_id.isEmpty())
         row->deck_id = deck_id;
     else if (rows.isEmpty())
         row->deck_id = slides_manager ? slides_manager->deck().id : QString();
     else
         row->deck_id = DeckModel(QString(), row_title).id;
-    row->view->batch_flag_target = _batch_flag_target;
+    row->view->batch_flag_target = m_batch_flag_target;
 
-    connect(row, &TimelineRow::slide_clicked, this, &UIPresentationTimeline::_on_slide_clicked);
-    connect(row, &TimelineRow::selection_changed, this, [this, row] { _clear_other_selections(row); });
+    connect(row, &TimelineRow::slide_clicked, this, &UIPresentationTimeline::on_slide_clicked);
+    connect(row, &TimelineRow::selection_changed, this, [this, row] { clear_other_selections(row); });
     connect(row, &TimelineRow::renumber_requested, this, &UIPresentationTimeline::re_number_all_slides);
     connect(row, &TimelineRow::delete_requested, this, &UIPresentationTimeline::delete_slide_requested);
     connect(row, &TimelineRow::slide_moved, this, [this](const QString& id, const QString& name) {
-        _pending_move_id = id;
-        _pending_move_name = name;
+        m_pending_move_id = id;
+        m_pending_move_name = name;
     });
     connect(row, &TimelineRow::print_slides_requested, this, &UIPresentationTimeline::print_slides_requested);
-    connect(row, &TimelineRow::placeholder_clicked, this, [this, row] { _on_placeholder_clicked(row); });
+    connect(row, &TimelineRow::placeholder_clicked, this, [this, row] { on_placeholder_clicked(row); });
 
-    _rows_layout->insertWidget(_rows_layout->count() - 1, row);
+    m_rows_layout->insertWidget(m_rows_layout->count() - 1, row);
     row->show();
     rows.append(row);
 
@@ -188,7 +188,7 @@ TimelineRow* UIPresentationTimeline::add_timeline_row(const std::optional<QStrin
         }
     }
     if (persist)
-        _last_active_row = row;
+        m_last_active_row = row;
     return row;
 }
 
@@ -206,7 +206,7 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
             return;
         }
     }
-    TimelineRow* target = _row_for_slide(slide);
+    TimelineRow* target = row_for_slide(slide);
     if (filling) {
         target->insert_slide_item(target->count(), slide->id);
         return;
@@ -217,11 +217,11 @@ void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool f
     target->insert_slide_item(position, slide->id);
     re_number_all_slides();
 
-    const bool was_syncing = std::exchange(_sync_selecting, true);
+    const bool was_syncing = std::exchange(m_sync_selecting, true);
     target->land_on(position);
-    _sync_selecting = was_syncing;
-    _clear_other_selections(target);
-    _last_active_row = target;
+    m_sync_selecting = was_syncing;
+    clear_other_selections(target);
+    m_last_active_row = target;
     emit slide_selected(slide);
     target->view->setFocus(Qt::OtherFocusReason);
 }
@@ -252,21 +252,21 @@ bool UIPresentationTimeline::update_slide(const SlidePtr& slide)
 
 bool UIPresentationTimeline::select_slide_by_id(const QString& slide_id)
 {
-    const bool was_syncing = std::exchange(_sync_selecting, true);
+    const bool was_syncing = std::exchange(m_sync_selecting, true);
     bool found = false;
     for (TimelineRow* row : std::as_const(rows)) {
         const int at = int(row->slide_ids().indexOf(slide_id));
         if (at < 0)
             continue;
-        _clear_other_selections(row);
+        clear_other_selections(row);
         row->land_on(at);
         if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
             tile->set_selected(true);
-        _last_active_row = row;
+        m_last_active_row = row;
         found = true;
         break;
     }
-    _sync_selecting = was_syncing;
+    m_sync_selecting = was_syncing;
     return found;
 }
 
@@ -277,12 +277,12 @@ TimelineRow* UIPresentationTimeline::get_active_row()
         const bool qualifies = row->view->selectionModel()->hasSelection() || row->view->hasFocus() ||
             (focus && (focus == row->placeholder || row->placeholder->isAncestorOf(focus)));
         if (qualifies) {
-            _last_active_row = row;
+            m_last_active_row = row;
             return row;
         }
     }
-    if (_last_active_row && rows.contains(_last_active_row.data()))
-        return _last_active_row;
+    if (m_last_active_row && rows.contains(m_last_active_row.data()))
+        return m_last_active_row;
     return rows.isEmpty() ? nullptr : rows.first();
 }
 
@@ -313,10 +313,10 @@ bool UIPresentationTimeline::delete_selected_slide()
     const int n = row->count();
     if (n > 0) {
         const int next = std::min(r, n - 1);
-        const bool was_syncing = std::exchange(_sync_selecting, true);
+        const bool was_syncing = std::exchange(m_sync_selecting, true);
         row->land_on(next);
-        _sync_selecting = was_syncing;
-        _on_slide_clicked(row->view->slide_id_at(next));
+        m_sync_selecting = was_syncing;
+        on_slide_clicked(row->view->slide_id_at(next));
     }
     return true;
 }
@@ -332,48 +332,48 @@ void UIPresentationTimeline::re_number_all_slides()
     bool changed = false;
     if (slides_manager)
         changed = slides_manager->reorder_slides(manifest);
-    if (!_pending_move_id.isEmpty() && changed) {
+    if (!m_pending_move_id.isEmpty() && changed) {
         for (int p = 0; p < manifest.size(); ++p) {
-            if (manifest.at(p).first == _pending_move_id) {
-                emit slide_moved(_pending_move_name, p + 1);
+            if (manifest.at(p).first == m_pending_move_id) {
+                emit slide_moved(m_pending_move_name, p + 1);
                 break;
             }
         }
     }
-    _pending_move_id.clear();
-    _pending_move_name.clear();
+    m_pending_move_id.clear();
+    m_pending_move_name.clear();
 }
 
-void UIPresentationTimeline::_on_slide_clicked(const QString& slide_id)
+void UIPresentationTimeline::on_slide_clicked(const QString& slide_id)
 {
-    if (_sync_selecting || !slides_manager)
+    if (m_sync_selecting || !slides_manager)
         return;
     if (SlidePtr slide = slides_manager->get_slide(slide_id))
         emit slide_selected(slide);
 }
 
-int UIPresentationTimeline::_row_index(TimelineRow* row) const { return int(rows.indexOf(row)); }
+int UIPresentationTimeline::row_index(TimelineRow* row) const { return int(rows.indexOf(row)); }
 
-void UIPresentationTimeline::_clear_other_selections(TimelineRow* keep)
+void UIPresentationTimeline::clear_other_selections(TimelineRow* keep)
 {
     for (TimelineRow* row : std::as_const(rows))
         if (row != keep)
             row->clear_selection();
 }
 
-void UIPresentationTimeline::_focus_placeholder(TimelineRow* row)
+void UIPresentationTimeline::focus_placeholder(TimelineRow* row)
 {
     row->placeholder->setFocus(Qt::OtherFocusReason);
-    _last_active_row = row;
-    _clear_other_selections(row);
+    m_last_active_row = row;
+    clear_other_selections(row);
 }
 
-void UIPresentationTimeline::_select_slide_step(bool forward)
+void UIPresentationTimeline::select_slide_step(bool forward)
 {
     if (rows.isEmpty())
         return;
     TimelineRow* row = get_active_row();
-    int k = _row_index(row);
+    int k = row_index(row);
     if (k < 0) {
         row = rows.first();
         k = 0;
@@ -399,19 +399,19 @@ void UIPresentationTimeline::_select_slide_step(bool forward)
         TimelineRow* to = rows.at(*target);
         to->land_on(timeline_nav::entry_index(to->count(), forward));
         to->view->setFocus(Qt::OtherFocusReason);
-        _clear_other_selections(to);
-        _last_active_row = to;
+        clear_other_selections(to);
+        m_last_active_row = to;
     } else {
-        _focus_placeholder(forward ? rows.last() : rows.first());
+        focus_placeholder(forward ? rows.last() : rows.first());
     }
 }
 
-void UIPresentationTimeline::_select_deck_step(bool forward)
+void UIPresentationTimeline::select_deck_step(bool forward)
 {
     if (rows.isEmpty())
         return;
     TimelineRow* row = get_active_row();
-    int k = _row_index(row);
+    int k = row_index(row);
     if (k < 0) {
         row = rows.first();
         k = 0;
@@ -432,14 +432,14 @@ void UIPresentationTimeline::_select_deck_step(bool forward)
     if (to->count() > 0) {
         to->land_on(timeline_nav::landing_index(p, to->count()));
         to->view->setFocus(Qt::OtherFocusReason);
-        _clear_other_selections(to);
-        _last_active_row = to;
+        clear_other_selections(to);
+        m_last_active_row = to;
     } else {
-        _focus_placeholder(to);
+        focus_placeholder(to);
     }
 }
 
-void UIPresentationTimeline::_select_in_deck(const QString& key)
+void UIPresentationTimeline::select_in_deck(const QString& key)
 {
     TimelineRow* row = get_active_row();
     if (!row)
@@ -450,33 +450,33 @@ void UIPresentationTimeline::_select_in_deck(const QString& key)
         row->land_on(*step);
 }
 
-void UIPresentationTimeline::select_next_slide() { _select_slide_step(true); }
+void UIPresentationTimeline::select_next_slide() { select_slide_step(true); }
 
-void UIPresentationTimeline::select_prev_slide() { _select_slide_step(false); }
+void UIPresentationTimeline::select_prev_slide() { select_slide_step(false); }
 
-void UIPresentationTimeline::select_next_deck() { _select_deck_step(true); }
+void UIPresentationTimeline::select_next_deck() { select_deck_step(true); }
 
-void UIPresentationTimeline::select_prev_deck() { _select_deck_step(false); }
+void UIPresentationTimeline::select_prev_deck() { select_deck_step(false); }
 
-void UIPresentationTimeline::select_next_slide_in_deck() { _select_in_deck(QStringLiteral("next")); }
+void UIPresentationTimeline::select_next_slide_in_deck() { select_in_deck(QStringLiteral("next")); }
 
-void UIPresentationTimeline::select_prev_slide_in_deck() { _select_in_deck(QStringLiteral("prev")); }
+void UIPresentationTimeline::select_prev_slide_in_deck() { select_in_deck(QStringLiteral("prev")); }
 
-void UIPresentationTimeline::select_first_slide_in_deck() { _select_in_deck(QStringLiteral("first")); }
+void UIPresentationTimeline::select_first_slide_in_deck() { select_in_deck(QStringLiteral("first")); }
 
-void UIPresentationTimeline::_on_placeholder_clicked(TimelineRow* row)
+void UIPresentationTimeline::on_placeholder_clicked(TimelineRow* row)
 {
     DatabaseManager* db = database();
     if (!db || db->project_path().isEmpty()) {
-        _open_or_create_workbench();
+        open_or_create_workbench();
         return;
     }
-    _clear_other_selections(row);
-    _last_active_row = row;
+    clear_other_selections(row);
+    m_last_active_row = row;
     emit capture_new_slide_requested();
 }
 
-void UIPresentationTimeline::_open_or_create_workbench()
+void UIPresentationTimeline::open_or_create_workbench()
 {
     DatabaseManager* db = database();
     if (!db) {
@@ -496,7 +496,7 @@ void UIPresentationTimeline::_open_or_create_workbench()
     }
 }
 
-void UIPresentationTimeline::_on_slide_removed(const QString& slide_id)
+void UIPresentationTimeline::on_slide_removed(const QString& slide_id)
 {
     for (TimelineRow* row : std::as_const(rows)) {
         const QStringList ids = row->slide_ids();
@@ -506,7 +506,7 @@ void UIPresentationTimeline::_on_slide_removed(const QString& slide_id)
     }
 }
 
-void UIPresentationTimeline::_on_slide_restored(const QString& slide_id)
+void UIPresentationTimeline::on_slide_restored(const QString& slide_id)
 {
     if (!slides_manager)
         return;
@@ -516,7 +516,7 @@ void UIPresentationTimeline::_on_slide_restored(const QString& slide_id)
     for (TimelineRow* row : std::as_const(rows))
         if (row->slide_ids().contains(slide_id))
             return;
-    TimelineRow* target = _row_for_slide(slide);
+    TimelineRow* target = row_for_slide(slide);
     const int order = slides_manager->deck().index_of(slide_id);
     int position = 0;
     for (const QString& id : target->slide_ids())
@@ -524,11 +524,11 @@ void UIPresentationTimeline::_on_slide_restored(const QString& slide_id)
             ++position;
     target->insert_slide_item(position, slide_id);
     re_number_all_slides();
-    _clear_other_selections(target);
+    clear_other_selections(target);
     target->land_on(position);
 }
 
-TimelineRow* UIPresentationTimeline::_row_for_slide(const SlidePtr& slide)
+TimelineRow* UIPresentationTimeline::row_for_slide(const SlidePtr& slide)
 {
     // The row of the slide's deck, else the active row, else a new one; the
     // slide then belongs to that row's deck.

@@ -29,10 +29,10 @@ public:
 
     QPointer<PresentationManager> slides_manager;
     QList<TimelineRow*> rows;
-    QPointer<TimelineRow> _last_active_row;
-    QString _pending_move_id;
-    QString _pending_move_name;
-    bool _sync_selecting = false;
+    QPointer<TimelineRow> m_last_active_row;
+    QString m_pending_move_id;
+    QString m_pending_move_name;
+    bool m_sync_selecting = false;
     bool filling = false;
     QWidget* mini_menu = nullptr;
     LabeledInputTitleRename* panel_title = nullptr;
@@ -81,8 +81,8 @@ public:
     void select_first_slide_in_deck();
 
     // Runs what a press on a row's add tile does.
-    void _on_placeholder_clicked(TimelineRow* row);
-    void _on_slide_clicked(const QString& slide_id);
+    void on_placeholder_clicked(TimelineRow* row);
+    void on_slide_clicked(const QString& slide_id);
 
 signals:
     void slide_selected(const SlidePtr& slide);
@@ -97,20 +97,20 @@ signals:
     void switch_case_requested(const QString& project_path);
 
 private:
-    TimelineRow* _row_for_slide(const SlidePtr& slide);
-    void _select_slide_step(bool forward);
-    void _select_deck_step(bool forward);
-    void _select_in_deck(const QString& key);
-    int _row_index(TimelineRow* row) const;
-    void _clear_other_selections(TimelineRow* keep);
-    void _focus_placeholder(TimelineRow* row);
-    void _on_slide_removed(const QString& slide_id);
-    void _on_slide_restored(const QString& slide_id);
-    void _open_or_create_workbench();
+    TimelineRow* row_for_slide(const SlidePtr& slide);
+    void select_slide_step(bool forward);
+    void select_deck_step(bool forward);
+    void select_in_deck(const QString& key);
+    int row_index(TimelineRow* row) const;
+    void clear_other_selections(TimelineRow* keep);
+    void focus_placeholder(TimelineRow* row);
+    void on_slide_removed(const QString& slide_id);
+    void on_slide_restored(const QString& slide_id);
+    void open_or_create_workbench();
 
-    QVBoxLayout* _rows_layout = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QPointer<DatabaseManager> _database;
-    QPointer<QObject> _batch_flag_target;
-    QList<QMetaObject::Connection> _manager_connections;
+    QVBoxLayout* m_rows_layout = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QPointer<DatabaseManager> m_database;
+    QPointer<QObject> m_batch_flag_target;
+    QList<QMetaObject::Connection> m_manager_connections;
 };

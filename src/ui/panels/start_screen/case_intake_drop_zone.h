@@ -29,9 +29,9 @@ public:
 
     explicit CaseIntakeDropZone(QWidget* parent = nullptr);
 
-    QString state() const { return _state; }
-    ChoiceSplit* band() const { return _band; }
-    QWidget* title_block() const { return _title_block; }
+    QString state() const { return m_state; }
+    ChoiceSplit* band() const { return m_band; }
+    QWidget* title_block() const { return m_title_block; }
     double title_opacity() const;
 
 signals:
@@ -46,16 +46,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void _enter_dragging();
-    void _enter_idle();
-    int _band_x(int x) const;
-    void _commit(const QString& key, const QStringList& paths);
+    void enter_dragging();
+    void enter_idle();
+    int band_x(int x) const;
+    void commit(const QString& key, const QStringList& paths);
 
-    QString _state = QString::fromLatin1(STATE_IDLE);
-    QWidget* _title_block = nullptr;
-    QGraphicsOpacityEffect* _title_effect = nullptr;
-    QPropertyAnimation* _title_fade = nullptr;
-    ChoiceSplit* _band = nullptr;
+    QString m_state = QString::fromLatin1(STATE_IDLE);
+    QWidget* m_title_block = nullptr;
+    QGraphicsOpacityEffect* m_title_effect = nullptr;
+    QPropertyAnimation* m_title_fade = nullptr;
+    ChoiceSplit* m_band = nullptr;
 };
 
 } // namespace start_screen

@@ -46,45 +46,45 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
 
     auto* search_row = new QHBoxLayout();
     search_row->setSpacing(6);
-    _search = styled_input(qh::tr("Search Cases..."), this);
+    m_search = styled_input(qh::tr("Search Cases..."), this);
     // The program's folder glyph: a symbol character needs a font that may
     // not be installed.
-    _browse = new QPushButton(this);
-    _browse->setIcon(get_tool_icon(QStringLiteral("svg_icon_Load"), {}, {}, QStringLiteral("ICON_ONLY")));
-    _browse->setIconSize(QSize(18, 18));
-    _browse->setFixedSize(34, 34);
-    _browse->setCursor(Qt::PointingHandCursor);
-    _browse->setToolTip(qh::tr("Browse for a .qhproj file"));
-    _browse->setStyleSheet(
+    m_browse = new QPushButton(this);
+    m_browse->setIcon(get_tool_icon(QStringLiteral("svg_icon_Load"), {}, {}, QStringLiteral("ICON_ONLY")));
+    m_browse->setIconSize(QSize(18, 18));
+    m_browse->setFixedSize(34, 34);
+    m_browse->setCursor(Qt::PointingHandCursor);
+    m_browse->setToolTip(qh::tr("Browse for a .qhproj file"));
+    m_browse->setStyleSheet(
         QStringLiteral("QPushButton { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e;"
                        " border-radius: 4px; font-size: 14px; }"
                        "QPushButton:hover { color: #d0d0d0; border: 1px solid #0078d7; }"));
-    search_row->addWidget(_search, 1);
-    search_row->addWidget(_browse);
+    search_row->addWidget(m_search, 1);
+    search_row->addWidget(m_browse);
     layout->addLayout(search_row);
     layout->addSpacing(8);
 
-    _list = new QListWidget(this);
-    _list->setStyleSheet(case_list_style());
-    _list->setAlternatingRowColors(false);
-    layout->addWidget(_list, 1);
+    m_list = new QListWidget(this);
+    m_list->setStyleSheet(case_list_style());
+    m_list->setAlternatingRowColors(false);
+    layout->addWidget(m_list, 1);
     layout->addSpacing(10);
 
     if (options.filing_options) {
-        _disclosure = disclosure_btn(QString(), this);
-        _disclosure->hide();
-        layout->addWidget(_disclosure, 0, Qt::AlignLeft);
-        _held_box = new QWidget(this);
-        auto* box_layout = new QVBoxLayout(_held_box);
+        m_disclosure = disclosure_btn(QString(), this);
+        m_disclosure->hide();
+        layout->addWidget(m_disclosure, 0, Qt::AlignLeft);
+        m_held_box = new QWidget(this);
+        auto* box_layout = new QVBoxLayout(m_held_box);
         box_layout->setContentsMargins(0, 4, 0, 4);
-        _held_list = new QListWidget(_held_box);
-        _held_list->setMaximumHeight(140);
-        _held_list->setStyleSheet(QStringLiteral("QListWidget { background: #222224; border: none; outline: none;"
-                                                 " color: #d0d0d0; font-size: 11px; }"
-                                                 "QListWidget::item { padding: 2px 4px; }"));
-        box_layout->addWidget(_held_list);
-        _held_box->hide();
-        layout->addWidget(_held_box);
+        m_held_list = new QListWidget(m_held_box);
+        m_held_list->setMaximumHeight(140);
+        m_held_list->setStyleSheet(QStringLiteral("QListWidget { background: #222224; border: none; outline: none;"
+                                                  " color: #d0d0d0; font-size: 11px; }"
+                                                  "QListWidget::item { padding: 2px 4px; }"));
+        box_layout->addWidget(m_held_list);
+        m_held_box->hide();
+        layout->addWidget(m_held_box);
         layout->addSpacing(8);
         struct Box
         {
@@ -99,60 +99,60 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
         };
         for (const Box& b : boxes) {
             QCheckBox* box = setup_check_box(b.text, b.checked, this);
-            _boxes.insert(QString::fromLatin1(b.key), box);
+            m_boxes.insert(QString::fromLatin1(b.key), box);
             layout->addWidget(box);
         }
-        _boxes.value(QStringLiteral("ocr"))
+        m_boxes.value(QStringLiteral("ocr"))
             ->setToolTip(qh::tr("Text recognition runs when the OCR engine is available."));
         layout->addSpacing(12);
-        connect(_disclosure, &QPushButton::toggled, this, &CaseListPage::_on_disclosure);
+        connect(m_disclosure, &QPushButton::toggled, this, &CaseListPage::on_disclosure);
     }
 
     auto* actions = new QHBoxLayout();
-    _action = accent_btn(options.action_label.isEmpty() ? qh::tr("Open Selected") : options.action_label, this);
-    actions->addWidget(_action);
+    m_action = accent_btn(options.action_label.isEmpty() ? qh::tr("Open Selected") : options.action_label, this);
+    actions->addWidget(m_action);
     actions->addStretch(1);
     if (options.back_button) {
-        _back = grey_btn(qh::tr("Back / Cancel"), this);
-        actions->addWidget(_back);
-        connect(_back, &QPushButton::clicked, this, &CaseListPage::cancelled);
+        m_back = grey_btn(qh::tr("Back / Cancel"), this);
+        actions->addWidget(m_back);
+        connect(m_back, &QPushButton::clicked, this, &CaseListPage::cancelled);
     }
     layout->addLayout(actions);
 
-    connect(_search, &QLineEdit::textChanged, this, &CaseListPage::_filter);
-    connect(_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    connect(m_search, &QLineEdit::textChanged, this, &CaseListPage::filter);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const QString path = item ? item->data(Qt::UserRole).toString() : QString();
         if (!path.isEmpty())
             emit case_selected(path);
     });
-    connect(_action, &QPushButton::clicked, this, &CaseListPage::_emit_selected);
-    connect(_browse, &QPushButton::clicked, this, &CaseListPage::_browse_file);
+    connect(m_action, &QPushButton::clicked, this, &CaseListPage::emit_selected);
+    connect(m_browse, &QPushButton::clicked, this, &CaseListPage::browse_file);
 }
 
 void CaseListPage::populate(const RecentCases& items)
 {
-    _items = items;
-    _filter();
+    m_items = items;
+    filter();
 }
 
-void CaseListPage::_filter()
+void CaseListPage::filter()
 {
-    const QString needle = _search->text();
-    _list->clear();
-    for (const RecentCase& c : _items) {
+    const QString needle = m_search->text();
+    m_list->clear();
+    for (const RecentCase& c : m_items) {
         if (!needle.isEmpty() && !c.name.contains(needle, Qt::CaseInsensitive) &&
             !c.path.contains(needle, Qt::CaseInsensitive))
             continue;
-        auto* item = new QListWidgetItem(_list);
+        auto* item = new QListWidgetItem(m_list);
         item->setData(Qt::UserRole, c.path);
         item->setSizeHint(QSize(0, ROW_H));
-        _list->setItemWidget(item, make_case_row(c, _list));
+        m_list->setItemWidget(item, make_case_row(c, m_list));
     }
 }
 
-void CaseListPage::_emit_selected()
+void CaseListPage::emit_selected()
 {
-    const QList<QListWidgetItem*> selected = _list->selectedItems();
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
     const QString path = selected.first()->data(Qt::UserRole).toString();
@@ -160,7 +160,7 @@ void CaseListPage::_emit_selected()
         emit case_selected(path);
 }
 
-void CaseListPage::_browse_file()
+void CaseListPage::browse_file()
 {
     const QString file = QFileDialog::getOpenFileName(this, qh::tr("Open Case File"), QDir::homePath(),
                                                       qh::tr("QuillHarbor Cases (*.qhproj);;All Files (*)"));
@@ -183,70 +183,70 @@ void CaseListPage::set_pending_paths(const QStringList& paths)
             QStringLiteral("CaseListPage: could not expand drop — %1").arg(redact_text(QString::fromUtf8(e.what()))));
         expanded = given;
     }
-    _held = dedupe_paths(expanded);
-    _refresh();
+    m_held = dedupe_paths(expanded);
+    refresh();
 }
 
 QStringList CaseListPage::take_pending_paths()
 {
     QStringList out;
-    out.swap(_held);
-    _refresh();
+    out.swap(m_held);
+    refresh();
     return out;
 }
 
 QVariantMap CaseListPage::filing_options() const
 {
     QVariantMap out;
-    for (auto it = _boxes.cbegin(); it != _boxes.cend(); ++it)
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         out.insert(it.key(), it.value()->isChecked());
     return out;
 }
 
-void CaseListPage::_update_caption()
+void CaseListPage::update_caption()
 {
-    if (!_disclosure)
+    if (!m_disclosure)
         return;
-    _disclosure->setText(qh::trn("Files to Merge (%n) ", nullptr, static_cast<int>(_held.size())) +
-                         (_disclosure->isChecked() ? QStringLiteral("▾") : QStringLiteral("▸")));
+    m_disclosure->setText(qh::trn("Files to Merge (%n) ", nullptr, static_cast<int>(m_held.size())) +
+                          (m_disclosure->isChecked() ? QStringLiteral("▾") : QStringLiteral("▸")));
 }
 
-void CaseListPage::_refresh()
+void CaseListPage::refresh()
 {
-    if (_boxes.isEmpty())
+    if (m_boxes.isEmpty())
         return;
-    _rows_built = false;
-    _update_caption();
-    _disclosure->setVisible(!_held.isEmpty());
-    if (_held.isEmpty()) {
+    m_rows_built = false;
+    update_caption();
+    m_disclosure->setVisible(!m_held.isEmpty());
+    if (m_held.isEmpty()) {
         {
-            const QSignalBlocker block(_disclosure);
-            _disclosure->setChecked(false);
+            const QSignalBlocker block(m_disclosure);
+            m_disclosure->setChecked(false);
         }
-        _update_caption();
-        _held_box->hide();
-        _held_list->clear();
+        update_caption();
+        m_held_box->hide();
+        m_held_list->clear();
     }
 }
 
-void CaseListPage::_on_disclosure(bool open)
+void CaseListPage::on_disclosure(bool open)
 {
-    if (open && !_rows_built)
-        _build_rows();
-    _held_box->setVisible(open);
-    _update_caption();
+    if (open && !m_rows_built)
+        build_rows();
+    m_held_box->setVisible(open);
+    update_caption();
 }
 
-void CaseListPage::_build_rows()
+void CaseListPage::build_rows()
 {
-    _held_list->clear();
-    const qsizetype shown = std::min<qsizetype>(_held.size(), MERGE_ROW_CAP);
+    m_held_list->clear();
+    const qsizetype shown = std::min<qsizetype>(m_held.size(), MERGE_ROW_CAP);
     for (qsizetype i = 0; i < shown; ++i) {
-        const QString path = _held.at(i);
-        auto* item = new QListWidgetItem(_held_list);
+        const QString path = m_held.at(i);
+        auto* item = new QListWidgetItem(m_held_list);
         item->setData(Qt::UserRole, path);
         item->setSizeHint(QSize(0, HELD_ROW_H));
-        auto* row = new QWidget(_held_list);
+        auto* row = new QWidget(m_held_list);
         auto* row_layout = new QHBoxLayout(row);
         row_layout->setContentsMargins(4, 0, 2, 0);
         row_layout->setSpacing(6);
@@ -266,29 +266,29 @@ void CaseListPage::_build_rows()
         row_layout->addWidget(name);
         row_layout->addStretch(1);
         row_layout->addWidget(remove);
-        _held_list->setItemWidget(item, row);
+        m_held_list->setItemWidget(item, row);
     }
-    if (_held.size() > shown) {
+    if (m_held.size() > shown) {
         auto* more = new QListWidgetItem(
-            qh::trn("…and %n more file(s)", nullptr, static_cast<int>(_held.size() - shown)), _held_list);
+            qh::trn("…and %n more file(s)", nullptr, static_cast<int>(m_held.size() - shown)), m_held_list);
         more->setFlags(Qt::NoItemFlags);
     }
-    _rows_built = true;
+    m_rows_built = true;
 }
 
 void CaseListPage::remove_pending(const QString& path)
 {
-    if (_held.removeAll(path) == 0)
+    if (m_held.removeAll(path) == 0)
         return;
-    const bool was_built = _rows_built;
-    _refresh();
-    if (!was_built || _held.isEmpty())
+    const bool was_built = m_rows_built;
+    refresh();
+    if (!was_built || m_held.isEmpty())
         return;
-    _rows_built = true;
-    for (int i = 0; i < _held_list->count(); ++i) {
-        QListWidgetItem* item = _held_list->item(i);
+    m_rows_built = true;
+    for (int i = 0; i < m_held_list->count(); ++i) {
+        QListWidgetItem* item = m_held_list->item(i);
         if (item->data(Qt::UserRole).toString() == path) {
-            delete _held_list->takeItem(i);
+            delete m_held_list->takeItem(i);
             break;
         }
     }

@@ -39,52 +39,52 @@ public:
     CaseListPage(const QString& icon_key, const QString& title, QWidget* parent = nullptr);
 
     void populate(const RecentCases& items);
-    RecentCases items() const { return _items; }
+    RecentCases items() const { return m_items; }
 
     void set_pending_paths(const QStringList& paths);
-    QStringList pending_paths() const { return _held; }
+    QStringList pending_paths() const { return m_held; }
     QStringList take_pending_paths();
     void remove_pending(const QString& path);
     // auto_sort, copy_linked, ocr; empty without filing options.
     QVariantMap filing_options() const;
-    bool has_filing_options() const { return !_boxes.isEmpty(); }
+    bool has_filing_options() const { return !m_boxes.isEmpty(); }
 
-    QLineEdit* search_edit() const { return _search; }
-    QListWidget* case_list() const { return _list; }
-    QListWidget* held_list() const { return _held_list; }
-    QPushButton* action_button() const { return _action; }
-    QPushButton* browse_button() const { return _browse; }
-    QPushButton* back_button() const { return _back; }
-    QPushButton* disclosure() const { return _disclosure; }
-    QWidget* held_box() const { return _held_box; }
-    QCheckBox* filing_box(const QString& key) const { return _boxes.value(key); }
-    bool rows_built() const { return _rows_built; }
+    QLineEdit* search_edit() const { return m_search; }
+    QListWidget* case_list() const { return m_list; }
+    QListWidget* held_list() const { return m_held_list; }
+    QPushButton* action_button() const { return m_action; }
+    QPushButton* browse_button() const { return m_browse; }
+    QPushButton* back_button() const { return m_back; }
+    QPushButton* disclosure() const { return m_disclosure; }
+    QWidget* held_box() const { return m_held_box; }
+    QCheckBox* filing_box(const QString& key) const { return m_boxes.value(key); }
+    bool rows_built() const { return m_rows_built; }
 
 signals:
     void case_selected(const QString& path);
     void cancelled();
 
 private:
-    void _filter();
-    void _refresh();
-    void _update_caption();
-    void _on_disclosure(bool open);
-    void _build_rows();
-    void _emit_selected();
-    void _browse_file();
+    void filter();
+    void refresh();
+    void update_caption();
+    void on_disclosure(bool open);
+    void build_rows();
+    void emit_selected();
+    void browse_file();
 
-    RecentCases _items;
-    QStringList _held;
-    QHash<QString, QCheckBox*> _boxes;
-    bool _rows_built = false;
-    QLineEdit* _search = nullptr;
-    QPushButton* _browse = nullptr;
-    QListWidget* _list = nullptr;
-    QPushButton* _disclosure = nullptr;
-    QWidget* _held_box = nullptr;
-    QListWidget* _held_list = nullptr;
-    QPushButton* _action = nullptr;
-    QPushButton* _back = nullptr;
+    RecentCases m_items;
+    QStringList m_held;
+    QHash<QString, QCheckBox*> m_boxes;
+    bool m_rows_built = false;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_browse = nullptr;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_disclosure = nullptr;
+    QWidget* m_held_box = nullptr;
+    QListWidget* m_held_list = nullptr;
+    QPushButton* m_action = nullptr;
+    QPushButton* m_back = nullptr;
 };
 
 } // namespace start_screen

@@ -19,44 +19,44 @@ ChoiceDivider::ChoiceDivider(QWidget* parent) : QWidget(parent)
     setFixedWidth(WIDTH);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     // Made once and reused: a pause (zero when closing) then the extent.
-    _sequence = new QSequentialAnimationGroup(this);
-    _pause = new QPauseAnimation(0);
-    _anim = new QPropertyAnimation(this, "extent");
-    _sequence->addAnimation(_pause);
-    _sequence->addAnimation(_anim);
+    m_sequence = new QSequentialAnimationGroup(this);
+    m_pause = new QPauseAnimation(0);
+    m_anim = new QPropertyAnimation(this, "extent");
+    m_sequence->addAnimation(m_pause);
+    m_sequence->addAnimation(m_anim);
 }
 
 void ChoiceDivider::set_extent(double value)
 {
-    _extent = std::clamp(value, 0.0, 1.0);
+    m_extent = std::clamp(value, 0.0, 1.0);
     update();
 }
 
-void ChoiceDivider::stop() { _sequence->stop(); }
+void ChoiceDivider::stop() { m_sequence->stop(); }
 
-void ChoiceDivider::_run(int delay_ms, double target, int duration_ms, QEasingCurve::Type curve)
+void ChoiceDivider::run(int delay_ms, double target, int duration_ms, QEasingCurve::Type curve)
 {
     stop();
-    _pause->setDuration(delay_ms);
-    _anim->setStartValue(_extent);
-    _anim->setEndValue(target);
-    _anim->setDuration(duration_ms);
-    _anim->setEasingCurve(curve);
-    _sequence->start();
+    m_pause->setDuration(delay_ms);
+    m_anim->setStartValue(m_extent);
+    m_anim->setEndValue(target);
+    m_anim->setDuration(duration_ms);
+    m_anim->setEasingCurve(curve);
+    m_sequence->start();
 }
 
-void ChoiceDivider::open() { _run(OPEN_DELAY_MS, 1.0, OPEN_MS, QEasingCurve::OutCubic); }
+void ChoiceDivider::open() { run(OPEN_DELAY_MS, 1.0, OPEN_MS, QEasingCurve::OutCubic); }
 
-void ChoiceDivider::close() { _run(0, 0.0, CLOSE_MS, QEasingCurve::InCubic); }
+void ChoiceDivider::close() { run(0, 0.0, CLOSE_MS, QEasingCurve::InCubic); }
 
 void ChoiceDivider::paintEvent(QPaintEvent*)
 {
-    if (_extent <= 0.0)
+    if (m_extent <= 0.0)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const double mid = height() / 2.0;
-    const double half = mid * _extent;
+    const double half = mid * m_extent;
     const double x = width() / 2.0;
     QLinearGradient g(QPointF(x, mid - half), QPointF(x, mid + half));
     QColor clear = RULE;

@@ -22,7 +22,7 @@ public:
 
     explicit ChoiceDivider(QWidget* parent = nullptr);
 
-    double extent() const { return _extent; }
+    double extent() const { return m_extent; }
     void set_extent(double value);
     void open();
     void close();
@@ -32,12 +32,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void _run(int delay_ms, double target, int duration_ms, QEasingCurve::Type curve);
+    void run(int delay_ms, double target, int duration_ms, QEasingCurve::Type curve);
 
-    double _extent = 0.0;
-    QPauseAnimation* _pause = nullptr;
-    QSequentialAnimationGroup* _sequence = nullptr;
-    QPropertyAnimation* _anim = nullptr;
+    double m_extent = 0.0;
+    QPauseAnimation* m_pause = nullptr;
+    QSequentialAnimationGroup* m_sequence = nullptr;
+    QPropertyAnimation* m_anim = nullptr;
 };
 
 } // namespace start_screen

@@ -18,44 +18,44 @@ ChoiceSplit::ChoiceSplit(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    _effect = new QGraphicsOpacityEffect(this);
-    _effect->setOpacity(0.0);
-    setGraphicsEffect(_effect);
+    m_effect = new QGraphicsOpacityEffect(this);
+    m_effect->setOpacity(0.0);
+    setGraphicsEffect(m_effect);
     setMaximumHeight(0);
     hide();
 
-    _grow = new QPropertyAnimation(this, "maxHeight", this);
-    _grow->setDuration(GROW_MS);
-    _grow->setEasingCurve(QEasingCurve::OutCubic);
-    _fade = new QPropertyAnimation(_effect, "opacity", this);
-    _fade->setDuration(FADE_MS);
-    _collapse = new QSequentialAnimationGroup(this);
-    _collapse->addPause(COLLAPSE_DELAY_MS);
-    _collapse_height = new QPropertyAnimation(this, "maxHeight");
-    _collapse_height->setDuration(GROW_MS);
-    _collapse_height->setEasingCurve(QEasingCurve::InCubic);
-    _collapse->addAnimation(_collapse_height);
+    m_grow = new QPropertyAnimation(this, "maxHeight", this);
+    m_grow->setDuration(GROW_MS);
+    m_grow->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade = new QPropertyAnimation(m_effect, "opacity", this);
+    m_fade->setDuration(FADE_MS);
+    m_collapse = new QSequentialAnimationGroup(this);
+    m_collapse->addPause(COLLAPSE_DELAY_MS);
+    m_collapse_height = new QPropertyAnimation(this, "maxHeight");
+    m_collapse_height->setDuration(GROW_MS);
+    m_collapse_height->setEasingCurve(QEasingCurve::InCubic);
+    m_collapse->addAnimation(m_collapse_height);
 
-    connect(_grow, &QAbstractAnimation::finished, this, &ChoiceSplit::_after_height_animation);
-    connect(_collapse, &QAbstractAnimation::finished, this, &ChoiceSplit::_after_height_animation);
+    connect(m_grow, &QAbstractAnimation::finished, this, &ChoiceSplit::after_height_animation);
+    connect(m_collapse, &QAbstractAnimation::finished, this, &ChoiceSplit::after_height_animation);
 }
 
 void ChoiceSplit::add_zone(ChoiceZone* zone)
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
-    if (!_zones.isEmpty()) {
+    if (!m_zones.isEmpty()) {
         auto* divider = new ChoiceDivider(this);
-        _dividers.append(divider);
+        m_dividers.append(divider);
         row->addWidget(divider);
     }
     zone->setParent(this);
-    _zones.append(zone);
+    m_zones.append(zone);
     row->addWidget(zone, 1);
 }
 
 ChoiceZone* ChoiceSplit::zone_for_key(const QString& key) const
 {
-    for (ChoiceZone* z : _zones) {
+    for (ChoiceZone* z : m_zones) {
         if (z->key() == key)
             return z;
     }
@@ -64,7 +64,7 @@ ChoiceZone* ChoiceSplit::zone_for_key(const QString& key) const
 
 ChoiceZone* ChoiceSplit::zone_at(int x) const
 {
-    for (ChoiceZone* z : _zones) {
+    for (ChoiceZone* z : m_zones) {
         const QRect g = z->geometry();
         if (x >= g.left() && x <= g.right())
             return z;
@@ -78,7 +78,7 @@ ChoiceZone* ChoiceSplit::zone_for_x(int x) const
         return hit;
     ChoiceZone* best = nullptr;
     int best_distance = std::numeric_limits<int>::max();
-    for (ChoiceZone* z : _zones) {
+    for (ChoiceZone* z : m_zones) {
         const QRect g = z->geometry();
         const int d = std::min(std::abs(x - g.left()), std::abs(x - g.right()));
         if (d < best_distance) {
@@ -91,51 +91,51 @@ ChoiceZone* ChoiceSplit::zone_for_x(int x) const
 
 void ChoiceSplit::light(ChoiceZone* zone)
 {
-    for (ChoiceZone* z : _zones)
+    for (ChoiceZone* z : m_zones)
         z->set_lit(z == zone);
 }
 
 void ChoiceSplit::unlight_all() { light(nullptr); }
 
-double ChoiceSplit::opacity() const { return _effect->opacity(); }
+double ChoiceSplit::opacity() const { return m_effect->opacity(); }
 
 void ChoiceSplit::grow()
 {
-    _open = true;
+    m_open = true;
     show();
-    _grow->stop();
-    _fade->stop();
-    _collapse->stop();
-    _grow->setStartValue(maximumHeight());
-    _grow->setEndValue(PANEL_H);
-    _grow->start();
-    _fade->setStartValue(_effect->opacity());
-    _fade->setEndValue(1.0);
-    _fade->start();
-    for (ChoiceDivider* d : _dividers)
+    m_grow->stop();
+    m_fade->stop();
+    m_collapse->stop();
+    m_grow->setStartValue(maximumHeight());
+    m_grow->setEndValue(PANEL_H);
+    m_grow->start();
+    m_fade->setStartValue(m_effect->opacity());
+    m_fade->setEndValue(1.0);
+    m_fade->start();
+    for (ChoiceDivider* d : m_dividers)
         d->open();
 }
 
 void ChoiceSplit::shrink()
 {
-    _open = false;
+    m_open = false;
     unlight_all();
-    _grow->stop();
-    _fade->stop();
-    _collapse->stop();
-    for (ChoiceDivider* d : _dividers)
+    m_grow->stop();
+    m_fade->stop();
+    m_collapse->stop();
+    for (ChoiceDivider* d : m_dividers)
         d->close();
-    _fade->setStartValue(_effect->opacity());
-    _fade->setEndValue(0.0);
-    _fade->start();
-    _collapse_height->setStartValue(maximumHeight());
-    _collapse_height->setEndValue(0);
-    _collapse->start();
+    m_fade->setStartValue(m_effect->opacity());
+    m_fade->setEndValue(0.0);
+    m_fade->start();
+    m_collapse_height->setStartValue(maximumHeight());
+    m_collapse_height->setEndValue(0);
+    m_collapse->start();
 }
 
-void ChoiceSplit::_after_height_animation()
+void ChoiceSplit::after_height_animation()
 {
-    if (!_open)
+    if (!m_open)
         hide();
 }
 

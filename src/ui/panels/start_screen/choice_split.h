@@ -27,8 +27,8 @@ public:
     explicit ChoiceSplit(QWidget* parent = nullptr);
 
     void add_zone(ChoiceZone* zone);
-    const QList<ChoiceZone*>& zones() const { return _zones; }
-    const QList<ChoiceDivider*>& dividers() const { return _dividers; }
+    const QList<ChoiceZone*>& zones() const { return m_zones; }
+    const QList<ChoiceDivider*>& dividers() const { return m_dividers; }
     ChoiceZone* zone_for_key(const QString& key) const;
 
     // The target whose extent (edges included) holds x, in band coordinates.
@@ -40,23 +40,23 @@ public:
 
     void grow();
     void shrink();
-    bool is_open() const { return _open; }
+    bool is_open() const { return m_open; }
 
     int max_height() const { return maximumHeight(); }
     void set_max_height(int value) { setMaximumHeight(value); }
     double opacity() const;
 
 private:
-    void _after_height_animation();
+    void after_height_animation();
 
-    QList<ChoiceZone*> _zones;
-    QList<ChoiceDivider*> _dividers;
-    bool _open = false;
-    QGraphicsOpacityEffect* _effect = nullptr;
-    QPropertyAnimation* _grow = nullptr;
-    QPropertyAnimation* _fade = nullptr;
-    QSequentialAnimationGroup* _collapse = nullptr;
-    QPropertyAnimation* _collapse_height = nullptr;
+    QList<ChoiceZone*> m_zones;
+    QList<ChoiceDivider*> m_dividers;
+    bool m_open = false;
+    QGraphicsOpacityEffect* m_effect = nullptr;
+    QPropertyAnimation* m_grow = nullptr;
+    QPropertyAnimation* m_fade = nullptr;
+    QSequentialAnimationGroup* m_collapse = nullptr;
+    QPropertyAnimation* m_collapse_height = nullptr;
 };
 
 } // namespace start_screen

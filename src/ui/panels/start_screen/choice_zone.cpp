@@ -19,40 +19,40 @@ const QColor CHOICE_SUB_ON(0xa9, 0xd3, 0xf5);
 } // namespace
 
 ChoiceZone::ChoiceZone(const QString& key, const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), _key(key), _title(title), _subtitle(subtitle)
+    : QWidget(parent), m_key(key), m_title(title), m_subtitle(subtitle)
 {
     setMinimumHeight(MIN_H);
     // The title is painted, so screen readers get it here.
     setAccessibleName(title);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    _flare = new QPropertyAnimation(this, "pulse", this);
-    _flare->setDuration(PULSE_MS);
-    _flare->setEasingCurve(QEasingCurve::OutCubic);
+    m_flare = new QPropertyAnimation(this, "pulse", this);
+    m_flare->setDuration(PULSE_MS);
+    m_flare->setEasingCurve(QEasingCurve::OutCubic);
 }
 
 void ChoiceZone::set_lit(bool lit)
 {
-    if (_lit == lit)
+    if (m_lit == lit)
         return;
-    _lit = lit;
+    m_lit = lit;
     update();
 }
 
 void ChoiceZone::set_pulse(double value)
 {
-    _pulse = std::clamp(value, 0.0, 1.0);
+    m_pulse = std::clamp(value, 0.0, 1.0);
     update();
 }
 
 void ChoiceZone::flare()
 {
-    _flare->stop();
-    _flare->setStartValue(1.0);
-    _flare->setEndValue(0.0);
-    _flare->start();
+    m_flare->stop();
+    m_flare->setStartValue(1.0);
+    m_flare->setEndValue(0.0);
+    m_flare->start();
 }
 
-double ChoiceZone::blend_amount() const { return std::max(_lit ? 1.0 : 0.0, _pulse); }
+double ChoiceZone::blend_amount() const { return std::max(m_lit ? 1.0 : 0.0, m_pulse); }
 
 QColor ChoiceZone::blend(const QColor& rest, const QColor& on, double amount)
 {
@@ -66,7 +66,7 @@ void ChoiceZone::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRect r = rect().adjusted(0, 0, -1, -1);
     const double amount = blend_amount();
-    if (_lit || _pulse > 0.0) {
+    if (m_lit || m_pulse > 0.0) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         QColor mid = PANEL_HOVER;
         mid.setAlpha(static_cast<int>(150 * amount));
@@ -89,14 +89,14 @@ void ChoiceZone::paintEvent(QPaintEvent*)
     font.setPointSizeF(11);
     p.setFont(font);
     p.setPen(blend(CHOICE_TITLE, CHOICE_TITLE_ON, amount));
-    p.drawText(title_band, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, _title);
+    p.drawText(title_band, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_title);
 
     font.setPointSizeF(8);
     p.setFont(font);
     p.setPen(blend(CHOICE_SUB, CHOICE_SUB_ON, amount));
-    p.drawText(sub_band, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, _subtitle);
+    p.drawText(sub_band, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_subtitle);
 
-    if (_lit && strip > 0) {
+    if (m_lit && strip > 0) {
         font.setPointSizeF(7);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         p.setFont(font);

@@ -21,17 +21,17 @@ public:
     // Title and subtitle are shown as given (translated by the caller).
     ChoiceZone(const QString& key, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
-    QString key() const { return _key; }
-    QString title() const { return _title; }
-    QString subtitle() const { return _subtitle; }
+    QString key() const { return m_key; }
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
 
-    bool is_lit() const { return _lit; }
+    bool is_lit() const { return m_lit; }
     void set_lit(bool lit);
-    double pulse() const { return _pulse; }
+    double pulse() const { return m_pulse; }
     void set_pulse(double value);
     // The release flare: the pulse from 1 to 0.
     void flare();
-    QPropertyAnimation* flare_animation() const { return _flare; }
+    QPropertyAnimation* flare_animation() const { return m_flare; }
 
     // Blend of a rest colour towards its lit colour by max(lit, pulse).
     static QColor blend(const QColor& rest, const QColor& on, double amount);
@@ -41,12 +41,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString _key;
-    QString _title;
-    QString _subtitle;
-    bool _lit = false;
-    double _pulse = 0.0;
-    QPropertyAnimation* _flare = nullptr;
+    QString m_key;
+    QString m_title;
+    QString m_subtitle;
+    bool m_lit = false;
+    double m_pulse = 0.0;
+    QPropertyAnimation* m_flare = nullptr;
 };
 
 } // namespace start_screen

@@ -22,7 +22,7 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.start_screen.dashboard_act
 
 DashboardActionButton::DashboardActionButton(const QString& key, const QString& caption, bool accepts_files,
                                              QWidget* parent)
-    : QAbstractButton(parent), _key(key), _caption(caption)
+    : QAbstractButton(parent), m_key(key), m_caption(caption)
 {
     setFixedSize(BTN_W, BTN_H);
     setCursor(Qt::PointingHandCursor);
@@ -34,13 +34,13 @@ DashboardActionButton::DashboardActionButton(const QString& key, const QString& 
 
 void DashboardActionButton::set_accepts_files(bool accepts)
 {
-    _accepts_files = accepts;
+    m_accepts_files = accepts;
     setAcceptDrops(accepts);
 }
 
 void DashboardActionButton::set_selected(bool selected)
 {
-    _selected = selected;
+    m_selected = selected;
     update();
 }
 
@@ -59,47 +59,47 @@ void DashboardActionButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(0.35);
     const QRect r = rect();
-    if (_drag_over) {
+    if (m_drag_over) {
         p.fillRect(r, QColor(LIST_SEL));
         QPen pen(QColor(SEL_BAR), 2, Qt::DashLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 5, 5);
-    } else if (_selected) {
+    } else if (m_selected) {
         p.fillRect(r, QColor(BTN_SELECTED));
         p.fillRect(QRect(0, 0, 3, height()), QColor(SEL_BAR));
-    } else if (_hovered) {
+    } else if (m_hovered) {
         p.fillRect(r, QColor(BTN_HOVER));
     }
-    draw_icon(p, _key, icon_rect(), QColor(_selected ? ICON_SELECTED : ICON_DEFAULT));
+    draw_icon(p, m_key, icon_rect(), QColor(m_selected ? ICON_SELECTED : ICON_DEFAULT));
 
     QFont font = p.font();
     font.setPointSizeF(8);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    font.setBold(_selected);
+    font.setBold(m_selected);
     p.setFont(font);
-    p.setPen(QColor(_selected ? TEXT : TEXT_MUTED));
-    p.drawText(QRectF(0, 0.65 * height(), width(), 0.3 * height()), Qt::AlignCenter, _caption);
+    p.setPen(QColor(m_selected ? TEXT : TEXT_MUTED));
+    p.drawText(QRectF(0, 0.65 * height(), width(), 0.3 * height()), Qt::AlignCenter, m_caption);
 }
 
 void DashboardActionButton::enterEvent(QEnterEvent* event)
 {
-    _hovered = true;
+    m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void DashboardActionButton::leaveEvent(QEvent* event)
 {
-    _hovered = false;
+    m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
 void DashboardActionButton::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (_accepts_files && isEnabled() && !local_paths(event->mimeData()).isEmpty()) {
-        _drag_over = true;
+    if (m_accepts_files && isEnabled() && !local_paths(event->mimeData()).isEmpty()) {
+        m_drag_over = true;
         update();
         event->acceptProposedAction();
         return;
@@ -109,7 +109,7 @@ void DashboardActionButton::dragEnterEvent(QDragEnterEvent* event)
 
 void DashboardActionButton::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (_drag_over)
+    if (m_drag_over)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -117,7 +117,7 @@ void DashboardActionButton::dragMoveEvent(QDragMoveEvent* event)
 
 void DashboardActionButton::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    _drag_over = false;
+    m_drag_over = false;
     update();
     event->accept();
 }
@@ -125,15 +125,15 @@ void DashboardActionButton::dragLeaveEvent(QDragLeaveEvent* event)
 void DashboardActionButton::dropEvent(QDropEvent* event)
 {
     const QStringList paths = local_paths(event->mimeData());
-    _drag_over = false;
+    m_drag_over = false;
     update();
-    if (paths.isEmpty() || !_accepts_files || !isEnabled()) {
+    if (paths.isEmpty() || !m_accepts_files || !isEnabled()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
     try {
-        emit files_dropped(_key, paths);
+        emit files_dropped(m_key, paths);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("DashboardActionButton: drop handler failed — %1")
                            .arg(redact_text(QString::fromUtf8(e.what()))));

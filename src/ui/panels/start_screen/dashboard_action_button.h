@@ -20,15 +20,15 @@ public:
     DashboardActionButton(const QString& key, const QString& caption, bool accepts_files = false,
                           QWidget* parent = nullptr);
 
-    QString key() const { return _key; }
-    QString caption() const { return _caption; }
-    bool accepts_files() const { return _accepts_files; }
+    QString key() const { return m_key; }
+    QString caption() const { return m_caption; }
+    bool accepts_files() const { return m_accepts_files; }
     void set_accepts_files(bool accepts);
 
     void set_selected(bool selected);
-    bool is_selected() const { return _selected; }
-    bool is_hovered() const { return _hovered; }
-    bool is_drag_over() const { return _drag_over; }
+    bool is_selected() const { return m_selected; }
+    bool is_hovered() const { return m_hovered; }
+    bool is_drag_over() const { return m_drag_over; }
 
     // The icon square: side min(0.54 w, 0.52 h), centred, top at 0.09 h.
     QRectF icon_rect() const;
@@ -48,12 +48,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QString _key;
-    QString _caption;
-    bool _accepts_files = false;
-    bool _selected = false;
-    bool _hovered = false;
-    bool _drag_over = false;
+    QString m_key;
+    QString m_caption;
+    bool m_accepts_files = false;
+    bool m_selected = false;
+    bool m_hovered = false;
+    bool m_drag_over = false;
 };
 
 } // namespace start_screen

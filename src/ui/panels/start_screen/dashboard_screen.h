@@ -70,7 +70,7 @@ public:
     CaseBusyGuard* busy_guard() const;
     bool is_case_busy() const;
 
-    QString current_project() const { return _current_project; }
+    QString current_project() const { return m_current_project; }
 
     // Purging needs the file tools: a two-stage confirmation and a shredder.
     // Until both are installed the purge of a case is refused.
@@ -91,22 +91,22 @@ public:
 
     IntakeService* intake_service();
     // Drops waiting for or being filed.
-    bool is_filing() const { return _filing.has_value(); }
+    bool is_filing() const { return m_filing.has_value(); }
 
-    DashboardActionButton* button(const QString& key) const { return _buttons.value(key); }
-    QString selected_key() const { return _selected_key; }
-    QStackedWidget* stack() const { return _stack; }
-    QWidget* left_column() const { return _left; }
-    QSplitter* splitter() const { return _splitter; }
-    WelcomePage* welcome_page() const { return _welcome; }
-    NewCasePage* new_case_page() const { return _new_case; }
-    CaseListPage* open_page() const { return _open_page; }
-    CaseListPage* export_page() const { return _export_page; }
-    CaseListPage* merge_page() const { return _merge_page; }
-    QWidget* import_page() const { return _import_page; }
-    QWidget* sync_page() const { return _sync_page; }
-    QWidget* purge_page() const { return _purge_page; }
-    bool is_panning() const { return _pan != nullptr; }
+    DashboardActionButton* button(const QString& key) const { return m_buttons.value(key); }
+    QString selected_key() const { return m_selected_key; }
+    QStackedWidget* stack() const { return m_stack; }
+    QWidget* left_column() const { return m_left; }
+    QSplitter* splitter() const { return m_splitter; }
+    WelcomePage* welcome_page() const { return m_welcome; }
+    NewCasePage* new_case_page() const { return m_new_case; }
+    CaseListPage* open_page() const { return m_open_page; }
+    CaseListPage* export_page() const { return m_export_page; }
+    CaseListPage* merge_page() const { return m_merge_page; }
+    QWidget* import_page() const { return m_import_page; }
+    QWidget* sync_page() const { return m_sync_page; }
+    QWidget* purge_page() const { return m_purge_page; }
+    bool is_panning() const { return m_pan != nullptr; }
 
     static intake::IntakeMode intake_mode_for(const QVariantMap& options);
 
@@ -143,76 +143,76 @@ private:
         std::optional<QVariantMap> then_open; // case_selected once filed
     };
 
-    void _build();
-    void _connect_pages();
-    void _select(const QString& key);
-    void _clear_mark();
-    void _show_welcome();
-    void _show_merge();
-    void _cancel_merge();
-    void _on_busy_changed(bool busy);
-    void _pan_menu(bool show);
-    void _after_pan(bool shown);
-    bool _refuse_while_busy();
-    void _announce(const QString& text, bool error = false);
-    void _inform(const QString& title, const QString& text);
+    void build();
+    void connect_pages();
+    void select(const QString& key);
+    void clear_mark();
+    void show_welcome();
+    void show_merge();
+    void cancel_merge();
+    void on_busy_changed(bool busy);
+    void pan_menu(bool show);
+    void after_pan(bool shown);
+    bool refuse_while_busy();
+    void announce(const QString& text, bool error = false);
+    void inform(const QString& title, const QString& text);
 
-    void _on_create_case(const QVariantMap& request);
-    void _on_open_case(const QString& path);
-    void _on_merge_case(const QString& path);
-    void _on_drop_choice(const QString& key, const QStringList& paths);
-    void _on_drop_new_case(const QStringList& paths);
-    void _on_drop_merge(const QStringList& paths);
-    void _on_drop_scrap_project(const QStringList& paths);
-    void _on_button_files_dropped(const QString& key, const QStringList& paths);
-    std::optional<QString> _open_scrap_case(bool fresh);
-    void _new_canvas();
-    bool _file_into_case(FilingJob job);
-    void _finish_filing(const intake::IntakeResult* result, const QString& failure);
+    void on_create_case(const QVariantMap& request);
+    void on_open_case(const QString& path);
+    void on_merge_case(const QString& path);
+    void on_drop_choice(const QString& key, const QStringList& paths);
+    void on_drop_new_case(const QStringList& paths);
+    void on_drop_merge(const QStringList& paths);
+    void on_drop_scrap_project(const QStringList& paths);
+    void on_button_files_dropped(const QString& key, const QStringList& paths);
+    std::optional<QString> open_scrap_case(bool fresh);
+    void new_canvas();
+    bool file_into_case(FilingJob job);
+    void finish_filing(const intake::IntakeResult* result, const QString& failure);
 
-    void _on_import_preview(const QStringList& paths, intake::IntakeMode mode, quint64 generation);
-    void _retry_pending_preview();
-    void _on_import_case_files(const intake::IntakePlan& plan, quint64 generation);
-    void _on_import_cancel();
-    void _on_import_planned(const intake::IntakePlan& plan);
-    void _on_case_ready(int pending);
-    void _on_import_finished(const intake::IntakeResult& result);
-    void _on_import_failed(const QString& message);
+    void on_import_preview(const QStringList& paths, intake::IntakeMode mode, quint64 generation);
+    void retry_pending_preview();
+    void on_import_case_files(const intake::IntakePlan& plan, quint64 generation);
+    void on_import_cancel();
+    void on_import_planned(const intake::IntakePlan& plan);
+    void on_case_ready(int pending);
+    void on_import_finished(const intake::IntakeResult& result);
+    void on_import_failed(const QString& message);
     // Every filing path catalogues through here, into the case it filed.
-    int _register_imported(const intake::IntakeResult& result, const QString& project_path);
-    void _on_service_progress(int done, int total, const QString& name);
-    void _on_service_scanning(int files, qint64 bytes);
+    int register_imported(const intake::IntakeResult& result, const QString& project_path);
+    void on_service_progress(int done, int total, const QString& name);
+    void on_service_scanning(int files, qint64 bytes);
 
-    void _on_purge_case(const QString& project_path);
-    void _populate_pages(const RecentCases& items);
+    void on_purge_case(const QString& project_path);
+    void populate_pages(const RecentCases& items);
 
-    QPointer<ProjectManager> _projects;
-    QPointer<CaseBusyGuard> _guard; // set at construction; may be given from outside
-    QString _selected_key;
-    QString _current_project;
-    intake::IntakeMode _last_preview_mode = intake::IntakeMode::AUTO_SORT;
-    quint64 _preview_generation = 0; // of the preview on the worker
-    std::optional<FilingJob> _filing;
-    QPointer<IntakeService> _service;
-    ShredConfirm _shred_confirm;
-    Shredder _shred;
-    MessageSink _message_sink;
-    Announcer _announcer;
-    PreloadSeeder _preload_seeder;
+    QPointer<ProjectManager> m_projects;
+    QPointer<CaseBusyGuard> m_guard; // set at construction; may be given from outside
+    QString m_selected_key;
+    QString m_current_project;
+    intake::IntakeMode m_last_preview_mode = intake::IntakeMode::AUTO_SORT;
+    quint64 m_preview_generation = 0; // of the preview on the worker
+    std::optional<FilingJob> m_filing;
+    QPointer<IntakeService> m_service;
+    ShredConfirm m_shred_confirm;
+    Shredder m_shred;
+    MessageSink m_message_sink;
+    Announcer m_announcer;
+    PreloadSeeder m_preload_seeder;
 
-    QHash<QString, DashboardActionButton*> _buttons;
-    QSplitter* _splitter = nullptr;
-    QWidget* _left = nullptr;
-    QStackedWidget* _stack = nullptr;
-    QPointer<QPropertyAnimation> _pan;
-    WelcomePage* _welcome = nullptr;
-    NewCasePage* _new_case = nullptr;
-    QWidget* _import_page = nullptr;
-    QWidget* _sync_page = nullptr;
-    CaseListPage* _open_page = nullptr;
-    CaseListPage* _export_page = nullptr;
-    QWidget* _purge_page = nullptr;
-    CaseListPage* _merge_page = nullptr;
+    QHash<QString, DashboardActionButton*> m_buttons;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_left = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QPointer<QPropertyAnimation> m_pan;
+    WelcomePage* m_welcome = nullptr;
+    NewCasePage* m_new_case = nullptr;
+    QWidget* m_import_page = nullptr;
+    QWidget* m_sync_page = nullptr;
+    CaseListPage* m_open_page = nullptr;
+    CaseListPage* m_export_page = nullptr;
+    QWidget* m_purge_page = nullptr;
+    CaseListPage* m_merge_page = nullptr;
 };
 
 } // namespace start_screen

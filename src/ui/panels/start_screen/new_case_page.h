@@ -30,9 +30,9 @@ public:
 
     void prefill_from_drop(const QStringList& paths);
     QStringList take_pending_paths();
-    QStringList pending_paths() const { return _pending; }
+    QStringList pending_paths() const { return m_pending; }
 
-    QString base_dir() const { return _base_dir; }
+    QString base_dir() const { return m_base_dir; }
     void set_base_dir(const QString& folder);
     QString location_preview() const;
     QVariantMap payload() const;
@@ -44,23 +44,23 @@ public:
     void clear_case_fields();
     QString error_text() const;
 
-    QLineEdit* name_edit() const { return _name; }
-    QLineEdit* number_edit() const { return _number; }
-    QLineEdit* court_edit() const { return _court; }
-    QLineEdit* bates_prefix_edit() const { return _bates_prefix; }
-    QSpinBox* bates_start_spin() const { return _bates_start; }
-    QSpinBox* bates_digits_spin() const { return _bates_digits; }
-    QCheckBox* auto_sort_box() const { return _auto_sort; }
-    QCheckBox* copy_linked_box() const { return _copy_linked; }
-    QCheckBox* ocr_box() const { return _ocr; }
-    QCheckBox* future_box() const { return _future; }
-    QPushButton* location_button() const { return _location; }
-    QPushButton* create_button() const { return _create; }
-    QPushButton* cancel_button() const { return _cancel; }
-    QPushButton* more_button() const { return _more; }
-    QWidget* more_box() const { return _more_box; }
-    QLabel* count_label() const { return _count; }
-    QLabel* error_label() const { return _error; }
+    QLineEdit* name_edit() const { return m_name; }
+    QLineEdit* number_edit() const { return m_number; }
+    QLineEdit* court_edit() const { return m_court; }
+    QLineEdit* bates_prefix_edit() const { return m_bates_prefix; }
+    QSpinBox* bates_start_spin() const { return m_bates_start; }
+    QSpinBox* bates_digits_spin() const { return m_bates_digits; }
+    QCheckBox* auto_sort_box() const { return m_auto_sort; }
+    QCheckBox* copy_linked_box() const { return m_copy_linked; }
+    QCheckBox* ocr_box() const { return m_ocr; }
+    QCheckBox* future_box() const { return m_future; }
+    QPushButton* location_button() const { return m_location; }
+    QPushButton* create_button() const { return m_create; }
+    QPushButton* cancel_button() const { return m_cancel; }
+    QPushButton* more_button() const { return m_more; }
+    QWidget* more_box() const { return m_more_box; }
+    QLabel* count_label() const { return m_count; }
+    QLabel* error_label() const { return m_error; }
     // Shown while the folder name differs from the typed name.
     QLabel* name_note_label() const { return name_note; }
 
@@ -69,33 +69,33 @@ signals:
     void cancelled();
 
 private:
-    void _on_name_changed();
-    void _refresh_preview();
-    void _refresh_count();
-    void _choose_folder();
-    void _toggle_more(bool open);
-    void _on_create();
+    void on_name_changed();
+    void refresh_preview();
+    void refresh_count();
+    void choose_folder();
+    void toggle_more(bool open);
+    void on_create();
 
-    QStringList _pending;
-    QString _base_dir;
-    QLineEdit* _name = nullptr;
-    QPushButton* _location = nullptr;
-    QLabel* _count = nullptr;
-    QLineEdit* _number = nullptr;
-    QLineEdit* _court = nullptr;
-    QCheckBox* _auto_sort = nullptr;
-    QCheckBox* _copy_linked = nullptr;
-    QCheckBox* _ocr = nullptr;
-    QCheckBox* _future = nullptr;
-    QPushButton* _more = nullptr;
-    QWidget* _more_box = nullptr;
-    QLineEdit* _bates_prefix = nullptr;
-    QSpinBox* _bates_start = nullptr;
-    QSpinBox* _bates_digits = nullptr;
-    QLabel* _error = nullptr;
+    QStringList m_pending;
+    QString m_base_dir;
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_location = nullptr;
+    QLabel* m_count = nullptr;
+    QLineEdit* m_number = nullptr;
+    QLineEdit* m_court = nullptr;
+    QCheckBox* m_auto_sort = nullptr;
+    QCheckBox* m_copy_linked = nullptr;
+    QCheckBox* m_ocr = nullptr;
+    QCheckBox* m_future = nullptr;
+    QPushButton* m_more = nullptr;
+    QWidget* m_more_box = nullptr;
+    QLineEdit* m_bates_prefix = nullptr;
+    QSpinBox* m_bates_start = nullptr;
+    QSpinBox* m_bates_digits = nullptr;
+    QLabel* m_error = nullptr;
     QLabel* name_note = nullptr;
-    QPushButton* _create = nullptr;
-    QPushButton* _cancel = nullptr;
+    QPushButton* m_create = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace start_screen

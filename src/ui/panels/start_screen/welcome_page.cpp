@@ -50,11 +50,11 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(12, 0, 12, 24);
     layout->setSpacing(0);
     layout->addStretch(1);
-    _watermark = new GlowWatermark(QStringLiteral("QuillHarbor"), this);
-    layout->addWidget(_watermark);
+    m_watermark = new GlowWatermark(QStringLiteral("QuillHarbor"), this);
+    layout->addWidget(m_watermark);
     layout->addSpacing(8);
-    _drop_zone = new CaseIntakeDropZone(this);
-    layout->addWidget(_drop_zone);
+    m_drop_zone = new CaseIntakeDropZone(this);
+    layout->addWidget(m_drop_zone);
     layout->addStretch(3);
     auto* header = new QLabel(qh::tr("Recent Cases"), this);
     QFont font = header->font();
@@ -64,27 +64,27 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     header->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
     layout->addWidget(header);
     layout->addSpacing(6);
-    _list = new QListWidget(this);
-    _list->setMaximumHeight(LIST_MAX_H);
-    _list->setStyleSheet(case_list_style());
-    layout->addWidget(_list);
+    m_list = new QListWidget(this);
+    m_list->setMaximumHeight(LIST_MAX_H);
+    m_list->setStyleSheet(case_list_style());
+    layout->addWidget(m_list);
 
-    connect(_drop_zone, &CaseIntakeDropZone::choice_selected, this, &WelcomePage::choice_selected);
-    connect(_list, &QListWidget::itemDoubleClicked, this, &WelcomePage::_on_double_clicked);
+    connect(m_drop_zone, &CaseIntakeDropZone::choice_selected, this, &WelcomePage::choice_selected);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &WelcomePage::on_double_clicked);
 }
 
 void WelcomePage::populate(const RecentCases& items)
 {
-    _list->clear();
+    m_list->clear();
     for (const RecentCase& c : items) {
-        auto* item = new QListWidgetItem(_list);
+        auto* item = new QListWidgetItem(m_list);
         item->setData(Qt::UserRole, c.path);
         item->setSizeHint(QSize(0, ROW_H));
-        _list->setItemWidget(item, make_case_row(c, _list));
+        m_list->setItemWidget(item, make_case_row(c, m_list));
     }
 }
 
-void WelcomePage::_on_double_clicked(QListWidgetItem* item)
+void WelcomePage::on_double_clicked(QListWidgetItem* item)
 {
     const QString path = item ? item->data(Qt::UserRole).toString() : QString();
     if (!path.isEmpty())

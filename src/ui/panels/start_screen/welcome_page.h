@@ -25,20 +25,20 @@ public:
 
     void populate(const RecentCases& items);
 
-    CaseIntakeDropZone* drop_zone() const { return _drop_zone; }
-    QListWidget* recent_list() const { return _list; }
-    GlowWatermark* watermark() const { return _watermark; }
+    CaseIntakeDropZone* drop_zone() const { return m_drop_zone; }
+    QListWidget* recent_list() const { return m_list; }
+    GlowWatermark* watermark() const { return m_watermark; }
 
 signals:
     void case_selected(const QString& path);
     void choice_selected(const QString& key, const QStringList& paths);
 
 private:
-    void _on_double_clicked(QListWidgetItem* item);
+    void on_double_clicked(QListWidgetItem* item);
 
-    GlowWatermark* _watermark = nullptr;
-    CaseIntakeDropZone* _drop_zone = nullptr;
-    QListWidget* _list = nullptr;
+    GlowWatermark* m_watermark = nullptr;
+    CaseIntakeDropZone* m_drop_zone = nullptr;
+    QListWidget* m_list = nullptr;
 };
 
 // A list row: the name at the left, the shortened path at the right.

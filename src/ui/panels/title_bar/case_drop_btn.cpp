@@ -42,16 +42,16 @@ CaseDropBtn::CaseDropBtn(QWidget* parent) : QToolButton(parent)
                                  " padding: 0px 10px; font-size: 12px; }"
                                  "QToolButton:hover { background: #2e2e2e; }"
                                  "QToolButton::menu-indicator { image: none; width: 0px; }"));
-    _menu = new QMenu(this);
-    connect(_menu, &QMenu::aboutToShow, this, &CaseDropBtn::rebuild_menu);
+    m_menu = new QMenu(this);
+    connect(m_menu, &QMenu::aboutToShow, this, &CaseDropBtn::rebuild_menu);
 
-    _new_case_prompt = [this](const QString& base) -> std::optional<NewCaseAnswer> {
+    m_new_case_prompt = [this](const QString& base) -> std::optional<NewCaseAnswer> {
         NewCaseDialog dialog(base, window());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return NewCaseAnswer{dialog.case_name(), dialog.base_dir()};
     };
-    _open_file_prompt = [this] {
+    m_open_file_prompt = [this] {
         return QFileDialog::getOpenFileName(window(), qh::tr("Open Case"), QString(),
                                             qh::tr("QuillHarbor Case (*.qhproj);;All Files (*)"));
     };
@@ -59,28 +59,28 @@ CaseDropBtn::CaseDropBtn(QWidget* parent) : QToolButton(parent)
 
 void CaseDropBtn::set_case_name(const QString& name) { setText(name + ARROW); }
 
-void CaseDropBtn::set_database(DatabaseManager* database) { _database = database; }
+void CaseDropBtn::set_database(DatabaseManager* database) { m_database = database; }
 
-void CaseDropBtn::set_project_manager(ProjectManager* projects) { _projects = projects; }
+void CaseDropBtn::set_project_manager(ProjectManager* projects) { m_projects = projects; }
 
-void CaseDropBtn::set_busy_check(std::function<bool()> busy) { _busy = std::move(busy); }
+void CaseDropBtn::set_busy_check(std::function<bool()> busy) { m_busy = std::move(busy); }
 
 bool CaseDropBtn::is_busy() const
 {
-    if (!_busy)
+    if (!m_busy)
         return false;
     try {
-        return _busy();
+        return m_busy();
     } catch (const std::exception& error) {
         log_failure(QStringLiteral("busy check failed"), error);
         return true; // unknown: do not switch under a running copy
     }
 }
 
-DatabaseManager* CaseDropBtn::_db() const
+DatabaseManager* CaseDropBtn::db() const
 {
-    if (_database)
-        return _database;
+    if (m_database)
+        return m_database;
     if (context().database_manager)
         return context().database_manager;
     try {
@@ -93,9 +93,9 @@ DatabaseManager* CaseDropBtn::_db() const
 
 void CaseDropBtn::rebuild_menu()
 {
-    _menu->clear();
+    m_menu->clear();
     const bool busy = is_busy();
-    DatabaseManager* db = _db();
+    DatabaseManager* db = this->db();
 
     bool case_open = false;
     try {
@@ -104,22 +104,22 @@ void CaseDropBtn::rebuild_menu()
         log_failure(QStringLiteral("case state unreadable"), error);
     }
     if (case_open) {
-        QAction* save = _menu->addAction(qh::tr("Save Case Project"));
+        QAction* save = m_menu->addAction(qh::tr("Save Case Project"));
         connect(save, &QAction::triggered, this, [this] {
             try {
-                if (DatabaseManager* manager = _db())
+                if (DatabaseManager* manager = this->db())
                     manager->save_now();
             } catch (const std::exception& error) {
                 log_failure(QStringLiteral("save failed"), error);
             }
         });
-        _menu->addSeparator();
+        m_menu->addSeparator();
     }
 
-    QAction* create = _menu->addAction(qh::tr("New Case…"));
+    QAction* create = m_menu->addAction(qh::tr("New Case…"));
     create->setEnabled(!busy);
     connect(create, &QAction::triggered, this, &CaseDropBtn::new_case);
-    QAction* open = _menu->addAction(qh::tr("Open Case…"));
+    QAction* open = m_menu->addAction(qh::tr("Open Case…"));
     open->setEnabled(!busy);
     connect(open, &QAction::triggered, this, &CaseDropBtn::open_case);
 
@@ -131,19 +131,19 @@ void CaseDropBtn::rebuild_menu()
         log_failure(QStringLiteral("recent cases unreadable"), error);
     }
     if (!recent.isEmpty()) {
-        _menu->addSeparator();
+        m_menu->addSeparator();
         for (const RecentCaseEntry& entry : recent) {
-            QAction* action = _menu->addAction(entry.label);
+            QAction* action = m_menu->addAction(entry.label);
             action->setToolTip(entry.path);
             action->setEnabled(!busy);
             const QString path = entry.path;
-            connect(action, &QAction::triggered, this, [this, path] { _choose(path); });
+            connect(action, &QAction::triggered, this, [this, path] { choose(path); });
         }
-        _menu->setToolTipsVisible(true);
+        m_menu->setToolTipsVisible(true);
     }
 }
 
-void CaseDropBtn::_choose(const QString& path)
+void CaseDropBtn::choose(const QString& path)
 {
     if (path.isEmpty())
         return;
@@ -160,10 +160,10 @@ void CaseDropBtn::new_case()
     try {
         if (is_busy())
             return;
-        DatabaseManager* db = _db();
+        DatabaseManager* db = this->db();
         if (!db)
             return;
-        const std::optional<NewCaseAnswer> answer = _new_case_prompt(db->get_base_cases_dir());
+        const std::optional<NewCaseAnswer> answer = m_new_case_prompt(db->get_base_cases_dir());
         if (!answer || answer->name.trimmed().isEmpty())
             return;
         // The folder may have appeared since the dialog checked it; never
@@ -176,9 +176,9 @@ void CaseDropBtn::new_case()
         // Through the project manager, so the case records its name and
         // creation time like every other case (the purge's shape test
         // looks for that name).
-        ProjectManager* projects = _projects ? _projects.data() : ProjectManager::get_instance();
+        ProjectManager* projects = m_projects ? m_projects.data() : ProjectManager::get_instance();
         const QString path = projects->create_project(answer->name.trimmed(), answer->base_dir);
-        _choose(QFileInfo(path).absoluteFilePath());
+        choose(QFileInfo(path).absoluteFilePath());
     } catch (const std::exception& error) {
         log_failure(QStringLiteral("new case failed"), error);
         QMessageBox::warning(window(), qh::tr("New Case"), qh::tr("The case folder could not be created."));
@@ -190,15 +190,15 @@ void CaseDropBtn::open_case()
     try {
         if (is_busy())
             return;
-        const QString chosen = _open_file_prompt();
+        const QString chosen = m_open_file_prompt();
         if (!chosen.isEmpty())
-            _choose(QFileInfo(chosen).absoluteFilePath());
+            choose(QFileInfo(chosen).absoluteFilePath());
     } catch (const std::exception& error) {
         log_failure(QStringLiteral("open case failed"), error);
     }
 }
 
-void CaseDropBtn::_show_menu() { _menu->popup(mapToGlobal(rect().bottomLeft())); }
+void CaseDropBtn::show_menu() { m_menu->popup(mapToGlobal(rect().bottomLeft())); }
 
 void CaseDropBtn::mousePressEvent(QMouseEvent* event)
 {
@@ -206,19 +206,19 @@ void CaseDropBtn::mousePressEvent(QMouseEvent* event)
         QToolButton::mousePressEvent(event);
         return;
     }
-    _press_pos = event->globalPosition().toPoint();
-    _drag_started = false;
+    m_press_pos = event->globalPosition().toPoint();
+    m_drag_started = false;
     event->accept();
 }
 
 void CaseDropBtn::mouseMoveEvent(QMouseEvent* event)
 {
-    if (_press_pos && !_drag_started) {
-        const QPoint moved = event->globalPosition().toPoint() - *_press_pos;
+    if (m_press_pos && !m_drag_started) {
+        const QPoint moved = event->globalPosition().toPoint() - *m_press_pos;
         if (moved.manhattanLength() > DRAG_THRESHOLD) {
-            _drag_started = true;
-            _press_pos.reset();
-            ++_system_moves;
+            m_drag_started = true;
+            m_press_pos.reset();
+            ++m_system_moves;
             if (QWindow* handle = window()->windowHandle())
                 handle->startSystemMove();
         }
@@ -232,9 +232,9 @@ void CaseDropBtn::mouseReleaseEvent(QMouseEvent* event)
         QToolButton::mouseReleaseEvent(event);
         return;
     }
-    if (!_drag_started)
-        _show_menu();
-    _press_pos.reset();
-    _drag_started = false;
+    if (!m_drag_started)
+        show_menu();
+    m_press_pos.reset();
+    m_drag_started = false;
     event->accept();
 }

@@ -42,19 +42,19 @@ public:
     // open case is running); saving stays possible.
     void set_busy_check(std::function<bool()> busy);
     bool is_busy() const;
-    void set_new_case_prompt(NewCasePrompt prompt) { _new_case_prompt = std::move(prompt); }
-    void set_open_file_prompt(OpenFilePrompt prompt) { _open_file_prompt = std::move(prompt); }
+    void set_new_case_prompt(NewCasePrompt prompt) { m_new_case_prompt = std::move(prompt); }
+    void set_open_file_prompt(OpenFilePrompt prompt) { m_open_file_prompt = std::move(prompt); }
 
     // Rebuilds the case menu as it is about to show.
     void rebuild_menu();
-    QMenu* case_menu() const { return _menu; }
+    QMenu* case_menu() const { return m_menu; }
 
     // The menu's actions, callable without the menu.
     void new_case();
     void open_case();
 
     // How many presses turned into a window move.
-    int system_moves_requested() const { return _system_moves; }
+    int system_moves_requested() const { return m_system_moves; }
 
 signals:
     void case_selected(const QString& path);
@@ -65,17 +65,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    DatabaseManager* _db() const;
-    void _choose(const QString& path);
-    void _show_menu();
+    DatabaseManager* db() const;
+    void choose(const QString& path);
+    void show_menu();
 
-    QMenu* _menu = nullptr;
-    QPointer<DatabaseManager> _database;
-    QPointer<ProjectManager> _projects;
-    std::function<bool()> _busy;
-    NewCasePrompt _new_case_prompt;
-    OpenFilePrompt _open_file_prompt;
-    std::optional<QPoint> _press_pos;
-    bool _drag_started = false;
-    int _system_moves = 0;
+    QMenu* m_menu = nullptr;
+    QPointer<DatabaseManager> m_database;
+    QPointer<ProjectManager> m_projects;
+    std::function<bool()> m_busy;
+    NewCasePrompt m_new_case_prompt;
+    OpenFilePrompt m_open_file_prompt;
+    std::optional<QPoint> m_press_pos;
+    bool m_drag_started = false;
+    int m_system_moves = 0;
 };

@@ -59,7 +59,7 @@ void CaseTitleBar::register_factories()
 }
 
 CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManager* database)
-    : QWidget(parent), _main_window(main_window), _database(database)
+    : QWidget(parent), m_main_window(main_window), m_database(database)
 {
     setObjectName(QStringLiteral("case_title_bar"));
     setFixedHeight(HEIGHT);
@@ -70,15 +70,15 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
     ButtonDeps deps;
     deps.objects.insert(QStringLiteral("title_bar"), this);
     deps.on_case_selected = [this](const QString& path) { emit switch_case_requested(path); };
-    deps.actions.insert(QStringLiteral("preferences"), [this] { _open_preferences(); });
+    deps.actions.insert(QStringLiteral("preferences"), [this] { open_preferences(); });
     deps.actions.insert(QStringLiteral("window.minimize"), [this] {
-        if (_main_window)
-            _main_window->showMinimized();
+        if (m_main_window)
+            m_main_window->showMinimized();
     });
-    deps.actions.insert(QStringLiteral("window.maximize_toggle"), [this] { _toggle_maximize(); });
+    deps.actions.insert(QStringLiteral("window.maximize_toggle"), [this] { toggle_maximize(); });
     deps.actions.insert(QStringLiteral("window.close"), [this] {
-        if (_main_window)
-            _main_window->close();
+        if (m_main_window)
+            m_main_window->close();
     });
     for (const ButtonSpec& spec : specs_for_group(QStringLiteral("titlebar"))) {
         if (spec.id == QStringLiteral("titlebar.print"))
@@ -87,24 +87,24 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
         if (!built)
             continue;
         built->setParent(this);
-        _buttons.insert(spec.id, built);
+        m_buttons.insert(spec.id, built);
     }
-    _case_button = qobject_cast<CaseDropBtn*>(_buttons.value(QStringLiteral("titlebar.case")));
-    if (_case_button && database)
-        _case_button->set_database(database);
+    m_case_button = qobject_cast<CaseDropBtn*>(m_buttons.value(QStringLiteral("titlebar.case")));
+    if (m_case_button && database)
+        m_case_button->set_database(database);
 
-    _path_label = new ElidingLabel(this);
-    _path_label->setMinimumWidth(0);
-    _path_label->setMaximumWidth(480);
-    _path_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_path_label = new ElidingLabel(this);
+    m_path_label->setMinimumWidth(0);
+    m_path_label->setMaximumWidth(480);
+    m_path_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 0, 0);
     layout->setSpacing(0);
-    if (_case_button)
-        layout->addWidget(_case_button);
+    if (m_case_button)
+        layout->addWidget(m_case_button);
     layout->addSpacing(8);
-    layout->addWidget(_path_label, 1);
+    layout->addWidget(m_path_label, 1);
     layout->addStretch(1);
     if (QAbstractButton* settings = button(QStringLiteral("titlebar.settings"))) {
         layout->addWidget(settings);
@@ -114,7 +114,7 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
         if (QAbstractButton* b = button(QString::fromLatin1(id)))
             layout->addWidget(b);
 
-    DatabaseManager* db = _database;
+    DatabaseManager* db = m_database;
     if (!db)
         db = context().database_manager;
     if (!db) {
@@ -129,12 +129,12 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
         connect(db, &DatabaseManager::project_opened, this, &CaseTitleBar::on_project_opened);
 }
 
-QAbstractButton* CaseTitleBar::button(const QString& id) const { return _buttons.value(id); }
+QAbstractButton* CaseTitleBar::button(const QString& id) const { return m_buttons.value(id); }
 
 void CaseTitleBar::set_busy_check(std::function<bool()> busy)
 {
-    if (_case_button)
-        _case_button->set_busy_check(std::move(busy));
+    if (m_case_button)
+        m_case_button->set_busy_check(std::move(busy));
 }
 
 void CaseTitleBar::set_busy_guard(start_screen::CaseBusyGuard* guard)
@@ -145,62 +145,62 @@ void CaseTitleBar::set_busy_guard(start_screen::CaseBusyGuard* guard)
 
 void CaseTitleBar::on_project_opened(const QString& path)
 {
-    ++_notice_generation;
+    ++m_notice_generation;
     // A notice fading at this moment must not leave the new path invisible.
-    _path_label->setGraphicsEffect(nullptr);
-    _path_label->set_error_state(false);
-    _path_label->setFullText(path);
-    if (_case_button)
-        _case_button->set_case_name(QFileInfo(path).completeBaseName());
+    m_path_label->setGraphicsEffect(nullptr);
+    m_path_label->set_error_state(false);
+    m_path_label->setFullText(path);
+    if (m_case_button)
+        m_case_button->set_case_name(QFileInfo(path).completeBaseName());
 }
 
 void CaseTitleBar::show_not_found(const QString& path)
 {
-    const quint64 generation = ++_notice_generation;
-    _path_label->setGraphicsEffect(nullptr);
+    const quint64 generation = ++m_notice_generation;
+    m_path_label->setGraphicsEffect(nullptr);
     const QString prefix = QStringLiteral("Not Found: ");
-    _path_label->setFullText(prefix + path, prefix.size()); // the path shortens, the words stay
-    _path_label->set_error_state(true);
+    m_path_label->setFullText(prefix + path, prefix.size()); // the path shortens, the words stay
+    m_path_label->set_error_state(true);
     QPointer<CaseTitleBar> self(this);
     QTimer::singleShot(NOT_FOUND_HOLD_MS, this, [self, generation] {
         if (self)
-            self->_fade_notice(generation);
+            self->fade_notice(generation);
     });
 }
 
-void CaseTitleBar::_fade_notice(quint64 generation)
+void CaseTitleBar::fade_notice(quint64 generation)
 {
-    if (generation != _notice_generation)
+    if (generation != m_notice_generation)
         return; // a later notice or case owns the label now
     QPointer<CaseTitleBar> self(this);
-    UIEffects::fade_out(_path_label, NOT_FOUND_FADE_OUT_MS, [self, generation] {
-        if (!self || generation != self->_notice_generation)
+    UIEffects::fade_out(m_path_label, NOT_FOUND_FADE_OUT_MS, [self, generation] {
+        if (!self || generation != self->m_notice_generation)
             return;
-        self->_path_label->setFullText(QString());
-        self->_path_label->set_error_state(false);
-        UIEffects::fade_in(self->_path_label, NOT_FOUND_FADE_IN_MS);
+        self->m_path_label->setFullText(QString());
+        self->m_path_label->set_error_state(false);
+        UIEffects::fade_in(self->m_path_label, NOT_FOUND_FADE_IN_MS);
     });
 }
 
-void CaseTitleBar::_toggle_maximize()
+void CaseTitleBar::toggle_maximize()
 {
-    if (!_main_window)
+    if (!m_main_window)
         return;
     QAbstractButton* max_button = button(QStringLiteral("titlebar.max"));
-    if (_main_window->isMaximized()) {
-        _main_window->showNormal();
+    if (m_main_window->isMaximized()) {
+        m_main_window->showNormal();
         if (max_button)
             max_button->setText(MAXIMIZE_GLYPH);
     } else {
-        _main_window->showMaximized();
+        m_main_window->showMaximized();
         if (max_button)
             max_button->setText(RESTORE_GLYPH);
     }
 }
 
-void CaseTitleBar::_open_preferences()
+void CaseTitleBar::open_preferences()
 {
-    QWidget* window = _main_window;
+    QWidget* window = m_main_window;
     if (!window)
         return;
     if (!QMetaObject::invokeMethod(window, "open_preferences", Qt::DirectConnection))

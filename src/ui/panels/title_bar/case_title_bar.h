@@ -39,8 +39,8 @@ public:
     // counts as idle).
     void set_busy_guard(start_screen::CaseBusyGuard* guard);
 
-    ElidingLabel* path_label() const { return _path_label; }
-    CaseDropBtn* case_button() const { return _case_button; }
+    ElidingLabel* path_label() const { return m_path_label; }
+    CaseDropBtn* case_button() const { return m_case_button; }
     QAbstractButton* button(const QString& id) const;
 
     // Registers the "case_drop_button" factory of the button catalogue.
@@ -56,16 +56,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void _toggle_maximize();
-    void _open_preferences();
-    void _fade_notice(quint64 generation);
+    void toggle_maximize();
+    void open_preferences();
+    void fade_notice(quint64 generation);
 
-    QPointer<QWidget> _main_window;
-    QPointer<DatabaseManager> _database;
-    ElidingLabel* _path_label = nullptr;
-    CaseDropBtn* _case_button = nullptr;
-    QHash<QString, QAbstractButton*> _buttons;
+    QPointer<QWidget> m_main_window;
+    QPointer<DatabaseManager> m_database;
+    ElidingLabel* m_path_label = nullptr;
+    CaseDropBtn* m_case_button = nullptr;
+    QHash<QString, QAbstractButton*> m_buttons;
     // Bumped by every notice and every case opened: a notice's timer acts
     // only while it is still the latest thing shown.
-    quint64 _notice_generation = 0;
+    quint64 m_notice_generation = 0;
 };

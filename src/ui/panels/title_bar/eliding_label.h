@@ -15,9 +15,9 @@ public:
     explicit ElidingLabel(QWidget* parent = nullptr);
 
     void setFullText(const QString& text, qsizetype kept = 0);
-    QString fullText() const { return _full_text; }
+    QString fullText() const { return m_full_text; }
     void set_error_state(bool error);
-    bool error_state() const { return _error; }
+    bool error_state() const { return m_error; }
 
     // The text as painted into `width` pixels with the label's current font.
     QString elided_text(int width) const;
@@ -26,9 +26,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont _paint_font() const;
+    QFont paint_font() const;
 
-    QString _full_text;
-    qsizetype _kept = 0;
-    bool _error = false;
+    QString m_full_text;
+    qsizetype m_kept = 0;
+    bool m_error = false;
 };

@@ -33,7 +33,7 @@ bool name_taken(const QString& path)
 } // namespace
 
 NewCaseDialog::NewCaseDialog(const QString& base_dir, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), _base_dir(base_dir)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_base_dir(base_dir)
 {
     setWindowTitle(qh::tr("New Case"));
     setMinimumWidth(460);
@@ -42,26 +42,26 @@ NewCaseDialog::NewCaseDialog(const QString& base_dir, QWidget* parent)
     layout->setContentsMargins(16, 16, 16, 16);
 
     layout->addWidget(new QLabel(qh::tr("Case name:"), this));
-    _name = new QLineEdit(this);
-    _name->setPlaceholderText(qh::tr("e.g.  Smith v Jones 2026"));
-    layout->addWidget(_name);
+    m_name = new QLineEdit(this);
+    m_name->setPlaceholderText(qh::tr("e.g.  Smith v Jones 2026"));
+    layout->addWidget(m_name);
 
     layout->addWidget(new QLabel(qh::tr("Save location:"), this));
     auto* path_row = new QHBoxLayout();
-    _preview = new QLabel(this);
-    _preview->setWordWrap(true);
-    _preview->setStyleSheet(QStringLiteral("color: #555555; font-size: 11px;"));
-    path_row->addWidget(_preview, 1);
-    _browse = new QPushButton(qh::tr("Browse"), this);
-    _browse->setMinimumWidth(96);
-    _browse->setAutoDefault(false);
-    path_row->addWidget(_browse);
+    m_preview = new QLabel(this);
+    m_preview->setWordWrap(true);
+    m_preview->setStyleSheet(QStringLiteral("color: #555555; font-size: 11px;"));
+    path_row->addWidget(m_preview, 1);
+    m_browse = new QPushButton(qh::tr("Browse"), this);
+    m_browse->setMinimumWidth(96);
+    m_browse->setAutoDefault(false);
+    path_row->addWidget(m_browse);
     layout->addLayout(path_row);
 
-    _warning = new QLabel(this);
-    _warning->setStyleSheet(QStringLiteral("color: #e74c3c; font-size: 11px;"));
-    _warning->setVisible(false);
-    layout->addWidget(_warning);
+    m_warning = new QLabel(this);
+    m_warning->setStyleSheet(QStringLiteral("color: #e74c3c; font-size: 11px;"));
+    m_warning->setVisible(false);
+    layout->addWidget(m_warning);
     layout->addSpacing(6);
 
     auto* buttons = new QHBoxLayout();
@@ -69,21 +69,21 @@ NewCaseDialog::NewCaseDialog(const QString& base_dir, QWidget* parent)
     auto* cancel = new QPushButton(qh::tr("Cancel"), this);
     cancel->setAutoDefault(false);
     buttons->addWidget(cancel);
-    _create = new QPushButton(qh::tr("Create"), this);
-    _create->setDefault(true);
-    _create->setEnabled(false);
-    buttons->addWidget(_create);
+    m_create = new QPushButton(qh::tr("Create"), this);
+    m_create->setDefault(true);
+    m_create->setEnabled(false);
+    buttons->addWidget(m_create);
     layout->addLayout(buttons);
 
-    connect(_name, &QLineEdit::textChanged, this, [this] { _validate(); });
-    connect(_name, &QLineEdit::returnPressed, this, &NewCaseDialog::accept);
-    connect(_browse, &QPushButton::clicked, this, [this] { _browse_clicked(); });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { validate(); });
+    connect(m_name, &QLineEdit::returnPressed, this, &NewCaseDialog::accept);
+    connect(m_browse, &QPushButton::clicked, this, [this] { browse_clicked(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_create, &QPushButton::clicked, this, &NewCaseDialog::accept);
-    _validate();
+    connect(m_create, &QPushButton::clicked, this, &NewCaseDialog::accept);
+    validate();
 }
 
-QString NewCaseDialog::case_name() const { return _name->text().trimmed(); }
+QString NewCaseDialog::case_name() const { return m_name->text().trimmed(); }
 
 NewCaseDialog::Verdict NewCaseDialog::validate(const QString& name, const QString& base_dir)
 {
@@ -100,24 +100,24 @@ NewCaseDialog::Verdict NewCaseDialog::validate(const QString& name, const QStrin
 
 void NewCaseDialog::set_base_dir(const QString& folder)
 {
-    _base_dir = folder;
-    _validate();
+    m_base_dir = folder;
+    validate();
 }
 
-void NewCaseDialog::_validate()
+void NewCaseDialog::validate()
 {
     const QString name = case_name();
-    _preview->setText(name.isEmpty() ? QDir::toNativeSeparators(_base_dir) + QDir::separator()
-                                     : QDir::toNativeSeparators(QDir(_base_dir).filePath(name)));
-    const Verdict verdict = validate(name, _base_dir);
-    _create->setEnabled(verdict.ok);
-    _warning->setText(verdict.warning);
-    _warning->setVisible(!verdict.warning.isEmpty());
+    m_preview->setText(name.isEmpty() ? QDir::toNativeSeparators(m_base_dir) + QDir::separator()
+                                      : QDir::toNativeSeparators(QDir(m_base_dir).filePath(name)));
+    const Verdict verdict = validate(name, m_base_dir);
+    m_create->setEnabled(verdict.ok);
+    m_warning->setText(verdict.warning);
+    m_warning->setVisible(!verdict.warning.isEmpty());
 }
 
-void NewCaseDialog::_browse_clicked()
+void NewCaseDialog::browse_clicked()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, qh::tr("Choose cases folder"), _base_dir);
+    const QString folder = QFileDialog::getExistingDirectory(this, qh::tr("Choose cases folder"), m_base_dir);
     if (!folder.isEmpty())
         set_base_dir(folder);
 }
@@ -126,7 +126,7 @@ void NewCaseDialog::accept()
 {
     // Return in the name field arrives here too; the rules may have changed
     // on disk since the last keystroke.
-    _validate();
-    if (_create->isEnabled())
+    validate();
+    if (m_create->isEnabled())
         QDialog::accept();
 }

@@ -16,7 +16,7 @@ public:
     explicit NewCaseDialog(const QString& base_dir, QWidget* parent = nullptr);
 
     QString case_name() const;
-    QString base_dir() const { return _base_dir; }
+    QString base_dir() const { return m_base_dir; }
 
     // Why a name cannot be created in `base_dir` (translated), or empty when
     // it can. An empty name is refused with an empty warning.
@@ -28,24 +28,24 @@ public:
     static Verdict validate(const QString& name, const QString& base_dir);
 
     // Test seams: the controls by role.
-    QLineEdit* name_field() const { return _name; }
-    QLabel* preview_label() const { return _preview; }
-    QLabel* warning_label() const { return _warning; }
-    QPushButton* create_button() const { return _create; }
-    QPushButton* browse_button() const { return _browse; }
+    QLineEdit* name_field() const { return m_name; }
+    QLabel* preview_label() const { return m_preview; }
+    QLabel* warning_label() const { return m_warning; }
+    QPushButton* create_button() const { return m_create; }
+    QPushButton* browse_button() const { return m_browse; }
     void set_base_dir(const QString& folder);
 
 public slots:
     void accept() override;
 
 private:
-    void _validate();
-    void _browse_clicked();
+    void validate();
+    void browse_clicked();
 
-    QString _base_dir;
-    QLineEdit* _name = nullptr;
-    QLabel* _preview = nullptr;
-    QLabel* _warning = nullptr;
-    QPushButton* _browse = nullptr;
-    QPushButton* _create = nullptr;
+    QString m_base_dir;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_preview = nullptr;
+    QLabel* m_warning = nullptr;
+    QPushButton* m_browse = nullptr;
+    QPushButton* m_create = nullptr;
 };

@@ -38,7 +38,7 @@ DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text
       disabled_bg(button_palette::BACKGROUND),
       disabled_text(button_palette::DISABLED_TEXT),
       checked_color(button_palette::CHECKED),
-      _menu(new QMenu(this))
+      m_menu(new QMenu(this))
 {
     const QSize total(main_width + dropdown_width + 1, height);
     setFixedSize(total);
@@ -87,10 +87,10 @@ DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text
 
     connect(main_button, &QPushButton::clicked, this, [this] { emit clicked(); });
     connect(dropdown_button, &QPushButton::clicked, this, &DefaultBtnDropdown::show_menu);
-    _apply_styles();
+    apply_styles();
 }
 
-void DefaultBtnDropdown::_apply_styles()
+void DefaultBtnDropdown::apply_styles()
 {
     const bool checked = main_button->isChecked();
     main_button->setStyleSheet(
@@ -101,7 +101,7 @@ void DefaultBtnDropdown::_apply_styles()
                        "QPushButton:checked { background-color: %5; }"
                        "QPushButton:disabled { background-color: %6; color: %7; }")
             .arg(checked ? checked_color : bg_color, text_color, hover_color, pressed_color, checked_color, disabled_bg,
-                 disabled_text, _icon_only ? QStringLiteral("0px") : QStringLiteral("2px")));
+                 disabled_text, m_icon_only ? QStringLiteral("0px") : QStringLiteral("2px")));
     dropdown_button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: none; border-top-right-radius: 4px;"
                        " border-bottom-right-radius: 4px; padding: 2px; color: %2; }"
@@ -119,15 +119,15 @@ void DefaultBtnDropdown::set_main_icon(const QIcon& icon)
     main_button->setIcon(icon);
     main_button->setIconSize(QSize(24, 24));
     main_button->setText(QString());
-    _icon_only = true;
-    _apply_styles();
+    m_icon_only = true;
+    apply_styles();
 }
 
 QAction* DefaultBtnDropdown::add_menu_action(const QString& text, const std::function<void()>& callback)
 {
-    if (!_menu)
-        _menu = new QMenu(this);
-    QAction* action = _menu->addAction(text);
+    if (!m_menu)
+        m_menu = new QMenu(this);
+    QAction* action = m_menu->addAction(text);
     if (callback) {
         connect(action, &QAction::triggered, this, [callback, text] {
             try {
@@ -145,18 +145,18 @@ QAction* DefaultBtnDropdown::add_menu_action(const QString& text, const std::fun
 
 QAction* DefaultBtnDropdown::add_menu_separator()
 {
-    if (!_menu)
-        _menu = new QMenu(this);
-    return _menu->addSeparator();
+    if (!m_menu)
+        m_menu = new QMenu(this);
+    return m_menu->addSeparator();
 }
 
-void DefaultBtnDropdown::set_menu(QMenu* menu) { _menu = menu; }
+void DefaultBtnDropdown::set_menu(QMenu* menu) { m_menu = menu; }
 
 void DefaultBtnDropdown::show_menu()
 {
-    if (!_menu)
+    if (!m_menu)
         return;
-    const QPointer<QMenu> menu = _menu;
+    const QPointer<QMenu> menu = m_menu;
     menu->exec(mapToGlobal(rect().bottomLeft()));
 }
 
@@ -165,7 +165,7 @@ void DefaultBtnDropdown::setCheckable(bool checkable) { main_button->setCheckabl
 void DefaultBtnDropdown::setChecked(bool checked)
 {
     main_button->setChecked(checked);
-    _apply_styles();
+    apply_styles();
 }
 
 bool DefaultBtnDropdown::isChecked() const { return main_button->isChecked(); }

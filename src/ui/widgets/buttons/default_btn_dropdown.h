@@ -36,7 +36,7 @@ public:
     QString disabled_text;
     QString checked_color;
 
-    QMenu* menu() const { return _menu.data(); }
+    QMenu* menu() const { return m_menu.data(); }
 
     void set_main_text(const QString& text);
     // Icon at 24 x 24 px, text cleared, no padding.
@@ -58,8 +58,8 @@ signals:
     void clicked();
 
 private:
-    void _apply_styles();
+    void apply_styles();
 
-    QPointer<QMenu> _menu;
-    bool _icon_only = false; // the main part has no padding once it shows an icon
+    QPointer<QMenu> m_menu;
+    bool m_icon_only = false; // the main part has no padding once it shows an icon
 };

@@ -30,14 +30,14 @@ DefaultSlider::DefaultSlider(const QString& label_text, int minimum, int maximum
     value_label->setFixedWidth(35);
     value_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     value_label->setStyleSheet(QStringLiteral("font-size: 10px; color: #333;"));
-    _show_value(slider->value());
+    show_value(slider->value());
 
     row->addWidget(label);
     row->addWidget(slider);
     row->addWidget(value_label);
 
     connect(slider, &QSlider::valueChanged, this, [this](int value) {
-        _show_value(value);
+        show_value(value);
         emit valueChanged(value);
     });
 }
@@ -47,7 +47,7 @@ int DefaultSlider::value() const { return slider->value(); }
 void DefaultSlider::setValue(int value)
 {
     slider->setValue(value);
-    _show_value(slider->value());
+    show_value(slider->value());
 }
 
-void DefaultSlider::_show_value(int value) { value_label->setText(QStringLiteral("%1%").arg(value)); }
+void DefaultSlider::show_value(int value) { value_label->setText(QStringLiteral("%1%").arg(value)); }

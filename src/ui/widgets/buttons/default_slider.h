@@ -24,5 +24,5 @@ signals:
     void valueChanged(int value);
 
 private:
-    void _show_value(int value);
+    void show_value(int value);
 };

@@ -37,13 +37,13 @@ GlowWatermark::GlowWatermark(const QString& text_, QWidget* parent) : QWidget(pa
 {
     setMinimumHeight(130);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    _timer.setInterval(TICK_MS);
-    connect(&_timer, &QTimer::timeout, this, &GlowWatermark::_tick);
+    m_timer.setInterval(TICK_MS);
+    connect(&m_timer, &QTimer::timeout, this, &GlowWatermark::tick);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
             quitting = true;
-            _timer.stop();
+            m_timer.stop();
         });
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::focusWindowChanged, this,
@@ -131,7 +131,7 @@ void GlowWatermark::showEvent(QShowEvent* event)
 
 void GlowWatermark::hideEvent(QHideEvent* event)
 {
-    _timer.stop();
+    m_timer.stop();
     QWidget::hideEvent(event);
 }
 
@@ -195,81 +195,81 @@ void GlowWatermark::refresh_animation(bool input)
     if (input)
         since_input.start();
     if (may_animate()) {
-        if (!_timer.isActive())
-            _timer.start();
+        if (!m_timer.isActive())
+            m_timer.start();
     } else {
-        _timer.stop();
+        m_timer.stop();
     }
 }
 
-void GlowWatermark::_tick()
+void GlowWatermark::tick()
 {
     if (!may_animate()) {
         // The last frame stays as it is: resting orbs repaint nothing.
-        _timer.stop();
+        m_timer.stop();
         return;
     }
-    _t += _perimeter * STEP_FRACTION;
-    _cursor = mapFromGlobal(QCursor::pos());
-    update(_glow_area.isEmpty() ? rect() : _glow_area);
+    m_t += m_perimeter * STEP_FRACTION;
+    m_cursor = mapFromGlobal(QCursor::pos());
+    update(m_glow_area.isEmpty() ? rect() : m_glow_area);
 }
 
 void GlowWatermark::paintEvent(QPaintEvent*)
 {
-    _update_paths();
-    const QRectF track = _outline.boundingRect();
-    _perimeter = 2.0 * (track.width() + track.height());
+    update_paths();
+    const QRectF track = m_outline.boundingRect();
+    m_perimeter = 2.0 * (track.width() + track.height());
 
     // The glow is drawn into a layer and cut to the letters' edges with a
     // mask made once per size: clipping to the text's stroke every frame
     // costs more than the whole 20 ms tick.
-    _layer.fill(Qt::transparent);
+    m_layer.fill(Qt::transparent);
     {
-        QPainter layer(&_layer);
+        QPainter layer(&m_layer);
         layer.setRenderHint(QPainter::Antialiasing);
         const double orb_radius = 1.08 * track.height();
         for (int i = 0; i < ORB_COUNT; ++i) {
-            const QPointF centre = point_on_track(track, _t + _perimeter * i / ORB_COUNT);
+            const QPointF centre = point_on_track(track, m_t + m_perimeter * i / ORB_COUNT);
             QRadialGradient glow(centre, orb_radius);
             glow.setColorAt(0.0, QColor(QStringLiteral("#009af2")));
             glow.setColorAt(0.3, QColor(0, 154, 242, 80));
             glow.setColorAt(1.0, QColor(0, 162, 255, 0));
             // Beyond its radius an orb is fully transparent: fill only its square.
             const QRectF reach(centre - QPointF(orb_radius, orb_radius), QSizeF(2 * orb_radius, 2 * orb_radius));
-            layer.fillRect(reach.toAlignedRect().intersected(_glow_area), glow);
+            layer.fillRect(reach.toAlignedRect().intersected(m_glow_area), glow);
         }
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        layer.drawImage(0, 0, _edge_mask);
+        layer.drawImage(0, 0, m_edge_mask);
 
         // The letters brighten softly under the pointer.
         layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const double highlight_radius = 1.6 * track.height();
-        QRadialGradient highlight(_cursor, highlight_radius);
+        QRadialGradient highlight(m_cursor, highlight_radius);
         highlight.setColorAt(0.0, QColor(255, 255, 255, 35));
         highlight.setColorAt(0.5, QColor(255, 255, 255, 8));
         highlight.setColorAt(1.0, QColor(255, 255, 255, 0));
-        _highlight.fill(Qt::transparent);
-        QPainter lit(&_highlight);
-        const QRectF lit_reach(_cursor - QPointF(highlight_radius, highlight_radius),
+        m_highlight.fill(Qt::transparent);
+        QPainter lit(&m_highlight);
+        const QRectF lit_reach(m_cursor - QPointF(highlight_radius, highlight_radius),
                                QSizeF(2 * highlight_radius, 2 * highlight_radius));
-        lit.fillRect(lit_reach.toAlignedRect().intersected(_glow_area), highlight);
+        lit.fillRect(lit_reach.toAlignedRect().intersected(m_glow_area), highlight);
         lit.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        lit.drawImage(0, 0, _body_mask);
+        lit.drawImage(0, 0, m_body_mask);
         lit.end();
-        layer.drawImage(0, 0, _highlight);
+        layer.drawImage(0, 0, m_highlight);
     }
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(_outline, QColor(255, 255, 255, 10));
-    painter.drawImage(0, 0, _layer);
+    painter.fillPath(m_outline, QColor(255, 255, 255, 10));
+    painter.drawImage(0, 0, m_layer);
 }
 
-void GlowWatermark::_update_paths()
+void GlowWatermark::update_paths()
 {
     // The outline only changes with the size or the text, not per frame.
     const qreal ratio = devicePixelRatioF();
-    if (!_outline.isEmpty() && _paths_size == size() && _paths_text == text && _paths_ratio == ratio)
+    if (!m_outline.isEmpty() && m_paths_size == size() && m_paths_text == text && m_paths_ratio == ratio)
         return;
     const QFont font = scaled_font();
     QPainterPath outline;
@@ -293,13 +293,13 @@ void GlowWatermark::_update_paths()
         painter.fillPath(path, Qt::white);
         return mask;
     };
-    _outline = outline;
-    _edge_mask = mask_of(edges);
-    _body_mask = mask_of(outline);
-    _layer = blank();
-    _highlight = blank();
-    _glow_area = edges.boundingRect().toAlignedRect().intersected(rect());
-    _paths_size = size();
-    _paths_text = text;
-    _paths_ratio = ratio;
+    m_outline = outline;
+    m_edge_mask = mask_of(edges);
+    m_body_mask = mask_of(outline);
+    m_layer = blank();
+    m_highlight = blank();
+    m_glow_area = edges.boundingRect().toAlignedRect().intersected(rect());
+    m_paths_size = size();
+    m_paths_text = text;
+    m_paths_ratio = ratio;
 }

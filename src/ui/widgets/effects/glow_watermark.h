@@ -36,9 +36,9 @@ public:
     // The wordmark font at the present width.
     QFont scaled_font() const;
     double scaled_point_size() const;
-    double travelled() const { return _t; }
-    double perimeter() const { return _perimeter; }
-    bool is_animating() const { return _timer.isActive(); }
+    double travelled() const { return m_t; }
+    double perimeter() const { return m_perimeter; }
+    bool is_animating() const { return m_timer.isActive(); }
     // The letters' outline at the present size, in widget coordinates.
     QRectF text_rect() const;
     // How long the orbs keep travelling after the last input in the window.
@@ -64,22 +64,22 @@ private:
     // Starts or stops the timer to match may_animate; `input` counts as activity.
     void refresh_animation(bool input);
     void watch_window();
-    void _tick();
-    void _update_paths();
+    void tick();
+    void update_paths();
 
-    double _t = 0.0;
-    double _perimeter = 1000.0;
-    QPointF _cursor{-9999.0, -9999.0};
-    QTimer _timer;
-    QPainterPath _outline; // the text, centred
-    QImage _edge_mask; // the outline's stroke, where the glow shows
-    QImage _body_mask; // the filled letters, where the highlight shows
-    QImage _layer;
-    QImage _highlight;
-    QRect _glow_area;
-    QSize _paths_size;
-    QString _paths_text;
-    qreal _paths_ratio = 1.0;
+    double m_t = 0.0;
+    double m_perimeter = 1000.0;
+    QPointF m_cursor{-9999.0, -9999.0};
+    QTimer m_timer;
+    QPainterPath m_outline; // the text, centred
+    QImage m_edge_mask; // the outline's stroke, where the glow shows
+    QImage m_body_mask; // the filled letters, where the highlight shows
+    QImage m_layer;
+    QImage m_highlight;
+    QRect m_glow_area;
+    QSize m_paths_size;
+    QString m_paths_text;
+    qreal m_paths_ratio = 1.0;
     int idle_after_ms = IDLE_AFTER_MS;
     bool quitting = false;
     QElapsedTimer since_input;

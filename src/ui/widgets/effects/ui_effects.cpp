@@ -31,8 +31,8 @@ class CrossfadeState : public QObject
 {
 public:
     explicit CrossfadeState(QWidget* widget) : QObject(widget) { setObjectName(XFADE_STATE); }
-    QPointer<QLabel> _xfade_overlay;
-    QPointer<QPropertyAnimation> _xfade_anim;
+    QPointer<QLabel> m_xfade_overlay;
+    QPointer<QPropertyAnimation> m_xfade_anim;
 };
 
 CrossfadeState* state_of(QWidget* widget, bool create)
@@ -140,13 +140,13 @@ QPropertyAnimation* UIEffects::crossfade(QWidget* widget, const Callback& change
     QObject::connect(animation, &QAbstractAnimation::finished, widget, [overlay_ref, animation_ref, state_ref] {
         if (overlay_ref)
             overlay_ref->deleteLater();
-        if (state_ref && state_ref->_xfade_overlay == overlay_ref && state_ref->_xfade_anim == animation_ref) {
-            state_ref->_xfade_overlay = nullptr;
-            state_ref->_xfade_anim = nullptr;
+        if (state_ref && state_ref->m_xfade_overlay == overlay_ref && state_ref->m_xfade_anim == animation_ref) {
+            state_ref->m_xfade_overlay = nullptr;
+            state_ref->m_xfade_anim = nullptr;
         }
     });
-    state->_xfade_overlay = overlay;
-    state->_xfade_anim = animation;
+    state->m_xfade_overlay = overlay;
+    state->m_xfade_anim = animation;
     return configure(animation, 1.0, 0.0, duration_ms, easing, {});
 }
 
@@ -157,16 +157,16 @@ void UIEffects::cancel_crossfade(QWidget* widget)
     CrossfadeState* state = state_of(widget, false);
     if (!state)
         return;
-    if (state->_xfade_anim) {
-        AnimationManager::get_instance().unregister(state->_xfade_anim);
-        state->_xfade_anim->stop();
+    if (state->m_xfade_anim) {
+        AnimationManager::get_instance().unregister(state->m_xfade_anim);
+        state->m_xfade_anim->stop();
     }
-    if (state->_xfade_overlay) {
-        state->_xfade_overlay->hide();
-        state->_xfade_overlay->deleteLater();
+    if (state->m_xfade_overlay) {
+        state->m_xfade_overlay->hide();
+        state->m_xfade_overlay->deleteLater();
     }
-    state->_xfade_overlay = nullptr;
-    state->_xfade_anim = nullptr;
+    state->m_xfade_overlay = nullptr;
+    state->m_xfade_anim = nullptr;
 }
 
 QWidget* UIEffects::crossfade_overlay(QWidget* widget)
@@ -174,5 +174,5 @@ QWidget* UIEffects::crossfade_overlay(QWidget* widget)
     if (!widget)
         return nullptr;
     CrossfadeState* state = state_of(widget, false);
-    return state ? state->_xfade_overlay.data() : nullptr;
+    return state ? state->m_xfade_overlay.data() : nullptr;
 }

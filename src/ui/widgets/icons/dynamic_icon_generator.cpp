@@ -93,7 +93,7 @@ QColor DynamicIconGenerator::current_color()
 }
 
 DynamicIconGenerator::DynamicIconGenerator(const QString& icons_dir, QObject* parent)
-    : QObject(parent), _icons_dir(icons_dir)
+    : QObject(parent), m_icons_dir(icons_dir)
 {
 }
 
@@ -103,14 +103,14 @@ int DynamicIconGenerator::overlay_point_size(const QString& text)
     return (code_points.size() == 1 && code_points.first() > 255) ? 28 : 24;
 }
 
-QString DynamicIconGenerator::_glyph_path(const QString& name) const
+QString DynamicIconGenerator::glyph_path(const QString& name) const
 {
-    return QDir(_icons_dir).filePath(name + QStringLiteral(".svg"));
+    return QDir(m_icons_dir).filePath(name + QStringLiteral(".svg"));
 }
 
-QPixmap DynamicIconGenerator::_render_glyph(const QString& name, int size, const QColor& color) const
+QPixmap DynamicIconGenerator::render_glyph(const QString& name, int size, const QColor& color) const
 {
-    QSvgRenderer renderer(_glyph_path(name));
+    QSvgRenderer renderer(glyph_path(name));
     if (!renderer.isValid())
         return {};
     QPixmap pixmap(size, size);
@@ -144,20 +144,20 @@ QIcon DynamicIconGenerator::get_tool_icon(const QString& name, const QVariant& c
         key_part(badge, !badge.isEmpty()),
     };
     const QString key = key_parts.join(QChar(0x1f));
-    const auto cached = _cache.constFind(key);
-    if (cached != _cache.constEnd())
+    const auto cached = m_cache.constFind(key);
+    if (cached != m_cache.constEnd())
         return cached.value();
 
-    const QIcon icon = icon_only ? _artwork_icon(name, detail, detail_effective)
-                                 : _layered_icon(name, effective, overlay_text, mode, badge);
+    const QIcon icon = icon_only ? artwork_icon(name, detail, detail_effective)
+                                 : layered_icon(name, effective, overlay_text, mode, badge);
     // A missing artwork glyph is retried on the next request.
     if (!icon.isNull())
-        _cache.insert(key, icon);
+        m_cache.insert(key, icon);
     return icon;
 }
 
-QIcon DynamicIconGenerator::_layered_icon(const QString& name, const QColor& color, const QString& overlay_text,
-                                          const QString& mode, const QString& badge) const
+QIcon DynamicIconGenerator::layered_icon(const QString& name, const QColor& color, const QString& overlay_text,
+                                         const QString& mode, const QString& badge) const
 {
     const bool placeholder = !overlay_text.isEmpty();
     const bool center_fill = mode == MODE_CENTER_FILL;
@@ -175,11 +175,11 @@ QIcon DynamicIconGenerator::_layered_icon(const QString& name, const QColor& col
     }
 
     if (!placeholder) {
-        QSvgRenderer renderer(_glyph_path(name));
+        QSvgRenderer renderer(glyph_path(name));
         if (renderer.isValid())
             renderer.render(&painter, QRectF(0, 0, ICON_SIZE, ICON_SIZE));
         else
-            log().debug(QStringLiteral("glyph not found or unreadable: %1").arg(redact_path(_glyph_path(name))));
+            log().debug(QStringLiteral("glyph not found or unreadable: %1").arg(redact_path(glyph_path(name))));
     }
 
     if (!overlay_text.isEmpty()) {
@@ -197,7 +197,7 @@ QIcon DynamicIconGenerator::_layered_icon(const QString& name, const QColor& col
         const QRect box = SWATCH.adjusted(BADGE_INSET, BADGE_INSET, -BADGE_INSET, -BADGE_INSET);
         QColor opaque = color;
         opaque.setAlpha(255);
-        const QPixmap glyph = _render_glyph(badge, box.width(), contrast_color(opaque));
+        const QPixmap glyph = render_glyph(badge, box.width(), contrast_color(opaque));
         if (!glyph.isNull())
             painter.drawPixmap(box.topLeft(), glyph);
     }
@@ -205,17 +205,17 @@ QIcon DynamicIconGenerator::_layered_icon(const QString& name, const QColor& col
     return QIcon(pixmap);
 }
 
-QIcon DynamicIconGenerator::_artwork_icon(const QString& name, const QString& detail, const QColor& detail_color) const
+QIcon DynamicIconGenerator::artwork_icon(const QString& name, const QString& detail, const QColor& detail_color) const
 {
-    const QPixmap base = _render_glyph(name, ICON_SIZE, theme_icon_color());
+    const QPixmap base = render_glyph(name, ICON_SIZE, theme_icon_color());
     if (base.isNull()) {
-        log().debug(QStringLiteral("artwork glyph not found or unreadable: %1").arg(redact_path(_glyph_path(name))));
+        log().debug(QStringLiteral("artwork glyph not found or unreadable: %1").arg(redact_path(glyph_path(name))));
         return {};
     }
     if (detail.isEmpty())
         return QIcon(base);
-    const QPixmap layer = _render_glyph(detail, ICON_SIZE,
-                                        detail_color.isValid() ? detail_color : theme_icon_detail_color());
+    const QPixmap layer = render_glyph(detail, ICON_SIZE,
+                                       detail_color.isValid() ? detail_color : theme_icon_detail_color());
     if (layer.isNull())
         return QIcon(base);
     // A sparse detail stays legible over a faint filled silhouette.

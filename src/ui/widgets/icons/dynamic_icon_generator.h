@@ -39,21 +39,21 @@ public:
                         const QString& mode = QStringLiteral("CENTER_FILL"), const QString& detail = {},
                         const QVariant& detail_color = {}, const QString& badge = {});
 
-    QString icons_dir() const { return _icons_dir; }
-    int cache_size() const { return static_cast<int>(_cache.size()); }
+    QString icons_dir() const { return m_icons_dir; }
+    int cache_size() const { return static_cast<int>(m_cache.size()); }
 
     // A single character above U+00FF counts as an emoji and is drawn larger.
     static int overlay_point_size(const QString& text);
 
 private:
-    QString _glyph_path(const QString& name) const;
-    QPixmap _render_glyph(const QString& name, int size, const QColor& color) const;
-    QIcon _layered_icon(const QString& name, const QColor& color, const QString& overlay_text, const QString& mode,
-                        const QString& badge) const;
-    QIcon _artwork_icon(const QString& name, const QString& detail, const QColor& detail_color) const;
+    QString glyph_path(const QString& name) const;
+    QPixmap render_glyph(const QString& name, int size, const QColor& color) const;
+    QIcon layered_icon(const QString& name, const QColor& color, const QString& overlay_text, const QString& mode,
+                       const QString& badge) const;
+    QIcon artwork_icon(const QString& name, const QString& detail, const QColor& detail_color) const;
 
-    QString _icons_dir;
-    QHash<QString, QIcon> _cache;
+    QString m_icons_dir;
+    QHash<QString, QIcon> m_cache;
 };
 
 // Shorthand for DynamicIconGenerator::get_instance().get_tool_icon(...).

@@ -29,8 +29,8 @@ LabeledInputTitleRename::LabeledInputTitleRename(const QString& text, QWidget* p
 
     label->installEventFilter(this);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::returnPressed, this, &LabeledInputTitleRename::_commit);
-    connect(edit, &QLineEdit::editingFinished, this, &LabeledInputTitleRename::_commit);
+    connect(edit, &QLineEdit::returnPressed, this, &LabeledInputTitleRename::commit);
+    connect(edit, &QLineEdit::editingFinished, this, &LabeledInputTitleRename::commit);
 }
 
 void LabeledInputTitleRename::set_text(const QString& text)
@@ -51,38 +51,38 @@ void LabeledInputTitleRename::setAlignment(Qt::Alignment alignment)
     edit->setAlignment(alignment);
 }
 
-bool LabeledInputTitleRename::is_editing() const { return _editing; }
+bool LabeledInputTitleRename::is_editing() const { return m_editing; }
 
 bool LabeledInputTitleRename::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == label && event->type() == QEvent::MouseButtonDblClick) {
-        _begin_edit();
+        begin_edit();
         return true;
     }
     if (watched == edit && event->type() == QEvent::FocusOut) {
-        _commit();
+        commit();
         return false; // the line edit still sees its focus loss
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void LabeledInputTitleRename::_begin_edit()
+void LabeledInputTitleRename::begin_edit()
 {
     edit->setText(label->text());
-    _editing = true;
+    m_editing = true;
     stack->setCurrentWidget(edit);
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
 }
 
-void LabeledInputTitleRename::_commit()
+void LabeledInputTitleRename::commit()
 {
     // Return, the end of editing and the focus loss all arrive here; only
     // the first of them counts. The flag is cleared before the page switch,
     // which itself takes the focus from the editor and re-enters.
-    if (!_editing)
+    if (!m_editing)
         return;
-    _editing = false;
+    m_editing = false;
     const QString title = edit->text().trimmed();
     stack->setCurrentWidget(label);
     if (!title.isEmpty()) {

@@ -34,8 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void _begin_edit();
-    void _commit();
+    void begin_edit();
+    void commit();
 
-    bool _editing = false;
+    bool m_editing = false;
 };

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 FlowLayout::FlowLayout(QWidget* parent, int h_spacing, int v_spacing)
-    : QLayout(parent), _h_spacing(h_spacing), _v_spacing(v_spacing)
+    : QLayout(parent), m_h_spacing(h_spacing), m_v_spacing(v_spacing)
 {
 }
 
@@ -17,22 +17,22 @@ FlowLayout::~FlowLayout()
 
 void FlowLayout::addItem(QLayoutItem* item)
 {
-    _items.append(item);
+    m_items.append(item);
     invalidate();
 }
 
-int FlowLayout::count() const { return static_cast<int>(_items.size()); }
+int FlowLayout::count() const { return static_cast<int>(m_items.size()); }
 
 QLayoutItem* FlowLayout::itemAt(int index) const
 {
-    return (index >= 0 && index < _items.size()) ? _items.at(index) : nullptr;
+    return (index >= 0 && index < m_items.size()) ? m_items.at(index) : nullptr;
 }
 
 QLayoutItem* FlowLayout::takeAt(int index)
 {
-    if (index < 0 || index >= _items.size())
+    if (index < 0 || index >= m_items.size())
         return nullptr;
-    QLayoutItem* item = _items.takeAt(index);
+    QLayoutItem* item = m_items.takeAt(index);
     invalidate();
     return item;
 }
@@ -41,18 +41,18 @@ Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
 
 bool FlowLayout::hasHeightForWidth() const { return true; }
 
-int FlowLayout::heightForWidth(int width) const { return _arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    _arrange(rect, true);
+    arrange(rect, true);
 }
 
 QSize FlowLayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem* item : _items) {
+    for (const QLayoutItem* item : m_items) {
         QSize item_min = item->minimumSize();
         if (const QWidget* widget = item->widget()) {
             // A widget not shown yet reports no minimum through its item.
@@ -81,7 +81,7 @@ QSize FlowLayout::preferred_size(const QLayoutItem* item)
     return item->sizeHint();
 }
 
-int FlowLayout::_arrange(const QRect& rect, bool apply) const
+int FlowLayout::arrange(const QRect& rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.marginsRemoved(m);
@@ -91,19 +91,19 @@ int FlowLayout::_arrange(const QRect& rect, bool apply) const
     int row_height = 0;
     bool placed = false;
 
-    for (QLayoutItem* item : _items) {
+    for (QLayoutItem* item : m_items) {
         if (is_explicitly_hidden(item))
             continue;
         const QSize size = preferred_size(item);
         // The first item of a row never wraps, so an over-wide item overhangs.
         if (x + size.width() > right && row_height > 0) {
             x = area.x();
-            y += row_height + _v_spacing;
+            y += row_height + m_v_spacing;
             row_height = 0;
         }
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), size));
-        x += size.width() + _h_spacing;
+        x += size.width() + m_h_spacing;
         row_height = std::max(row_height, size.height());
         placed = true;
     }

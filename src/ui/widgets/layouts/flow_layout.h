@@ -22,9 +22,9 @@ public:
 
     Qt::Orientations expandingDirections() const override;
     // The horizontal spacing, not the style's default.
-    int spacing() const { return _h_spacing; }
-    int horizontal_spacing() const { return _h_spacing; }
-    int vertical_spacing() const { return _v_spacing; }
+    int spacing() const { return m_h_spacing; }
+    int horizontal_spacing() const { return m_h_spacing; }
+    int vertical_spacing() const { return m_v_spacing; }
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -38,9 +38,9 @@ public:
     static QSize preferred_size(const QLayoutItem* item);
 
 private:
-    int _arrange(const QRect& rect, bool apply) const;
+    int arrange(const QRect& rect, bool apply) const;
 
-    QList<QLayoutItem*> _items;
-    int _h_spacing;
-    int _v_spacing;
+    QList<QLayoutItem*> m_items;
+    int m_h_spacing;
+    int m_v_spacing;
 };

@@ -12,24 +12,24 @@ CapacityBar::CapacityBar(QWidget* parent) : QWidget(parent)
 
 void CapacityBar::set_volume(qint64 total, qint64 used, qint64 incoming)
 {
-    _capacity = total;
-    _used = used;
-    _incoming = incoming;
-    _known = true;
+    m_capacity = total;
+    m_used = used;
+    m_incoming = incoming;
+    m_known = true;
     update();
 }
 
 void CapacityBar::set_unknown()
 {
-    _known = false;
+    m_known = false;
     update();
 }
 
 Segments CapacityBar::segments(int width) const
 {
-    if (!_known)
+    if (!m_known)
         return {};
-    return segment_widths(_capacity, _used, _incoming, width < 0 ? this->width() : width, MIN_SEGMENT_PX);
+    return segment_widths(m_capacity, m_used, m_incoming, width < 0 ? this->width() : width, MIN_SEGMENT_PX);
 }
 
 bool CapacityBar::overflows() const { return segments().overflows; }
@@ -40,7 +40,7 @@ void CapacityBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), BG);
-    if (!_known) {
+    if (!m_known) {
         p.setPen(OUTLINE);
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));

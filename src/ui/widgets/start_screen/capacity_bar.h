@@ -27,14 +27,14 @@ public:
 
     void set_volume(qint64 total, qint64 used, qint64 incoming);
     void set_unknown();
-    bool is_known() const { return _known; }
+    bool is_known() const { return m_known; }
     // The geometry as painted; -1 means the widget's width.
     Segments segments(int width = -1) const;
     bool overflows() const;
 
-    qint64 capacity() const { return _capacity; }
-    qint64 used() const { return _used; }
-    qint64 incoming() const { return _incoming; }
+    qint64 capacity() const { return m_capacity; }
+    qint64 used() const { return m_used; }
+    qint64 incoming() const { return m_incoming; }
 
     QSize sizeHint() const override;
 
@@ -42,10 +42,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qint64 _capacity = 0;
-    qint64 _used = 0;
-    qint64 _incoming = 0;
-    bool _known = false;
+    qint64 m_capacity = 0;
+    qint64 m_used = 0;
+    qint64 m_incoming = 0;
+    bool m_known = false;
 };
 
 } // namespace start_screen

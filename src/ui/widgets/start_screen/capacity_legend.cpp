@@ -14,24 +14,24 @@ CapacityLegend::CapacityLegend(QWidget* parent) : QWidget(parent)
     row->setSpacing(8);
     const QString sheet =
         QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED));
-    for (QLabel** label : {&_left, &_centre, &_right}) {
+    for (QLabel** label : {&m_left, &m_centre, &m_right}) {
         *label = new QLabel(this);
         (*label)->setStyleSheet(sheet);
     }
-    _right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(_left);
+    m_right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(m_left);
     row->addStretch(1);
-    row->addWidget(_centre);
+    row->addWidget(m_centre);
     row->addStretch(1);
-    row->addWidget(_right);
+    row->addWidget(m_right);
 }
 
 void CapacityLegend::set_texts(const QString& left, const QString& centre, const QString& right)
 {
-    _left->setText(left);
-    _centre->setText(centre);
-    _right->setText(right);
-    _centre->setVisible(!centre.isEmpty());
+    m_left->setText(left);
+    m_centre->setText(centre);
+    m_right->setText(right);
+    m_centre->setVisible(!centre.isEmpty());
 }
 
 } // namespace start_screen

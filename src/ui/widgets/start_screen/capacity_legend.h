@@ -18,14 +18,14 @@ public:
     // The centre caption shows exactly when its text is not empty.
     void set_texts(const QString& left, const QString& centre, const QString& right);
 
-    QLabel* left_label() const { return _left; }
-    QLabel* centre_label() const { return _centre; }
-    QLabel* right_label() const { return _right; }
+    QLabel* left_label() const { return m_left; }
+    QLabel* centre_label() const { return m_centre; }
+    QLabel* right_label() const { return m_right; }
 
 private:
-    QLabel* _left = nullptr;
-    QLabel* _centre = nullptr;
-    QLabel* _right = nullptr;
+    QLabel* m_left = nullptr;
+    QLabel* m_centre = nullptr;
+    QLabel* m_right = nullptr;
 };
 
 } // namespace start_screen

@@ -12,43 +12,43 @@ CaseBusyGuard::CaseBusyGuard(QObject* parent) : QObject(parent) {}
 
 void CaseBusyGuard::acquire()
 {
-    if (++_count == 1)
+    if (++m_count == 1)
         emit busy_changed(true);
 }
 
 void CaseBusyGuard::release()
 {
-    if (_count <= 0) {
+    if (m_count <= 0) {
         logger.warning(QStringLiteral("CaseBusyGuard: release without a holder ignored"));
         return;
     }
-    if (--_count == 0)
+    if (--m_count == 0)
         emit busy_changed(false);
 }
 
 void CaseBusyGuard::set_source_busy(const QString& source, bool busy)
 {
-    if (busy == _sources.contains(source))
+    if (busy == m_sources.contains(source))
         return;
     if (busy) {
-        _sources.insert(source, true);
+        m_sources.insert(source, true);
         acquire();
     } else {
-        _sources.remove(source);
+        m_sources.remove(source);
         release();
     }
 }
 
-CaseBusyGuard::Hold::Hold(CaseBusyGuard* guard) : _guard(guard)
+CaseBusyGuard::Hold::Hold(CaseBusyGuard* guard) : m_guard(guard)
 {
-    if (_guard)
-        _guard->acquire();
+    if (m_guard)
+        m_guard->acquire();
 }
 
 CaseBusyGuard::Hold::~Hold()
 {
-    if (_guard)
-        _guard->release();
+    if (m_guard)
+        m_guard->release();
 }
 
 } // namespace start_screen

@@ -24,10 +24,10 @@ public:
     // For holders that report a flag: counts once per source while true;
     // repeating a state changes nothing.
     void set_source_busy(const QString& source, bool busy);
-    bool source_busy(const QString& source) const { return _sources.contains(source); }
+    bool source_busy(const QString& source) const { return m_sources.contains(source); }
 
-    bool is_busy() const { return _count > 0; }
-    int count() const { return _count; }
+    bool is_busy() const { return m_count > 0; }
+    int count() const { return m_count; }
 
     // Holds the guard for a scope. A guard deleted meanwhile is not touched.
     class Hold
@@ -39,7 +39,7 @@ public:
         Hold& operator=(const Hold&) = delete;
 
     private:
-        QPointer<CaseBusyGuard> _guard;
+        QPointer<CaseBusyGuard> m_guard;
     };
 
 signals:
@@ -47,8 +47,8 @@ signals:
     void busy_changed(bool busy);
 
 private:
-    int _count = 0;
-    QHash<QString, bool> _sources;
+    int m_count = 0;
+    QHash<QString, bool> m_sources;
 };
 
 } // namespace start_screen

@@ -7,7 +7,7 @@
 namespace start_screen {
 
 IconLabel::IconLabel(const QString& key, int size, const QString& color, QWidget* parent)
-    : QLabel(parent), _key(key), _color(color)
+    : QLabel(parent), m_key(key), m_color(color)
 {
     setFixedSize(size, size);
 }
@@ -15,7 +15,7 @@ IconLabel::IconLabel(const QString& key, int size, const QString& color, QWidget
 void IconLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    draw_icon(painter, _key, QRectF(rect()), _color);
+    draw_icon(painter, m_key, QRectF(rect()), m_color);
 }
 
 } // namespace start_screen

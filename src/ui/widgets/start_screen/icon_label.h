@@ -13,15 +13,15 @@ class IconLabel : public QLabel
 public:
     IconLabel(const QString& key, int size, const QString& color, QWidget* parent = nullptr);
 
-    QString key() const { return _key; }
-    QColor color() const { return _color; }
+    QString key() const { return m_key; }
+    QColor color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString _key;
-    QColor _color;
+    QString m_key;
+    QColor m_color;
 };
 
 } // namespace start_screen

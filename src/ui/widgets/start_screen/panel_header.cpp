@@ -14,17 +14,17 @@ PanelHeader::PanelHeader(const QString& key, const QString& title, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 8);
     layout->setSpacing(4);
-    _icon = new IconLabel(key, ICON_SIZE, QString::fromLatin1(ICON_HEADER), this);
-    layout->addWidget(_icon, 0, Qt::AlignHCenter);
-    _title = new QLabel(title, this);
-    _title->setAlignment(Qt::AlignHCenter);
+    m_icon = new IconLabel(key, ICON_SIZE, QString::fromLatin1(ICON_HEADER), this);
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+    m_title = new QLabel(title, this);
+    m_title->setAlignment(Qt::AlignHCenter);
     // Style sheets know no letter spacing: the font carries size and spacing.
-    QFont font = _title->font();
+    QFont font = m_title->font();
     font.setPixelSize(11);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    _title->setFont(font);
-    _title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED)));
-    layout->addWidget(_title, 0, Qt::AlignHCenter);
+    m_title->setFont(font);
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED)));
+    layout->addWidget(m_title, 0, Qt::AlignHCenter);
 }
 
 } // namespace start_screen

@@ -20,12 +20,12 @@ public:
     // `title` is shown as given: the caller translates it.
     PanelHeader(const QString& key, const QString& title, QWidget* parent = nullptr);
 
-    IconLabel* icon() const { return _icon; }
-    QLabel* title_label() const { return _title; }
+    IconLabel* icon() const { return m_icon; }
+    QLabel* title_label() const { return m_title; }
 
 private:
-    IconLabel* _icon = nullptr;
-    QLabel* _title = nullptr;
+    IconLabel* m_icon = nullptr;
+    QLabel* m_title = nullptr;
 };
 
 } // namespace start_screen

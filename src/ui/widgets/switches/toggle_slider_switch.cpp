@@ -12,21 +12,21 @@ ToggleSliderSwitch::ToggleSliderSwitch(QWidget* parent, const QColor& active_col
                                        const QColor& handle_color, const QColor& border_color,
                                        const QColor& handle_active_color, int width, int height)
     : QAbstractButton(parent),
-      _active_color(active_color),
-      _inactive_color(inactive_color),
-      _handle_color(handle_color),
-      _border_color(border_color),
-      _handle_active_color(handle_active_color)
+      m_active_color(active_color),
+      m_inactive_color(inactive_color),
+      m_handle_color(handle_color),
+      m_border_color(border_color),
+      m_handle_active_color(handle_active_color)
 {
     setCheckable(true);
     setChecked(false);
     setFixedSize(width, height);
-    _handle_x = rest_position(false);
+    m_handle_x = rest_position(false);
 }
 
 void ToggleSliderSwitch::set_handle_x(qreal x)
 {
-    _handle_x = x;
+    m_handle_x = x;
     update();
 }
 
@@ -37,7 +37,7 @@ qreal ToggleSliderSwitch::rest_position(bool checked) const
 
 void ToggleSliderSwitch::set_ui_enabled(bool enabled)
 {
-    _is_enabled_ui = enabled;
+    m_is_enabled_ui = enabled;
     setEnabled(enabled);
     update();
 }
@@ -49,7 +49,7 @@ bool ToggleSliderSwitch::hitButton(const QPoint& pos) const { return rect().cont
 void ToggleSliderSwitch::checkStateSet()
 {
     const qreal target = rest_position(isChecked());
-    if (_handle_x != target)
+    if (m_handle_x != target)
         set_handle_x(target);
 }
 
@@ -66,15 +66,15 @@ void ToggleSliderSwitch::paintEvent(QPaintEvent*)
     const int h = height();
 
     QColor track = QColor(QStringLiteral("#888888"));
-    if (_is_enabled_ui)
-        track = isChecked() ? _active_color : _inactive_color;
+    if (m_is_enabled_ui)
+        track = isChecked() ? m_active_color : m_inactive_color;
 
     const QRectF track_rect = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(_border_color, 1.5));
+    painter.setPen(QPen(m_border_color, 1.5));
     painter.setBrush(track);
     painter.drawRoundedRect(track_rect, h / 2.0, h / 2.0);
 
-    if (!_is_enabled_ui) {
+    if (!m_is_enabled_ui) {
         QFont font = painter.font();
         font.setBold(true);
         font.setPointSize(std::max(1, static_cast<int>(std::floor(h * 0.4))));
@@ -84,17 +84,17 @@ void ToggleSliderSwitch::paintEvent(QPaintEvent*)
     }
 
     const int diameter = h - 4;
-    const QRectF handle(std::floor(_handle_x), 2, diameter, diameter);
+    const QRectF handle(std::floor(m_handle_x), 2, diameter, diameter);
     QLinearGradient gradient(handle.topLeft(), handle.bottomRight());
-    if (!_is_enabled_ui) {
+    if (!m_is_enabled_ui) {
         gradient.setColorAt(0.0, QColor(200, 200, 200));
         gradient.setColorAt(1.0, QColor(150, 150, 150));
-    } else if (isChecked() && _handle_active_color.isValid()) {
-        gradient.setColorAt(0.0, _handle_active_color.lighter(140));
-        gradient.setColorAt(1.0, _handle_active_color);
+    } else if (isChecked() && m_handle_active_color.isValid()) {
+        gradient.setColorAt(0.0, m_handle_active_color.lighter(140));
+        gradient.setColorAt(1.0, m_handle_active_color);
     } else {
         gradient.setColorAt(0.0, QColor(255, 255, 255));
-        gradient.setColorAt(1.0, _handle_color);
+        gradient.setColorAt(1.0, m_handle_color);
     }
     painter.setBrush(gradient);
     painter.setPen(QPen(QColor(160, 160, 160), 0.5));

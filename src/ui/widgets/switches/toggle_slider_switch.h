@@ -17,13 +17,13 @@ public:
                                 const QColor& border_color = QColor("#707070"),
                                 const QColor& handle_active_color = QColor(), int width = 40, int height = 20);
 
-    qreal handle_x() const { return _handle_x; }
+    qreal handle_x() const { return m_handle_x; }
     void set_handle_x(qreal x);
     // The handle's left edge when off or on.
     qreal rest_position(bool checked) const;
 
     void set_ui_enabled(bool enabled);
-    bool is_ui_enabled() const { return _is_enabled_ui; }
+    bool is_ui_enabled() const { return m_is_enabled_ui; }
 
     QSize sizeHint() const override;
 
@@ -36,11 +36,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor _active_color;
-    QColor _inactive_color;
-    QColor _handle_color;
-    QColor _border_color;
-    QColor _handle_active_color;
-    qreal _handle_x = 2.0;
-    bool _is_enabled_ui = true;
+    QColor m_active_color;
+    QColor m_inactive_color;
+    QColor m_handle_color;
+    QColor m_border_color;
+    QColor m_handle_active_color;
+    qreal m_handle_x = 2.0;
+    bool m_is_enabled_ui = true;
 };

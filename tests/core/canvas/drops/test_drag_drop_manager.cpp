@@ -23,12 +23,12 @@ namespace {
 class BoxItem : public CanvasObjectItem
 {
 public:
-    BoxItem(const QString& id, const QRectF& rect) : CanvasObjectItem(id), _rect(rect) {}
-    QRectF boundingRect() const override { return _rect; }
-    std::optional<QRectF> item_rect() const override { return _rect; }
+    BoxItem(const QString& id, const QRectF& rect) : CanvasObjectItem(id), m_rect(rect) {}
+    QRectF boundingRect() const override { return m_rect; }
+    std::optional<QRectF> item_rect() const override { return m_rect; }
 
 private:
-    QRectF _rect;
+    QRectF m_rect;
 };
 
 class DropsTest : public ::testing::Test

@@ -21,7 +21,7 @@ public:
 
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        painter->fillRect(bounding_rect(), _custom_brush_color.value_or(QColor(200, 200, 200)));
+        painter->fillRect(bounding_rect(), m_custom_brush_color.value_or(QColor(200, 200, 200)));
     }
     void update_pen() override { ++update_pen_calls; }
     int update_pen_calls = 0;
@@ -38,14 +38,14 @@ class PageItem : public CanvasObjectItem
     Q_OBJECT
 public:
     PageItem(CanvasItemOptions options, const QRectF& reference, const QRectF& points)
-        : CanvasObjectItem(std::move(options)), _reference(reference), _points(points)
+        : CanvasObjectItem(std::move(options)), m_reference(reference), m_points(points)
     {
         set_is_pdf_page(true);
         set_rect(reference);
         init_container();
     }
-    QRectF norm_reference_rect() const override { return _reference; }
-    QRectF page_points_rect() const override { return _points; }
+    QRectF norm_reference_rect() const override { return m_reference; }
+    QRectF page_points_rect() const override { return m_points; }
     bool sync_to_registry() override
     {
         ++saves;
@@ -53,14 +53,14 @@ public:
     }
     void render(const QRectF& reference, const QRectF& points)
     {
-        _reference = reference;
-        _points = points;
+        m_reference = reference;
+        m_points = points;
         set_rect(reference);
         notify_page_geometry_ready();
     }
     int saves = 0;
 
 private:
-    QRectF _reference;
-    QRectF _points;
+    QRectF m_reference;
+    QRectF m_points;
 };

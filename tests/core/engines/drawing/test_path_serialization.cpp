@@ -18,10 +18,10 @@ protected:
     void SetUp() override
     {
         g_messages.clear();
-        _previous = qInstallMessageHandler(capture);
+        m_previous = qInstallMessageHandler(capture);
     }
-    void TearDown() override { qInstallMessageHandler(_previous); }
-    QtMessageHandler _previous = nullptr;
+    void TearDown() override { qInstallMessageHandler(m_previous); }
+    QtMessageHandler m_previous = nullptr;
 };
 
 QString raw_blob(qint32 count, QList<qint32> types, qint32 c_start = 0, qint32 fill = 0, bool tail = true,

@@ -18,22 +18,22 @@ namespace {
 class MemorySource : public ByteSource
 {
 public:
-    explicit MemorySource(QByteArray bytes, qint64 fail_at = -1) : _bytes(std::move(bytes)), _fail_at(fail_at) {}
-    std::optional<qint64> size() override { return _bytes.size(); }
+    explicit MemorySource(QByteArray bytes, qint64 fail_at = -1) : m_bytes(std::move(bytes)), m_fail_at(fail_at) {}
+    std::optional<qint64> size() override { return m_bytes.size(); }
     std::optional<QByteArray> read(qint64 offset, qint64 length) override
     {
         ++reads;
-        if (_fail_at >= 0 && offset <= _fail_at && _fail_at < offset + length)
+        if (m_fail_at >= 0 && offset <= m_fail_at && m_fail_at < offset + length)
             return std::nullopt;
-        if (offset < 0 || offset + length > _bytes.size())
+        if (offset < 0 || offset + length > m_bytes.size())
             return std::nullopt;
-        return _bytes.mid(offset, length);
+        return m_bytes.mid(offset, length);
     }
     int reads = 0;
 
 private:
-    QByteArray _bytes;
-    qint64 _fail_at;
+    QByteArray m_bytes;
+    qint64 m_fail_at;
 };
 
 class NoSize : public ByteSource

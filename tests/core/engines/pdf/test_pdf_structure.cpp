@@ -38,13 +38,13 @@ class PdfStructure : public ::testing::Test
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = _dir.filePath(name);
+        const QString path = m_dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return path;
     }
-    QTemporaryDir _dir;
+    QTemporaryDir m_dir;
 };
 
 const char* LETTER = "<< /Type /Page /MediaBox [0 0 612 792] >>";
@@ -109,8 +109,8 @@ TEST_F(PdfStructure, UnreadableInputGivesUnknown)
     };
     const Case cases[] = {
         {"empty path", QString()},
-        {"missing", _dir.filePath("missing.pdf")},
-        {"folder", _dir.path()},
+        {"missing", m_dir.filePath("missing.pdf")},
+        {"folder", m_dir.path()},
         {"text named pdf", write("text.pdf", "just some words\n")},
         {"header only", write("header.pdf", "%PDF-1.7\n")},
         {"damaged", write("damaged.pdf", pdf.left(40) + QByteArray(200, '\0'))},
@@ -175,7 +175,7 @@ TEST_F(PdfStructure, ReaderSeesEmbeddedAnnotations)
         EXPECT_FALSE(reader->page_has_annotations(-1));
     }
     EXPECT_FALSE(PdfStructureReader::open_bytes("garbage"));
-    EXPECT_FALSE(PdfStructureReader::open_path(_dir.filePath("none.pdf")));
+    EXPECT_FALSE(PdfStructureReader::open_path(m_dir.filePath("none.pdf")));
 }
 
 TEST_F(PdfStructure, ReadsOnWorkerThreadsAtOnce)

@@ -70,7 +70,7 @@ TEST_F(SelectionToolCase, EveryHandleResizesWithItsClampsAsOneStep)
         EXPECT_NEAR(t.value(QStringLiteral("width")).toDouble(), c.expected.width(), 0.5) << where;
         EXPECT_NEAR(t.value(QStringLiteral("x")).toDouble(), box->pos().x(), 0.5) << where;
         EXPECT_FALSE(box->resizing) << where;
-        EXPECT_FALSE(box->_is_interacting) << where;
+        EXPECT_FALSE(box->m_is_interacting) << where;
 
         undo().undo();
         expect_rect_near(scene_rect(box), QRectF(200, 200, 100, 60), where + " undone");
@@ -148,12 +148,12 @@ TEST_F(SelectionToolCase, FocusModeKeepsAHighlightResizeInsideTheCrop)
     class CropItem : public QGraphicsObject
     {
     public:
-        explicit CropItem(const QRectF& r) : _r(r) { setProperty("is_focus_crop_rect", true); }
-        QRectF boundingRect() const override { return _r; }
+        explicit CropItem(const QRectF& r) : m_r(r) { setProperty("is_focus_crop_rect", true); }
+        QRectF boundingRect() const override { return m_r; }
         void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
     private:
-        QRectF _r;
+        QRectF m_r;
     };
     auto* frame = new CropItem(QRectF(450, 100, 300, 200));
     scene()->addItem(frame);

@@ -387,11 +387,11 @@ TEST_F(HighlightToolTest, TargetParentFollowsWhatIsUnderThePointer)
         {"a hidden object is passed over", hidden->mapToScene(50, 50), page},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tool->_get_target_parent(c.scene_point, view.get()), c.expected) << c.what;
+        EXPECT_EQ(tool->get_target_parent(c.scene_point, view.get()), c.expected) << c.what;
 
     // Focus mode: the focused object takes every drawing.
     modes->set_focus_item(image);
-    EXPECT_EQ(tool->_get_target_parent(note->mapToScene(50, 50), view.get()), image);
+    EXPECT_EQ(tool->get_target_parent(note->mapToScene(50, 50), view.get()), image);
     modes->set_focus_item(nullptr);
 
     // Drawn over the image: its child, in its coordinates.

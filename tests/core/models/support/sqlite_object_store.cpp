@@ -71,8 +71,8 @@ SqliteObjectStore::~SqliteObjectStore() { close(); }
 bool SqliteObjectStore::open(const QString& path)
 {
     close();
-    _connection = QStringLiteral("objects_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
+    m_connection = QStringLiteral("objects_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
     if (!db.open())
         return false;
@@ -81,37 +81,37 @@ bool SqliteObjectStore::open(const QString& path)
         if (!q.exec(QString::fromLatin1(statement)))
             return false;
     }
-    _path = path;
-    _token = next_token();
+    m_path = path;
+    m_token = next_token();
     return true;
 }
 
 void SqliteObjectStore::close()
 {
-    if (_connection.isEmpty())
+    if (m_connection.isEmpty())
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(_connection, false);
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (db.isOpen())
             db.close();
     }
-    QSqlDatabase::removeDatabase(_connection);
-    _connection.clear();
-    _path.clear();
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+    m_path.clear();
 }
 
 void SqliteObjectStore::set_read_only(bool on)
 {
-    QSqlQuery q(QSqlDatabase::database(_connection, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.exec(on ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
 }
 
 bool SqliteObjectStore::is_open() const
 {
-    return !_connection.isEmpty() && QSqlDatabase::database(_connection, false).isOpen();
+    return !m_connection.isEmpty() && QSqlDatabase::database(m_connection, false).isOpen();
 }
 
-QString SqliteObjectStore::project_dir() const { return is_open() ? QFileInfo(_path).absolutePath() : QString(); }
+QString SqliteObjectStore::project_dir() const { return is_open() ? QFileInfo(m_path).absolutePath() : QString(); }
 
 QList<QVariantMap> SqliteObjectStore::read_back(const QString& path, const QString& sql, const QVariantList& values)
 {
@@ -135,12 +135,12 @@ QList<QVariantMap> SqliteObjectStore::query(const QString& sql, const QVariantLi
             *ok = false;
         return {};
     }
-    return run(QSqlDatabase::database(_connection, false), sql, values, ok, error);
+    return run(QSqlDatabase::database(m_connection, false), sql, values, ok, error);
 }
 
 StoreWrite SqliteObjectStore::exec(const QString& sql, const QVariantList& values, int* affected)
 {
-    QSqlQuery q(QSqlDatabase::database(_connection, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         return StoreWrite::failed(q.lastError().text());
     for (const QVariant& v : values)
@@ -149,7 +149,7 @@ StoreWrite SqliteObjectStore::exec(const QString& sql, const QVariantList& value
         return StoreWrite::failed(q.lastError().text());
     if (affected)
         *affected = q.numRowsAffected();
-    ++_commits;
+    ++m_commits;
     return {StoreWrite::Status::Written, {}};
 }
 
@@ -205,7 +205,7 @@ StoreWrite SqliteObjectStore::update_object(const QString& object_id, const QVar
             inserted);
     }
     if (result.ok())
-        ++_notices;
+        ++m_notices;
     return result;
 }
 
@@ -213,7 +213,7 @@ StoreWrite SqliteObjectStore::delete_object(const QString& object_id)
 {
     if (!is_open())
         return {StoreWrite::Status::NoCase, {}};
-    QSqlDatabase db = QSqlDatabase::database(_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.transaction();
     StoreWrite result = exec(QStringLiteral("DELETE FROM canvas_objects WHERE object_id = ?"), {object_id});
     if (result.ok())
@@ -223,7 +223,7 @@ StoreWrite SqliteObjectStore::delete_object(const QString& object_id)
         return result;
     }
     db.commit();
-    ++_notices;
+    ++m_notices;
     return result;
 }
 
@@ -279,7 +279,7 @@ StoreWrite SqliteObjectStore::upsert_placement(const QString& object_id, const Q
             bound);
     }
     if (result.ok())
-        ++_notices;
+        ++m_notices;
     return result;
 }
 

@@ -27,13 +27,13 @@ public:
         exec(QStringLiteral("COMMIT"), {});
     }
     // Commits that scheduled the saved notice.
-    int notice_count() const { return _notices; }
-    int commit_count() const { return _commits; }
+    int notice_count() const { return m_notices; }
+    int commit_count() const { return m_commits; }
     // Runs a statement on a second connection (what another reader sees).
     static QList<QVariantMap> read_back(const QString& path, const QString& sql, const QVariantList& values = {});
 
     bool is_open() const override;
-    quint64 connection_token() const override { return is_open() ? _token : 0; }
+    quint64 connection_token() const override { return is_open() ? m_token : 0; }
     QString project_dir() const override;
     std::optional<QVariantMap> get_object(const QString& object_id) override;
     QList<QVariantMap> get_all_objects() override;
@@ -50,9 +50,9 @@ private:
                              QString* error = nullptr);
     StoreWrite exec(const QString& sql, const QVariantList& values, int* affected = nullptr);
 
-    QString _connection;
-    QString _path;
-    quint64 _token = 0;
-    int _notices = 0;
-    int _commits = 0;
+    QString m_connection;
+    QString m_path;
+    quint64 m_token = 0;
+    int m_notices = 0;
+    int m_commits = 0;
 };

@@ -162,9 +162,8 @@ void ImportRig::build()
     PresentationService* s = service.get();
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
                      &PresentationService::request_slide_switch_to);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s,
-                     &PresentationService::_reconnect_scene_signals);
-    s->_reconnect_scene_signals(canvas->scene());
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::reconnect_scene_signals);
+    s->reconnect_scene_signals(canvas->scene());
     // Case open, as the window opens one.
     timeline->clear_all(); // as a case switch's unloader leaves it
     ProjectLoader loader;

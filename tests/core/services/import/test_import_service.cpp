@@ -279,7 +279,7 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
 
     // A different picture of the same name takes the next free name.
     const QString clash = write_png(desk("again/wide.png"), 40, 40, Qt::red);
-    EXPECT_EQ(rig->import->_auto_copy_to_scrap(clash), rig->in_case("Scrap/wide_1.png"));
+    EXPECT_EQ(rig->import->auto_copy_to_scrap(clash), rig->in_case("Scrap/wide_1.png"));
     EXPECT_EQ(bucket("Scrap"), (QStringList{"video transcript.pdf.png", "wide.png", "wide_1.png"}));
 }
 
@@ -363,7 +363,7 @@ TEST_F(ImportServiceTest, SyncLoadFileWithoutACaseGetsTheDepositionSentence)
     rig->service->flush_before_close();
     rig->db->close_project();
     const QString sbf = write_bytes(desk("DEPO.SBF"), "x");
-    EXPECT_FALSE(rig->import->_file_sidecar(sbf));
+    EXPECT_FALSE(rig->import->file_sidecar(sbf));
     rig->import->handle_file_import(sbf);
     EXPECT_TRUE(rig->notices().startsWith(".sbf is part of a deposition, not a document. Import the deposition "
                                           "folder \u2014 its transcript, video and this file together \u2014 to "
@@ -501,12 +501,12 @@ TEST(ImportServiceRules, TranscriptRefusalsAndPictureFits)
 {
     EXPECT_EQ(ImportService::TRANSCRIPT_DROP_EXTS(),
               (QStringList{".txt", ".rtf", ".ptf", ".ptx", ".trn", ".xmptf", ".srt", ".vtt", ".csv"}));
-    EXPECT_FALSE(ImportService::_transcript_refusal("a.txt"));
-    EXPECT_FALSE(ImportService::_transcript_refusal("a.PTF"));
-    EXPECT_FALSE(ImportService::_transcript_refusal("noext"));
-    EXPECT_FALSE(ImportService::_transcript_refusal("a.docx")) << "no reader lists it";
-    EXPECT_TRUE(ImportService::_transcript_refusal("a.ptx").value_or("").contains("encrypted"));
-    EXPECT_EQ(ImportService::_transcript_refusal("a.srt").value_or(""), "Support for this format is not built yet.");
+    EXPECT_FALSE(ImportService::transcript_refusal("a.txt"));
+    EXPECT_FALSE(ImportService::transcript_refusal("a.PTF"));
+    EXPECT_FALSE(ImportService::transcript_refusal("noext"));
+    EXPECT_FALSE(ImportService::transcript_refusal("a.docx")) << "no reader lists it";
+    EXPECT_TRUE(ImportService::transcript_refusal("a.ptx").value_or("").contains("encrypted"));
+    EXPECT_EQ(ImportService::transcript_refusal("a.srt").value_or(""), "Support for this format is not built yet.");
 
     const QSizeF canvas(1920, 1080);
     EXPECT_NEAR(ImportService::fit_scale({3000, 1000}, canvas).value_or(0), 0.576, 1e-12);

@@ -21,7 +21,7 @@ namespace {
 class DocumentHolders : public ::testing::Test
 {
 protected:
-    QString pdf(const QString& name, int pages = 1) { return write_pages(_dir.filePath(name), pages); }
+    QString pdf(const QString& name, int pages = 1) { return write_pages(m_dir.filePath(name), pages); }
     QStringList pdfs(int n)
     {
         QStringList out;
@@ -29,7 +29,7 @@ protected:
             out << pdf(QString("f%1.pdf").arg(i));
         return out;
     }
-    QTemporaryDir _dir;
+    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -97,9 +97,9 @@ TEST_F(DocumentHolders, ZeroCapMissingFilesAndOpenerFailures)
     EXPECT_FALSE(eager.is_open(file));
 
     DocumentStore store;
-    DocumentHandle missing = store.acquire(_dir.filePath("missing.pdf"));
+    DocumentHandle missing = store.acquire(m_dir.filePath("missing.pdf"));
     EXPECT_EQ(missing.document(), nullptr);
-    EXPECT_EQ(store.refcount(_dir.filePath("missing.pdf")), 0);
+    EXPECT_EQ(store.refcount(m_dir.filePath("missing.pdf")), 0);
     EXPECT_EQ(store.open_count(), 0);
     DocumentHandle empty = store.acquire(QString());
     EXPECT_EQ(empty.document(), nullptr);
@@ -109,8 +109,8 @@ TEST_F(DocumentHolders, ZeroCapMissingFilesAndOpenerFailures)
     DocumentStore throwing(8, [](const QString&) -> std::shared_ptr<PdfDocument> {
         throw std::runtime_error("disk on fire");
     });
-    EXPECT_EQ(throwing.acquire(_dir.filePath("hidden folder/x.pdf")).document(), nullptr);
-    EXPECT_EQ(throwing.refcount(_dir.filePath("hidden folder/x.pdf")), 0);
+    EXPECT_EQ(throwing.acquire(m_dir.filePath("hidden folder/x.pdf")).document(), nullptr);
+    EXPECT_EQ(throwing.refcount(m_dir.filePath("hidden folder/x.pdf")), 0);
     EXPECT_TRUE(log.joined().contains("DocumentStore: could not open <name>.pdf")) << log.joined().constData();
     EXPECT_FALSE(log.joined().contains("hidden folder"));
 }
@@ -156,9 +156,9 @@ TEST_F(DocumentHolders, HandoffKeepsTheLastFourAndHandsOwnershipOver)
     EXPECT_FALSE(claimed->is_closed());
 
     // The same file by another spelling of its path is the same entry.
-    EXPECT_TRUE(cache.get_preloaded_doc(_dir.path() + "/./f4.pdf"));
+    EXPECT_TRUE(cache.get_preloaded_doc(m_dir.path() + "/./f4.pdf"));
 
-    for (const QString& skipped : {QString(), _dir.filePath("missing.pdf"), _dir.filePath("notes.txt")})
+    for (const QString& skipped : {QString(), m_dir.filePath("missing.pdf"), m_dir.filePath("notes.txt")})
         cache.preload_file(skipped);
     EXPECT_EQ(cache.held_keys().size(), 3);
     cache.clear_cache();
@@ -193,7 +193,7 @@ TEST_F(DocumentHolders, LoadFileByKind)
     FileLoader loader(&store, &handoff);
     QSignalSpy errors(&loader, &FileLoader::loading_error);
     auto touch = [&](const QString& name) {
-        QFile f(_dir.filePath(name));
+        QFile f(m_dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
         return f.fileName();
@@ -208,7 +208,7 @@ TEST_F(DocumentHolders, LoadFileByKind)
          "FileLoader has no loader for audio files (.mp3); this format is imported through "
          "ImportService, not load_file"},
         {touch("data.xyz"), "Unsupported file type: .xyz"},
-        {_dir.filePath("gone.pdf#page=2"), "File not found: " + _dir.filePath("gone.pdf")},
+        {m_dir.filePath("gone.pdf#page=2"), "File not found: " + m_dir.filePath("gone.pdf")},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -227,11 +227,11 @@ TEST_F(DocumentHolders, LoadFileByKind)
 
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(_dir.filePath("red.png")));
-    EXPECT_EQ(loader.load_file(_dir.filePath("red.png"), 0, false).pixmap.size(), QSize(8, 6));
+    ASSERT_TRUE(picture.save(m_dir.filePath("red.png")));
+    EXPECT_EQ(loader.load_file(m_dir.filePath("red.png"), 0, false).pixmap.size(), QSize(8, 6));
     errors.clear();
     EXPECT_TRUE(loader.load_image(touch("broken.png"), false).isNull());
-    EXPECT_EQ(errors.at(0).at(0).toString(), "Failed to load image: " + _dir.filePath("broken.png"));
+    EXPECT_EQ(errors.at(0).at(0).toString(), "Failed to load image: " + m_dir.filePath("broken.png"));
 
     const QPixmap placeholder = loader.load_file(touch("clip.mp4"), 0, false).pixmap;
     EXPECT_EQ(placeholder.size(), QSize(320, 180));
@@ -267,7 +267,7 @@ TEST_F(DocumentHolders, CurrentDocumentAndPlacementRenders)
     EXPECT_TRUE(loader.render_pdf_page(other, 2).isNull());
     EXPECT_EQ(store.refcount(other), 0); // every borrow was given back
     EXPECT_TRUE(store.is_open(other));
-    EXPECT_TRUE(loader.render_pdf_page(_dir.filePath("missing.pdf"), 0).isNull());
+    EXPECT_TRUE(loader.render_pdf_page(m_dir.filePath("missing.pdf"), 0).isNull());
 
     loader.close_current_document();
     EXPECT_TRUE(doc->is_closed());

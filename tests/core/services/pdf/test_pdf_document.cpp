@@ -16,8 +16,8 @@ namespace {
 class PdfDocumentTest : public ::testing::Test
 {
 protected:
-    QString path(const QString& name) const { return _dir.filePath(name); }
-    QTemporaryDir _dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -135,12 +135,12 @@ TEST_F(PdfDocumentTest, BadFilesGiveNullAndLogNoNames)
     EXPECT_FALSE(open_pdf(text.fileName()));
     EXPECT_FALSE(open_pdf(path("missing.pdf")));
     EXPECT_FALSE(open_pdf(QString()));
-    EXPECT_FALSE(open_pdf(_dir.path()));
+    EXPECT_FALSE(open_pdf(m_dir.path()));
     const QByteArray all = log.joined();
     EXPECT_TRUE(all.contains("<name>.pdf")) << all.constData();
     EXPECT_FALSE(all.contains("broken")) << all.constData();
     EXPECT_FALSE(all.contains("Smith v Jones")) << all.constData();
-    EXPECT_FALSE(all.contains(_dir.path().toUtf8())) << all.constData();
+    EXPECT_FALSE(all.contains(m_dir.path().toUtf8())) << all.constData();
 }
 
 TEST_F(PdfDocumentTest, ClosedDocumentAnswersAsEmpty)

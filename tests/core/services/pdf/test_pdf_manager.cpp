@@ -24,15 +24,15 @@ namespace {
 class PdfManagerTest : public ::testing::Test
 {
 protected:
-    QString path(const QString& name) const { return _dir.filePath(name); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
     QImage decode(const QByteArray& png) const { return QImage::fromData(png, "PNG"); }
 
-    QTemporaryDir _dir;
-    DocumentStore _store;
-    PdfHandoffCache _handoff;
-    FileLoader _loader{&_store, &_handoff};
-    PDFService _service{&_loader};
-    PDFManager _manager{&_service};
+    QTemporaryDir m_dir;
+    DocumentStore m_store;
+    PdfHandoffCache m_handoff;
+    FileLoader m_loader{&m_store, &m_handoff};
+    PDFService m_service{&m_loader};
+    PDFManager m_manager{&m_service};
 };
 
 } // namespace
@@ -41,56 +41,56 @@ TEST_F(PdfManagerTest, LoadAnnouncesPageThenCountThenPath)
 {
     const QString file = write_pages(path("three.pdf"), 3);
     QStringList events;
-    QObject::connect(&_manager, &PDFManager::page_changed, [&](int p) { events << QString("page %1").arg(p); });
-    QObject::connect(&_manager, &PDFManager::pdf_loaded, [&](int n) { events << QString("loaded %1").arg(n); });
-    QObject::connect(&_manager, &PDFManager::document_changed, [&](const QString& p) { events << "doc " + p; });
-    QObject::connect(&_manager, &PDFManager::pdf_closed, [&] { events << "closed"; });
-    _manager.set_page(-1);
+    QObject::connect(&m_manager, &PDFManager::page_changed, [&](int p) { events << QString("page %1").arg(p); });
+    QObject::connect(&m_manager, &PDFManager::pdf_loaded, [&](int n) { events << QString("loaded %1").arg(n); });
+    QObject::connect(&m_manager, &PDFManager::document_changed, [&](const QString& p) { events << "doc " + p; });
+    QObject::connect(&m_manager, &PDFManager::pdf_closed, [&] { events << "closed"; });
+    m_manager.set_page(-1);
     events.clear();
 
-    _manager.load_pdf(file);
+    m_manager.load_pdf(file);
     EXPECT_EQ(events, (QStringList{"page 0", "loaded 3", "doc " + file}));
-    EXPECT_TRUE(_manager.is_pdf_loaded());
-    EXPECT_EQ(_manager.get_total_pages(), 3);
-    EXPECT_EQ(_manager.get_last_directory(), _dir.path());
+    EXPECT_TRUE(m_manager.is_pdf_loaded());
+    EXPECT_EQ(m_manager.get_total_pages(), 3);
+    EXPECT_EQ(m_manager.get_last_directory(), m_dir.path());
 
     // A failed load keeps the current document and says nothing.
     events.clear();
-    _manager.load_pdf(path("missing.pdf"));
+    m_manager.load_pdf(path("missing.pdf"));
     EXPECT_TRUE(events.isEmpty());
-    EXPECT_EQ(_service.pdf_file_path(), file);
+    EXPECT_EQ(m_service.pdf_file_path(), file);
 
-    _manager.load_pdf(QString());
+    m_manager.load_pdf(QString());
     EXPECT_EQ(events, (QStringList{"doc ", "closed"}));
-    EXPECT_FALSE(_manager.is_pdf_loaded());
-    EXPECT_EQ(_loader.get_current_document(), nullptr);
+    EXPECT_FALSE(m_manager.is_pdf_loaded());
+    EXPECT_EQ(m_loader.get_current_document(), nullptr);
 }
 
 TEST_F(PdfManagerTest, PageNavigationAcceptsOnlyPagesOfTheDocument)
 {
-    QSignalSpy spy(&_manager, &PDFManager::page_changed);
+    QSignalSpy spy(&m_manager, &PDFManager::page_changed);
     // No document: only -1 is accepted, once unless forced.
-    _manager.set_page(0);
+    m_manager.set_page(0);
     EXPECT_EQ(spy.count(), 0);
-    _manager.set_page(-1);
-    _manager.set_page(-1);
+    m_manager.set_page(-1);
+    m_manager.set_page(-1);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), -1);
-    _manager.set_page(-1, true);
+    m_manager.set_page(-1, true);
     EXPECT_EQ(spy.count(), 2);
 
-    _manager.load_pdf(write_pages(path("nav.pdf"), 3));
+    m_manager.load_pdf(write_pages(path("nav.pdf"), 3));
     spy.clear();
-    _manager.previous_page(); // at 0: nothing
-    _manager.next_page();
-    _manager.next_page();
-    _manager.next_page(); // past the end: ignored
-    _manager.set_page(3);
-    _manager.set_page(-2);
-    EXPECT_EQ(_manager.current_page(), 2);
+    m_manager.previous_page(); // at 0: nothing
+    m_manager.next_page();
+    m_manager.next_page();
+    m_manager.next_page(); // past the end: ignored
+    m_manager.set_page(3);
+    m_manager.set_page(-2);
+    EXPECT_EQ(m_manager.current_page(), 2);
     EXPECT_EQ(spy.count(), 2);
-    _manager.previous_page();
-    EXPECT_EQ(_manager.current_page(), 1);
+    m_manager.previous_page();
+    EXPECT_EQ(m_manager.current_page(), 1);
 }
 
 TEST_F(PdfManagerTest, CacheKeepsEightAndDropsAliasesOfTheEvicted)
@@ -100,63 +100,63 @@ TEST_F(PdfManagerTest, CacheKeepsEightAndDropsAliasesOfTheEvicted)
         files << write_pages(path(QString("doc%1.pdf").arg(i)), 1);
     for (int i = 0; i < 9; ++i)
         ASSERT_FALSE(
-            _manager.get_page_as_image(0, 72, QString("pdf_book_%1").arg(i, 12, 10, QChar('0')), files[i]).isNull());
-    EXPECT_EQ(_manager.cached_count(), 8);
-    EXPECT_FALSE(_manager.is_cached(files[0]));
-    EXPECT_TRUE(_manager.is_cached(files[8]));
-    EXPECT_FALSE(_manager.has_book_alias("pdf_book_000000000000"));
-    EXPECT_TRUE(_manager.has_book_alias("pdf_book_000000000001"));
+            m_manager.get_page_as_image(0, 72, QString("pdf_book_%1").arg(i, 12, 10, QChar('0')), files[i]).isNull());
+    EXPECT_EQ(m_manager.cached_count(), 8);
+    EXPECT_FALSE(m_manager.is_cached(files[0]));
+    EXPECT_TRUE(m_manager.is_cached(files[8]));
+    EXPECT_FALSE(m_manager.has_book_alias("pdf_book_000000000000"));
+    EXPECT_TRUE(m_manager.has_book_alias("pdf_book_000000000001"));
 
     // A book id alone reaches a cached file; once evicted it is refused.
-    EXPECT_FALSE(_manager.get_page_as_image(0, 72, "pdf_book_000000000001").isNull());
+    EXPECT_FALSE(m_manager.get_page_as_image(0, 72, "pdf_book_000000000001").isNull());
     {
         LogCapture log;
-        EXPECT_TRUE(_manager.get_page_as_image(0, 72, "pdf_book_000000000000").isNull());
+        EXPECT_TRUE(m_manager.get_page_as_image(0, 72, "pdf_book_000000000000").isNull());
         EXPECT_TRUE(log.joined().contains("refusing singleton fallback")) << log.joined().constData();
     }
     // Rendering the first file again reopens it.
-    EXPECT_FALSE(_manager.get_page_as_image(0, 72, {}, files[0]).isNull());
-    EXPECT_TRUE(_manager.is_cached(files[0]));
-    EXPECT_EQ(_manager.cached_count(), 8);
+    EXPECT_FALSE(m_manager.get_page_as_image(0, 72, {}, files[0]).isNull());
+    EXPECT_TRUE(m_manager.is_cached(files[0]));
+    EXPECT_EQ(m_manager.cached_count(), 8);
 }
 
 TEST_F(PdfManagerTest, NamedDocumentIsNeverReplacedByTheCurrentOne)
 {
-    _manager.load_pdf(write_pages(path("current.pdf"), 2));
+    m_manager.load_pdf(write_pages(path("current.pdf"), 2));
     const QString hidden = path("Doe Family Trust/private/absent.pdf");
     LogCapture log;
-    EXPECT_TRUE(_manager.get_page_as_image(0, 72, {}, hidden).isNull());
-    EXPECT_TRUE(_manager.get_page_as_image(0, 72, "pdf_book_abcdefabcdef").isNull());
+    EXPECT_TRUE(m_manager.get_page_as_image(0, 72, {}, hidden).isNull());
+    EXPECT_TRUE(m_manager.get_page_as_image(0, 72, "pdf_book_abcdefabcdef").isNull());
     const QByteArray lines = log.joined();
     EXPECT_TRUE(lines.contains("<name>.pdf")) << lines.constData();
     EXPECT_FALSE(lines.contains("absent")) << lines.constData();
     EXPECT_FALSE(lines.contains("Doe Family Trust")) << lines.constData();
     // Naming nothing renders the current document.
-    EXPECT_EQ(decode(_manager.get_page_as_image(1, 72)).size(), QSize(612, 792));
-    EXPECT_TRUE(_manager.get_page_as_image(2, 72).isNull());
+    EXPECT_EQ(decode(m_manager.get_page_as_image(1, 72)).size(), QSize(612, 792));
+    EXPECT_TRUE(m_manager.get_page_as_image(2, 72).isNull());
 }
 
 TEST_F(PdfManagerTest, DefaultDpiAndAnnotationSwitch)
 {
     const QString file = write_pages(path("dpi.pdf"), 1);
     ASSERT_TRUE(add_square_annotation(file, 0, QRectF(QPointF(100, 600), QPointF(200, 700))));
-    QSignalSpy spy(&_manager, &PDFManager::dpi_changed);
-    _manager.set_default_dpi(144);
+    QSignalSpy spy(&m_manager, &PDFManager::dpi_changed);
+    m_manager.set_default_dpi(144);
     EXPECT_EQ(spy.count(), 0);
-    _manager.set_default_dpi(72);
+    m_manager.set_default_dpi(72);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 72);
-    EXPECT_EQ(decode(_manager.get_page_as_image(0, std::nullopt, {}, file)).size(), QSize(612, 792));
+    EXPECT_EQ(decode(m_manager.get_page_as_image(0, std::nullopt, {}, file)).size(), QSize(612, 792));
 
     QString asked_path;
-    _manager.set_annotation_visibility([&](const QString& p, int, const QString&) {
+    m_manager.set_annotation_visibility([&](const QString& p, int, const QString&) {
         asked_path = p;
         return false;
     });
-    EXPECT_EQ(decode(_manager.get_page_as_image(0, 72, {}, file)).pixelColor(150, 142), QColor(Qt::white));
+    EXPECT_EQ(decode(m_manager.get_page_as_image(0, 72, {}, file)).pixelColor(150, 142), QColor(Qt::white));
     EXPECT_EQ(asked_path, file);
     // An explicit choice wins over the switch.
-    EXPECT_GT(decode(_manager.get_page_as_image(0, 72, {}, file, true)).pixelColor(150, 142).red(), 200);
+    EXPECT_GT(decode(m_manager.get_page_as_image(0, 72, {}, file, true)).pixelColor(150, 142).red(), 200);
 }
 
 TEST_F(PdfManagerTest, DocumentListFollowsTheOpenCase)
@@ -171,25 +171,26 @@ TEST_F(PdfManagerTest, DocumentListFollowsTheOpenCase)
 
     QStringList exhibits{"Exhibits/a2.pdf", "Exhibits/a1.pdf", "../outside.pdf", "Exhibits/link.pdf",
                          "Exhibits/gone.pdf"};
-    _manager.set_exhibit_paths_provider([&] { return exhibits; });
-    _manager.set_case_folder(case_a);
+    m_manager.set_exhibit_paths_provider([&] { return exhibits; });
+    m_manager.set_case_folder(case_a);
     {
         LogCapture log;
-        _manager.next_document();
+        m_manager.next_document();
         EXPECT_TRUE(log.joined().contains("Skipping exhibit with out-of-project path"));
     }
-    EXPECT_EQ(_manager.pdf_list(), (QStringList{QFileInfo(a1).canonicalFilePath(), QFileInfo(a2).canonicalFilePath()}));
-    EXPECT_EQ(QFileInfo(_service.pdf_file_path()).fileName(), "a1.pdf");
-    _manager.next_document();
-    EXPECT_EQ(QFileInfo(_service.pdf_file_path()).fileName(), "a2.pdf");
+    EXPECT_EQ(m_manager.pdf_list(),
+              (QStringList{QFileInfo(a1).canonicalFilePath(), QFileInfo(a2).canonicalFilePath()}));
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "a1.pdf");
+    m_manager.next_document();
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "a2.pdf");
 
     // After a switch the list is the new case's, not the old one's.
     exhibits = {"Exhibits/b1.pdf"};
-    _manager.set_case_folder(case_b);
-    _manager.next_document();
-    EXPECT_EQ(_manager.pdf_list(), (QStringList{QFileInfo(b1).canonicalFilePath()}));
-    EXPECT_EQ(QFileInfo(_service.pdf_file_path()).fileName(), "b1.pdf");
-    EXPECT_EQ(_manager.current_pdf_index(), 0);
+    m_manager.set_case_folder(case_b);
+    m_manager.next_document();
+    EXPECT_EQ(m_manager.pdf_list(), (QStringList{QFileInfo(b1).canonicalFilePath()}));
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "b1.pdf");
+    EXPECT_EQ(m_manager.current_pdf_index(), 0);
 }
 
 TEST_F(PdfManagerTest, WorkbenchWalkAndWrappingNavigation)
@@ -201,59 +202,59 @@ TEST_F(PdfManagerTest, WorkbenchWalkAndWrappingNavigation)
     QFile notes(bench + "/notes.txt");
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
-    _manager.set_workbench_folder(bench);
-    EXPECT_EQ(_manager.get_last_directory(), bench);
-    _manager.load_pdf(write_pages(path("elsewhere.pdf"), 1));
+    m_manager.set_workbench_folder(bench);
+    EXPECT_EQ(m_manager.get_last_directory(), bench);
+    m_manager.load_pdf(write_pages(path("elsewhere.pdf"), 1));
 
-    QSignalSpy docs(&_manager, &PDFManager::document_changed);
+    QSignalSpy docs(&m_manager, &PDFManager::document_changed);
     // The current file is not in the list: back goes to the second, forward to the first.
-    _manager.previous_document();
-    EXPECT_EQ(_manager.pdf_list().size(), 3);
-    EXPECT_EQ(QFileInfo(_service.pdf_file_path()).fileName(), "2.PDF");
-    EXPECT_EQ(_manager.current_pdf_index(), 1);
+    m_manager.previous_document();
+    EXPECT_EQ(m_manager.pdf_list().size(), 3);
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "2.PDF");
+    EXPECT_EQ(m_manager.current_pdf_index(), 1);
 
-    PDFManager fresh(&_service);
+    PDFManager fresh(&m_service);
     fresh.set_workbench_folder(bench);
-    _manager.load_pdf(path("elsewhere.pdf"));
+    m_manager.load_pdf(path("elsewhere.pdf"));
     fresh.next_document();
-    EXPECT_EQ(QFileInfo(_service.pdf_file_path()).fileName(), "1.pdf");
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "1.pdf");
     EXPECT_GE(docs.count(), 2);
 }
 
 TEST_F(PdfManagerTest, SearchMergesOcrHitsIntoDocumentHits)
 {
-    _manager.load_pdf(write_pages(path("ocr.pdf"), 3, {2}));
-    const QList<SearchHit> own = _service.doc()->search("needle");
+    m_manager.load_pdf(write_pages(path("ocr.pdf"), 3, {2}));
+    const QList<SearchHit> own = m_service.doc()->search("needle");
     ASSERT_EQ(own.size(), 1);
     const QRectF first = own[0].rects[0];
     // The same glyph box as OCR would see it: other decimals, same whole points.
     const QRectF echo(QPointF(std::nearbyint(first.left()) + 0.2, std::nearbyint(first.top()) - 0.3),
                       QPointF(std::nearbyint(first.right()) + 0.4, std::nearbyint(first.bottom()) - 0.4));
     QString asked;
-    _service.set_ocr_search([&](const QString& p, const QString&, std::optional<int>) {
+    m_service.set_ocr_search([&](const QString& p, const QString&, std::optional<int>) {
         asked = p;
         // Reported page 2 first, then an earlier page.
         return QList<SearchHit>{{2, {echo}}, {0, {QRectF(10, 10, 5, 5)}}};
     });
-    const QList<SearchHit> merged = _service.search_text("needle");
-    EXPECT_EQ(asked, _service.pdf_file_path());
+    const QList<SearchHit> merged = m_service.search_text("needle");
+    EXPECT_EQ(asked, m_service.pdf_file_path());
     ASSERT_EQ(merged.size(), 2);
     EXPECT_EQ(merged[0].page, 0);
     EXPECT_EQ(merged[1].page, 2);
     EXPECT_EQ(merged[1].rects, own[0].rects);
-    EXPECT_TRUE(_service.search_text("needle", 3).isEmpty());
+    EXPECT_TRUE(m_service.search_text("needle", 3).isEmpty());
 
-    _service.set_ocr_search([](const QString&, const QString&, std::optional<int>) -> QList<SearchHit> {
+    m_service.set_ocr_search([](const QString&, const QString&, std::optional<int>) -> QList<SearchHit> {
         throw std::runtime_error("index broken");
     });
-    EXPECT_EQ(_service.search_text("needle"), own);
+    EXPECT_EQ(m_service.search_text("needle"), own);
 }
 
 TEST_F(PdfManagerTest, LoaderErrorsReachTheLogWithoutNames)
 {
     LogCapture log;
-    QSignalSpy errors(&_loader, &FileLoader::loading_error);
-    _loader.load_file(path("Acme Merger Files/board minutes.pdf"), 0, false);
+    QSignalSpy errors(&m_loader, &FileLoader::loading_error);
+    m_loader.load_file(path("Acme Merger Files/board minutes.pdf"), 0, false);
     ASSERT_EQ(errors.count(), 1);
     // The signal keeps the path as given; the log line does not.
     EXPECT_TRUE(errors.at(0).at(0).toString().contains("Acme Merger Files"));

@@ -88,15 +88,15 @@ protected:
         if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
             GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     }
-    QTemporaryDir _dir;
+    QTemporaryDir m_dir;
 };
 
 } // namespace
 
 TEST_F(RenderCompare, GeneratedPageMatchesPoppler)
 {
-    const QString file = pdf_test_files::write_busy_page(_dir.filePath("busy.pdf"));
-    compare_page_one(file, _dir.path(), 4.0);
+    const QString file = pdf_test_files::write_busy_page(m_dir.filePath("busy.pdf"));
+    compare_page_one(file, m_dir.path(), 4.0);
 }
 
 TEST_F(RenderCompare, SystemDocumentationPdfRendersEveryPage)
@@ -105,7 +105,7 @@ TEST_F(RenderCompare, SystemDocumentationPdfRendersEveryPage)
     if (source.isEmpty())
         GTEST_SKIP() << "no PDF from package documentation installed";
     // Work on a copy in the test's fixture folder, never on the system file.
-    const QString fixtures = _dir.filePath("fixtures");
+    const QString fixtures = m_dir.filePath("fixtures");
     QDir().mkpath(fixtures);
     const QString copy = fixtures + "/" + QFileInfo(source).fileName();
     ASSERT_TRUE(QFile::copy(source, copy));
@@ -120,5 +120,5 @@ TEST_F(RenderCompare, SystemDocumentationPdfRendersEveryPage)
         EXPECT_EQ(image.width(), int(std::nearbyint(pt.width() * 2))) << page;
         EXPECT_EQ(image.height(), int(std::nearbyint(pt.height() * 2))) << page;
     }
-    compare_page_one(copy, _dir.path(), 6.0);
+    compare_page_one(copy, m_dir.path(), 6.0);
 }

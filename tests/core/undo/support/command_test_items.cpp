@@ -42,18 +42,18 @@ void EditableRect::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*
 QVariant EditableRect::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemParentHasChanged)
-        reparenting_seen.append(_is_reparenting);
+        reparenting_seen.append(m_is_reparenting);
     return CanvasObjectItem::itemChange(change, value);
 }
 
 EditablePage::EditablePage(const QString& id, const QRectF& reference)
-    : EditableRect(id, reference, QStringLiteral("PDF"), nullptr, Qt::white), _reference(reference)
+    : EditableRect(id, reference, QStringLiteral("PDF"), nullptr, Qt::white), m_reference(reference)
 {
     set_entity_type(QStringLiteral("MEDIA"));
 }
 
 EditableLine::EditableLine(const QString& id, const QLineF& line, QGraphicsItem* parent)
-    : CanvasObjectItem(id, parent), _line(line)
+    : CanvasObjectItem(id, parent), m_line(line)
 {
     set_element_name(QStringLiteral("Line"));
     set_entity_type(QStringLiteral("ANNOTATION"));
@@ -62,6 +62,6 @@ EditableLine::EditableLine(const QString& id, const QLineF& line, QGraphicsItem*
 bool EditableLine::set_line(const QLineF& line)
 {
     prepareGeometryChange();
-    _line = line;
+    m_line = line;
     return true;
 }

@@ -30,7 +30,7 @@ public:
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     int page_syncs = 0;
-    // _is_reparenting as it stood at each parent change.
+    // m_is_reparenting as it stood at each parent change.
     QList<bool> reparenting_seen;
     QColor fill;
 
@@ -44,11 +44,11 @@ class EditablePage : public EditableRect
 public:
     EditablePage(const QString& id, const QRectF& reference);
     bool is_pdf_page() const override { return true; }
-    QRectF norm_reference_rect() const override { return _reference; }
-    void set_reference(const QRectF& reference) { _reference = reference; }
+    QRectF norm_reference_rect() const override { return m_reference; }
+    void set_reference(const QRectF& reference) { m_reference = reference; }
 
 private:
-    QRectF _reference;
+    QRectF m_reference;
 };
 
 class EditableLine : public CanvasObjectItem, public EditableItem
@@ -56,10 +56,10 @@ class EditableLine : public CanvasObjectItem, public EditableItem
     Q_OBJECT
 public:
     EditableLine(const QString& id, const QLineF& line, QGraphicsItem* parent = nullptr);
-    std::optional<QLineF> item_line() const override { return _line; }
+    std::optional<QLineF> item_line() const override { return m_line; }
     std::optional<QRectF> item_rect() const override { return std::nullopt; }
     bool set_line(const QLineF& line) override;
 
 private:
-    QLineF _line;
+    QLineF m_line;
 };

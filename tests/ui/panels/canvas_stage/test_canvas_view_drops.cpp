@@ -19,11 +19,11 @@ namespace {
 class BoxItem : public CanvasObjectItem
 {
 public:
-    BoxItem(const QString& id, const QRectF& rect) : CanvasObjectItem(id), _rect(rect) {}
-    QRectF boundingRect() const override { return _rect; }
+    BoxItem(const QString& id, const QRectF& rect) : CanvasObjectItem(id), m_rect(rect) {}
+    QRectF boundingRect() const override { return m_rect; }
 
 private:
-    QRectF _rect;
+    QRectF m_rect;
 };
 
 struct Files

@@ -28,13 +28,13 @@ namespace {
 class BoxItem : public CanvasObjectItem
 {
 public:
-    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect)
+    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), m_rect(rect)
     {
     }
-    QRectF boundingRect() const override { return _rect; }
+    QRectF boundingRect() const override { return m_rect; }
 
 private:
-    QRectF _rect;
+    QRectF m_rect;
 };
 
 // A canvas with an exact 1000 x 800 viewport.

@@ -23,14 +23,14 @@ namespace {
 class BoxItem : public CanvasObjectItem
 {
 public:
-    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), _rect(rect)
+    explicit BoxItem(const QString& id = {}, const QRectF& rect = {0, 0, 100, 50}) : CanvasObjectItem(id), m_rect(rect)
     {
     }
-    QRectF boundingRect() const override { return _rect; }
-    std::optional<QRectF> item_rect() const override { return _rect; }
+    QRectF boundingRect() const override { return m_rect; }
+    std::optional<QRectF> item_rect() const override { return m_rect; }
 
 private:
-    QRectF _rect;
+    QRectF m_rect;
 };
 
 // A router that consumes presses, or throws from them.

@@ -467,7 +467,7 @@ TEST_F(DashboardTest, PurgeActsOnlyOnAClosedCaseFolderOfOurShape)
 #ifdef QH_HAVE_CASE_PAGES
         emit static_cast<PurgePage*>(screen.purge_page())->purge_requested(path);
 #else
-        QMetaObject::invokeMethod(&screen, "_on_purge_case", Q_ARG(QString, path));
+        QMetaObject::invokeMethod(&screen, "on_purge_case", Q_ARG(QString, path));
 #endif
     };
 
