@@ -35,9 +35,9 @@ std::optional<QString> normalised_parent(const std::optional<QString>& parent)
 
 QVariant optional_to_variant(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
 
-QString caller(const std::source_location& where)
+QString caller(const CallSite& where)
 {
-    return QStringLiteral("%1:%2").arg(QString::fromLatin1(where.function_name())).arg(where.line());
+    return QStringLiteral("%1:%2").arg(QString::fromLatin1(where.function_name())).arg(where.line);
 }
 
 // Restores the previous originator when the announcement ends, also on a throw.
@@ -726,7 +726,7 @@ const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& obj
 
 // ---- selection -------------------------------------------------------------
 
-void MatrixSlideObjects::select(const QString& object_id, bool exclusive, std::source_location where)
+void MatrixSlideObjects::select(const QString& object_id, bool exclusive, CallSite where)
 {
     logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
                      .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
@@ -738,14 +738,14 @@ void MatrixSlideObjects::select(const QString& object_id, bool exclusive, std::s
     }
 }
 
-void MatrixSlideObjects::deselect(const QString& object_id, std::source_location where)
+void MatrixSlideObjects::deselect(const QString& object_id, CallSite where)
 {
     logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
     if (m_selection_set.remove(object_id))
         notify_selection_dirty();
 }
 
-void MatrixSlideObjects::clear_selection(std::source_location where)
+void MatrixSlideObjects::clear_selection(CallSite where)
 {
     logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
                      .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
@@ -755,7 +755,7 @@ void MatrixSlideObjects::clear_selection(std::source_location where)
     notify_selection_dirty();
 }
 
-void MatrixSlideObjects::set_selection(const QStringList& ids, std::source_location where)
+void MatrixSlideObjects::set_selection(const QStringList& ids, CallSite where)
 {
     logger.debug(
         QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));

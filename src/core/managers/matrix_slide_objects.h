@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
+#include "core/diagnostics/call_site.h"
 
 class CanvasObjectItem;
 class QGraphicsScene;
@@ -130,11 +130,10 @@ public:
     QObject* last_update_originator() const { return m_originator; }
 
     // Selection.
-    void select(const QString& object_id, bool exclusive = true,
-                std::source_location where = std::source_location::current());
-    void deselect(const QString& object_id, std::source_location where = std::source_location::current());
-    void clear_selection(std::source_location where = std::source_location::current());
-    void set_selection(const QStringList& ids, std::source_location where = std::source_location::current());
+    void select(const QString& object_id, bool exclusive = true, CallSite where = CallSite::current());
+    void deselect(const QString& object_id, CallSite where = CallSite::current());
+    void clear_selection(CallSite where = CallSite::current());
+    void set_selection(const QStringList& ids, CallSite where = CallSite::current());
     bool is_selected(const QString& object_id) const { return m_selection_set.contains(object_id); }
     QStringList get_selection() const { return QStringList(m_selection_set.cbegin(), m_selection_set.cend()); }
     const QSet<QString>& selection_set() const { return m_selection_set; }

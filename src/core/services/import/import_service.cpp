@@ -915,7 +915,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 auto_copy_to_exhibits(normal);
             } else {
                 pdf->set_pdf_info(normal, page, LETTER_PT, true, true);
-                QTimer::singleShot(0, this, [this, guard, normal, page]() {
+                QTimer::singleShot(0, this, [this, guard, normal, page = page]() {
                     if (guard)
                         adopt_and_correct(normal, guard, page);
                 });
