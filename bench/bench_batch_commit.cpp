@@ -28,7 +28,7 @@ struct Slide : BenchSlide<Box>
         state.PauseTiming();
         matrix->begin_batch_update();
         for (Box* item : items) {
-            item->m_bypass_focus_lock = true;
+            item->set_bypass_focus_lock(true);
             item->setPos(item->pos() + QPointF(step % 2 ? 1 : -1, 0));
             item->set_rect(QRectF(0, 0, 60 + step % 3, 40));
         }

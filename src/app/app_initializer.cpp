@@ -79,7 +79,7 @@ void AppInitializer::wire_preload()
     app->slide_preloader = slides;
     slides->is_switching_slide = [] {
         PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->m_is_switching_slide;
+        return presentation && presentation->is_switching_slide();
     };
     slides->is_dragging = [] {
         MouseRouter* router = context().mouse_router;
@@ -90,11 +90,11 @@ void AppInitializer::wire_preload()
 
     auto* service = new PreloadService(app);
     context().preload_service = service;
-    app->m_preload_service = service;
+    app->set_preload_service(service);
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
     service->add_busy_check([] {
         PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->m_is_switching_slide;
+        return presentation && presentation->is_switching_slide();
     });
     service->add_busy_check([] {
         MouseRouter* router = context().mouse_router;

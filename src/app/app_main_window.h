@@ -47,9 +47,20 @@ public:
     explicit AppMainWindow(QWidget* parent = nullptr);
     ~AppMainWindow() override;
 
+    QColor current_fill_color() const { return m_current_fill_color; }
+    void set_current_fill_color(QColor value) { m_current_fill_color = value; }
+
+private:
     QColor m_current_fill_color{Qt::white};
+
+public:
+    QColor current_line_color() const { return m_current_line_color; }
+    void set_current_line_color(QColor value) { m_current_line_color = value; }
+
+private:
     QColor m_current_line_color{Qt::black};
 
+public:
     std::unique_ptr<Ui::MainWindow> ui;
     QPointer<ThemeManager> theme_manager;
     QPointer<UICanvasStage> canvas_stage;
@@ -57,7 +68,13 @@ public:
     QPointer<UIPresentationTimeline> presentation_timeline;
     // Built by the wiring's preload step; stopped when the window closes.
     QPointer<SlidePreloader> slide_preloader;
+    QPointer<PreloadService> preload_service() const { return m_preload_service; }
+    void set_preload_service(const QPointer<PreloadService>& value) { m_preload_service = value; }
+
+private:
     QPointer<PreloadService> m_preload_service;
+
+public:
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
     QPointer<CaseTitleBar> title_bar;
@@ -72,7 +89,11 @@ public:
 
     // The surfaces of the main stage: the start screen and the canvas.
     QPointer<QStackedWidget> main_stage;
+
+private:
     QPointer<QWidget> m_start_surface;
+
+public:
     QPointer<QWidget> canvas_surface;
     void show_canvas_surface();
     void show_start_screen();

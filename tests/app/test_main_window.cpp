@@ -27,8 +27,8 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     ASSERT_TRUE(context().theme_manager);
     EXPECT_EQ(context().theme_manager->current_theme(), QStringLiteral("dark"));
     EXPECT_EQ(window->objectName(), QStringLiteral("MainWindow"));
-    EXPECT_EQ(window->m_current_fill_color, QColor(Qt::white));
-    EXPECT_EQ(window->m_current_line_color, QColor(Qt::black));
+    EXPECT_EQ(window->current_fill_color(), QColor(Qt::white));
+    EXPECT_EQ(window->current_line_color(), QColor(Qt::black));
     EXPECT_FALSE(context().database_manager.isNull());
     EXPECT_FALSE(context().undo_manager.isNull());
     EXPECT_FALSE(context().matrix.isNull());

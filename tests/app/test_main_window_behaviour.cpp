@@ -125,9 +125,9 @@ TEST(MainWindowBehaviour, ThePreloaderWaitsForASlideSwitch)
     ASSERT_TRUE(preloader->is_switching_slide && preloader->is_dragging);
     EXPECT_FALSE(preloader->is_switching_slide());
     EXPECT_FALSE(preloader->is_dragging());
-    service->m_is_switching_slide = true;
+    service->set_switching_slide(true);
     EXPECT_TRUE(preloader->is_switching_slide());
-    service->m_is_switching_slide = false;
+    service->set_switching_slide(false);
 }
 
 TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)

@@ -83,12 +83,12 @@ void AnnotationManager::apply_shown(QGraphicsItem* item, bool shown)
     if (!item)
         return;
     auto* canvas = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
-    const bool guard = canvas ? canvas->m_is_syncing_visibility : false;
+    const bool guard = canvas ? canvas->is_syncing_visibility() : false;
     if (canvas)
-        canvas->m_is_syncing_visibility = true;
+        canvas->set_syncing_visibility(true);
     item->setVisible(shown);
     if (canvas)
-        canvas->m_is_syncing_visibility = guard;
+        canvas->set_syncing_visibility(guard);
 }
 
 void AnnotationManager::run_pass()

@@ -165,15 +165,15 @@ void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const
     item.setZValue(layer_info());
     if (size.width() >= 0 && size.height() >= 0)
         item.set_rect(QRectF(rect_offset, size));
-    const bool was_loading = item.m_is_loading_registry;
-    item.m_is_loading_registry = true;
+    const bool was_loading = item.is_loading_registry();
+    item.set_loading_registry(true);
     const QColor brush(properties.value(QStringLiteral("saved_brush_color")).toString());
     if (brush.isValid())
         item.set_custom_brush_color(brush);
     const QColor pen(properties.value(QStringLiteral("saved_pen_color")).toString());
     if (pen.isValid())
         item.set_custom_pen_color(pen);
-    item.m_is_loading_registry = was_loading;
+    item.set_loading_registry(was_loading);
 }
 
 size_t qHash(const CanvasObjectContainer& container, size_t seed) { return qHash(container.object_id(), seed); }

@@ -847,7 +847,7 @@ bool CanvasObjectItem::persist_geometry()
 {
     // An item rebuilt from its row writes nothing back: what it would write
     // came from that row.
-    if (!m_matrix || !m_attached || m_is_loading_registry || m_matrix->m_is_hydrating)
+    if (!m_matrix || !m_attached || m_is_loading_registry || m_matrix->is_hydrating())
         return false;
     const QVariantMap geometry = own_geometry();
     if (geometry.isEmpty())

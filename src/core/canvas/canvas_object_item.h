@@ -258,25 +258,102 @@ public:
 
     // ---- state ------------------------------------------------------------
     // Set on an item that stands for a placement on another slide.
+    std::optional<QString> placement_slide_id() const { return m_placement_slide_id; }
+    void set_placement_slide_id(const std::optional<QString>& value) { m_placement_slide_id = value; }
+
+protected:
     std::optional<QString> m_placement_slide_id;
+
+public:
+    bool is_interacting() const { return m_is_interacting; }
+    void set_interacting(bool value) { m_is_interacting = value; }
+
+protected:
     bool m_is_interacting = false;
+
+public:
+    bool is_moving() const { return m_is_moving; }
+    void set_moving(bool value) { m_is_moving = value; }
+
+protected:
     bool m_is_moving = false;
+
+public:
     bool resizing = false;
     std::optional<QString> active_handle;
     bool is_focused = false;
+    bool bypass_focus_lock() const { return m_bypass_focus_lock; }
+    void set_bypass_focus_lock(bool value) { m_bypass_focus_lock = value; }
+
+protected:
     bool m_bypass_focus_lock = false;
+
+public:
+    bool is_reparenting() const { return m_is_reparenting; }
+    void set_reparenting(bool value) { m_is_reparenting = value; }
+
+protected:
     bool m_is_reparenting = false;
+
+public:
+    bool is_deleting() const { return m_is_deleting; }
+    void set_deleting(bool value) { m_is_deleting = value; }
+
+protected:
     bool m_is_deleting = false;
     bool m_is_renaming = false;
+
+public:
+    bool is_ejecting() const { return m_is_ejecting; }
+    void set_ejecting(bool value) { m_is_ejecting = value; }
+
+protected:
     bool m_is_ejecting = false;
+
+public:
+    bool is_loading_registry() const { return m_is_loading_registry; }
+    void set_loading_registry(bool value) { m_is_loading_registry = value; }
+
+protected:
     bool m_is_loading_registry = false;
     bool m_is_syncing_from_node = false;
+
+public:
+    bool is_syncing_visibility() const { return m_is_syncing_visibility; }
+    void set_syncing_visibility(bool value) { m_is_syncing_visibility = value; }
+
+protected:
     bool m_is_syncing_visibility = false;
+
+public:
+    bool in_global_scale() const { return m_in_global_scale; }
+    void set_in_global_scale(bool value) { m_in_global_scale = value; }
+
+protected:
     bool m_in_global_scale = false;
+
+public:
+    double creation_time() const { return m_creation_time; }
+    void set_creation_time(double value) { m_creation_time = value; }
+
+protected:
     double m_creation_time = 0;
+
+public:
+    double last_interaction_time() const { return m_last_interaction_time; }
+    void set_last_interaction_time(double value) { m_last_interaction_time = value; }
+
+protected:
     double m_last_interaction_time = 0;
+
+public:
+    QPointer<CanvasObjectItem> last_parent_pdf() const { return m_last_parent_pdf; }
+    void set_last_parent_pdf(const QPointer<CanvasObjectItem>& value) { m_last_parent_pdf = value; }
+
+protected:
     QPointer<CanvasObjectItem> m_last_parent_pdf;
 
+public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

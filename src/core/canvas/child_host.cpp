@@ -20,18 +20,18 @@ class ChildFlags
 {
 public:
     explicit ChildFlags(CanvasObjectItem* child)
-        : m_child(child), m_bypass(child->m_bypass_focus_lock), m_interacting(child->m_is_interacting)
+        : m_child(child), m_bypass(child->bypass_focus_lock()), m_interacting(child->is_interacting())
     {
-        child->m_bypass_focus_lock = true;
-        child->m_is_interacting = true;
+        child->set_bypass_focus_lock(true);
+        child->set_interacting(true);
     }
     ~ChildFlags()
     {
         if (!m_child)
             return;
-        m_child->m_is_interacting = m_interacting;
-        m_child->m_last_interaction_time = now_seconds();
-        m_child->m_bypass_focus_lock = m_bypass;
+        m_child->set_interacting(m_interacting);
+        m_child->set_last_interaction_time(now_seconds());
+        m_child->set_bypass_focus_lock(m_bypass);
     }
     ChildFlags(const ChildFlags&) = delete;
     ChildFlags& operator=(const ChildFlags&) = delete;
@@ -70,20 +70,20 @@ namespace child_host {
 
 void scale_children(CanvasObjectItem& host, double sx, double sy)
 {
-    if (host.m_in_global_scale)
+    if (host.in_global_scale())
         return;
-    host.m_in_global_scale = true;
+    host.set_in_global_scale(true);
     for (const QPointer<CanvasObjectItem>& child : selectable_children(host)) {
         if (!child)
             continue;
         try {
             ChildFlags flags(child);
             child->setPos(child->pos().x() * sx, child->pos().y() * sy);
-            if (child->container() && !child->m_in_global_scale) {
-                child->m_in_global_scale = true;
+            if (child->container() && !child->in_global_scale()) {
+                child->set_in_global_scale(true);
                 scale_geometry(*child, sx, sy);
                 child->container()->update_from_item(*child);
-                child->m_in_global_scale = false;
+                child->set_in_global_scale(false);
                 MatrixSlideObjects* m = host.matrix();
                 const QRectF r = child->rect();
                 if (m && !child->object_id().isEmpty()) {
@@ -107,7 +107,7 @@ void scale_children(CanvasObjectItem& host, double sx, double sy)
                              .arg(host.object_id(), redact_text(QString::fromUtf8(e.what()))));
         }
     }
-    host.m_in_global_scale = false;
+    host.set_in_global_scale(false);
 }
 
 void translate_children(CanvasObjectItem& host, double dx, double dy)

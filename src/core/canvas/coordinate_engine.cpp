@@ -71,12 +71,12 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
     // would otherwise be re-applied over the settled one by the next sync.
     item.persist_geometry();
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-    item.m_last_interaction_time = now;
+    item.set_last_interaction_time(now);
     if (stamp_siblings && parent && parent->is_pdf_page()) {
         for (QGraphicsItem* child : parent->childItems()) {
             auto* sibling = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
             if (sibling && sibling != &item)
-                sibling->m_last_interaction_time = now;
+                sibling->set_last_interaction_time(now);
         }
     }
     return data;
@@ -90,9 +90,9 @@ void CoordinateEngine::reparent_stable(QGraphicsItem& item, QGraphicsItem* new_p
     const double scale = hierarchy::scene_scale(&item);
     const double rotation = hierarchy::scene_rotation(&item);
     auto* canvas_item = qobject_cast<CanvasObjectItem*>(item.toGraphicsObject());
-    const bool was = canvas_item ? canvas_item->m_is_reparenting : false;
+    const bool was = canvas_item ? canvas_item->is_reparenting() : false;
     if (canvas_item)
-        canvas_item->m_is_reparenting = true;
+        canvas_item->set_reparenting(true);
     item.setParentItem(new_parent);
     item.setPos(new_parent ? new_parent->mapFromScene(scene_pos) : scene_pos);
     const double parent_scale = new_parent ? hierarchy::scene_scale(new_parent) : 1.0;
@@ -100,6 +100,6 @@ void CoordinateEngine::reparent_stable(QGraphicsItem& item, QGraphicsItem* new_p
         item.setScale(scale / parent_scale);
     item.setRotation(rotation - hierarchy::scene_rotation(new_parent));
     if (canvas_item)
-        canvas_item->m_is_reparenting = was;
+        canvas_item->set_reparenting(was);
     item.update();
 }

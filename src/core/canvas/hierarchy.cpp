@@ -98,7 +98,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
         return false;
     QGraphicsItem* resolved = target ? target : stage_item_of(view);
     if (view && resolved && resolved == stage_item_of(view)) {
-        if (CanvasObjectItem* old = canvas(child->parentItem()); old && old->m_is_loading_registry)
+        if (CanvasObjectItem* old = canvas(child->parentItem()); old && old->is_loading_registry())
             return false;
     }
     if (child->parentItem() == resolved)
@@ -146,7 +146,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
     }
     sync_pdf_identity(item, new_parent);
     if (item && new_parent && new_parent->is_pdf_page())
-        item->m_last_parent_pdf = new_parent;
+        item->set_last_parent_pdf(new_parent);
     return true;
 }
 
@@ -174,11 +174,11 @@ void eject_from_pdf(QGraphicsItem* raw)
     raw->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     raw->setOpacity(1.0);
     if (item) {
-        item->m_is_ejecting = true;
+        item->set_ejecting(true);
         QPointer<CanvasObjectItem> guard(item);
         QTimer::singleShot(500, item, [guard]() {
             if (guard)
-                guard->m_is_ejecting = false;
+                guard->set_ejecting(false);
         });
         if (MatrixSlideObjects* m = item->matrix()) {
             QVariantMap data{

@@ -76,11 +76,11 @@ void wait_for_page(CanvasObjectItem* item, const QVariantMap& transform, CanvasO
                 wait_for_page(self, transform, host, attempt + 1);
             return;
         }
-        const bool was_loading = self->m_is_loading_registry;
-        self->m_is_loading_registry = true;
+        const bool was_loading = self->is_loading_registry();
+        self->set_loading_registry(true);
         transform_service::apply_transform_metadata(self, transform, host);
         if (self)
-            self->m_is_loading_registry = was_loading;
+            self->set_loading_registry(was_loading);
     };
     QObject::connect(
         page, &CanvasObjectItem::page_geometry_ready, item, [run]() { run(true); }, Qt::SingleShotConnection);
@@ -93,17 +93,17 @@ namespace transform_service {
 
 std::optional<QString> should_skip_apply(const CanvasObjectItem& item)
 {
-    if (item.m_is_interacting)
+    if (item.is_interacting())
         return QStringLiteral("is_interacting");
-    if (item.m_is_moving)
+    if (item.is_moving())
         return QStringLiteral("is_moving");
     if (item.is_draft())
         return QStringLiteral("draft");
-    if (item.m_is_deleting)
+    if (item.is_deleting())
         return QStringLiteral("deleting");
-    if (item.m_last_interaction_time > 0) {
+    if (item.last_interaction_time() > 0) {
         const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-        if (now - item.m_last_interaction_time < GRACE_WINDOW_S)
+        if (now - item.last_interaction_time() < GRACE_WINDOW_S)
             return QStringLiteral("grace_window");
     }
     return std::nullopt;

@@ -338,8 +338,8 @@ void SelectablePDFItem::place_children_from_store()
         const QVariantMap t = meta ? meta->value(QStringLiteral("transform")).toMap() : QVariantMap();
         if (!t.contains(QStringLiteral("rel_x")) || !t.contains(QStringLiteral("rel_y")))
             continue;
-        const bool was = item->m_is_interacting;
-        item->m_is_interacting = true;
+        const bool was = item->is_interacting();
+        item->set_interacting(true);
         item->setPos(t.value(QStringLiteral("rel_x")).toDouble() * ref.width(),
                      t.value(QStringLiteral("rel_y")).toDouble() * ref.height());
         // rel_rect_x/rel_rect_y repeat the position fractions (as the writers
@@ -348,7 +348,7 @@ void SelectablePDFItem::place_children_from_store()
             item->set_rect(QRectF(item->item_rect()->topLeft(),
                                   QSizeF(t.value(QStringLiteral("rel_w")).toDouble() * ref.width(),
                                          t.value(QStringLiteral("rel_h")).toDouble() * ref.height())));
-        item->m_is_interacting = was;
+        item->set_interacting(was);
     }
 }
 

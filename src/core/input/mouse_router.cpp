@@ -293,15 +293,15 @@ bool MouseRouter::is_dragging(const std::optional<QString>& object_id) const
         return false;
     if (active_tool == QLatin1String(AppMode::SELECT)) {
         if (!object_id)
-            return handler->m_is_dragging || handler->m_is_selecting;
-        if (!handler->m_is_dragging || !m_selection_manager)
+            return handler->is_dragging() || handler->is_selecting();
+        if (!handler->is_dragging() || !m_selection_manager)
             return false;
         for (CanvasObjectItem* item : m_selection_manager->get_selected_items())
             if (item && item->object_id() == *object_id)
                 return true;
         return false;
     }
-    return handler->m_is_dragging || handler->m_is_selecting || handler->drawing;
+    return handler->is_dragging() || handler->is_selecting() || handler->drawing;
 }
 
 bool MouseRouter::is_drawing() const

@@ -62,6 +62,18 @@ public:
     bool drawing = false;
     bool is_persistent = false;
     bool is_interacting = false;
+    bool is_dragging() const { return m_is_dragging; }
+    void set_dragging(bool value) { m_is_dragging = value; }
+
+protected:
     bool m_is_dragging = false;
+
+public:
+    bool is_selecting() const { return m_is_selecting; }
+    void set_selecting(bool value) { m_is_selecting = value; }
+
+protected:
     bool m_is_selecting = false;
+
+public:
 };

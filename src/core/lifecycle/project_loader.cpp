@@ -254,7 +254,7 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
                 page.isNull() ? position : page.toInt(), QByteArray(), CanvasStateNode::from_json(state),
                 row.value(QStringLiteral("pdf_path")).toString(), slide_id, QStringLiteral("Row"),
                 row.value(QStringLiteral("title")).toString(), metadata.toVariantMap(), deck_id);
-            slide->m_is_dirty = false;
+            slide->set_dirty(false);
             pm->add_slide(slide);
             slide->deck_id = deck_id;
             if (m_timeline)

@@ -139,7 +139,7 @@ int ProjectUnloader::clear_scene(QGraphicsScene* scene)
         if (is_stage_background(item))
             continue;
         if (auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item))
-            canvas_item->m_is_reparenting = true;
+            canvas_item->set_reparenting(true);
         QGraphicsItem* parent = item->parentItem();
         if (!parent || is_stage_background(parent))
             roots.append(item);

@@ -181,8 +181,8 @@ bool Matrix::save_placement_position(const QString& object_id, const QString& sl
 bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
 {
     QPointer<CanvasObjectItem> item(raw_item);
-    if (item->m_placement_slide_id)
-        return save_placement_position(object_id, *item->m_placement_slide_id, item);
+    if (item->placement_slide_id())
+        return save_placement_position(object_id, *item->placement_slide_id(), item);
 
     QVariantMap columns{{QStringLiteral("rotation"), item->rotation()}};
     const QPointF pos = item->pos();

@@ -320,10 +320,10 @@ void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
     if (QGraphicsScene* scene = item->scene()) {
         // Leaving the scene drops the Qt parent too; that is no re-parenting
         // of the object, whose row keeps its parent.
-        const bool was = item->m_is_reparenting;
-        item->m_is_reparenting = true;
+        const bool was = item->is_reparenting();
+        item->set_reparenting(true);
         scene->removeItem(item);
-        item->m_is_reparenting = was;
+        item->set_reparenting(was);
     }
 }
 
@@ -336,7 +336,7 @@ void MatrixSlideObjects::forget_active(const QString& object_id)
 
 bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasObjectItem* item)
 {
-    const QString slide = *item->m_placement_slide_id;
+    const QString slide = *item->placement_slide_id();
     if (ObjectRowStore* rows = IDRegistry::store()) {
         const StoreWrite result = rows->delete_placement(object_id, slide);
         if (!result.ok()) {
@@ -357,7 +357,7 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
 {
     if (!m_registry_map->contains(object_id))
         return true;
-    if (item && item->m_placement_slide_id)
+    if (item && item->placement_slide_id())
         return remove_placement_item(object_id, item);
     if (!item)
         return remove_node_globally(object_id);
@@ -795,8 +795,8 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
             for (const QPointer<CanvasObjectItem>& clone : *clones) {
                 if (clone.isNull())
                     continue;
-                clone->m_is_interacting = false;
-                clone->m_is_moving = false;
+                clone->set_interacting(false);
+                clone->set_moving(false);
             }
         }
         if (!section.isEmpty() && data.isValid() && !data.isNull())

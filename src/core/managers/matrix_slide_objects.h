@@ -180,7 +180,13 @@ public:
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene);
     QStringList parked_slide_ids() const { return m_parked_order; }
     bool has_parked_slide(const QString& slide_id) const { return m_slide_registries.contains(slide_id); }
+    bool is_hydrating() const { return m_is_hydrating; }
+    void set_hydrating(bool value) { m_is_hydrating = value; }
+
+private:
     bool m_is_hydrating = false;
+
+public:
     QTimer& selection_timer() { return m_selection_timer; }
 
     // Hooks for the storage half and the managers.

@@ -104,7 +104,7 @@ bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
             moved_deck.append(slide);
         slide->deck_id = deck_ids.at(i);
         slide->page_number = i;
-        slide->m_is_dirty = true;
+        slide->set_dirty(true);
     }
     m_deck.slides = resolved;
 
@@ -243,6 +243,6 @@ bool PresentationManager::save_all_slides()
         return false;
     }
     for (const SlidePtr& slide : m_deck.slides)
-        slide->m_is_dirty = false;
+        slide->set_dirty(false);
     return true;
 }

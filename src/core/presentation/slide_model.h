@@ -39,7 +39,13 @@ public:
     QStringList object_ids{};
     QVariantMap metadata{};
     QString deck_id{};
+    bool is_dirty() const { return m_is_dirty; }
+    void set_dirty(bool value) { m_is_dirty = value; }
+
+private:
     bool m_is_dirty = true;
+
+public:
     QVariant items_geometry{};
 
     QString entity_type = QStringLiteral("MEDIA");

@@ -16,7 +16,7 @@ SlidePtr from_row(const QVariantMap& row, int row_index)
         QStringLiteral("Row"), row.value(QStringLiteral("title")).toString(),
         meta.isObject() ? meta.object().toVariantMap() : QVariantMap{},
         row.value(QStringLiteral("deck_id")).toString());
-    slide->m_is_dirty = false;
+    slide->set_dirty(false);
     return slide;
 }
 

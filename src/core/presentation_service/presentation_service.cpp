@@ -441,7 +441,7 @@ void PresentationService::save_slide_state(bool restore_selection)
     if (m_canvas)
         slide->state = m_canvas->get_viewport_state();
     slide->items_geometry = QVariant::fromValue(items_geometry_hash(slide->items));
-    slide->m_is_dirty = false;
+    slide->set_dirty(false);
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
                        .arg(slide->id, m_manager->deck().id)
                        .arg(top.size()));

@@ -67,8 +67,20 @@ public:
     void initialize(const Collaborators& collaborators);
 
     QString current_slide_id; // empty: none
+    bool is_switching_slide() const { return m_is_switching_slide; }
+    void set_switching_slide(bool value) { m_is_switching_slide = value; }
+
+private:
     bool m_is_switching_slide = false;
+
+public:
+    bool is_closing() const { return m_is_closing; }
+    void set_closing(bool value) { m_is_closing = value; }
+
+private:
     bool m_is_closing = false;
+
+public:
     ThumbnailGenerator* thumbnail_generator = nullptr;
     QTimer* thumbnail_update_timer = nullptr;
 

@@ -256,10 +256,10 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             held_rows.append(v.toMap());
         const HeldRows held(held_rows);
         if (matrix)
-            matrix->m_is_hydrating = true;
+            matrix->set_hydrating(true);
         const auto lower = qScopeGuard([matrix] {
             if (matrix)
-                matrix->m_is_hydrating = false;
+                matrix->set_hydrating(false);
         });
 
         for (const QVariant& v : rows) {
@@ -309,8 +309,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 log().warning(QStringLiteral("Parent cycle at %1 (parent %2): kept on the stage").arg(id, parent_id));
                 continue;
             }
-            item->m_is_reparenting = true;
-            const auto restore = qScopeGuard([item] { item->m_is_reparenting = false; });
+            item->set_reparenting(true);
+            const auto restore = qScopeGuard([item] { item->set_reparenting(false); });
             item->setParentItem(parent);
             item->setPos(stored_position(row, parent));
             // Registering at top level recorded "no parent" for this row; the
@@ -332,7 +332,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, slide_id);
             if (!item)
                 continue;
-            item->m_placement_slide_id = slide_id;
+            item->set_placement_slide_id(slide_id);
             item->setPos(num(placement.value(QStringLiteral("rel_x"))), num(placement.value(QStringLiteral("rel_y"))));
             if (const double r = num(placement.value(QStringLiteral("rotation"))); r != item->rotation())
                 item->setRotation(r);

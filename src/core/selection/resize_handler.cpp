@@ -205,7 +205,7 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, const QString& handle
     if (!point)
         return false;
     reset();
-    item->m_is_interacting = true;
+    item->set_interacting(true);
     item->resizing = true;
     item->active_handle = handle;
     m_is_resizing = true;
@@ -217,7 +217,7 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, const QString& handle
     for (CanvasObjectItem* other : selected_items) {
         if (!other || other == item || !other->item_rect())
             continue;
-        other->m_is_interacting = true;
+        other->set_interacting(true);
         m_others.append(Tracked{other, ResizeState::of(other), scene_rect_of(other)});
     }
     m_offset = scene_pos - *point;
@@ -262,15 +262,15 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
     QList<CanvasObjectItem*> moved{item};
     for (const Tracked& other : std::as_const(m_others)) {
         CanvasObjectItem* o_item = other.item.data();
-        if (!o_item || !o_item->has_container() || o_item->m_in_global_scale || below_selected(o_item, selected))
+        if (!o_item || !o_item->has_container() || o_item->in_global_scale() || below_selected(o_item, selected))
             continue;
-        o_item->m_in_global_scale = true;
+        o_item->set_in_global_scale(true);
         const QRectF o = other.start_scene_rect;
         const double left = flipped_x ? r.left() + (s.right() - o.right()) * fx : r.left() + (o.left() - s.left()) * fx;
         const double top = flipped_y ? r.top() + (s.bottom() - o.bottom()) * fy : r.top() + (o.top() - s.top()) * fy;
         place(o_item, other.start,
               QRectF(left, top, std::max(o.width() * fx, MIN_SIDE), std::max(o.height() * fy, MIN_SIDE)));
-        o_item->m_in_global_scale = false;
+        o_item->set_in_global_scale(false);
         moved.append(o_item);
     }
     if (!m_since_commit.isValid() || m_since_commit.elapsed() >= COMMIT_INTERVAL_MS) {
@@ -305,7 +305,7 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     }
     const bool changed = !(new_states.first() == old_states.first());
     for (CanvasObjectItem* each : std::as_const(items))
-        each->m_is_interacting = false;
+        each->set_interacting(false);
     if (changed) {
         UndoManager* undo = context().undo_manager.data();
         if (!undo)
@@ -354,9 +354,9 @@ void ResizeHandler::cancel()
     // The pressed item keeps `resizing` until its own release clears it.
     for (const Tracked& other : std::as_const(m_others))
         if (other.item)
-            other.item->m_is_interacting = false;
+            other.item->set_interacting(false);
     if (m_target.item)
-        m_target.item->m_is_interacting = false;
+        m_target.item->set_interacting(false);
     if (m_is_resizing && m_registry)
         m_registry->set_resizing(false);
     reset();

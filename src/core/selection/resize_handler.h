@@ -37,9 +37,19 @@ public:
     void stop_resizing(CanvasObjectItem* item);
     void cancel();
 
+    void set_resizing(bool value) { m_is_resizing = value; }
+
+private:
     bool m_is_resizing = false;
+
+public:
+    std::optional<QString> active_handle() const { return m_active_handle; }
+    void set_active_handle(const std::optional<QString>& value) { m_active_handle = value; }
+
+private:
     std::optional<QString> m_active_handle;
 
+public:
     // The handle's point on a rectangle; none for an unknown name.
     static std::optional<QPointF> handle_point(const QRectF& rect, const QString& handle);
 

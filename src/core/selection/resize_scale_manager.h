@@ -35,9 +35,9 @@ public:
     void cancel() { m_handler->cancel(); }
 
     // The handler's state, read and written in place.
-    void set_is_resizing(bool on) { m_handler->m_is_resizing = on; }
-    std::optional<QString> active_handle() const { return m_handler->m_active_handle; }
-    void set_active_handle(const std::optional<QString>& handle) { m_handler->m_active_handle = handle; }
+    void set_is_resizing(bool on) { m_handler->set_resizing(on); }
+    std::optional<QString> active_handle() const { return m_handler->active_handle(); }
+    void set_active_handle(const std::optional<QString>& handle) { m_handler->set_active_handle(handle); }
 
 private:
     std::unique_ptr<ResizeHandler> m_handler;

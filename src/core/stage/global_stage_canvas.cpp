@@ -383,7 +383,7 @@ void GlobalStageCanvas::refresh_page_items()
         return;
     for (QGraphicsItem* item : scene()->selectedItems()) {
         auto* canvas_item = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
-        if (canvas_item && canvas_item->m_is_moving)
+        if (canvas_item && canvas_item->is_moving())
             return;
     }
     if (m_annotation_pass) {

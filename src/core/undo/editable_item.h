@@ -15,8 +15,20 @@ public:
     virtual bool set_line(const QLineF&) { return false; }
 
     // Read by the stability test: the item is still being built or rebuilt.
+    bool is_under_construction() const { return m_is_under_construction; }
+    void set_under_construction(bool value) { m_is_under_construction = value; }
+
+protected:
     bool m_is_under_construction = false;
+
+public:
+    bool is_rebuilding() const { return m_is_rebuilding; }
+    void set_rebuilding(bool value) { m_is_rebuilding = value; }
+
+protected:
     bool m_is_rebuilding = false;
+
+public:
     // A flag timeline's fixed anchor flag: never deleted on its own.
     bool is_anchor = false;
     // A map deletes its object children with it.

@@ -113,12 +113,12 @@ void set_position_unlocked(QGraphicsObject* item, const QPointF& position)
     if (!item)
         return;
     CanvasObjectItem* canvas = as_canvas(item);
-    const bool bypass = canvas ? canvas->m_bypass_focus_lock : false;
+    const bool bypass = canvas ? canvas->bypass_focus_lock() : false;
     if (canvas)
-        canvas->m_bypass_focus_lock = true;
+        canvas->set_bypass_focus_lock(true);
     item->setPos(position);
     if (canvas) {
-        canvas->m_bypass_focus_lock = bypass;
+        canvas->set_bypass_focus_lock(bypass);
         canvas->update_handles();
     }
 }

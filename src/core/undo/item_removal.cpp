@@ -117,14 +117,14 @@ void ItemRemoval::reattach(const Entry& entry, QGraphicsScene* scene, bool mark_
         if (item->parentItem() == entry.parent.data())
             return;
         CanvasObjectItem* canvas = as_canvas(item);
-        const bool previous = canvas ? canvas->m_is_reparenting : false;
+        const bool previous = canvas ? canvas->is_reparenting() : false;
         if (canvas && mark_reparenting)
-            canvas->m_is_reparenting = true;
+            canvas->set_reparenting(true);
         if (item->scene() && item->scene() != entry.parent->scene())
             item->scene()->removeItem(item);
         item->setParentItem(entry.parent.data());
         if (canvas)
-            canvas->m_is_reparenting = previous;
+            canvas->set_reparenting(previous);
         return;
     }
     // Without its parent (or with one that has gone) the item lands on the scene.

@@ -37,19 +37,19 @@ void ResizeItemCommand::apply(const QList<ResizeState>& states)
         // Interacting: the item neither records its position nor accepts
         // stored geometry while the state is applied.
         auto* canvas = as_canvas(item);
-        const bool interacting = canvas ? canvas->m_is_interacting : false;
+        const bool interacting = canvas ? canvas->is_interacting() : false;
         if (canvas)
-            canvas->m_is_interacting = true;
-        const bool bypass = canvas ? canvas->m_bypass_focus_lock : false;
+            canvas->set_interacting(true);
+        const bool bypass = canvas ? canvas->bypass_focus_lock() : false;
         if (canvas)
-            canvas->m_bypass_focus_lock = true;
+            canvas->set_bypass_focus_lock(true);
         apply_geometry(item, states[i].geometry);
         item->setPos(states[i].position);
         if (canvas) {
             canvas->update_handles();
-            canvas->m_bypass_focus_lock = bypass;
-            canvas->m_last_interaction_time = now_seconds();
-            canvas->m_is_interacting = interacting;
+            canvas->set_bypass_focus_lock(bypass);
+            canvas->set_last_interaction_time(now_seconds());
+            canvas->set_interacting(interacting);
         }
     }
     recommit_transforms(m_items.mid(0, n));

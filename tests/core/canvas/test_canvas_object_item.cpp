@@ -109,10 +109,10 @@ TEST_F(CanvasObjectItemTest, MetadataAppliedFromTheRegistryIsNotWrittenBack)
     item->set_custom_pen_color(QColor(Qt::blue));
     const QVariantMap before = section(id, "visuals");
 
-    item->m_is_loading_registry = true;
+    item->set_loading_registry(true);
     item->set_custom_pen_color(QColor(Qt::green));
     item->set_visible(false);
-    item->m_is_loading_registry = false;
+    item->set_loading_registry(false);
 
     EXPECT_EQ(section(id, "visuals"), before);
     EXPECT_TRUE(section(id, "interaction").value("is_visible").toBool());
@@ -140,7 +140,7 @@ TEST_F(CanvasObjectItemTest, ASecondLiveCopyFollowsWithoutEcho)
     EXPECT_FALSE(b->isVisible());
 
     // A copy being dragged takes nothing from broadcasts.
-    b->m_is_interacting = true;
+    b->set_interacting(true);
     a->set_rect(QRectF(0, 0, 10, 10));
     EXPECT_EQ(b->rect(), QRectF(0, 0, 120, 70));
 }
@@ -156,7 +156,7 @@ TEST_F(CanvasObjectItemTest, AMovedItemIsNotPulledBackByAStaleTransformUntilTheB
 
     matrix->begin_batch_update();
     matrix->end_batch_update(id);
-    EXPECT_FALSE(item->m_is_moving);
+    EXPECT_FALSE(item->is_moving());
 }
 
 TEST_F(CanvasObjectItemTest, LocksRefuseMovesRotationsAndSelection)
@@ -181,10 +181,10 @@ TEST_F(CanvasObjectItemTest, LocksRefuseMovesRotationsAndSelection)
     EXPECT_FALSE(picture->isSelected());
     focused->setPos(5, 5);
     EXPECT_EQ(focused->pos(), QPointF(0, 0));
-    picture->m_bypass_focus_lock = true;
+    picture->set_bypass_focus_lock(true);
     picture->setPos(40, 40);
     EXPECT_EQ(picture->pos(), QPointF(40, 40)) << "programmatic moves pass the lock";
-    picture->m_bypass_focus_lock = false;
+    picture->set_bypass_focus_lock(false);
 
     modes.set_focus_item(nullptr);
     note->set_selection_frozen(true);
@@ -249,7 +249,7 @@ TEST_F(CanvasObjectItemTest, ReparentingBetweenStageAndPageKeepsTheScreenPositio
     for (const char* key : {"rel_x", "rel_rect_x", "rel_w", "pt_x", "pt_h"})
         EXPECT_TRUE(t.contains(key) && t.value(key).isNull()) << key;
     EXPECT_TRUE(item->pdf_page_id().isEmpty());
-    EXPECT_TRUE(item->m_is_ejecting);
+    EXPECT_TRUE(item->is_ejecting());
 }
 
 TEST_F(CanvasObjectItemTest, RotationSurvivesReparentingUnderARotatedParent)
@@ -275,7 +275,7 @@ TEST_F(CanvasObjectItemTest, AnAnnotationOnPageTwoComesBackAtTheSamePagePosition
     // The page comes back smaller (the user resized it) and unrendered.
     PageItem* again = page(page_id, QRectF(0, 0, 306, 396), QRectF(0, 0, 0, 0));
     BoxItem* back = new BoxItem(options(QStringLiteral("Highlight Box"), id), QRectF(0, 0, 1, 1), again);
-    back->m_last_interaction_time = 0;
+    back->set_last_interaction_time(0);
     back->sync_from_matrix(IDRegistry::metadata_from_json(row(id).value("metadata_json")).toMap());
     EXPECT_EQ(back->pos(), QPointF(0, 0)) << "nothing applied before the page has a size";
 
@@ -311,10 +311,10 @@ TEST_F(CanvasObjectItemTest, StoredTransformSourcesAndSkips)
     EXPECT_DOUBLE_EQ(item->rotation(), 12);
     EXPECT_DOUBLE_EQ(item->scale(), 1.5);
 
-    item->m_last_interaction_time = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    item->set_last_interaction_time(QDateTime::currentMSecsSinceEpoch() / 1000.0);
     item->sync_from_matrix({{"transform", QVariantMap{{"x", 1}, {"y", 1}}}});
     EXPECT_EQ(item->pos(), QPointF(70, 80)) << "grace window after a gesture";
-    item->m_last_interaction_time = 0;
+    item->set_last_interaction_time(0);
     item->set_is_draft(true);
     item->sync_from_matrix(
         {{"interaction", QVariantMap{{"interaction_mode", "Select"}}}, {"transform", QVariantMap{{"x", 2}, {"y", 2}}}});
@@ -504,13 +504,13 @@ TEST_F(CanvasObjectItemTest, HostsScaleAndMoveTheirSelectableChildrenAndStoreThe
     QVariantMap t = section(id, "transform");
     EXPECT_DOUBLE_EQ(t.value("width").toDouble(), 80);
     EXPECT_DOUBLE_EQ(t.value("pt_x").toDouble(), 20);
-    EXPECT_FALSE(child->m_is_interacting) << "flags are restored";
-    EXPECT_FALSE(child->m_bypass_focus_lock);
+    EXPECT_FALSE(child->is_interacting()) << "flags are restored";
+    EXPECT_FALSE(child->bypass_focus_lock());
 
-    host->m_in_global_scale = true;
+    host->set_in_global_scale(true);
     child_host::scale_children(*host, 3, 3);
     EXPECT_EQ(child->pos(), QPointF(20, 20)) << "a nested scale does nothing";
-    host->m_in_global_scale = false;
+    host->set_in_global_scale(false);
 
     child_host::translate_children(*host, 5, -5);
     EXPECT_EQ(child->pos(), QPointF(25, 15));
@@ -527,7 +527,7 @@ TEST_F(CanvasObjectItemTest, ChangesDuringAGestureSaveTheEnclosingPageOnce)
     BoxItem* loose = box();
     host->saves = 0;
 
-    note->m_is_interacting = true;
+    note->set_interacting(true);
     for (int i = 0; i < 20; ++i)
         note->sync_parent_pdf();
     EXPECT_EQ(host->saves, 0) << "held back while the drag runs";
@@ -535,7 +535,7 @@ TEST_F(CanvasObjectItemTest, ChangesDuringAGestureSaveTheEnclosingPageOnce)
     QTest::qWait(3 * CanvasObjectItem::SYNC_DEBOUNCE_MS); // a second save that must not come
     EXPECT_EQ(host->saves, 1);
 
-    note->m_is_interacting = false;
+    note->set_interacting(false);
     note->sync_parent_pdf();
     EXPECT_EQ(host->saves, 2) << "outside a gesture the page saves at once, through the callout";
     loose->sync_parent_pdf();

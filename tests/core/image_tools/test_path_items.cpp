@@ -133,9 +133,9 @@ TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)
     EXPECT_EQ(item->points()[1].anchor, QPointF(200, 50));
     EXPECT_EQ(item->points()[0].handle_out, QPointF(40, 10)) << "handles scale too";
 
-    item->m_is_interacting = true;
+    item->set_interacting(true);
     item->set_rect(QRectF(0, 0, 50, 50));
-    item->m_is_interacting = false;
+    item->set_interacting(false);
     EXPECT_EQ(item->points()[1].anchor, QPointF(200, 50)) << "a plain interacting rect change keeps the vertices";
 
     // An open diagonal stroke: its empty corner is not part of the item.

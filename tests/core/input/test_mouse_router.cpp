@@ -324,21 +324,22 @@ TEST_F(MouseRouterTest, DragQueryFollowsTheActiveTool)
         {false, false, std::nullopt, false},
     };
     for (const Case& c : select_cases) {
-        select->m_is_dragging = c.dragging;
-        select->m_is_selecting = c.selecting;
+        select->set_dragging(c.dragging);
+        select->set_selecting(c.selecting);
         EXPECT_EQ(router->is_dragging(c.id), c.expected)
             << c.dragging << c.selecting << c.id.value_or("-").toStdString();
     }
-    select->m_is_dragging = select->m_is_selecting = false;
+    select->set_dragging(false);
+    select->set_selecting(false);
 
     set_mode("highlight");
     EXPECT_FALSE(router->is_dragging());
     highlight->drawing = true;
     EXPECT_TRUE(router->is_dragging(QStringLiteral("anything")));
     highlight->drawing = false;
-    highlight->m_is_selecting = true;
+    highlight->set_selecting(true);
     EXPECT_TRUE(router->is_dragging());
-    highlight->m_is_selecting = false;
+    highlight->set_selecting(false);
 
     matrix->set_in_drawing_mode(true);
     EXPECT_TRUE(router->is_drawing());

@@ -38,7 +38,7 @@ struct TestBox : CanvasObjectItem
         o.object_id = id;
         return o;
     }
-    QRectF bounding_rect() const { return {0, 0, 20, 10}; }
+    QRectF bounding_rect() const override { return {0, 0, 20, 10}; }
 };
 
 // The case runtime as the main window builds it: registry, presentation,

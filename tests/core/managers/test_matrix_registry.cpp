@@ -421,11 +421,11 @@ TEST_F(RegistryFixture, HydrationPlacesEntriesAsTheScanDoes)
             ASSERT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
         const auto place_all = [&](bool hydrating) {
             matrix->nuclear_purge();
-            matrix->m_is_hydrating = hydrating;
+            matrix->set_hydrating(hydrating);
             for (const auto& arrival : c.arrivals)
                 matrix->register_clone(arrival.first, rect_item(arrival.first));
             matrix->register_clone(c.arrivals.front().first, nullptr); // already placed: no second entry
-            matrix->m_is_hydrating = false;
+            matrix->set_hydrating(false);
             return matrix->get_z_stack();
         };
         const QStringList scanned = place_all(false);
@@ -511,7 +511,7 @@ TEST_F(RegistryFixture, RemovingAPlacementItemKeepsTheMaster)
     matrix->register_clone("callout_1", master);
     ASSERT_TRUE(store.upsert_placement("callout_1", "slide_b", {{"rel_x", 20.0}}).ok());
     auto* placed = rect_item("callout_1");
-    placed->m_placement_slide_id = QStringLiteral("slide_b");
+    placed->set_placement_slide_id(QStringLiteral("slide_b"));
     matrix->register_clone("callout_1", placed);
 
     QSignalSpy removed(matrix.get(), &MatrixSlideObjects::clone_removed);

@@ -70,7 +70,7 @@ TEST_F(RegistryFixture, CorruptRectanglesAreNeverSaved)
 
         ASSERT_TRUE(store.upsert_placement(id, "slide_b", {}).ok());
         auto* placed = rect_item(id, "Highlight Box", QRectF(0, 0, c.width, 10));
-        placed->m_placement_slide_id = QStringLiteral("slide_b");
+        placed->set_placement_slide_id(QStringLiteral("slide_b"));
         placed->setPos(7, 7);
         ASSERT_TRUE(matrix->save_placement_position(id, "slide_b", placed));
         EXPECT_EQ(store.get_placement(id, "slide_b")->value("rel_x").toDouble() == 7.0, c.saved)
@@ -88,7 +88,7 @@ TEST_F(RegistryFixture, PlacementSavesTouchOnlyTheirRowUnlessTheSizeChanged)
     // A placement item that is the only clone on its slide.
     matrix->park_slide("slide_a");
     auto* placed = rect_item("callout_1", "Callout", QRectF(0, 0, 60, 40));
-    placed->m_placement_slide_id = QStringLiteral("slide_b");
+    placed->set_placement_slide_id(QStringLiteral("slide_b"));
     matrix->register_clone("callout_1", placed);
     const QVariantMap master_before = row("callout_1");
 

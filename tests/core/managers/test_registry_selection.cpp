@@ -79,7 +79,8 @@ TEST_F(RegistryFixture, BatchesDoNotNestAndSaveGeometryOnceAtTheEnd)
     EXPECT_TRUE(matrix->is_batch_updating());
     a->setPos(10, 11);
     b->setPos(20, 21);
-    a->m_is_interacting = a->m_is_moving = true;
+    a->set_interacting(true);
+    a->set_moving(true);
     EXPECT_EQ(row("a")["rel_x"].toDouble(), 0.0) << "nothing is written while the gesture runs";
     matrix->end_batch_update();
     EXPECT_FALSE(matrix->is_batch_updating());
@@ -94,8 +95,8 @@ TEST_F(RegistryFixture, BatchesDoNotNestAndSaveGeometryOnceAtTheEnd)
     matrix->end_batch_update("a", "transform", QVariant());
     EXPECT_EQ(row("a")["rel_x"].toDouble(), 30.0);
     EXPECT_EQ(row("b")["rel_x"].toDouble(), 20.0);
-    EXPECT_FALSE(a->m_is_interacting);
-    EXPECT_FALSE(a->m_is_moving);
+    EXPECT_FALSE(a->is_interacting());
+    EXPECT_FALSE(a->is_moving());
     EXPECT_FALSE(stored_metadata("a")["transform"].toMap().contains("note")) << "no data, no metadata write";
 
     matrix->begin_batch_update();

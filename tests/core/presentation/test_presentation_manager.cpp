@@ -37,13 +37,13 @@ TEST(PresentationManager, ReorderStoresOrderAndDeckMoves)
     auto a = f.add_stored_slide("d1");
     auto b = f.add_stored_slide("d1");
     auto c = f.add_stored_slide("d2");
-    a->m_is_dirty = false;
+    a->set_dirty(false);
 
     // Same order, one slide changes deck: a change, and the deck reaches the
     // stored row at once rather than at some later whole-row save.
     EXPECT_TRUE(f.manager().reorder_slides(manifest({{a, "d1"}, {b, "d2"}, {c, "d2"}})));
     EXPECT_EQ(b->deck_id, "d2");
-    EXPECT_TRUE(a->m_is_dirty);
+    EXPECT_TRUE(a->is_dirty());
     f.reopen();
     EXPECT_EQ(f.stored_deck_of(b->id), "d2");
 
@@ -165,7 +165,7 @@ TEST(PresentationManager, SaveAllSlidesKeepsViewportsAndDecksAcrossReopen)
     a->deck_id = "d3";
 
     ASSERT_TRUE(f.manager().save_all_slides());
-    EXPECT_FALSE(a->m_is_dirty);
+    EXPECT_FALSE(a->is_dirty());
     f.reopen();
     const QVariantList rows = f.db().slides().get_ordered_slides();
     ASSERT_EQ(rows.size(), 2);

@@ -11,7 +11,7 @@ TEST(SlideModels, NewIdsAndDefaults)
     SlideModel slide;
     EXPECT_TRUE(QRegularExpression("^slide_[0-9a-f]{12}$").match(slide.id).hasMatch()) << slide.id.toStdString();
     EXPECT_EQ(slide.row_title, "Row");
-    EXPECT_TRUE(slide.m_is_dirty);
+    EXPECT_TRUE(slide.is_dirty());
     EXPECT_EQ(slide.friendly_name, "Slide 0");
     EXPECT_EQ(slide.subtype, "SLIDE");
     DeckModel deck;
@@ -84,7 +84,7 @@ TEST(SlideModels, RowConversion)
     const SlidePtr slide = slide_rows::from_row(row, 4);
     EXPECT_EQ(slide->id, "slide_0123456789ab");
     EXPECT_EQ(slide->page_number, 4); // missing number: the row index
-    EXPECT_FALSE(slide->m_is_dirty);
+    EXPECT_FALSE(slide->is_dirty());
     EXPECT_EQ(slide->row_title, "Row");
     EXPECT_EQ(slide->state, CanvasStateNode());
     EXPECT_EQ(slide->metadata.value("keep"), "me");

@@ -70,7 +70,7 @@ TEST_F(PresentationServiceTest, NewCaseStartsWithOneDeckAndOneBlankSlide)
     EXPECT_EQ(rig->manager->current_slide_id(), slide->id);
     EXPECT_EQ(rig->timeline->rows.at(0)->slide_ids(), QStringList{slide->id});
     EXPECT_TRUE(rig->service->top_level_objects().isEmpty());
-    EXPECT_FALSE(rig->service->m_is_switching_slide);
+    EXPECT_FALSE(rig->service->is_switching_slide());
     // The deck is stored at once; the blank slide's row only when it is
     // first saved, its picture after the quiet period.
     const QVariantList decks = rig->db->slides().get_ordered_decks();
@@ -118,7 +118,7 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     QList<Seen> seen;
     QObject listener;
     QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, &listener, [&](const SlidePtr& s) {
-        seen.append({s ? s->id : QString(), rig->canvas->scene(), rig->service->m_is_switching_slide,
+        seen.append({s ? s->id : QString(), rig->canvas->scene(), rig->service->is_switching_slide(),
                      int(rig->service->top_level_objects().size())});
     });
 
@@ -172,7 +172,7 @@ TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
     bool during_switch = false;
     QTimer::singleShot(0, rig->service.get(), [&] {
         ran = true;
-        during_switch = rig->service->m_is_switching_slide;
+        during_switch = rig->service->is_switching_slide();
     });
     rig->service->request_slide_switch(a);
     EXPECT_EQ(rig->service->current_slide_id, a);
@@ -198,7 +198,7 @@ TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
     rig->service->request_slide_switch(a);
     EXPECT_EQ(rig->service->current_slide_id, a);
     EXPECT_EQ(nested_result, a);
-    EXPECT_FALSE(rig->service->m_is_switching_slide);
+    EXPECT_FALSE(rig->service->is_switching_slide());
 }
 
 TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredAsPng)
@@ -235,7 +235,7 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     EXPECT_EQ(rig->db->slides().get_slide_thumbnail(a), stored);
 
     // Closing stops requests.
-    rig->service->m_is_closing = true;
+    rig->service->set_closing(true);
     rig->service->trigger_thumbnail_update();
     EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
 }

@@ -90,9 +90,9 @@ TEST_F(SlideLinks, RefusedSwitchesPushAndPopNothing)
     EXPECT_EQ(nav->depth(), 0);
 
     ASSERT_TRUE(nav->follow(b));
-    rig->service->m_is_switching_slide = true; // another switch is running
+    rig->service->set_switching_slide(true); // another switch is running
     EXPECT_FALSE(nav->back());
-    rig->service->m_is_switching_slide = false;
+    rig->service->set_switching_slide(false);
     EXPECT_EQ(nav->depth(), 1) << "the way back is kept";
     EXPECT_TRUE(nav->back());
     EXPECT_EQ(shown(), a);

@@ -35,8 +35,8 @@ TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
 
     first.set_is_resizing(true);
     EXPECT_TRUE(first.handler().is_resizing());
-    first.handler().m_is_resizing = false;
-    first.handler().m_active_handle = QStringLiteral("top");
+    first.handler().set_resizing(false);
+    first.handler().set_active_handle(QStringLiteral("top"));
     EXPECT_FALSE(first.is_resizing());
     EXPECT_EQ(first.active_handle(), QStringLiteral("top"));
     first.cancel();
@@ -52,7 +52,7 @@ TEST_F(ResizeScaleTest, APressAndReleaseWithoutMovementPushesNothing)
     EXPECT_EQ(undo->stack()->count(), 0);
     EXPECT_FALSE(matrix->interactive_lock_active());
     EXPECT_FALSE(handler->is_resizing());
-    EXPECT_FALSE(box->m_is_interacting);
+    EXPECT_FALSE(box->is_interacting());
 }
 
 TEST_F(ResizeScaleTest, DraggingAHandleScalesTheOthersAndIsOneUndoStep)

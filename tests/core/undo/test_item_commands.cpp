@@ -73,7 +73,7 @@ TEST_F(ItemCommands, DeleteThenUndoRevivesTheItemWithItsRowAndPlacements)
     undo->undo();
     ASSERT_EQ(note->parentItem(), page);
     EXPECT_EQ(note->reparenting_seen, QList<bool>{true}) << "the re-attachment is not a user re-parenting";
-    EXPECT_FALSE(note->m_is_reparenting);
+    EXPECT_FALSE(note->is_reparenting());
     ASSERT_TRUE(row(QStringLiteral("note_1")).has_value());
     const QVariantMap after = *row(QStringLiteral("note_1"));
     for (const QString& column : OBJECT_WRITABLE_COLUMNS)
@@ -124,13 +124,13 @@ TEST_F(ItemCommands, MoveStepsAndTheStoredTransformFollowEachStepAcrossAReopen)
 {
     EditableRect* box = add_rect(QStringLiteral("box_1"));
     box->setPos(10, 20);
-    box->m_bypass_focus_lock = false;
+    box->set_bypass_focus_lock(false);
     auto* command = new MoveItemCommand({box}, {QPointF(10, 20)}, {QPointF(110, 70)});
 
     undo->push(command);
     EXPECT_EQ(box->pos(), QPointF(110, 70));
     EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("x").toDouble(), 110);
-    EXPECT_FALSE(box->m_bypass_focus_lock) << "the bypass is held only for the step";
+    EXPECT_FALSE(box->bypass_focus_lock()) << "the bypass is held only for the step";
 
     undo->undo();
     EXPECT_EQ(box->pos(), QPointF(10, 20));
@@ -177,8 +177,8 @@ TEST_F(ItemCommands, ResizeAppliesRectanglesAndLinesBothWays)
     EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("box_1"), QStringLiteral("transform")).value("width").toDouble(),
                      120);
     EXPECT_DOUBLE_EQ(stored_section(QStringLiteral("line_1"), QStringLiteral("transform")).value("x").toDouble(), 1);
-    EXPECT_FALSE(box->m_is_interacting) << "the interacting flag is restored";
-    EXPECT_GT(box->m_last_interaction_time, 0) << "the grace window against stale stored geometry opens";
+    EXPECT_FALSE(box->is_interacting()) << "the interacting flag is restored";
+    EXPECT_GT(box->last_interaction_time(), 0) << "the grace window against stale stored geometry opens";
 
     undo->undo();
     EXPECT_EQ(ResizeState::of(box), box_old);

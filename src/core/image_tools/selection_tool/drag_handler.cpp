@@ -50,7 +50,7 @@ void DragHandler::start_drag(const QList<CanvasObjectItem*>& items, const QPoint
         if (!item)
             continue;
         m_drag_starts.append(Start{item, item->pos(), placement_of(item)});
-        item->m_is_interacting = true;
+        item->set_interacting(true);
     }
 }
 

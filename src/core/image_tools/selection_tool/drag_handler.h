@@ -49,8 +49,13 @@ public:
     Result finish_drag();
     void cancel();
 
+    bool is_dragging() const { return m_is_dragging; }
+    void set_dragging(bool value) { m_is_dragging = value; }
+
+private:
     bool m_is_dragging = false;
 
+public:
     static Placement placement_of(const QGraphicsItem* item);
 
 private:

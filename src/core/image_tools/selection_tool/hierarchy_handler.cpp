@@ -132,7 +132,7 @@ bool HierarchyHandler::check_callout_drop(CanvasObjectItem* item, QGraphicsView*
 
 void HierarchyHandler::check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view)
 {
-    if (!item || !view || !view->scene() || item->m_is_ejecting)
+    if (!item || !view || !view->scene() || item->is_ejecting())
         return;
     if (const ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active())
         return;

@@ -37,7 +37,13 @@ public:
     SelectionOverlayItem* overlay() const { return m_overlay_item.data(); }
     QSet<QString> hovered_ids() const { return m_prev_hover_ids; }
 
+    bool is_selecting() const { return m_is_selecting; }
+    void set_selecting(bool value) { m_is_selecting = value; }
+
+private:
     bool m_is_selecting = false;
+
+public:
     bool drawing = false;
 
 private:

@@ -130,8 +130,8 @@ void SelectionTool::schedule_scene_selection_sync(QGraphicsView* view)
 
 void SelectionTool::sync_flags()
 {
-    m_is_dragging = m_drag->m_is_dragging;
-    m_is_selecting = m_select->m_is_selecting;
+    m_is_dragging = m_drag->is_dragging();
+    m_is_selecting = m_select->is_selecting();
     drawing = m_select->drawing;
     is_interacting = m_is_dragging || is_resizing();
 }
@@ -179,7 +179,7 @@ bool SelectionTool::release(QGraphicsView* view, QMouseEvent* event)
         logger.error(QStringLiteral("release failed: %1").arg(what_of(e)));
         // Whatever failed, no item stays marked as in interaction.
         for (CanvasObjectItem* item : selected_items())
-            item->m_is_interacting = false;
+            item->set_interacting(false);
         m_drag->cancel();
         m_select->cleanup();
     }
@@ -210,7 +210,7 @@ void SelectionTool::set_subtype(const QString& subtype)
 
 bool SelectionTool::cancel_drawing()
 {
-    const bool was_busy = drawing || m_drag->m_is_dragging || is_resizing() || m_select->m_is_selecting;
+    const bool was_busy = drawing || m_drag->is_dragging() || is_resizing() || m_select->is_selecting();
     BaseTool::cancel_drawing();
     m_subtype = QStringLiteral("default");
     m_press_placements.clear();
@@ -309,10 +309,10 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         // their presses here once those objects exist.
         if (hit) {
             if (!registry->is_selected(*id)) {
-                hit->m_is_interacting = true;
+                hit->set_interacting(true);
                 if (!shift) {
                     for (CanvasObjectItem* other : selected_items()) {
-                        other->m_is_interacting = false;
+                        other->set_interacting(false);
                         other->setSelected(false);
                     }
                 }
@@ -321,7 +321,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             if (selection_manager)
                 selection_manager->sync_from_matrix(registry->get_selection(), hit);
             registry->promote_controller(*id, hit);
-            hit->m_is_interacting = true;
+            hit->set_interacting(true);
             const QPointF local = hit->mapFromScene(point);
             hit->update_handles(); // handle areas follow the current zoom
             const std::optional<QString> handle = hit->get_handle_at(local);
@@ -356,7 +356,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
 
     if (!shift) {
         for (CanvasObjectItem* item : selected_items())
-            item->m_is_interacting = false;
+            item->set_interacting(false);
         registry->clear_selection();
         if (selection_manager)
             selection_manager->sync_from_matrix({});
@@ -398,7 +398,7 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event)
         return false;
-    if (m_select->m_is_selecting) {
+    if (m_select->is_selecting()) {
         m_select->update_selection(view, event, m_subtype);
         return true;
     }
@@ -409,7 +409,7 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
         m_resize->do_resize(primary, scene_pos_of(view, event));
         return true;
     }
-    if (m_drag->m_is_dragging) {
+    if (m_drag->is_dragging()) {
         const bool moved = m_drag->do_drag(scene_pos_of(view, event));
         const QList<CanvasObjectItem*> selected = selected_items();
         if (selected.size() == 1)
@@ -427,7 +427,7 @@ void SelectionTool::stamp_interaction(const QList<CanvasObjectItem*>& selected) 
     QSet<CanvasObjectItem*> stamped;
     const auto stamp = [&](CanvasObjectItem* item) {
         if (item && !stamped.contains(item)) {
-            item->m_last_interaction_time = now;
+            item->set_last_interaction_time(now);
             stamped.insert(item);
         }
     };
@@ -489,13 +489,13 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
         ~ClearInteraction()
         {
             for (CanvasObjectItem* item : tool->selected_items())
-                item->m_is_interacting = false;
+                item->set_interacting(false);
         }
     } clear_interaction{this};
 
-    const bool selecting = m_select->m_is_selecting;
+    const bool selecting = m_select->is_selecting();
     DragHandler::Result dragged;
-    if (!was_resizing && m_drag->m_is_dragging)
+    if (!was_resizing && m_drag->is_dragging())
         dragged = m_drag->finish_drag();
 
     if (!was_resizing && !m_press_placements.isEmpty()) {
@@ -524,7 +524,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     registry->save_in_one_commit([&] {
         saved.clear();
         for (CanvasObjectItem* item : selected) {
-            if (item->object_id().isEmpty() || item->m_is_loading_registry || !registry->has_object(item->object_id()))
+            if (item->object_id().isEmpty() || item->is_loading_registry() || !registry->has_object(item->object_id()))
                 continue;
             CoordinateEngine::commit_pdf_child(*item);
             registry->end_batch_update(item->object_id(), {}, {}, item);

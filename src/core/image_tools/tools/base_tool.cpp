@@ -159,9 +159,9 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
     QPointer<CanvasObjectItem> guard(item);
     QPointer<QObject> parent_guard(parent ? parent->toGraphicsObject() : nullptr);
     const bool parent_is_object = parent && parent->toGraphicsObject();
-    item->m_is_interacting = true;
-    item->m_is_reparenting = true;
-    item->m_last_interaction_time = item_command_steps::now_seconds();
+    item->set_interacting(true);
+    item->set_reparenting(true);
+    item->set_last_interaction_time(item_command_steps::now_seconds());
     try {
         CanvasObjectItem* live_parent = item->parent_canvas_item();
         std::optional<QString> parent_id;
@@ -178,13 +178,13 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
                 logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
         }
         item->set_is_draft(false);
-        item->m_last_interaction_time = item_command_steps::now_seconds();
+        item->set_last_interaction_time(item_command_steps::now_seconds());
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("committing a drawn object failed: %1").arg(what_of(e)));
     }
     if (guard) {
-        guard->m_is_interacting = false;
-        guard->m_is_reparenting = false;
+        guard->set_interacting(false);
+        guard->set_reparenting(false);
     }
 }
 

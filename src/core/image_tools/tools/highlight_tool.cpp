@@ -167,8 +167,8 @@ void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
     m_deferred_pdf_parent = nullptr;
     if (!page)
         return;
-    box->m_is_reparenting = true;
-    box->m_is_interacting = true;
+    box->set_reparenting(true);
+    box->set_interacting(true);
     try {
         const QPointF scene_pos = box->scenePos();
         if (box->parentItem() != page)
@@ -190,8 +190,8 @@ void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
         logger.error(QStringLiteral("placing the highlight on its page failed: %1")
                          .arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    box->m_is_reparenting = false;
-    box->m_is_interacting = false;
+    box->set_reparenting(false);
+    box->set_interacting(false);
 }
 
 bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)

@@ -33,9 +33,12 @@ public:
 
     QPointer<SelectableHighlightItem> current_highlight_box;
     QPointF start_pos;
+
+private:
     QPointer<CanvasObjectItem> m_deferred_pdf_parent;
     QPointer<CanvasObjectItem> m_drawing_callout;
 
+public:
 private:
     bool toggle_text_highlight(const QList<QGraphicsItem*>& items);
     void adopt_deferred_page(SelectableHighlightItem* box);

@@ -70,11 +70,11 @@ bool SceneSyncService::is_item_stable(const QGraphicsItem* item) const
         return false;
     const auto* editable = dynamic_cast<const EditableItem*>(item);
     const auto* canvas = qobject_cast<const CanvasObjectItem*>(const_cast<QGraphicsItem*>(item)->toGraphicsObject());
-    if (editable && (editable->m_is_under_construction || editable->m_is_rebuilding))
+    if (editable && (editable->is_under_construction() || editable->is_rebuilding()))
         return false;
     if (canvas && canvas->is_draft())
         return false;
-    if (canvas && (canvas->m_is_moving || canvas->m_is_interacting))
+    if (canvas && (canvas->is_moving() || canvas->is_interacting()))
         return false;
     if (m_view && m_view->scene() && m_view->scene()->mouseGrabberItem() == item)
         return false;
@@ -84,12 +84,12 @@ bool SceneSyncService::is_item_stable(const QGraphicsItem* item) const
             return false;
     }
     const double t = now();
-    double created = canvas ? canvas->m_creation_time : 0;
+    double created = canvas ? canvas->creation_time() : 0;
     if (created <= 0 && canvas)
         created = stored_creation_time(canvas->object_id());
     if (created > 0 && t - created < CREATION_WINDOW_S)
         return false;
-    const double touched = canvas ? canvas->m_last_interaction_time : 0;
+    const double touched = canvas ? canvas->last_interaction_time() : 0;
     if (touched > 0 && t - touched < INTERACTION_WINDOW_S)
         return false;
     const QRectF bounds = canvas ? (canvas->item_rect() ? *canvas->item_rect() : canvas->boundingRect())

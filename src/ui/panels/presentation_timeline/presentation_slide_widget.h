@@ -20,7 +20,11 @@ public:
 
     QString slide_id;
     QString title;
+
+private:
     bool m_is_selected = false;
+
+public:
     QLabel* thumbnail_label = nullptr;
     QFrame* title_bar = nullptr;
     LabeledInputTitleRename* title_label = nullptr;

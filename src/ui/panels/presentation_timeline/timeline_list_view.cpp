@@ -177,10 +177,10 @@ bool TimelineListView::process_drop(const QMimeData* mime, const QPoint& pos, QO
         } else if (QStandardItemModel* source_model = source_list->item_model()) {
             logger().debug(QStringLiteral("moving slide %1 across rows, %2 -> %3").arg(id).arg(s).arg(t));
             m_is_reordering = true;
-            source_list->m_is_reordering = true;
+            source_list->set_reordering(true);
             const QList<QStandardItem*> items = source_model->takeRow(s);
             target_model->insertRow(t, items);
-            source_list->m_is_reordering = false;
+            source_list->set_reordering(false);
             m_is_reordering = false;
             if (slide_id_at(t) != id)
                 logger().error(

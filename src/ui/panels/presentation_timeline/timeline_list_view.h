@@ -18,7 +18,13 @@ public:
 
     explicit TimelineListView(QWidget* parent = nullptr);
 
+    bool is_reordering() const { return m_is_reordering; }
+    void set_reordering(bool value) { m_is_reordering = value; }
+
+private:
     bool m_is_reordering = false;
+
+public:
     SlideInsertionIndicator* indicator = nullptr;
     // Set for the duration of a drop ("is_batch_updating"), when given.
     QPointer<QObject> batch_flag_target;

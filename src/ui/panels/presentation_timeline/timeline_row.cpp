@@ -169,7 +169,7 @@ void TimelineRow::clear_selection() { view->selectionModel()->clearSelection(); 
 
 void TimelineRow::on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    if (view->m_is_reordering)
+    if (view->is_reordering())
         return;
     for (const QModelIndex& i : deselected.indexes())
         if (auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(i)))
@@ -261,12 +261,12 @@ void TimelineRow::handle_placeholder_drop(QObject* source)
         id = QStringLiteral("unknown");
     emit slide_moved(id, source_list->display_name_at(s));
     logger().debug(QStringLiteral("moving slide %1 to an empty deck").arg(id));
-    source_list->m_is_reordering = true;
-    view->m_is_reordering = true;
+    source_list->set_reordering(true);
+    view->set_reordering(true);
     const QList<QStandardItem*> items = source_list->item_model()->takeRow(s);
     model->insertRow(0, items);
-    view->m_is_reordering = false;
-    source_list->m_is_reordering = false;
+    view->set_reordering(false);
+    source_list->set_reordering(false);
     QTimer::singleShot(0, view, [this] { land_on(0); });
     QTimer::singleShot(100, this, [this] { emit renumber_requested(); });
 }

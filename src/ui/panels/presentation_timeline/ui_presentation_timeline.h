@@ -29,10 +29,14 @@ public:
 
     QPointer<PresentationManager> slides_manager;
     QList<TimelineRow*> rows;
+
+private:
     QPointer<TimelineRow> m_last_active_row;
     QString m_pending_move_id;
     QString m_pending_move_name;
     bool m_sync_selecting = false;
+
+public:
     bool filling = false;
     QWidget* mini_menu = nullptr;
     LabeledInputTitleRename* panel_title = nullptr;

@@ -22,7 +22,7 @@ public:
 
     Qt::Orientations expandingDirections() const override;
     // The horizontal spacing, not the style's default.
-    int spacing() const { return m_h_spacing; }
+    int spacing() const override { return m_h_spacing; }
     int horizontal_spacing() const { return m_h_spacing; }
     int vertical_spacing() const { return m_v_spacing; }
 

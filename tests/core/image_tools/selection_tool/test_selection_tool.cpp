@@ -65,7 +65,7 @@ TEST_F(SelectionToolCase, ClicksSelectAndShiftOnlyEverAdds)
     EXPECT_FALSE(registry().is_batch_updating());
     for (CanvasObjectItem* item :
          {static_cast<CanvasObjectItem*>(a), static_cast<CanvasObjectItem*>(b), static_cast<CanvasObjectItem*>(c)})
-        EXPECT_FALSE(item->m_is_interacting);
+        EXPECT_FALSE(item->is_interacting());
 }
 
 TEST_F(SelectionToolCase, MarqueeSelectsObjectsWhoseCentreItEncloses)
@@ -77,14 +77,14 @@ TEST_F(SelectionToolCase, MarqueeSelectsObjectsWhoseCentreItEncloses)
     press(QPointF(50, 50));
     move_to(QPointF(200, 150));
     ASSERT_NE(tool->selection_handler().overlay(), nullptr);
-    EXPECT_TRUE(tool->m_is_selecting);
+    EXPECT_TRUE(tool->is_selecting());
     EXPECT_TRUE(registry().is_in_drawing_mode());
     move_to(QPointF(300, 200));
     EXPECT_EQ(tool->selection_handler().hovered_ids(), ids({inside}));
     release(QPointF(300, 200));
     EXPECT_EQ(selection(), ids({inside})) << "the object whose centre lies outside stays out";
     EXPECT_EQ(tool->selection_handler().overlay(), nullptr) << "the outline leaves with the gesture";
-    EXPECT_FALSE(tool->m_is_selecting);
+    EXPECT_FALSE(tool->is_selecting());
     EXPECT_FALSE(registry().is_in_drawing_mode());
 
     drag(QPointF(550, 350), QPointF(720, 480), Qt::ShiftModifier);
@@ -112,7 +112,7 @@ TEST_F(SelectionToolCase, DragOnTheStageIsOneMoveStepStoredAtOnce)
     expect_near(b->pos(), QPointF(350, 130), "the dragged one");
     expect_row_matches(a, "after the drag");
     expect_row_matches(b, "after the drag");
-    EXPECT_FALSE(tool->m_is_dragging);
+    EXPECT_FALSE(tool->is_dragging());
     EXPECT_FALSE(a->property("_drag_z_boost").isValid()) << "the drag boost is settled";
     EXPECT_LT(a->zValue(), SelectionTool::DRAG_Z);
 
@@ -240,7 +240,7 @@ TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)
     // Inside the line's box, 140 units from its stroke, over the rectangle:
     // the line is dropped and nothing beneath is looked for.
     press(QPointF(350, 150));
-    EXPECT_TRUE(tool->m_is_selecting) << "a marquee starts";
+    EXPECT_TRUE(tool->is_selecting()) << "a marquee starts";
     release(QPointF(350, 150));
     EXPECT_TRUE(selection().isEmpty());
 
@@ -314,13 +314,13 @@ TEST_F(SelectionToolCase, ACancelledGestureRecordsNoStepAndLeavesNothingBusy)
 
     press(QPointF(150, 130));
     move_to(QPointF(180, 150));
-    EXPECT_TRUE(tool->m_is_dragging);
-    EXPECT_TRUE(a->m_is_interacting);
+    EXPECT_TRUE(tool->is_dragging());
+    EXPECT_TRUE(a->is_interacting());
     EXPECT_TRUE(tool->cancel_drawing());
-    EXPECT_FALSE(tool->m_is_dragging);
+    EXPECT_FALSE(tool->is_dragging());
     release(QPointF(180, 150));
     EXPECT_EQ(undo().count(), 0);
-    EXPECT_FALSE(a->m_is_interacting);
+    EXPECT_FALSE(a->is_interacting());
     EXPECT_FALSE(registry().is_batch_updating());
     expect_row_matches(a, "the position it was left at is stored");
 

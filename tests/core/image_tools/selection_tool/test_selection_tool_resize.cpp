@@ -70,7 +70,7 @@ TEST_F(SelectionToolCase, EveryHandleResizesWithItsClampsAsOneStep)
         EXPECT_NEAR(t.value(QStringLiteral("width")).toDouble(), c.expected.width(), 0.5) << where;
         EXPECT_NEAR(t.value(QStringLiteral("x")).toDouble(), box->pos().x(), 0.5) << where;
         EXPECT_FALSE(box->resizing) << where;
-        EXPECT_FALSE(box->m_is_interacting) << where;
+        EXPECT_FALSE(box->is_interacting()) << where;
 
         undo().undo();
         expect_rect_near(scene_rect(box), QRectF(200, 200, 100, 60), where + " undone");

@@ -31,14 +31,14 @@ TEST_F(SceneSyncTest, StabilityFollowsTheFlagsAndTheTimeWindows)
     const QList<Case> cases = {
         {"settled", [](EditableRect*) {}, true},
         {"hidden", [](EditableRect* r) { r->setVisible(false); }, false},
-        {"under construction", [](EditableRect* r) { r->m_is_under_construction = true; }, false},
-        {"rebuilding", [](EditableRect* r) { r->m_is_rebuilding = true; }, false},
-        {"moving", [](EditableRect* r) { r->m_is_moving = true; }, false},
-        {"interacting", [](EditableRect* r) { r->m_is_interacting = true; }, false},
-        {"created 0.4 s ago", [](EditableRect* r) { r->m_creation_time = NOW - 0.4; }, false},
-        {"created 0.6 s ago", [](EditableRect* r) { r->m_creation_time = NOW - 0.6; }, true},
-        {"touched 0.2 s ago", [](EditableRect* r) { r->m_last_interaction_time = NOW - 0.2; }, false},
-        {"never touched", [](EditableRect* r) { r->m_last_interaction_time = 0; }, true},
+        {"under construction", [](EditableRect* r) { r->set_under_construction(true); }, false},
+        {"rebuilding", [](EditableRect* r) { r->set_rebuilding(true); }, false},
+        {"moving", [](EditableRect* r) { r->set_moving(true); }, false},
+        {"interacting", [](EditableRect* r) { r->set_interacting(true); }, false},
+        {"created 0.4 s ago", [](EditableRect* r) { r->set_creation_time(NOW - 0.4); }, false},
+        {"created 0.6 s ago", [](EditableRect* r) { r->set_creation_time(NOW - 0.6); }, true},
+        {"touched 0.2 s ago", [](EditableRect* r) { r->set_last_interaction_time(NOW - 0.2); }, false},
+        {"never touched", [](EditableRect* r) { r->set_last_interaction_time(0); }, true},
         {"too thin", [](EditableRect* r) { r->set_rect(QRectF(0, 0, 0.5, 20)); }, false},
         {"page 9.5 wide",
          [page](EditableRect* r) {
@@ -56,8 +56,8 @@ TEST_F(SceneSyncTest, StabilityFollowsTheFlagsAndTheTimeWindows)
     for (const Case& c : cases) {
         auto* item = new EditableRect(QStringLiteral("x_1"), QRectF(0, 0, 20, 20));
         scene.addItem(item);
-        item->m_creation_time = 0;
-        item->m_last_interaction_time = 0;
+        item->set_creation_time(0);
+        item->set_last_interaction_time(0);
         c.setup(item);
         EXPECT_EQ(service.is_item_stable(item), c.stable) << c.name;
         delete item;
@@ -67,8 +67,8 @@ TEST_F(SceneSyncTest, StabilityFollowsTheFlagsAndTheTimeWindows)
 TEST_F(SceneSyncTest, TheMouseGrabberIsUnstableOnlyOnceTheViewIsKnown)
 {
     EditableRect* box = add_rect(QStringLiteral("box_1"));
-    box->m_creation_time = 0;
-    box->m_last_interaction_time = 0;
+    box->set_creation_time(0);
+    box->set_last_interaction_time(0);
     box->setFlag(QGraphicsItem::ItemIsMovable);
     box->grabMouse();
     ASSERT_EQ(scene.mouseGrabberItem(), box);

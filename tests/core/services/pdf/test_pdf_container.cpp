@@ -220,7 +220,7 @@ TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)
     annotations->set_page_visibility(second->pdf_page_id(), false);
     EXPECT_EQ(container->refresh_page_items(&scene), true);
     EXPECT_FALSE(on_second->isVisible());
-    EXPECT_FALSE(on_second->m_is_syncing_visibility) << "the guard is put back";
+    EXPECT_FALSE(on_second->is_syncing_visibility()) << "the guard is put back";
     EXPECT_TRUE(on_first->isVisible());
     EXPECT_TRUE(second->isVisible());
 
