@@ -7,6 +7,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/registries/task_registry.h"
 #include "core/selection/selection_manager.h"
@@ -79,6 +80,12 @@ void AppFinalizer::stop_mcp_server() {}
 
 void AppFinalizer::stop_presentation_service()
 {
+    // The courtroom window goes with the program: left up, it would keep the
+    // process running after the main window closed.
+    guarded("AppFinalizer: Warning closing the projector: %1", [] {
+        if (ProjectorManager* projector = context().projector_manager)
+            projector->shutdown();
+    });
     guarded("AppFinalizer: Warning during presentation service stop: %1", [] {
         // The on-screen viewport and deck moves reach the case file before it closes.
         if (PresentationService* service = context().presentation_service) {

@@ -21,6 +21,7 @@
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/lifecycle/project_unloader.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/registries/ui_registry.h"
 #include "core/runtime/restore_planner.h"
@@ -452,6 +453,7 @@ void AppMainWindow::build_presentation()
             [this](const SlidePtr& slide) { record_active_slide(slide ? slide->id : QString()); });
 
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
+    build_projector();
 
     context().import_media_manager = ImportMediaManager::get_instance();
     auto* import = new ImportService(this);
@@ -799,6 +801,13 @@ void AppMainWindow::restore_after_crash()
         actions.screens = QGuiApplication::screens();
         actions.open_project = [this](const QString& path) { switch_case(path); };
         actions.activate_slide = [this](const QString& slide_id) { restore_active_slide(slide_id); };
+        if (ProjectorManager* projector = projector_manager) {
+            actions.screens = projector->available_screens();
+            actions.show_projector = [projector = QPointer<ProjectorManager>(projector)](QScreen* screen) {
+                if (projector)
+                    projector->show(screen);
+            };
+        }
         restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(session_dir())), actions);
     } catch (...) {
     }

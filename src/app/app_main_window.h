@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRectF>
 
 #include <QVariantMap>
 
@@ -11,6 +12,10 @@
 #include <optional>
 
 class AppFinalizer;
+struct CaptionSource;
+class ProjectorManager;
+class QDockWidget;
+class UIProjector;
 class CaseTitleBar;
 namespace start_screen {
 class CaseBusyGuard;
@@ -19,6 +24,7 @@ class DashboardScreen;
 class AppInitializer;
 class ProjectLoader;
 class ProjectUnloader;
+class QGraphicsScene;
 class QKeyEvent;
 class QStackedWidget;
 class DatabaseTaskProgressStore;
@@ -141,6 +147,23 @@ public:
     std::function<void()> reset_drawing_tools;
     std::function<void(const QString& tool, const QString& subtype)> arm_tool;
     QPointer<QWidget> color_picker;
+    // The active video source's transcript for the projector's captions;
+    // empty until the video service exists, and then nothing is changed.
+    std::function<std::optional<CaptionSource>()> active_caption_source;
+
+    // The courtroom projector, its panel in its dock, and the hooks between
+    // them, the canvas and the timeline.
+    QPointer<ProjectorManager> projector_manager;
+    QPointer<UIProjector> projector_panel;
+    QPointer<QDockWidget> projector_dock;
+    QRectF projector_source_rect() const;
+    void attach_projector_scene(QGraphicsScene* scene);
+    void record_projector_state();
+    void sync_projector_captions();
+    void on_projector_advance();
+    void on_slideshow_play();
+    void on_slideshow_stop();
+    void advance_slide();
 
     // The session marker's folder: the global database's folder.
     QString session_dir() const;
@@ -167,6 +190,7 @@ private:
     void build_panels(); // milestone 52
     void build_canvas(); // milestone 62
     void build_presentation(); // milestone 72
+    void build_projector();
     void build_video_engine(); // milestone 82
     void arrange_workspace(); // milestone 90
     void finalize(); // milestone 96

@@ -19,14 +19,17 @@ QByteArray ThumbnailGenerator::render_to_png_bytes(QGraphicsScene* scene, const 
     if (!scene)
         return {};
     QImage image;
+    // The value found is put back: a render nested in another capture must
+    // not switch the outer capture's ghost paint off.
+    const QVariant before = scene->property("is_thumbnail_render");
     scene->setProperty("is_thumbnail_render", true);
     try {
         image = CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects, TILE_SIZE);
     } catch (...) {
-        scene->setProperty("is_thumbnail_render", false);
+        scene->setProperty("is_thumbnail_render", before);
         throw;
     }
-    scene->setProperty("is_thumbnail_render", false);
+    scene->setProperty("is_thumbnail_render", before);
     if (image.isNull() || render_rect.isEmpty())
         return {};
     QByteArray png;

@@ -284,6 +284,14 @@ bool PDFPagesRegistry::is_annotations_visible_by_id(const QString& page_id)
     if (const auto it = m_temp_page_annotations_visible.constFind(page_id);
         it != m_temp_page_annotations_visible.cend())
         return *it;
+    return stored_annotations_visible_by_id(page_id);
+}
+
+bool PDFPagesRegistry::stored_annotations_visible_by_id(const QString& page_id)
+{
+    if (page_id.isEmpty())
+        return true;
+    ensure_hydrated();
     if (const auto ctx = m_page_id_to_context.constFind(page_id); ctx != m_page_id_to_context.cend()) {
         const QPair<bool, bool> book = m_book_annotations_visible.value(ctx->first, {true, false});
         if (book.second)

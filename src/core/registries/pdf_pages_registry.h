@@ -58,6 +58,9 @@ public:
     // Effective visibility; true for a page below 0 (nothing is minted then).
     bool is_annotations_visible(const QString& pdf_path, int page_number, const QString& book_id = {});
     bool is_annotations_visible_by_id(const QString& page_id);
+    // The user's switches alone, without a temporary override: what an
+    // audience may see while the operator previews hidden annotations.
+    bool stored_annotations_visible_by_id(const QString& page_id);
 
     // Forget a book or page of this run (the task registry calls them when no
     // live item holds the id any more). The stored switches stay in force.

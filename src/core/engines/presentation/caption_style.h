@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 
 // The look of the projector's caption band.
 struct CaptionStyle
@@ -11,5 +12,7 @@ struct CaptionStyle
     QColor current_color = QColor(255, 255, 255);
     QColor prior_color = QColor(150, 152, 158);
 };
+
+Q_DECLARE_METATYPE(CaptionStyle)
 
 inline const CaptionStyle DEFAULT_CAPTION_STYLE{};

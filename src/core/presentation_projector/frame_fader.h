@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QPropertyAnimation>
+
+class QPainter;
+class QWidget;
+
+// The crossfade the projector window and the panel preview share: a settled
+// frame fades in, a video frame replaces the picture at once.
+class FrameFader : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double progress READ progress WRITE set_progress)
+public:
+    static constexpr int DEFAULT_DURATION_MS = 220;
+
+    // Repaints `target` at every step; owned by it.
+    explicit FrameFader(QWidget* target, int duration_ms = DEFAULT_DURATION_MS);
+    ~FrameFader() override;
+
+    void set_frame(const QImage& image, bool immediate = false);
+    void paint(QPainter& painter, const QRect& rect) const;
+
+    double progress() const { return fade_progress; }
+    void set_progress(double value);
+    const QImage& frame() const { return shown; }
+    const QImage& previous_frame() const { return previous; }
+    bool is_fading() const { return animation != nullptr; }
+
+private:
+    void stop_animation();
+
+    QPointer<QWidget> target;
+    int duration_ms;
+    QImage shown;
+    QImage previous;
+    double fade_progress = 1.0;
+    QPointer<QPropertyAnimation> animation;
+};

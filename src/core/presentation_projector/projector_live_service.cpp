@@ -1,0 +1,69 @@
+#include "core/presentation_projector/projector_live_service.h"
+
+#include "core/presentation/global_state_store.h"
+#include "core/runtime/app_context.h"
+#include "core/undo/undo_manager.h"
+
+ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::function<void()> commit, QObject* parent,
+                                           int debounce_ms)
+    : QObject(parent), refresh_fn(std::move(refresh)), commit_fn(std::move(commit)), debounce(this)
+{
+    if (!commit_fn)
+        commit_fn = refresh_fn;
+    debounce.setSingleShot(true);
+    debounce.setInterval(debounce_ms);
+    connect(&debounce, &QTimer::timeout, this, &ProjectorLiveService::flush);
+}
+
+ProjectorLiveService::~ProjectorLiveService() { detach(); }
+
+void ProjectorLiveService::attach(QGraphicsScene* scene)
+{
+    detach();
+    attached = scene;
+    connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
+                           &ProjectorLiveService::on_slide_changed);
+    UndoManager* undo = context().undo_manager.data();
+    if (!undo)
+        undo = &UndoManager::get_instance();
+    connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
+    connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
+    connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
+}
+
+void ProjectorLiveService::detach()
+{
+    for (const QMetaObject::Connection& c : std::as_const(connections))
+        disconnect(c);
+    connections.clear();
+    attached = nullptr;
+    debounce.stop();
+}
+
+void ProjectorLiveService::set_active(bool on)
+{
+    active = on;
+    if (!active)
+        debounce.stop();
+}
+
+void ProjectorLiveService::on_slide_changed()
+{
+    if (!active)
+        return;
+    debounce.stop();
+    if (commit_fn)
+        commit_fn();
+}
+
+void ProjectorLiveService::on_edit()
+{
+    if (active)
+        debounce.start();
+}
+
+void ProjectorLiveService::flush()
+{
+    if (active && refresh_fn)
+        refresh_fn();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+#include <QGraphicsScene>
+
+// Decides when the projected slide is rendered again: a slide switch at
+// once, a finished edit (an undo step pushed, undone or redone) after a
+// short debounce. Raw scene churn (selection, hover, drags in progress)
+// never renders. Maps join once they exist.
+class ProjectorLiveService : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DEFAULT_DEBOUNCE_MS = 200;
+
+    ProjectorLiveService(std::function<void()> refresh, std::function<void()> commit = {}, QObject* parent = nullptr,
+                         int debounce_ms = DEFAULT_DEBOUNCE_MS);
+    ~ProjectorLiveService() override;
+
+    void attach(QGraphicsScene* scene);
+    void detach();
+    void set_active(bool active);
+    bool is_active() const { return active; }
+    bool is_pending() const { return debounce.isActive(); }
+    QGraphicsScene* scene() const { return attached; }
+
+private:
+    void on_slide_changed();
+    void on_edit();
+    void flush();
+
+    std::function<void()> refresh_fn;
+    std::function<void()> commit_fn;
+    QPointer<QGraphicsScene> attached;
+    bool active = false;
+    QTimer debounce;
+    QList<QMetaObject::Connection> connections;
+};

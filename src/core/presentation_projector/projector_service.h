@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/engines/presentation/frame_geometry.h"
+#include "core/presentation_projector/projector_window.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+
+#include <functional>
+#include <QScreen>
+#include <QGraphicsScene>
+
+class ProjectorController;
+
+// Renders the attached scene into frames for the controller and owns the
+// full-screen window. The window is handed frames only, never the scene.
+class ProjectorService : public QObject
+{
+    Q_OBJECT
+public:
+    using SourceRect = std::function<QRectF()>;
+    // Takes out of the picture what the courtroom must not see (for example
+    // annotations shown to the operator only by a preview) and answers how
+    // to put it back after the render.
+    using Withhold = std::function<std::function<void()>(QGraphicsScene*)>;
+
+    explicit ProjectorService(QObject* parent = nullptr, int settle_ms = 600);
+    ~ProjectorService() override;
+
+    ProjectorController* controller() const { return frame_controller; }
+    QSize output_size() const { return size; }
+    void set_output_size(const QSize& output) { size = output; }
+
+    void attach_scene(QGraphicsScene* scene, SourceRect source_rect = {});
+    QGraphicsScene* scene() const { return attached; }
+    void set_withhold(Withhold withhold) { withhold_fn = std::move(withhold); }
+
+    // Renders the scene and offers the frame; nothing without a live scene.
+    void refresh();
+    void push_video_frame(const QImage& image);
+    void freeze();
+    void unfreeze();
+    bool is_frozen() const;
+
+    void show_on(QScreen* screen);
+    void hide();
+    ProjectorWindow* window() const { return output_window; }
+    // The ordered shutdown: the courtroom window goes with the program.
+    void destroy_window();
+
+private:
+    ProjectorController* frame_controller = nullptr;
+    QSize size = frame_geometry::DEFAULT_OUTPUT_SIZE;
+    QPointer<QGraphicsScene> attached;
+    SourceRect source_fn;
+    Withhold withhold_fn;
+    QPointer<ProjectorWindow> output_window;
+};

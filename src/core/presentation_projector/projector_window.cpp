@@ -1,0 +1,157 @@
+#include "core/presentation_projector/projector_window.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/engines/presentation/frame_geometry.h"
+#include "core/presentation_projector/frame_fader.h"
+#include "core/presentation_projector/projector_controller.h"
+#include "core/runtime/translation.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+Logger& log()
+{
+    static Logger& l = get_logger(QStringLiteral("core.presentation_projector.projector_window"));
+    return l;
+}
+} // namespace
+
+void paint_projector_picture(QPainter& painter, const QRect& full, const FrameFader& fader, bool blank,
+                             const CaptionState& caption, const CaptionStyle& style)
+{
+    if (blank) {
+        painter.fillRect(full, Qt::black);
+        return;
+    }
+    const bool has_caption = !caption.is_empty();
+    const QRect band = frame_geometry::caption_band_rect(full, has_caption, style.band_fraction);
+    const QRect picture = band.isEmpty() ? full
+                                         : QRect(full.left(), full.top(), full.width(), full.height() - band.height());
+    fader.paint(painter, picture);
+    if (!band.isEmpty())
+        caption_window::paint_caption(painter, band, caption, style);
+}
+
+ProjectorWindow::ProjectorWindow(ProjectorController* controller)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), controller(controller), cursor_timer(this)
+{
+    setObjectName(QStringLiteral("projector_window"));
+    setWindowTitle(qh::tr("QuillHarbor — Projector"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::BlankCursor);
+    frame_fader = new FrameFader(this);
+    cursor_timer.setSingleShot(true);
+    cursor_timer.setInterval(CURSOR_HIDE_MS);
+    connect(&cursor_timer, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    if (controller) {
+        if (!controller->current_frame().isNull()) {
+            current = controller->current_frame();
+            frame_fader->set_frame(current, true);
+        }
+        connect(controller, &ProjectorController::frame_changed, this, &ProjectorWindow::on_settled_frame);
+        connect(controller, &ProjectorController::video_frame, this, &ProjectorWindow::on_video_frame);
+    }
+}
+
+void ProjectorWindow::on_settled_frame(const QImage& frame)
+{
+    current = frame;
+    frame_fader->set_frame(frame);
+    update();
+}
+
+void ProjectorWindow::on_video_frame(const QImage& frame)
+{
+    current = frame;
+    frame_fader->set_frame(frame, true);
+    update();
+}
+
+void ProjectorWindow::set_blank(bool on)
+{
+    blank = on;
+    // At once: a blackout must not wait for the next paint of a busy loop.
+    repaint();
+}
+
+void ProjectorWindow::set_caption(const CaptionState& state)
+{
+    caption_state = state;
+    update();
+}
+
+void ProjectorWindow::set_caption_style(const CaptionStyle& new_style)
+{
+    style = new_style;
+    update();
+}
+
+void ProjectorWindow::show_on_screen(QScreen* screen)
+{
+    if (screen) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+    showFullScreen();
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    // Again once mapped: some window managers ignore activation before that,
+    // and Escape must reach the window that covers the operator's screen.
+    QTimer::singleShot(0, this, [self = QPointer<ProjectorWindow>(this)] {
+        if (self && self->isVisible()) {
+            self->raise();
+            self->activateWindow();
+            self->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+void ProjectorWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint_projector_picture(painter, rect(), *frame_fader, blank, caption_state, style);
+}
+
+void ProjectorWindow::wake_cursor()
+{
+    if (cursor().shape() == Qt::BlankCursor)
+        setCursor(Qt::ArrowCursor);
+    cursor_timer.start();
+}
+
+void ProjectorWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    wake_cursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+void ProjectorWindow::mousePressEvent(QMouseEvent* event)
+{
+    wake_cursor();
+    if (event->button() == Qt::LeftButton) {
+        emit advance_requested();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ProjectorWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        log().debug(QStringLiteral("projector window: ESC pressed -> escape_requested"));
+        emit escape_requested();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,301 @@
+// The projector's frames: detached renders, the settle and freeze
+// controller, the live refresh triggers, the crossfade and the window.
+#include "core/animations/animation_manager.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation_projector/frame_fader.h"
+#include "core/presentation_projector/projector_controller.h"
+#include "core/presentation_projector/projector_live_service.h"
+#include "core/presentation_projector/projector_render.h"
+#include "core/presentation_projector/projector_service.h"
+#include "core/presentation_projector/projector_window.h"
+#include "core/undo/undo_manager.h"
+#include "wait.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage solid(const QColor& colour, QSize size = {1920, 1080})
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+// Records the scene's ghost flag at every paint.
+class FlagProbe : public QGraphicsRectItem
+{
+public:
+    using QGraphicsRectItem::QGraphicsRectItem;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        seen.append(scene()->property("is_thumbnail_render"));
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+    QList<QVariant> seen;
+};
+
+class Background : public QGraphicsObject
+{
+public:
+    QRectF boundingRect() const override { return {-5000, -5000, 10000, 10000}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
+} // namespace
+
+TEST(ProjectorRender, GhostFlagIsRaisedAndPutBack)
+{
+    for (const QVariant& before : {QVariant(), QVariant(false), QVariant(true)}) {
+        QGraphicsScene scene;
+        auto* probe = new FlagProbe(0, 0, 100, 100);
+        scene.addItem(probe);
+        if (before.isValid())
+            scene.setProperty("is_thumbnail_render", before);
+        const QImage frame = projector_render::render_scene_snapshot(&scene, {0, 0, 100, 100}, {200, 200});
+        ASSERT_FALSE(frame.isNull());
+        ASSERT_FALSE(probe->seen.isEmpty());
+        EXPECT_TRUE(probe->seen.last().toBool()) << "items paint as a ghost during the render";
+        EXPECT_EQ(scene.property("is_thumbnail_render"), before) << "the value found is put back";
+    }
+}
+
+TEST(ProjectorRender, PageFillsTheFrameAndDegenerateInputs)
+{
+    QGraphicsScene scene;
+    scene.addRect(0, 0, 1920, 1080, Qt::NoPen, QColor(200, 0, 0));
+    scene.addRect(3000, 0, 100, 100, Qt::NoPen, Qt::blue); // parked beside the page
+    const QImage frame = projector_render::render_scene_snapshot(&scene, {0, 0, 1920, 1080}, {1920, 1080}, Qt::black);
+    ASSERT_EQ(frame.size(), QSize(1920, 1080));
+    EXPECT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
+    for (const QPoint p : {QPoint(0, 0), QPoint(1919, 0), QPoint(0, 1079), QPoint(1919, 1079), QPoint(960, 540)})
+        EXPECT_EQ(QColor(frame.pixel(p)), QColor(200, 0, 0)) << p.x() << "," << p.y();
+
+    const QImage empty_rect = projector_render::render_scene_snapshot(&scene, QRectF(), {1920, 1080}, Qt::black);
+    ASSERT_EQ(empty_rect.size(), QSize(1920, 1080));
+    EXPECT_EQ(QColor(empty_rect.pixel(960, 540)), QColor(Qt::black));
+    EXPECT_EQ(QColor(projector_render::render_scene_snapshot(nullptr, {0, 0, 10, 10}, {8, 8}, Qt::black).pixel(1, 1)),
+              QColor(Qt::black));
+    EXPECT_TRUE(projector_render::render_scene_snapshot(&scene, {0, 0, 10, 10}, {0, 1080}).isNull());
+
+    // The frame owns its pixels: later scene changes never reach it.
+    scene.items().last()->setVisible(false);
+    EXPECT_EQ(QColor(frame.pixel(960, 540)), QColor(200, 0, 0));
+}
+
+TEST(ProjectorRender, ContentRectUnitesVisibleObjects)
+{
+    QGraphicsScene scene;
+    auto* background = new Background;
+    background->setProperty("is_background", true);
+    scene.addItem(background);
+    QGraphicsRectItem* page = scene.addRect(0, 0, 1920, 1080);
+    scene.addRect(100, 100, 50, 50, Qt::NoPen);
+    scene.addRect(900, 400, 100, 100, Qt::NoPen);
+    scene.addRect(5000, 5000, 10, 10)->setVisible(false);
+    const QRectF united = projector_render::content_rect(&scene, {page});
+    const double pad = 0.02 * 900; // the union is 900 x 400
+    EXPECT_EQ(united, QRectF(100 - pad, 100 - pad, 900 + 2 * pad, 400 + 2 * pad));
+    QGraphicsScene bare;
+    EXPECT_TRUE(projector_render::content_rect(&bare).isEmpty());
+    EXPECT_TRUE(projector_render::content_rect(nullptr).isEmpty());
+}
+
+TEST(ProjectorController, ABurstShowsOnlyTheLastFrameOnceSettled)
+{
+    ProjectorController controller(nullptr, 40);
+    QSignalSpy committed(&controller, &ProjectorController::frame_changed);
+    controller.submit_frame(solid(Qt::red, {4, 4}));
+    controller.submit_frame(solid(Qt::green, {4, 4}));
+    controller.submit_frame(solid(Qt::blue, {4, 4}));
+    EXPECT_TRUE(controller.is_settling());
+    EXPECT_EQ(committed.count(), 0) << "nothing reaches the screen before the settle";
+    WAIT_TRUE(!controller.is_settling());
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(QColor(committed.first().first().value<QImage>().pixel(0, 0)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(controller.current_frame().pixel(0, 0)), QColor(Qt::blue));
+    controller.force_commit();
+    EXPECT_EQ(committed.count(), 1) << "nothing pending: nothing committed";
+}
+
+TEST(ProjectorController, FreezeHoldsAndVideoIsDropped)
+{
+    ProjectorController controller(nullptr, 30);
+    QSignalSpy committed(&controller, &ProjectorController::frame_changed);
+    QSignalSpy video(&controller, &ProjectorController::video_frame);
+    controller.submit_frame(solid(Qt::red, {4, 4}));
+    controller.force_commit();
+    ASSERT_EQ(committed.count(), 1);
+
+    controller.submit_frame(solid(Qt::green, {4, 4}));
+    controller.freeze();
+    EXPECT_FALSE(controller.is_settling());
+    controller.submit_frame(solid(Qt::blue, {4, 4}));
+    controller.force_commit();
+    controller.push_video_frame(solid(Qt::yellow, {4, 4}));
+    EXPECT_FALSE(controller.is_settling()) << "offers while frozen never start the settle";
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_EQ(video.count(), 0);
+    EXPECT_EQ(QColor(controller.current_frame().pixel(0, 0)), QColor(Qt::red)) << "frozen: the frame stays";
+
+    controller.unfreeze();
+    EXPECT_TRUE(controller.is_settling());
+    WAIT_TRUE(committed.count() == 2);
+    EXPECT_EQ(QColor(controller.current_frame().pixel(0, 0)), QColor(Qt::blue)) << "the latest offer";
+
+    controller.submit_frame(solid(Qt::cyan, {4, 4}));
+    controller.push_video_frame(solid(Qt::yellow, {4, 4}));
+    EXPECT_EQ(video.count(), 1);
+    EXPECT_EQ(QColor(controller.current_frame().pixel(0, 0)), QColor(Qt::yellow)) << "video bypasses the settle";
+    EXPECT_TRUE(controller.is_settling()) << "the settle keeps running under video";
+    WAIT_TRUE(committed.count() == 3);
+    EXPECT_EQ(QColor(controller.current_frame().pixel(0, 0)), QColor(Qt::cyan));
+}
+
+TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
+{
+    int refreshes = 0;
+    int commits = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 40);
+    QGraphicsScene scene;
+    live.attach(&scene);
+    UndoManager& undo = UndoManager::get_instance();
+
+    emit undo.command_pushed(QStringLiteral("edit"));
+    EXPECT_FALSE(live.is_pending()) << "inactive: nothing is scheduled";
+
+    live.set_active(true);
+    for (int i = 0; i < 5; ++i) {
+        emit undo.command_pushed(QStringLiteral("edit"));
+        QTest::qWait(5);
+    }
+    emit undo.undone(QStringLiteral("edit"));
+    emit undo.redone(QStringLiteral("edit"));
+    EXPECT_EQ(refreshes, 0);
+    WAIT_TRUE(refreshes == 1);
+    EXPECT_FALSE(live.is_pending());
+
+    emit undo.command_pushed(QStringLiteral("edit"));
+    ASSERT_TRUE(live.is_pending());
+    emit state_store().active_slide_changed(SlidePtr());
+    EXPECT_EQ(commits, 1) << "a slide switch commits at once";
+    EXPECT_FALSE(live.is_pending()) << "and drops the pending edit";
+
+    live.attach(&scene);
+    emit state_store().active_slide_changed(SlidePtr());
+    EXPECT_EQ(commits, 2) << "attaching again never doubles a connection";
+    live.set_active(false);
+    emit state_store().active_slide_changed(SlidePtr());
+    EXPECT_EQ(commits, 2);
+}
+
+TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
+{
+    QWidget host;
+    FrameFader fader(&host, 1000);
+    const QImage red = solid(Qt::red, {8, 8});
+    const QImage green = solid(Qt::green, {8, 8});
+    const QImage blue = solid(Qt::blue, {8, 8});
+    fader.set_frame(red);
+    EXPECT_FALSE(fader.is_fading()) << "the first frame shows without a fade";
+    EXPECT_EQ(fader.progress(), 1.0);
+
+    fader.set_frame(green);
+    EXPECT_TRUE(fader.is_fading());
+    EXPECT_EQ(fader.previous_frame(), red);
+    QTest::qWait(30);
+    fader.set_frame(blue);
+    EXPECT_EQ(fader.previous_frame(), green) << "restarted from the frame that was fading in";
+    EXPECT_EQ(fader.frame(), blue);
+    EXPECT_DOUBLE_EQ(fader.progress(), 0.0);
+    EXPECT_EQ(AnimationManager::get_instance().count(), 1) << "exactly the running fade is registered";
+
+    fader.set_frame(red, true);
+    EXPECT_FALSE(fader.is_fading()) << "a video frame stops the fade";
+    EXPECT_TRUE(fader.previous_frame().isNull());
+    EXPECT_EQ(fader.progress(), 1.0);
+    EXPECT_EQ(AnimationManager::get_instance().count(), 0);
+
+    // Painted half way: both frames at half opacity over black.
+    fader.set_frame(blue);
+    fader.set_progress(0.5);
+    QImage out(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    fader.paint(painter, out.rect());
+    painter.end();
+    const QColor mid(out.pixel(4, 4));
+    // The outgoing red at half over black, then the incoming blue at half over that.
+    EXPECT_NEAR(mid.red(), 64, 3);
+    EXPECT_NEAR(mid.blue(), 128, 3);
+}
+
+TEST(ProjectorWindow, BlankCaptionBandClicksAndEscape)
+{
+    ProjectorController controller(nullptr, 20);
+    controller.submit_frame(solid(QColor(200, 0, 0)));
+    controller.force_commit();
+    ProjectorWindow window(&controller);
+    window.resize(1920, 1080);
+    EXPECT_EQ(window.fader()->frame().size(), QSize(1920, 1080)) << "takes the controller's frame at once";
+
+    CaptionState caption;
+    caption.lines = {CaptionLine{QStringLiteral("Did you see the truck?"), QStringLiteral("Q."), true}};
+    window.set_caption(caption);
+    const QImage with_band = window.grab().toImage();
+    ASSERT_EQ(with_band.height(), 1080);
+    // 1080 x 0.22 = 237 rows of band; the frame is letterboxed into the 843 above.
+    EXPECT_EQ(QColor(with_band.pixel(5, 1079)), DEFAULT_CAPTION_STYLE.band_color);
+    EXPECT_EQ(QColor(with_band.pixel(5, 843)), DEFAULT_CAPTION_STYLE.band_color);
+    EXPECT_EQ(QColor(with_band.pixel(960, 842)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(with_band.pixel(100, 400)), QColor(Qt::black)) << "pillarbox left of the 1499-wide frame";
+
+    window.set_blank(true);
+    const QImage blank = window.grab().toImage();
+    for (const QPoint p : {QPoint(960, 400), QPoint(5, 1079), QPoint(960, 1000)})
+        EXPECT_EQ(QColor(blank.pixel(p)), QColor(Qt::black)) << "blank hides the caption too";
+    controller.submit_frame(solid(QColor(0, 0, 200)));
+    controller.force_commit();
+    window.set_blank(false);
+    window.set_caption(EMPTY_CAPTION);
+    window.fader()->set_progress(1.0);
+    EXPECT_EQ(QColor(window.grab().toImage().pixel(960, 540)), QColor(0, 0, 200)) << "the newest frame at once";
+
+    QSignalSpy advance(&window, &ProjectorWindow::advance_requested);
+    QSignalSpy escape(&window, &ProjectorWindow::escape_requested);
+    EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
+    QTest::mouseClick(&window, Qt::RightButton);
+    EXPECT_EQ(advance.count(), 0);
+    QTest::mouseClick(&window, Qt::LeftButton);
+    EXPECT_EQ(advance.count(), 1);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "a press shows the cursor";
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(escape.count(), 1);
+}
+
+TEST(ProjectorService, ADeletedSceneOrAZeroSizeOffersNothing)
+{
+    ProjectorService service(nullptr, 20);
+    QSignalSpy committed(service.controller(), &ProjectorController::frame_changed);
+    auto* scene = new QGraphicsScene(0, 0, 100, 100);
+    service.attach_scene(scene, [] { return QRectF(0, 0, 100, 100); });
+    service.refresh();
+    service.controller()->force_commit();
+    ASSERT_EQ(committed.count(), 1);
+    delete scene;
+    service.refresh();
+    service.controller()->force_commit();
+    EXPECT_EQ(committed.count(), 1) << "a deleted scene: the current frame stays";
+
+    QGraphicsScene other(0, 0, 100, 100);
+    service.attach_scene(&other);
+    service.set_output_size({0, 0});
+    service.refresh();
+    service.controller()->force_commit();
+    EXPECT_EQ(committed.count(), 1) << "a zero-sized output renders nothing";
+}
