@@ -22,6 +22,8 @@
 
 #include <QThreadPool>
 
+#include "core/services/ocr/ocr_manager.h"
+
 #include <exception>
 #include <functional>
 
@@ -112,6 +114,11 @@ void AppFinalizer::stop_background_timers()
 
 void AppFinalizer::drain_background_work()
 {
+    // The recogniser's private pool first: the global wait does not cover it.
+    guarded("AppFinalizer: Warning stopping text recognition: %1", [] {
+        if (OcrManager* ocr = context().ocr_manager)
+            ocr->shutdown();
+    });
     guarded("AppFinalizer: Warning draining thread pool: %1", [] { QThreadPool::globalInstance()->waitForDone(3000); });
 }
 

@@ -16,6 +16,18 @@
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/input/canvas_context_menu.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/translation.h"
+#include "core/services/ocr/ocr_engine_catalogue.h"
+#include "core/services/ocr/ocr_manager.h"
+#include "core/services/ocr/ocr_menu_provider.h"
+#include "core/services/ocr/ocr_service.h"
+#include "core/services/pdf/annotation_export_dialog.h"
+#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/pdf_document.h"
+#include "core/services/pdf/pdf_service.h"
 #include "core/selection/selection_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
@@ -177,7 +189,62 @@ void AppInitializer::wire_transcript_singletons() {}
 
 void AppInitializer::wire_mcp_server() {}
 
-void AppInitializer::wire_ocr() {}
+void AppInitializer::wire_ocr()
+{
+    OcrService* service = context().ocr_service;
+    OcrManager* manager = context().ocr_manager;
+    if (!service || !manager)
+        return;
+    // Rasters come straight from a borrowed document, not through the
+    // render cache: 300-dpi pages would push the user's pages out of it.
+    service->initialize(
+        [](const QString& path, int page, double dpi) -> QImage {
+            DocumentHandle borrow = DocumentStore::get_instance()->acquire(path);
+            PdfDocument* doc = borrow.document();
+            if (!doc || page < 0 || page >= doc->page_count())
+                return {};
+            return doc->render_page_qimage(page, dpi, false);
+        },
+        nullptr, ocr_engine_catalogue::load_recognizer());
+    manager->initialize(service);
+    if (PDFService* pdf = context().pdf_service)
+        pdf->set_ocr_search([](const QString& path, const QString& query, std::optional<int> page) {
+            QList<SearchHit> hits;
+            OcrManager* ocr = context().ocr_manager;
+            OcrService* recogniser = context().ocr_service;
+            if (!ocr || !recogniser)
+                return hits;
+            const auto index = recogniser->index_for(ocr->key_for(path));
+            if (!index)
+                return hits;
+            for (const ocr::PageHits& h : index->find(query, page))
+                hits.append(SearchHit{h.page, h.rects});
+            return hits;
+        });
+    if (ModeManager* modes = context().mode_manager)
+        QObject::connect(modes, &ModeManager::focus_item_changed, manager, &OcrManager::on_focus_item_changed);
+
+    // The canvas context menu: recognition and the annotated copy of a page.
+    if (MouseRouter* router = context().mouse_router) {
+        auto* menu = new CanvasContextMenu(app);
+        menu->add_provider(OcrMenuProvider(manager));
+        menu->add_provider([](const ClickContext& click) -> QList<MenuEntry> {
+            auto* page = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(click.hit_object_id));
+            if (!page || !page->is_pdf_page() || !click.view)
+                return {};
+            MenuEntry entry;
+            entry.label = qh::tr("Export PDF with Annotations...");
+            entry.section = QStringLiteral("export");
+            QPointer<GlobalStageCanvas> view = click.view;
+            entry.action = [view] {
+                if (view)
+                    annotation_export::export_pdf_item_with_dialog(view);
+            };
+            return {entry};
+        });
+        router->set_context_menu_service(menu);
+    }
+}
 
 void AppInitializer::wire_flag_timeline_dock() {}
 

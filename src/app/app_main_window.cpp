@@ -15,6 +15,8 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/mouse_router.h"
+#include "core/services/ocr/ocr_manager.h"
+#include "core/services/ocr/ocr_service.h"
 #include "core/input/tool_handler.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
@@ -256,6 +258,11 @@ void AppMainWindow::build_managers()
     SelectionManager& selection = SelectionManager::get_instance(this);
     context().selection_manager = &selection;
     context().resize_scale_manager = &ResizeScaleManager::get_instance(context().matrix, &selection);
+
+    // Text recognition: the service runs the jobs, the manager decides and
+    // tells the user; wire_ocr connects them.
+    context().ocr_service = new OcrService(this);
+    context().ocr_manager = new OcrManager(this);
 
     // The document list follows the open case.
     connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
@@ -517,6 +524,10 @@ void AppMainWindow::finalize()
     m_unloader->set_slide_preloader(slide_preloader);
     m_unloader->set_timeline(presentation_timeline);
     m_unloader->set_session_dir(session_dir());
+    m_unloader->cancel_ocr = [] {
+        if (OcrManager* ocr = context().ocr_manager)
+            ocr->cancel_all();
+    };
     m_unloader->clear_slide_link_history = [] {
         if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
             links->clear();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -29,6 +30,57 @@ QString write_pdf(const QString& path, const QList<QSizeF>& pages)
 }
 
 QString write_letter_pdf(const QString& path, int count) { return write_pdf(path, QList<QSizeF>(count, LETTER_PT)); }
+
+QString write_text_pdf(const QString& path, int count)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(LETTER_PT, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            writer.newPage();
+        for (int line = 0; line < 4; ++line)
+            painter.drawText(QPointF(72, 100 + line * 20),
+                             QStringLiteral("Page %1, line %2: the witness was sworn in.").arg(i + 1).arg(line + 1));
+    }
+    return path;
+}
+
+QString write_scan_pdf(const QString& path, QList<QList<ScanWord>>& pages, QSizeF page_size)
+{
+    constexpr double dpi = 300.0;
+    const double scale = dpi / 72.0;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(page_size, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter pdf(&writer);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        QImage scan(qRound(page_size.width() * scale), qRound(page_size.height() * scale), QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter paint(&scan);
+        paint.setPen(Qt::black);
+        for (ScanWord& word : pages[i]) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(qRound(word.size_pt * scale));
+            paint.setFont(font);
+            const QPointF at = word.at * scale;
+            paint.drawText(at, word.text);
+            const QRectF ink = QFontMetricsF(font).tightBoundingRect(word.text).translated(at);
+            word.box = QRectF(ink.topLeft() / scale, ink.bottomRight() / scale);
+        }
+        paint.end();
+        pdf.drawImage(QRectF(QPointF(0, 0), page_size), scan);
+    }
+    return path;
+}
 
 QString write_png(const QString& path, int width, int height, const QColor& colour)
 {

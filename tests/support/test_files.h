@@ -4,8 +4,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <utility>
 
 namespace test_files {
 
@@ -16,6 +20,23 @@ inline const QSizeF LETTER_PT(612, 792);
 QString write_pdf(const QString& path, const QList<QSizeF>& pages = {LETTER_PT, LETTER_PT});
 // `count` Letter pages.
 QString write_letter_pdf(const QString& path, int count);
+// Born-digital Letter pages with a real text layer: a few lines of text each.
+QString write_text_pdf(const QString& path, int count);
+
+// A word painted on a scanned page: its text and where it starts, in points
+// from the page's top-left; `box` is filled in with the painted ink's box.
+struct ScanWord
+{
+    ScanWord(QString text, QPointF at, double size_pt = 24) : text(std::move(text)), at(at), size_pt(size_pt) {}
+    QString text;
+    QPointF at; // left end of the baseline, points
+    double size_pt = 24;
+    QRectF box;
+};
+// An image-only PDF (no text layer): each page is a 300-dpi picture of its
+// words, black on white. The words' boxes are filled in.
+QString write_scan_pdf(const QString& path, QList<QList<ScanWord>>& pages, QSizeF page_size = LETTER_PT);
+
 QString write_png(const QString& path, int width, int height, const QColor& colour = Qt::darkGreen);
 
 } // namespace test_files

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class GlobalStageCanvas;
 
 // Where a right click landed: the view, the object under it (empty over
@@ -17,6 +19,18 @@ struct ClickContext
     QStringList selection_ids;
     QPointF scene_pos;
 };
+
+// One entry a menu provider offers for a click.
+struct MenuEntry
+{
+    QString label; // translated when the menu is built
+    bool enabled = true;
+    QString section;
+    std::function<void()> action;
+};
+
+// Adds entries for a click; never throws.
+using MenuProvider = std::function<QList<MenuEntry>(const ClickContext& click)>;
 
 // The canvas context menu as the mouse router sees it.
 class ContextMenuService : public QObject

@@ -166,6 +166,11 @@ QImage PDFManager::get_page_qimage(int page, std::optional<double> dpi, const QS
     return m_renders->render_now(PageRenderKey::of(doc->path(), page, render_dpi, show), doc);
 }
 
+QList<QByteArray> PDFManager::get_any_pdf_thumbnails(const QString& filepath, double dpi) const
+{
+    return m_service->get_any_pdf_thumbnails(filepath, dpi);
+}
+
 void PDFManager::set_default_dpi(int dpi)
 {
     if (dpi == m_default_dpi)

@@ -54,6 +54,8 @@ public:
 
     QByteArray get_page_as_image(int page, std::optional<double> dpi = std::nullopt, const QString& book_id = {},
                                  const QString& path = {}, std::optional<bool> show_annotations = std::nullopt);
+    // Every page of a file as PNG bytes (blocking); see PDFService.
+    QList<QByteArray> get_any_pdf_thumbnails(const QString& filepath, double dpi = 50.0) const;
     // The page as an image, through the render cache: a page rendered before
     // at this resolution is handed over without a second render.
     QImage get_page_qimage(int page, std::optional<double> dpi = std::nullopt, const QString& book_id = {},

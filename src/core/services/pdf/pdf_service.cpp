@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/services/pdf/document_store.h"
 #include "core/services/pdf/file_loader.h"
 #include "core/services/pdf/pdf_document.h"
 
@@ -103,4 +104,23 @@ void PDFService::close_pdf()
     if (m_file_loader)
         m_file_loader->close_current_document();
     emit document_changed(QString());
+}
+
+QList<QByteArray> PDFService::get_any_pdf_thumbnails(const QString& filepath, double dpi) const
+{
+    QList<QByteArray> pages;
+    if (!QFileInfo(filepath).isFile())
+        return pages;
+    DocumentHandle borrow = DocumentStore::get_instance()->acquire(filepath);
+    PdfDocument* doc = borrow.document();
+    if (!doc)
+        return pages;
+    try {
+        for (int i = 0; i < doc->page_count(); ++i)
+            pages.append(get_page_as_image(i, dpi, doc, true));
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("Error getting thumbnails for %1: %2")
+                           .arg(redact_path(filepath), redact_text(QString::fromUtf8(e.what()))));
+    }
+    return pages;
 }

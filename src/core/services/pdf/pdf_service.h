@@ -42,6 +42,10 @@ public:
     // PNG bytes, or null without a document or outside its pages.
     QByteArray get_page_as_image(int page, double dpi = resolution::RENDER_DPI, PdfDocument* document = nullptr,
                                  bool show_annotations = true) const;
+    // PNG bytes of every page of a file at dpi, in order, through a borrow of
+    // the document store (blocking); empty for a missing file. A failing
+    // page ends the list there.
+    QList<QByteArray> get_any_pdf_thumbnails(const QString& filepath, double dpi = 50.0) const;
     int get_total_pages() const;
     bool has_annotations(int page) const;
     QList<SearchHit> search_text(const QString& query, std::optional<int> page = std::nullopt) const;

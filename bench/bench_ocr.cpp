@@ -1,0 +1,255 @@
+// Text recognition, the book index, detection, annotated copies and page
+// thumbnails, each beside an outside anchor in the same run: the tesseract
+// command on the same images, a plain QString::contains loop, pdftotext of
+// the sampled pages, a plain qpdf copy and pdftoppm at 72 dpi.
+#include "core/engines/ocr/book_text_index.h"
+#include "core/engines/ocr/text_layer.h"
+#include "core/services/ocr/ocr_document_reader.h"
+#include "core/services/ocr/tesseract_recognizer.h"
+#include "core/services/pdf/annotation_export.h"
+#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/pdf_document.h"
+#include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_thumbnail_worker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+QTemporaryDir& work_dir()
+{
+    static QTemporaryDir* const dir = new QTemporaryDir;
+    return *dir;
+}
+
+// n Letter pages of born-digital text.
+QString text_pdf(int pages)
+{
+    const QString file = work_dir().filePath(QStringLiteral("text_%1.pdf").arg(pages));
+    if (QFile::exists(file))
+        return file;
+    QPdfWriter writer(file);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int line = 0; line < 30; ++line)
+            painter.drawText(QPointF(50, 60 + line * 22),
+                             QStringLiteral("Page %1 line %2: the witness said the letter came on a Tuesday")
+                                 .arg(page + 1)
+                                 .arg(line + 1));
+    }
+    return file;
+}
+
+// Ten scanned pages at 300 dpi, as PNG files, with a dozen lines of words each.
+QStringList scan_images()
+{
+    static const QStringList files = [] {
+        QStringList out;
+        for (int page = 0; page < 10; ++page) {
+            QImage scan(2550, 3300, QImage::Format_Grayscale8);
+            scan.fill(Qt::white);
+            QPainter p(&scan);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(50);
+            p.setFont(font);
+            for (int line = 0; line < 12; ++line)
+                p.drawText(QPointF(250, 400 + line * 200),
+                           QStringLiteral("Objection sustained, page %1 line %2 exhibit").arg(page + 1).arg(line + 1));
+            p.end();
+            const QString file = work_dir().filePath(QStringLiteral("scan_%1.png").arg(page));
+            scan.save(file, "PNG");
+            out << file;
+        }
+        return out;
+    }();
+    return files;
+}
+
+void BM_Recognise10PagesAt300Dpi(benchmark::State& state)
+{
+    QList<QImage> images;
+    for (const QString& file : scan_images())
+        images << QImage(file);
+    TesseractRecognizer engine;
+    std::atomic<bool> cancel{false};
+    (void)engine.recognize_image(images.first(), 300, cancel); // the model loads once per run
+    for (auto _ : state)
+        for (const QImage& image : images)
+            benchmark::DoNotOptimize(engine.recognize_image(image, 300, cancel));
+}
+BENCHMARK(BM_Recognise10PagesAt300Dpi)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Anchor_TesseractCommand10Pages(benchmark::State& state)
+{
+    const QStringList files = scan_images();
+    for (auto _ : state)
+        for (const QString& file : files) {
+            QProcess run;
+            run.start(QStringLiteral("tesseract"),
+                      {file, QStringLiteral("-"), QStringLiteral("--dpi"), QStringLiteral("300"),
+                       QStringLiteral("quiet")});
+            run.waitForFinished(-1);
+        }
+}
+BENCHMARK(BM_Anchor_TesseractCommand10Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+QList<ocr::Words>& book()
+{
+    static QList<ocr::Words>* const pages = [] {
+        auto* out = new QList<ocr::Words>;
+        std::mt19937 random(7);
+        const QStringList vocabulary{QStringLiteral("witness"), QStringLiteral("letter"), QStringLiteral("exhibit"),
+                                     QStringLiteral("Tuesday"), QStringLiteral("said"),   QStringLiteral("counsel"),
+                                     QStringLiteral("record"),  QStringLiteral("page")};
+        for (int page = 0; page < 1000; ++page) {
+            ocr::Words words;
+            for (int i = 0; i < 300; ++i)
+                words.append(ocr::Word{vocabulary.at(int(random() % vocabulary.size())) + QString::number(i % 7),
+                                       double(i % 20) * 30, double(i / 20) * 14, double(i % 20) * 30 + 25,
+                                       double(i / 20) * 14 + 10, 0.9});
+            out->append(words);
+        }
+        out->last()[150].text = QStringLiteral("Objection");
+        return out;
+    }();
+    return *pages;
+}
+
+void BM_IndexSearch1000Pages(benchmark::State& state)
+{
+    ocr::BookTextIndex index(1000, QStringLiteral("bench"));
+    for (int i = 0; i < 1000; ++i)
+        index.set_page(i, book().at(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.find(QStringLiteral("objection")));
+}
+BENCHMARK(BM_IndexSearch1000Pages)->Unit(benchmark::kMillisecond);
+
+void BM_Anchor_QStringContainsLoop(benchmark::State& state)
+{
+    QList<QStringList> texts;
+    for (const ocr::Words& page : book()) {
+        QStringList t;
+        for (const ocr::Word& w : page)
+            t << w.text;
+        texts << t;
+    }
+    for (auto _ : state) {
+        int found = 0;
+        for (const QStringList& page : texts)
+            for (const QString& text : page)
+                found += text.contains(QStringLiteral("objection"), Qt::CaseInsensitive);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_Anchor_QStringContainsLoop)->Unit(benchmark::kMillisecond);
+
+void BM_Detection500Pages(benchmark::State& state)
+{
+    const QString pdf = text_pdf(500);
+    for (auto _ : state) {
+        std::unique_ptr<OcrDocumentReader> reader = open_poppler_reader(pdf);
+        benchmark::DoNotOptimize(ocr::document_needs_ocr(*reader));
+    }
+}
+BENCHMARK(BM_Detection500Pages)->Unit(benchmark::kMillisecond);
+
+void BM_Anchor_PdftotextSampledPages(benchmark::State& state)
+{
+    const QString pdf = text_pdf(500);
+    for (auto _ : state)
+        for (const int page : ocr::sample_indices(500)) {
+            QProcess run;
+            run.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-f"), QString::number(page + 1), QStringLiteral("-l"), QString::number(page + 1),
+                       pdf, QStringLiteral("-")});
+            run.waitForFinished(-1);
+        }
+}
+BENCHMARK(BM_Anchor_PdftotextSampledPages)->Unit(benchmark::kMillisecond);
+
+void BM_Write100AnnotationsInto500Pages(benchmark::State& state)
+{
+    const QString pdf = text_pdf(500);
+    annotation_writer::PageSpecs specs;
+    for (int i = 0; i < 100; ++i) {
+        annotation_writer::AnnotSpec spec;
+        spec.kind = QString::fromLatin1(i % 2 ? annotation_writer::KIND_HIGHLIGHT : annotation_writer::KIND_FREETEXT);
+        spec.pt_rect = QRectF(50, 60 + (i % 30) * 22, 200, 14);
+        spec.text = QStringLiteral("Note %1").arg(i);
+        specs[i * 5].append(spec);
+    }
+    const QString out = work_dir().filePath(QStringLiteral("annotated.pdf"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(annotation_export::write_annotations(pdf, out, specs).written);
+}
+BENCHMARK(BM_Write100AnnotationsInto500Pages)->Unit(benchmark::kMillisecond);
+
+void BM_Anchor_QpdfCopy500Pages(benchmark::State& state)
+{
+    const QString pdf = text_pdf(500);
+    const QString out = work_dir().filePath(QStringLiteral("copied.pdf"));
+    for (auto _ : state) {
+        QProcess run;
+        run.start(QStringLiteral("qpdf"), {pdf, out});
+        run.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_Anchor_QpdfCopy500Pages)->Unit(benchmark::kMillisecond);
+
+void BM_Thumbnails300Pages(benchmark::State& state)
+{
+    const QString pdf = text_pdf(300);
+    double longest_gap_ms = 0;
+    for (auto _ : state) {
+        DocumentStore store;
+        PDFService service;
+        PDFThumbnailWorker worker(pdf, PDFThumbnailWorker::PREVIEW_DPI, nullptr, &store, &service);
+        QEventLoop loop;
+        QElapsedTimer gap;
+        gap.start();
+        QObject::connect(worker.signals_object(), &ThumbnailSignals::page_ready, [&] {
+            longest_gap_ms = std::max(longest_gap_ms, gap.nsecsElapsed() / 1e6);
+            gap.restart();
+        });
+        QObject::connect(worker.signals_object(), &ThumbnailSignals::finished, &loop, &QEventLoop::quit);
+        worker.start();
+        loop.exec();
+    }
+    state.counters["longest_gui_stall_ms"] = longest_gap_ms;
+}
+BENCHMARK(BM_Thumbnails300Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Anchor_Pdftoppm300PagesAt72Dpi(benchmark::State& state)
+{
+    const QString pdf = text_pdf(300);
+    const QString prefix = work_dir().filePath(QStringLiteral("thumb"));
+    for (auto _ : state) {
+        QProcess run;
+        run.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, prefix});
+        run.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_Anchor_Pdftoppm300PagesAt72Dpi)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
