@@ -1,6 +1,7 @@
 #include "app/app_initializer.h"
 
 #include "app/app_main_window.h"
+#include "app/colour_wiring.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -169,6 +170,7 @@ void AppInitializer::wire_selection_observers()
     if (!selection || !app->canvas_stage)
         return;
     app->canvas_stage->connect_to_manager(selection);
+    colour_wiring::wire_selection(app);
 }
 
 void AppInitializer::wire_designations() {}

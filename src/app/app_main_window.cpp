@@ -47,6 +47,7 @@
 #include "core/runtime/app_context.h"
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
+#include "app/colour_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -182,6 +183,7 @@ void AppMainWindow::build_registries()
     menu_dock_tabs = new MenuDockTabs(this);
     connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
 
+    colour_wiring::install_tool_color_store();
     theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
     theme_manager->load_saved_theme();
@@ -278,6 +280,7 @@ void AppMainWindow::build_panels()
     context().mouse_router = router;
     connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
+    colour_wiring::build_panels(this);
 }
 
 void AppMainWindow::build_canvas()
@@ -915,9 +918,17 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& 
     // A highlight box has no outline: a line colour goes to the current colour.
     if (kind == QLatin1String("fill"))
         if (const auto key = armed_tool_color_key()) {
-            registry.set_tool_color(*key, color);
+            const QColor before = registry.tool_color(*key);
+            if (!registry.set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
+                // The case refused the colour: the one in force is shown again.
+                if (StatusSnackbar* snackbar = context().status_snackbar)
+                    snackbar->log_event(qh::tr("The case could not store the highlight colour"),
+                                        SnackbarEventType::FAILURE);
+                reflect_tool_color_into_picker();
+            }
             return;
         }
+    (kind == QLatin1String("fill") ? m_current_fill_color : m_current_line_color) = color;
     registry.set_current_color(color);
 }
 
@@ -930,7 +941,10 @@ void AppMainWindow::reflect_tool_color_into_picker()
     // Blocked: showing a colour must never write it back through the routing.
     const bool was_blocked = color_picker->blockSignals(true);
     try {
-        QMetaObject::invokeMethod(color_picker, "set_fill_color", Q_ARG(QColor, color));
+        QMetaObject::invokeMethod(color_picker, "set_fill_color", Q_ARG(QVariant, QVariant(color)));
+        // The tool's own colour is its fill: the next pick goes there.
+        if (key)
+            QMetaObject::invokeMethod(color_picker, "set_edit_mode", Q_ARG(QString, QStringLiteral("fill")));
     } catch (...) {
     }
     color_picker->blockSignals(was_blocked);

@@ -17,6 +17,8 @@ class ProjectorManager;
 class QDockWidget;
 class UIProjector;
 class CaseTitleBar;
+class ColorPickerManager;
+class SelectionProperties;
 namespace start_screen {
 class CaseBusyGuard;
 class DashboardScreen;
@@ -164,6 +166,8 @@ public:
     void on_slideshow_play();
     void on_slideshow_stop();
     void advance_slide();
+    QPointer<ColorPickerManager> color_picker_manager;
+    QPointer<SelectionProperties> selection_properties;
 
     // The session marker's folder: the global database's folder.
     QString session_dir() const;

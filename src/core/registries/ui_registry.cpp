@@ -69,7 +69,13 @@ QColor UiRegistry::tool_color(const QString& key) const
         logger().warning(QStringLiteral("unknown tool colour channel %1").arg(key));
         return {};
     }
-    return QColor::fromString(*text);
+    // The same text as last time is not parsed again (the value itself is
+    // read from the store on every call).
+    if (*text != last_tool_text) {
+        last_tool_text = *text;
+        last_tool_colour = QColor::fromString(*text);
+    }
+    return last_tool_colour;
 }
 
 bool UiRegistry::set_tool_color(const QString& key, const QVariant& color)
@@ -86,6 +92,13 @@ bool UiRegistry::set_tool_color(const QString& key, const QVariant& color)
         return false;
     emit tool_color_changed(key, QColor(c));
     return true;
+}
+
+void UiRegistry::announce_tool_colors(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        if (const QColor colour = tool_color(key); colour.isValid())
+            emit tool_color_changed(key, colour);
 }
 
 void UiRegistry::add_recent_color(const QVariant& color)

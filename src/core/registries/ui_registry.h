@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class ToolColorStore;
@@ -48,6 +49,10 @@ public:
     // Stored as "#rrggbb" (no alpha); true only when the stored colour changed.
     bool set_tool_color(const QString& key, const QVariant& color);
 
+    // Announces each channel's colour as the store now answers it: the
+    // store's values change underneath when another case opens.
+    void announce_tool_colors(const QStringList& keys);
+
     QList<QColor> recent_colors() const { return m_recent; }
     void add_recent_color(const QVariant& color);
 
@@ -66,6 +71,8 @@ signals:
 
 private:
     ToolColorStore* m_tool_colors = nullptr;
+    mutable QString last_tool_text;
+    mutable QColor last_tool_colour;
     QColor m_current_color;
     bool m_text_context = false;
     QHash<QString, QColor> m_last_by_category;

@@ -19,7 +19,7 @@ PDFThumbnailWorker::PDFThumbnailWorker(QString filepath, double dpi, QObject* pa
       path(std::move(filepath)),
       resolution(dpi),
       store(document_store ? document_store : DocumentStore::get_instance()),
-      m_service(pdf_service ? pdf_service : PDFService::get_instance())
+      service(pdf_service ? pdf_service : PDFService::get_instance())
 {
 }
 

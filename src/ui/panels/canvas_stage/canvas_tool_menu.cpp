@@ -12,6 +12,7 @@
 #include "ui/panels/canvas_stage/density_grid.h"
 #include "ui/panels/canvas_stage/tool_glyphs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/color_picker/swatch_grid.h"
 #include "ui/widgets/buttons/default_button.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -52,12 +54,6 @@ const QList<QPair<QString, QString>>& mode_buttons()
 
 // Menu entries remember what they emit, so their icons can be redrawn.
 constexpr const char* ENTRY_TOOL = "tool_entry";
-
-const QStringList& highlight_swatches()
-{
-    static const auto* list = new QStringList{"#FFFF00", "#00FF00", "#00FFFF", "#FF00FF", "#FFA500", "#FF0000"};
-    return *list;
-}
 
 } // namespace
 
@@ -233,14 +229,20 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
     if (auto* highlight = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
         connect(highlight, &DefaultBtnDropdown::clicked, this, &CanvasToolMenu::on_highlight_clicked);
         m_button_tools[QStringLiteral("Highlight")] = {QStringLiteral("highlight")};
-        for (const QString& swatch : highlight_swatches()) {
-            QAction* action = highlight->add_menu_action(swatch, [this, swatch]() {
-                on_highlight_color_picked(QColor(swatch));
-            });
-            QPixmap chip(14, 14);
-            chip.fill(QColor(swatch));
-            action->setIcon(QIcon(chip));
-        }
+        // The one swatch grid: six highlight colours and room for No Highlight.
+        if (!highlight->menu())
+            highlight->set_menu(new QMenu(highlight));
+        QMenu* menu = highlight->menu();
+        auto* grid = new SwatchGrid(qh::color::HIGHLIGHT_SWATCH_COLORS(), 7, SwatchGrid::SWATCH_SIZE, true, menu);
+        grid->setContentsMargins(4, 4, 4, 4);
+        grid->setObjectName(QStringLiteral("highlight_swatches"));
+        auto* swatches = new QWidgetAction(menu);
+        swatches->setDefaultWidget(grid);
+        menu->addAction(swatches);
+        connect(grid, &SwatchGrid::colorPicked, this, [this, menu](const QColor& color) {
+            menu->close();
+            on_highlight_color_picked(color);
+        });
     }
 
     make_focus_neutral();

@@ -1,0 +1,82 @@
+// Colour hot paths beside their anchors: painting the 130 x 130 hue wheel
+// against a bare conical-gradient ring of the same size, and 10,000 reads of
+// a tool colour (through ui_registry and the per-case store) against as many
+// QHash lookups.
+#include "core/registries/ui_registry.h"
+#include "core/services/tool_colors/tool_colors.h"
+#include "core/storage/database_manager.h"
+#include "ui/widgets/color_picker/color_pallet_wheel.h"
+
+#include <QConicalGradient>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+static void BM_WheelPaint(benchmark::State& state)
+{
+    ColorPalletWheel wheel;
+    wheel.setFixedSize(130, 130);
+    wheel.set_color(QColor(0, 153, 255));
+    QImage target(130, 130, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        wheel.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_WheelPaint)->Unit(benchmark::kMicrosecond);
+
+// Anchor: the ring alone, one conical gradient of 361 stops.
+static void BM_ConicalRingAnchor(benchmark::State& state)
+{
+    QImage target(130, 130, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        p.setRenderHint(QPainter::Antialiasing);
+        QConicalGradient hues(QPointF(65, 65), 90);
+        for (int i = 0; i <= 360; ++i)
+            hues.setColorAt(i / 360.0, QColor::fromHsv((360 - i) % 360, 255, 255));
+        QPainterPath ring;
+        ring.addEllipse(QPointF(65, 65), 65, 65);
+        ring.addEllipse(QPointF(65, 65), 45, 45);
+        p.fillPath(ring, hues);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ConicalRingAnchor)->Unit(benchmark::kMicrosecond);
+
+static void BM_ToolColourReads(benchmark::State& state)
+{
+    // A real case, open, with the channel set on it.
+    QTemporaryDir dir;
+    DatabaseManager db(dir.filePath(QStringLiteral("state")));
+    db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
+    tool_colors::set_database_provider([&db] { return &db; });
+    tool_colors::set_color(QStringLiteral("highlight.box"), QStringLiteral("#0099ff"));
+    ToolColorsStore store;
+    UiRegistry registry;
+    registry.set_tool_color_store(&store);
+    const QString key = QStringLiteral("highlight.box");
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+            benchmark::DoNotOptimize(registry.tool_color(key));
+    tool_colors::set_database_provider({});
+    db.close_all();
+}
+BENCHMARK(BM_ToolColourReads)->Unit(benchmark::kMicrosecond);
+
+// Anchor: as many lookups of a colour in a hash.
+static void BM_HashLookupAnchor(benchmark::State& state)
+{
+    const QHash<QString, QColor> colours{{QStringLiteral("highlight.box"), QColor(255, 255, 0)},
+                                         {QStringLiteral("highlight.text"), QColor(255, 255, 0)}};
+    const QString key = QStringLiteral("highlight.box");
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+            benchmark::DoNotOptimize(colours.value(key));
+}
+BENCHMARK(BM_HashLookupAnchor)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,147 @@
+#include "app/colour_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/managers/color_picker_manager.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/panel_spec.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/tool_colors/tool_colors.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/selection_properties/selection_properties.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+
+namespace colour_wiring {
+
+namespace {
+
+const QString COLOR_PICKER = QStringLiteral("Color Picker");
+const QString SELECTION_PROPERTIES = QStringLiteral("Selection Properties");
+
+void register_panel_classes()
+{
+    register_panel_class(QStringLiteral("UI_ColorPicker"), [](const WidgetDeps&) { return new UI_ColorPicker(); });
+    register_panel_class(QStringLiteral("SelectionProperties"),
+                         [](const WidgetDeps&) { return new SelectionProperties(); });
+}
+
+// A plain dock from the catalogue row, closed until the user opens it.
+QDockWidget* catalogue_dock(AppMainWindow* window, const QString& id)
+{
+    const PanelSpec* spec = panel_spec(id);
+    if (!spec)
+        return nullptr;
+    QWidget* panel = build_panel(*spec, {});
+    if (!panel)
+        return nullptr;
+    auto* dock = new QDockWidget(panel_title(id), window);
+    dock->setObjectName(id);
+    dock->setWidget(panel);
+    window->addDockWidget(spec->area, dock);
+    dock->hide();
+    return dock;
+}
+
+} // namespace
+
+void install_tool_color_store()
+{
+    static ToolColorsStore* const store = new ToolColorsStore;
+    ui_registry().set_tool_color_store(store);
+}
+
+void build_panels(AppMainWindow* window)
+{
+    register_panel_classes();
+    QDockWidget* picker_dock = catalogue_dock(window, COLOR_PICKER);
+    QDockWidget* inspector_dock = catalogue_dock(window, SELECTION_PROPERTIES);
+    auto* picker = picker_dock ? qobject_cast<UI_ColorPicker*>(picker_dock->widget()) : nullptr;
+    auto* inspector = inspector_dock ? qobject_cast<SelectionProperties*>(inspector_dock->widget()) : nullptr;
+    window->color_picker = picker;
+    window->selection_properties = inspector;
+
+    // The window's routing is the first receiver of every picked colour.
+    if (picker) {
+        QObject::connect(picker, &UI_ColorPicker::colorChanged, window,
+                         [window](const QColor& color, const QString& channel) {
+                             window->on_picker_color_changed(color, channel);
+                         });
+        ui_registry().set_current_color(picker->fill_color());
+    }
+
+    ModeManager* modes = context().mode_manager;
+    auto* manager = new ColorPickerManager(modes, context().selection_manager, window);
+    window->color_picker_manager = manager;
+    manager->set_panel(picker);
+    manager->set_inspector(inspector);
+    QPointer<AppMainWindow> guard(window);
+    manager->set_current_colors([guard]() -> ColorPickerManager::ItemColors {
+        if (!guard)
+            return {};
+        // An armed tool with a colour of its own shows that colour as the fill.
+        const auto key = guard->armed_tool_color_key();
+        return {guard->current_line_color(), key ? ui_registry().tool_color(*key) : guard->current_fill_color()};
+    });
+    // After the manager's own synchronisation, so the armed tool's colour wins.
+    if (modes)
+        QObject::connect(modes, &ModeManager::mode_changed, window,
+                         [window] { window->reflect_tool_color_into_picker(); });
+
+    if (inspector) {
+        // Until the focus colour routing exists, a swatch click opens the
+        // picker on that channel.
+        QObject::connect(inspector, &SelectionProperties::editColorRequested, window,
+                         [window, picker_guard = QPointer<UI_ColorPicker>(picker)](const QString& channel) {
+                             show_dock(window, COLOR_PICKER);
+                             if (picker_guard)
+                                 picker_guard->set_edit_mode(channel);
+                         });
+    }
+
+    if (MenuDockTabs* tabs = window->menu_dock_tabs)
+        if (QMenu* menu = tabs->window_tools_menu())
+            for (const QString& id : {COLOR_PICKER, SELECTION_PROPERTIES}) {
+                QAction* action = menu->addAction(panel_title(id));
+                action->setObjectName(QStringLiteral("action_show_") +
+                                      QString(id).replace(QLatin1Char(' '), QLatin1Char('_')));
+                QObject::connect(action, &QAction::triggered, window, [window, id] { show_dock(window, id); });
+            }
+    // Another case brings its own tool colours: every swatch of them is redrawn.
+    if (DatabaseManager* db = context().database_manager)
+        QObject::connect(db, &DatabaseManager::project_opened, window, [window] {
+            ui_registry().announce_tool_colors({QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
+                                                QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)});
+            window->reflect_tool_color_into_picker();
+        });
+    manager->sync_with_item(nullptr);
+}
+
+void wire_selection(AppMainWindow* window)
+{
+    SelectionManager* selection = context().selection_manager;
+    if (!selection)
+        return;
+    if (window->selection_properties)
+        window->selection_properties->connect_to_manager(selection);
+    if (ColorPickerManager* manager = window->color_picker_manager)
+        QObject::connect(selection, &SelectionManager::selection_changed, manager,
+                         [manager](const QList<CanvasObjectItem*>& items) {
+                             manager->sync_with_item(items.isEmpty() ? nullptr : items.last());
+                         });
+}
+
+void show_dock(AppMainWindow* window, const QString& id)
+{
+    if (auto* dock = window->findChild<QDockWidget*>(id, Qt::FindDirectChildrenOnly)) {
+        dock->show();
+        dock->raise();
+    }
+}
+
+} // namespace colour_wiring

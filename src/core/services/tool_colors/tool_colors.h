@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/registries/tool_color_store.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class DatabaseManager;
+
+// The per-case tool colours: the colour each drawing tool paints with, kept
+// apart from the picker's current colour. A case stores only the channels set
+// on it (project metadata "tool_colors"); the others follow the user's
+// defaults (preference "tool_colors_default"), then the shipped ones.
+//
+// Plain functions over process-wide state, GUI thread only. The open case is
+// followed by its connection: before every read or write the store compares
+// the database's case connection with the one its values came from.
+namespace tool_colors {
+
+inline constexpr const char* KEY_HIGHLIGHT_BOX = "highlight.box";
+inline constexpr const char* KEY_HIGHLIGHT_TEXT = "highlight.text";
+inline constexpr const char* PROJECT_KEY = "tool_colors";
+inline constexpr const char* PREFERENCE_KEY = "tool_colors_default";
+// Stored texts longer than this are not read at all.
+inline constexpr int MAX_STORED_CHARS = 4096;
+// A colour text longer than this is no colour name.
+inline constexpr int MAX_VALUE_CHARS = 64;
+
+// Channel key to colour text.
+using ChannelMap = QMap<QString, QString>;
+
+// The shipped defaults, one per channel.
+const ChannelMap& DEFAULTS();
+
+// get_color of a key that is not a channel: a programming error.
+class UnknownChannel : public std::invalid_argument
+{
+public:
+    explicit UnknownChannel(const QString& key);
+};
+
+// The case's value, else the user's default, else the shipped one; never
+// empty. Throws UnknownChannel for an unknown key.
+QString get_color(const QString& key);
+// True when the value took effect. Refuses an unknown key and a text that is
+// no colour name. With a case open the whole case map is written; a refused
+// write keeps the earlier colour in force and answers false.
+bool set_color(const QString& key, const QString& value);
+// The shipped defaults overlaid with the stored user defaults.
+ChannelMap app_defaults();
+bool save_app_defaults(const ChannelMap& values);
+// Re-reads the open case's values.
+void load();
+// Forgets everything held (case values, defaults, connections).
+void reset();
+
+// The one cleaning rule of both stored forms: a JSON object of known channels
+// to colour texts; anything else is dropped.
+ChannelMap clean(const QString& json_text);
+// {"highlight.box": "#ffff00"}: members in key order, ", " and ": " between.
+QString to_json(const ChannelMap& values);
+
+// Where the database comes from; the `database_manager` slot unless set.
+void set_database_provider(std::function<DatabaseManager*()> provider);
+
+} // namespace tool_colors
+
+// The store `ui_registry` reads and writes tool colours through.
+class ToolColorsStore : public ToolColorStore
+{
+public:
+    std::optional<QString> get_color(const QString& key) const override;
+    bool set_color(const QString& key, const QString& color) override;
+};
