@@ -19,7 +19,12 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/project_database.h"
 #include "core/undo/undo_manager.h"
+#include "core/video/export_manager.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
+#include "core/video/video_service.h"
 
+#include <QMainWindow>
 #include <QThreadPool>
 
 #include "core/services/ocr/ocr_manager.h"
@@ -118,6 +123,18 @@ void AppFinalizer::drain_background_work()
     guarded("AppFinalizer: Warning stopping text recognition: %1", [] {
         if (OcrManager* ocr = context().ocr_manager)
             ocr->shutdown();
+    });
+    // Decoder threads stop before the pools drain.
+    guarded("AppFinalizer: Warning stopping video decoders: %1", [] {
+        if (VideoService* service = context().video_service)
+            service->shutdown();
+        if (QMainWindow* window = context().main_window)
+            for (ExportManager* exports : window->findChildren<ExportManager*>())
+                exports->shutdown();
+        if (VideoManager* videos = context().video_manager) {
+            videos->unload();
+            videos->memory().teardown_all();
+        }
     });
     guarded("AppFinalizer: Warning draining thread pool: %1", [] { QThreadPool::globalInstance()->waitForDone(3000); });
 }

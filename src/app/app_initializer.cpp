@@ -30,6 +30,12 @@
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/selection/selection_manager.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/video/video_overlay_bridge.h"
+#include "core/runtime/hydrator.h"
+#include "core/storage/video_store.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
 AppInitializer::AppInitializer(AppMainWindow* window) : app(window) {}
@@ -183,7 +189,33 @@ void AppInitializer::wire_canvas_compare() {}
 
 void AppInitializer::wire_transcript_link_refresh() {}
 
-void AppInitializer::wire_video_overlays() {}
+void AppInitializer::wire_video_overlays()
+{
+    // The playhead of every playing source, not only the active one, moves
+    // the timed overlays of every video object of that source; slides
+    // coming and going bring the stored overlays back.
+    if (!context().video_manager || !context().matrix)
+        return;
+    auto rows = [](const QString& source_id) {
+        QVariantList out;
+        DatabaseManager* db = context().database_manager;
+        if (!db || !db->has_project())
+            return out;
+        try {
+            for (const QVariant& v : db->video().get_media_overlays(source_id)) {
+                QVariantMap row = v.toMap();
+                // A received case's overlays are found in its own folder.
+                row.insert(QStringLiteral("ref"), resolve_document_ref(row.value(QStringLiteral("ref")).toString()));
+                out << row;
+            }
+        } catch (const std::exception&) {
+            // No rows: the objects show no overlays.
+        }
+        return out;
+    };
+    auto* bridge = new VideoOverlayBridge(*context().matrix, rows, app);
+    bridge->follow(context().video_manager->memory());
+}
 
 void AppInitializer::wire_transcript_pick() {}
 

@@ -60,6 +60,15 @@
 #include "ui/widgets/start_screen/case_busy_guard.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
+#include "core/video/audio_wave.h"
+#include "core/video/audio_wave_service.h"
+#include "core/video/export_manager.h"
+#include "core/video/filmstrip_service.h"
+#include "core/video/video_canvas_binding.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_placer.h"
+#include "core/video/video_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -498,7 +507,64 @@ void AppMainWindow::build_presentation()
     }
 }
 
-void AppMainWindow::build_video_engine() {}
+void AppMainWindow::build_video_engine()
+{
+    // Video objects come back with their slides; sources, decoders and the
+    // placement of dropped or opened video files hang off the one facade.
+    register_video_item_types();
+    VideoManager& videos = VideoManager::get_instance();
+    videos.apply_gpu_policy();
+    context().video_manager = &videos;
+    auto* service = new VideoService(videos, this);
+    context().video_service = service;
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, service, [service](const QString&) { service->reset(); });
+    if (auto* import = context().import_service.data()) {
+        auto* placer = new VideoPlacer(*import, *service, this);
+        ImportService::Collaborators with = import->collaborators();
+        with.import_video = [guard = QPointer<VideoPlacer>(placer)](const QString& path,
+                                                                    bool on_current_slide) -> CanvasObjectItem* {
+            return guard ? guard->handle_media_import(path, on_current_slide) : nullptr;
+        };
+        with.import_deposition = [guard = QPointer<VideoPlacer>(placer)](const QString& folder) -> CanvasObjectItem* {
+            return guard ? guard->handle_depo_import(folder) : nullptr;
+        };
+        import->initialize(with);
+    }
+    // Audio state: master volume and mute reach the active decoder even
+    // with an empty envelope; the set-up is stored per source on each change
+    // and restored when a source becomes active.
+    auto* audio = new AudioWaveManager(this);
+    auto* waves = new AudioWaveService(this);
+    context().audio_wave_manager = audio;
+    context().audio_wave_service = waves;
+    const auto store_setup = [audio, waves, &videos]() {
+        waves->save_setup(context().database_manager, videos.active_source(), *audio);
+    };
+    connect(audio, &AudioWaveManager::volume_changed, this, [&videos, store_setup](double effective) {
+        videos.set_volume(effective);
+        store_setup();
+    });
+    connect(audio, &AudioWaveManager::envelope_changed, this, store_setup);
+    connect(service, &VideoService::active_source_changed, this, [audio, waves, &videos](const QString& source_id) {
+        {
+            const QSignalBlocker quiet(audio); // restoring is not a change to store
+            waves->load_setup(context().database_manager, source_id, *audio);
+        }
+        videos.set_volume(audio->effective_volume());
+    });
+    connect(service, &VideoService::source_changed, waves, &AudioWaveService::drop);
+    // Exports belong to the case open when they began.
+    auto* exports = new ExportManager(context().status_snackbar, this);
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, exports, [exports](const QString&) { exports->cancel_all(); });
+    auto* filmstrips = new FilmstripService(this);
+    context().filmstrip_service = filmstrips;
+    connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
+    auto* binding = new VideoCanvasBinding(*service, videos, this);
+    binding->watch_selection(context().matrix);
+    binding->watch_keys(pdf_canvas);
+}
 
 void AppMainWindow::mark_unavailable_controls()
 {

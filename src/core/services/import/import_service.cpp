@@ -476,8 +476,7 @@ void ImportService::handle_file_import(const QString& file_path)
                 logger.info(QStringLiteral("video placement is not available yet; the file stays in the case"));
                 return;
             }
-            m_c.import_video(path);
-            show_content = true;
+            show_content = m_c.import_video(path, false) != nullptr;
         } else if (is_transcript_file(file)) {
             if (!m_c.place_transcript) {
                 logger.info(QStringLiteral("transcript placement is not available yet; the file stays in the case"));
@@ -533,6 +532,53 @@ MatrixSlideObjects& ImportService::open_fresh_slide()
     }
     m.begin_batch_update();
     return m;
+}
+
+CanvasObjectItem* ImportService::place_built_object(const std::function<CanvasObjectItem*()>& make,
+                                                    bool on_current_slide, const QString& name)
+{
+    if (!m_canvas || !make) {
+        logger.warning(QStringLiteral("no canvas to place an object on"));
+        return nullptr;
+    }
+    MatrixSlideObjects* registry = nullptr;
+    if (on_current_slide) {
+        registry = &matrix();
+        block_selection(true);
+        registry->begin_batch_update();
+    } else {
+        if (m_presentation_service)
+            m_presentation_service->save_slide_state(false);
+        registry = &open_fresh_slide();
+    }
+    CanvasObjectItem* item = nullptr;
+    try {
+        item = make();
+        if (item) {
+            item->setZValue(IMAGE_Z);
+            item->setScale(1.0);
+            m_canvas->add_to_canvas(item);
+            tag_item_to_slide(item);
+        }
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("placing an object failed: %1").arg(what_of(e)));
+    }
+    finalize_item(item, registry);
+    if (!item)
+        return nullptr;
+    if (!name.isEmpty())
+        notice(name, int(SnackbarEventType::IMPORT));
+    if (on_current_slide)
+        // A dropped object is drawn at once, not at the next repaint.
+        QTimer::singleShot(0, this, [guard = QPointer<CanvasObjectItem>(item), canvas = m_canvas]() {
+            if (!guard || !canvas)
+                return;
+            guard->update();
+            if (QGraphicsScene* scene = guard->scene())
+                scene->invalidate(guard->sceneBoundingRect());
+            canvas->viewport()->update();
+        });
+    return item;
 }
 
 bool ImportService::import_picture(const QString& path, const QString& file)
@@ -849,10 +895,18 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         const QString file = apply_future_autocopy(split_file);
         const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
 
-        // Video and transcript placement come with their engines; until
-        // then the file is kept in the case.
+        // A dropped folder is a deposition package.
+        if (m_c.import_deposition && QFileInfo(file).isDir()) {
+            m_c.import_deposition(file);
+            return;
+        }
+        // A video lands on the current slide; without the video engine the
+        // file is only kept in the case.
         if (kind == FormatKind::VIDEO) {
-            file_unplaceable(file);
+            if (m_c.import_video)
+                m_c.import_video(file, true);
+            else
+                file_unplaceable(file);
             return;
         }
         if (is_transcript_file(file)) {

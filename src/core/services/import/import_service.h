@@ -56,9 +56,12 @@ public:
         // new paths (empty: everything).
         std::function<void()> repopulate_resource_pages;
         std::function<void(const QStringList& new_paths)> refresh_resource_views;
-        // Placement of a video (it makes its own slide) and of a transcript
-        // on the current slide; empty until those features exist.
-        std::function<void(const QString& path)> import_video;
+        // Placement of a video (on a fresh slide, or on the current one for
+        // a drop) and of a transcript on the current slide; empty until
+        // those features exist.
+        std::function<CanvasObjectItem*(const QString& path, bool on_current_slide)> import_video;
+        // A deposition folder (transcript, load file, videos) on a fresh slide.
+        std::function<CanvasObjectItem*(const QString& folder)> import_deposition;
         std::function<CanvasObjectItem*(const QString& path)> place_transcript;
     };
 
@@ -94,6 +97,16 @@ public:
     static std::optional<QString> transcript_refusal(const QString& path);
     // The position is not used: the transcript placer sizes and centres.
     CanvasObjectItem* place_transcript_from_path(const QString& path, std::optional<QPointF> pos = std::nullopt);
+
+    // Places the object `make` builds (called with the registry batch open)
+    // on a fresh slide or on the current one: z 2, scale 1, centred,
+    // selected, `name` reported as imported. None when `make` gives none or
+    // there is no canvas; the batch is closed and selection signals are
+    // unblocked whatever happens.
+    CanvasObjectItem* place_built_object(const std::function<CanvasObjectItem*()>& make, bool on_current_slide,
+                                         const QString& name);
+    // A notice on the status bar (a SnackbarEventType).
+    void show_notice(const QString& text, int event_type) const { notice(text, event_type); }
 
     // The scale a picture of that size gets on the canvas; none: keep 1.
     static std::optional<double> fit_scale(const QSizeF& picture, const QSizeF& canvas);

@@ -1,0 +1,135 @@
+#include "core/video/audio_wave_service.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/video_store.h"
+#include "core/video/media_probe.h"
+#include "core/video/process_runner.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <stdexcept>
+
+namespace {
+
+Logger& logger = get_logger("core.video.audio_wave_service");
+
+} // namespace
+
+WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segments& segments, int columns,
+                                            int sample_rate)
+{
+    if (std::optional<WaveformData> hit = cached(source_id))
+        return *hit;
+    if (segments.isEmpty())
+        throw std::invalid_argument("no cached waveform for '" + source_id.toStdString() + "' and no source given");
+    bool complete = true;
+    const WaveformData w = peaks_from_pcm(decode(segments, sample_rate, &complete), columns, sample_rate);
+    if (complete) {
+        QMutexLocker hold(&lock);
+        memory.insert(source_id, w);
+    }
+    return w;
+}
+
+std::optional<WaveformData> AudioWaveService::cached(const QString& source_id) const
+{
+    QMutexLocker hold(&lock);
+    const auto it = memory.constFind(source_id);
+    if (it == memory.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void AudioWaveService::drop(const QString& source_id)
+{
+    QMutexLocker hold(&lock);
+    memory.remove(source_id);
+}
+
+QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, bool* complete)
+{
+    QByteArray samples;
+    bool all = true;
+    for (const auto& [path, duration_ms] : segments) {
+        QByteArray part;
+        bool ok = false;
+        const QString input = media_probe::input_argument(path);
+        if (!input.isEmpty()) {
+            ProcessRunner::Options o;
+            o.program = ffmpeg_locator::path();
+            o.arguments = {QStringLiteral("-hide_banner"),
+                           QStringLiteral("-nostdin"),
+                           QStringLiteral("-loglevel"),
+                           QStringLiteral("error"),
+                           QStringLiteral("-protocol_whitelist"),
+                           QStringLiteral("file"),
+                           QStringLiteral("-i"),
+                           input,
+                           QStringLiteral("-vn"),
+                           QStringLiteral("-ac"),
+                           QStringLiteral("1"),
+                           QStringLiteral("-ar"),
+                           QString::number(sample_rate),
+                           QStringLiteral("-f"),
+                           QStringLiteral("s16le"),
+                           QStringLiteral("-")};
+            o.on_data = [&part](const QByteArray& chunk) { part += chunk; };
+            const ProcessRunner::Result r = ProcessRunner::run(o);
+            ok = r.ok();
+            if (!ok)
+                logger.warning(QStringLiteral("ffmpeg decode failed for %1: %2")
+                                   .arg(redact_path(path), redact_text(QString::fromUtf8(r.error_text)).left(200)));
+        }
+        if (!ok) {
+            // A failed segment keeps the clock: silence of its length.
+            part = QByteArray(static_cast<qsizetype>(duration_ms * sample_rate / 1000) * 2, '\0');
+            all = false;
+        }
+        samples += part;
+    }
+    if (complete)
+        *complete = all;
+    return samples;
+}
+
+void AudioWaveService::save_setup(DatabaseManager* db, const QString& source_id, const AudioWaveManager& state) const
+{
+    if (!db || !db->has_project() || source_id.isEmpty())
+        return;
+    const QVariantList envelope = state.envelope().to_list();
+    const QString text = envelope.isEmpty()
+        ? QString()
+        : QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(envelope)).toJson(QJsonDocument::Compact));
+    try {
+        db->video().set_audio_setup(source_id, state.volume(), state.is_muted() ? 1 : 0, text);
+    } catch (const std::exception& e) {
+        logger.warning(
+            QStringLiteral("storing the audio set-up failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+bool AudioWaveService::load_setup(DatabaseManager* db, const QString& source_id, AudioWaveManager& state) const
+{
+    if (!db || !db->has_project())
+        return false;
+    std::optional<QVariantMap> row;
+    try {
+        row = db->video().get_audio_setup(source_id);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!row)
+        return false;
+    state.set_volume(row->value(QStringLiteral("volume")).toDouble());
+    state.set_muted(row->value(QStringLiteral("muted")).toInt() != 0);
+    const QString text = row->value(QStringLiteral("envelope_json")).toString();
+    if (!text.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        if (doc.isArray())
+            state.set_envelope(VolumeEnvelope::from_list(doc.array().toVariantList()));
+    }
+    return true;
+}

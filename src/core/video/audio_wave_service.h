@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/video/audio_wave.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+class DatabaseManager;
+
+// Waveforms of sources, decoded with the ffmpeg program to 4000 Hz mono and
+// reduced to 1400 peak columns, kept in memory for the process (shared with
+// worker threads under a lock). A segment whose decode fails counts as
+// silence of its length and the result is not cached, so the next request
+// tries again; `drop` forgets a source whose video changed. Also stores and
+// restores a source's audio set-up in `audio_setup`.
+class AudioWaveService : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SAMPLE_RATE = 4000;
+    static constexpr int COLUMNS = 1400;
+    // (full path, duration ms) per segment, in order.
+    using Segments = QList<QPair<QString, qint64>>;
+
+    using QObject::QObject;
+
+    // Any thread. Throws std::invalid_argument with no cache and no segments.
+    WaveformData get_waveform(const QString& source_id, const Segments& segments, int columns = COLUMNS,
+                              int sample_rate = SAMPLE_RATE);
+    std::optional<WaveformData> cached(const QString& source_id) const;
+    void drop(const QString& source_id);
+    // The joined samples; `complete` false when a segment failed.
+    static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr);
+
+    // GUI thread.
+    void save_setup(DatabaseManager* db, const QString& source_id, const AudioWaveManager& state) const;
+    bool load_setup(DatabaseManager* db, const QString& source_id, AudioWaveManager& state) const;
+
+private:
+    mutable QMutex lock;
+    QHash<QString, WaveformData> memory;
+};

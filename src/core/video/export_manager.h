@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/video/clip_export.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QThreadPool;
+class StatusSnackbar;
+
+// Clip and audio exports in the background (a pool of two threads), with
+// progress and the outcome on the status bar and as `exported`. Every job
+// belongs to the case open when it started: `cancel_all` (a case opening or
+// closing) kills its ffmpeg at the next poll and drops its result, so no
+// notice or signal arrives late; `shutdown` also waits for the threads.
+class ExportManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ExportManager(StatusSnackbar* snackbar = nullptr, QObject* parent = nullptr);
+    ~ExportManager() override;
+
+    // `kind` "video" for a clip, anything else for audio.
+    void export_async(const QString& kind, const QList<clip_export::Segment>& segments, qint64 in_ms, qint64 out_ms,
+                      const QString& output, const QString& preset_key, const QString& name = {});
+    int running() const { return jobs; }
+    void cancel_all();
+    void shutdown();
+
+signals:
+    void exported(const QString& output, bool success);
+
+private:
+    void notice(const QString& text, int type, int progress = 0) const;
+
+    QThreadPool* pool = nullptr;
+    QPointer<StatusSnackbar> snackbar;
+    std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);
+    quint64 generation = 0;
+    int jobs = 0;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/video/media_player.h"
+
+#include <QPointer>
+#include <QThread>
+#include <QVideoFrame>
+
+class LibavPlayerWorker;
+
+// A MediaPlayer over LibavReader: the file is opened, sought and decoded on
+// a thread of the player's own, and the pictures are paced there against the
+// wall clock; they reach the sink on the GUI thread. Every request carries
+// the generation of the source it was made for, so a frame of a file the
+// player has since left never shows. Sound is not played.
+class LibavPlayer : public MediaPlayer
+{
+    Q_OBJECT
+
+public:
+    explicit LibavPlayer(QObject* parent = nullptr);
+    ~LibavPlayer() override;
+
+    void set_source(const QString& path) override;
+    QString source() const override { return path; }
+    Status status() const override { return media_status; }
+    void set_position(qint64 ms) override;
+    qint64 position() const override { return position_ms; }
+    qint64 duration() const override { return duration_ms; }
+    void play() override;
+    void pause() override;
+    void stop() override;
+    bool is_playing() const override { return playing; }
+    void set_volume(double level) override { volume_level = level; }
+    double volume() const override { return volume_level; }
+    void set_muted(bool on) override { muted = on; }
+    bool is_muted() const override { return muted; }
+    QVideoSink* video_sink() const override { return sink; }
+
+private:
+    void on_opened(quint64 generation, bool ok, qint64 duration);
+    void on_frame(quint64 generation, const QVideoFrame& frame, qint64 pts_ms);
+    void on_ended(quint64 generation);
+    void set_status(Status status);
+
+    QThread thread;
+    LibavPlayerWorker* worker = nullptr;
+    QVideoSink* sink = nullptr;
+    QString path;
+    quint64 generation = 0;
+    Status media_status = Status::NoMedia;
+    qint64 position_ms = 0;
+    qint64 duration_ms = 0;
+    bool playing = false;
+    double volume_level = 1.0;
+    bool muted = false;
+};

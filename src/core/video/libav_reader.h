@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QVideoFrame>
+
+#include <memory>
+#include <optional>
+
+// What a media file holds, as read from its container.
+struct MediaFacts
+{
+    qint64 duration_ms = 0;
+    QSize frame_size;
+    double fps = 0.0;
+    bool has_video = false;
+    bool has_audio = false;
+    QString video_codec;
+};
+
+// One decoded picture and where it sits in its file.
+struct DecodedFrame
+{
+    QVideoFrame frame;
+    qint64 pts_ms = 0;
+};
+
+// Reads the video stream of one local file with libavformat/libavcodec and
+// hands out frames as BGRA QVideoFrames. Exact seeks (decode forward from
+// the key frame before the target), so every container seeks the same way,
+// Matroska and WebM included. Local files only: the path must name an
+// existing regular file and is opened as "file:" with only the file protocol
+// allowed. Not thread-safe; one thread at a time.
+class LibavReader
+{
+public:
+    LibavReader();
+    ~LibavReader();
+    LibavReader(const LibavReader&) = delete;
+    LibavReader& operator=(const LibavReader&) = delete;
+
+    // False with a reason (redacted) when the file cannot be decoded.
+    bool open(const QString& path, QString* error = nullptr);
+    void close();
+    bool is_open() const;
+    const MediaFacts& facts() const;
+
+    // The frame shown at `ms` (the last one starting at or before it;
+    // the first frame for times before it). None on a decode failure.
+    std::optional<DecodedFrame> seek(qint64 ms);
+    // The next frame in file order; none at the end or on failure.
+    std::optional<DecodedFrame> next();
+
+    // The facts of a file without keeping it open; none when it has no
+    // decodable video stream.
+    static std::optional<MediaFacts> probe(const QString& path, QString* error = nullptr);
+    // The frame at `ms` of a file as a picture; null on failure.
+    static QImage frame_image(const QString& path, qint64 ms);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

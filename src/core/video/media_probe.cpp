@@ -1,0 +1,161 @@
+#include "core/video/media_probe.h"
+
+#include "core/diagnostics/redaction.h"
+#include "core/storage/part_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+void set_error(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+std::optional<media_probe::Facts> media_probe::parse(const QString& banner)
+{
+    static const QRegularExpression duration(QStringLiteral(R"(Duration:\s*(\d+):(\d\d):(\d\d)(?:\.(\d+))?)"));
+    static const QRegularExpression video(QStringLiteral(R"(Stream #\d+:\d+[^\n]*?: Video: ([A-Za-z0-9_]+)([^\n]*))"));
+    static const QRegularExpression audio(QStringLiteral(R"(Stream #\d+:\d+[^\n]*?: Audio: )"));
+    static const QRegularExpression size(QStringLiteral(R"(,\s*(\d{2,5})x(\d{2,5})[\s,\[])"));
+    static const QRegularExpression rate(QStringLiteral(R"(,\s*([\d.]+)\s*fps)"));
+    const QRegularExpressionMatch d = duration.match(banner);
+    const QRegularExpressionMatch v = video.match(banner);
+    if (!d.hasMatch() || !v.hasMatch())
+        return std::nullopt;
+    Facts f;
+    QString fraction = d.captured(4);
+    fraction = (fraction + QStringLiteral("000")).left(3);
+    f.duration_ms = ((d.captured(1).toLongLong() * 60 + d.captured(2).toLongLong()) * 60 + d.captured(3).toLongLong()) *
+            1000 +
+        fraction.toLongLong();
+    f.has_video = true;
+    f.video_codec = v.captured(1);
+    const QString rest = v.captured(2);
+    if (const QRegularExpressionMatch s = size.match(rest); s.hasMatch())
+        f.frame_size = QSize(s.captured(1).toInt(), s.captured(2).toInt());
+    if (const QRegularExpressionMatch r = rate.match(rest); r.hasMatch())
+        f.fps = r.captured(1).toDouble();
+    f.has_audio = audio.match(banner).hasMatch();
+    return f;
+}
+
+QString media_probe::input_argument(const QString& path)
+{
+    if (path.isEmpty() || path == QLatin1String("-") || path.contains(QLatin1String("://")))
+        return {};
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return QStringLiteral("file:") + QDir::cleanPath(info.absoluteFilePath());
+}
+
+std::optional<media_probe::Facts> media_probe::probe(const QString& path, QString* error)
+{
+    const QString input = input_argument(path);
+    if (input.isEmpty()) {
+        set_error(error, QStringLiteral("not a local file"));
+        return std::nullopt;
+    }
+    ProcessRunner::Options o;
+    o.program = ffmpeg_locator::path();
+    o.arguments = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"),
+                   QStringLiteral("file"),         QStringLiteral("-i"),       input};
+    o.deadline_ms = PROBE_DEADLINE_MS;
+    o.error_cap = 64 * 1024;
+    const ProcessRunner::Result r = ProcessRunner::run(o);
+    if (r.outcome == ProcessRunner::Outcome::TimedOut) {
+        set_error(error, QStringLiteral("the probe took longer than 20 s"));
+        return std::nullopt;
+    }
+    if (r.outcome != ProcessRunner::Outcome::Finished) {
+        set_error(error, QStringLiteral("ffmpeg could not be run"));
+        return std::nullopt;
+    }
+    std::optional<Facts> facts = parse(QString::fromUtf8(r.error_text));
+    if (!facts)
+        set_error(error, QStringLiteral("no decodable video stream"));
+    return facts;
+}
+
+bool media_probe::needs_normalize(const QString& video_codec)
+{
+    static const QStringList awkward{"vc1", "h265", "hevc", "wmv1", "wmv2", "wmv3"};
+    return awkward.contains(video_codec.toLower());
+}
+
+bool media_probe::normalize(const QString& input, const QString& destination, const std::function<bool()>& cancelled,
+                            const std::function<void(qint64)>& progress, QString* error)
+{
+    const QString in = input_argument(input);
+    if (in.isEmpty()) {
+        set_error(error, QStringLiteral("not a local file"));
+        return false;
+    }
+    if (QFileInfo::exists(destination)) {
+        set_error(error, QStringLiteral("the working copy exists"));
+        return false;
+    }
+    QString part;
+    {
+        QFile out;
+        try {
+            part = part_file::create(destination, out);
+        } catch (const std::exception& e) {
+            set_error(error, redact_text(QString::fromUtf8(e.what())));
+            return false;
+        }
+        out.close();
+    }
+    ProcessRunner::Options o;
+    o.program = ffmpeg_locator::path();
+    o.arguments = {QStringLiteral("-hide_banner"),
+                   QStringLiteral("-nostdin"),
+                   QStringLiteral("-y"),
+                   QStringLiteral("-protocol_whitelist"),
+                   QStringLiteral("file"),
+                   QStringLiteral("-i"),
+                   in,
+                   QStringLiteral("-map"),
+                   QStringLiteral("0:v:0"),
+                   QStringLiteral("-map"),
+                   QStringLiteral("0:a?"),
+                   QStringLiteral("-c:v"),
+                   QStringLiteral("libvpx-vp9"),
+                   QStringLiteral("-deadline"),
+                   QStringLiteral("realtime"),
+                   QStringLiteral("-cpu-used"),
+                   QStringLiteral("8"),
+                   QStringLiteral("-b:v"),
+                   QStringLiteral("0"),
+                   QStringLiteral("-crf"),
+                   QStringLiteral("32"),
+                   QStringLiteral("-c:a"),
+                   QStringLiteral("libopus"),
+                   QStringLiteral("-progress"),
+                   QStringLiteral("pipe:1"),
+                   QStringLiteral("-nostats"),
+                   QStringLiteral("-f"),
+                   QStringLiteral("webm"),
+                   QStringLiteral("file:") + part};
+    o.cancelled = cancelled;
+    o.on_line = [&progress](const QByteArray& line) {
+        if (progress && line.startsWith("out_time_us="))
+            progress(line.mid(12).toLongLong() / 1000);
+    };
+    const ProcessRunner::Result r = ProcessRunner::run(o);
+    if (!r.ok() || !part_file::rename_no_replace(part, destination)) {
+        QFile::remove(part);
+        set_error(error,
+                  r.outcome == ProcessRunner::Outcome::Cancelled ? QStringLiteral("cancelled")
+                                                                 : QStringLiteral("the transcode failed"));
+        return false;
+    }
+    return true;
+}

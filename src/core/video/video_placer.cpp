@@ -1,0 +1,128 @@
+#include "core/video/video_placer.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/runtime/translation.h"
+#include "core/services/import/import_service.h"
+#include "core/snackbar_events/snackbar_event_type.h"
+#include "core/video/libav_reader.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+
+namespace {
+
+Logger& logger = get_logger("core.video.video_placer");
+
+// Carries one poster back to the GUI thread, where it lives.
+class PosterCarrier : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void ready(const QImage& image);
+};
+
+} // namespace
+
+VideoPlacer::VideoPlacer(ImportService& import_service, VideoService& video_service, QObject* parent)
+    : QObject(parent), poster_pool(new QThreadPool(this)), import(&import_service), videos(&video_service)
+{
+    poster_pool->setMaxThreadCount(1);
+}
+
+VideoPlacer::~VideoPlacer() { poster_pool->waitForDone(); }
+
+void VideoPlacer::wait_for_posters() { poster_pool->waitForDone(); }
+
+CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, bool on_current_slide)
+{
+    if (!import || !videos || video_path.isEmpty())
+        return nullptr;
+    const QString name = QFileInfo(video_path).fileName();
+    VideoService::Imported imported;
+    try {
+        imported = videos->import_media(video_path);
+    } catch (const MediaUnreadable& e) {
+        logger.info(QStringLiteral("refused a video: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        import->show_notice(qh::tr("Failed to import: ") + name, int(SnackbarEventType::FAILURE));
+        return nullptr;
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("video import failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        import->show_notice(qh::tr("Failed to import: ") + name, int(SnackbarEventType::FAILURE));
+        return nullptr;
+    }
+    CanvasObjectItem* placed = place(imported.source_id, imported.video_path, QStringLiteral("Video: ") + name,
+                                     on_current_slide, name);
+    if (!placed)
+        return nullptr;
+    // The object keeps naming the imported file; only its source moves to
+    // the working copy once there is one.
+    videos->maybe_normalize(imported.source_id, imported.video_path);
+    return placed;
+}
+
+CanvasObjectItem* VideoPlacer::handle_depo_import(const QString& folder)
+{
+    if (!import || !videos || folder.isEmpty())
+        return nullptr;
+    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    VideoService::Imported imported;
+    try {
+        imported = videos->import_depo(folder);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("deposition import refused: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        import->show_notice(qh::tr("Depo import failed: ") + name, int(SnackbarEventType::FAILURE));
+        return nullptr;
+    }
+    return place(imported.source_id, QString(), QStringLiteral("Depo: ") + name, false, name);
+}
+
+CanvasObjectItem* VideoPlacer::place(const QString& source_id, const QString& video_path, const QString& info,
+                                     bool on_current_slide, const QString& name)
+{
+    VideoControllerItem* video = nullptr;
+    CanvasObjectItem* placed = import->place_built_object(
+        [&]() -> CanvasObjectItem* {
+            video = new VideoControllerItem();
+            video->set_source_id(source_id);
+            if (!video_path.isEmpty())
+                video->set_video_path(video_path);
+            if (CanvasObjectContainer* c = video->container())
+                c->properties.insert(QStringLiteral("info"), info);
+            return video;
+        },
+        on_current_slide, name);
+    if (!placed)
+        return nullptr;
+    // The registry may have re-applied a default geometry while it built.
+    video->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
+    const QList<QPair<QString, qint64>> files = videos->segment_files(source_id);
+    apply_poster(video, files.isEmpty() ? QString() : files.first().first);
+    return placed;
+}
+
+void VideoPlacer::apply_poster(VideoControllerItem* item, const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    auto* carrier = new PosterCarrier(this);
+    connect(carrier, &PosterCarrier::ready, this,
+            [carrier, guard = QPointer<VideoControllerItem>(item)](const QImage& image) {
+                if (guard && !image.isNull())
+                    guard->set_poster(image);
+                carrier->deleteLater();
+            });
+    poster_pool->start([carrier, file]() {
+        const QImage image = LibavReader::frame_image(file, 0);
+        emit carrier->ready(image);
+    });
+}
+
+#include "video_placer.moc"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CanvasObjectItem;
+class ImportService;
+class QThreadPool;
+class VideoControllerItem;
+class VideoService;
+
+// Brings a video file onto the canvas: the video service imports it as a
+// source (a copy in the case's Videos folder), and a video object bound to
+// that source is placed on a fresh slide or on the current one, 640 x 360,
+// centred and selected; its first frame is grabbed in the background as
+// its poster. A file that is not a playable video is refused with "Failed to
+// import: " and its name, and nothing is placed. GUI thread only.
+class VideoPlacer : public QObject
+{
+    Q_OBJECT
+
+public:
+    VideoPlacer(ImportService& import, VideoService& videos, QObject* parent = nullptr);
+    ~VideoPlacer() override;
+
+    CanvasObjectItem* handle_media_import(const QString& video_path, bool on_current_slide);
+    // A deposition folder on a fresh slide; "Depo import failed: " and the
+    // folder's name when it cannot be imported.
+    CanvasObjectItem* handle_depo_import(const QString& folder);
+    // Waits for the poster grabs still running (tests, shutdown).
+    void wait_for_posters();
+
+private:
+    void apply_poster(VideoControllerItem* item, const QString& file);
+    CanvasObjectItem* place(const QString& source_id, const QString& video_path, const QString& info,
+                            bool on_current_slide, const QString& name);
+
+    // First child: destroyed (and drained) before the carriers it feeds.
+    QThreadPool* poster_pool = nullptr;
+    QPointer<ImportService> import;
+    QPointer<VideoService> videos;
+};

@@ -1,0 +1,342 @@
+#include "core/video/video_service.h"
+
+#include "core/canvas/identity/catalog_key.h"
+#include "core/case/case_bucket.h"
+#include "core/case/case_layout.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/storage_error.h"
+#include "core/storage/unique_dest_path.h"
+#include "core/storage/video_store.h"
+#include "config/env_switches.h"
+#include "core/engines/transcript/load_file_reader.h"
+#include "core/engines/transcript/segment_path.h"
+#include "core/engines/transcript/transcript_error.h"
+#include "core/video/libav_reader.h"
+#include "core/video/media_probe.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
+
+#include <QCryptographicHash>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUuid>
+
+using qh::transcript::VideoSegment;
+
+namespace {
+
+Logger& logger = get_logger("core.video.video_service");
+
+// Size and the first MiB: enough to know a file imported before.
+QString content_key(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(f.size()));
+    hash.addData(f.read(1024 * 1024));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+VideoService::VideoService(VideoManager& manager, QObject* parent)
+    : QObject(parent), videos(manager), job_pool(new QThreadPool(this))
+{
+    job_pool->setMaxThreadCount(2);
+}
+
+DatabaseManager* VideoService::open_case() const
+{
+    DatabaseManager* db = context().database_manager;
+    return db && db->has_project() ? db : nullptr;
+}
+
+VideoService::Imported VideoService::import_media(const QString& video_path)
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        throw StorageError(QStringLiteral("not_found"), QStringLiteral("no case is open"));
+    QString reason;
+    const std::optional<MediaFacts> facts = LibavReader::probe(video_path, &reason);
+    if (!facts || facts->duration_ms <= 0)
+        throw MediaUnreadable(reason.isEmpty() ? "no playable video" : reason.toStdString());
+    const QString folder = db->get_project_dir();
+    const QString absolute = QDir::cleanPath(QFileInfo(video_path).absoluteFilePath());
+    const QString key = content_key(absolute);
+
+    // The same file imported before keeps its source.
+    if (!key.isEmpty())
+        if (const std::optional<QString> known = db->video().find_source_by_key(key))
+            if (const QString file = video_file_of(*known); !file.isEmpty() && QFileInfo(file).isFile()) {
+                load_source(*known);
+                return Imported{*known, file, segments_of(*known)};
+            }
+
+    QString copy = absolute;
+    if (!case_layout::is_inside_case(absolute, folder))
+        copy = copy_file_exclusive(case_layout::ensure_bucket(folder, CaseBucket::Videos), absolute);
+    const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db->video().add_video_source(source_id, QFileInfo(absolute).fileName(), QString(), QString(), QString(), key,
+                                 document_reference(copy, folder));
+    const QList<VideoSegment> segments{VideoSegment{1, QFileInfo(copy).absoluteFilePath(), 0, facts->duration_ms}};
+    segment_cache.insert(source_id, segments);
+    load_source(source_id);
+    logger.info(QStringLiteral("imported video %1 (%2 ms)").arg(redact_path(copy)).arg(facts->duration_ms));
+    return Imported{source_id, copy, segments};
+}
+
+QList<VideoSegment> VideoService::segments_from_load_file(const QString& sbf_path)
+{
+    QFile file(sbf_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DepoImportError("the load file cannot be read");
+    const qint64 cap = qh::transcript::MAX_SVI_BYTES * 2;
+    if (file.size() > cap)
+        throw DepoImportError("the load file is too large");
+    QList<VideoSegment> segments;
+    try {
+        const qh::transcript::LoadFile load = qh::transcript::read_load_file(file.readAll(), sbf_path);
+        const QString folder = QFileInfo(sbf_path).absolutePath();
+        const auto canonical = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
+        for (VideoSegment s : load.segments) {
+            s.filename = qh::transcript::resolve_segment_path(folder, s.filename, canonical);
+            s.duration_ms = std::max<qint64>(0, s.duration_ms);
+            segments << s;
+        }
+    } catch (const qh::transcript::TranscriptError& e) {
+        throw DepoImportError(redact_text(QString::fromUtf8(e.what())).toStdString());
+    }
+    return segments;
+}
+
+VideoService::Imported VideoService::import_depo(const QString& folder_path)
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        throw DepoImportError("no case is open");
+    const QDir folder(QDir::cleanPath(QFileInfo(folder_path).absoluteFilePath()));
+    if (!folder.exists())
+        throw DepoImportError("the folder does not exist");
+    QString transcript;
+    for (const QFileInfo& f : folder.entryInfoList(QDir::Files, QDir::Name))
+        if (f.fileName().endsWith(QLatin1String("ASCII.txt"))) {
+            transcript = f.absoluteFilePath();
+            break;
+        }
+    if (transcript.isEmpty())
+        throw DepoImportError("no transcript ending in ASCII.txt");
+    QStringList load_files;
+    // Links to folders are not followed: a walk never leaves the package.
+    QDirIterator walk(folder.path(), {QStringLiteral("*.sbf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        load_files << walk.next();
+    load_files.sort();
+    if (load_files.isEmpty())
+        throw DepoImportError("no .sbf load file");
+    const QString sbf = load_files.first();
+    const QList<VideoSegment> segments = segments_from_load_file(sbf);
+    if (segments.isEmpty())
+        throw DepoImportError("the load file names no video");
+    const QString case_folder = db->get_project_dir();
+    const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db->video().add_video_source(source_id, folder.dirName(), document_reference(folder.path(), case_folder),
+                                 document_reference(transcript, case_folder), document_reference(sbf, case_folder));
+    segment_cache.insert(source_id, segments);
+    load_source(source_id);
+    return Imported{source_id, QString(), segments};
+}
+
+QString VideoService::video_file_of(const QString& source_id) const
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        return {};
+    try {
+        const std::optional<QVariantMap> row = db->video().get_video_source(source_id);
+        if (!row)
+            return {};
+        const QString stored = row->value(QStringLiteral("video_path")).toString();
+        if (stored.isEmpty())
+            return {};
+        // A received case's relative path is resolved in its own folder.
+        return QDir::cleanPath(resolve_document_ref(stored));
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("reading video source failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return {};
+    }
+}
+
+QList<VideoSegment> VideoService::segments_of(const QString& source_id)
+{
+    if (const auto cached = segment_cache.constFind(source_id); cached != segment_cache.constEnd())
+        return *cached;
+    // A deposition: its load file, resolved afresh (a received case finds
+    // the package in its own folder).
+    if (DatabaseManager* db = open_case()) {
+        std::optional<QVariantMap> row;
+        try {
+            row = db->video().get_video_source(source_id);
+        } catch (const std::exception&) {
+        }
+        const QString sbf = row ? row->value(QStringLiteral("sbf_path")).toString() : QString();
+        if (!sbf.isEmpty()) {
+            try {
+                const QList<VideoSegment> segments = segments_from_load_file(resolve_document_ref(sbf));
+                segment_cache.insert(source_id, segments);
+                return segments;
+            } catch (const DepoImportError& e) {
+                logger.warning(
+                    QStringLiteral("Ignoring unreadable load file: %1").arg(QString::fromStdString(e.what())));
+                return {};
+            }
+        }
+    }
+    const QString file = video_file_of(source_id);
+    if (file.isEmpty())
+        return {};
+    const std::optional<MediaFacts> facts = LibavReader::probe(file);
+    if (!facts)
+        return {};
+    const QList<VideoSegment> segments{VideoSegment{1, file, 0, facts->duration_ms}};
+    segment_cache.insert(source_id, segments);
+    return segments;
+}
+
+QList<QPair<QString, qint64>> VideoService::segment_files(const QString& source_id)
+{
+    QList<QPair<QString, qint64>> out;
+    for (const VideoSegment& s : segments_of(source_id))
+        out << qMakePair(s.filename, s.duration_ms);
+    return out;
+}
+
+bool VideoService::load_source(const QString& source_id)
+{
+    const QList<VideoSegment> segments = segments_of(source_id);
+    if (segments.isEmpty())
+        return false;
+    const bool changed = videos.active_source() != source_id;
+    // A registered source keeps its decoder where it is.
+    if (!videos.memory().is_registered(source_id))
+        videos.activate_source(source_id, QString(), segments);
+    else
+        videos.select_source(source_id);
+    if (changed)
+        emit active_source_changed(source_id);
+    return true;
+}
+
+bool VideoService::replace_source_video(const QString& source_id, const QString& video_path)
+{
+    DatabaseManager* db = open_case();
+    if (!db || source_id.isEmpty())
+        return false;
+    const std::optional<MediaFacts> facts = LibavReader::probe(video_path);
+    if (!facts || facts->duration_ms <= 0)
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(video_path).absoluteFilePath());
+    try {
+        if (!db->video().get_video_source(source_id))
+            return false;
+        db->video().update_video_source(
+            source_id, {{QStringLiteral("video_path"), document_reference(absolute, db->get_project_dir())}});
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("repointing a source failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    const QList<VideoSegment> segments{VideoSegment{1, absolute, 0, facts->duration_ms}};
+    segment_cache.insert(source_id, segments);
+    // A live decoder loads the new file in place.
+    if (videos.memory().is_registered(source_id))
+        videos.memory().register_source(source_id, QString(), segments);
+    emit source_changed(source_id);
+    return true;
+}
+
+bool VideoService::maybe_normalize(const QString& source_id, const QString& video_path)
+{
+    if (env_switches::video_transcode() != QLatin1String("1"))
+        return false;
+    DatabaseManager* db = open_case();
+    if (!db)
+        return false;
+    const std::optional<media_probe::Facts> facts = media_probe::probe(video_path);
+    if (!facts || !media_probe::needs_normalize(facts->video_codec))
+        return false;
+    const QString folder = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Videos);
+    const QString output = QDir(folder).filePath(source_id + QStringLiteral(".work.webm"));
+    const quint64 job_generation = generation;
+    const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
+    ++jobs_running;
+    QPointer<VideoService> self(this);
+    job_pool->start([self, cancel, job_generation, source_id, video_path, output]() {
+        QString why;
+        const bool ok = media_probe::normalize(
+            video_path, output, [cancel]() { return cancel->load(); }, {}, &why);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, job_generation, source_id, output, ok, why]() {
+                if (!self)
+                    return;
+                --self->jobs_running;
+                // A result for a case that is no longer open is dropped.
+                if (job_generation != self->generation) {
+                    if (ok)
+                        QFile::remove(output);
+                    return;
+                }
+                const bool switched = ok && self->replace_source_video(source_id, output);
+                if (!ok)
+                    logger.warning(QStringLiteral("working copy failed: %1").arg(why));
+                emit self->normalized(source_id, output, switched);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void VideoService::cancel_jobs()
+{
+    cancel_flag->store(true);
+    cancel_flag = std::make_shared<std::atomic_bool>(false);
+    ++generation;
+}
+
+void VideoService::shutdown()
+{
+    reset();
+    job_pool->waitForDone();
+}
+
+void VideoService::discard_source(const QString& source_id)
+{
+    segment_cache.remove(source_id);
+    videos.memory().release(source_id);
+    if (DatabaseManager* db = open_case()) {
+        try {
+            db->video().delete_video_source(source_id);
+        } catch (const std::exception& e) {
+            logger.warning(
+                QStringLiteral("discarding a source failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
+}
+
+void VideoService::reset()
+{
+    cancel_jobs();
+    segment_cache.clear();
+    videos.unload();
+    videos.memory().teardown_all();
+}

@@ -1,0 +1,148 @@
+#include "case_on_disk.h"
+#include "core/video/audio_wave.h"
+#include "core/video/audio_wave_service.h"
+#include "core/video/process_runner.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray samples(std::initializer_list<qint16> values)
+{
+    QByteArray out;
+    for (qint16 v : values) {
+        char le[2];
+        qToLittleEndian(v, le);
+        out.append(le, 2);
+    }
+    return out;
+}
+
+// Three seconds of silence, then three of a 1 kHz tone.
+QString silence_then_tone(const QString& path)
+{
+    QProcess ff;
+    ff.start("ffmpeg",
+             {"-v", "error", "-y", "-filter_complex",
+              "aevalsrc=0:d=3:s=8000[a];sine=f=1000:d=3:sample_rate=8000[b];[a][b]concat=n=2:v=0:a=1", "-c:a",
+              "pcm_s16le", path});
+    return ff.waitForFinished(30000) && ff.exitCode() == 0 ? path : QString();
+}
+
+// A stand-in for ffmpeg that counts its runs and hands over to the real one.
+QString counting_ffmpeg(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("ffmpeg");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec ffmpeg \"$@\"\n").arg(dir.filePath("runs")).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+int runs(const QTemporaryDir& dir)
+{
+    QFile f(dir.filePath("runs"));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
+} // namespace
+
+TEST(VolumeEnvelope, LevelsBetweenKeyframesAndTheEdits)
+{
+    EXPECT_EQ(VolumeEnvelope().level_at(1234), 1.0);
+    EXPECT_EQ(VolumeEnvelope({{1000, 0.5}}).level_at(0), 0.5);
+    EXPECT_EQ(VolumeEnvelope({{1000, 0.5}}).level_at(9000), 0.5);
+    EXPECT_DOUBLE_EQ(VolumeEnvelope({{0, 1.0}, {2000, 0.0}}).level_at(1500), 0.25);
+    VolumeEnvelope e;
+    e.add_point(1000, 1.7);
+    EXPECT_EQ(e.points(), QList<VolumeEnvelope::Point>({{1000, 1.0}}));
+    e.add_point(1000, 0.2);
+    EXPECT_EQ(e.points(), QList<VolumeEnvelope::Point>({{1000, 0.2}}));
+    VolumeEnvelope n({{100, 1.0}, {300, 1.0}});
+    EXPECT_EQ(n.nearest(200, 100), 100);
+    EXPECT_EQ(n.nearest(200, 99), std::nullopt);
+    EXPECT_EQ(VolumeEnvelope::from_list(n.to_list()).points(), n.points());
+}
+
+TEST(PeaksFromPcm, ColumnsOfSamples)
+{
+    const WaveformData one = peaks_from_pcm(samples({16384, -32768}), 1, 4000);
+    ASSERT_EQ(one.peaks.size(), 1);
+    EXPECT_EQ(one.peaks.first(), qMakePair(-1.0, 0.5));
+    EXPECT_EQ(one.duration_ms, 0) << "0.5 ms rounds to even";
+    // Ten samples in four columns of two: the last two are not looked at.
+    const WaveformData four = peaks_from_pcm(samples({1, 2, 3, 4, 5, 6, 7, 8, 9000, 9000}), 4, 1000);
+    EXPECT_DOUBLE_EQ(four.peaks.last().second, 8 / 32768.0);
+    const WaveformData five = peaks_from_pcm(samples({10, 20, 30}) + QByteArray(1, 'x'), 5, 1000);
+    EXPECT_EQ(five.peaks.size(), 5);
+    EXPECT_EQ(five.peaks.at(3), qMakePair(0.0, 0.0));
+    EXPECT_EQ(five.duration_ms, 3);
+}
+
+TEST(AudioWaveManager, VolumeMuteAndEnvelope)
+{
+    AudioWaveManager state;
+    state.set_volume(1.4);
+    EXPECT_EQ(state.volume(), 1.0);
+    state.add_envelope_point(0, 0.5);
+    EXPECT_DOUBLE_EQ(state.volume_at(100), 0.5);
+    state.set_muted(true);
+    EXPECT_EQ(state.volume_at(100), 0.0);
+    EXPECT_EQ(state.effective_volume(), 0.0);
+}
+
+TEST(AudioWaveService, SilenceThenToneIsDecodedOnceAndFailuresAreNotCached)
+{
+    QTemporaryDir dir;
+    const QString wav = silence_then_tone(dir.filePath("depo.wav"));
+    ASSERT_FALSE(wav.isEmpty());
+    ffmpeg_locator::set_path_for_tests(counting_ffmpeg(dir));
+    AudioWaveService service;
+    const WaveformData w = service.get_waveform("s1", {{wav, 6000}});
+    ASSERT_EQ(w.peaks.size(), AudioWaveService::COLUMNS);
+    EXPECT_NEAR(double(w.duration_ms), 6000.0, 30.0);
+    double quiet = 0, loud = 0;
+    for (int i = 0; i < 600; ++i)
+        quiet = std::max(quiet, w.peaks.at(i).second - w.peaks.at(i).first);
+    for (int i = 800; i < 1400; ++i)
+        loud = std::min(loud == 0 ? 2.0 : loud, w.peaks.at(i).second - w.peaks.at(i).first);
+    EXPECT_LT(quiet, 0.01) << "flat in the silence";
+    EXPECT_GT(loud, 0.2) << "high in the tone (the test tone peaks at 1/8)";
+    EXPECT_EQ(runs(dir), 1);
+    service.get_waveform("s1", {{wav, 6000}}, 100, 8000);
+    EXPECT_EQ(runs(dir), 1) << "a repeat runs no ffmpeg";
+
+    // A segment that fails is silence of its length, and is tried again.
+    const AudioWaveService::Segments broken{{wav, 6000}, {dir.filePath("gone.wav"), 2000}};
+    const WaveformData partial = service.get_waveform("s2", broken);
+    EXPECT_NEAR(double(partial.duration_ms), 8000.0, 30.0);
+    EXPECT_FALSE(service.cached("s2"));
+    service.drop("s1");
+    EXPECT_FALSE(service.cached("s1"));
+    EXPECT_THROW(service.get_waveform("s1", {}), std::invalid_argument);
+    ffmpeg_locator::set_path_for_tests({});
+}
+
+TEST(AudioWaveService, AudioSetUpIsStoredAndRestored)
+{
+    CaseOnDisk disk;
+    AudioWaveService service;
+    AudioWaveManager state;
+    state.set_volume(0.3);
+    state.set_muted(true);
+    state.add_envelope_point(500, 0.25);
+    service.save_setup(&disk.db(), "s1", state);
+    AudioWaveManager back;
+    EXPECT_FALSE(service.load_setup(&disk.db(), "other", back));
+    ASSERT_TRUE(service.load_setup(&disk.db(), "s1", back));
+    EXPECT_DOUBLE_EQ(back.volume(), 0.3);
+    EXPECT_TRUE(back.is_muted());
+    EXPECT_EQ(back.envelope().points(), state.envelope().points());
+}

@@ -1,0 +1,347 @@
+// Videos through the real main window: a file dropped on the canvas becomes
+// a video object on the current slide, stored in the case file (read through
+// a second connection), and plays when selected and Space is pressed.
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsVideoItem>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+using namespace user;
+
+namespace {
+
+struct Session
+{
+    std::unique_ptr<AppMainWindow> window;
+
+    Session()
+    {
+        prepare_application(*qApp);
+        window = show_main_window();
+        if (window) {
+            QApplication::setActiveWindow(window.get());
+            (void)QTest::qWaitForWindowExposed(window.get());
+        }
+    }
+    ~Session()
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+    GlobalStageCanvas* view() const { return context().canvas; }
+    QString project() const
+    {
+        DatabaseManager* db = context().database_manager;
+        return db && db->has_project() ? db->project_path() : QString();
+    }
+};
+
+bool create_case(AppMainWindow* window, const QString& name)
+{
+    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
+    if (!start_new)
+        return false;
+    click(start_new);
+    if (!type_into(window, QStringLiteral("New Case Name"), name))
+        return false;
+    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
+    if (!create)
+        return false;
+    click(create);
+    return wait_for([&] { return window->is_canvas_surface_visible(); });
+}
+
+// Two seconds of red, then two of green, with sound: 320 x 180 MP4.
+QString make_mp4(const QString& path)
+{
+    QProcess ff;
+    ff.start(QStringLiteral("ffmpeg"),
+             {"-v",
+              "error",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "color=c=red:s=320x180:r=25:d=2",
+              "-f",
+              "lavfi",
+              "-i",
+              "color=c=green:s=320x180:r=25:d=2",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=f=440:d=4",
+              "-filter_complex",
+              "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]",
+              "-map",
+              "[v]",
+              "-map",
+              "2:a",
+              "-c:v",
+              "libx264",
+              "-g",
+              "25",
+              "-c:a",
+              "aac",
+              path});
+    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+}
+
+// A deposition package: transcript, load file, red then green files of 2 s.
+QString make_package(const QString& root)
+{
+    QDir(root).mkpath("media");
+    for (const auto& [name, colour] : {std::pair{"1.mp4", "red"}, std::pair{"2.mp4", "green"}}) {
+        QProcess ff;
+        ff.start("ffmpeg",
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("color=c=%1:s=320x180:r=25:d=2").arg(colour),
+                  "-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p", root + "/media/" + name});
+        if (!ff.waitForFinished(60000) || ff.exitCode() != 0)
+            return {};
+    }
+    QFile transcript(root + "/Morrow ASCII.txt");
+    transcript.open(QIODevice::WriteOnly);
+    transcript.write("1 Q. Good morning.\n");
+    QByteArray zipped;
+    QBuffer buffer(&zipped);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    QuaZipFile entry(&zip);
+    entry.open(QIODevice::WriteOnly, QuaZipNewInfo("depo.svi"));
+    entry.write("<svi><video id=\"1\" file=\"media\\1.mp4\" startoffset=\"0\" endoffset=\"2\"/>"
+                "<video id=\"2\" file=\"media\\2.mp4\" startoffset=\"2\" endoffset=\"4\"/></svi>");
+    entry.close();
+    zip.close();
+    QFile sbf(root + "/depo.sbf");
+    sbf.open(QIODevice::WriteOnly);
+    sbf.write(zipped);
+    return root;
+}
+
+VideoControllerItem* video_on(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* v = qobject_cast<VideoControllerItem*>(c))
+            return v;
+    return nullptr;
+}
+
+// The colour the user sees at the middle of the object.
+QRgb shown_at_centre(GlobalStageCanvas* view, const VideoControllerItem* video)
+{
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPoint centre = view_rect_of(view, video).center();
+    return shot.pixel(centre * shot.devicePixelRatio());
+}
+
+bool is_colour(QRgb got, int r, int g, int b)
+{
+    return std::abs(qRed(got) - r) < 70 && std::abs(qGreen(got) - g) < 70 && std::abs(qBlue(got) - b) < 70;
+}
+
+QVariantMap video_section(const QVariantMap& row)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value("video").toObject().toVariantMap();
+}
+
+} // namespace
+
+TEST(VideoJourney, DroppedVideoLandsOnTheSlideStoredAndPlays)
+{
+    QTemporaryDir files;
+    const QString mp4 = make_mp4(files.filePath("deposition day 1.mp4"));
+    ASSERT_FALSE(mp4.isEmpty()) << "ffmpeg made the clip";
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar v. Dunmore")));
+    const QString project = s.project();
+    ASSERT_FALSE(project.isEmpty());
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+
+    // Drop the file from outside on the canvas, off centre.
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {mp4}));
+    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; })) << "a video object is placed";
+    VideoControllerItem* video = video_on(view);
+    const QString id = video->object_id();
+    EXPECT_EQ(video->mapRectToScene(video->rect()).size(), QSizeF(640, 360));
+
+    // Stored: the object with its source, the source row, the copy in Videos.
+    ASSERT_TRUE(wait_for([&] {
+        const auto row = file.object(id);
+        return row && !video_section(*row).value("source_id").toString().isEmpty();
+    })) << "the object and its video section are in the case file";
+    const QVariantMap row = *file.object(id);
+    EXPECT_EQ(row.value("object_type").toString(), QStringLiteral("Video"));
+    EXPECT_FALSE(row.value("slide_id").toString().isEmpty()) << "on the current slide";
+    const QString source_id = video_section(row).value("source_id").toString();
+    EXPECT_EQ(file.count("video_sources", QStringLiteral("source_id = '%1'").arg(source_id)), 1);
+    const QString copy = video_section(row).value("video_path").toString();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(),
+              QFileInfo(QFileInfo(project).absolutePath() + "/Videos").absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(copy).isFile()) << "the video was copied into the case's Videos folder";
+
+    // Select it: its first frame (red) shows; Space plays across into the
+    // green half, Space again pauses there.
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return video->live_surface()->isVisible(); })) << "the bound object shows frames";
+    EXPECT_TRUE(wait_for([&] { return is_colour(shown_at_centre(view, video), 255, 0, 0); }))
+        << "the first frame is on screen";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "Space plays";
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->position_global() >= 2400; }));
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); })) << "Space pauses";
+    EXPECT_TRUE(wait_for([&] { return is_colour(shown_at_centre(view, video), 0, 128, 0); }))
+        << "the frame on screen is from the green half";
+    EXPECT_TRUE(file.object(id).has_value()) << "playing wrote nothing away";
+
+    // Another case, then back through the recent list: the object is back,
+    // bound to its source, and shows its frames again when selected.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
+    EXPECT_TRUE(wait_for([&] { return video_on(s.view()) == nullptr; })) << "the other case shows only its own";
+    EXPECT_TRUE(context().video_manager->memory().live_sources().isEmpty()) << "opening a case ends every decoder";
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v. Dunmore")); }));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && video_on(s.view()) != nullptr; }))
+        << "the video object is back";
+    video = video_on(s.view());
+    EXPECT_EQ(video->object_id(), id);
+    EXPECT_EQ(video->source_id(), source_id);
+    view = s.view();
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return video->live_surface()->isVisible(); })) << "bound again after the reopen";
+    EXPECT_TRUE(wait_for([&] { return is_colour(shown_at_centre(view, video), 255, 0, 0); }));
+}
+
+TEST(VideoJourney, AFileThatIsNotAVideoIsRefusedAndNothingIsPlaced)
+{
+    QTemporaryDir files;
+    QFile fake(files.filePath("not really.mp4"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("this is a text file wearing a video name");
+    fake.close();
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Elm v. Fairweather")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const int before = file.count("canvas_objects");
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {fake.fileName()}));
+    // Nothing is to appear: wait for the refusal notice instead.
+    EXPECT_TRUE(wait_for([&] {
+        for (QWidget* label : w->findChildren<QWidget*>())
+            if (label->isVisible() && label->property("text").toString().contains("Failed to import: not really.mp4"))
+                return true;
+        return false;
+    })) << "the refusal names the file";
+    EXPECT_EQ(video_on(view), nullptr);
+    EXPECT_EQ(file.count("canvas_objects"), before);
+    EXPECT_EQ(file.count("video_sources"), 0);
+}
+
+TEST(VideoJourney, DroppedDepositionFolderPlaysAcrossItsFiles)
+{
+    QTemporaryDir files;
+    const QString package = make_package(files.filePath("Morrow Depo"));
+    ASSERT_FALSE(package.isEmpty());
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Ingram")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {package}));
+    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; })) << "the deposition is placed";
+    view = s.view();
+    VideoControllerItem* video = video_on(view);
+    EXPECT_EQ(file.count("video_sources",
+                         QStringLiteral("source_id = '%1' AND sbf_path LIKE '%%depo.sbf'").arg(video->source_id())),
+              1);
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return is_colour(shown_at_centre(view, video), 255, 0, 0); })) << "the first file";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->position_global() >= 2400; }))
+        << "playback crosses into the second file";
+    key(w, Qt::Key_Space);
+    EXPECT_TRUE(wait_for([&] { return is_colour(shown_at_centre(view, video), 0, 128, 0); }));
+}
+
+TEST(VideoJourney, VideoDroppedOnTheStartScreensBlankStageIsPlacedOnAFreshSlide)
+{
+    QTemporaryDir files;
+    const QString mp4 = make_mp4(files.filePath("site walk.mp4"));
+    ASSERT_FALSE(mp4.isEmpty());
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Juniper v. Kestrel")));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    QWidget* drag_here = nullptr;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisible() && c->property("text").toString() == QStringLiteral("Drag Files Here"))
+            drag_here = c;
+    ASSERT_NE(drag_here, nullptr);
+    ASSERT_TRUE(
+        drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Blank Stage"), {mp4}));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && video_on(s.view()) != nullptr; }, 30000))
+        << "the video is placed on the canvas";
+    VideoControllerItem* video = video_on(s.view());
+    EXPECT_EQ(video->mapRectToScene(video->rect()).size(), QSizeF(640, 360));
+    const QString project = s.project();
+    ASSERT_FALSE(project.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(project).absolutePath() + "/Videos/site walk.mp4"))
+        << "filed into the case's Videos folder";
+    CaseFile file(project);
+    EXPECT_TRUE(wait_for([&] { return file.count("video_sources") == 1; })) << "one source row";
+    EXPECT_TRUE(wait_for([&] { return !video->poster().isNull(); })) << "the first frame is its poster";
+    const QRectF on_stage = video->mapRectToScene(video->rect());
+    const QRectF stage = s.view()->scene()->sceneRect();
+    EXPECT_NEAR(on_stage.center().x(), stage.center().x(), 2.0) << "centred";
+}
