@@ -136,6 +136,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
+    transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/transcript_wiring.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -168,6 +170,7 @@ public:
     void advance_slide();
     QPointer<ColorPickerManager> color_picker_manager;
     QPointer<SelectionProperties> selection_properties;
+    TranscriptFeatures transcripts;
 
     // The session marker's folder: the global database's folder.
     QString session_dir() const;

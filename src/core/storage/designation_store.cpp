@@ -1,5 +1,6 @@
 #include "core/storage/designation_store.h"
 
+#include "core/engines/designation/designation_row.h"
 #include "core/storage/project_database.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"
@@ -81,13 +82,19 @@ void DesignationStore::add_designation(const QString& designation_id, const QStr
                    f.notes,
                    f.objection_status,
                    f.ruling_by,
-                   f.sealed,
+                   qint64(f.sealed ? 1 : 0),
                    f.source_key,
                    f.sync_status,
                    std::max<qint64>(0, f.start_trim_ms),
                    std::max<qint64>(0, f.end_trim_ms)})
         .run();
     m_db.notify_write();
+}
+
+void DesignationStore::add_designation(const Designation& r)
+{
+    add_designation(r.designation_id, r.source_id, r.start_page, r.start_line, r.end_page, r.end_line,
+                    r.start_ms.value_or(0), r.end_ms.value_or(0), r);
 }
 
 void DesignationStore::update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line,
@@ -187,11 +194,22 @@ QVariantList DesignationStore::get_designations(const QString& source_id, bool w
     return rows;
 }
 
+QList<DesignationStore::Designation> DesignationStore::designation_records(const QString& source_id) const
+{
+    QList<Designation> out;
+    for (const QVariant& v : get_designations(source_id))
+        out.append(qh::designation::designation_row::from_row(v.toMap()));
+    return out;
+}
+
 void DesignationStore::delete_designation(const QString& designation_id)
 {
     if (!m_db.require_project())
         return;
+    SqliteTransaction tx(*m_db.project_conn());
+    m_db.project_conn()->prepare("DELETE FROM objections WHERE designation_id=?").bind(1, designation_id).run();
     m_db.project_conn()->prepare("DELETE FROM designations WHERE designation_id=?").bind(1, designation_id).run();
+    tx.commit();
     m_db.notify_write();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/engines/designation/designation_doc.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -9,26 +11,9 @@
 
 class ProjectDatabase;
 
-struct DesignationRecord
-{
-    QString label{};
-    QString party{};
-    QString designation_type = QStringLiteral("affirmative");
-    std::optional<QString> parent_designation_id{};
-    QString category{};
-    QString color{};
-    qint64 exchange_round = 1;
-    qint64 excerpt_no = 0;
-    QString notes{};
-    QString objection_status = QStringLiteral("none");
-    QString ruling_by{};
-    qint64 sealed = 0;
-    QString source_key{};
-    QString sync_status = QStringLiteral("synced");
-    std::optional<double> created_ts{}; // none: now
-    qint64 start_trim_ms = 0;
-    qint64 end_trim_ms = 0;
-};
+// The one designation record: the engines' record is the row's shape too
+// (`designation_row` converts).
+using DesignationRecord = qh::designation::DesignationRecord;
 
 struct ObjectionRecord
 {
@@ -75,6 +60,9 @@ public:
     void add_designation(const QString& designation_id, const QString& source_id, qint64 start_page, qint64 start_line,
                          qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms,
                          const Designation& fields = {});
+    // The whole row from the record: its id, source, range and times (absent
+    // times stored as 0) with every other field.
+    void add_designation(const Designation& record);
     void update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line, qint64 end_page,
                                   qint64 end_line, qint64 start_ms, qint64 end_ms);
     void update_designation(const QString& designation_id, qint64 start_ms, qint64 end_ms);
@@ -83,6 +71,10 @@ public:
     void set_designation_fields(const QString& designation_id, const QVariantMap& fields);
     // Empty `source_id` means every source.
     QVariantList get_designations(const QString& source_id = {}, bool with_objections = false) const;
+    // The same rows as records (without their objections).
+    QList<Designation> designation_records(const QString& source_id = {}) const;
+    // The row and its objections, in one transaction, so no objection
+    // revives under a designation of the same id later.
     void delete_designation(const QString& designation_id);
     int reassign_designations(const QString& from_source_id, const QString& to_source_id);
 

@@ -130,10 +130,12 @@ TEST_F(DesignationStoreTest, ListsObjectionsReassignAndColourRules)
     EXPECT_EQ(d().reassign_designations("a", "b"), 2);
     EXPECT_EQ(d().get_designations("b").size(), 3);
 
-    d().delete_designation("early");
-    EXPECT_EQ(d().get_objections("early").size(), 2) << "objections stay";
     d().delete_objection("o1");
     EXPECT_EQ(d().get_objections("early").size(), 1);
+    d().delete_designation("early");
+    EXPECT_TRUE(d().get_objections("early").isEmpty()) << "a deleted designation takes its objections";
+    d().add_designation("early", "b", 1, 1, 1, 2, 100, 200);
+    EXPECT_TRUE(d().get_objections("early").isEmpty()) << "none revives under the same id";
 
     d().set_color_scheme_entry("r1", "PLAINTIFF", "*", "#123456", {.category = "", .legend_name = "P", .ord = 1});
     const QVariantMap first = d().get_color_scheme().first().toMap();
@@ -145,4 +147,51 @@ TEST_F(DesignationStoreTest, ListsObjectionsReassignAndColourRules)
     EXPECT_TRUE(d().get_designations().isEmpty());
     EXPECT_EQ(d().reassign_designations("b", "c"), 0);
     EXPECT_FALSE(d().objection_designation_id("o2"));
+}
+
+TEST_F(DesignationStoreTest, OneRecordRoundTripsThroughTheRow)
+{
+    DesignationRecord in;
+    in.designation_id = "d9";
+    in.source_id = "src";
+    in.source_key = "hash";
+    in.excerpt_no = 4;
+    in.label = "L";
+    in.party = "DEFENDANT";
+    in.designation_type = "counter";
+    in.parent_designation_id = "d1";
+    in.start_page = 3;
+    in.start_line = 2;
+    in.end_page = 4;
+    in.end_line = 9;
+    in.start_ms = 1500;
+    in.end_ms = 9000;
+    in.category = "damages";
+    in.color = "#112233";
+    in.notes = "n";
+    in.sealed = true;
+    in.exchange_round = 2;
+    in.objection_status = "mixed";
+    in.ruling_by = "J";
+    in.created_ts = 12.5;
+    in.start_trim_ms = 100;
+    in.end_trim_ms = 200;
+    d().add_designation(in);
+    EXPECT_EQ(row("d9").value("sealed").toLongLong(), 1);
+    const QList<DesignationRecord> back = d().designation_records("src");
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back.first(), in);
+
+    DesignationRecord pending = in;
+    pending.designation_id = "d10";
+    pending.sync_status = "pending_sync";
+    pending.start_ms.reset();
+    pending.end_ms.reset();
+    pending.parent_designation_id.reset();
+    d().add_designation(pending);
+    EXPECT_EQ(row("d10").value("start_ms").toLongLong(), 0);
+    EXPECT_TRUE(row("d10").value("parent_designation_id").isNull());
+    const QList<DesignationRecord> both = d().designation_records("src");
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both.first(), pending) << "a pending row reads back without times";
 }

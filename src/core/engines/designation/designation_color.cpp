@@ -28,39 +28,29 @@ QString pick(QList<const QVariantMap*> candidates)
     return text_of(*candidates.first(), "color");
 }
 
-} // namespace
-
-QString resolve(const QString& party, const QString& designation_type, const QString& objection_status,
-                const Scheme& scheme, const QString& category)
+bool matches(const QString& rule_value, const QString& value)
 {
-    if (scheme.isEmpty())
-        return {};
+    return rule_value == QLatin1String("*") || rule_value == value;
+}
 
-    if (!category.isEmpty()) {
-        QList<const QVariantMap*> group;
-        for (const QVariantMap& rule : scheme) {
-            if (has_category(rule) && text_of(rule, "category") == category)
-                group.append(&rule);
-        }
-        const QString c = pick(group);
-        if (!c.isEmpty())
-            return c;
-    }
-
-    const QString any = QStringLiteral("*");
-    const QString tiers[4][3] = {
-        {party, designation_type, objection_status},
-        {party, designation_type, any},
-        {party, any, any},
-        {any, any, any},
-    };
-    for (const auto& tier : tiers) {
+// Rules not scoped to a group whose every field is "*" or the row's value,
+// from the most specific (fewest "*") down to `least` non-"*" fields; within
+// one level the lowest ord decides, and an empty colour there gives the
+// next level its turn.
+QString by_specificity(const QString& party, const QString& designation_type, const QString& objection_status,
+                       const Scheme& scheme, int least)
+{
+    for (int level = 3; level >= least; --level) {
         QList<const QVariantMap*> candidates;
         for (const QVariantMap& rule : scheme) {
             if (has_category(rule))
                 continue;
-            if (text_of(rule, "party") == tier[0] && text_of(rule, "designation_type") == tier[1] &&
-                star_if_empty(text_of(rule, "objection_status")) == tier[2])
+            const QString p = star_if_empty(text_of(rule, "party"));
+            const QString t = star_if_empty(text_of(rule, "designation_type"));
+            const QString o = star_if_empty(text_of(rule, "objection_status"));
+            const int specific = int(p != QLatin1String("*")) + int(t != QLatin1String("*")) +
+                int(o != QLatin1String("*"));
+            if (specific == level && matches(p, party) && matches(t, designation_type) && matches(o, objection_status))
                 candidates.append(&rule);
         }
         const QString c = pick(candidates);
@@ -70,14 +60,45 @@ QString resolve(const QString& party, const QString& designation_type, const QSt
     return {};
 }
 
+QString group_colour(const Scheme& scheme, const QString& category)
+{
+    if (category.isEmpty())
+        return {};
+    QList<const QVariantMap*> group;
+    for (const QVariantMap& rule : scheme) {
+        if (has_category(rule) && text_of(rule, "category") == category)
+            group.append(&rule);
+    }
+    return pick(group);
+}
+
+} // namespace
+
+QString resolve(const QString& party, const QString& designation_type, const QString& objection_status,
+                const Scheme& scheme, const QString& category)
+{
+    if (scheme.isEmpty())
+        return {};
+
+    const QString grouped = group_colour(scheme, category);
+    if (!grouped.isEmpty())
+        return grouped;
+    return by_specificity(party, designation_type, objection_status, scheme, 0);
+}
+
 QString for_row(const QVariantMap& row, const Scheme& scheme)
 {
-    QString c;
-    if (!scheme.isEmpty())
-        c = resolve(text_of(row, "party"), text_of(row, "designation_type"), text_of(row, "objection_status"), scheme,
-                    text_of(row, "category"));
+    const QString party = text_of(row, "party");
+    const QString type = text_of(row, "designation_type");
+    const QString status = text_of(row, "objection_status");
+    // A stored colour beats only the catch-all rule.
+    QString c = group_colour(scheme, text_of(row, "category"));
+    if (c.isEmpty())
+        c = by_specificity(party, type, status, scheme, 1);
     if (c.isEmpty())
         c = text_of(row, "color");
+    if (c.isEmpty())
+        c = by_specificity(party, type, status, scheme, 0);
     if (c.isEmpty())
         c = QString::fromLatin1(FALLBACK);
     return c;

@@ -38,29 +38,39 @@ struct ObjectionRec
     bool operator==(const ObjectionRec&) const = default;
 };
 
+// One designation, as the case stores it and as files carry it. The
+// interchange files carry the fields above `sync_status`; the case row has
+// every field but `parent_ref` and `objections` (its objections are rows of
+// their own).
 struct DesignationRecord
 {
-    QString designation_id;
-    QString source_key;
+    QString designation_id{};
+    QString source_id{}; // the case's source; files match by `source_key`
+    QString source_key{};
     int excerpt_no = 0;
-    QString party;
+    QString label{};
+    QString party{};
     QString designation_type = QStringLiteral("affirmative");
-    std::optional<QString> parent_ref; // excerpt number (as text) of the answered designation
+    std::optional<QString> parent_ref{}; // excerpt number (as text) of the answered designation
+    std::optional<QString> parent_designation_id{}; // id of the answered designation, in the case
     int start_page = 0;
     int start_line = 0;
     int end_page = 0;
     int end_line = 0;
-    std::optional<qint64> start_ms; // present only when synchronised
-    std::optional<qint64> end_ms;
-    QString category;
-    QString color;
-    QString label;
-    QString notes;
+    std::optional<qint64> start_ms{}; // present only when synchronised
+    std::optional<qint64> end_ms{};
+    QString category{};
+    QString color{};
+    QString notes{};
     bool sealed = false;
     int exchange_round = 1;
     QString objection_status = QStringLiteral("none");
-    QString ruling_by;
-    QList<ObjectionRec> objections;
+    QString ruling_by{};
+    QString sync_status = QStringLiteral("synced");
+    std::optional<double> created_ts{}; // seconds since the Unix epoch; none: now
+    qint64 start_trim_ms = 0;
+    qint64 end_trim_ms = 0;
+    QList<ObjectionRec> objections{};
 
     Range range() const { return {{start_page, start_line}, {end_page, end_line}}; }
     bool operator==(const DesignationRecord&) const = default;

@@ -13,6 +13,7 @@
 #include "core/engines/designation/designation_error.h"
 #include "core/engines/designation/designation_keys.h"
 #include "core/engines/designation/designation_report.h"
+#include "core/engines/designation/designation_row.h"
 #include "core/engines/designation/format_sniffer.h"
 #include "core/engines/designation/grounds.h"
 #include "core/engines/designation/intervals.h"

@@ -175,7 +175,13 @@ TEST(DesignationColor, TiersPickTheMostSpecificRule)
         {"status rule otherwise", status, row("PLAINTIFF", "affirmative", "overruled"), "#0000FF"},
         {"lower ord decides", ordered, row("PLAINTIFF"), "#050000"},
         {"empty first pick falls to next tier", empty_first, row("PLAINTIFF"), "#999999"},
-        {"party wildcard with a type never matches", wildcard_type, row("PLAINTIFF", "counter"), "#999999"},
+        {"party wildcard matches any party", wildcard_type, row("PLAINTIFF", "counter"), "#CC00CC"},
+        {"party wildcard for a party-less row", wildcard_type, row("", "counter"), "#CC00CC"},
+        {"party wildcard, other type: catch-all", wildcard_type, row("", "affirmative"), "#999999"},
+        {"stored colour beats the catch-all", party_scheme, row("DEFENDANT", "affirmative", "none", {}, "#123456"),
+         "#123456"},
+        {"party rule beats a stored colour", party_scheme, row("PLAINTIFF", "affirmative", "none", {}, "#123456"),
+         "#0000FF"},
         {"group wins over party", grouped, row("PLAINTIFF", "affirmative", "none", "damages"), "#00AA00"},
         {"other group ignored", grouped, row("PLAINTIFF", "affirmative", "none", "notice"), "#0000FF"},
         {"empty scheme: stored colour", {}, row("PLAINTIFF", "affirmative", "none", {}, "#123456"), "#123456"},
@@ -186,4 +192,30 @@ TEST(DesignationColor, TiersPickTheMostSpecificRule)
         EXPECT_EQ(color::for_row(c.row, c.scheme), c.colour) << c.name;
     EXPECT_EQ(color::resolve("PLAINTIFF", "affirmative", "none", {}), "");
     EXPECT_EQ(color::resolve("DEFENDANT", "affirmative", "none", {rule("PLAINTIFF", "*", "*", "#0000FF")}), "");
+}
+
+TEST(DesignationColor, SeededRulesColourPartylessRows)
+{
+    const color::Scheme seeded{rule("PLAINTIFF", "*", "*", "#1F6FEB", 10),
+                               rule("DEFENDANT", "*", "*", "#D1242F", 20),
+                               rule("THIRD_PARTY", "*", "*", "#8250DF", 30),
+                               rule("*", "completeness", "*", "#8250DF", 40),
+                               rule("*", "counter", "*", "#BF8700", 50),
+                               rule("*", "*", "sustained", "#6E7781", 60),
+                               rule("*", "*", "*", "#57606A", 99)};
+    const struct
+    {
+        QVariantMap row;
+        QString colour;
+    } cases[] = {
+        {row("", "counter"), "#BF8700"},
+        {row("", "completeness"), "#8250DF"},
+        {row("", "affirmative", "sustained"), "#6E7781"},
+        {row("", "counter", "sustained"), "#BF8700"}, // equal specificity: the lower ord
+        {row("PLAINTIFF", "counter"), "#1F6FEB"},
+        {row("", "affirmative"), "#57606A"},
+        {row("", "affirmative", "none", {}, "#ABCDEF"), "#ABCDEF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(color::for_row(c.row, seeded), c.colour) << c.row.value("designation_type").toString().toStdString();
 }

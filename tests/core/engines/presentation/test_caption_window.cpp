@@ -2,6 +2,7 @@
 #include "core/engines/transcript/sync_index.h"
 #include "core/engines/transcript/transcript_model.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -118,6 +119,10 @@ TEST(CaptionWindow, SpeakerLabels)
 
 TEST(CaptionPaint, LongLinesStayInsideTheirRow)
 {
+    // Text needs fonts, which only a GUI application has; the engines-only
+    // sanitizer build runs a core application.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        GTEST_SKIP() << "no GUI application for fonts";
     QImage image(600, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::magenta);
     const QRect band(0, 60, 600, 60);

@@ -1,0 +1,399 @@
+#include "app/transcript_wiring.h"
+
+#include "core/canvas/drops/drag_drop_manager.h"
+#include "core/canvas/transcript_object/transcript_adoption.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/canvas/transcript_object/transcript_placement.h"
+#include "core/canvas/transcript_object/transcript_sources.h"
+#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/case/case_layout.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/transcript/transcript_error.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/designation/deposition_sources.h"
+#include "core/services/designation/designation_manager.h"
+#include "core/services/designation/designation_service.h"
+#include "core/services/import/import_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/selection/selection_manager.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/video_store.h"
+#include "ui/widgets/ribbon/pages/transcript_page.h"
+#include "ui/widgets/ribbon/pick_cursor.h"
+#include "ui/widgets/ribbon/transcript_nav_bar.h"
+
+#include <QBoxLayout>
+
+#include <memory>
+#include <QGraphicsItem>
+#include <QWidget>
+
+namespace {
+
+Logger& logger = get_logger("app.transcript_wiring");
+
+void notice(const QString& text, SnackbarEventType type)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, type);
+}
+
+transcript_placement::Target placement_target(GlobalStageCanvas* canvas)
+{
+    transcript_placement::Target t;
+    t.canvas = canvas;
+    t.matrix = context().matrix;
+    t.database = context().database_manager;
+    if (PresentationManager* presentation = context().presentation_manager)
+        t.current_slide_id = presentation->current_slide_id();
+    return t;
+}
+
+QString citation(int sp, int sl, int ep, int el)
+{
+    if (sp == ep && sl == el)
+        return QStringLiteral("%1:%2").arg(sp).arg(sl);
+    return QStringLiteral("%1:%2\u2013%3:%4").arg(sp).arg(sl).arg(ep).arg(el);
+}
+
+} // namespace
+
+void TranscriptLinkBridge::on_source_changed(const QString& source_id)
+{
+    if (designation_service)
+        designation_service->resolve_ms_for_source(source_id);
+}
+
+bool TranscriptLinkBridge::has_sync(const QString& source_id) const
+{
+    try {
+        DepositionSources* deposition = TranscriptControllerItem::deposition_sources();
+        const auto index = deposition ? deposition->sync_index_for_source(source_id) : nullptr;
+        return index && !index->empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TranscriptLinkBridge::on_transcript_linked(const QString& source_id)
+{
+    MatrixSlideObjects* registry = context().matrix;
+    if (registry) {
+        transcript_adoption::refresh_transcript_objects_for_source(*registry, source_id);
+        const transcript_adoption::SourcePathsLookup paths =
+            [](const QString& id) -> std::optional<transcript_adoption::SourcePaths> {
+            DatabaseManager* db = context().database_manager;
+            if (!db || !db->has_project())
+                return std::nullopt;
+            const std::optional<QVariantMap> row = db->video().get_video_source(id);
+            if (!row)
+                return std::nullopt;
+            const QString folder = db->get_project_dir();
+            return transcript_adoption::SourcePaths{
+                case_layout::from_document_ref(row->value(QStringLiteral("video_path")).toString(), folder),
+                case_layout::from_document_ref(row->value(QStringLiteral("transcript_path")).toString(), folder)};
+        };
+        try {
+            if (const auto own = paths(source_id); own && !own->transcript_path.isEmpty())
+                transcript_adoption::adopt_transcript_objects_for_source(*registry, source_id, own->transcript_path,
+                                                                         paths, designation_service);
+        } catch (const std::exception& e) {
+            logger.debug(
+                QStringLiteral("transcript adoption skipped: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
+    if (has_sync(source_id))
+        notice(qh::tr("Transcript linked and synced."), SnackbarEventType::SUCCESS);
+    else
+        notice(qh::tr("Transcript linked, but no load file was found beside it \u2014 there is no page:line sync, so "
+                      "clips cover whole lines."),
+               SnackbarEventType::INFORMATION);
+}
+
+void TranscriptLinkBridge::on_transcript_link_failed(const QString&, const QString& reason)
+{
+    notice(redact_text(reason), SnackbarEventType::FAILURE);
+}
+
+void TranscriptLinkBridge::on_canvas_selection(const QList<CanvasObjectItem*>& items)
+{
+    TranscriptPickController* pick = context().transcript_pick;
+    if (!pick || !pick->is_active() || items.isEmpty() || !items.first())
+        return;
+    if (const QString path = transcript_path_of(items.first()); !path.isEmpty())
+        pick->resolve(path);
+}
+
+namespace {
+
+std::optional<QString> exact_designation(DesignationService* service, const QString& source, int sp, int sl, int ep,
+                                         int el)
+{
+    for (const QVariant& v : service->list_designations(source)) {
+        const QVariantMap row = v.toMap();
+        if (row.value(QStringLiteral("start_page")).toInt() == sp &&
+            row.value(QStringLiteral("start_line")).toInt() == sl &&
+            row.value(QStringLiteral("end_page")).toInt() == ep && row.value(QStringLiteral("end_line")).toInt() == el)
+            return row.value(QStringLiteral("designation_id")).toString();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* item, DesignationService* service,
+                                                      DesignationManager* manager)
+{
+    QList<QMetaObject::Connection> made;
+    TranscriptView* reader = item ? item->ensure_reader() : nullptr;
+    if (!reader || !service)
+        return made;
+    QPointer<TranscriptControllerItem> guard(item);
+    QPointer<DesignationService> designations(service);
+    QPointer<DesignationManager> authoring(manager);
+    made.append(QObject::connect(
+        reader, &TranscriptView::clip_requested, item,
+        [guard, designations, authoring](int sp, int sl, int ep, int el) {
+            if (!guard || !designations || guard->source_id().isEmpty())
+                return;
+            const QString source = guard->source_id();
+            if (exact_designation(designations, source, sp, sl, ep, el))
+                return;
+            DesignationAffirmativeFields fields;
+            if (authoring)
+                fields.category = authoring->active_group();
+            const auto id = designations->create_affirmative(source, sp, sl, ep, el, fields);
+            const auto chars = guard->reader() ? guard->reader()->selected_char_range() : std::nullopt;
+            if (!id || !chars)
+                return;
+            const auto trim = designations->propose_trim(
+                source, {(*chars)[0], (*chars)[1], (*chars)[2], (*chars)[3], (*chars)[4], (*chars)[5]});
+            if (trim && (trim->first != 0 || trim->second != 0))
+                designations->set_trim(*id, trim->first, trim->second);
+        }));
+    made.append(QObject::connect(reader, &TranscriptView::highlight_requested, item,
+                                 [guard, designations, authoring](int sp, int sl, int ep, int el) {
+                                     if (!guard || !designations || guard->source_id().isEmpty())
+                                         return;
+                                     const QString source = guard->source_id();
+                                     if (const auto id = exact_designation(designations, source, sp, sl, ep, el)) {
+                                         designations->delete_designation(*id, source);
+                                         return;
+                                     }
+                                     DesignationAffirmativeFields fields;
+                                     if (authoring)
+                                         fields.category = authoring->active_group();
+                                     designations->create_affirmative(source, sp, sl, ep, el, fields);
+                                 }));
+    return made;
+}
+
+TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
+                                             QWidget* canvas_surface)
+{
+    TranscriptFeatures f;
+    DatabaseManager* db = context().database_manager;
+
+    // The video engine owns deposition sources once it exists; until then
+    // transcripts are sources of their own over the case file.
+    auto* sources = new TranscriptSources(db, owner);
+    f.sources = sources;
+    TranscriptControllerItem::set_deposition_sources(sources, sources);
+
+    auto* service = new DesignationService(owner);
+    service->initialize({db ? &db->core() : nullptr, sources});
+    context().designation_service = service;
+    f.designation_service = service;
+
+    auto* bridge = new TranscriptLinkBridge(owner);
+    bridge->designation_service = service;
+    bridge->sources = sources;
+    f.bridge = bridge;
+
+    auto* manager = new DesignationManager(owner);
+    manager->set_service(service);
+    f.designation_manager = manager;
+    QObject::connect(manager, &DesignationManager::designation_filed, owner,
+                     [service](const QString& source_id, const QString& designation_id) {
+                         const std::optional<QVariantMap> row = service->get_designation(designation_id);
+                         Q_UNUSED(source_id);
+                         if (!row)
+                             return;
+                         notice(qh::tr("Designation filed: {range}",
+                                       {{QStringLiteral("range"),
+                                         citation(row->value(QStringLiteral("start_page")).toInt(),
+                                                  row->value(QStringLiteral("start_line")).toInt(),
+                                                  row->value(QStringLiteral("end_page")).toInt(),
+                                                  row->value(QStringLiteral("end_line")).toInt())}}),
+                                SnackbarEventType::SUCCESS);
+                     });
+
+    transcript_placement::register_transcript_item_types();
+
+    QPointer<GlobalStageCanvas> view(canvas);
+    if (import) {
+        ImportService::Collaborators with = import->collaborators();
+        with.place_transcript = [view, sources](const QString& path) -> CanvasObjectItem* {
+            QString source_id;
+            try {
+                source_id = sources->register_transcript(path);
+            } catch (const qh::transcript::TranscriptError& e) {
+                logger.warning(QStringLiteral("transcript not placed: %1").arg(e.code()));
+                notice(e.message(), SnackbarEventType::FAILURE);
+                return nullptr;
+            }
+            return transcript_placement::place_transcript_on_slide(source_id, placement_target(view));
+        };
+        import->initialize(with);
+    }
+
+    if (canvas) {
+        if (DragDropManager* drops = canvas->drag_drop_manager()) {
+            drops->set_transcript_handler([view, sources](const QString& source_id, const QPointF& point) {
+                DatabaseManager* database = context().database_manager;
+                // A payload naming no source of this case places nothing.
+                if (!view || !database || !database->has_project() || !sources->model_for_source(source_id)) {
+                    logger.info(QStringLiteral("a dropped transcript source is not in this case"));
+                    notice(qh::tr("That transcript is not in this case."), SnackbarEventType::FAILURE);
+                    return;
+                }
+                TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(
+                    source_id, placement_target(view));
+                if (item && item->scene())
+                    item->setPos(point - item->boundingRect().center());
+            });
+        }
+        auto* editor = new TranscriptEditor(canvas, manager, owner);
+        f.editor = editor;
+        QPointer<TranscriptEditor> editor_guard(editor);
+        TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {
+            if (editor_guard)
+                editor_guard->enter(item);
+        });
+        // The reader's requests, connected afresh at each entry so they never double.
+        auto reader_links = std::make_shared<QList<QMetaObject::Connection>>();
+        auto drop_links = [reader_links]() {
+            for (const QMetaObject::Connection& c : *reader_links)
+                QObject::disconnect(c);
+            reader_links->clear();
+        };
+        QObject::connect(editor, &TranscriptEditor::entered, owner,
+                         [drop_links, reader_links, service, manager](TranscriptControllerItem* item) {
+                             drop_links();
+                             *reader_links = wire_transcript_reader(item, service, manager);
+                         });
+        QObject::connect(editor, &TranscriptEditor::left, owner, drop_links);
+        QObject::connect(editor, &TranscriptEditor::mark_refused, owner, [](const QString& code) {
+            notice(DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
+        });
+        QObject::connect(service, &DesignationService::trim_unavailable, owner, [service](const QString& code) {
+            notice(DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
+        });
+        auto* column = canvas_surface ? qobject_cast<QBoxLayout*>(canvas_surface->layout()) : nullptr;
+        if (column) {
+            // Below the canvas-ops strip, above the canvas row.
+            auto* strip = new QWidget(canvas_surface);
+            strip->setObjectName(QStringLiteral("transcript_strip"));
+            auto* rows = new QVBoxLayout(strip);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            auto* page = new TranscriptPage(service, manager, strip);
+            auto* bar = new TranscriptNavBar(strip);
+            rows->addWidget(page);
+            rows->addWidget(bar);
+            page->hide();
+            bar->hide();
+            column->insertWidget(std::max(0, column->count() - 2), strip);
+            f.page = page;
+            f.nav_bar = bar;
+            QPointer<TranscriptPage> page_guard(page);
+            auto show_page_for = [page_guard, editor](const QList<CanvasObjectItem*>& items) {
+                if (!page_guard)
+                    return;
+                QList<CanvasObjectItem*> bound = items;
+                if (editor->is_active())
+                    bound = {editor->item()};
+                const bool applies = page_guard->applies_to(bound);
+                page_guard->populate(applies ? bound : QList<CanvasObjectItem*>{});
+                page_guard->setVisible(applies);
+            };
+            if (SelectionManager* selection = context().selection_manager)
+                QObject::connect(selection, &SelectionManager::selection_changed, page, show_page_for);
+            QObject::connect(editor, &TranscriptEditor::entered, bar,
+                             [bar, page, show_page_for](TranscriptControllerItem* item) {
+                                 bar->set_transcript(item);
+                                 if (item && item->reader())
+                                     if (const std::optional<int> top = item->reader()->page_at_top())
+                                         bar->show_page(*top);
+                                 bar->show();
+                                 page->rebuild_groups();
+                                 show_page_for({item});
+                             });
+            QObject::connect(editor, &TranscriptEditor::left, bar, [bar, show_page_for]() {
+                bar->set_transcript(nullptr);
+                bar->hide();
+                // The page follows the selection again.
+                QList<CanvasObjectItem*> selected;
+                if (SelectionManager* selection = context().selection_manager)
+                    for (CanvasObjectItem* item : selection->get_selected_items())
+                        selected.append(item);
+                show_page_for(selected);
+            });
+            QObject::connect(bar, &TranscriptNavBar::page_requested, editor, [bar, editor](int number) {
+                if (editor->goto_page(number))
+                    bar->show_page(number);
+            });
+            auto step = [bar, editor](int delta) {
+                if (editor->step_page(delta) && editor->item() && editor->item()->reader())
+                    if (const std::optional<int> top = editor->item()->reader()->page_at_top())
+                        bar->show_page(*top);
+            };
+            QObject::connect(bar, &TranscriptNavBar::prev_page_requested, editor, [step]() { step(-1); });
+            QObject::connect(bar, &TranscriptNavBar::next_page_requested, editor, [step]() { step(1); });
+            QObject::connect(bar, &TranscriptNavBar::set_from_requested, editor, [editor]() { editor->mark_from(); });
+            QObject::connect(bar, &TranscriptNavBar::set_to_requested, editor, [editor]() { editor->mark_to(); });
+            QObject::connect(bar, &TranscriptNavBar::clip_requested, editor, [editor]() { editor->commit(); });
+            QObject::connect(manager, &DesignationManager::draft_changed, bar, [bar, manager]() {
+                auto mark = [](const std::optional<DesignationManager::Mark>& m) {
+                    return m ? QStringLiteral("%1:%2").arg(m->page).arg(m->line) : QString();
+                };
+                bar->show_marks(mark(manager->draft().from), mark(manager->draft().to));
+            });
+        }
+        // The one transcript pick; its guide lights the pointer over
+        // transcripts on the canvas, whose click resolves it and selects nothing.
+        auto* pick = new TranscriptPickController(owner);
+        context().transcript_pick = pick;
+        auto* guide = new TargetCursorGuide(pick, owner);
+        auto path_at = [view](const QPoint& pos) -> QString {
+            if (!view || !view->scene())
+                return {};
+            for (QGraphicsItem* item : view->items(pos))
+                if (const QString path = transcript_path_of(item); !path.isEmpty())
+                    return path;
+            return {};
+        };
+        guide->attach(
+            canvas->viewport(), [path_at](const QPoint& pos) { return !path_at(pos).isEmpty(); },
+            [path_at, pick](const QPoint& pos) {
+                const QString path = path_at(pos);
+                return !path.isEmpty() && pick->resolve(path);
+            });
+        if (SelectionManager* selection = context().selection_manager)
+            QObject::connect(selection, &SelectionManager::selection_changed, bridge,
+                             &TranscriptLinkBridge::on_canvas_selection);
+        // A case switch leaves the editor and drops an armed pick.
+        if (db) {
+            QObject::connect(db, &DatabaseManager::project_opened, editor, [editor]() { editor->close(); });
+            QObject::connect(db, &DatabaseManager::project_opened, pick, [pick]() { pick->cancel(); });
+        }
+    }
+    return f;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/engines/transcript/line_key.h"
+#include "core/engines/transcript/transcript_model.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DepositionSources;
+class QGraphicsProxyWidget;
+class TranscriptView;
+
+// A deposition transcript on a slide: a sheet of paper holding the reader,
+// bound to one source by its id (the `transcript` section), showing the
+// source's designations as bands in their colours and following the spoken
+// line. On a slide the reader is inert; the Transcript Editor makes it
+// interactive and stretches it without changing the stored size.
+class TranscriptControllerItem : public CanvasObjectItem
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* TYPE = "Transcript";
+    static constexpr const char* SECTION = "transcript";
+    static constexpr double DEFAULT_W = 480.0;
+    static constexpr double DEFAULT_H = 640.0;
+
+    static CanvasItemOptions transcript_options();
+    explicit TranscriptControllerItem(CanvasItemOptions options = transcript_options(),
+                                      QGraphicsItem* parent = nullptr);
+    ~TranscriptControllerItem() override;
+
+    // Whose transcripts and sync indexes the objects show (the video engine,
+    // or the transcript stand-in until it exists); held weakly.
+    static void set_deposition_sources(QObject* owner, DepositionSources* sources);
+    static DepositionSources* deposition_sources();
+    // What a double-click on an object asks for (the Transcript Editor).
+    static void set_editor_hook(std::function<void(TranscriptControllerItem*)> hook);
+
+    bool is_transcript() const { return true; }
+
+    TranscriptView* reader() const { return view; }
+    QGraphicsProxyWidget* reader_proxy() const { return proxy; }
+    std::shared_ptr<const qh::transcript::TranscriptModel> reader_model() const { return shown; }
+    TranscriptView* ensure_reader();
+    void set_reader_model(std::shared_ptr<const qh::transcript::TranscriptModel> model);
+
+    QString source_id() const;
+    void set_source_id(const QString& source_id);
+    void restore_transcript_meta(const QVariantMap& section);
+
+    Q_INVOKABLE void wake_up();
+    void reload_source_model();
+    void refresh_highlights_from_designations();
+    // The playhead of the active source: marks the spoken line.
+    void follow_position(const QString& active_source_id, qint64 global_ms);
+
+    void set_reader_interactive(bool on);
+    void set_editor_rect(const std::optional<QRectF>& rect);
+    std::optional<QRectF> editor_rect() const { return stretched; }
+
+    void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+    QRectF bounding_rect() const override;
+    QRectF norm_reference_rect() const override { return m_rect; }
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void persist_state() override;
+
+protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void subscribe();
+    void unsubscribe();
+    void place_proxy();
+
+    std::shared_ptr<const qh::transcript::TranscriptModel> shown;
+    TranscriptView* view = nullptr;
+    QGraphicsProxyWidget* proxy = nullptr;
+    std::optional<QRectF> stretched;
+    std::optional<qh::transcript::LineKey> last_followed;
+    QList<QMetaObject::Connection> subscriptions;
+};

@@ -1,0 +1,308 @@
+#include "core/canvas/transcript_object/transcript_editor.h"
+
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/diagnostics/logger.h"
+#include "core/services/designation/designation_manager.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGraphicsProxyWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+Logger& logger = get_logger("core.canvas.transcript_object.transcript_editor");
+
+constexpr const char* EDITOR_PROPERTY = "_transcript_editor_active";
+
+// The page:line under the reader's caret: the selection's start or end.
+std::optional<qh::transcript::LineKey> caret_line(TranscriptView* reader, bool end)
+{
+    const QTextCursor c = reader->textCursor();
+    const int pos = c.hasSelection() ? (end ? std::max(c.selectionStart(), c.selectionEnd() - 1) : c.selectionStart())
+                                     : c.position();
+    return reader->line_of_row(reader->document()->findBlock(pos).blockNumber());
+}
+
+} // namespace
+
+TranscriptEditor::TranscriptEditor(QGraphicsView* canvas_view, DesignationManager* designation_manager, QObject* parent)
+    : QObject(parent), view(canvas_view), manager(designation_manager)
+{
+}
+
+TranscriptEditor::~TranscriptEditor()
+{
+    if (entered_once)
+        leave();
+}
+
+bool TranscriptEditor::enter(TranscriptControllerItem* item)
+{
+    if (!item || !view || item->scene() != view->scene())
+        return false;
+    if (entered_once)
+        leave();
+    target = item;
+    entered_once = true;
+    // The object may go with its scene while the view itself is being
+    // destroyed: leave on the next turn, when the view is either whole or gone.
+    connect(item, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, [this]() { leave(); }); });
+
+    // Screen only: the plain Qt call writes nothing to the registry.
+    // Every object standing on the stage (children follow their parent);
+    // the stage's page stays.
+    auto is_object = [](QGraphicsItem* g) {
+        auto* c = dynamic_cast<CanvasObjectItem*>(g);
+        return c && !c->is_background() ? c : nullptr;
+    };
+    for (QGraphicsItem* other : view->scene()->items()) {
+        CanvasObjectItem* object = is_object(other);
+        if (!object || object == item || !object->isVisible())
+            continue;
+        bool nested = false;
+        for (QGraphicsItem* up = other->parentItem(); up && !nested; up = up->parentItem())
+            nested = is_object(up) != nullptr;
+        if (nested)
+            continue;
+        object->QGraphicsObject::setVisible(false);
+        hidden_objects.append(object);
+    }
+
+    saved_transform = view->transform();
+    saved_centre = view->mapToScene(view->viewport()->rect().center());
+    const QRectF stored = item->norm_reference_rect();
+    const double column = std::max(100, view->viewport()->width() - GUTTER);
+    const double scale = stored.width() > 0 ? column / (stored.width() * item->scale()) : 1.0;
+    // The page column's height: the testimony scrolls inside the reader.
+    const double tall = view->viewport()->height() / (scale * item->scale());
+    item->set_editor_rect(QRectF(stored.topLeft(), QSizeF(stored.width(), tall)));
+    item->set_reader_interactive(true);
+    view->setTransform(QTransform::fromScale(scale, scale));
+    const QRectF shown = item->mapRectToScene(item->bounding_rect());
+    view->centerOn(QPointF(shown.center().x() - GUTTER / (2 * scale), shown.top() + tall * item->scale() / 2));
+    view->setProperty(EDITOR_PROPERTY, true);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    if (TranscriptView* reader = item->reader())
+        reader->setFocus();
+    view->setFocus();
+    logger.info(QStringLiteral("transcript editor entered"));
+    emit entered(item);
+    return true;
+}
+
+void TranscriptEditor::request_exit()
+{
+    if (manager && manager->has_draft()) {
+        manager->cancel_draft();
+        return;
+    }
+    if (entered_once)
+        leave();
+}
+
+void TranscriptEditor::close()
+{
+    if (entered_once)
+        leave();
+    else if (manager)
+        manager->cancel_draft();
+}
+
+void TranscriptEditor::leave()
+{
+    if (view) {
+        view->removeEventFilter(this);
+        if (view->viewport())
+            view->viewport()->removeEventFilter(this);
+        view->setProperty(EDITOR_PROPERTY, false);
+        view->setTransform(saved_transform);
+        view->centerOn(saved_centre);
+    }
+    for (const QPointer<QObject>& o : hidden_objects)
+        if (auto* item = qobject_cast<CanvasObjectItem*>(o.data()))
+            item->QGraphicsObject::setVisible(true);
+    hidden_objects.clear();
+    if (TranscriptControllerItem* item = target) {
+        disconnect(item, &QObject::destroyed, this, nullptr);
+        item->set_reader_interactive(false);
+        item->set_editor_rect(std::nullopt);
+    }
+    if (manager)
+        manager->cancel_draft();
+    const bool was_active = !target.isNull() || !hidden_objects.isEmpty() || entered_once;
+    target = nullptr;
+    entered_once = false;
+    if (was_active)
+        emit left();
+}
+
+bool TranscriptEditor::mark_from()
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    const std::optional<qh::transcript::LineKey> line = reader ? caret_line(reader, false) : std::nullopt;
+    if (!line || !manager || target->source_id().isEmpty())
+        return false;
+    manager->set_draft_from(target->source_id(), line->page, line->line);
+    return true;
+}
+
+bool TranscriptEditor::mark_to()
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    const std::optional<qh::transcript::LineKey> line = reader ? caret_line(reader, true) : std::nullopt;
+    if (!line || !manager || target->source_id().isEmpty())
+        return false;
+    manager->set_draft_to(target->source_id(), line->page, line->line);
+    return true;
+}
+
+bool TranscriptEditor::commit()
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    if (!reader || !manager)
+        return false;
+    if (target->source_id().isEmpty()) {
+        emit mark_refused(QStringLiteral("mark_no_source"));
+        return false;
+    }
+    const QString source = target->source_id();
+    if (!manager->has_draft() || manager->draft().source_id != source) {
+        // Picked lines come next: one clip per run.
+        if (!reader->picked_ranges().isEmpty())
+            return reader->request_clip();
+        const std::optional<TranscriptView::LineRange> r = reader->selected_range();
+        if (!r) {
+            emit mark_refused(QStringLiteral("mark_no_selection"));
+            return false;
+        }
+        manager->set_draft_from(source, (*r)[0], (*r)[1]);
+        manager->set_draft_to(source, (*r)[2], (*r)[3]);
+    }
+    return manager->commit_draft().has_value();
+}
+
+bool TranscriptEditor::goto_page(int page)
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    return reader && reader->goto_page(page);
+}
+
+bool TranscriptEditor::step_page(int delta)
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    const std::optional<int> top = reader ? reader->page_at_top() : std::nullopt;
+    return top && reader->goto_page(*top + delta);
+}
+
+bool TranscriptEditor::handle_key(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!target || !target->reader())
+        return false;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Escape:
+        request_exit();
+        return true;
+    case Qt::Key_BracketLeft:
+        mark_from();
+        return true;
+    case Qt::Key_BracketRight:
+        mark_to();
+        return true;
+    case Qt::Key_D:
+        commit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TranscriptEditor::forward_pointer(QEvent* event)
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    QGraphicsProxyWidget* proxy = target ? target->reader_proxy() : nullptr;
+    if (!reader || !proxy || !view)
+        return false;
+    const bool wheel = event->type() == QEvent::Wheel;
+    const QPointF at = wheel ? static_cast<QWheelEvent*>(event)->position()
+                             : static_cast<QMouseEvent*>(event)->position();
+    const QPointF in_proxy = proxy->mapFromScene(view->mapToScene(at.toPoint()));
+    const QPoint in_reader = reader->viewport()->mapFrom(reader, in_proxy.toPoint());
+    const bool over = reader->viewport()->rect().contains(in_reader);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        pressed_in_reader = over;
+    if (!over && !pressed_in_reader)
+        return false;
+    if (wheel) {
+        auto* w = static_cast<QWheelEvent*>(event);
+        QWheelEvent copy(QPointF(in_reader), w->globalPosition(), w->pixelDelta(), w->angleDelta(), w->buttons(),
+                         w->modifiers(), w->phase(), w->inverted());
+        QCoreApplication::sendEvent(reader->viewport(), &copy);
+        return true;
+    }
+    auto* m = static_cast<QMouseEvent*>(event);
+    QMouseEvent copy(m->type(), QPointF(in_reader), m->globalPosition(), m->button(), m->buttons(), m->modifiers());
+    QCoreApplication::sendEvent(reader->viewport(), &copy);
+    if (event->type() == QEvent::MouseButtonRelease)
+        pressed_in_reader = false;
+    return true;
+}
+
+bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!is_active())
+        return QObject::eventFilter(watched, event);
+    // The reader takes the pointer over it (and a drag begun there), before
+    // the canvas's tools: selecting, picking and scrolling testimony.
+    if (view && watched == view->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            if (forward_pointer(event))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool ours = k == Qt::Key_Escape || k == Qt::Key_BracketLeft || k == Qt::Key_BracketRight ||
+            k == Qt::Key_D;
+        if (event->type() == QEvent::ShortcutOverride) {
+            if (ours) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        if (ours && handle_key(k, key->modifiers()))
+            return true;
+        // Caret keys move through the testimony in the reader.
+        if (TranscriptView* reader = target->reader()) {
+            static const int caret_keys[] = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                             Qt::Key_Home, Qt::Key_End,  Qt::Key_Left,   Qt::Key_Right};
+            if (std::find(std::begin(caret_keys), std::end(caret_keys), k) != std::end(caret_keys)) {
+                QKeyEvent copy(QEvent::KeyPress, k, key->modifiers(), key->text());
+                QCoreApplication::sendEvent(reader, &copy);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTransform>
+
+class DesignationManager;
+class QGraphicsItem;
+class QGraphicsView;
+class TranscriptControllerItem;
+
+// The full-canvas Transcript Editor: the transcript fills a page column of
+// the view, the other objects are hidden on screen only (never stored, so a
+// crash or a save while it is open keeps the slide as it was), and the
+// reader takes the keys: "[" marks From, "]" marks To, "D" files the
+// designation, Esc drops the draft and then leaves.
+class TranscriptEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The empty gutter left of the page column, in view pixels.
+    static constexpr int GUTTER = 200;
+
+    TranscriptEditor(QGraphicsView* view, DesignationManager* manager, QObject* parent = nullptr);
+    ~TranscriptEditor() override;
+
+    bool enter(TranscriptControllerItem* item);
+    // Esc: drops the draft first, then leaves.
+    void request_exit();
+    // Leaves at once, the draft dropped (a case switch).
+    void close();
+    bool is_active() const { return !target.isNull(); }
+    TranscriptControllerItem* item() const { return target; }
+
+    // What the keys and the nav bar do: From at the start of the caret or
+    // selection, To at its end; committing files the draft, else one clip
+    // per run of picked lines, else the selected lines, and answers false
+    // when there was nothing to file.
+    bool mark_from();
+    bool mark_to();
+    bool commit();
+    bool goto_page(int page);
+    bool step_page(int delta);
+
+signals:
+    void entered(TranscriptControllerItem* item);
+    void left();
+    // Nothing was selected or marked: the shell says so.
+    void mark_refused(const QString& reason);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handle_key(int key, Qt::KeyboardModifiers modifiers);
+    bool forward_pointer(QEvent* event);
+    void leave();
+
+    QPointer<QGraphicsView> view;
+    QPointer<DesignationManager> manager;
+    QPointer<TranscriptControllerItem> target;
+    QList<QPointer<QObject>> hidden_objects;
+    // Still set after the object went, until the view is put back.
+    bool entered_once = false;
+    bool pressed_in_reader = false;
+    QTransform saved_transform;
+    QPointF saved_centre;
+};

@@ -1,0 +1,427 @@
+#include "core/canvas/transcript_object/transcript_view.h"
+
+#include "core/engines/transcript/transcript_view.h"
+#include "core/runtime/translation.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace tv = qh::transcript::transcript_view;
+using qh::transcript::LineKey;
+
+TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The paper palette on the widget itself: a style sheet would fight the
+    // full-width band formats.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, tv::PAGE_BACKGROUND);
+    p.setColor(QPalette::Window, tv::PAGE_BACKGROUND);
+    p.setColor(QPalette::Text, tv::PAGE_TEXT);
+    p.setColor(QPalette::Highlight, tv::SELECTION_FILL);
+    p.setColor(QPalette::HighlightedText, tv::PAGE_TEXT);
+    setPalette(p);
+    setAutoFillBackground(true);
+    // The application theme's sheet would paint the page dark; a sheet of
+    // the widget's own names only the paper and ink, so the bands (extra
+    // selections) still paint over it.
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; selection-background-color: %3;"
+                                 " selection-color: %2; border: none; }")
+                      .arg(tv::PAGE_BACKGROUND.name(), tv::PAGE_TEXT.name(), tv::SELECTION_FILL.name()));
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    setFont(mono);
+    set_interactive(false);
+}
+
+void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel> model)
+{
+    if (!model) {
+        clear_transcript();
+        return;
+    }
+    shown = std::move(model);
+    block_lines.clear();
+    block_index.clear();
+    QStringList rows;
+    rows.reserve(shown->lines().size());
+    for (const qh::transcript::TranscriptLine& line : shown->lines()) {
+        block_index.insert(LineKey{line.page, line.line}, int(block_lines.size()));
+        block_lines.append(LineKey{line.page, line.line});
+        rows.append(tv::format_transcript_line(line));
+    }
+    bands.clear();
+    picked.clear();
+    follow.reset();
+    setPlainText(rows.join(QLatin1Char('\n')));
+    moveCursor(QTextCursor::Start);
+    rebuild_layers();
+}
+
+void TranscriptView::clear_transcript()
+{
+    shown.reset();
+    block_lines.clear();
+    block_index.clear();
+    bands.clear();
+    picked.clear();
+    follow.reset();
+    clear();
+    setExtraSelections({});
+}
+
+void TranscriptView::highlight_line(int page, int line)
+{
+    if (!block_index.contains(LineKey{page, line}))
+        return;
+    follow = LineKey{page, line};
+    rebuild_layers();
+    if (const std::optional<int> row = row_of(page, line)) {
+        const QTextBlock block = document()->findBlockByNumber(*row);
+        QTextCursor c(block);
+        const QTextCursor keep = textCursor();
+        setTextCursor(c);
+        ensureCursorVisible();
+        setTextCursor(keep);
+    }
+}
+
+void TranscriptView::clear_line_highlight()
+{
+    follow.reset();
+    rebuild_layers();
+}
+
+void TranscriptView::set_highlights(const QList<Band>& new_bands)
+{
+    bands = new_bands;
+    rebuild_layers();
+}
+
+void TranscriptView::clear_highlights()
+{
+    bands.clear();
+    rebuild_layers();
+}
+
+std::optional<int> TranscriptView::row_of(int page, int line) const
+{
+    const auto it = block_index.constFind(LineKey{page, line});
+    if (it == block_index.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<LineKey> TranscriptView::line_of_row(int row) const
+{
+    if (row < 0 || row >= block_lines.size())
+        return std::nullopt;
+    return block_lines.at(row);
+}
+
+int TranscriptView::body_offset(int row) const
+{
+    if (!shown || row < 0 || row >= shown->lines().size())
+        return 0;
+    const int length = document()->findBlockByNumber(row).length() - 1;
+    return std::max(0, length - int(shown->lines().at(row).text.size()));
+}
+
+int TranscriptView::body_position(int row, int column) const
+{
+    const QTextBlock block = document()->findBlockByNumber(row);
+    const int offset = body_offset(row);
+    const int last = std::max(0, block.length() - 1 - offset);
+    return block.position() + offset + std::clamp(column, 0, last);
+}
+
+void TranscriptView::rebuild_layers()
+{
+    QList<QTextEdit::ExtraSelection> layers;
+    auto full_row = [&](int row, const QColor& colour) {
+        QTextEdit::ExtraSelection s;
+        s.cursor = QTextCursor(document()->findBlockByNumber(row));
+        s.format.setBackground(colour);
+        s.format.setProperty(QTextFormat::FullWidthSelection, true);
+        layers.append(s);
+    };
+    for (const LineKey& key : picked)
+        if (const std::optional<int> row = row_of(key.page, key.line))
+            full_row(*row, tv::PICKED_FILL);
+    if (follow)
+        if (const std::optional<int> row = row_of(follow->page, follow->line))
+            full_row(*row, tv::FOLLOW_HIGHLIGHT);
+    for (const Band& band : bands) {
+        const std::optional<int> a = row_of(band.range[0], band.range[1]);
+        const std::optional<int> b = row_of(band.range[2], band.range[3]);
+        // A band with an end outside the transcript paints nothing.
+        if (!a || !b)
+            continue;
+        QColor colour(band.color);
+        if (band.color.isEmpty() || !colour.isValid())
+            colour = tv::USER_HL;
+        colour.setAlpha(110);
+        for (int row = std::min(*a, *b); row <= std::max(*a, *b); ++row)
+            full_row(row, colour);
+    }
+    setExtraSelections(layers);
+}
+
+std::optional<TranscriptView::LineRange> TranscriptView::selected_range() const
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection() || block_lines.isEmpty())
+        return std::nullopt;
+    const int first = document()->findBlock(c.selectionStart()).blockNumber();
+    int last = document()->findBlock(c.selectionEnd()).blockNumber();
+    // A selection ending at the very start of a row does not take that row.
+    if (last > first && document()->findBlockByNumber(last).position() == c.selectionEnd())
+        --last;
+    const std::optional<LineKey> a = line_of_row(first);
+    const std::optional<LineKey> b = line_of_row(last);
+    if (!a || !b)
+        return std::nullopt;
+    return LineRange{a->page, a->line, b->page, b->line};
+}
+
+std::optional<TranscriptView::CharRange> TranscriptView::selected_char_range() const
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection() || block_lines.isEmpty())
+        return std::nullopt;
+    const QTextBlock first = document()->findBlock(c.selectionStart());
+    const QTextBlock last = document()->findBlock(c.selectionEnd());
+    const std::optional<LineKey> a = line_of_row(first.blockNumber());
+    const std::optional<LineKey> b = line_of_row(last.blockNumber());
+    if (!a || !b)
+        return std::nullopt;
+    const int sc = std::max(0, c.selectionStart() - first.position() - body_offset(first.blockNumber()));
+    const int ec = std::max(0, c.selectionEnd() - last.position() - body_offset(last.blockNumber()));
+    return CharRange{a->page, a->line, sc, b->page, b->line, ec};
+}
+
+bool TranscriptView::select_page_line(int page, int line) { return select_range(page, line, page, line); }
+
+bool TranscriptView::select_range(int sp, int sl, int ep, int el)
+{
+    const std::optional<int> a = row_of(sp, sl);
+    const std::optional<int> b = row_of(ep, el);
+    if (!a || !b)
+        return false;
+    const QTextBlock first = document()->findBlockByNumber(std::min(*a, *b));
+    const QTextBlock last = document()->findBlockByNumber(std::max(*a, *b));
+    QTextCursor c(first);
+    c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+    return true;
+}
+
+std::optional<int> TranscriptView::first_line_of_page(int page) const
+{
+    std::optional<int> lowest;
+    for (const LineKey& key : block_lines)
+        if (key.page == page && (!lowest || key.line < *lowest))
+            lowest = key.line;
+    return lowest;
+}
+
+bool TranscriptView::goto_page(int page)
+{
+    const std::optional<int> line = first_line_of_page(page);
+    if (!line)
+        return false;
+    verticalScrollBar()->setValue(*row_of(page, *line));
+    return true;
+}
+
+std::optional<int> TranscriptView::page_at_top() const
+{
+    const std::optional<LineKey> key = line_of_row(firstVisibleBlock().blockNumber());
+    if (!key)
+        return std::nullopt;
+    return key->page;
+}
+
+QString TranscriptView::selected_transcript_text() const
+{
+    const std::optional<LineRange> r = selected_range();
+    if (!r || !shown)
+        return {};
+    return shown->range_text((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+}
+
+void TranscriptView::copy_selection()
+{
+    const QString text = selected_transcript_text();
+    if (text.isEmpty())
+        return;
+    QApplication::clipboard()->setText(text);
+    emit copy_requested();
+}
+
+bool TranscriptView::mark_selection_as_designation()
+{
+    const std::optional<LineRange> r = selected_range();
+    if (!r)
+        return false;
+    emit designation_requested((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+    return true;
+}
+
+void TranscriptView::set_interactive(bool on)
+{
+    interactive = on;
+    setTextInteractionFlags(on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TranscriptView::set_own_scrollbars_visible(bool visible)
+{
+    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setVerticalScrollBarPolicy(policy);
+    setHorizontalScrollBarPolicy(policy);
+}
+
+void TranscriptView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (!interactive || event->button() != Qt::LeftButton || textCursor().hasSelection())
+        return;
+    if (const std::optional<LineKey> key = line_of_row(cursorForPosition(event->position().toPoint()).blockNumber()))
+        emit seek_requested(key->page, key->line);
+}
+
+void TranscriptView::toggle_pick(int page, int line)
+{
+    if (!row_of(page, line))
+        return;
+    const LineKey key{page, line};
+    if (!picked.removeOne(key))
+        picked.append(key);
+    rebuild_layers();
+}
+
+QList<LineKey> TranscriptView::picked_lines() const
+{
+    QList<LineKey> out = picked;
+    std::sort(out.begin(), out.end(), [this](const LineKey& a, const LineKey& b) {
+        return row_of(a.page, a.line).value_or(0) < row_of(b.page, b.line).value_or(0);
+    });
+    return out;
+}
+
+QList<TranscriptView::LineRange> TranscriptView::picked_ranges() const
+{
+    QList<LineRange> runs;
+    std::optional<LineKey> first;
+    std::optional<LineKey> last;
+    int last_row = -2;
+    for (const LineKey& key : picked_lines()) {
+        const int row = row_of(key.page, key.line).value_or(-1);
+        if (first && row == last_row + 1) {
+            last = key;
+        } else {
+            if (first)
+                runs.append({first->page, first->line, last->page, last->line});
+            first = key;
+            last = key;
+        }
+        last_row = row;
+    }
+    if (first)
+        runs.append({first->page, first->line, last->page, last->line});
+    return runs;
+}
+
+void TranscriptView::clear_picks()
+{
+    picked.clear();
+    rebuild_layers();
+}
+
+bool TranscriptView::request_clip()
+{
+    const QList<LineRange> runs = picked_ranges();
+    if (!runs.isEmpty()) {
+        for (const LineRange& r : runs)
+            emit clip_requested(r[0], r[1], r[2], r[3]);
+        clear_picks();
+        return true;
+    }
+    if (!textCursor().hasSelection())
+        return false;
+    const std::optional<LineRange> r = selected_range();
+    if (!r)
+        return false;
+    emit clip_requested((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+    return true;
+}
+
+bool TranscriptView::request_highlight()
+{
+    const std::optional<LineRange> r = textCursor().hasSelection() ? selected_range() : std::nullopt;
+    if (!r)
+        return false;
+    emit highlight_requested((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+    return true;
+}
+
+QMenu* TranscriptView::build_context_menu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const bool selection = textCursor().hasSelection() && selected_range().has_value();
+    const int count = int(picked.size());
+    QAction* clip = menu->addAction(count > 0 ? qh::trn("Make Designation Clip (%n lines)", nullptr, count)
+                                              : qh::tr("Make Designation Clip"));
+    clip->setEnabled(count > 0 || selection);
+    connect(clip, &QAction::triggered, this, [this]() { request_clip(); });
+    menu->addSeparator();
+    QAction* copy = menu->addAction(qh::tr("Copy"));
+    copy->setEnabled(selection);
+    connect(copy, &QAction::triggered, this, &TranscriptView::copy_selection);
+    QMenu* highlight = menu->addMenu(qh::tr("Highlight"));
+    QAction* mark = highlight->addAction(qh::tr("Highlight selection"));
+    mark->setEnabled(selection);
+    connect(mark, &QAction::triggered, this, [this]() { request_highlight(); });
+    return menu;
+}
+
+void TranscriptView::mousePressEvent(QMouseEvent* event)
+{
+    // Ctrl+click picks or unpicks a whole line for a clip.
+    if (interactive && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        if (const std::optional<LineKey> key = line_of_row(
+                cursorForPosition(event->position().toPoint()).blockNumber()))
+            toggle_pick(key->page, key->line);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TranscriptView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (interactive && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        mousePressEvent(event);
+        return;
+    }
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
+void TranscriptView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A top-level popup: parented to the reader it would be embedded in the
+    // canvas scene with the reader, under the editor's pointer routing.
+    QMenu* menu = build_context_menu(nullptr);
+    menu->exec(event->globalPos());
+    delete menu;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/engines/transcript/line_key.h"
+#include "core/engines/transcript/transcript_model.h"
+
+#include <QHash>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// The transcript reader: white paper, one row per transcript line, with
+// bands for the spoken line and the designations. It never edits
+// testimony: it reports selections and requests through signals and takes
+// its bands from its owner.
+class QMenu;
+
+class TranscriptView : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    // (sp, sl, ep, el); both ends inclusive.
+    using LineRange = std::array<int, 4>;
+    // (sp, sl, scol, ep, el, ecol); columns in the line's own text, end exclusive.
+    using CharRange = std::array<int, 6>;
+    struct Band
+    {
+        LineRange range{};
+        QString color{}; // empty: the user highlight colour
+        bool operator==(const Band&) const = default;
+    };
+
+    explicit TranscriptView(QWidget* parent = nullptr);
+
+    void load(std::shared_ptr<const qh::transcript::TranscriptModel> model);
+    void clear_transcript();
+    std::shared_ptr<const qh::transcript::TranscriptModel> model() const { return shown; }
+
+    void highlight_line(int page, int line);
+    void clear_line_highlight();
+    std::optional<qh::transcript::LineKey> follow_line() const { return follow; }
+    void set_highlights(const QList<Band>& bands);
+    QList<Band> user_highlights() const { return bands; }
+    void clear_highlights();
+
+    std::optional<LineRange> selected_range() const;
+    std::optional<CharRange> selected_char_range() const;
+    bool select_page_line(int page, int line);
+    bool select_range(int sp, int sl, int ep, int el);
+    std::optional<int> first_line_of_page(int page) const;
+    bool goto_page(int page);
+    std::optional<int> page_at_top() const;
+    QString selected_transcript_text() const;
+    void copy_selection();
+    bool mark_selection_as_designation();
+    // The row a page:line renders, or none.
+    std::optional<int> row_of(int page, int line) const;
+    std::optional<qh::transcript::LineKey> line_of_row(int row) const;
+
+    void set_interactive(bool on);
+    bool is_interactive() const { return interactive; }
+    void set_own_scrollbars_visible(bool visible);
+
+    // Lines picked for clips (Ctrl+click toggles one), and their runs of
+    // consecutive rows as ranges, in transcript order.
+    void toggle_pick(int page, int line);
+    QList<qh::transcript::LineKey> picked_lines() const;
+    QList<LineRange> picked_ranges() const;
+    void clear_picks();
+    // One clip per run of picked lines, else the selection; false when
+    // neither. A clip request never removes a designation.
+    bool request_clip();
+    // The selection's range, to toggle a designation over it.
+    bool request_highlight();
+    // The reader's context menu (the caller executes and deletes it).
+    QMenu* build_context_menu(QWidget* parent);
+
+signals:
+    void designation_requested(int sp, int sl, int ep, int el);
+    void copy_requested();
+    void seek_requested(int page, int line);
+    void clip_requested(int sp, int sl, int ep, int el);
+    void highlight_requested(int sp, int sl, int ep, int el);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // Quick Ctrl+clicks arrive as double clicks: each is still a pick.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void rebuild_layers();
+    int body_offset(int row) const;
+    int body_position(int row, int column) const;
+
+    std::shared_ptr<const qh::transcript::TranscriptModel> shown;
+    QList<qh::transcript::LineKey> block_lines;
+    QHash<qh::transcript::LineKey, int> block_index;
+    bool interactive = false;
+    QList<Band> bands;
+    std::optional<qh::transcript::LineKey> follow;
+    QList<qh::transcript::LineKey> picked;
+};

@@ -1,0 +1,387 @@
+// The file side of designations: import with merge, export of the five
+// formats and the four court reports.
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/designation/chart_csv.h"
+#include "core/engines/designation/chart_rows.h"
+#include "core/engines/designation/chart_xlsx.h"
+#include "core/engines/designation/designation_error.h"
+#include "core/engines/designation/designation_keys.h"
+#include "core/engines/designation/designation_report.h"
+#include "core/engines/designation/format_sniffer.h"
+#include "core/engines/designation/grounds.h"
+#include "core/engines/designation/oncue_text.h"
+#include "core/engines/designation/qhdesig_json.h"
+#include "core/services/designation/deposition_sources.h"
+#include "core/services/designation/designation_service.h"
+#include "core/storage/designation_store.h"
+#include "core/storage/project_database.h"
+#include "core/storage/storage_error.h"
+#include "core/storage/video_store.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace {
+
+Logger& logger = get_logger("core.services.designation.designation_interchange");
+
+namespace dsg = qh::designation;
+namespace keys = qh::designation::keys;
+
+QString text(const QVariantMap& row, const char* key) { return row.value(QLatin1String(key)).toString(); }
+
+double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+// Lossy lists carry no ids: the same citation maps onto the same designation.
+QString name_based_id(const dsg::DesignationRecord& r)
+{
+    static const QUuid url_namespace(QStringLiteral("6ba7b811-9dad-11d1-80b4-00c04fd430c8"));
+    const QString name = QStringLiteral("%1|%2:%3-%4:%5|%6|%7")
+                             .arg(r.source_key)
+                             .arg(r.start_page)
+                             .arg(r.start_line)
+                             .arg(r.end_page)
+                             .arg(r.end_line)
+                             .arg(r.party, r.designation_type);
+    return QUuid::createUuidV5(url_namespace, name.toUtf8()).toString(QUuid::WithoutBraces);
+}
+
+QByteArray read_list(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StorageError(
+            QStringLiteral("io"),
+            QStringLiteral("cannot read %1: %2").arg(redact_path(path), redact_text(file.errorString())));
+    if (file.size() > DesignationService::MAX_LIST_BYTES)
+        throw dsg::InterchangeError(QStringLiteral("too_large"),
+                                    QStringLiteral("The designation file is too large to read."));
+    return file.readAll();
+}
+
+void write_atomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw StorageError(
+            QStringLiteral("io"),
+            QStringLiteral("cannot write %1: %2").arg(redact_path(path), redact_text(out.errorString())));
+}
+
+} // namespace
+
+const QStringList& DesignationService::REPORT_KINDS()
+{
+    static const QStringList* kinds = new QStringList{QStringLiteral("court"), QStringLiteral("objection"),
+                                                      QStringLiteral("list"), QStringLiteral("excerpt")};
+    return *kinds;
+}
+
+QStringList DesignationService::scope_sources(const QString& scope) const
+{
+    if (!scope.isEmpty())
+        return {scope};
+    QStringList out;
+    for (const QVariant& v : list_designations()) {
+        const QString src = text(v.toMap(), "source_id");
+        if (!src.isEmpty() && !out.contains(src))
+            out.append(src);
+    }
+    return out;
+}
+
+dsg::DesignationDoc DesignationService::build_document(const QString& scope) const
+{
+    dsg::DesignationDoc doc;
+    for (const QString& src : scope_sources(scope)) {
+        const QList<dsg::DesignationRecord> records = db->designations().designation_records(src);
+        QHash<QString, int> excerpt_of;
+        for (const dsg::DesignationRecord& r : records)
+            excerpt_of.insert(r.designation_id, r.excerpt_no);
+        const QString key = source_key(src).isEmpty() ? src : source_key(src);
+        doc.sources.append({key, deponent(src), {}, {}, {}, {}});
+        for (dsg::DesignationRecord r : records) {
+            if (r.source_key.isEmpty())
+                r.source_key = key;
+            if (r.parent_designation_id && excerpt_of.contains(*r.parent_designation_id))
+                r.parent_ref = QString::number(excerpt_of.value(*r.parent_designation_id));
+            for (const QVariant& ov : objections_for(r.designation_id)) {
+                const QVariantMap o = ov.toMap();
+                dsg::ObjectionRec rec;
+                rec.objecting_party = text(o, "objecting_party");
+                rec.grounds = dsg::grounds::parse_grounds(text(o, "grounds"));
+                rec.basis_text = text(o, "basis_text");
+                rec.response_text = text(o, "response_text");
+                rec.status = text(o, "status").isEmpty() ? QString::fromLatin1(keys::OBJ_PENDING) : text(o, "status");
+                if (!o.value(QStringLiteral("sub_start_page")).isNull())
+                    rec.sub_range = dsg::Range{{o.value(QStringLiteral("sub_start_page")).toInt(),
+                                                o.value(QStringLiteral("sub_start_line")).toInt()},
+                                               {o.value(QStringLiteral("sub_end_page")).toInt(),
+                                                o.value(QStringLiteral("sub_end_line")).toInt()}};
+                rec.ruling_by = text(o, "ruling_by");
+                rec.ruling_ts = o.value(QStringLiteral("ruling_ts")).toDouble();
+                rec.ruling_note = text(o, "ruling_note");
+                r.objections.append(rec);
+            }
+            // The case's own fields stay in the case.
+            r.source_id.clear();
+            r.parent_designation_id.reset();
+            r.sync_status = QString::fromLatin1(keys::SYNC_SYNCED);
+            r.created_ts.reset();
+            r.start_trim_ms = 0;
+            r.end_trim_ms = 0;
+            doc.designations.append(r);
+        }
+    }
+    return doc;
+}
+
+void DesignationService::merge_objections(const QString& designation_id, const QList<dsg::ObjectionRec>& incoming)
+{
+    QSet<QPair<QString, QString>> seen;
+    for (const QVariant& v : objections_for(designation_id)) {
+        const QVariantMap o = v.toMap();
+        seen.insert({text(o, "objecting_party"), text(o, "grounds")});
+    }
+    for (const dsg::ObjectionRec& in : incoming) {
+        const QString grounds = dsg::grounds::format_grounds(in.grounds);
+        if (seen.contains({in.objecting_party, grounds}))
+            continue;
+        seen.insert({in.objecting_party, grounds});
+        ObjectionRecord o;
+        o.objecting_party = in.objecting_party;
+        o.grounds = grounds;
+        o.basis_text = in.basis_text;
+        o.response_text = in.response_text;
+        o.status = in.status;
+        if (in.sub_range) {
+            o.sub_start_page = in.sub_range->start.page;
+            o.sub_start_line = in.sub_range->start.line;
+            o.sub_end_page = in.sub_range->end.page;
+            o.sub_end_line = in.sub_range->end.line;
+        }
+        o.ruling_by = in.ruling_by;
+        o.ruling_ts = in.ruling_ts;
+        o.ruling_note = in.ruling_note;
+        o.created_ts = now_seconds();
+        db->designations().add_objection(QUuid::createUuid().toString(QUuid::WithoutBraces), designation_id, o);
+    }
+}
+
+std::optional<DesignationService::ImportResult> DesignationService::import_list(const QString& path,
+                                                                                const QString& fmt_given,
+                                                                                ImportConflict on_conflict)
+{
+    if (!db || !db->has_project()) {
+        logger.warning(QStringLiteral("import_list: no project open"));
+        return std::nullopt;
+    }
+    const QByteArray bytes = read_list(path);
+    const QString fmt = fmt_given.isEmpty()
+        ? dsg::interchange::sniff_format(QFileInfo(path).fileName(), QString::fromUtf8(bytes.left(512)))
+        : fmt_given;
+    dsg::DesignationDoc doc;
+    if (fmt == QLatin1String("qhdesig")) {
+        doc = dsg::interchange::from_json(QString::fromUtf8(bytes));
+    } else if (fmt == QLatin1String("csv")) {
+        doc = dsg::interchange::from_rows(dsg::interchange::decode_chart_csv(bytes));
+    } else if (fmt == QLatin1String("xlsx")) {
+        QString reason;
+        const QList<dsg::interchange::ChartRow> rows = dsg::interchange::decode_chart_xlsx(bytes, &reason);
+        if (!reason.isEmpty() && reason == QLatin1String("xlsx_unavailable")) {
+            logger.warning(QStringLiteral("the spreadsheet component is not installed"));
+            return std::nullopt;
+        }
+        doc = dsg::interchange::from_rows(rows);
+    } else if (fmt == QLatin1String("oncue") || fmt == QLatin1String("ccs")) {
+        doc = dsg::interchange::from_oncue_text(QString::fromUtf8(bytes));
+    } else if (const auto it = dsg::interchange::not_yet_decoded().constFind(fmt);
+               it != dsg::interchange::not_yet_decoded().constEnd()) {
+        throw dsg::InterchangeError(QStringLiteral("not_decoded"), *it);
+    } else {
+        throw dsg::InterchangeError(QStringLiteral("unknown_format"),
+                                    QStringLiteral("unknown import format: '%1'").arg(fmt));
+    }
+
+    ImportResult result;
+    QStringList touched;
+    QHash<int, QString> by_excerpt;
+    QStringList remembered;
+    QSet<QString> existing;
+    for (const QVariant& v : list_designations())
+        existing.insert(text(v.toMap(), "designation_id"));
+
+    db->run_in_transaction([&] {
+        for (const dsg::DesignationRecord& r : doc.designations) {
+            const std::optional<QString> source = r.source_key.isEmpty() ? std::nullopt
+                                                                         : db->video().find_source_by_key(r.source_key);
+            if (!source) {
+                if (!r.source_key.isEmpty() && !result.unmatched_source.contains(r.source_key))
+                    result.unmatched_source.append(r.source_key);
+                continue;
+            }
+            const QString id = r.designation_id.isEmpty() ? name_based_id(r) : r.designation_id;
+            by_excerpt.insert(r.excerpt_no, id);
+            if (!remembered.contains(id))
+                remembered.append(id);
+            const bool exists = existing.contains(id);
+            if (exists && on_conflict == ImportConflict::Skip) {
+                ++result.skipped;
+                continue;
+            }
+            const std::optional<Span> ms = span_ms(*source, r.start_page, r.start_line, r.end_page, r.end_line);
+            const QString status = QString::fromLatin1(ms ? keys::SYNC_SYNCED : keys::SYNC_PENDING);
+            if (exists && on_conflict == ImportConflict::Merge) {
+                db->designations().update_designation_range(id, r.start_page, r.start_line, r.end_page, r.end_line,
+                                                            ms ? ms->first : 0, ms ? ms->second : 0);
+                QVariantMap fields{{QStringLiteral("sync_status"), status}};
+                auto put_text = [&](const char* key, const QString& value) {
+                    if (!value.isEmpty())
+                        fields.insert(QLatin1String(key), value);
+                };
+                put_text("party", r.party);
+                if (r.designation_type != QLatin1String(keys::TYPE_AFFIRMATIVE))
+                    put_text("designation_type", r.designation_type);
+                put_text("category", r.category);
+                put_text("color", r.color);
+                put_text("notes", r.notes);
+                put_text("label", r.label);
+                put_text("source_key", r.source_key);
+                if (r.excerpt_no != 0)
+                    fields.insert(QStringLiteral("excerpt_no"), r.excerpt_no);
+                if (r.exchange_round != 1)
+                    fields.insert(QStringLiteral("exchange_round"), r.exchange_round);
+                if (r.sealed)
+                    fields.insert(QStringLiteral("sealed"), 1);
+                db->designations().set_designation_fields(id, fields);
+                ++result.updated;
+            } else {
+                if (exists)
+                    for (const QVariant& o : objections_for(id))
+                        db->designations().delete_objection(text(o.toMap(), "objection_id"));
+                dsg::DesignationRecord row = r;
+                row.designation_id = id;
+                row.source_id = *source;
+                row.parent_designation_id.reset();
+                row.objection_status = QString::fromLatin1(keys::OBJ_NONE);
+                row.ruling_by.clear();
+                row.sync_status = status;
+                row.start_ms = ms ? std::optional<qint64>(ms->first) : std::nullopt;
+                row.end_ms = ms ? std::optional<qint64>(ms->second) : std::nullopt;
+                row.created_ts = now_seconds();
+                row.start_trim_ms = 0;
+                row.end_trim_ms = 0;
+                db->designations().add_designation(row);
+                exists ? ++result.updated : ++result.added;
+                existing.insert(id);
+            }
+            merge_objections(id, r.objections);
+            if (!ms)
+                ++result.pending_sync;
+            if (!touched.contains(*source))
+                touched.append(*source);
+        }
+        for (const dsg::DesignationRecord& r : doc.designations) {
+            bool whole = false;
+            const int parent = r.parent_ref ? r.parent_ref->toInt(&whole) : 0;
+            if (!whole || !by_excerpt.contains(r.excerpt_no) || !by_excerpt.contains(parent))
+                continue;
+            db->designations().set_designation_fields(
+                by_excerpt.value(r.excerpt_no), {{QStringLiteral("parent_designation_id"), by_excerpt.value(parent)}});
+        }
+        for (const QString& id : remembered)
+            roll_up(id);
+    });
+    for (const QString& src : touched)
+        announce(src);
+    return result;
+}
+
+std::optional<QString> DesignationService::export_list(const QString& path, const QString& fmt, const QString& scope)
+{
+    if (!db || !db->has_project())
+        return std::nullopt;
+    if (!db->is_read_only())
+        for (const QString& src : scope_sources(scope))
+            resolve_ms_for_source(src);
+    const dsg::DesignationDoc doc = build_document(scope);
+    QByteArray bytes;
+    if (fmt == QLatin1String("qhdesig")) {
+        bytes = dsg::interchange::to_json(doc).toUtf8();
+    } else if (fmt == QLatin1String("csv")) {
+        bytes = dsg::interchange::encode_chart_csv(dsg::interchange::to_rows(doc));
+    } else if (fmt == QLatin1String("xlsx")) {
+        QString reason;
+        bytes = dsg::interchange::encode_chart_xlsx(dsg::interchange::to_rows(doc), &reason);
+        if (bytes.isEmpty()) {
+            logger.warning(QStringLiteral("the xlsx format is unavailable (%1)").arg(reason));
+            return std::nullopt;
+        }
+    } else if (fmt == QLatin1String("oncue")) {
+        bytes = dsg::interchange::to_oncue_text(doc).toUtf8();
+    } else if (fmt == QLatin1String("ccs")) {
+        bytes = dsg::interchange::to_ccs(doc).toUtf8();
+    } else {
+        throw dsg::InterchangeError(QStringLiteral("unknown_format"),
+                                    QStringLiteral("unknown export format: '%1'").arg(fmt));
+    }
+    write_atomically(path, bytes);
+    return path;
+}
+
+std::optional<QString> DesignationService::render_report(const QString& kind, const QString& scope,
+                                                         const QString& title)
+{
+    if (!REPORT_KINDS().contains(kind))
+        throw std::invalid_argument(QStringLiteral("unknown report kind: '%1'").arg(kind).toStdString());
+    if (!db || !db->has_project())
+        return std::nullopt;
+    if (!db->is_read_only())
+        for (const QString& src : scope_sources(scope))
+            resolve_ms_for_source(src);
+    const dsg::DesignationDoc doc = build_document(scope);
+    const QString heading = title.isEmpty() ? dsg::report::default_title(kind) : title;
+    if (kind == QLatin1String("court")) {
+        QList<QVariantMap> scheme;
+        for (const QVariant& v : color_scheme())
+            scheme.append(v.toMap());
+        return dsg::report::to_html(dsg::report::court_chart(doc, scheme), heading);
+    }
+    if (kind == QLatin1String("objection"))
+        return dsg::report::objection_html(dsg::report::objection_report(doc), heading);
+    if (kind == QLatin1String("list"))
+        return dsg::report::designation_list_html(dsg::report::designation_list(doc), heading);
+    QHash<QString, QString> texts;
+    if (sources) {
+        for (const QString& src : scope_sources(scope)) {
+            try {
+                const auto model = sources->model_for_source(src);
+                if (!model)
+                    continue;
+                for (const dsg::DesignationRecord& r : db->designations().designation_records(src))
+                    texts.insert(r.designation_id,
+                                 model->range_text(r.start_page, r.start_line, r.end_page, r.end_line));
+            } catch (const std::exception& e) {
+                logger.debug(QStringLiteral("excerpt text skipped: %1").arg(QString::fromUtf8(e.what())));
+            }
+        }
+    }
+    return dsg::report::excerpt_html(doc, texts, heading);
+}
+
+std::optional<QString> DesignationService::export_report(const QString& path, const QString& kind, const QString& scope,
+                                                         const QString& title)
+{
+    const std::optional<QString> html = render_report(kind, scope, title);
+    if (!html)
+        return std::nullopt;
+    write_atomically(path, html->toUtf8());
+    return path;
+}

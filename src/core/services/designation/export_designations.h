@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DepositionSources;
+
+// Designation lists and reports of a case the program has not opened, for
+// the case export: each artefact is rendered by a short-lived designation
+// service over a private read-only copy of the case file, in a 0700 folder
+// removed on every path, so the case itself is never written.
+namespace export_designations {
+
+inline const QStringList ALL_REPORT_KINDS{QStringLiteral("court"), QStringLiteral("objection"), QStringLiteral("list"),
+                                          QStringLiteral("excerpt")};
+
+// The excerpt report needs the transcripts, which only the video engine reads.
+QStringList available_report_kinds(bool has_video_service);
+
+// One artefact of an export: its class ("designations" or "reports") and its
+// file name ("designations.csv", "court.html").
+struct Entry
+{
+    QString artefact_class;
+    QString name;
+};
+
+// True when the file was produced at `destination`.
+using RenderFn = std::function<bool(const Entry& entry, const QString& destination)>;
+
+// Opens its own copy of the case on every call, on the calling thread.
+RenderFn renderer_for_case(const QString& project_file, DepositionSources* sources = nullptr,
+                           const QString& title = {});
+
+} // namespace export_designations

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/engines/transcript/line_key.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "ui/widgets/ribbon/ribbon_page.h"
+
+#include <QPointer>
+
+class DesignationManager;
+class DesignationService;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The contextual page of a transcript object: Copy, the issue group new
+// designations are filed under (with its colour), and a search box.
+class TranscriptPage : public RibbonPage
+{
+    Q_OBJECT
+
+public:
+    TranscriptPage(DesignationService* service, DesignationManager* manager, QWidget* parent = nullptr);
+
+    bool applies_to(const QList<CanvasObjectItem*>& items) const override;
+    void populate(const QList<CanvasObjectItem*>& items) override;
+    TranscriptControllerItem* transcript() const { return bound; }
+    QStringList known_groups() const;
+    void rebuild_groups();
+    void next_match();
+    int match_count() const { return int(matches.size()); }
+
+private:
+    void on_search(const QString& text);
+    void show_match();
+    void on_group(const QString& text);
+    void show_group_colour();
+    void pick_group_colour();
+
+    QPointer<DesignationService> service;
+    QPointer<DesignationManager> manager;
+    QPointer<TranscriptControllerItem> bound;
+    QList<qh::transcript::LineKey> matches;
+    int index = -1;
+    QPushButton* copy = nullptr;
+    QComboBox* group = nullptr;
+    QPushButton* colour = nullptr;
+    QLineEdit* search = nullptr;
+};

@@ -1,0 +1,315 @@
+#include "import_rig.h"
+#include "wait.h"
+
+#include "core/canvas/transcript_object/transcript_adoption.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_placement.h"
+#include "core/canvas/transcript_object/transcript_sources.h"
+#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/engines/transcript/transcript_error.h"
+#include "core/runtime/app_context.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/hydrator.h"
+#include "core/services/designation/designation_service.h"
+#include "core/storage/video_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using qh::transcript::TranscriptLine;
+using qh::transcript::TranscriptModel;
+
+namespace {
+
+QString write_text(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(text);
+    return path;
+}
+
+const QByteArray TRANSCRIPT = "00001\n  1   first line\n  2   Q.  Second?\n00002\n  1   A.  Third.\n  2   fourth\n";
+
+std::shared_ptr<TranscriptModel> small_model()
+{
+    return std::make_shared<TranscriptModel>(
+        QStringLiteral("t.txt"),
+        QList<TranscriptLine>{{1, 1, QStringLiteral("alpha"), {}, {}, false},
+                              {1, 2, QStringLiteral("bravo charlie"), {}, {}, false},
+                              {2, 1, QStringLiteral("delta"), {}, {}, false}});
+}
+
+} // namespace
+
+TEST(TranscriptPlacement, ReaderSizeIsATallPageOfTheCanvas)
+{
+    const struct
+    {
+        double w, h;
+        std::optional<std::pair<double, double>> size;
+    } cases[] = {
+        {1920, 1080, std::pair{688.5, 918.0}},
+        {600, 1000, std::pair{510.0, 680.0}},
+        {0, 1000, std::nullopt},
+        {800, -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = transcript_placement::reader_size(c.w, c.h);
+        ASSERT_EQ(got.has_value(), c.size.has_value()) << c.w << "x" << c.h;
+        if (got) {
+            EXPECT_DOUBLE_EQ(got->width, c.size->first);
+            EXPECT_DOUBLE_EQ(got->height, c.size->second);
+        }
+    }
+}
+
+TEST(TranscriptView, RowsRangesAndBands)
+{
+    TranscriptView view;
+    view.load(small_model());
+    EXPECT_EQ(view.document()->blockCount(), 3);
+    EXPECT_EQ(view.row_of(2, 1), 2);
+    EXPECT_FALSE(view.row_of(9, 9));
+    ASSERT_TRUE(view.select_range(1, 2, 2, 1));
+    EXPECT_EQ(view.selected_range(), (TranscriptView::LineRange{1, 2, 2, 1}));
+    EXPECT_EQ(view.selected_transcript_text(), "bravo charlie\ndelta");
+    EXPECT_FALSE(view.select_page_line(3, 1)) << "no nearest line";
+    // Columns count in the line's own text, not the gutter.
+    QTextCursor c(view.document()->findBlockByNumber(1));
+    const int body = view.document()->findBlockByNumber(1).length() - 1 - 13;
+    c.setPosition(c.position() + body + 6);
+    c.setPosition(c.position() + 7, QTextCursor::KeepAnchor);
+    view.setTextCursor(c);
+    EXPECT_EQ(view.selected_char_range(), (TranscriptView::CharRange{1, 2, 6, 1, 2, 13}));
+
+    view.set_highlights({{{1, 1, 1, 2}, "#1F6FEB"}, {{1, 1, 7, 7}, "#D1242F"}});
+    EXPECT_EQ(view.extraSelections().size(), 2) << "a band ending outside the transcript paints nothing";
+    view.highlight_line(2, 1);
+    EXPECT_EQ(view.extraSelections().size(), 3);
+    view.highlight_line(5, 5);
+    EXPECT_EQ(view.follow_line(), (qh::transcript::LineKey{2, 1}));
+    view.load(small_model());
+    EXPECT_TRUE(view.extraSelections().isEmpty()) << "nothing of a previous load stays";
+}
+
+TEST(TranscriptView, PickedRunsBecomeOneClipEachAndTheMenuFollowsTheState)
+{
+    TranscriptView view;
+    view.load(small_model());
+    view.set_interactive(true);
+    QSignalSpy clips(&view, &TranscriptView::clip_requested);
+    QSignalSpy highlights(&view, &TranscriptView::highlight_requested);
+    std::unique_ptr<QMenu> menu(view.build_context_menu(nullptr));
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && !a->menu()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString() << " without a selection or picks";
+        }
+    EXPECT_FALSE(view.request_clip());
+    EXPECT_FALSE(view.request_highlight());
+    // 2:1 and 1:1 picked, 1:2 between them not: two runs, in transcript order.
+    view.toggle_pick(2, 1);
+    view.toggle_pick(1, 1);
+    view.toggle_pick(1, 2);
+    view.toggle_pick(1, 2);
+    view.toggle_pick(9, 9);
+    EXPECT_EQ(view.picked_ranges(), (QList<TranscriptView::LineRange>{{1, 1, 1, 1}, {2, 1, 2, 1}}));
+    menu.reset(view.build_context_menu(nullptr));
+    EXPECT_TRUE(menu->actions().first()->isEnabled());
+    EXPECT_TRUE(menu->actions().first()->text().contains("2"));
+    EXPECT_TRUE(view.request_clip());
+    EXPECT_EQ(clips.count(), 2);
+    EXPECT_TRUE(view.picked_lines().isEmpty());
+    view.toggle_pick(1, 1);
+    view.toggle_pick(1, 2);
+    view.toggle_pick(2, 1);
+    EXPECT_EQ(view.picked_ranges(), (QList<TranscriptView::LineRange>{{1, 1, 2, 1}})) << "runs cross pages";
+    view.clear_picks();
+    view.select_range(1, 2, 1, 2);
+    EXPECT_TRUE(view.request_highlight());
+    EXPECT_EQ(highlights.count(), 1);
+    EXPECT_TRUE(view.request_clip());
+    EXPECT_EQ(clips.last(), (QList<QVariant>{1, 2, 1, 2}));
+}
+
+class TranscriptObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        rig = std::make_unique<ImportRig>(dir.path());
+        transcript_placement::register_transcript_item_types();
+        sources = std::make_unique<TranscriptSources>(rig->db.get());
+        TranscriptControllerItem::set_deposition_sources(sources.get(), sources.get());
+        service = std::make_unique<DesignationService>();
+        service->initialize({&rig->db->core(), sources.get()});
+        context().designation_service = service.get();
+    }
+    void TearDown() override
+    {
+        context().designation_service = nullptr;
+        rig.reset();
+    }
+    transcript_placement::Target target() const
+    {
+        return {rig->canvas.get(), nullptr, rig->db.get(), rig->current_slide()};
+    }
+    TranscriptControllerItem* transcript() const
+    {
+        for (CanvasObjectItem* o : rig->objects())
+            if (auto* t = qobject_cast<TranscriptControllerItem*>(o))
+                return t;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ImportRig> rig;
+    std::unique_ptr<TranscriptSources> sources;
+    std::unique_ptr<DesignationService> service;
+};
+
+TEST_F(TranscriptObjectTest, PlacedBoundBandedStretchedAndRebuiltAfterReopen)
+{
+    const QString path = write_text(dir.filePath("Morrow.txt"), TRANSCRIPT);
+    const QString source = sources->register_transcript(path);
+    EXPECT_EQ(sources->register_transcript(rig->in_case("Transcripts/Morrow.txt")), source)
+        << "the filed copy is the same source";
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->scene());
+    const auto size = transcript_placement::reader_size(rig->canvas->canvas_width(), rig->canvas->canvas_height());
+    EXPECT_DOUBLE_EQ(item->rect().height(), size->height);
+    EXPECT_EQ(rig->row(item->object_id()).value("slide_id").toString(), rig->current_slide());
+    EXPECT_EQ(rig->metadata(item->object_id()).value("transcript").toMap().value("source_id").toString(), source);
+    ASSERT_TRUE(item->reader() && item->reader()->model());
+
+    // A designation anywhere bands the reader in its scheme colour.
+    service->create_affirmative(source, 1, 2, 2, 1);
+    ASSERT_EQ(item->reader()->user_highlights().size(), 1);
+    EXPECT_EQ(item->reader()->user_highlights().first().color, "#57606A");
+    service->set_color_scheme_entry("catch", "*", "*", "#112233", {.ord = 1});
+    EXPECT_EQ(item->reader()->user_highlights().first().color, "#112233") << "a scheme change repaints";
+
+    // The editor's stretch keeps the stored size and the width.
+    const QRectF stored = item->rect();
+    item->set_editor_rect(QRectF(0, 0, stored.width() + 20, 1800));
+    EXPECT_EQ(item->bounding_rect().size(), QSizeF(stored.width(), 1800));
+    EXPECT_EQ(item->rect(), stored);
+    EXPECT_EQ(item->norm_reference_rect(), stored);
+    item->set_editor_rect(std::nullopt);
+    EXPECT_EQ(item->bounding_rect(), stored);
+
+    const QString id = item->object_id();
+    rig->reopen_case();
+    TranscriptControllerItem* again = transcript();
+    ASSERT_NE(again, nullptr) << "rebuilt as a transcript";
+    EXPECT_EQ(again->object_id(), id);
+    EXPECT_EQ(again->source_id(), source);
+    // The model comes back from the filed file, without a slide switch.
+    WAIT_TRUE(again->reader() && again->reader()->model());
+    ASSERT_TRUE(again->reader() && again->reader()->model());
+    EXPECT_EQ(again->reader()->user_highlights().size(), 1);
+}
+
+TEST_F(TranscriptObjectTest, RefusedFilesStoreNothing)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"shopping.txt", "milk\nbread\n"},
+        {"empty.txt", ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = write_text(dir.filePath(c.name), c.bytes);
+        EXPECT_THROW(sources->register_transcript(path), qh::transcript::TranscriptError) << c.name;
+    }
+    EXPECT_THROW(sources->register_transcript(dir.filePath("missing.txt")), qh::transcript::TranscriptError);
+    EXPECT_TRUE(rig->db->video().get_video_sources().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(rig->in_case("Transcripts/shopping.txt")));
+    EXPECT_EQ(sources->model_for_source("nope"), nullptr);
+}
+
+TEST_F(TranscriptObjectTest, UnboundObjectPaintsItsPlaceholderAndUnknownSourcesLoadNothing)
+{
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide("unknown-source", target());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->reader(), nullptr) << "no model, no reader";
+    item->wake_up();
+    EXPECT_EQ(item->reader(), nullptr);
+}
+
+TEST(TranscriptAdoption, SameFileNeedsEqualBytesWhenOnlyTheNameAgrees)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("a"));
+    QDir().mkpath(dir.filePath("b"));
+    const QString one = write_text(dir.filePath("a/depo.txt"), "same bytes");
+    const QString copy = write_text(dir.filePath("b/depo.txt"), "same bytes");
+    QDir().mkpath(dir.filePath("c"));
+    const QString longer = write_text(dir.filePath("c/depo.txt"), "other witness, longer");
+    QDir().mkpath(dir.filePath("d"));
+    const QString same_size = write_text(dir.filePath("d/depo.txt"), "SAME BYTES");
+    const struct
+    {
+        QString a, b;
+        bool same;
+        const char* why;
+    } cases[] = {
+        {one, dir.filePath("a/../a/depo.txt"), true, "one path"},
+        {one, copy, true, "a byte-identical copy"},
+        {one, longer, false, "another size"},
+        {one, same_size, false, "same size, other bytes"},
+        {one, dir.filePath("gone/depo.txt"), false, "a size that cannot be read proves nothing"},
+        {one, dir.filePath("a/other.txt"), false, "another name"},
+        {one, QString(), false, "no path"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(transcript_adoption::same_file(c.a, c.b), c.same) << c.why;
+}
+
+TEST_F(TranscriptObjectTest, ALinkRebindsObjectsOfTheSameFileAndMovesTheirDesignations)
+{
+    const QString path = write_text(dir.filePath("Morrow.txt"), TRANSCRIPT);
+    const QString alone = sources->register_transcript(path);
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(alone, target());
+    service->create_affirmative(alone, 1, 1, 1, 2);
+    // The link: a video source that records the case's copy of the transcript.
+    const QString filed = rig->in_case("Transcripts/Morrow.txt");
+    rig->db->video().add_video_source("video-src", "Morrow video", "", filed, "");
+    const transcript_adoption::SourcePathsLookup paths = [this](const QString& id) {
+        const auto row = rig->db->video().get_video_source(id);
+        // The engine answers absolute paths; the stand-in stores case-relative ones.
+        const QString t = row ? row->value("transcript_path").toString() : QString();
+        return row ? std::make_optional(transcript_adoption::SourcePaths{row->value("video_path").toString(),
+                                                                         QDir::isRelativePath(t) ? rig->in_case(t) : t})
+                   : std::nullopt;
+    };
+    // Another witness's file of the same name never rebinds anything.
+    QDir().mkpath(dir.filePath("other"));
+    const QString stranger = write_text(dir.filePath("other/Morrow.txt"), "00001\n  1   someone else entirely\n");
+    MatrixSlideObjects& registry = *item->matrix();
+    EXPECT_EQ(transcript_adoption::adopt_transcript_objects_for_source(registry, "video-src", stranger, paths,
+                                                                       service.get()),
+              0);
+    EXPECT_EQ(item->source_id(), alone);
+
+    EXPECT_EQ(transcript_adoption::adopt_transcript_objects_for_source(registry, "video-src", filed, paths,
+                                                                       service.get()),
+              1);
+    EXPECT_EQ(item->source_id(), "video-src");
+    EXPECT_EQ(rig->metadata(item->object_id()).value("transcript").toMap().value("source_id").toString(), "video-src")
+        << "the binding is stored";
+    EXPECT_EQ(service->list_designations("video-src").size(), 1) << "the designation followed";
+    EXPECT_TRUE(service->list_designations(alone).isEmpty());
+    EXPECT_EQ(item->reader()->user_highlights().size(), 1);
+    EXPECT_EQ(transcript_adoption::refresh_transcript_objects_for_source(registry, "video-src"), 1);
+}

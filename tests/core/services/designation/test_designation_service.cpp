@@ -1,0 +1,456 @@
+#include "core/engines/designation/designation_error.h"
+#include "core/engines/designation/qhdesig_json.h"
+#include "core/services/designation/deposition_sources.h"
+#include "core/services/designation/designation_manager.h"
+#include "core/services/designation/designation_service.h"
+#include "core/services/designation/export_designations.h"
+#include "core/storage/designation_store.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/video_store.h"
+
+#include "case_on_disk.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using qh::transcript::SyncIndex;
+using qh::transcript::SyncPoint;
+using qh::transcript::TranscriptLine;
+using qh::transcript::TranscriptModel;
+
+namespace {
+
+// Source "dep" is synced: lines 1:1..1:5 start every 4 s; "raw" has no sync.
+class FakeSources : public DepositionSources
+{
+public:
+    FakeSources()
+    {
+        QList<TranscriptLine> lines;
+        for (int l = 1; l <= 5; ++l)
+            lines.append({1, l, QString(40, QLatin1Char('x')), {}, {}, false});
+        model = std::make_shared<TranscriptModel>(QStringLiteral("t.txt"), lines);
+        index = std::make_shared<SyncIndex>(QList<SyncPoint>{{1, 1, 0}, {1, 2, 4000}, {1, 3, 8000}, {1, 5, 16000}},
+                                            20000);
+    }
+    std::shared_ptr<const SyncIndex> sync_index_for_source(const QString& id) override
+    {
+        return id == QLatin1String("dep") ? index : nullptr;
+    }
+    std::shared_ptr<const TranscriptModel> model_for_source(const QString& id) override
+    {
+        return id == QLatin1String("raw") || id == QLatin1String("dep") ? model : nullptr;
+    }
+    std::shared_ptr<TranscriptModel> model;
+    std::shared_ptr<SyncIndex> index;
+};
+
+class FakePlayer : public ReelPlayer
+{
+public:
+    QString active_source_id() const override { return active; }
+    void activate_source(const QString& id) override { active = id; }
+    void play_span(qint64 s, qint64 e) override { played.append({s, e}); }
+    QString active;
+    QList<std::pair<qint64, qint64>> played;
+};
+
+// Rows as another program would see them: a second, read-only connection.
+QVariantList rows_on_disk(const QString& project, const char* sql)
+{
+    SqliteConnection conn;
+    conn.open(project, SqliteConnection::Mode::ReadOnly);
+    return conn.prepare(sql).all_rows();
+}
+
+} // namespace
+
+class DesignationServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(disk.is_valid());
+        service.initialize({&disk.db().core(), &sources});
+    }
+    QVariantMap row(const QString& id) { return service.get_designation(id).value_or(QVariantMap{}); }
+    CaseOnDisk disk;
+    FakeSources sources;
+    DesignationService service;
+};
+
+TEST_F(DesignationServiceTest, CreationTimesNumbersAndStoresRows)
+{
+    disk.db().video().add_video_source("dep", "Deposition of B", "", "", "");
+    QSignalSpy changed(&service, &DesignationService::designation_changed);
+    QSignalSpy playlist(&service, &DesignationService::playlist_changed);
+    const auto a = service.create_affirmative("dep", 1, 2, 1, 3, {.party = "PLAINTIFF", .label = "first"});
+    const auto b = service.create_affirmative("raw", 1, 1, 1, 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(playlist.count(), 2);
+    EXPECT_EQ(row(*a).value("start_ms").toLongLong(), 4000);
+    EXPECT_EQ(row(*a).value("end_ms").toLongLong(), 16000);
+    EXPECT_EQ(row(*a).value("sync_status").toString(), "synced");
+    EXPECT_EQ(row(*a).value("source_key").toString(), "Deposition of B");
+    EXPECT_EQ(row(*b).value("sync_status").toString(), "pending_sync") << "an unsynced source still takes one";
+    EXPECT_EQ(row(*b).value("start_ms").toLongLong(), 0);
+    EXPECT_FALSE(service.span_ms("raw", 1, 1, 1, 1)) << "unknown, never (0, 0)";
+
+    const auto c = service.create_affirmative("dep", 1, 4, 1, 4);
+    EXPECT_EQ(row(*c).value("excerpt_no").toInt(), 2);
+    service.delete_designation(*c);
+    EXPECT_EQ(service.next_excerpt_no("dep"), 2) << "the highest number is given again";
+
+    const auto counter = service.create_counter(*a, "dep", 1, 4, 1, 4, {.designation_type = "cross"});
+    EXPECT_EQ(row(*counter).value("exchange_round").toInt(), 2);
+    EXPECT_EQ(row(*counter).value("parent_designation_id").toString(), *a);
+    const auto orphan = service.create_counter("nope", "dep", 1, 4, 1, 4);
+    EXPECT_EQ(row(*orphan).value("exchange_round").toInt(), 2);
+    EXPECT_THROW(service.create_counter(*a, "dep", 1, 1, 1, 1, {.designation_type = "affirmative"}),
+                 std::invalid_argument);
+
+    EXPECT_FALSE(service.set_category("nope", "damages"));
+    const int before = playlist.count();
+    EXPECT_TRUE(service.set_category(*a, "damages"));
+    EXPECT_EQ(playlist.count(), before) << "grouping does not change the reel";
+
+    const QVariantList stored = rows_on_disk(disk.project(),
+                                             "SELECT label, party FROM designations WHERE label='first'");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().toMap().value("party").toString(), "PLAINTIFF");
+    EXPECT_TRUE(disk.db().video().get_video_source("dep")->value("witness_name").toString().isEmpty())
+        << "a speaker label never names the deponent";
+}
+
+TEST_F(DesignationServiceTest, ObjectionsRollUp)
+{
+    using Span = DesignationService::LineSpan;
+    const struct
+    {
+        const char* name;
+        QList<std::pair<QString, std::optional<Span>>> rulings; // status ("" stays pending), sub-range
+        QString status;
+    } cases[] = {
+        {"one sustained", {{"sustained", {}}}, "sustained"},
+        {"sustained on a sub-range", {{"sustained", Span{1, 2, 1, 2}}}, "mixed"},
+        {"overruled and pending", {{"overruled", {}}, {"", {}}}, "mixed"},
+        {"two overruled", {{"overruled", {}}, {"overruled", {}}}, "overruled"},
+        {"only withdrawn", {{"withdrawn", {}}}, "none"},
+        {"pending", {{"", {}}}, "pending"},
+    };
+    for (const auto& c : cases) {
+        const QString d = *service.create_affirmative("dep", 1, 1, 1, 3);
+        int n = 0;
+        for (const auto& [status, sub] : c.rulings) {
+            const QString o = *service.add_objection(d, "DEFENDANT", {"FRE802", " FRE802", "", "FRE403"});
+            if (!status.isEmpty()) {
+                EXPECT_EQ(service.rule_objection(o, status, QStringLiteral("Judge %1").arg(++n), {}, sub), d);
+            }
+        }
+        EXPECT_EQ(row(d).value("objection_status").toString(), c.status) << c.name;
+        if (c.status == "none" || c.status == "pending") {
+            EXPECT_TRUE(row(d).value("ruling_by").toString().isEmpty()) << c.name;
+        }
+        EXPECT_EQ(service.objections_for(d).first().toMap().value("grounds").toString(), "FRE802;FRE403");
+    }
+    EXPECT_THROW(service.rule_objection("x", "pending"), std::invalid_argument);
+    EXPECT_FALSE(service.rule_objection("unknown", "sustained"));
+
+    const QString d = *service.create_affirmative("dep", 1, 1, 1, 1);
+    service.add_objection(d, "DEFENDANT");
+    service.delete_designation(d, "dep");
+    EXPECT_TRUE(rows_on_disk(disk.project(),
+                             "SELECT * FROM objections WHERE designation_id NOT IN"
+                             " (SELECT designation_id FROM designations)")
+                    .isEmpty())
+        << "a deleted designation leaves no objection behind";
+}
+
+TEST_F(DesignationServiceTest, TrimsMovesBackfillAndMigration)
+{
+    // Lines 1:1 and 1:2 are exact anchors 4000 ms wide; 1:4 is inherited.
+    EXPECT_EQ(service.propose_trim("dep", {1, 1, 10, 1, 2, 30}),
+              std::make_optional(std::pair<qint64, qint64>{1000, 1000}));
+    EXPECT_EQ(service.propose_trim("dep", {1, 1, 0, 1, 2, 40}), std::make_optional(std::pair<qint64, qint64>{0, 0}));
+    QSignalSpy refused(&service, &DesignationService::trim_unavailable);
+    EXPECT_FALSE(service.propose_trim("dep", {1, 4, 0, 1, 4, 5}));
+    ASSERT_TRUE(service.last_inexact());
+    EXPECT_EQ(service.last_inexact()->anchor, (qh::transcript::LineKey{1, 3}));
+    EXPECT_EQ(service.last_inexact()->gap_ms, 8000);
+    EXPECT_FALSE(service.propose_trim("dep", {1, 4, 0, 1, 4, 5}));
+    EXPECT_EQ(refused.count(), 1) << "the same refusal is told once";
+    service.propose_trim("dep", {1, 1, 0, 1, 1, 40});
+    service.propose_trim("dep", {1, 4, 0, 1, 4, 5});
+    EXPECT_EQ(refused.count(), 2);
+    EXPECT_EQ(service.propose_trim_with_reason("raw", {1, 1, 0, 1, 1, 1}).second, "trim_no_sync");
+    EXPECT_EQ(service.propose_trim_with_reason("dep", {1, 1}).second, "trim_bad_range");
+
+    const QString d = *service.create_affirmative("dep", 1, 1, 1, 2); // 0..8000 ms
+    const struct
+    {
+        qint64 head, tail, want_head, want_tail;
+    } trims[] = {{7000, 5000, 7000, 1000}, {-5, 20, 0, 20}, {9000, 0, 8000, 0}};
+    for (const auto& t : trims)
+        EXPECT_EQ(service.set_trim(d, t.head, t.tail), (std::pair<qint64, qint64>{t.want_head, t.want_tail}));
+    EXPECT_EQ(service.played_span_ms(d), std::make_optional(std::pair<qint64, qint64>{8000, 8000}));
+    EXPECT_EQ(service.set_trim("nope", 1, 1), (std::pair<qint64, qint64>{0, 0}));
+
+    QSignalSpy changed(&service, &DesignationService::designation_changed);
+    EXPECT_FALSE(service.move("nope", 1, 2)) << "a missing designation is not moved";
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(service.move(d, 100, 200));
+    service.resolve_ms_for_source("dep");
+    EXPECT_EQ(row(d).value("start_ms").toLongLong(), 0) << "a move without lines lasts until the back-fill";
+    EXPECT_TRUE(service.move(d, 4000, 8000, DesignationService::LineSpan{1, 2, 1, 2}));
+    changed.clear();
+    service.resolve_ms_for_source("dep");
+    EXPECT_EQ(changed.count(), 0) << "nothing to correct, nothing told";
+    EXPECT_EQ(row(d).value("start_ms").toLongLong(), 4000);
+
+    // Pending rows on "raw" move onto "dep", numbered after dep's, and get times.
+    service.create_affirmative("raw", 1, 3, 1, 3);
+    service.create_affirmative("raw", 1, 1, 1, 1);
+    EXPECT_EQ(service.migrate_source("raw", "raw"), 0);
+    EXPECT_EQ(service.migrate_source("", "dep"), 0);
+    EXPECT_EQ(service.migrate_source("raw", "dep"), 2);
+    EXPECT_EQ(service.migrate_source("raw", "dep"), 0);
+    QList<int> numbers;
+    for (const QVariant& v : service.list_designations("dep")) {
+        EXPECT_EQ(v.toMap().value("sync_status").toString(), "synced");
+        numbers.append(v.toMap().value("excerpt_no").toInt());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 3}));
+}
+
+TEST_F(DesignationServiceTest, ReelSplitsOnSustainedSubRangesAndStopsWhenAnotherSourcePlays)
+{
+    const QString d = *service.create_affirmative("dep", 1, 1, 1, 4);
+    const QString sealed = *service.create_affirmative("dep", 1, 5, 1, 5, {.sealed = true});
+    Q_UNUSED(sealed);
+    service.set_trim(d, 300, 500);
+    const QString o = *service.add_objection(d, "DEFENDANT");
+    service.rule_objection(o, "sustained", "J", {}, DesignationService::LineSpan{1, 2, 1, 2});
+    const QList<DesignationService::Span> reel = service.playlist_for("dep");
+    ASSERT_EQ(reel.size(), 2) << "the sealed designation stays out, the sub-range splits";
+    EXPECT_EQ(reel[0], (DesignationService::Span{300, 4000}));
+    EXPECT_EQ(reel[1], (DesignationService::Span{8000, 15500}));
+    EXPECT_TRUE(service.playlist_for("raw").isEmpty());
+
+    FakePlayer player;
+    player.active = "other";
+    service.play_playlist("dep", &player);
+    EXPECT_EQ(player.active, "dep") << "the reel activates its own source";
+    service.on_playhead(3959);
+    EXPECT_EQ(player.played.size(), 1);
+    service.on_playhead(3960);
+    EXPECT_EQ(player.played.size(), 2);
+    player.active = "other";
+    service.on_playhead(15460);
+    EXPECT_FALSE(service.reel_running()) << "another source took over";
+    EXPECT_EQ(player.played.size(), 2);
+}
+
+TEST_F(DesignationServiceTest, SchemeRulesAndColours)
+{
+    QSignalSpy scheme(&service, &DesignationService::scheme_changed);
+    EXPECT_EQ(service.color_scheme().size(), 7);
+    const QString d = *service.create_affirmative("dep", 1, 1, 1, 1, {.category = "damages"});
+    EXPECT_EQ(service.color_for(*service.get_designation(d)), "#57606A");
+    for (const char* colour : {"#00AA00", "#0000AA"})
+        service.set_color_scheme_entry("group:damages", "*", "*", colour,
+                                       {.category = "damages", .legend_name = "damages", .ord = 5});
+    EXPECT_EQ(scheme.count(), 2);
+    EXPECT_EQ(service.color_scheme().size(), 8);
+    EXPECT_EQ(service.color_for(*service.get_designation(d)), "#0000AA");
+    const QString counter = *service.create_counter(d, "dep", 1, 2, 1, 2);
+    EXPECT_EQ(service.color_for(*service.get_designation(counter)), "#BF8700");
+
+    DesignationService bare;
+    EXPECT_TRUE(bare.color_scheme().isEmpty());
+    EXPECT_FALSE(bare.create_affirmative("dep", 1, 1, 1, 1));
+    EXPECT_EQ(bare.migrate_source("a", "b"), 0);
+}
+
+TEST_F(DesignationServiceTest, ListsImportTwiceExportAndReportSafely)
+{
+    QTemporaryDir out;
+    disk.db().video().add_video_source("dep", "Deposition of B", "", "", "", "hash-b");
+    const QString d = *service.create_affirmative("dep", 1, 2, 1, 3,
+                                                  {.party = "PLAINTIFF", .label = "<script>alert(1)</script>"});
+    service.add_objection(d, "DEFENDANT", {"FRE802"});
+    service.set_color_scheme_entry("bad", "PLAINTIFF", "*", "red;background:url(http://x)", {.ord = 1});
+
+    // The lossless file reads back and writes the same bytes again.
+    const QString first = out.filePath("one.qhdesig");
+    ASSERT_EQ(service.export_list(first, "qhdesig"), first);
+    QFile f1(first);
+    ASSERT_TRUE(f1.open(QIODevice::ReadOnly));
+    const QByteArray lossless = f1.readAll();
+    EXPECT_EQ(service.import_list(first)->updated, 1);
+    const QString second = out.filePath("two.qhdesig");
+    service.export_list(second, "qhdesig");
+    QFile f2(second);
+    ASSERT_TRUE(f2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f2.readAll(), lossless);
+    EXPECT_EQ(service.objections_for(d).size(), 1) << "the same objection is not added again";
+
+    // A chart read twice: added, then updated, never doubled.
+    const QString chart = out.filePath("chart.csv");
+    ASSERT_TRUE(service.export_list(chart, "csv"));
+    service.delete_designation(d, "dep");
+    const auto added = service.import_list(chart);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->added, 1);
+    const auto again = service.import_list(chart);
+    EXPECT_EQ(again->added, 0);
+    EXPECT_EQ(again->updated, 1);
+    EXPECT_EQ(service.import_list(chart, {}, ImportConflict::Skip)->skipped, 1);
+    EXPECT_EQ(service.list_designations("dep").size(), 1);
+
+    // Records of a source the case lacks are reported and not stored; once
+    // the source exists the same file attaches them.
+    const QString foreign = out.filePath("foreign.qhdesig");
+    {
+        qh::designation::DesignationDoc doc = service.build_document();
+        doc.sources.first().source_key = "hash-c";
+        doc.designations.first().source_key = "hash-c";
+        doc.designations.first().designation_id.clear();
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qh::designation::interchange::to_json(doc).toUtf8());
+    }
+    const auto unmatched = service.import_list(foreign);
+    EXPECT_EQ(unmatched->unmatched_source, QStringList{"hash-c"});
+    EXPECT_EQ(unmatched->added, 0);
+    EXPECT_EQ(rows_on_disk(disk.project(), "SELECT * FROM designations WHERE source_id=''").size(), 0u);
+    disk.db().video().add_video_source("dep-c", "Deposition of C", "", "", "", "hash-c");
+    EXPECT_EQ(service.import_list(foreign)->added, 1);
+    EXPECT_EQ(service.list_designations("dep-c").size(), 1);
+
+    // A transcript is not a designation list.
+    const QString transcript = out.filePath("depo.txt");
+    {
+        QFile f(transcript);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("00001\n  1   Q.  Hello.\n");
+    }
+    EXPECT_THROW(service.import_list(transcript), qh::designation::InterchangeError);
+    EXPECT_THROW(service.render_report("secret"), std::invalid_argument);
+
+    // Hostile labels and colours never reach the page as markup or styles.
+    const QString html = *service.render_report("court");
+    EXPECT_FALSE(html.contains("<script>"));
+    EXPECT_FALSE(html.contains("url(")) << html.toStdString();
+    EXPECT_TRUE(html.contains("Designation Chart"));
+    const QString report = out.filePath("court.html");
+    EXPECT_EQ(service.export_report(report, "list", {}, {}), report);
+    EXPECT_TRUE(QFileInfo(report).isFile());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp").size(), 0);
+}
+
+TEST(ExportDesignations, AClosedCaseIsReadNeverWrittenAndItsCopyGoes)
+{
+    QTemporaryDir temp;
+    const QByteArray old_tmp = qgetenv("TMPDIR");
+    QString project;
+    {
+        CaseOnDisk disk;
+        FakeSources sources;
+        DesignationService service;
+        service.initialize({&disk.db().core(), &sources});
+        service.create_affirmative("raw", 1, 1, 1, 2, {.label = "pending one"});
+        service.create_affirmative("dep", 1, 2, 1, 3);
+        project = disk.project();
+        disk.db().close_project();
+        QFile::copy(project, temp.filePath("kept.qhproj")); // outlives the fixture
+    }
+    project = temp.filePath("kept.qhproj");
+    auto digest = [&] {
+        QFile f(project);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray before = digest();
+    const QString scratch = temp.filePath("tmp");
+    QDir().mkpath(scratch);
+    qputenv("TMPDIR", scratch.toUtf8());
+
+    EXPECT_EQ(export_designations::available_report_kinds(false), (QStringList{"court", "objection", "list"}));
+    const auto render = export_designations::renderer_for_case(project);
+    const QString out = temp.filePath("out");
+    QDir().mkpath(out);
+    const struct
+    {
+        const char* cls;
+        const char* name;
+        bool made;
+    } cases[] = {
+        {"designations", "designations.csv", true},
+        {"designations", "designations.qhdesig", true},
+        {"reports", "court.html", true},
+        {"reports", "list.html", true},
+        {"reports", "excerpt.html", false},
+        {"slides", "slides.pdf", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(render({c.cls, c.name}, out + "/" + c.name), c.made) << c.name;
+    QFile lossless(out + "/designations.qhdesig");
+    ASSERT_TRUE(lossless.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lossless.readAll().contains("\"start_ms\": null")) << "a pending designation has no times";
+    EXPECT_FALSE(QFileInfo::exists(out + "/excerpt.html"));
+    EXPECT_EQ(digest(), before) << "the case file is unchanged";
+    EXPECT_TRUE(QDir(scratch).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
+        << "the private copy is gone";
+    QFile::remove(project);
+    EXPECT_FALSE(render({"designations", "designations.csv"}, out + "/again.csv")) << "a vanished case gives false";
+    qputenv("TMPDIR", old_tmp);
+}
+
+TEST_F(DesignationServiceTest, RefusalsReadAsSentencesAndTheDraftFilesUnderTheGroup)
+{
+    const struct
+    {
+        const char* code;
+        const char* starts;
+    } trims[] = {
+        {"trim_no_sync", "This deposition is not synced"},
+        {"trim_no_span", "These lines have no measurable duration"},
+        {"whatever", "The clip covers whole lines."},
+    };
+    for (const auto& t : trims)
+        EXPECT_TRUE(DesignationManager::trim_refusal_message(t.code).startsWith(t.starts)) << t.code;
+    service.propose_trim("dep", {1, 4, 0, 1, 4, 5});
+    EXPECT_TRUE(DesignationManager::trim_refusal_message("trim_not_exact", &service)
+                    .endsWith("The nearest synced line is 1:3, 8s away."));
+    EXPECT_EQ(DesignationManager::mark_refusal_message("mark_no_selection"),
+              "Select some testimony first, then mark the clip.");
+    EXPECT_EQ(DesignationManager::mark_refusal_message("?"), "That mark could not be made.");
+
+    DesignationManager manager;
+    manager.set_service(&service);
+    EXPECT_FALSE(manager.commit_draft()) << "no draft";
+    manager.set_active_group("damages");
+    manager.set_draft_to("dep", 1, 4);
+    manager.set_draft_from("dep", 1, 2);
+    manager.set_draft_from("raw", 1, 1); // another source starts a new draft
+    EXPECT_FALSE(manager.draft().to);
+    manager.set_draft_from("dep", 1, 4);
+    manager.set_draft_to("dep", 1, 2); // ends in either order
+    const auto id = manager.commit_draft();
+    ASSERT_TRUE(id);
+    const QVariantMap row = *service.get_designation(*id);
+    EXPECT_EQ(row.value("start_line").toInt(), 2);
+    EXPECT_EQ(row.value("end_line").toInt(), 4);
+    EXPECT_EQ(row.value("category").toString(), "damages");
+    EXPECT_FALSE(manager.has_draft());
+}
