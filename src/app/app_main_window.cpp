@@ -358,7 +358,10 @@ void AppMainWindow::build_canvas()
                 });
     }
 
-    presentation_timeline = new UIPresentationTimeline(this);
+    // The decks and slides the loader, the unloader and the slide service
+    // fill; the timeline follows them.
+    slide_list = new SlideListModel(this);
+    presentation_timeline = new UIPresentationTimeline(slide_list, this);
     presentation_timeline->set_presentation_manager(presentation);
     presentation_timeline->set_batch_flag_target(&matrix);
     // The timeline's "Workbench" entry opens that case like any other switch.
@@ -393,7 +396,8 @@ void AppMainWindow::build_canvas()
                                     [view] {
                                         if (view)
                                             view->refit_focused_item();
-                                    }});
+                                    },
+                                    [view] { return view && view->is_focus_entry_in_progress(); }});
     }
 
     // Until the tool palettes and the main stage shell exist, the window hosts
@@ -463,6 +467,7 @@ void AppMainWindow::build_presentation()
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
     parts.presentation_timeline = presentation_timeline;
+    parts.slide_list = slide_list;
     parts.sync_orchestrator = &SceneSyncService::get_instance();
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     service->initialize(parts);
@@ -592,7 +597,7 @@ void AppMainWindow::finalize()
 
     m_unloader = std::make_unique<ProjectUnloader>();
     m_unloader->set_slide_preloader(slide_preloader);
-    m_unloader->set_timeline(presentation_timeline);
+    m_unloader->set_slide_list(slide_list);
     m_unloader->set_session_dir(session_dir());
     m_unloader->cancel_ocr = [] {
         if (OcrManager* ocr = context().ocr_manager)
@@ -604,6 +609,7 @@ void AppMainWindow::finalize()
     };
     m_loader = std::make_unique<ProjectLoader>();
     m_loader->set_timeline(presentation_timeline);
+    m_loader->set_slide_list(slide_list);
     // The loader alone rebuilds decks and slides; the service is told the
     // slide it shows.
     m_loader->set_presentation_service(context().presentation_service);
@@ -828,16 +834,15 @@ void AppMainWindow::fit_slide_in_view()
         pdf_canvas->fit_canvas_in_view();
 }
 
-void AppMainWindow::on_dashboard_case_selected(const QVariantMap& record)
+void AppMainWindow::on_dashboard_case_selected(const start_screen::CaseOpenRequest& request)
 {
-    const QString path = record.value(QStringLiteral("path")).toString();
-    if (!path.isEmpty())
-        switch_case(path);
+    if (!request.path.isEmpty())
+        switch_case(request.path);
 }
 
-void AppMainWindow::on_dashboard_intake_completed(const QVariantMap& result)
+void AppMainWindow::on_dashboard_intake_completed(const start_screen::IntakeReport& report)
 {
-    const QStringList paths = result.value(QStringLiteral("open_on_canvas")).toStringList();
+    const QStringList paths = report.open_on_canvas;
     if (paths.isEmpty()) {
         refresh_resource_manager();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/transcript_wiring.h"
+#include "ui/panels/title_bar/preferences_host.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -23,6 +24,8 @@ class ColorPickerManager;
 class SelectionProperties;
 namespace start_screen {
 class CaseBusyGuard;
+struct CaseOpenRequest;
+struct IntakeReport;
 class DashboardScreen;
 }
 class AppInitializer;
@@ -37,6 +40,7 @@ class MenuDockTabs;
 class PreloadService;
 class SlidePreloader;
 class UIPresentationTimeline;
+class SlideListModel;
 class UICanvasStage;
 class ObjectRowStore;
 class QSettings;
@@ -50,9 +54,10 @@ class MainWindow;
 // service in a fixed order, publishing each in its context slot as soon as it
 // exists; later steps read earlier slots, and the order of connections to one
 // signal is the order in which its receivers run.
-class AppMainWindow : public QMainWindow
+class AppMainWindow : public QMainWindow, public PreferencesHost
 {
     Q_OBJECT
+    Q_INTERFACES(PreferencesHost)
 public:
     explicit AppMainWindow(QWidget* parent = nullptr);
     ~AppMainWindow() override;
@@ -76,6 +81,7 @@ public:
     QPointer<UICanvasStage> canvas_stage;
     QPointer<GlobalStageCanvas> pdf_canvas;
     QPointer<UIPresentationTimeline> presentation_timeline;
+    QPointer<SlideListModel> slide_list;
     // Built by the wiring's preload step; stopped when the window closes.
     QPointer<SlidePreloader> slide_preloader;
     QPointer<PreloadService> preload_service() const { return m_preload_service; }
@@ -120,13 +126,13 @@ public:
 
     // Closes the open case and opens the given one; true when it opened.
     bool switch_case(const QString& project_path);
-    Q_INVOKABLE void open_preferences();
+    void open_preferences() override;
     void load_document();
     void handle_delete_slide_request();
     void on_tool_selected(const QString& tool_name, const QString& subtype = {});
     void on_pdf_document_changed(const QString& path);
-    void on_dashboard_case_selected(const QVariantMap& record);
-    void on_dashboard_intake_completed(const QVariantMap& result);
+    void on_dashboard_case_selected(const start_screen::CaseOpenRequest& request);
+    void on_dashboard_intake_completed(const start_screen::IntakeReport& report);
     void refresh_resource_manager();
 
     // Colour picker routing: the armed tool's own channel, else the current colour.

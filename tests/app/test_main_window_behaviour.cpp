@@ -20,6 +20,7 @@
 #include "core/storage/slide_store.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/start_screen/start_requests.h"
 #include "wait.h"
 
 #include <QCoreApplication>
@@ -150,8 +151,8 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects.count("beta_rect_0"), 1u);
 
-    // A record without a path changes nothing.
-    window.on_dashboard_case_selected({{"name", "Beta"}});
+    // A request without a path changes nothing.
+    window.on_dashboard_case_selected(start_screen::CaseOpenRequest{{}, "Beta"});
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
 
     EXPECT_FALSE(window.switch_case(cases.filePath("gone/gone.qhcase")));
@@ -162,7 +163,7 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
 
     // Back to a real case through the start screen's record, then through
     // the timeline's own request.
-    window.on_dashboard_case_selected({{"path", a}});
+    window.on_dashboard_case_selected(start_screen::CaseOpenRequest{a, {}});
     EXPECT_TRUE(db->has_project());
     EXPECT_EQ(objects_on_canvas().size(), 2u);
     emit window.presentation_timeline->switch_case_requested(b);
@@ -184,11 +185,13 @@ TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)
     };
     window.refresh_resource_views = [&] { calls << "refresh"; };
 
-    window.on_dashboard_intake_completed({});
+    window.on_dashboard_intake_completed(start_screen::IntakeReport{});
     EXPECT_EQ(calls, QStringList{"refresh"}) << "nothing to open: refreshed at once";
 
     calls.clear();
-    window.on_dashboard_intake_completed({{"open_on_canvas", QStringList{"a.pdf", "b.pdf", "c.png"}}});
+    start_screen::IntakeReport report;
+    report.open_on_canvas = QStringList{"a.pdf", "b.pdf", "c.png"};
+    window.on_dashboard_intake_completed(report);
     EXPECT_TRUE(calls.isEmpty()) << "deferred until the case switch has settled";
     QCoreApplication::processEvents();
     EXPECT_EQ(imported, (QStringList{"a.pdf", "c.png"}));

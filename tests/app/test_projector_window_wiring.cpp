@@ -33,7 +33,7 @@ TEST(ProjectorWindowWiring, SourceRectIsThePageOrTheContentWithoutIt)
 
     ModeStageManager* stages = context().mode_stage_manager;
     ASSERT_NE(stages, nullptr);
-    stages->set_mode(QString::fromLatin1(StageMode::PAGE_VIEWER));
+    stages->set_mode(StageMode::PageViewer);
     ASSERT_FALSE(stages->is_canvas_mode());
     auto* near = scene->addRect(100, 100, 100, 100, Qt::NoPen);
     const double pad = 0.02 * 3000; // the union is 3000 x 200
@@ -42,7 +42,7 @@ TEST(ProjectorWindowWiring, SourceRectIsThePageOrTheContentWithoutIt)
     near->setVisible(false);
     parked->setVisible(false);
     EXPECT_EQ(window.projector_source_rect(), QRectF(0, 0, 1920, 1080)) << "nothing visible: the page";
-    stages->set_mode(QString::fromLatin1(StageMode::CANVAS));
+    stages->set_mode(StageMode::Canvas);
 }
 
 TEST(ProjectorWindowWiring, F5DockAndSessionMarker)

@@ -1,6 +1,7 @@
 #include "core/case/case_layout.h"
 
 #include "config/config.h"
+#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_database.h"
 #include "core/storage/storage_error.h"
@@ -67,8 +68,7 @@ QString default_base_dir() { return QDir(QDir::homePath()).filePath(QStringLiter
 QString base_cases_dir()
 {
     try {
-        DatabaseManager* db = DatabaseManager::get_instance();
-        if (db) {
+        if (DatabaseManager* db = context().database_manager.data()) {
             const QString folder = db->get_base_cases_dir();
             if (!folder.isEmpty() && QFileInfo(folder).isDir())
                 return folder;

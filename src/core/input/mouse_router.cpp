@@ -58,9 +58,7 @@ const QStringList& MouseRouter::HOVER_PREVIEW_TOOLS()
 
 MouseRouter::MouseRouter(ModeManager* mode_manager, QObject* parent) : CanvasEventRouter(parent)
 {
-    m_mode_manager = mode_manager ? mode_manager
-        : context().mode_manager  ? context().mode_manager.data()
-                                  : ModeManager::get_instance();
+    m_mode_manager = mode_manager ? mode_manager : context().mode_manager.data();
     if (m_mode_manager)
         connect(m_mode_manager, &ModeManager::mode_changed, this, &MouseRouter::on_mode_changed);
 }
@@ -87,9 +85,7 @@ MatrixSlideObjects* MouseRouter::registry() const
 {
     if (m_matrix)
         return m_matrix;
-    if (context().matrix)
-        return context().matrix;
-    return &MatrixSlideObjects::get_instance();
+    return context().matrix;
 }
 
 void MouseRouter::register_tool_handler(const QString& tool, ToolHandler* handler)

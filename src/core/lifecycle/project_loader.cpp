@@ -59,6 +59,8 @@ ProjectLoader::ProjectLoader(QObject* parent) : QObject(parent) {}
 void ProjectLoader::set_database(DatabaseManager* database) { m_database = database; }
 void ProjectLoader::set_presentation_manager(PresentationManager* manager) { m_presentation = manager; }
 void ProjectLoader::set_timeline(SlideTimeline* timeline) { m_timeline = timeline; }
+
+void ProjectLoader::set_slide_list(SlideListModel* list) { slide_list = list; }
 void ProjectLoader::set_canvas(QGraphicsView* canvas) { m_canvas = canvas; }
 void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { m_matrix = matrix; }
 void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { m_snackbar = snackbar; }
@@ -183,7 +185,7 @@ void ProjectLoader::restore_slides_and_canvas()
 
 void ProjectLoader::restore_decks(const QVariantList& slide_rows)
 {
-    if (!m_timeline)
+    if (!slide_list)
         return;
     const QSignalBlocker blocker(m_timeline.object());
     const QVariantList decks = db()->slides().get_ordered_decks();
@@ -199,9 +201,9 @@ void ProjectLoader::restore_decks(const QVariantList& slide_rows)
             unstored.append(deck_id);
     }
     for (const QString& deck_id : std::as_const(unstored))
-        m_timeline->add_deck_row(std::nullopt, deck_id, true);
+        slide_list->add_deck(std::nullopt, deck_id, true);
     if (decks.isEmpty() && unstored.isEmpty()) {
-        m_timeline->add_deck_row(QStringLiteral("Deck 1"), {}, true);
+        slide_list->add_deck(QStringLiteral("Deck 1"), {}, true);
         return;
     }
     for (const QVariant& value : decks) {
@@ -210,7 +212,7 @@ void ProjectLoader::restore_decks(const QVariantList& slide_rows)
         std::optional<QString> given;
         if (!title.isNull())
             given = title.toString();
-        m_timeline->add_deck_row(given, deck.value(QStringLiteral("deck_id")).toString(), false);
+        slide_list->add_deck(given, deck.value(QStringLiteral("deck_id")).toString(), false);
     }
 }
 
@@ -229,18 +231,18 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
         // damaged row ends the loop early.
         struct Filling
         {
-            SlideTimelinePtr timeline;
-            explicit Filling(SlideTimelinePtr t) : timeline(t)
+            QPointer<SlideListModel> list;
+            explicit Filling(SlideListModel* l) : list(l)
             {
-                if (timeline)
-                    timeline->set_filling(true);
+                if (list)
+                    list->set_filling(true);
             }
             ~Filling()
             {
-                if (timeline)
-                    timeline->set_filling(false);
+                if (list)
+                    list->set_filling(false);
             }
-        } filling(m_timeline);
+        } filling(slide_list);
         int position = 0;
         for (const QVariant& value : rows) {
             const QVariantMap row = value.toMap();
@@ -257,8 +259,8 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
             slide->set_dirty(false);
             pm->add_slide(slide);
             slide->deck_id = deck_id;
-            if (m_timeline)
-                m_timeline->add_slide_to_timeline(slide, true);
+            if (slide_list)
+                slide_list->add_slide(slide, true);
             slides.append(slide);
             ++position;
         }
@@ -292,8 +294,8 @@ void ProjectLoader::bootstrap_blank_slide()
     auto slide = std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(),
                                               SlideModel::new_slide_id());
     pm->add_slide(slide);
-    if (m_timeline)
-        m_timeline->add_slide_to_timeline(slide, true);
+    if (slide_list)
+        slide_list->add_slide(slide, true);
     // The timeline's pick may already have shown the slide on a scene of its
     // own; a second one would only be left behind.
     QGraphicsView* view = this->view();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/slide_model.h"
+#include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
 
 #include <QObject>
@@ -29,7 +30,10 @@ public:
     // Collaborators not given here are taken from context() at run time.
     void set_database(DatabaseManager* database);
     void set_presentation_manager(PresentationManager* manager);
+    // Told the slide to pick; its signals are held while the case goes in.
     void set_timeline(SlideTimeline* timeline);
+    // Filled with the case's decks and slides.
+    void set_slide_list(SlideListModel* slide_list);
     void set_canvas(QGraphicsView* canvas);
     void set_matrix(MatrixSlideObjects* matrix);
     void set_snackbar(StatusSnackbar* snackbar);
@@ -62,6 +66,7 @@ private:
     QPointer<DatabaseManager> m_database;
     QPointer<PresentationManager> m_presentation;
     SlideTimelinePtr m_timeline;
+    QPointer<SlideListModel> slide_list;
     QPointer<QGraphicsView> m_canvas;
     QPointer<MatrixSlideObjects> m_matrix;
     QPointer<StatusSnackbar> m_snackbar;

@@ -47,7 +47,7 @@ bool is_stage_background(QGraphicsItem* item)
 ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent) {}
 
 void ProjectUnloader::set_slide_preloader(SlidePreloader* preloader) { m_slide_preloader = preloader; }
-void ProjectUnloader::set_timeline(SlideTimeline* timeline) { m_timeline = timeline; }
+void ProjectUnloader::set_slide_list(SlideListModel* list) { slide_list = list; }
 
 void ProjectUnloader::step(const char* name, const std::function<void()>& body)
 {
@@ -203,8 +203,8 @@ void ProjectUnloader::reset_presentation()
     if (clear_slide_link_history)
         step("slide links", clear_slide_link_history);
     step("timeline", [this] {
-        if (m_timeline)
-            m_timeline->clear_all();
+        if (slide_list)
+            slide_list->clear();
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/slide_timeline.h"
+#include "core/presentation/slide_list_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +22,8 @@ public:
     explicit ProjectUnloader(QObject* parent = nullptr);
 
     void set_slide_preloader(SlidePreloader* preloader);
-    void set_timeline(SlideTimeline* timeline);
+    // The decks and slides the timeline shows; emptied at the end.
+    void set_slide_list(SlideListModel* slide_list);
     // Folder of the session marker; empty: the per-user state folder.
     void set_session_dir(const QString& dir) { m_session_dir = dir; }
 
@@ -48,6 +49,6 @@ private:
     void clear_session_marker();
 
     QPointer<SlidePreloader> m_slide_preloader;
-    SlideTimelinePtr m_timeline;
+    QPointer<SlideListModel> slide_list;
     QString m_session_dir;
 };

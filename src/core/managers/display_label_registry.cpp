@@ -12,7 +12,7 @@
 
 #include <exception>
 
-static Logger& logger = get_logger("core.managers.display_label_registry");
+static Logger& logger = get_logger(QStringLiteral("core.managers.display_label_registry"));
 
 namespace {
 

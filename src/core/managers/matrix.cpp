@@ -20,7 +20,7 @@
 #include <cmath>
 #include <exception>
 
-static Logger& logger = get_logger("core.managers.matrix");
+static Logger& logger = get_logger(QStringLiteral("core.managers.matrix"));
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <exception>
 
-static Logger& logger = get_logger("core.managers.matrix_slide_objects");
+static Logger& logger = get_logger(QStringLiteral("core.managers.matrix_slide_objects"));
 
 namespace {
 
@@ -73,10 +73,7 @@ MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
 {
     qRegisterMetaType<NodePtr>("NodePtr");
     m_clock.start();
-    m_selection_timer.setParent(this);
-    m_selection_timer.setSingleShot(true);
-    m_selection_timer.setInterval(0);
-    connect(&m_selection_timer, &QTimer::timeout, this, [this]() { emit selection_changed(get_selection()); });
+    connect(&selection, &RegistrySelection::changed, this, &MatrixSlideObjects::selection_changed);
     m_visuals_timer.setParent(this);
     m_visuals_timer.setSingleShot(true);
     connect(&m_visuals_timer, &QTimer::timeout, this, [this]() {
@@ -144,7 +141,7 @@ void MatrixSlideObjects::emit_node_updated(const NodePtr& node)
     emit node_updated(node);
 }
 
-void MatrixSlideObjects::notify_selection_dirty() { m_selection_timer.start(); }
+void MatrixSlideObjects::notify_selection_dirty() { selection.timer().start(); }
 
 void MatrixSlideObjects::emit_z_stack_changed(const QStringList& stack) { emit z_stack_changed(stack); }
 
@@ -330,7 +327,7 @@ void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
 void MatrixSlideObjects::forget_active(const QString& object_id)
 {
     m_registry_map->remove(object_id);
-    m_selection_set.remove(object_id);
+    selection.drop(object_id);
     m_z_stack->removeAll(object_id);
 }
 
@@ -492,10 +489,10 @@ bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
             ok = false;
         }
     }
-    for (auto it = m_slide_registries.begin(); it != m_slide_registries.end(); ++it) {
-        it->registry->remove(object_id);
-        it->z_stack->removeAll(object_id);
-    }
+    parking.for_each([&object_id](const SlideParking::Record& record) {
+        record.registry->remove(object_id);
+        record.z_stack->removeAll(object_id);
+    });
     m_handovers.remove(object_id);
     logger.debug(QStringLiteral("Global removal of %1").arg(object_id));
     return ok;
@@ -716,9 +713,11 @@ const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& obj
 {
     if (const CloneList* active = m_registry_map->find(object_id); active && !active->isEmpty())
         return active;
-    for (const QString& slide : m_parked_order) {
-        const ParkedRecord& record = m_slide_registries[slide];
-        if (const CloneList* parked = record.registry->find(object_id); parked && !parked->isEmpty())
+    for (const QString& slide : parking.slide_ids()) {
+        const SlideParking::Record* record = parking.find(slide);
+        if (!record)
+            continue;
+        if (const CloneList* parked = record->registry->find(object_id); parked && !parked->isEmpty())
             return parked;
     }
     return nullptr;
@@ -732,38 +731,28 @@ void MatrixSlideObjects::select(const QString& object_id, bool exclusive, CallSi
                      .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
     if (exclusive)
         clear_selection(where);
-    if (m_registry_map->contains(object_id)) {
-        m_selection_set.insert(object_id);
-        notify_selection_dirty();
-    }
+    if (m_registry_map->contains(object_id))
+        selection.add(object_id);
 }
 
 void MatrixSlideObjects::deselect(const QString& object_id, CallSite where)
 {
     logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
-    if (m_selection_set.remove(object_id))
-        notify_selection_dirty();
+    selection.remove(object_id);
 }
 
 void MatrixSlideObjects::clear_selection(CallSite where)
 {
     logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
                      .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
-    if (m_selection_set.isEmpty())
-        return;
-    m_selection_set.clear();
-    notify_selection_dirty();
+    selection.clear();
 }
 
 void MatrixSlideObjects::set_selection(const QStringList& ids, CallSite where)
 {
     logger.debug(
         QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
-    const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    if (wanted == m_selection_set)
-        return;
-    m_selection_set = wanted;
-    notify_selection_dirty();
+    selection.assign(QSet<QString>(ids.cbegin(), ids.cend()));
 }
 
 // ---- batches ---------------------------------------------------------------
@@ -933,35 +922,29 @@ void MatrixSlideObjects::move_selection_backward() { m_z_order->move_selection_b
 void MatrixSlideObjects::park_slide(const QString& slide_id)
 {
     const qsizetype count = slide_id.isEmpty() ? 0 : m_registry_map->size();
-    if (!slide_id.isEmpty()) {
-        if (!m_slide_registries.contains(slide_id))
-            m_parked_order.append(slide_id);
-        m_slide_registries.insert(slide_id, ParkedRecord{m_registry_map, m_z_stack});
-    }
+    if (!slide_id.isEmpty())
+        parking.park(slide_id, {m_registry_map, m_z_stack});
     m_registry_map = std::make_shared<CloneRegistry>();
     m_z_stack = std::make_shared<ZStack>();
-    m_selection_set.clear();
-    notify_selection_dirty();
+    selection.reset();
     logger.info(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
 }
 
 bool MatrixSlideObjects::restore_slide(const QString& slide_id)
 {
-    const auto it = m_slide_registries.constFind(slide_id);
-    if (it == m_slide_registries.constEnd())
+    const SlideParking::Record* parked = parking.find(slide_id);
+    if (!parked)
         return false;
-    m_registry_map = it->registry;
-    m_z_stack = it->z_stack;
-    m_selection_set.clear();
-    notify_selection_dirty();
+    m_registry_map = parked->registry;
+    m_z_stack = parked->z_stack;
+    selection.reset();
     logger.info(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
     return true;
 }
 
 void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
 {
-    if (m_slide_registries.remove(slide_id)) {
-        m_parked_order.removeAll(slide_id);
+    if (parking.forget(slide_id)) {
         logger.debug(QStringLiteral("Invalidated cache for deleted slide %1").arg(slide_id));
     }
 }
@@ -971,7 +954,7 @@ void MatrixSlideObjects::nuclear_purge()
     for (const QString& id : m_registry_map->ids())
         m_registry_map->find(id)->clear();
     m_registry_map->clear();
-    m_selection_set.clear();
+    selection.drop_all();
     m_z_stack->clear();
     m_interactive_lock_active = false;
     m_handovers.clear();

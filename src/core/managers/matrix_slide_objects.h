@@ -2,6 +2,9 @@
 
 #include "core/managers/clone_registry.h"
 #include "core/managers/matrix.h"
+#include "core/managers/registry_selection.h"
+#include "core/managers/slide_parking.h"
+#include "core/managers/z_stack.h"
 #include "core/models/object_node.h"
 
 #include <QElapsedTimer>
@@ -34,29 +37,10 @@ class MatrixSlideObjects : public QObject, public Matrix
     Q_PROPERTY(bool is_batch_updating READ is_batch_updating WRITE set_is_batch_updating)
 
 public:
-    // One slide's stacking order, back to front, with a set of its entries
-    // so that a membership test does not scan the order.
-    struct ZStack
-    {
-        QStringList order;
-        QSet<QString> members;
+    using ZStack = ::ZStack;
 
-        bool contains(const QString& id) const { return members.contains(id); }
-        qsizetype removeAll(const QString& id) { return members.remove(id) ? order.removeAll(id) : 0; }
-        void clear()
-        {
-            order.clear();
-            members.clear();
-        }
-    };
-
-    // A slide's registry kept while another slide is shown: the very map and
-    // z-stack that were active, shared, not copied.
-    struct ParkedRecord
-    {
-        std::shared_ptr<CloneRegistry> registry;
-        std::shared_ptr<ZStack> z_stack;
-    };
+    // A slide's registry kept while another slide is shown (SlideParking).
+    using ParkedRecord = SlideParking::Record;
 
     // What a lost master handed over to a placement, kept so that undoing
     // the removal can put the object back on its home slide.
@@ -134,9 +118,9 @@ public:
     void deselect(const QString& object_id, CallSite where = CallSite::current());
     void clear_selection(CallSite where = CallSite::current());
     void set_selection(const QStringList& ids, CallSite where = CallSite::current());
-    bool is_selected(const QString& object_id) const { return m_selection_set.contains(object_id); }
-    QStringList get_selection() const { return QStringList(m_selection_set.cbegin(), m_selection_set.cend()); }
-    const QSet<QString>& selection_set() const { return m_selection_set; }
+    bool is_selected(const QString& object_id) const { return selection.contains(object_id); }
+    QStringList get_selection() const { return selection.list(); }
+    const QSet<QString>& selection_set() const { return selection.set(); }
 
     // Batches.
     void begin_batch_update();
@@ -178,8 +162,8 @@ public:
     void invalidate_slide_cache(const QString& slide_id);
     void nuclear_purge();
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene);
-    QStringList parked_slide_ids() const { return m_parked_order; }
-    bool has_parked_slide(const QString& slide_id) const { return m_slide_registries.contains(slide_id); }
+    QStringList parked_slide_ids() const { return parking.slide_ids(); }
+    bool has_parked_slide(const QString& slide_id) const { return parking.contains(slide_id); }
     bool is_hydrating() const { return m_is_hydrating; }
     void set_hydrating(bool value) { m_is_hydrating = value; }
 
@@ -187,7 +171,7 @@ private:
     bool m_is_hydrating = false;
 
 public:
-    QTimer& selection_timer() { return m_selection_timer; }
+    QTimer& selection_timer() { return selection.timer(); }
 
     // Hooks for the storage half and the managers.
     void emit_node_updated(const NodePtr& node) override;
@@ -228,11 +212,10 @@ private:
     bool save_batch_positions(const QString& object_id);
 
     std::shared_ptr<CloneRegistry> m_registry_map;
-    QSet<QString> m_selection_set;
+    RegistrySelection selection;
     std::shared_ptr<ZStack> m_z_stack;
     bool m_interactive_lock_active = false;
-    QHash<QString, ParkedRecord> m_slide_registries;
-    QStringList m_parked_order;
+    SlideParking parking;
     bool m_is_in_drawing_mode = false;
     bool m_global_handles_suppressed = false;
     bool m_is_batch_updating = false;
@@ -241,7 +224,6 @@ private:
     std::optional<qint64> m_last_emit_ms;
     QStringList m_pending_visuals;
     QTimer m_visuals_timer;
-    QTimer m_selection_timer;
     QHash<QString, qsizetype> m_hydration_z; // stored z-index per id during one hydration
     // While a hydration's stack holds only stored z-indexes in ascending
     // order, a new entry's place is found by binary search.

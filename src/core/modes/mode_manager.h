@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/modes/app_mode.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +31,8 @@ public:
     void set_registry(InteractionHost* registry) { m_registry = registry; }
 
     QString current_mode() const { return m_current_mode; }
+    // The current mode as the closed set; none for a name outside it.
+    std::optional<ApplicationMode> mode() const { return AppMode::from_string(m_current_mode); }
     std::optional<QString> current_subtype() const { return m_current_subtype; }
     QString previous_mode() const { return m_previous_mode; }
     std::optional<QString> previous_subtype() const { return m_previous_subtype; }

@@ -29,12 +29,12 @@ ModeStageManager* ModeStageManager::get_instance(QObject* parent)
     return instance->data();
 }
 
-ModeStageManager::ModeStageManager(QObject* parent, const QString& initial_mode)
+ModeStageManager::ModeStageManager(QObject* parent, StageMode initial_mode)
     : QObject(parent), m_current_mode(initial_mode)
 {
 }
 
-void ModeStageManager::set_mode(const QString& mode)
+void ModeStageManager::set_mode(StageMode mode)
 {
     if (m_registry && m_registry->is_batch_updating()) {
         logger().debug(QStringLiteral("Interaction active. Mode change postponed."));
@@ -44,22 +44,21 @@ void ModeStageManager::set_mode(const QString& mode)
         return;
     m_current_mode = mode;
     emit mode_changed(mode);
-    logger().info(QStringLiteral("Stage mode changed to %1").arg(mode));
+    logger().info(QStringLiteral("Stage mode changed to %1").arg(stage_mode::to_string(mode)));
 
     // Each change delivers its own flag (the freeze is counted), on the next
     // turn, when the listeners of mode_changed have rebuilt the stage.
     const QPointer<ModeManager> modes = context().mode_manager;
-    const bool hidden = mode != QLatin1String(StageMode::CANVAS) ||
-        (modes && modes->current_mode() == QLatin1String(AppMode::RESOURCE_MANAGER));
+    const bool hidden = mode != StageMode::Canvas || (modes && modes->mode() == ApplicationMode::ResourceManager);
     QTimer::singleShot(0, this, [this, hidden] {
         if (m_registry)
             m_registry->set_audit_frozen(hidden);
     });
 }
 
-bool ModeStageManager::is_canvas_mode() const { return m_current_mode == QLatin1String(StageMode::CANVAS); }
+bool ModeStageManager::is_canvas_mode() const { return m_current_mode == StageMode::Canvas; }
 
-bool ModeStageManager::is_page_viewer_mode() const { return m_current_mode == QLatin1String(StageMode::PAGE_VIEWER); }
+bool ModeStageManager::is_page_viewer_mode() const { return m_current_mode == StageMode::PageViewer; }
 
 void ModeStageManager::sync_background(QAbstractGraphicsShapeItem* item) const
 {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/modes/stage_mode.h"
+
 class InteractionHost;
 class QAbstractGraphicsShapeItem;
 
@@ -15,26 +17,26 @@ class ModeStageManager : public QObject
 public:
     static ModeStageManager* get_instance(QObject* parent = nullptr);
 
-    explicit ModeStageManager(QObject* parent = nullptr, const QString& initial_mode = QStringLiteral("canvas"));
+    explicit ModeStageManager(QObject* parent = nullptr, StageMode initial_mode = StageMode::Canvas);
 
     // The object registry: asked whether a batch is open, and told on the
     // next event-loop turn whether the canvas is hidden (its audit freeze).
     void set_registry(InteractionHost* registry) { m_registry = registry; }
 
-    QString current_mode() const { return m_current_mode; }
-    void set_current_mode(const QString& mode) { set_mode(mode); }
+    StageMode current_mode() const { return m_current_mode; }
+    void set_current_mode(StageMode mode) { set_mode(mode); }
 
     // Dropped (not queued) while a registry batch is open.
-    void set_mode(const QString& mode);
+    void set_mode(StageMode mode);
     bool is_canvas_mode() const;
     bool is_page_viewer_mode() const;
     // White in canvas mode, no brush otherwise; a missing item is ignored.
     void sync_background(QAbstractGraphicsShapeItem* item) const;
 
 signals:
-    void mode_changed(const QString& mode);
+    void mode_changed(StageMode mode);
 
 private:
     InteractionHost* m_registry = nullptr;
-    QString m_current_mode;
+    StageMode m_current_mode;
 };

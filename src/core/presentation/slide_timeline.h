@@ -1,18 +1,15 @@
 #pragma once
 
-#include "core/presentation/slide_model.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <optional>
-
 class QWidget;
 
 // What the loader, the unloader and the presentation service ask of the
-// timeline panel: deck rows and slide tiles in, the active slide out. The
-// panel implements it; core never sees the widget class.
+// timeline panel: the active slide out, a slide picked in. Decks and slides
+// go in through the SlideListModel the panel follows. The panel implements
+// it; core never sees the widget class.
 class SlideTimeline
 {
 public:
@@ -21,13 +18,6 @@ public:
     // The object behind the timeline, for lifetime tracking and signal blocking.
     virtual QObject* timeline_object() = 0;
 
-    virtual void clear_all() = 0;
-    // A title of nothing becomes "Deck {n}".
-    virtual void add_deck_row(const std::optional<QString>& title, const QString& deck_id, bool persist) = 0;
-    virtual void add_slide_to_timeline(const SlidePtr& slide, bool force_new) = 0;
-    // While filling, slides are only appended; the end of the fill numbers them.
-    virtual void set_filling(bool on) = 0;
-    virtual bool update_slide(const SlidePtr& slide) = 0;
     virtual bool select_slide_by_id(const QString& slide_id) = 0;
     virtual QString get_active_slide_id() = 0;
     // Through the undo history, so the deletion can be taken back.

@@ -30,7 +30,7 @@ namespace {
 
 Logger& logger()
 {
-    static Logger& log = get_logger("core.presentation_service.presentation_service");
+    static Logger& log = get_logger(QStringLiteral("core.presentation_service.presentation_service"));
     return log;
 }
 
@@ -91,6 +91,7 @@ void PresentationService::initialize(const Collaborators& c)
     m_snackbar = c.status_snackbar;
     m_manager = c.presentation_manager;
     m_timeline = c.presentation_timeline;
+    slide_list = c.slide_list;
     m_sync_orchestrator = c.sync_orchestrator;
     m_pdf = c.pdf;
     m_wake_up = c.wake_up_slide;
@@ -446,7 +447,8 @@ void PresentationService::save_slide_state(bool restore_selection)
                        .arg(slide->id, m_manager->deck().id)
                        .arg(top.size()));
     write_slide_row(slide);
-    m_timeline->update_slide(slide);
+    if (slide_list)
+        slide_list->update_slide(slide);
     finish();
 }
 
@@ -549,7 +551,8 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
         existing->items_geometry = QVariant::fromValue(geometry);
         existing->timestamp = now_seconds();
         write_thumbnail(existing->id, png);
-        m_timeline->update_slide(existing);
+        if (slide_list)
+            slide_list->update_slide(existing);
         current_slide_id = target;
         return;
     }
@@ -565,7 +568,8 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
         m_manager->switch_to_slide(slide->id);
         m_manager->add_slide(slide, m_canvas->scene());
     }
-    m_timeline->add_slide_to_timeline(slide, force_new);
+    if (slide_list)
+        slide_list->add_slide(slide, force_new);
     if (m_manager) {
         const int at = m_manager->deck().index_of(slide->id);
         write_slide_row(slide, at < 0 ? qint64(m_manager->slides().size() - 1) : qint64(at));
@@ -689,7 +693,8 @@ void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, 
             if (png.isEmpty() || !slide)
                 continue;
             slide->image_data = png;
-            m_timeline->update_slide(slide);
+            if (slide_list)
+                slide_list->update_slide(slide);
         }
     }
     if (!current.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/slide_model.h"
+#include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
 #include "core/presentation_service/thumbnail_generator.h"
 
@@ -54,6 +55,7 @@ public:
         StatusSnackbar* status_snackbar = nullptr;
         PresentationManager* presentation_manager = nullptr;
         SlideTimeline* presentation_timeline = nullptr;
+        SlideListModel* slide_list = nullptr; // the decks and slides the timeline shows
         QObject* sync_orchestrator = nullptr;
         PdfHooks pdf{};
         // Lets the items of a freshly shown scene render (the hydrator's wake-up).
@@ -142,6 +144,7 @@ private:
     QPointer<StatusSnackbar> m_snackbar;
     QPointer<PresentationManager> m_manager;
     SlideTimelinePtr m_timeline;
+    QPointer<SlideListModel> slide_list;
     QPointer<QObject> m_sync_orchestrator;
     PdfHooks m_pdf;
     std::function<int(QGraphicsScene*)> m_wake_up;

@@ -8,7 +8,7 @@ namespace {
 
 Logger& logger()
 {
-    static Logger& log = get_logger("core.presentation_service.slide_link_navigator");
+    static Logger& log = get_logger(QStringLiteral("core.presentation_service.slide_link_navigator"));
     return log;
 }
 

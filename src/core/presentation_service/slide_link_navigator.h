@@ -5,15 +5,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/stage/slide_back_navigator.h"
+
 #include <functional>
 
 class PresentationManager;
 
 // Follows links between slides and remembers the way back. Knows only
 // slide ids; any slide change it did not make itself forgets the way back.
-class SlideLinkNavigator : public QObject
+class SlideLinkNavigator : public QObject, public SlideBackNavigator
 {
     Q_OBJECT
+    Q_INTERFACES(SlideBackNavigator)
 
 public:
     // Takes a slide record or a slide id (the presentation service's switch).
@@ -24,14 +27,14 @@ public:
 
     void set_switch_function(SwitchFunction switch_function) { m_switch = std::move(switch_function); }
 
-    Q_INVOKABLE bool can_go_back() const { return !m_stack.isEmpty(); }
+    bool can_go_back() const override { return !m_stack.isEmpty(); }
     int depth() const { return int(m_stack.size()); }
     QStringList stack() const { return m_stack; }
 
 public slots:
     void clear();
     bool follow(const QString& target_slide_id);
-    bool back();
+    bool back() override;
 
 signals:
     void can_go_back_changed(bool can_go_back);

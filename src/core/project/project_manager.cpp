@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-static Logger& logger = get_logger("core.project.project_manager");
+static Logger& logger = get_logger(QStringLiteral("core.project.project_manager"));
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "core/registries/usage_actions.h"
 
+#include "core/registries/usage_recorder.h"
+
 #include "core/registries/button_spec.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
@@ -44,10 +46,11 @@ QString menu_action(const QString& command)
 
 bool record(const QString& action)
 {
-    QObject* tracker = context().usage_tracker.data();
+    auto* tracker = qobject_cast<UsageRecorder*>(context().usage_tracker.data());
     if (!tracker || !is_recordable(action))
         return false;
-    return QMetaObject::invokeMethod(tracker, "record", Qt::DirectConnection, Q_ARG(QString, action));
+    tracker->record(action);
+    return true;
 }
 
 } // namespace usage_actions

@@ -240,7 +240,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
 
     DatabaseManager* db = context().database_manager;
     if (!db)
-        db = DatabaseManager::get_instance();
+        return;
     const QVariantList rows = db->objects().get_slide_objects(slide_id);
     const QVariantList placements = db->objects().get_placements_for_slide(slide_id);
     if (rows.isEmpty() && placements.isEmpty())

@@ -1,5 +1,7 @@
 #include "core/stage/global_stage_canvas.h"
 
+#include "core/stage/slide_back_navigator.h"
+
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/drops/drag_drop_manager.h"
 #include "core/canvas/drops/drop_payload.h"
@@ -50,7 +52,7 @@
 
 namespace {
 
-Logger& logger = get_logger("ui.panels.canvas_stage.global_stage_canvas");
+Logger& logger = get_logger(QStringLiteral("ui.panels.canvas_stage.global_stage_canvas"));
 
 QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
@@ -202,8 +204,8 @@ void GlobalStageCanvas::attach_slide_link_navigator(QObject* navigator)
         m_slide_back_btn->adjustSize();
         m_slide_back_btn->hide();
         connect(m_slide_back_btn, &QToolButton::clicked, this, [this]() {
-            if (m_slide_navigator)
-                QMetaObject::invokeMethod(m_slide_navigator, "back");
+            if (auto* back = qobject_cast<SlideBackNavigator*>(m_slide_navigator.data()))
+                back->back();
         });
     }
     const int changed = navigator->metaObject()->indexOfSignal("can_go_back_changed(bool)");
@@ -426,7 +428,7 @@ void GlobalStageCanvas::refit_focused_item()
 void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    if (m_mode_manager && m_mode_manager->is_focus_active() && !property("_focus_entry_in_progress").toBool())
+    if (m_mode_manager && m_mode_manager->is_focus_active() && !focus_entry_in_progress)
         refit_focused_item();
 }
 
@@ -445,13 +447,13 @@ void GlobalStageCanvas::on_mode_changed(const QString& mode)
     refresh_page_items();
 }
 
-void GlobalStageCanvas::on_stage_mode_changed(const QString& mode)
+void GlobalStageCanvas::on_stage_mode_changed(StageMode mode)
 {
     if (m_mouse_router && (m_mouse_router->is_drawing() || m_mouse_router->has_persistent_tool()))
         return;
     sync_background_brush();
     adjust_scene_rect();
-    if (mode == QStringLiteral("page_viewer")) {
+    if (mode == StageMode::PageViewer) {
         QRectF united;
         for (QGraphicsItem* item : host_live_items()) {
             QGraphicsObject* object = item->toGraphicsObject();
@@ -716,11 +718,9 @@ void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
         }
     }
     if (event->key() == Qt::Key_Escape) {
-        bool can_go_back = false;
-        if (m_slide_navigator &&
-            QMetaObject::invokeMethod(m_slide_navigator, "can_go_back", Q_RETURN_ARG(bool, can_go_back)) &&
-            can_go_back) {
-            QMetaObject::invokeMethod(m_slide_navigator, "back");
+        auto* navigator = qobject_cast<SlideBackNavigator*>(m_slide_navigator.data());
+        if (navigator && navigator->can_go_back()) {
+            navigator->back();
             event->accept();
             return;
         }

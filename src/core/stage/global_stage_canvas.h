@@ -90,8 +90,11 @@ public:
     // Fits the focused item on the next event-loop turn; requests while one
     // is pending (the fit's own resize included) are dropped.
     void refit_focused_item();
+    // Set while focus mode is being entered, which places the item itself.
+    void set_focus_entry_in_progress(bool on) { focus_entry_in_progress = on; }
+    bool is_focus_entry_in_progress() const { return focus_entry_in_progress; }
     void on_mode_changed(const QString& mode);
-    void on_stage_mode_changed(const QString& mode);
+    void on_stage_mode_changed(StageMode mode);
     QImage render_to_image(const QList<QGraphicsItem*>& items = {}, QList<QGraphicsItem*>* exclude_items = nullptr,
                            const QRectF& render_rect = {});
 
@@ -167,6 +170,7 @@ private slots:
     void on_can_go_back_changed(bool can_go_back);
 
 private:
+    bool focus_entry_in_progress = false;
     QGraphicsItem* create_background(QGraphicsScene* scene, bool is_stage_object);
     void sync_background_brush();
     void relay_item_signals(CanvasObjectItem* item);

@@ -25,12 +25,7 @@ QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(
 
 } // namespace
 
-MatrixSlideObjects* registry()
-{
-    if (MatrixSlideObjects* m = context().matrix.data())
-        return m;
-    return &MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects* registry() { return context().matrix.data(); }
 
 CanvasObjectItem* as_canvas(QGraphicsObject* item) { return qobject_cast<CanvasObjectItem*>(item); }
 
@@ -164,7 +159,10 @@ QString current_name(const QString& object_id)
     if (object_id.isEmpty())
         return {};
     try {
-        const auto metadata = registry()->get_metadata(object_id);
+        MatrixSlideObjects* matrix = registry();
+        if (!matrix)
+            return {};
+        const auto metadata = matrix->get_metadata(object_id);
         if (!metadata)
             return {};
         const QVariant identity = metadata->value(QStringLiteral("identity"));

@@ -1,3 +1,4 @@
+#include "core/runtime/app_context.h"
 #include "core/case/case_defaults.h"
 #include "core/case/case_layout.h"
 #include "core/storage/database_manager.h"
@@ -138,7 +139,10 @@ TEST(CaseLayout, ScratchIsStrictlyBelowTheScratchRoot)
 
 TEST(CaseLayout, BaseCasesDirFallsBackWhenTheStoredFolderIsGone)
 {
-    DatabaseManager* db = DatabaseManager::get_instance();
+    QTemporaryDir state;
+    DatabaseManager manager(state.path());
+    DatabaseManager* db = &manager;
+    context().database_manager = db; // as the window publishes it
     QTemporaryDir tmp;
     db->set_base_cases_dir(tmp.path());
     EXPECT_EQ(case_layout::base_cases_dir(), tmp.path());
@@ -148,6 +152,8 @@ TEST(CaseLayout, BaseCasesDirFallsBackWhenTheStoredFolderIsGone)
     EXPECT_NE(fallback, tmp.filePath("unplugged"));
     EXPECT_TRUE(QFileInfo(fallback).isDir());
     EXPECT_TRUE(case_layout::default_base_dir().endsWith("Documents/QuillHarbor"));
+    context().database_manager = nullptr;
+    EXPECT_EQ(case_layout::base_cases_dir(), case_layout::default_base_dir()) << "no database: the default";
 }
 
 TEST(CaseDefaults, OnlyOneIsTrueAndMissingRowsKeepTheShippedDefault)

@@ -79,7 +79,8 @@ public:
         timeline->set_presentation_manager(presentation.get());
         timeline->set_database(db);
         loader.set_timeline(timeline.get());
-        unloader.set_timeline(timeline.get());
+        loader.set_slide_list(timeline->slide_list());
+        unloader.set_slide_list(timeline->slide_list());
         unloader.set_slide_preloader(&preloader);
         unloader.set_session_dir(state.path());
         // The main window's marker hook: the open case is recorded on open.

@@ -79,7 +79,7 @@ TEST_F(ModesTest, InitialStateAndNames)
     EXPECT_FALSE(modes.current_subtype());
     EXPECT_EQ(modes.previous_mode(), "select");
     EXPECT_FALSE(modes.is_focus_active());
-    EXPECT_EQ(stage.current_mode(), "canvas");
+    EXPECT_EQ(stage.current_mode(), StageMode::Canvas);
     EXPECT_EQ(AppMode::values().size(), 13);
     EXPECT_EQ(AppMode::app_mode_name("resource_manager"), "RESOURCE_MANAGER");
     EXPECT_EQ(AppMode::app_mode_name("flagtimeline"), "FLAGTIMELINE");
@@ -126,14 +126,14 @@ TEST_F(ModesTest, RefusedWhileARegistryBatchRuns)
 {
     host.batch = true;
     modes.set_mode(AppMode::PEN);
-    stage.set_mode(StageMode::PAGE_VIEWER);
+    stage.set_mode(StageMode::PageViewer);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(modes.current_mode(), "select");
-    EXPECT_EQ(stage.current_mode(), "canvas");
+    EXPECT_EQ(stage.current_mode(), StageMode::Canvas);
 
     host.batch = false;
     QCoreApplication::processEvents();
-    EXPECT_EQ(stage.current_mode(), "canvas") << "a refused request is not retried";
+    EXPECT_EQ(stage.current_mode(), StageMode::Canvas) << "a refused request is not retried";
     EXPECT_TRUE(host.freezes.isEmpty());
 }
 
@@ -201,9 +201,10 @@ TEST_F(ModesTest, FocusItemChangesAreAnnouncedOnce)
 TEST_F(ModesTest, StageModeLocksDownAndFreezesOnTheNextTurn)
 {
     QStringList stage_events;
-    QObject::connect(&stage, &ModeStageManager::mode_changed, [&](const QString& m) { stage_events << m; });
-    stage.set_mode(StageMode::PAGE_VIEWER);
-    stage.set_mode(StageMode::PAGE_VIEWER);
+    QObject::connect(&stage, &ModeStageManager::mode_changed,
+                     [&](StageMode m) { stage_events << stage_mode::to_string(m); });
+    stage.set_mode(StageMode::PageViewer);
+    stage.set_mode(StageMode::PageViewer);
     EXPECT_EQ(stage_events, QStringList{"page_viewer"});
     EXPECT_TRUE(stage.is_page_viewer_mode());
     EXPECT_TRUE(host.freezes.isEmpty()) << "queued for the next turn";
@@ -214,12 +215,12 @@ TEST_F(ModesTest, StageModeLocksDownAndFreezesOnTheNextTurn)
     EXPECT_EQ(events.last(), "lockdown 1") << "page viewer hides the canvas in any mode";
 
     modes.set_mode(AppMode::RESOURCE_MANAGER);
-    stage.set_current_mode(StageMode::CANVAS);
+    stage.set_current_mode(StageMode::Canvas);
     QCoreApplication::processEvents();
     EXPECT_EQ(host.freezes, (QList<bool>{true, true})) << "the resource manager keeps the canvas hidden";
     modes.set_mode(AppMode::SELECT);
-    stage.set_mode(StageMode::PAGE_VIEWER);
-    stage.set_mode(StageMode::CANVAS);
+    stage.set_mode(StageMode::PageViewer);
+    stage.set_mode(StageMode::Canvas);
     QCoreApplication::processEvents();
     EXPECT_EQ(host.freezes, (QList<bool>{true, true, true, false}));
 }
@@ -230,8 +231,49 @@ TEST_F(ModesTest, BackgroundFollowsTheStageMode)
     stage.sync_background(&background);
     EXPECT_EQ(background.brush().color(), QColor(Qt::white));
     EXPECT_EQ(background.brush().style(), Qt::SolidPattern);
-    stage.set_mode(StageMode::PAGE_VIEWER);
+    stage.set_mode(StageMode::PageViewer);
     stage.sync_background(&background);
     EXPECT_EQ(background.brush().style(), Qt::NoBrush);
     stage.sync_background(nullptr);
+}
+
+// Every mode has one spelling, and the spelling reads back as that mode; the
+// stored texts stay what they were.
+TEST(ModeSpellings, EachModeReadsBackFromItsText)
+{
+    const std::pair<ApplicationMode, const char*> app_modes[] = {
+        {ApplicationMode::Select, "select"},
+        {ApplicationMode::Hand, "hand"},
+        {ApplicationMode::Highlight, "highlight"},
+        {ApplicationMode::Line, "line"},
+        {ApplicationMode::Focus, "focus"},
+        {ApplicationMode::Paintbrush, "paintbrush"},
+        {ApplicationMode::Pen, "pen"},
+        {ApplicationMode::Shape, "shape"},
+        {ApplicationMode::Text, "text"},
+        {ApplicationMode::Callout, "callout"},
+        {ApplicationMode::FlagTimeline, "flagtimeline"},
+        {ApplicationMode::Map, "map"},
+        {ApplicationMode::ResourceManager, "resource_manager"},
+    };
+    QStringList texts;
+    for (const auto& [mode, text] : app_modes) {
+        EXPECT_EQ(AppMode::to_string(mode), QString::fromLatin1(text));
+        EXPECT_EQ(AppMode::from_string(QString::fromLatin1(text)), mode);
+        EXPECT_EQ(AppMode::is_drawing(mode), AppMode::DRAWING_MODES().contains(QString::fromLatin1(text)));
+        texts << QString::fromLatin1(text);
+    }
+    EXPECT_EQ(texts, AppMode::values());
+    EXPECT_FALSE(AppMode::from_string("eraser").has_value());
+    EXPECT_FALSE(AppMode::from_string("Select").has_value()) << "spellings are exact";
+
+    EXPECT_EQ(stage_mode::to_string(StageMode::Canvas), "canvas");
+    EXPECT_EQ(stage_mode::to_string(StageMode::PageViewer), "page_viewer");
+    EXPECT_EQ(stage_mode::from_string("page_viewer"), StageMode::PageViewer);
+    EXPECT_EQ(stage_mode::from_string("canvas"), StageMode::Canvas);
+    EXPECT_FALSE(stage_mode::from_string("").has_value());
+
+    ModeManager modes;
+    modes.set_mode(AppMode::HIGHLIGHT);
+    EXPECT_EQ(modes.mode(), ApplicationMode::Highlight);
 }

@@ -45,6 +45,7 @@ void SlideSwitchRig::build()
     c.matrix = &matrix;
     c.presentation_manager = manager.get();
     c.presentation_timeline = timeline.get();
+    c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
     service->initialize(c);
 
@@ -81,6 +82,7 @@ void SlideSwitchRig::build()
     loader->set_database(db.get());
     loader->set_presentation_manager(manager.get());
     loader->set_timeline(timeline.get());
+    loader->set_slide_list(timeline->slide_list());
     loader->set_canvas(canvas.get());
     loader->set_matrix(&matrix);
     loader->set_snackbar(snackbar.get());

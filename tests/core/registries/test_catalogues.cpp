@@ -2,6 +2,7 @@
 #include "core/registries/panel_spec.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/usage_actions.h"
+#include "core/registries/usage_recorder.h"
 #include "core/runtime/app_context.h"
 
 #include <QCoreApplication>
@@ -15,11 +16,12 @@
 namespace {
 
 // Counts what the buttons record, as the usage tracker on context would.
-class RecordingTracker : public QObject
+class RecordingTracker : public QObject, public UsageRecorder
 {
     Q_OBJECT
+    Q_INTERFACES(UsageRecorder)
 public:
-    Q_INVOKABLE void record(const QString& action) { actions.append(action); }
+    void record(const QString& action) override { actions.append(action); }
     QStringList actions;
 };
 

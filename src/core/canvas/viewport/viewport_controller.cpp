@@ -169,7 +169,7 @@ void ViewportController::set_viewport_state(const QVariantMap& state)
 void ViewportController::apply(const Restore& restore)
 {
     if (ModeStageManager* stage = m_host.host_stage_manager()) {
-        stage->set_mode(restore.visible ? QStringLiteral("canvas") : QStringLiteral("page_viewer"));
+        stage->set_mode(restore.visible ? StageMode::Canvas : StageMode::PageViewer);
     } else if (QAbstractGraphicsShapeItem* background = m_host.host_background()) {
         background->setBrush(restore.visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
     }

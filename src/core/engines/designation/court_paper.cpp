@@ -1,35 +1,37 @@
 #include "core/engines/designation/court_paper.h"
 
+using namespace Qt::StringLiterals;
+
 namespace qh::designation::court_paper {
 
 const QList<CourtPaper>& jurisdictions()
 {
     static const auto* table = new QList<CourtPaper>{
-        {"US", "United States", "Letter", "Federal and state courts file on US Letter."},
-        {"CA", "Canada", "Letter", {}},
-        {"MX", "Mexico", "Letter", {}},
-        {"PH", "Philippines", "Letter", {}},
-        {"CL", "Chile", "Letter", {}},
-        {"CO", "Colombia", "Letter", {}},
-        {"GB", "United Kingdom", "A4", {}},
-        {"IE", "Ireland", "A4", {}},
-        {"AU", "Australia", "A4", {}},
-        {"NZ", "New Zealand", "A4", {}},
-        {"DE", "Germany", "A4", {}},
-        {"FR", "France", "A4", {}},
-        {"ES", "Spain", "A4", {}},
-        {"IT", "Italy", "A4", {}},
-        {"NL", "Netherlands", "A4", {}},
-        {"SE", "Sweden", "A4", {}},
-        {"ZA", "South Africa", "A4", {}},
-        {"IN", "India", "A4", {}},
-        {"SG", "Singapore", "A4", {}},
-        {"HK", "Hong Kong", "A4", {}},
-        {"JP", "Japan", "A4", {}},
-        {"BR", "Brazil", "A4", {}},
-        {"EU", "European Union courts", "A4", {}},
-        {"US_SCOTUS", "U.S. Supreme Court (booklet)", "Statement",
-         "Merits briefs are 6.125 x 9.25 inch booklets; Statement is the closest stock size."},
+        {u"US"_s, u"United States"_s, u"Letter"_s, u"Federal and state courts file on US Letter."_s},
+        {u"CA"_s, u"Canada"_s, u"Letter"_s, {}},
+        {u"MX"_s, u"Mexico"_s, u"Letter"_s, {}},
+        {u"PH"_s, u"Philippines"_s, u"Letter"_s, {}},
+        {u"CL"_s, u"Chile"_s, u"Letter"_s, {}},
+        {u"CO"_s, u"Colombia"_s, u"Letter"_s, {}},
+        {u"GB"_s, u"United Kingdom"_s, u"A4"_s, {}},
+        {u"IE"_s, u"Ireland"_s, u"A4"_s, {}},
+        {u"AU"_s, u"Australia"_s, u"A4"_s, {}},
+        {u"NZ"_s, u"New Zealand"_s, u"A4"_s, {}},
+        {u"DE"_s, u"Germany"_s, u"A4"_s, {}},
+        {u"FR"_s, u"France"_s, u"A4"_s, {}},
+        {u"ES"_s, u"Spain"_s, u"A4"_s, {}},
+        {u"IT"_s, u"Italy"_s, u"A4"_s, {}},
+        {u"NL"_s, u"Netherlands"_s, u"A4"_s, {}},
+        {u"SE"_s, u"Sweden"_s, u"A4"_s, {}},
+        {u"ZA"_s, u"South Africa"_s, u"A4"_s, {}},
+        {u"IN"_s, u"India"_s, u"A4"_s, {}},
+        {u"SG"_s, u"Singapore"_s, u"A4"_s, {}},
+        {u"HK"_s, u"Hong Kong"_s, u"A4"_s, {}},
+        {u"JP"_s, u"Japan"_s, u"A4"_s, {}},
+        {u"BR"_s, u"Brazil"_s, u"A4"_s, {}},
+        {u"EU"_s, u"European Union courts"_s, u"A4"_s, {}},
+        {u"US_SCOTUS"_s, u"U.S. Supreme Court (booklet)"_s, u"Statement"_s,
+         u"Merits briefs are 6.125 x 9.25 inch booklets; Statement is the closest stock size."_s},
     };
     return *table;
 }

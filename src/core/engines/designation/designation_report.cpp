@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace qh::designation::report {
 
 namespace {
@@ -255,7 +257,9 @@ QString objection_html(const QList<ObjectionRow>& rows, const QString& title)
     for (const ObjectionRow& r : rows)
         cells.append({r.witness, r.offering_party, r.range, r.objecting_party, r.grounds, r.response, r.ruling});
     return head(title, QString::fromLatin1(BASE_CSS) + QString::fromLatin1(TABLE_CSS)) +
-        table({"Witness", "Offering Party", "Range", "Objecting Party", "Grounds", "Response", "Ruling"}, cells);
+        table({u"Witness"_s, u"Offering Party"_s, u"Range"_s, u"Objecting Party"_s, u"Grounds"_s, u"Response"_s,
+               u"Ruling"_s},
+              cells);
 }
 
 QList<DesignationListRow> designation_list(const DesignationDoc& doc)
@@ -283,7 +287,7 @@ QString designation_list_html(const QList<DesignationListRow>& rows, const QStri
         cells.append(
             {r.witness, QString::number(r.excerpt_no), r.party, r.type, r.range, r.relationship, r.objections});
     return head(title, QString::fromLatin1(BASE_CSS) + QString::fromLatin1(TABLE_CSS)) +
-        table({"Witness", "#", "Party", "Type", "Range", "Relationship", "Objection(s)"}, cells);
+        table({u"Witness"_s, u"#"_s, u"Party"_s, u"Type"_s, u"Range"_s, u"Relationship"_s, u"Objection(s)"_s}, cells);
 }
 
 QList<ExcerptRow> excerpt_report(const DesignationDoc& doc, const QHash<QString, QString>& texts)

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace qh::designation::interchange {
 
 namespace {
@@ -33,11 +35,11 @@ bool is_transcript_line_export(const QStringList& columns)
 const QList<FormatInfo>& formats()
 {
     static const auto* table = new QList<FormatInfo>{
-        {"qhdesig", "QuillHarbor designations (lossless)", ".qhdesig"},
-        {"csv", "Designation chart (CSV)", ".csv"},
-        {"xlsx", "Designation chart (Excel)", ".xlsx"},
-        {"oncue", "OnCue delimited text", ".txt"},
-        {"ccs", "Clip Creation Script", ".ccs"},
+        {u"qhdesig"_s, u"QuillHarbor designations (lossless)"_s, u".qhdesig"_s},
+        {u"csv"_s, u"Designation chart (CSV)"_s, u".csv"_s},
+        {u"xlsx"_s, u"Designation chart (Excel)"_s, u".xlsx"_s},
+        {u"oncue"_s, u"OnCue delimited text"_s, u".txt"_s},
+        {u"ccs"_s, u"Clip Creation Script"_s, u".ccs"_s},
     };
     return *table;
 }
@@ -45,7 +47,7 @@ const QList<FormatInfo>& formats()
 const QHash<QString, QString>& not_yet_decoded()
 {
     static const auto* table = new QHash<QString, QString>{
-        {"edl", "EDL (Edit Decision List) import is not built yet"},
+        {u"edl"_s, u"EDL (Edit Decision List) import is not built yet"_s},
     };
     return *table;
 }

@@ -81,16 +81,16 @@ DesignationDoc from_oncue_text(const QString& text)
         if (line.isEmpty())
             continue;
         if (line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString body = line.mid(1, line.size() - 2);
-            if (body.startsWith(QLatin1String("ID="), Qt::CaseInsensitive)) {
-                const QString rest = body.mid(3).trimmed();
+            const QString section = line.mid(1, line.size() - 2);
+            if (section.startsWith(QLatin1String("ID="), Qt::CaseInsensitive)) {
+                const QString rest = section.mid(3).trimmed();
                 const qsizetype cut = rest.indexOf(blank);
                 key = cut < 0 ? rest : rest.left(cut);
                 deponent = cut < 0 ? QString() : rest.mid(cut + 1).trimmed();
                 if (!key.isEmpty())
                     record_source(doc, key, deponent);
-            } else if (body.startsWith(QLatin1String("Transcript="), Qt::CaseInsensitive)) {
-                deponent = body.mid(body.indexOf(QLatin1Char('=')) + 1).trimmed();
+            } else if (section.startsWith(QLatin1String("Transcript="), Qt::CaseInsensitive)) {
+                deponent = section.mid(section.indexOf(QLatin1Char('=')) + 1).trimmed();
                 if (!key.isEmpty() && !deponent.isEmpty())
                     record_source(doc, key, deponent);
             }

@@ -1,5 +1,7 @@
 #include "core/engines/designation/terminology.h"
 
+using namespace Qt::StringLiterals;
+
 namespace qh::designation::terminology {
 
 namespace {
@@ -19,9 +21,9 @@ QString label_in(const QList<Term>& table, const QString& key)
 const QList<Term>& parties()
 {
     static const auto* table = new QList<Term>{
-        {"PLAINTIFF", "Pl.", "Plaintiff", "The party bringing the action.", {}},
-        {"DEFENDANT", "Def.", "Defendant", "The party defending against the action.", {}},
-        {"THIRD_PARTY", "3P", "Third Party", "Any party that is neither plaintiff nor defendant.", {}},
+        {u"PLAINTIFF"_s, u"Pl."_s, u"Plaintiff"_s, u"The party bringing the action."_s, {}},
+        {u"DEFENDANT"_s, u"Def."_s, u"Defendant"_s, u"The party defending against the action."_s, {}},
+        {u"THIRD_PARTY"_s, u"3P"_s, u"Third Party"_s, u"Any party that is neither plaintiff nor defendant."_s, {}},
     };
     return *table;
 }
@@ -29,20 +31,24 @@ const QList<Term>& parties()
 const QList<Term>& designation_types()
 {
     static const auto* table = new QList<Term>{
-        {"affirmative",
-         "Aff.",
-         "Affirmative Designation",
-         "Testimony a party designates to present in its own case.",
+        {u"affirmative"_s,
+         u"Aff."_s,
+         u"Affirmative Designation"_s,
+         u"Testimony a party designates to present in its own case."_s,
          {}},
-        {"counter", "Ctr.", "Counter-Designation",
-         "Testimony the opposing party designates in answer to an affirmative designation.", "FRCP 32(a)(6)"},
-        {"cross", "Cross", "Cross-Designation", "A further designation in answer to a counter-designation.", {}},
-        {"completeness", "Compl.", "Completeness Designation",
-         "An add-back needed so that designated testimony does not mislead when read alone.", "FRE 106"},
-        {"conditional",
-         "Cond.",
-         "Conditional Designation",
-         "Offered only if a condition is met, such as the other side playing a related passage.",
+        {u"counter"_s, u"Ctr."_s, u"Counter-Designation"_s,
+         u"Testimony the opposing party designates in answer to an affirmative designation."_s, u"FRCP 32(a)(6)"_s},
+        {u"cross"_s,
+         u"Cross"_s,
+         u"Cross-Designation"_s,
+         u"A further designation in answer to a counter-designation."_s,
+         {}},
+        {u"completeness"_s, u"Compl."_s, u"Completeness Designation"_s,
+         u"An add-back needed so that designated testimony does not mislead when read alone."_s, u"FRE 106"_s},
+        {u"conditional"_s,
+         u"Cond."_s,
+         u"Conditional Designation"_s,
+         u"Offered only if a condition is met, such as the other side playing a related passage."_s,
          {}},
     };
     return *table;
@@ -51,9 +57,9 @@ const QList<Term>& designation_types()
 const QList<Term>& scopes()
 {
     static const auto* table = new QList<Term>{
-        {"own", "Ours", "Our designations", "Designations owned by the active party.", {}},
-        {"opposing", "Theirs", "Their designations", "Designations owned by the opposing party.", {}},
-        {"all", "All", "All parties", "Designations of every party.", {}},
+        {u"own"_s, u"Ours"_s, u"Our designations"_s, u"Designations owned by the active party."_s, {}},
+        {u"opposing"_s, u"Theirs"_s, u"Their designations"_s, u"Designations owned by the opposing party."_s, {}},
+        {u"all"_s, u"All"_s, u"All parties"_s, u"Designations of every party."_s, {}},
     };
     return *table;
 }
@@ -61,11 +67,11 @@ const QList<Term>& scopes()
 const QList<Term>& objection_statuses()
 {
     static const auto* table = new QList<Term>{
-        {"pending", "Pend.", "Pending", "Raised, not yet ruled on.", {}},
-        {"sustained", "Sust.", "Sustained", "Upheld; the objected testimony is excluded.", {}},
-        {"overruled", "Over.", "Overruled", "Rejected; the testimony plays.", {}},
-        {"reserved", "Res.", "Reserved", "Ruling deferred, for example to trial.", {}},
-        {"withdrawn", "With.", "Withdrawn", "Withdrawn by the objecting party.", {}},
+        {u"pending"_s, u"Pend."_s, u"Pending"_s, u"Raised, not yet ruled on."_s, {}},
+        {u"sustained"_s, u"Sust."_s, u"Sustained"_s, u"Upheld; the objected testimony is excluded."_s, {}},
+        {u"overruled"_s, u"Over."_s, u"Overruled"_s, u"Rejected; the testimony plays."_s, {}},
+        {u"reserved"_s, u"Res."_s, u"Reserved"_s, u"Ruling deferred, for example to trial."_s, {}},
+        {u"withdrawn"_s, u"With."_s, u"Withdrawn"_s, u"Withdrawn by the objecting party."_s, {}},
     };
     return *table;
 }
@@ -73,8 +79,8 @@ const QList<Term>& objection_statuses()
 const QList<Term>& objection_rollup()
 {
     static const auto* table = new QList<Term>{
-        {"none", EM_DASH, "No Objection", "No objection on the range.", {}},
-        {"mixed", "Mixed", "Mixed", "Objections resolved differently across sub-spans.", {}},
+        {u"none"_s, EM_DASH, u"No Objection"_s, u"No objection on the range."_s, {}},
+        {u"mixed"_s, u"Mixed"_s, u"Mixed"_s, u"Objections resolved differently across sub-spans."_s, {}},
     };
     return *table;
 }
@@ -82,23 +88,28 @@ const QList<Term>& objection_rollup()
 const QList<Term>& grounds()
 {
     static const auto* table = new QList<Term>{
-        {"FRE401", "401", "Relevance (FRE 401)", "Not relevant.", "FRE 401"},
-        {"FRE403", "403", "Prejudice / confusion (FRE 403)",
-         "Probative value substantially outweighed by unfair prejudice, confusion or waste of time.", "FRE 403"},
-        {"FRE802", "802", "Hearsay (FRE 802)", "An out-of-court statement offered for its truth.", "FRE 802"},
-        {"HEARSAY", "Hrsy", "Hearsay", "The hearsay objection under its plain name.", "FRE 802"},
-        {"FOUNDATION", "Found", "Lack of foundation", "No foundation laid.", {}},
-        {"SPECULATION", "Spec", "Speculation", "Calls for speculation.", {}},
-        {"FORM", "Form", "Form of the question", "Improper form: leading, compound, vague, argumentative.", {}},
-        {"NONRESPONSIVE", "NR", "Nonresponsive", "The answer does not respond to the question.", {}},
-        {"OPINION", "Op", "Improper opinion", "Improper lay or expert opinion.", "FRE 701"},
-        {"AUTH", "Auth", "Authentication", "Not authenticated.", "FRE 901"},
-        {"COMPLETENESS", "Compl", "Completeness (FRE 106)", "The remainder ought in fairness to be considered too.",
-         "FRE 106"},
-        {"PRIVILEGE", "Priv", "Privilege", "Privileged communication.", {}},
-        {"CUMULATIVE", "Cum", "Cumulative", "Needlessly cumulative.", "FRE 403"},
-        {"ASKED_ANSWERED", "A&A", "Asked and answered", "The question was already asked and answered.", {}},
-        {"ARGUMENTATIVE", "Arg", "Argumentative", "The question is argumentative.", {}},
+        {u"FRE401"_s, u"401"_s, u"Relevance (FRE 401)"_s, u"Not relevant."_s, u"FRE 401"_s},
+        {u"FRE403"_s, u"403"_s, u"Prejudice / confusion (FRE 403)"_s,
+         u"Probative value substantially outweighed by unfair prejudice, confusion or waste of time."_s, u"FRE 403"_s},
+        {u"FRE802"_s, u"802"_s, u"Hearsay (FRE 802)"_s, u"An out-of-court statement offered for its truth."_s,
+         u"FRE 802"_s},
+        {u"HEARSAY"_s, u"Hrsy"_s, u"Hearsay"_s, u"The hearsay objection under its plain name."_s, u"FRE 802"_s},
+        {u"FOUNDATION"_s, u"Found"_s, u"Lack of foundation"_s, u"No foundation laid."_s, {}},
+        {u"SPECULATION"_s, u"Spec"_s, u"Speculation"_s, u"Calls for speculation."_s, {}},
+        {u"FORM"_s,
+         u"Form"_s,
+         u"Form of the question"_s,
+         u"Improper form: leading, compound, vague, argumentative."_s,
+         {}},
+        {u"NONRESPONSIVE"_s, u"NR"_s, u"Nonresponsive"_s, u"The answer does not respond to the question."_s, {}},
+        {u"OPINION"_s, u"Op"_s, u"Improper opinion"_s, u"Improper lay or expert opinion."_s, u"FRE 701"_s},
+        {u"AUTH"_s, u"Auth"_s, u"Authentication"_s, u"Not authenticated."_s, u"FRE 901"_s},
+        {u"COMPLETENESS"_s, u"Compl"_s, u"Completeness (FRE 106)"_s,
+         u"The remainder ought in fairness to be considered too."_s, u"FRE 106"_s},
+        {u"PRIVILEGE"_s, u"Priv"_s, u"Privilege"_s, u"Privileged communication."_s, {}},
+        {u"CUMULATIVE"_s, u"Cum"_s, u"Cumulative"_s, u"Needlessly cumulative."_s, u"FRE 403"_s},
+        {u"ASKED_ANSWERED"_s, u"A&A"_s, u"Asked and answered"_s, u"The question was already asked and answered."_s, {}},
+        {u"ARGUMENTATIVE"_s, u"Arg"_s, u"Argumentative"_s, u"The question is argumentative."_s, {}},
     };
     return *table;
 }
@@ -106,11 +117,11 @@ const QList<Term>& grounds()
 const QList<Term>& sync_statuses()
 {
     static const auto* table = new QList<Term>{
-        {"synced", "Sync", "Synced", "The page:line range has been resolved to video times.", {}},
-        {"pending_sync",
+        {u"synced"_s, u"Sync"_s, u"Synced"_s, u"The page:line range has been resolved to video times."_s, {}},
+        {u"pending_sync"_s,
          EM_DASH,
-         "Not synced yet",
-         "Designated against a transcript without video sync; times fill in once it is synced.",
+         u"Not synced yet"_s,
+         u"Designated against a transcript without video sync; times fill in once it is synced."_s,
          {}},
     };
     return *table;
@@ -119,11 +130,11 @@ const QList<Term>& sync_statuses()
 const QList<Term>& exhibit_statuses()
 {
     static const auto* table = new QList<Term>{
-        {"marked", "Mkd", "Marked for identification", "Marked as an exhibit, not yet offered.", {}},
-        {"offered", "Off.", "Offered", "Offered into evidence, awaiting a ruling.", {}},
-        {"admitted", "Adm.", "Admitted", "Admitted by the court.", {}},
-        {"refused", "Ref.", "Refused", "Not admitted.", {}},
-        {"withdrawn", "With.", "Withdrawn", "Withdrawn by the offering party.", {}},
+        {u"marked"_s, u"Mkd"_s, u"Marked for identification"_s, u"Marked as an exhibit, not yet offered."_s, {}},
+        {u"offered"_s, u"Off."_s, u"Offered"_s, u"Offered into evidence, awaiting a ruling."_s, {}},
+        {u"admitted"_s, u"Adm."_s, u"Admitted"_s, u"Admitted by the court."_s, {}},
+        {u"refused"_s, u"Ref."_s, u"Refused"_s, u"Not admitted."_s, {}},
+        {u"withdrawn"_s, u"With."_s, u"Withdrawn"_s, u"Withdrawn by the offering party."_s, {}},
     };
     return *table;
 }
@@ -131,18 +142,18 @@ const QList<Term>& exhibit_statuses()
 const QList<Term>& court_chart_columns()
 {
     static const auto* table = new QList<Term>{
-        {"designation",
-         "Desig.",
-         "Offering Party's Designation",
-         "The designated page:line range and the party that owns it.",
+        {u"designation"_s,
+         u"Desig."_s,
+         u"Offering Party's Designation"_s,
+         u"The designated page:line range and the party that owns it."_s,
          {}},
-        {"objection",
-         "Obj. / Ctr.",
-         "Cross-Designation / Objection(s)",
-         "The opposing counter-designation or the objection grounds.",
+        {u"objection"_s,
+         u"Obj. / Ctr."_s,
+         u"Cross-Designation / Objection(s)"_s,
+         u"The opposing counter-designation or the objection grounds."_s,
          {}},
-        {"response", "Resp.", "Response to Objection(s)", "The offering party's response.", {}},
-        {"ruling", "Ruling", "Court Ruling", "Sustained, overruled or reserved.", {}},
+        {u"response"_s, u"Resp."_s, u"Response to Objection(s)"_s, u"The offering party's response."_s, {}},
+        {u"ruling"_s, u"Ruling"_s, u"Court Ruling"_s, u"Sustained, overruled or reserved."_s, {}},
     };
     return *table;
 }
@@ -150,15 +161,15 @@ const QList<Term>& court_chart_columns()
 const QList<ListGroup>& designation_list_groups()
 {
     static const auto* table = new QList<ListGroup>{
-        {"pl_affirmatives", "Plaintiff Affirmatives", {}, "PLAINTIFF", "affirmative", false},
-        {"def_affirmatives", "Defense Affirmatives", {}, "DEFENDANT", "affirmative", false},
-        {"pl_counters", "Plaintiff Counters", {}, "PLAINTIFF", "counter", false},
-        {"def_counters", "Defense Counters", {}, "DEFENDANT", "counter", false},
-        {"conditionals", "Conditional Designations", {}, "*", "conditional", false},
-        {"completeness", "Completeness (FRE 106)", "Add-backs, shown interleaved with their parent.", "*",
-         "completeness", false},
-        {"overlaps", "Overlaps", "Page:line spans designated by both sides.", "*", "*", true},
-        {"objections", "Objections", "Ranges that carry one or more objections.", "*", "*", true},
+        {u"pl_affirmatives"_s, u"Plaintiff Affirmatives"_s, {}, u"PLAINTIFF"_s, u"affirmative"_s, false},
+        {u"def_affirmatives"_s, u"Defense Affirmatives"_s, {}, u"DEFENDANT"_s, u"affirmative"_s, false},
+        {u"pl_counters"_s, u"Plaintiff Counters"_s, {}, u"PLAINTIFF"_s, u"counter"_s, false},
+        {u"def_counters"_s, u"Defense Counters"_s, {}, u"DEFENDANT"_s, u"counter"_s, false},
+        {u"conditionals"_s, u"Conditional Designations"_s, {}, u"*"_s, u"conditional"_s, false},
+        {u"completeness"_s, u"Completeness (FRE 106)"_s, u"Add-backs, shown interleaved with their parent."_s, u"*"_s,
+         u"completeness"_s, false},
+        {u"overlaps"_s, u"Overlaps"_s, u"Page:line spans designated by both sides."_s, u"*"_s, u"*"_s, true},
+        {u"objections"_s, u"Objections"_s, u"Ranges that carry one or more objections."_s, u"*"_s, u"*"_s, true},
     };
     return *table;
 }
@@ -166,16 +177,16 @@ const QList<ListGroup>& designation_list_groups()
 const QList<RuleGloss>& rules()
 {
     static const auto* table = new QList<RuleGloss>{
-        {"FRE 106", "Rule of completeness: the remainder of a writing or statement may be required."},
-        {"FRE 401", "Test for relevant evidence."},
-        {"FRE 403", "Relevant evidence may be excluded for prejudice, confusion or waste of time."},
-        {"FRE 701", "Opinion testimony by lay witnesses."},
-        {"FRE 801", "Definitions and exclusions of hearsay."},
-        {"FRE 802", "The rule against hearsay."},
-        {"FRE 803", "Hearsay exceptions regardless of whether the declarant is available."},
-        {"FRE 901", "Authenticating or identifying evidence."},
-        {"FRCP 30", "Depositions by oral examination."},
-        {"FRCP 32(a)(6)", "Using depositions: the remainder or completeness of designations."},
+        {u"FRE 106"_s, u"Rule of completeness: the remainder of a writing or statement may be required."_s},
+        {u"FRE 401"_s, u"Test for relevant evidence."_s},
+        {u"FRE 403"_s, u"Relevant evidence may be excluded for prejudice, confusion or waste of time."_s},
+        {u"FRE 701"_s, u"Opinion testimony by lay witnesses."_s},
+        {u"FRE 801"_s, u"Definitions and exclusions of hearsay."_s},
+        {u"FRE 802"_s, u"The rule against hearsay."_s},
+        {u"FRE 803"_s, u"Hearsay exceptions regardless of whether the declarant is available."_s},
+        {u"FRE 901"_s, u"Authenticating or identifying evidence."_s},
+        {u"FRCP 30"_s, u"Depositions by oral examination."_s},
+        {u"FRCP 32(a)(6)"_s, u"Using depositions: the remainder or completeness of designations."_s},
     };
     return *table;
 }
@@ -183,9 +194,10 @@ const QList<RuleGloss>& rules()
 const QStringList& chart_csv_columns()
 {
     static const auto* columns = new QStringList{
-        "witness",         "source_id", "excerpt_no", "party",    "role",   "counter_of", "start_page",
-        "start_line",      "end_page",  "end_line",   "start_ms", "end_ms", "objection",  "objection_basis",
-        "objecting_party", "response",  "ruling",     "category", "color",  "label",      "notes",
+        u"witness"_s,    u"source_id"_s,       u"excerpt_no"_s,      u"party"_s,    u"role"_s,     u"counter_of"_s,
+        u"start_page"_s, u"start_line"_s,      u"end_page"_s,        u"end_line"_s, u"start_ms"_s, u"end_ms"_s,
+        u"objection"_s,  u"objection_basis"_s, u"objecting_party"_s, u"response"_s, u"ruling"_s,   u"category"_s,
+        u"color"_s,      u"label"_s,           u"notes"_s,
     };
     return *columns;
 }

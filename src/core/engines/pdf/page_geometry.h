@@ -5,7 +5,7 @@ class PageGeometry
 {
 public:
     PageGeometry() = default;
-    PageGeometry(double width_pt, double height_pt) : width_pt(width_pt), height_pt(height_pt) {}
+    PageGeometry(double width, double height) : width_pt(width), height_pt(height) {}
 
     // Width over height, 0.0 for a zero height.
     double aspect() const { return height_pt == 0.0 ? 0.0 : width_pt / height_pt; }

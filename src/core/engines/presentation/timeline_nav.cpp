@@ -4,13 +4,15 @@
 #include <set>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace timeline_nav {
 
 std::optional<int> next_index(int current, const QString& key, int count)
 {
     const bool known = key == QLatin1String("next") || key == QLatin1String("prev") || key == QLatin1String("first");
     if (!known)
-        throw std::invalid_argument(("unknown key: '" + key + "'").toStdString());
+        throw std::invalid_argument((u"unknown key: '"_s + key + u"'"_s).toStdString());
     if (count <= 0)
         return std::nullopt;
     if (key == QLatin1String("first"))

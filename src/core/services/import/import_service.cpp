@@ -350,9 +350,10 @@ void ImportService::open_new_slide_content_only()
 {
     // The stage mode manager drops changes while a registry batch is open,
     // and the placement's batch closes only after this call.
-    QTimer::singleShot(0, ModeStageManager::get_instance(), []() {
-        ModeStageManager::get_instance()->set_mode(QString::fromLatin1(StageMode::PAGE_VIEWER));
-    });
+    ModeStageManager* stage = context().mode_stage_manager;
+    if (!stage)
+        return;
+    QTimer::singleShot(0, stage, [stage]() { stage->set_mode(StageMode::PageViewer); });
 }
 
 CanvasObjectItem* ImportService::place_transcript_from_path(const QString& path, std::optional<QPointF>)

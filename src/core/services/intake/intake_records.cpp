@@ -160,13 +160,7 @@ DatabaseManager* resolve_database(DatabaseManager* db)
 {
     if (db)
         return db;
-    if (DatabaseManager* published = context().database_manager.data())
-        return published;
-    try {
-        return DatabaseManager::get_instance();
-    } catch (...) {
-        return nullptr;
-    }
+    return context().database_manager.data();
 }
 
 bool is_open_case(const QString& project_path, DatabaseManager* db)

@@ -351,7 +351,7 @@ void PDFContainer::view_active_item_refreshed(CanvasObjectItem* item)
     ModeManager* m = modes();
     if (!m || !m->is_focus_active() || !item || m->focused_item() != item)
         return;
-    if (m_view->property("_focus_entry_in_progress").toBool())
+    if (m_hooks.focus_entry_in_progress && m_hooks.focus_entry_in_progress())
         return;
     try {
         m_hooks.refit_focused_item();

@@ -34,6 +34,8 @@ public:
         std::function<void(int page, int count)> update_page_navigator;
         std::function<void()> refresh_page_items;
         std::function<void()> refit_focused_item;
+        // While the view enters focus mode it places the item itself: no refit.
+        std::function<bool()> focus_entry_in_progress;
     };
     // Whether a visible item is settled (the scene sync service's test).
     using StabilityTest = std::function<bool(const QGraphicsItem*)>;

@@ -130,10 +130,10 @@ UICanvasStage::UICanvasStage(QWidget* parent) : QWidget(parent)
 
     if (ModeStageManager* stage = ctx.mode_stage_manager) {
         const QSignalBlocker block(slide_toggle);
-        slide_toggle->setChecked(stage->current_mode() == QStringLiteral("canvas"));
-        connect(stage, &ModeStageManager::mode_changed, this, [this](const QString& mode) {
+        slide_toggle->setChecked(stage->current_mode() == StageMode::Canvas);
+        connect(stage, &ModeStageManager::mode_changed, this, [this](StageMode mode) {
             const QSignalBlocker blocker(slide_toggle);
-            slide_toggle->setChecked(mode == QStringLiteral("canvas"));
+            slide_toggle->setChecked(mode == StageMode::Canvas);
         });
     }
 
@@ -183,7 +183,7 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     toggle_layout->addWidget(slide_toggle);
     connect(slide_toggle, &QAbstractButton::toggled, this, [](bool checked) {
         if (ModeStageManager* stage = context().mode_stage_manager)
-            stage->set_mode(checked ? QStringLiteral("canvas") : QStringLiteral("page_viewer"));
+            stage->set_mode(checked ? StageMode::Canvas : StageMode::PageViewer);
     });
 
     map_name_container = new QWidget(row);

@@ -69,7 +69,7 @@ void AddSlidePlaceholder::mousePressEvent(QMouseEvent* event)
 
 void AddSlidePlaceholder::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasFormat(timeline_mime::ITEM_MODEL_MIME))
+    if (event->mimeData() && event->mimeData()->hasFormat(QLatin1String(timeline_mime::ITEM_MODEL_MIME)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -77,7 +77,7 @@ void AddSlidePlaceholder::dragEnterEvent(QDragEnterEvent* event)
 
 void AddSlidePlaceholder::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasFormat(timeline_mime::ITEM_MODEL_MIME))
+    if (event->mimeData() && event->mimeData()->hasFormat(QLatin1String(timeline_mime::ITEM_MODEL_MIME)))
         event->acceptProposedAction();
     else
         event->ignore();

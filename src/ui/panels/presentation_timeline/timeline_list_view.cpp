@@ -23,7 +23,10 @@ Logger& logger()
     return l;
 }
 
-bool is_slide_drag(const QMimeData* mime) { return mime && mime->hasFormat(timeline_mime::ITEM_MODEL_MIME); }
+bool is_slide_drag(const QMimeData* mime)
+{
+    return mime && mime->hasFormat(QLatin1String(timeline_mime::ITEM_MODEL_MIME));
+}
 
 } // namespace
 

@@ -3,9 +3,8 @@
 #include "core/diagnostics/logger.h"
 #include "core/engines/presentation/timeline_nav.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_list_model.h"
 #include "core/runtime/translation.h"
-#include "core/storage/database_manager.h"
-#include "core/storage/slide_store.h"
 #include "ui/panels/presentation_timeline/add_slide_placeholder.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/presentation_timeline/timeline_header.h"
@@ -187,37 +186,14 @@ void TimelineRow::on_selection_changed(const QItemSelection& selected, const QIt
 
 void TimelineRow::on_slide_renamed(const QString& slide_id, const QString& title)
 {
-    const QString trimmed = title.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    logger().debug(QStringLiteral("renamed slide %1").arg(slide_id));
-    if (SlidePtr slide = slides_manager ? slides_manager->get_slide(slide_id) : nullptr)
-        slide->title = trimmed;
-    if (DatabaseManager* db = slides_manager ? slides_manager->database() : nullptr) {
-        try {
-            db->slides().update_slide_title(slide_id, trimmed);
-        } catch (const std::exception&) {
-            logger().error(QStringLiteral("could not store the title of slide %1").arg(slide_id));
-        }
-    }
+    if (slide_list)
+        slide_list->rename_slide(slide_id, title);
 }
 
 void TimelineRow::on_deck_renamed(const QString& title)
 {
-    logger().debug(QStringLiteral("row renamed"));
-    if (slides_manager)
-        for (const QString& id : slide_ids())
-            if (SlidePtr slide = slides_manager->get_slide(id))
-                slide->row_title = title;
-    if (deck_id.isEmpty())
-        return;
-    if (DatabaseManager* db = slides_manager ? slides_manager->database() : nullptr) {
-        try {
-            db->slides().update_deck_title(deck_id, title);
-        } catch (const std::exception&) {
-            logger().error(QStringLiteral("could not store the title of deck %1").arg(deck_id));
-        }
-    }
+    if (slide_list)
+        slide_list->rename_deck(deck_id, title);
 }
 
 QStringList TimelineRow::print_candidates(int fallback_row) const

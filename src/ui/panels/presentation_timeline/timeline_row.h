@@ -8,6 +8,7 @@
 
 class AddSlidePlaceholder;
 class PresentationManager;
+class SlideListModel;
 class QDropEvent;
 class QStandardItemModel;
 class TimelineHeader;
@@ -24,6 +25,8 @@ public:
 
     QString deck_id;
     QPointer<PresentationManager> slides_manager;
+    // Renames of the deck and its slides go through the list.
+    QPointer<SlideListModel> slide_list;
     TimelineHeader* header = nullptr;
     TimelineListView* view = nullptr;
     QStandardItemModel* model = nullptr;

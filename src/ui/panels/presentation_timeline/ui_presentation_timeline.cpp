@@ -15,6 +15,7 @@
 #include "ui/panels/presentation_timeline/add_timeline_button.h"
 #include "ui/panels/presentation_timeline/delete_slide_button.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
@@ -42,7 +43,7 @@ QString deck_title(int n) { return qh::tr("Deck {n}", {{QStringLiteral("n"), n}}
 
 } // namespace
 
-UIPresentationTimeline::UIPresentationTimeline(QWidget* parent) : QWidget(parent)
+UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PresentationTimelinePanel"));
     setWindowTitle(qh::tr("Form"));
@@ -101,26 +102,238 @@ UIPresentationTimeline::UIPresentationTimeline(QWidget* parent) : QWidget(parent
     connect(add_slide, &QPushButton::clicked, this, &UIPresentationTimeline::new_slide_requested);
     connect(delete_slide, &QPushButton::clicked, this, &UIPresentationTimeline::delete_slide_requested);
 
-    add_timeline_row(deck_title(1));
+    follow(slide_list ? slide_list : new SlideListModel(this));
+    if (list->deck_count() == 0)
+        add_timeline_row(deck_title(1));
+}
+
+void UIPresentationTimeline::follow(SlideListModel* model)
+{
+    list = model;
+    list->set_cursor(this, this);
+    list_connections.append(
+        connect(list, &QAbstractItemModel::modelReset, this, &UIPresentationTimeline::rebuild_rows));
+    list_connections.append(
+        connect(list, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int last) { on_rows_inserted(first, last); }));
+    list_connections.append(
+        connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int last) { on_rows_about_to_be_removed(first, last); }));
+    list_connections.append(
+        connect(list, &QAbstractItemModel::rowsMoved, this, &UIPresentationTimeline::reconcile_order));
+    list_connections.append(
+        connect(list, &QAbstractItemModel::dataChanged, this, &UIPresentationTimeline::on_data_changed));
+    list_connections.append(connect(list, &SlideListModel::filling_changed, this, [this](bool on) {
+        if (!on)
+            re_number_all_slides();
+    }));
+    list_connections.append(
+        connect(list, &SlideListModel::slide_placed, this, &UIPresentationTimeline::on_slide_placed));
+    rebuild_rows();
+}
+
+void UIPresentationTimeline::rebuild_rows()
+{
+    for (TimelineRow* row : std::as_const(rows)) {
+        m_rows_layout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    rows.clear();
+    m_last_active_row = nullptr;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        if (list->kind_at(i) == SlideListModel::EntryKind::Deck)
+            create_row(list->data(list->index(i)).toString(), list->id_at(i), int(rows.size()));
+        else if (TimelineRow* row = row_of_deck(list->deck_id_at(i)))
+            row->insert_slide_item(row->count(), list->id_at(i));
+    }
+}
+
+TimelineRow* UIPresentationTimeline::row_of_deck(const QString& deck_id) const
+{
+    for (TimelineRow* row : rows)
+        if (row->deck_id == deck_id)
+            return row;
+    return nullptr;
+}
+
+TimelineRow* UIPresentationTimeline::create_row(const QString& title, const QString& deck_id, int at)
+{
+    auto* row = new TimelineRow(title, slides_manager, m_rows_layout->parentWidget());
+    row->deck_id = deck_id;
+    row->slide_list = list;
+    row->view->batch_flag_target = m_batch_flag_target;
+
+    connect(row, &TimelineRow::slide_clicked, this, &UIPresentationTimeline::on_slide_clicked);
+    connect(row, &TimelineRow::selection_changed, this, [this, row] { clear_other_selections(row); });
+    connect(row, &TimelineRow::renumber_requested, this, &UIPresentationTimeline::re_number_all_slides);
+    connect(row, &TimelineRow::delete_requested, this, &UIPresentationTimeline::delete_slide_requested);
+    connect(row, &TimelineRow::slide_moved, this, [this](const QString& id, const QString& name) {
+        m_pending_move_id = id;
+        m_pending_move_name = name;
+    });
+    connect(row, &TimelineRow::print_slides_requested, this, &UIPresentationTimeline::print_slides_requested);
+    connect(row, &TimelineRow::placeholder_clicked, this, [this, row] { on_placeholder_clicked(row); });
+
+    at = std::clamp(at, 0, int(rows.size()));
+    m_rows_layout->insertWidget(at, row);
+    row->show();
+    rows.insert(at, row);
+    return row;
+}
+
+void UIPresentationTimeline::on_rows_inserted(int first, int last)
+{
+    bool slides = false;
+    for (int i = first; i <= last; ++i) {
+        if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
+            int before = 0;
+            for (int j = 0; j < i; ++j)
+                if (list->kind_at(j) == SlideListModel::EntryKind::Deck)
+                    ++before;
+            create_row(list->data(list->index(i)).toString(), list->id_at(i), before);
+            continue;
+        }
+        TimelineRow* row = row_of_deck(list->deck_id_at(i));
+        if (!row)
+            continue;
+        const QString id = list->id_at(i);
+        row->insert_slide_item(list->position_in_deck(id), id);
+        slides = true;
+    }
+    if (slides && !list->is_filling())
+        re_number_all_slides();
+}
+
+void UIPresentationTimeline::on_rows_about_to_be_removed(int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        const QString id = list->id_at(i);
+        if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
+            if (TimelineRow* row = row_of_deck(id)) {
+                rows.removeAll(row);
+                m_rows_layout->removeWidget(row);
+                row->hide();
+                row->deleteLater();
+            }
+            continue;
+        }
+        for (TimelineRow* row : std::as_const(rows)) {
+            const QStringList ids = row->slide_ids();
+            for (int k = int(ids.size()) - 1; k >= 0; --k)
+                if (ids.at(k) == id)
+                    row->model->removeRow(k);
+        }
+    }
+}
+
+void UIPresentationTimeline::on_data_changed(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                                             const QList<int>& roles)
+{
+    const bool thumbnail = roles.isEmpty() || roles.contains(SlideListModel::THUMBNAIL_ROLE);
+    const bool title = roles.isEmpty() || roles.contains(Qt::DisplayRole);
+    for (int i = top_left.row(); i <= bottom_right.row(); ++i) {
+        const QString id = list->id_at(i);
+        if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
+            TimelineRow* row = row_of_deck(id);
+            const QString text = list->data(list->index(i)).toString();
+            if (row && title && row->title() != text)
+                row->header->label->set_text(text);
+            continue;
+        }
+        const SlidePtr slide = list->slide_at(i);
+        for (TimelineRow* row : std::as_const(rows)) {
+            const QStringList ids = row->slide_ids();
+            for (int k = 0; k < ids.size(); ++k) {
+                if (ids.at(k) != id)
+                    continue;
+                auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(k, 0)));
+                if (tile && thumbnail && slide)
+                    tile->set_thumbnail_data(slide->image_data);
+                if (title)
+                    row->perform_renumbering();
+            }
+        }
+    }
+}
+
+void UIPresentationTimeline::on_slide_placed(const QString& slide_id, bool announce)
+{
+    TimelineRow* target = row_of_deck(list->deck_id_at(list->row_of_slide(slide_id)));
+    const int position = list->position_in_deck(slide_id);
+    if (!target || position < 0)
+        return;
+    if (!announce) {
+        // An undone deletion: back in place and picked as a click would.
+        clear_other_selections(target);
+        target->land_on(position);
+        return;
+    }
+    const bool was_syncing = std::exchange(m_sync_selecting, true);
+    target->land_on(position);
+    m_sync_selecting = was_syncing;
+    clear_other_selections(target);
+    m_last_active_row = target;
+    if (slides_manager)
+        if (SlidePtr slide = slides_manager->get_slide(slide_id)) {
+            emit slide_selected(slide);
+            target->view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    if (SlidePtr slide = list->slide_at(list->row_of_slide(slide_id)))
+        emit slide_selected(slide);
+    target->view->setFocus(Qt::OtherFocusReason);
+}
+
+void UIPresentationTimeline::reconcile_order()
+{
+    for (TimelineRow* row : std::as_const(rows)) {
+        const QStringList wanted = list->slide_ids(row->deck_id);
+        if (row->slide_ids() == wanted)
+            continue;
+        // Take out what is not the deck's, then put each slide where the list has it.
+        const QStringList ids = row->slide_ids();
+        for (int k = int(ids.size()) - 1; k >= 0; --k)
+            if (!wanted.contains(ids.at(k)))
+                row->model->removeRow(k);
+        for (int p = 0; p < wanted.size(); ++p) {
+            const QStringList now = row->slide_ids();
+            if (p < now.size() && now.at(p) == wanted.at(p))
+                continue;
+            const int at = int(now.indexOf(wanted.at(p)));
+            if (at >= 0)
+                row->model->removeRow(at);
+            row->insert_slide_item(p, wanted.at(p));
+        }
+        row->perform_renumbering();
+    }
+}
+
+QString UIPresentationTimeline::active_deck_id()
+{
+    TimelineRow* row = get_active_row();
+    return row ? row->deck_id : QString();
+}
+
+int UIPresentationTimeline::selected_position(const QString& deck_id)
+{
+    TimelineRow* row = row_of_deck(deck_id);
+    return row ? row->first_selected_row() : -1;
 }
 
 void UIPresentationTimeline::set_presentation_manager(PresentationManager* manager)
 {
-    for (const auto& c : std::as_const(m_manager_connections))
-        disconnect(c);
-    m_manager_connections.clear();
     slides_manager = manager;
     for (TimelineRow* row : std::as_const(rows))
         row->slides_manager = manager;
-    if (!manager)
-        return;
-    m_manager_connections.append(
-        connect(manager, &PresentationManager::slide_removed, this, &UIPresentationTimeline::on_slide_removed));
-    m_manager_connections.append(
-        connect(manager, &PresentationManager::slide_restored, this, &UIPresentationTimeline::on_slide_restored));
+    list->set_presentation_manager(manager);
 }
 
-void UIPresentationTimeline::set_database(DatabaseManager* database) { m_database = database; }
+void UIPresentationTimeline::set_database(DatabaseManager* database)
+{
+    m_database = database;
+    list->set_database(database);
+}
 
 DatabaseManager* UIPresentationTimeline::database() const
 {
@@ -138,117 +351,28 @@ void UIPresentationTimeline::set_batch_flag_target(QObject* target)
         row->view->batch_flag_target = target;
 }
 
-void UIPresentationTimeline::clear_all()
-{
-    for (TimelineRow* row : std::as_const(rows)) {
-        m_rows_layout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    rows.clear();
-    m_last_active_row = nullptr;
-}
+void UIPresentationTimeline::clear_all() { list->clear(); }
 
 TimelineRow* UIPresentationTimeline::add_timeline_row(const std::optional<QString>& title, const QString& deck_id,
                                                       bool persist)
 {
-    const QString row_title = title.value_or(deck_title(int(rows.size()) + 1));
-    auto* row = new TimelineRow(row_title, slides_manager, m_rows_layout->parentWidget());
-    if (!deck_id.isEmpty())
-        row->deck_id = deck_id;
-    else if (rows.isEmpty())
-        row->deck_id = slides_manager ? slides_manager->deck().id : QString();
-    else
-        row->deck_id = DeckModel(QString(), row_title).id;
-    row->view->batch_flag_target = m_batch_flag_target;
-
-    connect(row, &TimelineRow::slide_clicked, this, &UIPresentationTimeline::on_slide_clicked);
-    connect(row, &TimelineRow::selection_changed, this, [this, row] { clear_other_selections(row); });
-    connect(row, &TimelineRow::renumber_requested, this, &UIPresentationTimeline::re_number_all_slides);
-    connect(row, &TimelineRow::delete_requested, this, &UIPresentationTimeline::delete_slide_requested);
-    connect(row, &TimelineRow::slide_moved, this, [this](const QString& id, const QString& name) {
-        m_pending_move_id = id;
-        m_pending_move_name = name;
-    });
-    connect(row, &TimelineRow::print_slides_requested, this, &UIPresentationTimeline::print_slides_requested);
-    connect(row, &TimelineRow::placeholder_clicked, this, [this, row] { on_placeholder_clicked(row); });
-
-    m_rows_layout->insertWidget(m_rows_layout->count() - 1, row);
-    row->show();
-    rows.append(row);
-
-    if (persist && !row->deck_id.isEmpty()) {
-        if (DatabaseManager* db = database()) {
-            try {
-                db->slides().save_deck(row->deck_id, row_title, rows.size() - 1);
-            } catch (const std::exception& e) {
-                logger().error(QStringLiteral("could not store deck %1: %2")
-                                   .arg(row->deck_id, redact_text(QString::fromUtf8(e.what()))));
-            }
-        }
-    }
-    if (persist)
+    list->add_deck(title, deck_id, persist);
+    TimelineRow* row = rows.isEmpty() ? nullptr : rows.last();
+    if (persist && row)
         m_last_active_row = row;
     return row;
 }
 
 void UIPresentationTimeline::add_slide_to_timeline(const SlidePtr& slide, bool force_new)
 {
-    if (!slide)
-        return;
-    if (!force_new) {
-        for (TimelineRow* row : std::as_const(rows)) {
-            const int at = int(row->slide_ids().indexOf(slide->id));
-            if (at < 0)
-                continue;
-            if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
-                tile->set_thumbnail_data(slide->image_data);
-            return;
-        }
-    }
-    TimelineRow* target = row_for_slide(slide);
-    if (filling) {
-        target->insert_slide_item(target->count(), slide->id);
-        return;
-    }
-
-    const int selected = target->first_selected_row();
-    const int position = selected >= 0 ? selected + 1 : target->count();
-    target->insert_slide_item(position, slide->id);
-    re_number_all_slides();
-
-    const bool was_syncing = std::exchange(m_sync_selecting, true);
-    target->land_on(position);
-    m_sync_selecting = was_syncing;
-    clear_other_selections(target);
-    m_last_active_row = target;
-    emit slide_selected(slide);
-    target->view->setFocus(Qt::OtherFocusReason);
+    list->add_slide(slide, force_new);
 }
 
-void UIPresentationTimeline::set_filling(bool on)
-{
-    if (std::exchange(filling, on) && !on)
-        re_number_all_slides();
-}
+void UIPresentationTimeline::set_filling(bool on) { list->set_filling(on); }
 
-bool UIPresentationTimeline::update_slide(const SlidePtr& slide)
-{
-    if (!slide)
-        return false;
-    bool found = false;
-    for (TimelineRow* row : std::as_const(rows)) {
-        const QStringList ids = row->slide_ids();
-        for (int i = 0; i < ids.size(); ++i) {
-            if (ids.at(i) != slide->id)
-                continue;
-            found = true;
-            if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(i, 0))))
-                tile->set_thumbnail_data(slide->image_data);
-        }
-    }
-    return found;
-}
+bool UIPresentationTimeline::is_filling() const { return list->is_filling(); }
+
+bool UIPresentationTimeline::update_slide(const SlidePtr& slide) { return list->update_slide(slide); }
 
 bool UIPresentationTimeline::select_slide_by_id(const QString& slide_id)
 {
@@ -308,8 +432,11 @@ bool UIPresentationTimeline::delete_selected_slide()
         UndoManager::get_instance().push(new DeleteSlideCommand(slides_manager, id));
     // The manager's slide_removed took the tile out; an item the manager did
     // not know goes here.
-    if (r < row->count() && row->view->slide_id_at(r) == id)
-        row->model->removeRow(r);
+    if (r < row->count() && row->view->slide_id_at(r) == id) {
+        list->remove_slide(id);
+        if (r < row->count() && row->view->slide_id_at(r) == id)
+            row->model->removeRow(r);
+    }
     const int n = row->count();
     if (n > 0) {
         const int next = std::min(r, n - 1);
@@ -329,6 +456,7 @@ void UIPresentationTimeline::re_number_all_slides()
         for (const QString& id : row->slide_ids())
             manifest.append({id, row->deck_id});
     }
+    list->set_order(manifest);
     bool changed = false;
     if (slides_manager)
         changed = slides_manager->reorder_slides(manifest);
@@ -494,55 +622,4 @@ void UIPresentationTimeline::open_or_create_workbench()
         logger().error(
             QStringLiteral("could not create the workbench case: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-}
-
-void UIPresentationTimeline::on_slide_removed(const QString& slide_id)
-{
-    for (TimelineRow* row : std::as_const(rows)) {
-        const QStringList ids = row->slide_ids();
-        for (int i = int(ids.size()) - 1; i >= 0; --i)
-            if (ids.at(i) == slide_id)
-                row->model->removeRow(i);
-    }
-}
-
-void UIPresentationTimeline::on_slide_restored(const QString& slide_id)
-{
-    if (!slides_manager)
-        return;
-    const SlidePtr slide = slides_manager->get_slide(slide_id);
-    if (!slide)
-        return;
-    for (TimelineRow* row : std::as_const(rows))
-        if (row->slide_ids().contains(slide_id))
-            return;
-    TimelineRow* target = row_for_slide(slide);
-    const int order = slides_manager->deck().index_of(slide_id);
-    int position = 0;
-    for (const QString& id : target->slide_ids())
-        if (slides_manager->deck().index_of(id) < order)
-            ++position;
-    target->insert_slide_item(position, slide_id);
-    re_number_all_slides();
-    clear_other_selections(target);
-    target->land_on(position);
-}
-
-TimelineRow* UIPresentationTimeline::row_for_slide(const SlidePtr& slide)
-{
-    // The row of the slide's deck, else the active row, else a new one; the
-    // slide then belongs to that row's deck.
-    TimelineRow* target = nullptr;
-    if (!slide->deck_id.isEmpty())
-        for (TimelineRow* row : std::as_const(rows))
-            if (row->deck_id == slide->deck_id) {
-                target = row;
-                break;
-            }
-    if (!target)
-        target = get_active_row();
-    if (!target)
-        target = add_timeline_row();
-    slide->deck_id = target->deck_id;
-    return target;
 }

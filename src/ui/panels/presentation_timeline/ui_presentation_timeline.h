@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_timeline.h"
 
@@ -17,15 +18,18 @@ class QVBoxLayout;
 class TimelineRow;
 
 // The "Presentation Timeline" dock panel: one deck row per deck, each a
-// strip of slide tiles. Owns no slide data; it turns the user's picks, adds,
-// deletes, renames and drags into requests and reflects what comes back.
-class UIPresentationTimeline : public QWidget, public SlideTimeline
+// strip of slide tiles, following a SlideListModel. Owns no slide data; it
+// turns the user's picks, adds, deletes, renames and drags into requests and
+// reflects what comes back.
+class UIPresentationTimeline : public QWidget, public SlideTimeline, public SlideListCursor
 {
     Q_OBJECT
 public:
     static constexpr const char* PANEL_ID = "Presentation Timeline";
 
-    explicit UIPresentationTimeline(QWidget* parent = nullptr);
+    // Without a list the panel keeps one of its own.
+    explicit UIPresentationTimeline(SlideListModel* slide_list, QWidget* parent = nullptr);
+    explicit UIPresentationTimeline(QWidget* parent = nullptr) : UIPresentationTimeline(nullptr, parent) {}
 
     QPointer<PresentationManager> slides_manager;
     QList<TimelineRow*> rows;
@@ -37,29 +41,32 @@ private:
     bool m_sync_selecting = false;
 
 public:
-    bool filling = false;
     QWidget* mini_menu = nullptr;
     LabeledInputTitleRename* panel_title = nullptr;
 
+    // The list's manager too.
     void set_presentation_manager(PresentationManager* manager);
+    SlideListModel* slide_list() const { return list; }
     // Where deck rows are stored; without one, the manager's database.
+    // Passed to the list.
     void set_database(DatabaseManager* database);
     DatabaseManager* database() const;
     // The object whose "is_batch_updating" property is set during a drop
     // (the object registry).
     void set_batch_flag_target(QObject* target);
 
-    void clear_all() override;
+    // The next five go through the list; the rows follow it.
+    void clear_all();
     // A title of nothing becomes "Deck {n}".
     TimelineRow* add_timeline_row(const std::optional<QString>& title = std::nullopt, const QString& deck_id = {},
                                   bool persist = true);
-    void add_slide_to_timeline(const SlidePtr& slide, bool force_new = false) override;
+    void add_slide_to_timeline(const SlidePtr& slide, bool force_new = false);
     // While filling (a case's slides going in at open), a new slide is only
     // appended to its row: no numbering, no landing on it, no selection
     // sent; the end of the fill numbers every row once.
-    void set_filling(bool on) override;
-    bool is_filling() const { return filling; }
-    bool update_slide(const SlidePtr& slide) override;
+    void set_filling(bool on);
+    bool is_filling() const;
+    bool update_slide(const SlidePtr& slide);
     bool select_slide_by_id(const QString& slide_id) override;
     TimelineRow* get_active_row();
     QString get_active_slide_id() override;
@@ -70,11 +77,11 @@ public:
 
     // SlideTimeline.
     QObject* timeline_object() override { return this; }
-    void add_deck_row(const std::optional<QString>& title, const QString& deck_id, bool persist) override
-    {
-        add_timeline_row(title, deck_id, persist);
-    }
     bool holds_focus(const QWidget* focus) const override { return focus && (focus == this || isAncestorOf(focus)); }
+
+    // SlideListCursor.
+    QString active_deck_id() override;
+    int selected_position(const QString& deck_id) override;
 
     void select_next_slide();
     void select_prev_slide();
@@ -101,20 +108,28 @@ signals:
     void switch_case_requested(const QString& project_path);
 
 private:
-    TimelineRow* row_for_slide(const SlidePtr& slide);
+    void follow(SlideListModel* model);
+    void rebuild_rows();
+    TimelineRow* create_row(const QString& title, const QString& deck_id, int at);
+    TimelineRow* row_of_deck(const QString& deck_id) const;
+    void on_rows_inserted(int first, int last);
+    void on_rows_about_to_be_removed(int first, int last);
+    void on_data_changed(const QModelIndex& top_left, const QModelIndex& bottom_right, const QList<int>& roles);
+    void on_slide_placed(const QString& slide_id, bool announce);
+    // Puts the tiles in the list's order after a move the rows did not make.
+    void reconcile_order();
     void select_slide_step(bool forward);
     void select_deck_step(bool forward);
     void select_in_deck(const QString& key);
     int row_index(TimelineRow* row) const;
     void clear_other_selections(TimelineRow* keep);
     void focus_placeholder(TimelineRow* row);
-    void on_slide_removed(const QString& slide_id);
-    void on_slide_restored(const QString& slide_id);
     void open_or_create_workbench();
 
     QVBoxLayout* m_rows_layout = nullptr;
     QScrollArea* m_scroll = nullptr;
     QPointer<DatabaseManager> m_database;
     QPointer<QObject> m_batch_flag_target;
-    QList<QMetaObject::Connection> m_manager_connections;
+    QPointer<SlideListModel> list;
+    QList<QMetaObject::Connection> list_connections;
 };

@@ -120,16 +120,34 @@ int DashboardScreen::page_for(const QString& key)
 
 intake::IntakeMode DashboardScreen::intake_mode_for(const QVariantMap& options)
 {
-    const bool copy_linked = options.value(QStringLiteral("copy_linked"), true).toBool();
-    const bool auto_sort = options.value(QStringLiteral("auto_sort"), true).toBool();
-    if (!copy_linked)
-        return intake::IntakeMode::LINK_ONLY;
-    return auto_sort ? intake::IntakeMode::AUTO_SORT : intake::IntakeMode::SCRAP;
+    return intake_mode_for(options.value(QStringLiteral("copy_linked"), true).toBool(),
+                           options.value(QStringLiteral("auto_sort"), true).toBool());
+}
+
+intake::IntakeMode DashboardScreen::intake_mode_for(bool copy_linked, bool auto_sort)
+{
+    return StartFlowController::intake_mode_for(copy_linked, auto_sort);
 }
 
 DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, CaseBusyGuard* guard)
-    : QWidget(parent), m_projects(projects), m_guard(guard ? guard : new CaseBusyGuard(this))
+    : QWidget(parent),
+      m_projects(projects),
+      m_guard(guard ? guard : new CaseBusyGuard(this)),
+      flows(std::make_unique<StartFlowController>(projects, m_guard.data()))
 {
+    connect(flows.get(), &StartFlowController::case_selected, this, &DashboardScreen::case_selected);
+    connect(flows.get(), &StartFlowController::intake_completed, this, &DashboardScreen::intake_completed);
+    connect(flows.get(), &StartFlowController::filing_progressed, this, &DashboardScreen::filing_progressed);
+    connect(flows.get(), &StartFlowController::notice, this,
+            [this](const QString& text, bool error) { announce(text, error); });
+    connect(flows.get(), &StartFlowController::filing_finished, this,
+            [this] { QTimer::singleShot(0, this, &DashboardScreen::retry_pending_preview); });
+    connect(flows.get(), &StartFlowController::import_planned, this, &DashboardScreen::on_import_planned);
+    connect(flows.get(), &StartFlowController::import_scanning, this, &DashboardScreen::on_service_scanning);
+    connect(flows.get(), &StartFlowController::import_progressed, this, &DashboardScreen::on_service_progress);
+    connect(flows.get(), &StartFlowController::import_finished, this, &DashboardScreen::on_import_finished);
+    connect(flows.get(), &StartFlowController::import_failed, this, &DashboardScreen::on_import_failed);
+    connect(flows.get(), &StartFlowController::import_case_ready, this, &DashboardScreen::on_case_ready);
     build();
     connect_pages();
     connect(m_guard.data(), &CaseBusyGuard::busy_changed, this, &DashboardScreen::on_busy_changed);
@@ -137,14 +155,13 @@ DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, Case
 
 DashboardScreen::~DashboardScreen()
 {
-    // The service waits for its worker (and never destroys a running one).
-    if (m_service)
-        m_service->stop_and_wait();
     // A shared guard outlives the screen: give back what this screen held.
-    if (m_guard && m_guard->parent() != this) {
+    // The flows go first: their worker is waited for and a filing's hold
+    // given back.
+    if (m_guard)
         disconnect(m_guard.data(), nullptr, this, nullptr);
-        if (m_filing)
-            m_guard->release();
+    flows.reset();
+    if (m_guard && m_guard->parent() != this) {
         m_guard->set_source_busy(QString::fromLatin1(BUSY_SOURCE_IMPORT), false);
         m_guard->set_source_busy(QString::fromLatin1(BUSY_SOURCE_CASE), false);
     }
@@ -167,7 +184,7 @@ void DashboardScreen::set_message_sink(MessageSink sink) { m_message_sink = std:
 
 void DashboardScreen::set_announcer(Announcer announcer) { m_announcer = std::move(announcer); }
 
-void DashboardScreen::set_preload_seeder(PreloadSeeder seeder) { m_preload_seeder = std::move(seeder); }
+void DashboardScreen::set_preload_seeder(PreloadSeeder seeder) { flows->set_preload_seeder(std::move(seeder)); }
 
 void DashboardScreen::build()
 {
@@ -391,13 +408,7 @@ void DashboardScreen::after_pan(bool shown)
     }
 }
 
-bool DashboardScreen::refuse_while_busy()
-{
-    if (!is_case_busy() && !(m_service && m_service->running()))
-        return false;
-    announce(qh::tr("Please wait: files are still being filed into a case."), true);
-    return true;
-}
+bool DashboardScreen::refuse_while_busy() { return flows->refuse_while_busy(); }
 
 void DashboardScreen::announce(const QString& text, bool error)
 {
@@ -476,69 +487,31 @@ void DashboardScreen::set_current_project(const QString& path)
 
 // ---- flows --------------------------------------------------------------
 
-void DashboardScreen::on_create_case(const QVariantMap& request)
+void DashboardScreen::on_create_case(const NewCaseRequest& request)
 {
-    if (!m_projects || refuse_while_busy())
-        return;
-    const QString name = request.value(QStringLiteral("case_name")).toString().trimmed();
-    const QString base = request.value(QStringLiteral("base_dir")).toString();
-    if (name.isEmpty())
-        return;
-    // Another case already lives under this safe name: never write into it.
-    const QString folder = case_layout::case_dir(name, base);
-    if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
-        const QString message = qh::tr(
-            "A case folder named \"{name}\" already exists there. Choose another name or location.",
-            {{QStringLiteral("name"), QFileInfo(folder).fileName()}});
-        m_new_case->show_error(message);
-        announce(message, true);
+    const StartFlowController::CreateOutcome made = flows->create_case(request);
+    if (!made.error.isEmpty()) {
+        m_new_case->show_error(made.error);
         return;
     }
-    QString project_path;
-    try {
-        project_path = m_projects->create_project(name, base, request.value(QStringLiteral("metadata")).toMap());
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("DashboardScreen: create_project failed — %1").arg(what(e)));
-        m_new_case->show_error(qh::tr("The case could not be created."));
+    if (made.project_path.isEmpty())
         return;
-    }
-    QVariantMap open{{QStringLiteral("path"), project_path}, {QStringLiteral("case_name"), name}};
     const QStringList held = m_new_case->take_pending_paths();
     // The case exists now: the page must not offer its name for the next one.
     m_new_case->clear_case_fields();
-    if (held.isEmpty()) {
-        emit case_selected(open);
-        return;
-    }
-    file_into_case({held, QFileInfo(project_path).absolutePath(), project_path, intake_mode_for(request), 0, open});
+    flows->open_after_filing({made.project_path, request.case_name.trimmed()}, held,
+                             intake_mode_for(request.copy_linked, request.auto_sort));
 }
 
-void DashboardScreen::on_open_case(const QString& path)
-{
-    if (path.isEmpty() || refuse_while_busy())
-        return;
-    emit case_selected({{QStringLiteral("path"), path}});
-}
+void DashboardScreen::on_open_case(const QString& path) { flows->open_case(path); }
 
 void DashboardScreen::on_merge_case(const QString& path)
 {
     if (path.isEmpty() || refuse_while_busy())
         return;
     const QStringList held = m_merge_page->take_pending_paths();
-    const QVariantMap open{{QStringLiteral("path"), path}};
-    if (held.isEmpty()) {
-        emit case_selected(open);
-        return;
-    }
-    const QVariantMap options = m_merge_page->filing_options();
-    if (options.value(QStringLiteral("ocr")).toBool() && m_projects) {
-        try {
-            m_projects->set_project_metadata(path, {{QStringLiteral("ocr_enabled"), QStringLiteral("1")}});
-        } catch (const std::exception& e) {
-            logger.warning(QStringLiteral("DashboardScreen: set_project_metadata failed — %1").arg(what(e)));
-        }
-    }
-    file_into_case({held, QFileInfo(path).absolutePath(), path, intake_mode_for(options), 0, open});
+    const QVariantMap options = held.isEmpty() ? QVariantMap() : m_merge_page->filing_options();
+    flows->merge_into(path, held, options.value(QStringLiteral("ocr")).toBool(), intake_mode_for(options));
 }
 
 void DashboardScreen::on_drop_choice(const QString& key, const QStringList& paths)
@@ -566,41 +539,7 @@ void DashboardScreen::on_drop_merge(const QStringList& paths)
     show_merge();
 }
 
-std::optional<QString> DashboardScreen::open_scrap_case(bool fresh)
-{
-    if (!m_projects)
-        return std::nullopt;
-    QString path;
-    try {
-        path = m_projects->create_quick_canvas(!fresh);
-        emit case_selected({{QStringLiteral("path"), path},
-                            {QStringLiteral("case_name"), QString::fromLatin1(ProjectManager::QUICK_CANVAS_LABEL)}});
-    } catch (const std::exception& e) {
-        logger.warning((fresh ? QStringLiteral("DashboardScreen: create_quick_canvas failed — %1")
-                              : QStringLiteral("DashboardScreen: scrap case failed — %1"))
-                           .arg(what(e)));
-        return std::nullopt;
-    }
-    return path;
-}
-
-void DashboardScreen::on_drop_scrap_project(const QStringList& paths)
-{
-    QStringList kept;
-    for (const QString& p : paths) {
-        if (!p.isEmpty())
-            kept.append(p);
-    }
-    if (kept.isEmpty() || refuse_while_busy())
-        return;
-    const std::optional<QString> project = open_scrap_case(false);
-    if (!project)
-        return;
-    const bool many = kept.size() > CANVAS_DROP_LAYOUT_LIMIT;
-    file_into_case({kept, QFileInfo(*project).absolutePath(), *project,
-                    many ? intake::IntakeMode::SCRAP : intake::IntakeMode::AUTO_SORT,
-                    many ? 1 : CANVAS_DROP_LAYOUT_LIMIT, std::nullopt});
-}
+void DashboardScreen::on_drop_scrap_project(const QStringList& paths) { flows->file_onto_scratch_canvas(paths); }
 
 void DashboardScreen::on_button_files_dropped(const QString& key, const QStringList& paths)
 {
@@ -623,145 +562,24 @@ void DashboardScreen::on_button_files_dropped(const QString& key, const QStringL
     }
 }
 
-void DashboardScreen::new_canvas()
-{
-    if (!m_projects || refuse_while_busy())
-        return;
-    open_scrap_case(true);
-}
+void DashboardScreen::new_canvas() { flows->new_canvas(); }
 
-// ---- filing on the worker -----------------------------------------------
+// ---- the intake worker ----------------------------------------------------
 
-IntakeService* DashboardScreen::intake_service()
-{
-    if (m_service)
-        return m_service;
-    auto* service = new IntakeService(this);
-    m_service = service;
-    connect(service, &IntakeService::planned, this, [this](const intake::IntakePlan& plan) {
-        if (!m_filing)
-            on_import_planned(plan);
-    });
-    connect(service, &IntakeService::scanning, this, [this](int files, qint64 bytes) {
-        if (!m_filing)
-            on_service_scanning(files, bytes);
-    });
-    connect(service, &IntakeService::progressed, this, &DashboardScreen::on_service_progress);
-    connect(service, &IntakeService::finished, this, [this](const intake::IntakeResult& result) {
-        if (m_filing)
-            finish_filing(&result, QString());
-        else
-            on_import_finished(result);
-    });
-    connect(service, &IntakeService::failed, this, [this](const QString& message) {
-        if (m_filing)
-            finish_filing(nullptr, message);
-        else
-            on_import_failed(message);
-    });
-    connect(service, &IntakeService::case_ready, this, [this](int pending) {
-        if (!m_filing)
-            on_case_ready(pending);
-    });
-    if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, service,
-                &IntakeService::on_about_to_quit);
-    return service;
-}
-
-bool DashboardScreen::file_into_case(FilingJob job)
-{
-    try {
-        case_layout::ensure_case_tree(job.case_folder);
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("DashboardScreen: case folder unavailable — %1").arg(what(e)));
-    }
-    if (m_guard)
-        m_guard->acquire();
-    m_filing = std::move(job);
-    if (!intake_service()->file_drop(m_filing->paths, m_filing->case_folder, m_filing->mode, m_filing->project_path)) {
-        // Only reachable when a preview slipped in between the busy test and here.
-        finish_filing(nullptr, QStringLiteral("busy"));
-        return false;
-    }
-    return true;
-}
+IntakeService* DashboardScreen::intake_service() { return flows->intake_service(); }
 
 void DashboardScreen::on_service_progress(int done, int total, const QString& name)
 {
-    if (m_filing) {
-        emit filing_progressed(done, total, name);
-        return;
-    }
 #ifdef QH_HAVE_CASE_PAGES
     static_cast<ImportCasePage*>(m_import_page)->report_progress(done, total, name);
 #endif
-}
-
-void DashboardScreen::finish_filing(const intake::IntakeResult* result, const QString& failure)
-{
-    if (!m_filing)
-        return;
-    FilingJob job = std::move(*m_filing);
-    m_filing.reset();
-
-    QStringList paths;
-    QStringList failed;
-    if (result) {
-        paths = result->paths();
-        for (const auto& f : result->failed)
-            failed.append(f.first);
-        // Never read, so never filed: reported with the failures.
-        for (const auto& f : result->skipped())
-            failed.append(f.first);
-        if (!result->skipped().isEmpty())
-            announce(skipped_note(result->skipped().size()), true);
-        register_imported(*result, job.project_path);
-    } else {
-        logger.warning(QStringLiteral("DashboardScreen: filing failed — %1").arg(redact_text(failure)));
-        failed = job.paths;
-    }
-    if (m_guard)
-        m_guard->release();
-    const QVariantMap report{{QStringLiteral("mode"), intake::intake_mode_key(job.mode)},
-                             {QStringLiteral("project_dir"), job.case_folder},
-                             {QStringLiteral("paths"), paths},
-                             {QStringLiteral("failed"), failed},
-                             {QStringLiteral("open_on_canvas"), paths.mid(0, job.open_limit)}};
-    emit intake_completed(report);
-    if (job.then_open)
-        emit case_selected(*job.then_open);
-    QTimer::singleShot(0, this, &DashboardScreen::retry_pending_preview);
-}
-
-int DashboardScreen::register_imported(const intake::IntakeResult& result, const QString& project_path)
-{
-    QStringList recorded;
-    try {
-        recorded = intake_records::record_imported_into(project_path, result);
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("Dashboard: could not catalogue the import — %1")
-                           .arg(QString::fromLatin1(typeid(e).name())));
-        return 0;
-    }
-    // After the rows: the preloader reads the catalogue, not the folder. A
-    // case filed before it opens is read whole by its open instead.
-    if (!recorded.isEmpty() && m_preload_seeder && intake_records::is_open_case(project_path)) {
-        try {
-            m_preload_seeder(recorded);
-        } catch (const std::exception& e) {
-            logger.warning(QStringLiteral("Dashboard: could not seed the preloader — %1")
-                               .arg(QString::fromLatin1(typeid(e).name())));
-        }
-    }
-    return static_cast<int>(recorded.size());
 }
 
 // ---- IMPORT CASE runs ---------------------------------------------------
 
 void DashboardScreen::on_import_preview(const QStringList& paths, intake::IntakeMode mode, quint64 generation)
 {
-    if (m_current_project.isEmpty() || m_filing)
+    if (m_current_project.isEmpty() || flows->is_filing())
         return;
     m_last_preview_mode = mode;
     // Refused while the worker is busy; the page keeps the request and it is
@@ -773,7 +591,8 @@ void DashboardScreen::on_import_preview(const QStringList& paths, intake::Intake
 void DashboardScreen::retry_pending_preview()
 {
 #ifdef QH_HAVE_CASE_PAGES
-    if (m_filing || !m_service || m_service->running())
+    IntakeService* service = flows->existing_intake_service();
+    if (flows->is_filing() || !service || service->running())
         return;
     const auto pending = static_cast<ImportCasePage*>(m_import_page)->pending_preview();
     if (pending && pending->generation != m_preview_generation)
@@ -814,7 +633,7 @@ void DashboardScreen::on_import_case_files(const intake::IntakePlan& plan, quint
 #else
     (void)generation;
 #endif
-    if (m_filing || intake_service()->running()) {
+    if (flows->is_filing() || intake_service()->running()) {
         announce(qh::tr("An import is already running"), true);
         return;
     }
@@ -834,8 +653,8 @@ void DashboardScreen::on_import_case_files(const intake::IntakePlan& plan, quint
 
 void DashboardScreen::on_import_cancel()
 {
-    if (m_service)
-        m_service->cancel();
+    if (IntakeService* service = flows->existing_intake_service())
+        service->cancel();
 }
 
 void DashboardScreen::on_case_ready(int pending)
@@ -869,18 +688,15 @@ void DashboardScreen::on_import_finished(const intake::IntakeResult& result)
     set_import_busy(false);
 #endif
     announce(note, !result.failed.isEmpty());
-    register_imported(result, m_current_project);
+    flows->register_imported(result, m_current_project);
     QStringList failed;
     for (const auto& f : result.failed)
         failed.append(f.first);
     for (const auto& f : result.skipped())
         failed.append(f.first);
-    emit intake_completed({{QStringLiteral("mode"), intake::intake_mode_key(result.plan.mode)},
-                           {QStringLiteral("project_dir"),
-                            m_current_project.isEmpty() ? QString() : QFileInfo(m_current_project).absolutePath()},
-                           {QStringLiteral("paths"), result.paths()},
-                           {QStringLiteral("failed"), failed},
-                           {QStringLiteral("open_on_canvas"), QStringList()}});
+    emit intake_completed(IntakeReport{
+        result.plan.mode, m_current_project.isEmpty() ? QString() : QFileInfo(m_current_project).absolutePath(),
+        result.paths(), failed, QStringList()});
     QTimer::singleShot(0, this, &DashboardScreen::retry_pending_preview);
 }
 

@@ -4,6 +4,8 @@
 #include "core/engines/intake/intake_plan.h"
 #include "core/engines/intake/intake_result.h"
 #include "ui/panels/start_screen/recent_case.h"
+#include "ui/panels/start_screen/start_flow_controller.h"
+#include "ui/panels/start_screen/start_requests.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class IntakeService;
@@ -52,7 +55,7 @@ public:
     static constexpr int MENU_PAN_MS = 180;
     static constexpr int LEFT_MIN_W = 230;
     static constexpr int LEFT_MAX_W = 360;
-    static constexpr int CANVAS_DROP_LAYOUT_LIMIT = 5;
+    static constexpr int CANVAS_DROP_LAYOUT_LIMIT = StartFlowController::CANVAS_DROP_LAYOUT_LIMIT;
     static constexpr const char* BUSY_SOURCE_IMPORT = "import";
     static constexpr const char* BUSY_SOURCE_CASE = "case";
 
@@ -91,7 +94,9 @@ public:
 
     IntakeService* intake_service();
     // Drops waiting for or being filed.
-    bool is_filing() const { return m_filing.has_value(); }
+    bool is_filing() const { return flows->is_filing(); }
+    // The flows behind the screen.
+    StartFlowController* flow_controller() const { return flows.get(); }
 
     DashboardActionButton* button(const QString& key) const { return m_buttons.value(key); }
     QString selected_key() const { return m_selected_key; }
@@ -109,6 +114,7 @@ public:
     bool is_panning() const { return m_pan != nullptr; }
 
     static intake::IntakeMode intake_mode_for(const QVariantMap& options);
+    static intake::IntakeMode intake_mode_for(bool copy_linked, bool auto_sort);
 
 public slots:
     // After every successful case switch, with the opened project file.
@@ -122,8 +128,8 @@ public slots:
     void refresh_recent();
 
 signals:
-    void case_selected(const QVariantMap& request);
-    void intake_completed(const QVariantMap& report);
+    void case_selected(const start_screen::CaseOpenRequest& request);
+    void intake_completed(const start_screen::IntakeReport& report);
     void export_case_requested(const QString& project_path);
     // Drop filing progress, as the intake worker reports it.
     void filing_progressed(int done, int total, const QString& name);
@@ -133,16 +139,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct FilingJob
-    {
-        QStringList paths;
-        QString case_folder;
-        QString project_path; // the case file its rows go to
-        intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT;
-        int open_limit = 0;
-        std::optional<QVariantMap> then_open; // case_selected once filed
-    };
-
     void build();
     void connect_pages();
     void select(const QString& key);
@@ -157,7 +153,7 @@ private:
     void announce(const QString& text, bool error = false);
     void inform(const QString& title, const QString& text);
 
-    void on_create_case(const QVariantMap& request);
+    void on_create_case(const NewCaseRequest& request);
     void on_open_case(const QString& path);
     void on_merge_case(const QString& path);
     void on_drop_choice(const QString& key, const QStringList& paths);
@@ -165,10 +161,7 @@ private:
     void on_drop_merge(const QStringList& paths);
     void on_drop_scrap_project(const QStringList& paths);
     void on_button_files_dropped(const QString& key, const QStringList& paths);
-    std::optional<QString> open_scrap_case(bool fresh);
     void new_canvas();
-    bool file_into_case(FilingJob job);
-    void finish_filing(const intake::IntakeResult* result, const QString& failure);
 
     void on_import_preview(const QStringList& paths, intake::IntakeMode mode, quint64 generation);
     void retry_pending_preview();
@@ -178,8 +171,6 @@ private:
     void on_case_ready(int pending);
     void on_import_finished(const intake::IntakeResult& result);
     void on_import_failed(const QString& message);
-    // Every filing path catalogues through here, into the case it filed.
-    int register_imported(const intake::IntakeResult& result, const QString& project_path);
     void on_service_progress(int done, int total, const QString& name);
     void on_service_scanning(int files, qint64 bytes);
 
@@ -192,13 +183,11 @@ private:
     QString m_current_project;
     intake::IntakeMode m_last_preview_mode = intake::IntakeMode::AUTO_SORT;
     quint64 m_preview_generation = 0; // of the preview on the worker
-    std::optional<FilingJob> m_filing;
-    QPointer<IntakeService> m_service;
+    std::unique_ptr<StartFlowController> flows;
     ShredConfirm m_shred_confirm;
     Shredder m_shred;
     MessageSink m_message_sink;
     Announcer m_announcer;
-    PreloadSeeder m_preload_seeder;
 
     QHash<QString, DashboardActionButton*> m_buttons;
     QSplitter* m_splitter = nullptr;

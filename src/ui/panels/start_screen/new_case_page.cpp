@@ -264,7 +264,7 @@ void NewCasePage::refresh_count()
     m_count->setVisible(n > 0);
 }
 
-QVariantMap NewCasePage::payload() const
+NewCaseRequest NewCasePage::payload() const
 {
     QVariantMap metadata;
     metadata.insert(QStringLiteral("case_number"), m_number->text().trimmed());
@@ -280,12 +280,12 @@ QVariantMap NewCasePage::payload() const
         metadata.insert(QStringLiteral("bates_start"), QString::number(m_bates_start->value()));
         metadata.insert(QStringLiteral("bates_digits"), QString::number(m_bates_digits->value()));
     }
-    QVariantMap out;
-    out.insert(QStringLiteral("case_name"), m_name->text().trimmed());
-    out.insert(QStringLiteral("base_dir"), m_base_dir);
-    out.insert(QStringLiteral("metadata"), metadata);
-    out.insert(QStringLiteral("auto_sort"), m_auto_sort->isChecked());
-    out.insert(QStringLiteral("copy_linked"), m_copy_linked->isChecked());
+    NewCaseRequest out;
+    out.case_name = m_name->text().trimmed();
+    out.base_dir = m_base_dir;
+    out.metadata = metadata;
+    out.auto_sort = m_auto_sort->isChecked();
+    out.copy_linked = m_copy_linked->isChecked();
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/start_screen/start_requests.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -35,7 +37,7 @@ public:
     QString base_dir() const { return m_base_dir; }
     void set_base_dir(const QString& folder);
     QString location_preview() const;
-    QVariantMap payload() const;
+    NewCaseRequest payload() const;
 
     // A refusal from the start screen, shown under the form until the name changes.
     void show_error(const QString& message);
@@ -65,7 +67,7 @@ public:
     QLabel* name_note_label() const { return name_note; }
 
 signals:
-    void create_requested(const QVariantMap& payload);
+    void create_requested(const start_screen::NewCaseRequest& request);
     void cancelled();
 
 private:

@@ -81,14 +81,7 @@ DatabaseManager* CaseDropBtn::db() const
 {
     if (m_database)
         return m_database;
-    if (context().database_manager)
-        return context().database_manager;
-    try {
-        return DatabaseManager::get_instance();
-    } catch (const std::exception& error) {
-        log_failure(QStringLiteral("no database manager"), error);
-        return nullptr;
-    }
+    return context().database_manager;
 }
 
 void CaseDropBtn::rebuild_menu()

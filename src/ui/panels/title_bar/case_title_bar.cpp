@@ -1,5 +1,7 @@
 #include "ui/panels/title_bar/case_title_bar.h"
 
+#include "ui/panels/title_bar/preferences_host.h"
+
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/button_spec.h"
@@ -117,14 +119,8 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
     DatabaseManager* db = m_database;
     if (!db)
         db = context().database_manager;
-    if (!db) {
-        try {
-            db = DatabaseManager::get_instance();
-        } catch (const std::exception& error) {
-            logger.warning(QStringLiteral("title bar without a database: ") +
-                           redact_text(QString::fromUtf8(error.what())));
-        }
-    }
+    if (!db)
+        logger.warning(QStringLiteral("title bar without a database"));
     if (db)
         connect(db, &DatabaseManager::project_opened, this, &CaseTitleBar::on_project_opened);
 }
@@ -200,11 +196,12 @@ void CaseTitleBar::toggle_maximize()
 
 void CaseTitleBar::open_preferences()
 {
-    QWidget* window = m_main_window;
-    if (!window)
-        return;
-    if (!QMetaObject::invokeMethod(window, "open_preferences", Qt::DirectConnection))
+    auto* host = qobject_cast<PreferencesHost*>(m_main_window.data());
+    if (!host) {
         logger.debug(QStringLiteral("the main window has no preferences window yet"));
+        return;
+    }
+    host->open_preferences();
 }
 
 void CaseTitleBar::paintEvent(QPaintEvent*)

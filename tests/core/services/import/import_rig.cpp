@@ -112,7 +112,7 @@ void ImportRig::build()
     context().pdf_manager = pdf;
     context().pdf_service = PDFService::get_instance();
     ModeStageManager* stage = ModeStageManager::get_instance();
-    stage->set_mode(QString::fromLatin1(StageMode::CANVAS));
+    stage->set_mode(StageMode::Canvas);
     context().mode_stage_manager = stage;
     ModeManager* modes = ModeManager::get_instance();
     context().mode_manager = modes;
@@ -154,6 +154,7 @@ void ImportRig::build()
     c.matrix = &matrix;
     c.presentation_manager = manager.get();
     c.presentation_timeline = timeline.get();
+    c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
     c.mode_manager = modes;
     c.mode_stage_manager = stage;
@@ -170,6 +171,7 @@ void ImportRig::build()
     loader.set_database(db.get());
     loader.set_presentation_manager(manager.get());
     loader.set_timeline(timeline.get());
+    loader.set_slide_list(timeline->slide_list());
     loader.set_canvas(canvas.get());
     loader.set_matrix(&matrix);
     loader.set_snackbar(snackbar.get());

@@ -357,7 +357,7 @@ TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)
 
 TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
 {
-    ModeStageManager::get_instance()->set_mode(QString::fromLatin1(StageMode::PAGE_VIEWER));
+    ModeStageManager::get_instance()->set_mode(StageMode::PageViewer);
     rig->import->handle_path_drop(write_png(desk("left.png"), 200, 400), QPointF(10, 10));
     settle();
     SelectableImageItem* left = objects_of<SelectableImageItem>().value(0);
@@ -376,7 +376,7 @@ TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
 
 TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChanges)
 {
-    ModeStageManager::get_instance()->set_mode(QString::fromLatin1(StageMode::PAGE_VIEWER));
+    ModeStageManager::get_instance()->set_mode(StageMode::PageViewer);
     PDFManager* pdf_manager = PDFManager::get_instance();
     pdf_manager->close_pdf();
     const QString pdf = write_pdf(desk("Brief.pdf"), {QSizeF(612, 792), QSizeF(612, 792), QSizeF(612, 792)});

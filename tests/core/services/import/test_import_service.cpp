@@ -164,7 +164,7 @@ TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDura
     EXPECT_TRUE(MatrixSlideObjects::get_instance().is_selected(page->object_id()));
     EXPECT_EQ(SelectionManager::get_instance().get_selected_items().value(0), page);
     expect_registry_closed();
-    EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::PAGE_VIEWER);
+    EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::PageViewer);
     EXPECT_TRUE(rig->notices().contains("\"Exhibit 12.pdf\" added to canvas")) << rig->notices().toStdString();
 }
 
@@ -336,7 +336,7 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
             << c.path.toStdString() << " -> " << rig->notices().section('\n', 0, 0).toStdString();
         EXPECT_FALSE(rig->notices().section('\n', 0, 0).contains("desk")) << "no path in the notice";
         expect_registry_closed();
-        EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::CANVAS);
+        EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::Canvas);
     }
     EXPECT_TRUE(bucket("Exhibits").isEmpty());
     EXPECT_TRUE(bucket("Scrap").isEmpty());

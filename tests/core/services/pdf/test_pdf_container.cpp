@@ -80,10 +80,12 @@ protected:
         hooks.update_page_navigator = [this](int page, int count) { navigator.append({page, count}); };
         hooks.refresh_page_items = [this] { ++view_passes; };
         hooks.refit_focused_item = [this] { ++refits; };
+        hooks.focus_entry_in_progress = [this] { return entering_focus; };
         container->attach_view(view.get(), hooks);
     }
 
     QString pdf;
+    bool entering_focus = false;
     std::unique_ptr<PDFService> service;
     std::unique_ptr<PDFManager> manager;
     std::unique_ptr<ModeManager> modes;
@@ -126,7 +128,7 @@ TEST_F(PdfContainerTest, AResolutionChangeReRendersOnlyTheFocusedPage)
     EXPECT_EQ(refits, 1);
 
     // While focus entry runs the view is not refitted, but the page renders.
-    view->setProperty("_focus_entry_in_progress", true);
+    entering_focus = true;
     manager->set_default_dpi(300);
     EXPECT_EQ(item->original_image().width(), 2550);
     EXPECT_EQ(refreshed.size(), 2);

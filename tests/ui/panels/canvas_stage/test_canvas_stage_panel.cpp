@@ -144,17 +144,17 @@ TEST(CanvasStagePanel, GridAndSnapSwitches)
 
 TEST(CanvasStagePanel, SlideCanvasSwitchFollowsTheStageModeWithoutEcho)
 {
-    ModeStageManager stage(nullptr, QStringLiteral("canvas"));
+    ModeStageManager stage(nullptr, StageMode::Canvas);
     context().mode_stage_manager = &stage;
     {
         UICanvasStage panel;
         EXPECT_TRUE(panel.slide_toggle->isChecked());
         QSignalSpy requests(&stage, &ModeStageManager::mode_changed);
-        stage.set_mode(QStringLiteral("page_viewer"));
+        stage.set_mode(StageMode::PageViewer);
         EXPECT_FALSE(panel.slide_toggle->isChecked());
         EXPECT_EQ(requests.count(), 1); // the switch sent nothing back
         panel.slide_toggle->click();
-        EXPECT_EQ(stage.current_mode(), QStringLiteral("canvas"));
+        EXPECT_EQ(stage.current_mode(), StageMode::Canvas);
     }
     context().mode_stage_manager = nullptr;
 }

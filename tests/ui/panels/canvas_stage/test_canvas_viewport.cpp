@@ -186,13 +186,13 @@ TEST(CanvasViewport, RestoringStatesResizesFitsAndMovesTheSlider)
 TEST(CanvasViewport, HiddenStageStateSwitchesToPageViewerUnlessABatchRuns)
 {
     Fixture f;
-    ModeStageManager stage(nullptr, QStringLiteral("canvas"));
+    ModeStageManager stage(nullptr, StageMode::Canvas);
     f.canvas.set_stage_manager(&stage);
     CanvasStateNode hidden;
     hidden.zoom = 2.0;
     hidden.canvas_visible = false;
     f.canvas.set_viewport_state(hidden);
-    EXPECT_EQ(stage.current_mode(), QStringLiteral("page_viewer"));
+    EXPECT_EQ(stage.current_mode(), StageMode::PageViewer);
     EXPECT_FALSE(f.canvas.get_viewport_state().canvas_visible);
     f.canvas.set_stage_manager(nullptr);
 }

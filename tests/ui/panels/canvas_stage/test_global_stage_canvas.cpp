@@ -5,6 +5,7 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/stage/canvas_event_router.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/stage/slide_back_navigator.h"
 #include "core/stage/stage_background_item.h"
 #include "core/stage/stage_object_mounter.h"
 
@@ -87,11 +88,11 @@ TEST(GlobalStageCanvas, SceneSwitchFindsOrCreatesOneBackground)
 TEST(GlobalStageCanvas, PageViewerStageModeClearsTheBackgroundBrush)
 {
     GlobalStageCanvas canvas;
-    ModeStageManager stage(nullptr, QStringLiteral("canvas"));
+    ModeStageManager stage(nullptr, StageMode::Canvas);
     canvas.set_stage_manager(&stage);
     auto* background = static_cast<StageBackgroundItem*>(canvas.canvas_item());
     EXPECT_EQ(background->brush().style(), Qt::SolidPattern);
-    stage.set_mode(QStringLiteral("page_viewer"));
+    stage.set_mode(StageMode::PageViewer);
     EXPECT_EQ(background->brush().style(), Qt::NoBrush);
     canvas.set_stage_manager(nullptr);
 }
@@ -258,14 +259,19 @@ TEST(StageObjectMounter, MountsTopLevelAndSkipsItemsAlreadyInTheScene)
 
 namespace {
 
-class SlideLinks : public QObject
+class SlideLinks : public QObject, public SlideBackNavigator
 {
     Q_OBJECT
+    Q_INTERFACES(SlideBackNavigator)
 public:
     int backs = 0;
     bool history = false;
-    Q_INVOKABLE bool can_go_back() const { return history; }
-    Q_INVOKABLE void back() { ++backs; }
+    bool can_go_back() const override { return history; }
+    bool back() override
+    {
+        ++backs;
+        return true;
+    }
 signals:
     void can_go_back_changed(bool can_go_back);
 };

@@ -2,6 +2,7 @@
 
 #include "core/case/case_layout.h"
 #include "core/project/project_manager.h"
+#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/sqlite_connection.h"
@@ -105,6 +106,7 @@ class DashboardTest : public ::testing::Test
 protected:
     DashboardTest() : db(DatabaseManager::get_instance()), manager(db), screen(&manager)
     {
+        context().database_manager = db; // as the window publishes it
         QDir(ProjectManager::scratch_dir()).removeRecursively();
         for (const QVariant& row : db->get_recent_projects())
             db->remove_recent_project(row.toMap().value("path").toString());
@@ -127,6 +129,7 @@ protected:
 
     ~DashboardTest() override
     {
+        context().database_manager = nullptr;
         if (db->has_project())
             db->close_project();
     }
@@ -136,18 +139,18 @@ protected:
     void connect_shell()
     {
         QDir().mkpath(dir.filePath("incoming"));
-        QObject::connect(&screen, &DashboardScreen::case_selected, &screen, [this](const QVariantMap& request) {
+        QObject::connect(&screen, &DashboardScreen::case_selected, &screen, [this](const CaseOpenRequest& request) {
             events << "case_selected";
             requests << request;
-            const QString path = request.value("path").toString();
+            const QString path = request.path;
             if (path.isEmpty())
                 return;
             db->open_project(path); // the switch runs inside the emission
-            if (!request.contains("case_name") || request.value("case_name") != "Quick Canvas")
+            if (request.case_name != "Quick Canvas")
                 db->add_recent_project(path);
             screen.set_current_project(path);
         });
-        QObject::connect(&screen, &DashboardScreen::intake_completed, &screen, [this](const QVariantMap& report) {
+        QObject::connect(&screen, &DashboardScreen::intake_completed, &screen, [this](const IntakeReport& report) {
             events << "intake_completed";
             reports << report;
         });
@@ -176,7 +179,7 @@ protected:
         QTest::mouseClick(page->create_button(), Qt::LeftButton);
         if (!QTest::qWaitFor([&] { return requests.size() > before; }, 10000))
             return {};
-        return requests.last().value("path").toString();
+        return requests.last().path;
     }
 
     void merge_into(const QString& project)
@@ -200,8 +203,8 @@ protected:
     QString base, pdf, png, mp4;
     QStringList events;
     QStringList messages;
-    QList<QVariantMap> requests;
-    QList<QVariantMap> reports;
+    QList<CaseOpenRequest> requests;
+    QList<IntakeReport> reports;
 };
 
 TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
@@ -225,8 +228,8 @@ TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
     EXPECT_TRUE(screen.button("open")->isEnabled());
     EXPECT_GT(progress.count(), 0);
 
-    const QString project = requests.first().value("path").toString();
-    EXPECT_EQ(requests.first().value("case_name").toString(), "Smith v Jones");
+    const QString project = requests.first().path;
+    EXPECT_EQ(requests.first().case_name, "Smith v Jones");
     const QString folder = QFileInfo(project).absolutePath();
     EXPECT_EQ(QFileInfo(folder).fileName(), "Smith v Jones");
     EXPECT_TRUE(QFileInfo(project).isFile());
@@ -236,15 +239,15 @@ TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
     // Filed before the case opens; nothing placed on the canvas.
     EXPECT_EQ(events, QStringList({"intake_completed", "case_selected"}));
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports[0].value("mode").toString(), "auto_sort");
-    EXPECT_EQ(reports[0].value("project_dir").toString(), folder);
-    EXPECT_TRUE(reports[0].value("open_on_canvas").toStringList().isEmpty());
-    EXPECT_TRUE(reports[0].value("failed").toStringList().isEmpty());
+    EXPECT_EQ(intake::intake_mode_key(reports[0].mode), "auto_sort");
+    EXPECT_EQ(reports[0].project_dir, folder);
+    EXPECT_TRUE(reports[0].open_on_canvas.isEmpty());
+    EXPECT_TRUE(reports[0].failed.isEmpty());
     const QStringList landed{"Exhibits/a.pdf", "Images/photo.png", "Videos/clip.mp4"};
     QStringList expected;
     for (const QString& l : landed)
         expected << folder + "/" + l;
-    EXPECT_EQ(reports[0].value("paths").toStringList(), expected);
+    EXPECT_EQ(reports[0].paths, expected);
     for (const QString& l : landed)
         EXPECT_EQ(digest(folder + "/" + l), digest(src(QFileInfo(l).fileName()))) << l.toStdString();
     const QStringList after_first = files_below(folder);
@@ -253,8 +256,8 @@ TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
     drop_on_zone({pdf, png, mp4}, 2);
     merge_into(project);
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports[1].value("paths").toStringList(), expected);
-    EXPECT_EQ(requests.last().keys(), QStringList{"path"});
+    EXPECT_EQ(reports[1].paths, expected);
+    EXPECT_TRUE(requests.last().case_name.isEmpty()) << "a merge names no case";
     QStringList now = files_below(folder);
     now.removeIf([](const QString& f) { return f.startsWith(".") || f.contains("-wal") || f.contains("-shm"); });
     QStringList before = after_first;
@@ -269,7 +272,7 @@ TEST_F(DashboardTest, ADropFilesIntoANewCaseOnTheWorkerAndNothingIsCopiedTwice)
     drop_on_zone({other}, 2);
     merge_into(project);
     ASSERT_EQ(reports.size(), 3);
-    const QStringList paths = reports[2].value("paths").toStringList();
+    const QStringList paths = reports[2].paths;
     ASSERT_EQ(paths.size(), 1);
     EXPECT_EQ(QFileInfo(paths[0]).fileName(), "a (2).pdf");
     EXPECT_EQ(digest(paths[0]), digest(other));
@@ -298,7 +301,7 @@ TEST_F(DashboardTest, RecentCasesShowOnceAndReopen)
     const QRect row = list->visualItemRect(list->item(1));
     double_click(list, row.center());
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0], (QVariantMap{{"path", a}}));
+    EXPECT_EQ(requests[0], (CaseOpenRequest{a, {}}));
     EXPECT_EQ(screen.current_project(), a);
 
     QSignalSpy exported(&screen, &DashboardScreen::export_case_requested);
@@ -350,7 +353,7 @@ TEST_F(DashboardTest, HeldMergeFilesGoOnlyIntoTheCaseChosenOnTheMergePage)
     EXPECT_EQ(screen.stack()->currentIndex(), DashboardScreen::PAGE_OPEN);
     QTest::mouseClick(screen.open_page()->action_button(), Qt::LeftButton);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0], (QVariantMap{{"path", other}}));
+    EXPECT_EQ(requests[0], (CaseOpenRequest{other, {}}));
     QTest::qWait(50); // time for an intake that must not start
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(other).absolutePath() + "/Exhibits/a.pdf"));
@@ -430,22 +433,21 @@ TEST_F(DashboardTest, BlankStageDropsFillTheNewestScratchCanvas)
     drop_on_zone(six, 1);
     WAIT_EQ_WITHIN(reports.size(), 1, 10000);
     EXPECT_EQ(events, QStringList({"case_selected", "intake_completed"})); // open first, then file
-    EXPECT_EQ(requests[0].value("case_name").toString(), "Quick Canvas");
-    const QString scratch = QFileInfo(requests[0].value("path").toString()).absolutePath();
+    EXPECT_EQ(requests[0].case_name, "Quick Canvas");
+    const QString scratch = QFileInfo(requests[0].path).absolutePath();
     EXPECT_TRUE(scratch.startsWith(ProjectManager::scratch_dir()));
-    EXPECT_EQ(reports[0].value("mode").toString(), "scrap");
-    const QStringList paths = reports[0].value("paths").toStringList();
+    EXPECT_EQ(intake::intake_mode_key(reports[0].mode), "scrap");
+    const QStringList paths = reports[0].paths;
     ASSERT_EQ(paths.size(), 6);
     for (const QString& p : paths)
         EXPECT_EQ(QFileInfo(p).absolutePath(), scratch + "/Scrap");
-    EXPECT_EQ(reports[0].value("open_on_canvas").toStringList(), paths.mid(0, 1));
+    EXPECT_EQ(reports[0].open_on_canvas, paths.mid(0, 1));
 
     drop_on_zone({png, pdf}, 1);
     WAIT_EQ_WITHIN(reports.size(), 2, 10000);
-    EXPECT_EQ(QFileInfo(requests[1].value("path").toString()).absolutePath(), scratch);
-    EXPECT_EQ(reports[1].value("mode").toString(), "auto_sort");
-    EXPECT_EQ(reports[1].value("open_on_canvas").toStringList(),
-              QStringList({scratch + "/Images/photo.png", scratch + "/Exhibits/a.pdf"}));
+    EXPECT_EQ(QFileInfo(requests[1].path).absolutePath(), scratch);
+    EXPECT_EQ(intake::intake_mode_key(reports[1].mode), "auto_sort");
+    EXPECT_EQ(reports[1].open_on_canvas, QStringList({scratch + "/Images/photo.png", scratch + "/Exhibits/a.pdf"}));
 }
 
 TEST_F(DashboardTest, PurgeActsOnlyOnAClosedCaseFolderOfOurShape)
@@ -526,8 +528,8 @@ TEST_F(DashboardTest, ButtonDropsRouteByTheirKey)
 
     ASSERT_TRUE(drag_and_drop(screen.button("canvas"), {png}, {10, 10}));
     WAIT_EQ_WITHIN(reports.size(), 1, 10000);
-    EXPECT_EQ(requests[0].value("case_name").toString(), "Quick Canvas");
-    EXPECT_EQ(reports[0].value("open_on_canvas").toStringList().size(), 1);
+    EXPECT_EQ(requests[0].case_name, "Quick Canvas");
+    EXPECT_EQ(reports[0].open_on_canvas.size(), 1);
     EXPECT_TRUE(screen.selected_key() == "new"); // NEW CANVAS never takes the mark
 
 #ifdef QH_HAVE_CASE_PAGES
@@ -560,10 +562,9 @@ TEST_F(DashboardTest, AnImportCaseRunCopiesOnTheWorkerWhileTheGuardHolds)
     WAIT_EQ_WITHIN(reports.size(), 1, 10000);
     EXPECT_FALSE(screen.is_case_busy());
     EXPECT_EQ(busy.count(), 2);
-    EXPECT_EQ(reports[0].value("project_dir").toString(), folder);
-    EXPECT_EQ(reports[0].value("paths").toStringList(),
-              QStringList({folder + "/Exhibits/a.pdf", folder + "/Images/photo.png"}));
-    EXPECT_TRUE(reports[0].value("open_on_canvas").toStringList().isEmpty());
+    EXPECT_EQ(reports[0].project_dir, folder);
+    EXPECT_EQ(reports[0].paths, QStringList({folder + "/Exhibits/a.pdf", folder + "/Images/photo.png"}));
+    EXPECT_TRUE(reports[0].open_on_canvas.isEmpty());
     EXPECT_TRUE(page->summary_label()->text().contains("Imported 1 files  1 were already in the case"))
         << page->summary_label()->text().toStdString();
     // The catalogue row of the document is landed, not left pending.
@@ -598,9 +599,8 @@ TEST_F(DashboardTest, EveryStartScreenFilingCataloguesItsDocumentsInTheCaseItFil
     QList<QStringList> seeded;
     screen.set_preload_seeder([&](const QStringList& docs) { seeded << docs; });
     QStringList rows_at_open;
-    QObject::connect(&screen, &DashboardScreen::case_selected, &screen, [&](const QVariantMap& request) {
-        rows_at_open = exhibit_rows(request.value("path").toString());
-    });
+    QObject::connect(&screen, &DashboardScreen::case_selected, &screen,
+                     [&](const CaseOpenRequest& request) { rows_at_open = exhibit_rows(request.path); });
 
     // New case from a drop: filed and catalogued before it opens.
     drop_on_zone({pdf, png}, 0);
@@ -632,7 +632,7 @@ TEST_F(DashboardTest, EveryStartScreenFilingCataloguesItsDocumentsInTheCaseItFil
     // Blank Stage: the scratch canvas opens first, then is filed and catalogued.
     drop_on_zone({pdf}, 1);
     WAIT_EQ_WITHIN(reports.size(), 4, 10000);
-    const QString scratch = requests.last().value("path").toString();
+    const QString scratch = requests.last().path;
     EXPECT_EQ(exhibit_rows(scratch), QStringList{"Exhibits/a.pdf landed"});
 }
 
@@ -645,7 +645,7 @@ TEST_F(DashboardTest, ACaseNameKeepsItsInnerDotsOnDiskAndInWhatItIsCalled)
     EXPECT_TRUE(page->name_note_label()->isHidden());
     const QString project = create_case("Alder v. Northwind");
     EXPECT_EQ(project, base + "/Alder v. Northwind/Alder v. Northwind.qhproj");
-    EXPECT_EQ(requests.last().value("case_name").toString(), "Alder v. Northwind");
+    EXPECT_EQ(requests.last().case_name, "Alder v. Northwind");
     EXPECT_EQ(case_layout::case_name_from_qhproj(project), "Alder v. Northwind");
     EXPECT_EQ(case_purge::check_case_folder(project), "");
 
@@ -668,8 +668,8 @@ TEST_F(DashboardTest, ADropHoldingAPipeIsFiledWithoutItAndSaysSo)
 
     drop_on_zone({folder, folder + "/a.pdf"}, 1);
     WAIT_EQ_WITHIN(reports.size(), 1, 10000);
-    const QString scratch = QFileInfo(requests.last().value("path").toString()).absolutePath();
-    EXPECT_EQ(reports[0].value("paths").toStringList(), QStringList{scratch + "/Exhibits/a.pdf"});
-    EXPECT_EQ(reports[0].value("failed").toStringList(), QStringList{fifo});
+    const QString scratch = QFileInfo(requests.last().path).absolutePath();
+    EXPECT_EQ(reports[0].paths, QStringList{scratch + "/Exhibits/a.pdf"});
+    EXPECT_EQ(reports[0].failed, QStringList{fifo});
     EXPECT_EQ(notices, QStringList{"1 skipped: not regular files (pipes, devices, sockets)"});
 }

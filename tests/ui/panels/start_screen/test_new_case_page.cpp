@@ -90,10 +90,10 @@ TEST_F(NewCasePageTest, PayloadTrimsAndAddsBatesKeysOnlyAwayFromTheDefaults)
     page.ocr_box()->setChecked(false);
     QTest::mouseClick(page.create_button(), Qt::LeftButton);
     ASSERT_EQ(created.count(), 1);
-    QVariantMap payload = created.at(0).at(0).toMap();
-    EXPECT_EQ(payload.value("case_name").toString(), "Smith");
-    EXPECT_EQ(payload.value("base_dir").toString(), dir.filePath("cases"));
-    QVariantMap meta = payload.value("metadata").toMap();
+    const auto payload = created.at(0).at(0).value<start_screen::NewCaseRequest>();
+    EXPECT_EQ(payload.case_name, "Smith");
+    EXPECT_EQ(payload.base_dir, dir.filePath("cases"));
+    QVariantMap meta = payload.metadata;
     EXPECT_EQ(meta.keys(), QStringList({"case_number", "court", "future_autocopy", "ocr_enabled"}));
     EXPECT_EQ(meta.value("case_number").toString(), "CV-1");
     EXPECT_EQ(meta.value("future_autocopy").toString(), "0");
@@ -101,7 +101,7 @@ TEST_F(NewCasePageTest, PayloadTrimsAndAddsBatesKeysOnlyAwayFromTheDefaults)
 
     page.bates_start_spin()->setValue(0);
     page.future_box()->setChecked(true);
-    meta = page.payload().value("metadata").toMap();
+    meta = page.payload().metadata;
     EXPECT_EQ(meta.value("bates_prefix").toString(), "");
     EXPECT_TRUE(meta.contains("bates_prefix"));
     EXPECT_EQ(meta.value("bates_start").toString(), "0");

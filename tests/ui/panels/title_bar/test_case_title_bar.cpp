@@ -4,6 +4,7 @@
 #include "core/storage/database_manager.h"
 #include "ui/panels/title_bar/case_drop_btn.h"
 #include "ui/panels/title_bar/eliding_label.h"
+#include "ui/panels/title_bar/preferences_host.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 
 #include "test_support.h"
@@ -67,6 +68,36 @@ TEST_F(CaseTitleBarTest, PlacesTheCatalogueButtonsWithoutPrint)
     EXPECT_EQ(bar->button(QStringLiteral("titlebar.print")), nullptr);
     EXPECT_EQ(bar->height(), 32);
     EXPECT_TRUE(bar->path_label()->property("is_drag_area").toBool());
+}
+
+namespace {
+
+// A main window that owns a Preferences window, as the shell's does.
+class PreferencesWindow : public QWidget, public PreferencesHost
+{
+    Q_OBJECT
+    Q_INTERFACES(PreferencesHost)
+public:
+    int opened = 0;
+    void open_preferences() override { ++opened; }
+};
+
+} // namespace
+
+TEST(CaseTitleBarPreferences, TheSettingsButtonAsksTheWindowThatOwnsPreferences)
+{
+    PreferencesWindow window;
+    auto* bar = new CaseTitleBar(&window, &window);
+    QAbstractButton* settings = bar->button(QStringLiteral("titlebar.settings"));
+    ASSERT_NE(settings, nullptr);
+    settings->click();
+    EXPECT_EQ(window.opened, 1);
+
+    // A window without Preferences: the click does nothing.
+    QWidget plain;
+    auto* other = new CaseTitleBar(&plain, &plain);
+    other->button(QStringLiteral("titlebar.settings"))->click();
+    EXPECT_EQ(window.opened, 1);
 }
 
 TEST_F(CaseTitleBarTest, AnOpenedCaseNamesItselfInTheBar)
@@ -180,3 +211,5 @@ TEST(ElidingLabel, ALongPathKeepsItsFileName)
 }
 
 } // namespace
+
+#include "test_case_title_bar.moc"
