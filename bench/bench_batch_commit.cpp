@@ -15,7 +15,12 @@ namespace {
 class Box : public CanvasObjectItem
 {
 public:
-    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) { set_rect(QRectF(0, 0, 60, 40)); }
+    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        set_rect(QRectF(0, 0, 60, 40));
+    }
 };
 
 struct Slide : BenchSlide<Box>

@@ -21,7 +21,12 @@ namespace {
 class Box : public CanvasObjectItem
 {
 public:
-    Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) { set_rect(QRectF(0, 0, 60, 40)); }
+    Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        set_rect(QRectF(0, 0, 60, 40));
+    }
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         painter->fillRect(bounding_rect(), QColor(255, 230, 0, 160));

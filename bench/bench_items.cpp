@@ -20,8 +20,10 @@ namespace {
 class Box : public CanvasObjectItem
 {
 public:
-    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options))
+    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
+    void on_attached() override
     {
+        CanvasObjectItem::on_attached();
         set_rect(QRectF(0, 0, 60, 40));
         create_handles();
     }

@@ -88,7 +88,7 @@ double ms_since(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()
 void BM_PageItemRender144(benchmark::State& state)
 {
     Case c;
-    auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
+    auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 1);
     PageRenderService* renders = PageRenderService::get_instance();
@@ -124,7 +124,7 @@ BENCHMARK(BM_PageItemRender144)->Iterations(15)->Unit(benchmark::kMillisecond);
 void BM_PageItemCachedRender(benchmark::State& state)
 {
     Case c;
-    auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
+    auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 1);
     const int before = PageRenderService::get_instance()->render_count();
@@ -137,14 +137,14 @@ BENCHMARK(BM_PageItemCachedRender)->Unit(benchmark::kMillisecond);
 void BM_Paint200Highlights(benchmark::State& state)
 {
     Case c;
-    auto* page = new SelectablePDFItem(QImage(), c.options(QStringLiteral("PDF")));
+    auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 0);
     std::vector<SelectableHighlightItem*> boxes;
     c.db.run_in_transaction([&] {
         for (int i = 0; i < 200; ++i) {
-            auto* hl = new SelectableHighlightItem(QRectF(0, 0, 200, 12), c.options(QStringLiteral("Highlight Box")),
-                                                   page);
+            auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 200, 12),
+                                                                 c.options(QStringLiteral("Highlight Box")), page);
             hl->setPos(54 + (i % 2) * 250, 56 + (i / 2) * 7);
             boxes.push_back(hl);
         }

@@ -58,7 +58,7 @@ void BM_ResizeFrame(benchmark::State& state)
     double x = 0;
     for (auto _ : state) {
         ResizeHandler::Edges start{0, 0, 100, 50};
-        QString handle = QStringLiteral("top-left");
+        ItemHandle handle = ItemHandle::TopLeft;
         x = x > 200 ? 0 : x + 1;
         benchmark::DoNotOptimize(ResizeHandler::resized_rect(start, handle, QPointF(x, x / 3), true));
     }

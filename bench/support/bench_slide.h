@@ -46,7 +46,7 @@ struct BenchSlide
                 if (layout.named_ids)
                     o.object_id = QStringLiteral("box_%1").arg(i);
                 o.matrix = matrix.get();
-                auto* item = new Item(std::move(o));
+                auto* item = make_canvas_item<Item>(std::move(o));
                 item->setPos((i % 25) * layout.spacing.width(), (i / 25) * layout.spacing.height());
                 scene.addItem(item);
                 items.append(item);

@@ -1,4 +1,5 @@
 #include "core/annotations/annotation_manager.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
@@ -222,7 +223,7 @@ bool AnnotationManager::own_visible(const QGraphicsItem* item) const
         const std::optional<QVariantMap> meta = m ? m->get_metadata(canvas->object_id()) : std::nullopt;
         if (!meta)
             return true;
-        const QVariantMap interaction = meta->value(QStringLiteral("interaction")).toMap();
+        const QVariantMap interaction = metadata_sections::read(*meta, MetadataSection::Interaction);
         return interaction.value(QStringLiteral("is_visible"), true).toBool();
     }
     if (canvas->container())

@@ -1,12 +1,13 @@
 #include "core/canvas/canvas_object_item.h"
+#include "core/models/metadata_sections.h"
 #include "core/canvas/node_update_hub.h"
 
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/engines/canvas/handle_layout.h"
 #include "core/engines/canvas/overlay_paint.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
@@ -31,15 +32,7 @@ namespace {
 
 Logger& logger = get_logger("core.canvas.canvas_object_item");
 
-const QString SECTION_TRANSFORM = QStringLiteral("transform");
-const QString SECTION_VISUALS = QStringLiteral("visuals");
-const QString SECTION_INTERACTION = QStringLiteral("interaction");
-const QString SECTION_IDENTITY = QStringLiteral("identity");
-const QString SECTION_GEOMETRY = QStringLiteral("geometry");
-
 double now_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
-
-QString hex_argb(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 bool within_limit(const QPointF& p)
 {
@@ -74,7 +67,8 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
       m_element_name(options.element_name),
       m_pdf_book_id(options.pdf_book_id),
       m_pdf_page_id(options.pdf_page_id),
-      m_pdf_page_num(options.pdf_page_num)
+      m_pdf_page_num(options.pdf_page_num),
+      registration_pending(true)
 {
     m_creation_time = now_seconds();
     if (CanvasObjectItem* page = parent_canvas_item(); page && page->is_pdf_page())
@@ -88,13 +82,11 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
         : std::make_shared<CanvasObjectContainer>(options.element_name, options.object_id, options.is_internal);
     m_object_id = m_container->object_id();
 
-    IDRegistry::register_object(m_object_id, IDRegistry::get_model(m_object_id).get(), this);
-
+    // Resolved now so a subclass can read the stored row while it is built;
+    // nothing is registered or written before attach().
     m_matrix = options.matrix ? options.matrix : context().matrix.data();
     if (!m_matrix)
         m_matrix = &MatrixSlideObjects::get_instance();
-    m_attached = true;
-    reconnect_matrix_signals();
 
     m_sync_timer = new QTimer(this);
     m_sync_timer->setSingleShot(true);
@@ -105,6 +97,17 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     setFlag(ItemSendsGeometryChanges, true);
     setFlag(ItemIsFocusable, true);
     setAcceptHoverEvents(true);
+}
+
+void CanvasObjectItem::attach()
+{
+    if (!registration_pending || !m_matrix)
+        return;
+    registration_pending = false;
+    setting_up = true;
+    IDRegistry::register_object(m_object_id, IDRegistry::get_model(m_object_id).get(), this);
+    m_attached = true;
+    reconnect_matrix_signals();
 
     const QVariantMap metadata = m_matrix->register_clone(m_object_id, this);
     if (const CloneList* clones = m_matrix->get_controller(m_object_id); clones && !clones->isEmpty())
@@ -113,6 +116,13 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
         setZValue(10.0);
     if (!metadata.isEmpty())
         sync_from_matrix(metadata);
+    try {
+        on_attached();
+    } catch (const std::exception& e) {
+        logger.error(
+            QStringLiteral("setting up %1 failed: %2").arg(m_object_id, redact_text(QString::fromUtf8(e.what()))));
+    }
+    setting_up = false;
     logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(m_element_name, m_object_id));
 }
 
@@ -124,6 +134,12 @@ QString CanvasObjectItem::object_id() const { return m_container ? m_container->
 
 void CanvasObjectItem::set_object_id(const QString& new_id)
 {
+    if (registration_pending && m_container && !new_id.isEmpty()) {
+        // Not registered yet: attach() registers under the new id.
+        m_container->set_object_id(new_id);
+        m_object_id = new_id;
+        return;
+    }
     if (!m_attached || !m_container) {
         m_object_id = new_id;
         return;
@@ -211,7 +227,7 @@ bool CanvasObjectItem::remember_display_no(int number)
 void CanvasObjectItem::write_pdf_identity(const QString& key, const QVariant& value)
 {
     if (m_matrix && m_attached && !m_is_loading_registry && !object_id().isEmpty())
-        m_matrix->update_metadata(object_id(), SECTION_IDENTITY, QVariantMap{{key, value}}, this);
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
 }
 
 void CanvasObjectItem::set_pdf_book_id(const QString& id)
@@ -335,7 +351,7 @@ void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* origin
             for (const char* key : {"rel_rect_x", "rel_rect_y", "rel_w", "rel_h"})
                 data.insert(QLatin1String(key), QVariant());
         }
-        if (m_matrix->update_metadata(object_id(), SECTION_TRANSFORM, data, this))
+        if (stored_metadata::write(*m_matrix, object_id(), MetadataSection::Transform, data, this))
             emit m_matrix->object_resized(object_id(), new_rect.width(), new_rect.height());
     }
     if (!m_is_deleting)
@@ -372,34 +388,14 @@ QString CanvasObjectItem::parent_object_id() const
 
 // ---- handles ------------------------------------------------------------
 
-const QStringList& CanvasObjectItem::all_handle_names()
+Qt::CursorShape CanvasObjectItem::cursor_for_handle(const std::optional<ItemHandle>& handle)
 {
-    static const QStringList names{QStringLiteral("top-left"),    QStringLiteral("top-right"),
-                                   QStringLiteral("bottom-left"), QStringLiteral("bottom-right"),
-                                   QStringLiteral("top"),         QStringLiteral("bottom"),
-                                   QStringLiteral("left"),        QStringLiteral("right")};
-    return names;
+    return HandleSet::cursor_for(handle);
 }
 
-Qt::CursorShape CanvasObjectItem::cursor_for_handle(const std::optional<QString>& handle)
+void CanvasObjectItem::create_handles(const std::optional<QList<ItemHandle>>& handles)
 {
-    if (!handle)
-        return Qt::ArrowCursor;
-    const QString& h = *handle;
-    if (h == QLatin1String("top") || h == QLatin1String("bottom"))
-        return Qt::SizeVerCursor;
-    if (h == QLatin1String("left") || h == QLatin1String("right"))
-        return Qt::SizeHorCursor;
-    if (h == QLatin1String("top-left") || h == QLatin1String("bottom-right"))
-        return Qt::SizeFDiagCursor;
-    if (h == QLatin1String("top-right") || h == QLatin1String("bottom-left"))
-        return Qt::SizeBDiagCursor;
-    return Qt::ArrowCursor;
-}
-
-void CanvasObjectItem::create_handles(const std::optional<QStringList>& names)
-{
-    m_handle_positions = names ? *names : all_handle_names();
+    m_handles.set_shown(handles);
     update_handles();
 }
 
@@ -434,25 +430,9 @@ double CanvasObjectItem::handle_screen_scale() const
     return s > 0 ? s : 1.0;
 }
 
-void CanvasObjectItem::update_handle_rects()
-{
-    const QRectF content = bounding_rect();
-    if (content.isEmpty()) {
-        m_handle_rects.clear();
-        return;
-    }
-    m_handle_rects = handle_layout::selection_handle_rects(content, handle_screen_scale());
-}
+void CanvasObjectItem::update_handle_rects() { m_handles.lay_out(bounding_rect(), handle_screen_scale()); }
 
-std::optional<QString> CanvasObjectItem::get_handle_at(const QPointF& point) const
-{
-    for (const QString& name : all_handle_names()) {
-        const auto it = m_handle_rects.constFind(name);
-        if (it != m_handle_rects.cend() && it->contains(point))
-            return name;
-    }
-    return std::nullopt;
-}
+std::optional<ItemHandle> CanvasObjectItem::get_handle_at(const QPointF& point) const { return m_handles.at(point); }
 
 QRectF CanvasObjectItem::boundingRect() const
 {
@@ -511,10 +491,9 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     painter->drawRect(bounding_rect());
     if (selected && m_handles_visible) {
         painter->setBrush(QColor(255, 255, 255));
-        for (const QString& name : std::as_const(m_handle_positions)) {
-            const auto it = m_handle_rects.constFind(name);
-            if (it != m_handle_rects.cend())
-                painter->drawRect(*it);
+        for (const ItemHandle handle : m_handles.shown()) {
+            if (const auto r = m_handles.rect(handle))
+                painter->drawRect(*r);
         }
     }
     painter->restore();
@@ -528,15 +507,7 @@ void CanvasObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
     update();
     if (m_handles_visible) {
         update_handle_rects();
-        std::optional<QString> hit;
-        for (const QString& name : std::as_const(m_handle_positions)) {
-            const auto it = m_handle_rects.constFind(name);
-            if (it != m_handle_rects.cend() && it->contains(event->pos())) {
-                hit = name;
-                break;
-            }
-        }
-        setCursor(cursor_for_handle(hit));
+        setCursor(HandleSet::cursor_for(m_handles.shown_at(event->pos())));
     }
     QGraphicsObject::hoverMoveEvent(event);
 }
@@ -563,296 +534,6 @@ void CanvasObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
             m_matrix->set_resizing(false);
     }
     QGraphicsObject::mouseReleaseEvent(event);
-}
-
-// ---- registry sync ---------------------------------------------------------
-
-void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
-{
-    if (!m_attached) {
-        const QVariantMap interaction = metadata.value(SECTION_INTERACTION).toMap();
-        if (interaction.contains(QStringLiteral("is_visible")))
-            setVisible(interaction.value(QStringLiteral("is_visible")).toBool());
-        return;
-    }
-    apply_matrix_metadata(metadata, nullptr);
-}
-
-void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObject* originator)
-{
-    if (!originator && m_matrix)
-        originator = m_matrix->last_update_originator();
-    if (originator == this)
-        return;
-
-    const QVariantMap interaction = metadata.value(SECTION_INTERACTION).toMap();
-    if (const QVariant visible = interaction.value(QStringLiteral("is_visible"));
-        visible.isValid() && !visible.isNull() && visible.toBool() != isVisible()) {
-        QGraphicsObject::setVisible(visible.toBool());
-        if (m_container)
-            m_container->is_visible = visible.toBool();
-    }
-    const QString mode = interaction.value(QStringLiteral("interaction_mode")).toString();
-    if (m_is_draft && (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
-        set_is_draft(false);
-
-    if (transform_service::should_skip_apply(*this))
-        return;
-
-    const bool was_loading = m_is_loading_registry;
-    m_is_loading_registry = true;
-    try {
-        if (metadata.contains(SECTION_TRANSFORM))
-            transform_service::apply_transform_metadata(this, metadata.value(SECTION_TRANSFORM).toMap(), parentItem());
-        const QVariantMap visuals = metadata.value(SECTION_VISUALS).toMap();
-        if (const QVariant opacity = visuals.value(QStringLiteral("opacity")); opacity.isValid() && !opacity.isNull())
-            setOpacity(opacity.toDouble());
-        if (const QString pen = visuals.value(QStringLiteral("pen_color")).toString(); !pen.isEmpty()) {
-            set_custom_pen_color(QColor(pen));
-            update_pen();
-        }
-        if (const QString brush = visuals.value(QStringLiteral("brush_color")).toString(); !brush.isEmpty()) {
-            set_custom_brush_color(QColor(brush));
-            set_brush(QBrush(QColor(brush)));
-        }
-        if (visuals.contains(QStringLiteral("pen_width"))) {
-            bool ok = false;
-            const double width = visuals.value(QStringLiteral("pen_width")).toDouble(&ok);
-            if (ok && width > 0)
-                m_custom_pen_width = width;
-            update_pen();
-        }
-        if (visuals.contains(QStringLiteral("pen_style"))) {
-            bool ok = false;
-            const int style = visuals.value(QStringLiteral("pen_style")).toInt(&ok);
-            if (ok && style >= Qt::NoPen && style <= Qt::CustomDashLine) {
-                m_custom_pen_style = static_cast<Qt::PenStyle>(style);
-                update_pen();
-            }
-        }
-        if (item_line() &&
-            (visuals.contains(QStringLiteral("start_head")) || visuals.contains(QStringLiteral("end_head")))) {
-            prepareGeometryChange();
-            m_start_head = visuals.value(QStringLiteral("start_head"), m_start_head).toString();
-            m_end_head = visuals.value(QStringLiteral("end_head"), m_end_head).toString();
-            update();
-        }
-        const QVariantMap identity = metadata.value(SECTION_IDENTITY).toMap();
-        if (const QVariant bates = identity.value(QStringLiteral("bates_no")); bates.isValid() && !bates.isNull()) {
-            if (!set_bates_text(bates.toString()) && m_container)
-                m_container->properties.insert(QStringLiteral("bates_number"), bates.toString());
-        }
-        if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no"));
-            exhibit.isValid() && !exhibit.isNull()) {
-            if (!set_exhibit_number(exhibit.toString()) && m_container)
-                m_container->properties.insert(QStringLiteral("exhibit_number"), exhibit.toString());
-        }
-        const QVariantMap geometry = metadata.value(SECTION_GEOMETRY).toMap();
-        if (!geometry.isEmpty())
-            apply_own_geometry(geometry);
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("applying stored state to %1 failed: %2")
-                         .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
-    }
-    m_is_loading_registry = was_loading;
-    update();
-}
-
-void CanvasObjectItem::update_from_node(const ObjectNode& node)
-{
-    if (m_is_syncing_from_node)
-        return;
-    m_is_syncing_from_node = true;
-    bool repaint = false;
-    const QVariantMap metadata = node.metadata_map();
-    if (!metadata.isEmpty())
-        sync_from_matrix(metadata);
-
-    const std::optional<QString> wanted = node.parent_id;
-    const QString current = parent_item_id();
-    const bool differs = wanted ? (*wanted != current) : !current.isEmpty();
-    if (differs) {
-        QGraphicsItem* new_parent = nullptr;
-        if (wanted) {
-            QGraphicsItem* first = nullptr;
-            for (QObject* candidate : IDRegistry::find_all_by_id(*wanted)) {
-                auto* item = qobject_cast<CanvasObjectItem*>(candidate);
-                if (!item || item == this)
-                    continue;
-                if (!first)
-                    first = item;
-                if (item->scene() == scene()) {
-                    new_parent = item;
-                    break;
-                }
-            }
-            if (!new_parent)
-                new_parent = first;
-        }
-        if (new_parent != parentItem()) {
-            setParentItem(new_parent);
-            if (!metadata.isEmpty())
-                sync_from_matrix(metadata);
-            else
-                setPos(node.x, node.y);
-            repaint = true;
-        }
-    }
-    update_handles_visibility();
-    const double z = node.z_index + (is_annotation() ? 10.0 : 0.0);
-    if (zValue() != z) {
-        setZValue(z);
-        repaint = true;
-    }
-    m_is_syncing_from_node = false;
-    if (repaint)
-        update();
-}
-
-void CanvasObjectItem::on_node_updated(const NodePtr& node)
-{
-    if (!node || m_is_deleting || object_id().isEmpty() || node->object_id != object_id() || m_is_interacting)
-        return;
-    try {
-        update_from_node(*node);
-    } catch (const std::exception& e) {
-        m_is_syncing_from_node = false;
-        logger.error(
-            QStringLiteral("node update of %1 failed: %2").arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
-    }
-}
-
-void CanvasObjectItem::on_matrix_selection_changed(const QStringList& ids)
-{
-    if (m_is_deleting)
-        return;
-    update_handles_visibility(ids.contains(object_id()));
-    update_pen();
-    update();
-}
-
-void CanvasObjectItem::on_matrix_object_removed(const QString& id)
-{
-    if (id != object_id() || m_is_deleting || m_is_renaming)
-        return;
-    m_is_deleting = true;
-    disconnect_signals();
-    if (QGraphicsScene* s = scene())
-        s->removeItem(this);
-    setParentItem(nullptr);
-}
-
-void CanvasObjectItem::disconnect_signals()
-{
-    for (const QMetaObject::Connection& connection : std::as_const(m_registry_connections))
-        QObject::disconnect(connection);
-    m_registry_connections.clear();
-    for (const QMetaObject::Connection& connection : std::as_const(m_matrix_connections))
-        QObject::disconnect(connection);
-    m_matrix_connections.clear();
-    if (m_matrix && !m_hub_id.isEmpty())
-        NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
-    m_hub_id.clear();
-    if (m_attached) {
-        disconnect(this, &CanvasObjectItem::position_changed, nullptr, nullptr);
-        disconnect(this, &CanvasObjectItem::geometry_changed, nullptr, nullptr);
-    }
-}
-
-void CanvasObjectItem::reconnect_matrix_signals()
-{
-    if (!m_matrix || !m_matrix_connections.isEmpty())
-        return;
-    MatrixSlideObjects* m = m_matrix.data();
-    m_matrix_connections << connect(m, &MatrixSlideObjects::selection_changed, this,
-                                    &CanvasObjectItem::on_matrix_selection_changed)
-                         << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
-                                    [this]() { update_handles_visibility(); })
-                         << connect(m, &MatrixSlideObjects::object_removed, this,
-                                    &CanvasObjectItem::on_matrix_object_removed);
-    m_hub_id = object_id();
-    NodeUpdateHub::of(*m).add(m_hub_id, this);
-}
-
-void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)
-{
-    m_registry_connections.append(connection);
-}
-
-bool CanvasObjectItem::restore_after_delete()
-{
-    if (!m_attached)
-        return false;
-    m_is_deleting = false;
-    reconnect_matrix_signals();
-    if (m_matrix && m_container) {
-        IDRegistry::register_object(object_id(), nullptr, this);
-        m_matrix->register_clone(object_id(), this);
-        restore_domain_metadata();
-    }
-    return true;
-}
-
-void CanvasObjectItem::persist_state() { persist_geometry(); }
-
-void CanvasObjectItem::restore_domain_metadata()
-{
-    try {
-        persist_state();
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("restoring the own state of %1 failed: %2")
-                           .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
-    }
-    if (!m_container || !m_matrix)
-        return;
-    // The new row's template knows colours and opacity only.
-    QVariantMap visuals{{QStringLiteral("pen_width"), m_custom_pen_width}};
-    if (m_custom_pen_style)
-        visuals.insert(QStringLiteral("pen_style"), static_cast<int>(*m_custom_pen_style));
-    m_matrix->update_metadata(object_id(), SECTION_VISUALS, visuals, this);
-    for (const char* section : {"geo", "link"}) {
-        const QVariantMap value = m_container->properties.value(QLatin1String(section)).toMap();
-        if (!value.isEmpty())
-            m_matrix->update_metadata(object_id(), QLatin1String(section), value, this);
-    }
-}
-
-QVariantMap CanvasObjectItem::own_geometry() const
-{
-    if (!m_container)
-        return {};
-    QVariantMap geometry;
-    if (!m_container->points.isEmpty()) {
-        geometry.insert(QStringLiteral("points"), m_container->points);
-        geometry.insert(QStringLiteral("is_closed"), m_container->is_closed);
-    }
-    if (const QVariant crop = m_container->properties.value(QStringLiteral("crop_rect")); crop.isValid())
-        geometry.insert(QStringLiteral("crop_rect"), crop);
-    return geometry;
-}
-
-void CanvasObjectItem::apply_own_geometry(const QVariantMap& geometry)
-{
-    if (!m_container)
-        return;
-    if (geometry.contains(QStringLiteral("points")))
-        m_container->points = geometry.value(QStringLiteral("points")).toList();
-    if (geometry.contains(QStringLiteral("is_closed")))
-        m_container->is_closed = geometry.value(QStringLiteral("is_closed")).toBool();
-    if (geometry.contains(QStringLiteral("crop_rect")))
-        m_container->properties.insert(QStringLiteral("crop_rect"), geometry.value(QStringLiteral("crop_rect")));
-}
-
-bool CanvasObjectItem::persist_geometry()
-{
-    // An item rebuilt from its row writes nothing back: what it would write
-    // came from that row.
-    if (!m_matrix || !m_attached || m_is_loading_registry || m_matrix->is_hydrating())
-        return false;
-    const QVariantMap geometry = own_geometry();
-    if (geometry.isEmpty())
-        return false;
-    return m_matrix->update_metadata(object_id(), SECTION_GEOMETRY, geometry, this);
 }
 
 // ---- interaction -------------------------------------------------------------
@@ -944,8 +625,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemScaleChange:
     case ItemRotationChange: {
         if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && m_matrix)
-            m_matrix->update_metadata(id, SECTION_TRANSFORM,
-                                      QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+            stored_metadata::write(*m_matrix, id, MetadataSection::Transform,
+                                   QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
         const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
             (focus && !annotation && !m_bypass_focus_lock);
         if (refuse) {
@@ -1054,8 +735,8 @@ void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
 {
     m_custom_pen_color = color;
     if (color && !m_is_loading_registry && m_matrix && m_attached)
-        m_matrix->update_metadata(object_id(), SECTION_VISUALS,
-                                  QVariantMap{{QStringLiteral("pen_color"), hex_argb(*color)}}, this);
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+                               stored_metadata::pen_color_patch(*color), this);
 }
 
 void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
@@ -1064,8 +745,8 @@ void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color
     if (color && m_brush.style() != Qt::NoBrush)
         m_brush.setColor(*color);
     if (color && !m_is_loading_registry && m_matrix && m_attached)
-        m_matrix->update_metadata(object_id(), SECTION_VISUALS,
-                                  QVariantMap{{QStringLiteral("brush_color"), hex_argb(*color)}}, this);
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+                               stored_metadata::brush_color_patch(*color), this);
     update();
     if (!m_is_loading_registry)
         sync_parent_pdf();
@@ -1082,12 +763,8 @@ void CanvasObjectItem::set_pen(const QPen& pen)
     if (!m_is_loading_registry && m_matrix && m_attached) {
         // The stroke width goes with the colour: without it a reopened case
         // draws every stroke at the default width.
-        m_matrix->update_metadata(
-            object_id(), SECTION_VISUALS,
-            QVariantMap{{QStringLiteral("pen_color"),
-                         m_custom_pen_color ? hex_argb(*m_custom_pen_color) : QStringLiteral("#000000")},
-                        {QStringLiteral("pen_width"), m_custom_pen_width}},
-            this);
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+                               stored_metadata::pen_patch(m_custom_pen_color, m_custom_pen_width), this);
         sync_parent_pdf();
     }
 }
@@ -1101,11 +778,8 @@ void CanvasObjectItem::set_brush(const QBrush& brush)
     update_pen();
     update();
     if (!m_is_loading_registry && m_matrix && m_attached) {
-        m_matrix->update_metadata(
-            object_id(), SECTION_VISUALS,
-            QVariantMap{{QStringLiteral("brush_color"),
-                         m_custom_brush_color ? hex_argb(*m_custom_brush_color) : QStringLiteral("#00000000")}},
-            this);
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+                               stored_metadata::brush_patch(m_custom_brush_color), this);
         sync_parent_pdf();
     }
 }
@@ -1121,8 +795,8 @@ void CanvasObjectItem::set_visible(bool visible)
     if (m_container)
         m_container->is_visible = visible;
     if (m_matrix)
-        m_matrix->update_metadata(object_id(), SECTION_INTERACTION,
-                                  QVariantMap{{QStringLiteral("is_visible"), visible}}, this);
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Interaction,
+                               stored_metadata::visibility_patch(visible), this);
     m_is_syncing_visibility = false;
 }
 

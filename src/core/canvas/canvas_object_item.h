@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/canvas/canvas_object_container.h"
+#include "core/canvas/handle_set.h"
+#include "core/engines/canvas/line_heads.h"
 #include "core/models/object_node.h"
 
 #include <QBrush>
@@ -18,6 +20,8 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <optional>
 
 class MatrixSlideObjects;
@@ -40,8 +44,9 @@ struct CanvasItemOptions
 
 // The base of every object on the canvas.
 //
-// Built from CanvasItemOptions, an item registers itself with the identity
-// registry and the object registry (`MatrixSlideObjects`), applies the
+// Built from CanvasItemOptions (through make_canvas_item, or the constructor
+// followed by attach()), an item registers with the identity registry and the
+// object registry (`MatrixSlideObjects`) once it is fully built, applies the
 // registry's broadcasts for its id (ignoring its own writes), writes its
 // moves, parent, rotation, rectangle, colours and visibility back through the
 // registry, obeys the freeze and focus-mode locks and snaps to the grid. Built
@@ -60,9 +65,19 @@ class CanvasObjectItem : public QGraphicsObject
 public:
     // A detached item: no registration, no write-back.
     explicit CanvasObjectItem(const QString& object_id = {}, QGraphicsItem* parent = nullptr);
-    // A registering item (see the class comment).
+    // A registering item (see the class comment); it registers in attach().
     explicit CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* parent = nullptr);
     ~CanvasObjectItem() override;
+
+    // The second phase of construction, run once the item has its final
+    // type: registers, applies the stored row through the final type's
+    // overrides (or writes the new row's template from them), then runs
+    // on_attached(). Only the first call of a registering item acts.
+    void attach();
+    // True from attach() until on_attached() has returned. A new row's
+    // template takes no size from an item in this state: its rectangle is
+    // set up afterwards and written by its own changes.
+    bool is_setting_up() const { return setting_up; }
 
     static constexpr double COORD_SANITY_LIMIT = 50000.0;
     static constexpr int SYNC_DEBOUNCE_MS = 150;
@@ -170,16 +185,15 @@ public:
     CanvasObjectItem* parent_canvas_item() const;
 
     // ---- handles --------------------------------------------------------
-    static const QStringList& all_handle_names();
-    void create_handles(const std::optional<QStringList>& names = std::nullopt);
+    void create_handles(const std::optional<QList<ItemHandle>>& handles = std::nullopt);
     void update_handles();
     void show_handles();
     void hide_handles();
-    std::optional<QString> get_handle_at(const QPointF& point) const;
+    std::optional<ItemHandle> get_handle_at(const QPointF& point) const;
     double handle_screen_scale() const;
     bool handles_visible() const { return m_handles_visible; }
-    const QMap<QString, QRectF>& handle_rects() const { return m_handle_rects; }
-    static Qt::CursorShape cursor_for_handle(const std::optional<QString>& handle);
+    const HandleSet& handles() const { return m_handles; }
+    static Qt::CursorShape cursor_for_handle(const std::optional<ItemHandle>& handle);
 
     // ---- registry sync --------------------------------------------------
     // Applies stored metadata from the registry. The item skips writes it made
@@ -280,7 +294,7 @@ protected:
 
 public:
     bool resizing = false;
-    std::optional<QString> active_handle;
+    std::optional<ItemHandle> active_handle;
     bool is_focused = false;
     bool bypass_focus_lock() const { return m_bypass_focus_lock; }
     void set_bypass_focus_lock(bool value) { m_bypass_focus_lock = value; }
@@ -363,6 +377,10 @@ signals:
     void page_geometry_ready();
 
 protected:
+    // Set-up that needs the registered row, run once by attach() with the
+    // final type; an override calls its base's first.
+    virtual void on_attached() {}
+
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
@@ -378,8 +396,8 @@ protected:
     std::optional<QColor> m_custom_brush_color;
     double m_custom_pen_width = 2.0;
     std::optional<Qt::PenStyle> m_custom_pen_style;
-    QString m_start_head;
-    QString m_end_head;
+    ArrowHead m_start_head = ArrowHead::None;
+    ArrowHead m_end_head = ArrowHead::None;
     QPen m_pen{Qt::NoPen};
     QBrush m_brush{Qt::NoBrush};
 
@@ -411,8 +429,7 @@ private:
     QString m_pdf_book_id;
     QString m_pdf_page_id;
     int m_pdf_page_num = -1;
-    QStringList m_handle_positions;
-    QMap<QString, QRectF> m_handle_rects;
+    HandleSet m_handles;
     bool m_drop_target_active = false;
     double m_drop_target_opacity = 0.0;
     QPointer<QVariantAnimation> m_drop_target_anim;
@@ -424,7 +441,20 @@ private:
     QList<QMetaObject::Connection> m_matrix_connections;
     // The id this item follows node updates under (see NodeUpdateHub).
     QString m_hub_id;
+    bool registration_pending = false;
+    bool setting_up = false;
 };
+
+// Builds a registering canvas item in two phases: the constructor, then
+// attach() with the final type. Every place that makes items uses it.
+template <typename Item, typename... Args>
+Item* make_canvas_item(Args&&... args)
+{
+    static_assert(std::is_base_of_v<CanvasObjectItem, Item>);
+    auto* item = new Item(std::forward<Args>(args)...);
+    item->attach();
+    return item;
+}
 
 // The type text of a live item: its element name, else its container's; none
 // when both are empty.

@@ -1,4 +1,5 @@
 #include "core/canvas/child_host.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
@@ -99,7 +100,7 @@ void scale_children(CanvasObjectItem& host, double sx, double sy)
                     const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*child, &host);
                     for (auto it = pt.cbegin(); it != pt.cend(); ++it)
                         data.insert(it.key(), it.value());
-                    m->update_metadata(child->object_id(), QStringLiteral("transform"), data, child.data());
+                    stored_metadata::write(*m, child->object_id(), MetadataSection::Transform, data, child.data());
                 }
             }
         } catch (const std::exception& e) {
@@ -131,7 +132,7 @@ void translate_children(CanvasObjectItem& host, double dx, double dy)
                     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
                         data.insert(it.key(), it.value());
                 }
-                m->update_metadata(child->object_id(), QStringLiteral("transform"), data, &host);
+                stored_metadata::write(*m, child->object_id(), MetadataSection::Transform, data, &host);
             }
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("moving a child of %1 failed: %2")

@@ -1,4 +1,5 @@
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/hierarchy.h"
@@ -66,7 +67,7 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
             data.insert(it.key(), it.value());
     }
     if (MatrixSlideObjects* m = item.matrix())
-        m->update_metadata(item.object_id(), QStringLiteral("transform"), data, &item);
+        stored_metadata::write(*m, item.object_id(), MetadataSection::Transform, data, &item);
     // The outline too: a shape stored while it was a draft or being resized
     // would otherwise be re-applied over the settled one by the next sync.
     item.persist_geometry();

@@ -1,4 +1,5 @@
 #include "core/canvas/hierarchy.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
@@ -139,7 +140,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
         for (const char* key :
              {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
             t.insert(QLatin1String(key), page_keys.value(QLatin1String(key)));
-        item->matrix()->update_metadata(item->object_id(), QStringLiteral("transform"), t, item);
+        stored_metadata::write(*item->matrix(), item->object_id(), MetadataSection::Transform, t, item);
         const QString pid = new_parent ? new_parent->object_id() : QString();
         item->matrix()->update_node_parent(item->object_id(),
                                            pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
@@ -190,7 +191,7 @@ void eject_from_pdf(QGraphicsItem* raw)
             for (const char* key :
                  {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
                 data.insert(QLatin1String(key), QVariant());
-            m->update_metadata(item->object_id(), QStringLiteral("transform"), data, item);
+            stored_metadata::write(*m, item->object_id(), MetadataSection::Transform, data, item);
             m->promote_to_stage(item->object_id(), item);
         }
         item->set_pdf_book_id({});

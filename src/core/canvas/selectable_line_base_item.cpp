@@ -1,5 +1,6 @@
 #include "core/canvas/selectable_line_base_item.h"
 
+#include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -11,12 +12,6 @@
 
 #include <cmath>
 
-namespace {
-
-bool styled(const QString& style) { return !style.isEmpty() && style != QLatin1String("none"); }
-
-} // namespace
-
 CanvasItemOptions SelectableLineBaseItem::line_options()
 {
     CanvasItemOptions o;
@@ -25,24 +20,25 @@ CanvasItemOptions SelectableLineBaseItem::line_options()
 }
 
 SelectableLineBaseItem::SelectableLineBaseItem(const QLineF& line, CanvasItemOptions options, QGraphicsItem* parent)
-    : CanvasObjectItem(std::move(options), parent)
+    : CanvasObjectItem(std::move(options), parent), given_line(line)
 {
-    // A copy of a stored object takes the stored line (the base applied the
-    // rest of the record before this class existed).
+}
+
+void SelectableLineBaseItem::on_attached()
+{
+    CanvasObjectItem::on_attached();
+    // A copy of a stored object takes the stored line; a new one stores the
+    // line it was given.
     const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
-    if (!stored || !apply_stored_line(stored->value(QStringLiteral("transform")).toMap()))
-        set_line(line);
+    if (!stored || !apply_stored_line(*stored))
+        set_line(given_line);
     if (stored) {
-        const QVariantMap visuals = stored->value(QStringLiteral("visuals")).toMap();
-        m_start_head = visuals.value(QStringLiteral("start_head"), m_start_head).toString();
-        m_end_head = visuals.value(QStringLiteral("end_head"), m_end_head).toString();
+        const stored_metadata::Visuals visuals = stored_metadata::read_visuals(*stored);
+        m_start_head = visuals.start_head.value_or(m_start_head);
+        m_end_head = visuals.end_head.value_or(m_end_head);
     }
     if (!m_custom_pen_color)
         m_custom_pen_color = QColor(0, 0, 0);
-    if (m_start_head.isEmpty())
-        m_start_head = QStringLiteral("none");
-    if (m_end_head.isEmpty())
-        m_end_head = QStringLiteral("none");
     update_pen();
 }
 
@@ -55,12 +51,8 @@ void SelectableLineBaseItem::set_line(const QLineF& new_line)
     m_p2 = new_line.p2();
     update();
     if (is_attached() && matrix() && !m_is_loading_registry && !m_is_interacting && !is_draft()) {
-        matrix()->update_metadata(object_id(), QStringLiteral("transform"),
-                                  QVariantMap{{QStringLiteral("line_x1"), m_p1.x()},
-                                              {QStringLiteral("line_y1"), m_p1.y()},
-                                              {QStringLiteral("line_x2"), m_p2.x()},
-                                              {QStringLiteral("line_y2"), m_p2.y()}},
-                                  this);
+        stored_metadata::write(*matrix(), object_id(), MetadataSection::Transform,
+                               stored_metadata::line_patch(QLineF(m_p1, m_p2)), this);
     }
 }
 
@@ -82,31 +74,24 @@ void SelectableLineBaseItem::sync_from_matrix(const QVariantMap& metadata)
     QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
     if (!is_attached() || originator == this || transform_service::should_skip_apply(*this))
         return;
-    apply_stored_line(metadata.value(QStringLiteral("transform")).toMap());
+    apply_stored_line(metadata);
 }
 
-bool SelectableLineBaseItem::apply_stored_line(const QVariantMap& t)
+bool SelectableLineBaseItem::apply_stored_line(const QVariantMap& metadata)
 {
-    const char* keys[] = {"line_x1", "line_y1", "line_x2", "line_y2"};
-    double v[4];
-    for (int i = 0; i < 4; ++i) {
-        const QVariant value = t.value(QLatin1String(keys[i]));
-        bool ok = false;
-        v[i] = value.toDouble(&ok);
-        if (!value.isValid() || value.isNull() || !ok)
-            return false;
-    }
+    const std::optional<QLineF> stored = stored_metadata::read_line(metadata);
+    if (!stored)
+        return false;
     const bool was = m_is_loading_registry;
     m_is_loading_registry = true;
-    set_line(QLineF(v[0], v[1], v[2], v[3]));
+    set_line(*stored);
     m_is_loading_registry = was;
     return true;
 }
 
 QRectF SelectableLineBaseItem::boundingRect() const
 {
-    const double grow = m_pen.widthF() + 10 +
-        (styled(m_start_head) || styled(m_end_head) ? line_heads::head_size(m_pen.widthF()) : 0.0);
+    const double grow = m_pen.widthF() + 10 + (is_headed() ? line_heads::head_size(m_pen.widthF()) : 0.0);
     return bounding_rect().adjusted(-grow, -grow, grow, grow);
 }
 
@@ -150,7 +135,7 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
     painter->setPen(pen);
     const double size = line_heads::head_size(m_pen.widthF());
     painter->drawLine(line_heads::stroked_line(line(), m_start_head, m_end_head, size));
-    if (styled(m_start_head) || styled(m_end_head)) {
+    if (is_headed()) {
         const QColor colour = pen.color();
         paint_head(painter, m_start_head, m_p1, line_heads::start_direction(line()), size, colour);
         paint_head(painter, m_end_head, m_p2, line_heads::end_direction(line()), size, colour);
@@ -158,10 +143,10 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
     painter->restore();
 }
 
-void SelectableLineBaseItem::paint_head(QPainter* painter, const QString& style, const QPointF& at, double direction,
+void SelectableLineBaseItem::paint_head(QPainter* painter, ArrowHead style, const QPointF& at, double direction,
                                         double size, const QColor& colour) const
 {
-    if (!styled(style))
+    if (style == ArrowHead::None)
         return;
     // Direction is measured with y up; the scene's y points down.
     const double rad = qDegreesToRadians(direction);
@@ -169,15 +154,15 @@ void SelectableLineBaseItem::paint_head(QPainter* painter, const QString& style,
     const QPointF n(-u.y(), u.x());
     const QPointF base = at - u * size;
     QPainterPath path;
-    if (style == QLatin1String("circle")) {
+    if (style == ArrowHead::Circle) {
         path.addEllipse(at - u * size * 0.4, size * 0.4, size * 0.4);
-    } else if (style == QLatin1String("diamond")) {
+    } else if (style == ArrowHead::Diamond) {
         path.moveTo(at);
         path.lineTo(at - u * size * 0.5 + n * size * 0.3);
         path.lineTo(base);
         path.lineTo(at - u * size * 0.5 - n * size * 0.3);
         path.closeSubpath();
-    } else if (style == QLatin1String("open")) {
+    } else if (style == ArrowHead::Open) {
         painter->setPen(QPen(colour, std::max(1.0, m_pen.widthF()), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawLine(at, base + n * size * 0.4);
         painter->drawLine(at, base - n * size * 0.4);
@@ -185,7 +170,7 @@ void SelectableLineBaseItem::paint_head(QPainter* painter, const QString& style,
     } else {
         path.moveTo(at);
         path.lineTo(base + n * size * 0.4);
-        if (style == QLatin1String("barb"))
+        if (style == ArrowHead::Barb)
             path.lineTo(at - u * size * 0.7);
         path.lineTo(base - n * size * 0.4);
         path.closeSubpath();
@@ -207,7 +192,7 @@ void SelectableLineBaseItem::paint(QPainter* painter, const QStyleOptionGraphics
     pen.setCosmetic(true);
     painter->setPen(pen);
     for (const QPointF& p : {m_p1, m_p2}) {
-        painter->setBrush(active_handle && *active_handle == (p == m_p1 ? QStringLiteral("p1") : QStringLiteral("p2"))
+        painter->setBrush(active_handle && *active_handle == (p == m_p1 ? ItemHandle::LineStart : ItemHandle::LineEnd)
                               ? QColor(0, 120, 215)
                               : QColor(255, 255, 255));
         painter->drawRect(QRectF(p.x() - side / 2, p.y() - side / 2, side, side));

@@ -21,8 +21,9 @@ public:
     void set_line(const QLineF& line);
     void set_line(double x1, double y1, double x2, double y2) { set_line(QLineF(x1, y1, x2, y2)); }
     void setLine(const QLineF& line) { set_line(line); }
-    QString start_head() const { return m_start_head; }
-    QString end_head() const { return m_end_head; }
+    ArrowHead start_head() const { return m_start_head; }
+    ArrowHead end_head() const { return m_end_head; }
+    bool is_headed() const { return m_start_head != ArrowHead::None || m_end_head != ArrowHead::None; }
 
     std::optional<QLineF> item_line() const override { return line(); }
     QRectF bounding_rect() const override { return QRectF(m_p1, m_p2).normalized(); }
@@ -38,11 +39,15 @@ public:
     // The pen a paint uses now (the frozen grey when frozen and unfocused).
     QPen effective_pen() const;
 
+protected:
+    void on_attached() override;
+
 private:
-    bool apply_stored_line(const QVariantMap& transform);
-    void paint_head(QPainter* painter, const QString& style, const QPointF& at, double direction, double size,
+    bool apply_stored_line(const QVariantMap& metadata);
+    void paint_head(QPainter* painter, ArrowHead style, const QPointF& at, double direction, double size,
                     const QColor& colour) const;
 
     QPointF m_p1;
     QPointF m_p2;
+    QLineF given_line;
 };

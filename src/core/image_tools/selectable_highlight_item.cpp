@@ -14,15 +14,11 @@ CanvasItemOptions SelectableHighlightItem::highlight_options()
 SelectableHighlightItem::SelectableHighlightItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
     : SelectableRectItem(rect, std::move(options), parent)
 {
-    // The rectangle's hooks ran as its own; redo them as a highlight.
-    const bool was = m_is_loading_registry;
-    m_is_loading_registry = true;
-    if (m_had_saved_fill)
-        init_from_saved();
-    else
-        init_defaults();
-    m_is_loading_registry = was;
-    update_pen();
+}
+
+void SelectableHighlightItem::on_attached()
+{
+    SelectableRectItem::on_attached();
     QGraphicsObject::setZValue(HIGHLIGHT_Z_VALUE);
 }
 

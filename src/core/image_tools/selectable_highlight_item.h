@@ -29,6 +29,7 @@ protected:
     void init_from_saved() override;
     void sync_highlighter_properties() override { update_pen(); }
     bool fills() const override { return true; }
+    void on_attached() override;
 
 private:
     std::optional<double> m_drag_boost;

@@ -1,4 +1,5 @@
 #include "core/image_tools/selectable_path_item.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
@@ -17,8 +18,6 @@
 namespace {
 
 Logger& logger = get_logger("core.image_tools.selectable_path_item");
-
-thread_local bool g_row_had_fill = false;
 
 bool curved(const PathPoint& p1, const PathPoint& p2)
 {
@@ -44,12 +43,19 @@ CanvasItemOptions SelectablePathItem::path_options(const QString& element_name)
 
 SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasItemOptions options, bool closed,
                                        QGraphicsItem* parent)
-    : CanvasObjectItem(note_row_fill(std::move(options)), parent), m_points(points), m_closed(closed)
+    : CanvasObjectItem(std::move(options), parent), m_points(points), m_closed(closed)
 {
-    m_row_had_fill = g_row_had_fill;
+    // Read before attach() writes a new row's (transparent) template.
+    const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    m_row_had_fill = meta && stored_metadata::read_visuals(*meta).brush_color.has_value();
+}
+
+void SelectablePathItem::on_attached()
+{
+    CanvasObjectItem::on_attached();
     // A rebuilt object takes its stored outline over what its creator passed.
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        const QVariantMap geometry = stored->value(QStringLiteral("geometry")).toMap();
+        const QVariantMap geometry = metadata_sections::read(*stored, MetadataSection::Geometry);
         if (const auto restored = decode_points(geometry.value(QStringLiteral("points")))) {
             m_points = *restored;
             m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
@@ -72,17 +78,7 @@ SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasIte
 bool SelectablePathItem::has_stored_outline() const
 {
     const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
-    return stored && stored->value(QStringLiteral("geometry")).toMap().contains(QStringLiteral("points"));
-}
-
-CanvasItemOptions SelectablePathItem::note_row_fill(CanvasItemOptions options)
-{
-    MatrixSlideObjects* m = options.matrix ? options.matrix : context().matrix.data();
-    const std::optional<QVariantMap> meta = m && !options.object_id.isEmpty() ? m->get_metadata(options.object_id)
-                                                                              : std::nullopt;
-    g_row_had_fill = meta &&
-        !meta->value(QStringLiteral("visuals")).toMap().value(QStringLiteral("brush_color")).toString().isEmpty();
-    return options;
+    return stored && metadata_sections::read(*stored, MetadataSection::Geometry).contains(QStringLiteral("points"));
 }
 
 QVariantList SelectablePathItem::encode_points(const QList<PathPoint>& points)
@@ -228,8 +224,8 @@ void SelectablePathItem::set_stroke_width(double width)
     m_custom_pen_width = width;
     update_pen();
     if (matrix() && is_attached() && !m_is_loading_registry)
-        matrix()->update_metadata(object_id(), QStringLiteral("visuals"),
-                                  QVariantMap{{QStringLiteral("pen_width"), width}}, this);
+        stored_metadata::write(*matrix(), object_id(), MetadataSection::Visuals,
+                               QVariantMap{{QStringLiteral("pen_width"), width}}, this);
     persist_outline();
 }
 

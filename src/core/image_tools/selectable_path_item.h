@@ -92,9 +92,9 @@ protected:
     bool row_had_fill() const { return m_row_had_fill; }
     void draw_path_ui(QPainter* painter) const;
 
-private:
-    static CanvasItemOptions note_row_fill(CanvasItemOptions options);
+    void on_attached() override;
 
+private:
     bool m_row_had_fill = false;
     QList<PathPoint> m_points;
     bool m_closed = false;

@@ -1,4 +1,5 @@
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/child_host.h"
 #include "core/canvas/identity/catalog_key.h"
@@ -15,6 +16,8 @@
 
 #include <QFileInfo>
 #include <QPainter>
+
+#include <utility>
 
 #include <cmath>
 
@@ -53,8 +56,14 @@ CanvasItemOptions SelectablePDFItem::pdf_options()
 }
 
 SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions options, QGraphicsItem* parent)
-    : CanvasObjectItem(std::move(options), parent)
+    : CanvasObjectItem(std::move(options), parent), given_image(image)
 {
+}
+
+void SelectablePDFItem::on_attached()
+{
+    CanvasObjectItem::on_attached();
+    const QImage image = std::exchange(given_image, QImage());
     m_dormant = image.isNull();
     if (PDFManager* m = manager()) {
         m_dpi = m->default_dpi();
@@ -78,8 +87,8 @@ SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions opti
 
     // A rebuilt object binds to its stored page (and crop) straight away.
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        apply_own_geometry(stored->value(QStringLiteral("geometry")).toMap());
-        const QVariantMap identity = stored->value(QStringLiteral("identity")).toMap();
+        apply_own_geometry(metadata_sections::read(*stored, MetadataSection::Geometry));
+        const QVariantMap identity = metadata_sections::read(*stored, MetadataSection::Identity);
         const QString ref = identity.value(QStringLiteral("file_path")).toString();
         bool ok = false;
         const int page = identity.value(QStringLiteral("page_num")).toInt(&ok);
@@ -154,10 +163,10 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
         refresh_from_manager();
 
     if (!m_is_loading_registry && matrix() && is_attached())
-        matrix()->update_metadata(object_id(), QStringLiteral("identity"),
-                                  QVariantMap{{QStringLiteral("file_path"), document_reference(path, project_dir())},
-                                              {QStringLiteral("page_num"), page}},
-                                  this);
+        stored_metadata::write(*matrix(), object_id(), MetadataSection::Identity,
+                               QVariantMap{{QStringLiteral("file_path"), document_reference(path, project_dir())},
+                                           {QStringLiteral("page_num"), page}},
+                               this);
 }
 
 void SelectablePDFItem::adopt_page_size(const QSizeF& size, bool provisional)
@@ -257,7 +266,7 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
         if (!m_provisional && old_size.width() > 1 && old_size.height() > 1) {
             keep = old_size;
         } else if (const auto meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-            const QVariantMap t = meta->value(QStringLiteral("transform")).toMap();
+            const QVariantMap t = metadata_sections::read(*meta, MetadataSection::Transform);
             const double w = t.value(QStringLiteral("width")).toDouble();
             const double h = t.value(QStringLiteral("height")).toDouble();
             // A stored size that is only the provisional guess written back
@@ -335,7 +344,7 @@ void SelectablePDFItem::place_children_from_store()
         if (!item || item->object_id().isEmpty())
             continue;
         const auto meta = m->get_metadata(item->object_id());
-        const QVariantMap t = meta ? meta->value(QStringLiteral("transform")).toMap() : QVariantMap();
+        const QVariantMap t = meta ? metadata_sections::read(*meta, MetadataSection::Transform) : QVariantMap();
         if (!t.contains(QStringLiteral("rel_x")) || !t.contains(QStringLiteral("rel_y")))
             continue;
         const bool was = item->is_interacting();
@@ -481,10 +490,13 @@ bool SelectablePDFItem::sync_to_registry()
 void SelectablePDFItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
+    // While attach() runs, on_attached() binds the stored page without a render.
+    if (is_setting_up())
+        return;
     QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
     if (originator == this)
         return;
-    const QVariantMap identity = metadata.value(QStringLiteral("identity")).toMap();
+    const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
     const QString ref = identity.value(QStringLiteral("file_path")).toString();
     bool ok = false;
     const int page = identity.value(QStringLiteral("page_num")).toInt(&ok);

@@ -81,6 +81,9 @@ public slots:
     void on_dpi_changed(int dpi);
     void on_redraw_requested(const QString& page_id, const QString& book_id);
 
+protected:
+    void on_attached() override;
+
 private:
     PDFManager* manager() const;
     PDFPagesRegistry* pages() const;
@@ -95,6 +98,8 @@ private:
     int m_page = -1;
     int m_dpi = 144;
     QImage m_image;
+    // The picture the creator passed, until on_attached() takes it.
+    QImage given_image;
     QImage m_display;
     QRectF m_crop;
     bool m_dormant = true;

@@ -34,6 +34,11 @@ SelectablePolygonItem::SelectablePolygonItem(const QRectF& rect, CanvasItemOptio
                                              QGraphicsItem* parent)
     : SelectablePathItem(polygon_points(rect, sides), named(std::move(options)), true, parent), m_sides(sides)
 {
+}
+
+void SelectablePolygonItem::on_attached()
+{
+    SelectablePathItem::on_attached();
     m_brush = QBrush(row_had_fill() ? custom_brush_color().value_or(Qt::white) : QColor(255, 255, 255, 255));
     update_pen();
 }

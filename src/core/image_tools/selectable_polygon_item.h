@@ -16,6 +16,9 @@ public:
 
     static QList<PathPoint> polygon_points(const QRectF& rect, int sides);
 
+protected:
+    void on_attached() override;
+
 private:
     int m_sides;
 };

@@ -1,4 +1,5 @@
 #include "core/image_tools/selectable_rect_item.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/engines/drawing/shape_math.h"
 #include "core/engines/drawing/shape_subtypes.h"
@@ -17,11 +18,7 @@ QRectF initial_rect(MatrixSlideObjects* matrix, const QString& id, const QRectF&
     const std::optional<QVariantMap> meta = matrix->get_metadata(id);
     if (!meta)
         return given;
-    const QVariantMap t = meta->value(QStringLiteral("transform")).toMap();
-    if (!t.contains(QStringLiteral("rect_x")) || !t.contains(QStringLiteral("width")))
-        return given;
-    return QRectF(t.value(QStringLiteral("rect_x")).toDouble(), t.value(QStringLiteral("rect_y")).toDouble(),
-                  t.value(QStringLiteral("width")).toDouble(), t.value(QStringLiteral("height")).toDouble());
+    return stored_metadata::read_rect(*meta).value_or(given);
 }
 
 } // namespace
@@ -36,8 +33,15 @@ CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
 SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
     : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(
                              options.matrix ? options.matrix : context().matrix.data(), options.object_id, rect)),
-                         options, true, parent)
+                         options, true, parent),
+      given_rect(rect)
 {
+}
+
+void SelectableRectItem::on_attached()
+{
+    SelectablePathItem::on_attached();
+    // The colour hooks are the final type's: a highlight sets its own once.
     m_had_saved_fill = row_had_fill();
     const bool was = m_is_loading_registry;
     m_is_loading_registry = true;
@@ -49,14 +53,13 @@ SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions opt
     update_pen();
     // The outline follows the element name (a stored subtype included).
     if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        const QString stored =
-            meta->value(QStringLiteral("geometry")).toMap().value(QStringLiteral("element_name")).toString();
+        const QString stored = stored_metadata::read_geometry(*meta).value(QStringLiteral("element_name")).toString();
         if (!stored.isEmpty())
             set_element_name(stored);
     }
     // The stored rectangle, not the outline's box (a star is narrower than
     // its rectangle and would shrink at every reopen).
-    const QRectF r = initial_rect(matrix(), object_id(), rect);
+    const QRectF r = initial_rect(matrix(), object_id(), given_rect);
     if (r.width() > 0 && r.height() > 0) {
         m_is_loading_registry = true;
         regenerate(r);

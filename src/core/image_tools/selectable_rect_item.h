@@ -30,5 +30,9 @@ protected:
     virtual void init_from_saved();
     virtual void sync_highlighter_properties() {}
     void regenerate(const QRectF& rect);
+    void on_attached() override;
     bool m_had_saved_fill = false;
+
+private:
+    QRectF given_rect;
 };

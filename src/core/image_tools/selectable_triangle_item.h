@@ -11,4 +11,10 @@ public:
     explicit SelectableTriangleItem(const QRectF& rect, CanvasItemOptions options = {},
                                     QGraphicsItem* parent = nullptr);
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+
+protected:
+    void on_attached() override;
+
+private:
+    QRectF given_rect;
 };

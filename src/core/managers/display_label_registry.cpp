@@ -1,4 +1,5 @@
 #include "core/managers/display_label_registry.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/identity/display_label.h"
 #include "core/canvas/identity/id_registry.h"
@@ -16,15 +17,10 @@ static Logger& logger = get_logger(QStringLiteral("core.managers.display_label_r
 
 namespace {
 
-QVariantMap section(const QVariant& metadata, const char* name)
-{
-    const QVariant value = metadata.toMap().value(QString::fromLatin1(name));
-    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap{};
-}
-
 QString type_name_of(const QVariant& metadata, const QString& object_type)
 {
-    const QString element = section(metadata, "identity").value(QStringLiteral("element_name")).toString();
+    const QString element =
+        metadata_sections::read(metadata, MetadataSection::Identity).value(QStringLiteral("element_name")).toString();
     return !element.isEmpty() ? element : object_type;
 }
 
@@ -70,7 +66,7 @@ QVariantList DisplayLabelRegistry::seed(const QString& scope, const QString& typ
             continue;
         if (type_name_of(metadata, row.value(QStringLiteral("object_type")).toString()) != type_name)
             continue;
-        const QVariant number = section(metadata, "identity").value(DISPLAY_NO);
+        const QVariant number = metadata_sections::read(metadata, MetadataSection::Identity).value(DISPLAY_NO);
         if (whole_number(number))
             numbers.append(number);
     }
@@ -103,7 +99,7 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
     if (!node)
         return std::nullopt;
     QVariantMap metadata = node->metadata_map();
-    QVariantMap identity = section(metadata, "identity");
+    QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
     const auto current = ordinal_of(identity.value(DISPLAY_NO));
     if (!current)
         return std::nullopt;
@@ -125,7 +121,7 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
 
     const int fresh = m_allocator.allocate(scope, type_name);
     identity.insert(DISPLAY_NO, fresh);
-    metadata.insert(QStringLiteral("identity"), identity);
+    metadata.insert(metadata_sections::key(MetadataSection::Identity), identity);
     if (!IDRegistry::update_node(object_id,
                                  {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}}))
         return std::nullopt;
@@ -166,7 +162,7 @@ QString DisplayLabelRegistry::short_name(const QString& object_id)
     const NodePtr node = IDRegistry::get_model(object_id);
     if (!node)
         return {};
-    const QVariantMap identity = section(node->metadata, "identity");
+    const QVariantMap identity = metadata_sections::read(node->metadata, MetadataSection::Identity);
     const QString user_name = identity.value(QStringLiteral("user_name")).toString().trimmed();
     if (!user_name.isEmpty())
         return user_name;

@@ -1,4 +1,5 @@
 #include "core/managers/matrix.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/engines/canvas/object_classification.h"
 
@@ -74,7 +75,7 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
     if (!item)
         return nullptr;
     const QPointF pos = item->pos();
-    const QRectF bounds = item->boundingRect();
+    const QRectF bounds = item->is_setting_up() ? QRectF() : item->boundingRect();
     const QString type = item->has_container()
         ? object_classification::classify_object_type(item->entity_type(), item->container_element_name())
         : QStringLiteral("Unknown");
@@ -121,11 +122,11 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
     };
     const QVariantMap document{
         {QStringLiteral("creation_time"), QDateTime::currentMSecsSinceEpoch() / 1000.0},
-        {QStringLiteral("identity"), identity},
-        {QStringLiteral("hierarchy"), hierarchy},
-        {QStringLiteral("interaction"), interaction},
-        {QStringLiteral("visuals"), visuals},
-        {QStringLiteral("transform"), transform},
+        {metadata_sections::key(MetadataSection::Identity), identity},
+        {metadata_sections::key(MetadataSection::Hierarchy), hierarchy},
+        {metadata_sections::key(MetadataSection::Interaction), interaction},
+        {metadata_sections::key(MetadataSection::Visuals), visuals},
+        {metadata_sections::key(MetadataSection::Transform), transform},
     };
 
     NodeFields fields;
@@ -261,10 +262,10 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
     }
     if (update.isEmpty())
         return true;
-    QVariantMap transform = node->metadata_map().value(QStringLiteral("transform")).toMap();
+    QVariantMap transform = metadata_sections::read(node->metadata_map(), MetadataSection::Transform);
     for (auto it = update.cbegin(); it != update.cend(); ++it)
         transform.insert(it.key(), it.value());
-    return update_metadata(object_id, QStringLiteral("transform"), transform);
+    return update_metadata(object_id, metadata_sections::key(MetadataSection::Transform), transform);
 }
 
 bool Matrix::save_single_node_position(const QString& object_id)

@@ -1,4 +1,5 @@
 #include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_manager.h"
@@ -590,7 +591,7 @@ bool MatrixSlideObjects::update_node_parent(const QString& object_id, const std:
         return true;
     if (!IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
         return false;
-    if (!update_metadata(object_id, QStringLiteral("hierarchy"),
+    if (!update_metadata(object_id, metadata_sections::key(MetadataSection::Hierarchy),
                          QVariantMap{{QStringLiteral("parent_id"), optional_to_variant(new_parent)},
                                      {QStringLiteral("is_stage_object"), !new_parent.has_value()}}))
         return false;
@@ -611,11 +612,11 @@ bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObject
     }
     if (!has_object(object_id))
         return true;
-    const bool ok = update_metadata(object_id, QStringLiteral("identity"),
+    const bool ok = update_metadata(object_id, metadata_sections::key(MetadataSection::Identity),
                                     QVariantMap{{QStringLiteral("pdf_book_id"), QVariant()},
                                                 {QStringLiteral("pdf_page_id"), QVariant()},
                                                 {QStringLiteral("page_num"), -1}}) &&
-        update_metadata(object_id, QStringLiteral("hierarchy"),
+        update_metadata(object_id, metadata_sections::key(MetadataSection::Hierarchy),
                         QVariantMap{{QStringLiteral("is_stage_object"), true},
                                     {QStringLiteral("parent_id"), QVariant()}}) &&
         IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
@@ -652,7 +653,8 @@ bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& 
 {
     if (!has_object(object_id))
         return true;
-    if (!update_metadata(object_id, QStringLiteral("identity"), QVariantMap{{QStringLiteral("bates_no"), bates_no}}))
+    if (!update_metadata(object_id, metadata_sections::key(MetadataSection::Identity),
+                         QVariantMap{{QStringLiteral("bates_no"), bates_no}}))
         return false;
     emit bates_changed(object_id, bates_no);
     logger.debug(QStringLiteral("Bates number of %1 synchronised").arg(object_id));
@@ -661,7 +663,7 @@ bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& 
 
 bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
 {
-    if (!update_metadata(object_id, QStringLiteral("interaction"),
+    if (!update_metadata(object_id, metadata_sections::key(MetadataSection::Interaction),
                          QVariantMap{{QStringLiteral("is_visible"), visible}}))
         return false;
     emit visibility_changed(object_id, visible);
@@ -887,11 +889,11 @@ void MatrixSlideObjects::set_interaction_mode(const QString& object_id, const QS
     const auto metadata = get_metadata(object_id);
     if (!metadata)
         return;
-    if (metadata->value(QStringLiteral("interaction")).typeId() == QMetaType::QVariantMap)
-        update_metadata(object_id, QStringLiteral("interaction"),
+    if (metadata->value(metadata_sections::key(MetadataSection::Interaction)).typeId() == QMetaType::QVariantMap)
+        update_metadata(object_id, metadata_sections::key(MetadataSection::Interaction),
                         QVariantMap{{QStringLiteral("interaction_mode"), mode}});
     else
-        update_metadata(object_id, QStringLiteral("interaction"),
+        update_metadata(object_id, metadata_sections::key(MetadataSection::Interaction),
                         QVariantMap{{QStringLiteral("interaction_mode"), mode},
                                     {QStringLiteral("is_visible"), true},
                                     {QStringLiteral("is_locked"), false},

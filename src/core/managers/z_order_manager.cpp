@@ -1,4 +1,5 @@
 #include "core/managers/z_order_manager.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -98,7 +99,7 @@ bool ZOrderManager::sync_z_values()
             ok = false;
             continue;
         }
-        ok = m_matrix->update_metadata(id, QStringLiteral("hierarchy"),
+        ok = m_matrix->update_metadata(id, metadata_sections::key(MetadataSection::Hierarchy),
                                        QVariantMap{{QStringLiteral("z_index"), int(i)}}) &&
             ok;
     }

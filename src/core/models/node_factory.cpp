@@ -1,4 +1,5 @@
 #include "core/models/node_factory.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/models/pdf_node.h"
 
@@ -23,7 +24,7 @@ std::shared_ptr<ObjectNode> create_node(const QString& fallback_type, const Node
 {
     const QString type = !fields.object_type.isEmpty() ? fields.object_type : fallback_type;
     const QVariantMap metadata = as_map(fields.metadata);
-    const QVariantMap identity = as_map(metadata.value(QStringLiteral("identity")));
+    const QVariantMap identity = as_map(metadata.value(metadata_sections::key(MetadataSection::Identity)));
 
     const bool is_pdf = identity.value(QStringLiteral("is_pdf_page")).toBool() ||
         type.toLower().contains(QStringLiteral("pdf"));

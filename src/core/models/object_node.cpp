@@ -1,4 +1,5 @@
 #include "core/models/object_node.h"
+#include "core/models/metadata_sections.h"
 
 QVariantMap ObjectNode::metadata_map() const
 {
@@ -9,7 +10,7 @@ bool ObjectNode::is_internal() const { return metadata_map().value(QStringLitera
 
 QString ObjectNode::friendly_name() const
 {
-    const QVariant identity_value = metadata_map().value(QStringLiteral("identity"));
+    const QVariant identity_value = metadata_map().value(metadata_sections::key(MetadataSection::Identity));
     const QVariantMap identity = identity_value.typeId() == QMetaType::QVariantMap ? identity_value.toMap()
                                                                                    : QVariantMap{};
     const QString user_name = identity.value(QStringLiteral("user_name")).toString().trimmed();
@@ -22,7 +23,7 @@ QString ObjectNode::friendly_name() const
 
 QVariantMap ObjectNode::visuals() const
 {
-    const QVariant value = metadata_map().value(QStringLiteral("visuals"));
+    const QVariant value = metadata_map().value(metadata_sections::key(MetadataSection::Visuals));
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap{};
 }
 

@@ -1,4 +1,5 @@
 #include "core/modes/interaction_manager.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/modes/interaction_host.h"
@@ -20,7 +21,7 @@ Logger& logger()
 
 namespace {
 
-const QString SECTION = QStringLiteral("interaction");
+const QString SECTION = metadata_sections::key(MetadataSection::Interaction);
 const QString MODE_KEY = QStringLiteral("interaction_mode");
 
 const char* flag_text(bool value) { return value ? "True" : "False"; }

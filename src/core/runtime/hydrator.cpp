@@ -1,4 +1,5 @@
 #include "core/runtime/hydrator.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
@@ -84,7 +85,8 @@ CanvasObjectItem* find_page(const Created& created, const QString& page_id, cons
     for (CanvasObjectItem* item : created.live())
         if (item->pdf_page_id() == page_id)
             return item;
-    const QVariant page_num = metadata.value(QStringLiteral("identity")).toMap().value(QStringLiteral("page_num"));
+    const QVariant page_num =
+        metadata_sections::read(metadata, MetadataSection::Identity).value(QStringLiteral("page_num"));
     bool ok = false;
     const int n = page_num.toInt(&ok);
     if (!ok || n == -1)
@@ -181,7 +183,10 @@ CanvasObjectItem* Hydrator::create_item(const QString& object_type, const QVaria
         log().warning(QStringLiteral("Unknown object_type '%1' for %2, skipping.").arg(object_type, object_id));
         return nullptr;
     }
-    return (*it)(HydrationRow{object_type, metadata, row, parent, object_id});
+    CanvasObjectItem* item = (*it)(HydrationRow{object_type, metadata, row, parent, object_id});
+    if (item)
+        item->attach(); // no-op when the type's factory used make_canvas_item
+    return item;
 }
 
 QVariantMap Hydrator::safe_meta(const QVariant& text, const QString& object_id)
@@ -204,7 +209,7 @@ QVariantMap Hydrator::safe_meta(const QVariant& text, const QString& object_id)
 
 int Hydrator::page_num_from(const QVariantMap& metadata)
 {
-    const QVariant v = metadata.value(QStringLiteral("identity")).toMap().value(QStringLiteral("page_num"));
+    const QVariant v = metadata_sections::read(metadata, MetadataSection::Identity).value(QStringLiteral("page_num"));
     bool ok = false;
     const int n = v.toInt(&ok);
     return ok ? n : -1;
@@ -212,7 +217,7 @@ int Hydrator::page_num_from(const QVariantMap& metadata)
 
 QString Hydrator::stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key)
 {
-    QVariant v = metadata.value(QStringLiteral("identity")).toMap().value(identity_key);
+    QVariant v = metadata_sections::read(metadata, MetadataSection::Identity).value(identity_key);
     if (!v.isValid() || v.isNull())
         v = metadata.value(QStringLiteral("properties")).toMap().value(property_key);
     return v.isValid() && !v.isNull() ? v.toString() : QString();
@@ -332,6 +337,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, slide_id);
             if (!item)
                 continue;
+            item->attach();
             item->set_placement_slide_id(slide_id);
             item->setPos(num(placement.value(QStringLiteral("rel_x"))), num(placement.value(QStringLiteral("rel_y"))));
             if (const double r = num(placement.value(QStringLiteral("rotation"))); r != item->rotation())

@@ -40,25 +40,9 @@ ResizeHandler::ResizeHandler(MatrixSlideObjects* registry, SelectionManager* sel
 {
 }
 
-std::optional<QPointF> ResizeHandler::handle_point(const QRectF& r, const QString& handle)
+std::optional<QPointF> ResizeHandler::handle_point(const QRectF& r, ItemHandle handle)
 {
-    if (handle == QLatin1String("top-left"))
-        return r.topLeft();
-    if (handle == QLatin1String("top-right"))
-        return r.topRight();
-    if (handle == QLatin1String("bottom-left"))
-        return r.bottomLeft();
-    if (handle == QLatin1String("bottom-right"))
-        return r.bottomRight();
-    if (handle == QLatin1String("top"))
-        return QPointF(r.center().x(), r.top());
-    if (handle == QLatin1String("bottom"))
-        return QPointF(r.center().x(), r.bottom());
-    if (handle == QLatin1String("left"))
-        return QPointF(r.left(), r.center().y());
-    if (handle == QLatin1String("right"))
-        return QPointF(r.right(), r.center().y());
-    return std::nullopt;
+    return handle_layout::handle_point(r, handle);
 }
 
 QRectF ResizeHandler::scene_rect_of(const CanvasObjectItem* item)
@@ -106,13 +90,13 @@ std::optional<QRectF> ResizeHandler::focus_crop_rect(const QGraphicsScene* scene
     return std::nullopt;
 }
 
-QRectF ResizeHandler::resized_rect(Edges& start, QString& handle, const QPointF& p, bool keep_aspect)
+QRectF ResizeHandler::resized_rect(Edges& start, ItemHandle& handle, const QPointF& p, bool keep_aspect)
 {
-    const bool corner = handle.contains(QLatin1Char('-'));
-    const bool h_top = handle.startsWith(QLatin1String("top"));
-    const bool h_bottom = handle.startsWith(QLatin1String("bottom"));
-    const bool h_left = handle.contains(QLatin1String("left"));
-    const bool h_right = handle.contains(QLatin1String("right"));
+    const bool corner = handle_layout::is_corner(handle);
+    const bool h_top = handle_layout::moves_top(handle);
+    const bool h_bottom = handle_layout::moves_bottom(handle);
+    const bool h_left = handle_layout::moves_left(handle);
+    const bool h_right = handle_layout::moves_right(handle);
     double left = start.left, top = start.top, right = start.right, bottom = start.bottom;
     if (h_left)
         left = p.x();
@@ -163,26 +147,24 @@ QRectF ResizeHandler::resized_rect(Edges& start, QString& handle, const QPointF&
     // Crossing the opposite edge hands the gesture to the opposite handle;
     // the item is never mirrored.
     if ((h_left && p.x() > start.right) || (h_right && p.x() < start.left)) {
-        handle = h_left ? QString(handle).replace(QLatin1String("left"), QLatin1String("right"))
-                        : QString(handle).replace(QLatin1String("right"), QLatin1String("left"));
+        handle = handle_layout::flipped_horizontally(handle);
         std::swap(start.left, start.right);
     }
     if ((h_top && p.y() > start.bottom) || (h_bottom && p.y() < start.top)) {
-        handle = h_top ? QString(handle).replace(QLatin1String("top"), QLatin1String("bottom"))
-                       : QString(handle).replace(QLatin1String("bottom"), QLatin1String("top"));
+        handle = handle_layout::flipped_vertically(handle);
         std::swap(start.top, start.bottom);
     }
 
     QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
     // The clamp grows away from the dragged side, so the fixed edge stays.
     if (r.width() < MIN_SIDE) {
-        if (handle.contains(QLatin1String("left")))
+        if (handle_layout::moves_left(handle))
             r.setLeft(r.right() - MIN_SIDE);
         else
             r.setRight(r.left() + MIN_SIDE);
     }
     if (r.height() < MIN_SIDE) {
-        if (handle.startsWith(QLatin1String("top")))
+        if (handle_layout::moves_top(handle))
             r.setTop(r.bottom() - MIN_SIDE);
         else
             r.setBottom(r.top() + MIN_SIDE);
@@ -190,7 +172,7 @@ QRectF ResizeHandler::resized_rect(Edges& start, QString& handle, const QPointF&
     return r;
 }
 
-bool ResizeHandler::start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
+bool ResizeHandler::start_resizing(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos,
                                    const QList<CanvasObjectItem*>& selected_items)
 {
     if (!item || !item->item_rect())
@@ -237,7 +219,7 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
             p = QPointF(std::clamp(p.x(), crop->left(), crop->right()), std::clamp(p.y(), crop->top(), crop->bottom()));
 
     const bool aspect = keep_aspect.value_or(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    QString handle = *m_active_handle;
+    ItemHandle handle = *m_active_handle;
     const QRectF r = resized_rect(m_start_edges, handle, p, aspect);
     if (handle != *m_active_handle) {
         m_active_handle = handle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engines/canvas/handle_layout.h"
 #include "core/undo/resize_item_command.h"
 
 #include <QElapsedTimer>
@@ -30,7 +31,7 @@ public:
     bool is_resizing() const { return m_is_resizing; }
     // False when refused (focus mode on a non-annotation, unknown handle, no
     // rectangle to resize).
-    bool start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
+    bool start_resizing(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos,
                         const QList<CanvasObjectItem*>& selected_items);
     // `keep_aspect` none: the Shift key decides.
     void do_resize(CanvasObjectItem* item, const QPointF& scene_pos, std::optional<bool> keep_aspect = std::nullopt);
@@ -43,15 +44,15 @@ private:
     bool m_is_resizing = false;
 
 public:
-    std::optional<QString> active_handle() const { return m_active_handle; }
-    void set_active_handle(const std::optional<QString>& value) { m_active_handle = value; }
+    std::optional<ItemHandle> active_handle() const { return m_active_handle; }
+    void set_active_handle(const std::optional<ItemHandle>& value) { m_active_handle = value; }
 
 private:
-    std::optional<QString> m_active_handle;
+    std::optional<ItemHandle> m_active_handle;
 
 public:
-    // The handle's point on a rectangle; none for an unknown name.
-    static std::optional<QPointF> handle_point(const QRectF& rect, const QString& handle);
+    // The handle's point on a rectangle; none for a line end point.
+    static std::optional<QPointF> handle_point(const QRectF& rect, ItemHandle handle);
 
     // The rectangle a resize of `start` by `handle` to the (already offset and
     // snapped) point gives. `start` is given as edges, since a flip exchanges
@@ -61,7 +62,7 @@ public:
     {
         double left = 0, top = 0, right = 0, bottom = 0;
     };
-    static QRectF resized_rect(Edges& start, QString& handle, const QPointF& point, bool keep_aspect);
+    static QRectF resized_rect(Edges& start, ItemHandle& handle, const QPointF& point, bool keep_aspect);
 
     // The scene rectangle of the focus crop rectangle when the scene shows
     // one (an item whose `is_focus_crop_rect` property is true).

@@ -22,7 +22,7 @@ public:
     ResizeHandler& handler() { return *m_handler; }
 
     bool is_resizing() const { return m_handler->is_resizing(); }
-    bool start_resizing(CanvasObjectItem* item, const QString& handle, const QPointF& scene_pos,
+    bool start_resizing(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos,
                         const QList<CanvasObjectItem*>& selected_items)
     {
         return m_handler->start_resizing(item, handle, scene_pos, selected_items);
@@ -36,8 +36,8 @@ public:
 
     // The handler's state, read and written in place.
     void set_is_resizing(bool on) { m_handler->set_resizing(on); }
-    std::optional<QString> active_handle() const { return m_handler->active_handle(); }
-    void set_active_handle(const std::optional<QString>& handle) { m_handler->set_active_handle(handle); }
+    std::optional<ItemHandle> active_handle() const { return m_handler->active_handle(); }
+    void set_active_handle(const std::optional<ItemHandle>& handle) { m_handler->set_active_handle(handle); }
 
 private:
     std::unique_ptr<ResizeHandler> m_handler;

@@ -1,4 +1,5 @@
 #include "core/undo/item_command_steps.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
@@ -80,7 +81,7 @@ void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix)
                 // write below announces a section that already holds this step.
                 const QVariantMap section = CoordinateEngine::commit_pdf_child(*item, false);
                 if (item->matrix() != matrix)
-                    matrix->update_metadata(id, QStringLiteral("transform"), section, item);
+                    matrix->update_metadata(id, metadata_sections::key(MetadataSection::Transform), section, item);
                 // The drag path's conversion: a page child's row holds page
                 // fractions, never the item's pixels.
                 matrix->save_item_position(id, item);
@@ -165,7 +166,7 @@ QString current_name(const QString& object_id)
         const auto metadata = matrix->get_metadata(object_id);
         if (!metadata)
             return {};
-        const QVariant identity = metadata->value(QStringLiteral("identity"));
+        const QVariant identity = metadata->value(metadata_sections::key(MetadataSection::Identity));
         if (identity.typeId() != QMetaType::QVariantMap)
             return {};
         return identity.toMap().value(QStringLiteral("user_name")).toString().trimmed();

@@ -1,4 +1,5 @@
 #include "core/undo/rename_command.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -28,7 +29,7 @@ void RenameCommand::write(const QString& name)
     try {
         MatrixSlideObjects* matrix = item_command_steps::registry();
         if (!matrix ||
-            !matrix->update_metadata(m_object_id, QStringLiteral("identity"),
+            !matrix->update_metadata(m_object_id, metadata_sections::key(MetadataSection::Identity),
                                      QVariantMap{{QStringLiteral("user_name"), name}}))
             logger.warning(QStringLiteral("could not apply a rename"));
     } catch (const std::exception& e) {

@@ -276,7 +276,7 @@ void register_video_item_types()
     Hydrator::get_instance().register_type(QStringLiteral("Video"), [](const HydrationRow& r) -> CanvasObjectItem* {
         CanvasItemOptions o = VideoControllerItem::video_options();
         o.object_id = r.object_id;
-        auto* item = new VideoControllerItem(std::move(o), r.parent);
+        auto* item = make_canvas_item<VideoControllerItem>(std::move(o), r.parent);
         item->restore_video_meta(r.metadata.value(QStringLiteral("video")).toMap());
         const QString name =
             r.metadata.value(QStringLiteral("identity")).toMap().value(QStringLiteral("element_name")).toString();

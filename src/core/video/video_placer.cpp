@@ -90,7 +90,7 @@ CanvasObjectItem* VideoPlacer::place(const QString& source_id, const QString& vi
     VideoControllerItem* video = nullptr;
     CanvasObjectItem* placed = import->place_built_object(
         [&]() -> CanvasObjectItem* {
-            video = new VideoControllerItem();
+            video = make_canvas_item<VideoControllerItem>();
             video->set_source_id(source_id);
             if (!video_path.isEmpty())
                 video->set_video_path(video_path);

@@ -94,7 +94,7 @@ protected:
         o.pdf_book_id = registry->get_pdf_book_id(pdf);
         o.pdf_page_id = registry->get_pdf_page_id(pdf, number);
         o.pdf_page_num = number;
-        auto* item = new CanvasObjectItem(std::move(o));
+        auto* item = make_canvas_item<CanvasObjectItem>(std::move(o));
         item->container()->properties.insert(QStringLiteral("source_document"), pdf);
         item->container()->set_annotations_visible(registry->is_annotations_visible(pdf, number));
         scene.addItem(item);
@@ -110,7 +110,7 @@ protected:
         o.pdf_book_id = on_page->pdf_book_id();
         o.pdf_page_id = on_page->pdf_page_id();
         o.pdf_page_num = on_page->pdf_page_num();
-        return new CanvasObjectItem(std::move(o), on_page);
+        return make_canvas_item<CanvasObjectItem>(std::move(o), on_page);
     }
 
     // Two pages with one highlight each, built as a reopen or rebuild would.

@@ -39,14 +39,14 @@ protected:
         background->setZValue(-1000);
         scene.addItem(background);
 
-        page = new SelectablePDFItem(QImage(), options("PDF"));
+        page = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
         scene.addItem(page);
         page->set_pdf_info(write_pdf(disk.root_file("exhibit.pdf")), 0);
         page->setPos(100, 100);
 
         // A highlight over the page's area, drawn below it: highlights pin
         // their z at 1000, so the page is raised above that.
-        highlight = new SelectableHighlightItem(QRectF(0, 0, 100, 20), options("Highlight Box"));
+        highlight = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 100, 20), options("Highlight Box"));
         scene.addItem(highlight);
         highlight->setPos(200, 200);
         page->setZValue(2000);
@@ -121,7 +121,8 @@ TEST_F(HitTest, StackedItemsAnswerInZOrderAndUnhittableOnesAreSkipped)
 
 TEST_F(HitTest, APathIsHitOnItsStrokeNotItsBox)
 {
-    auto* path = new SelectablePathItem({PathPoint(QPointF(0, 0)), PathPoint(QPointF(300, 300))}, options("Path"));
+    auto* path = make_canvas_item<SelectablePathItem>(
+        QList<PathPoint>{PathPoint(QPointF(0, 0)), PathPoint(QPointF(300, 300))}, options("Path"));
     scene.addItem(path);
     path->setPos(1000, 100);
     path->setZValue(100);

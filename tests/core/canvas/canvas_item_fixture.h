@@ -81,7 +81,7 @@ protected:
     BoxItem* box(const QString& element = QStringLiteral("Box"), const QString& id = {},
                  const QRectF& rect = QRectF(0, 0, 60, 40), QGraphicsScene* in = nullptr)
     {
-        auto* item = new BoxItem(options(element, id), rect);
+        auto* item = make_canvas_item<BoxItem>(options(element, id), rect);
         (in ? in : &scene)->addItem(item);
         return item;
     }
@@ -93,7 +93,7 @@ protected:
         o.pdf_book_id = QStringLiteral("pdf_book_1");
         o.pdf_page_id = id;
         o.pdf_page_num = 1;
-        auto* item = new PageItem(std::move(o), reference, points);
+        auto* item = make_canvas_item<PageItem>(std::move(o), reference, points);
         (in ? in : &scene)->addItem(item);
         return item;
     }

@@ -209,7 +209,7 @@ TEST_F(CanvasObjectItemTest, MovesSnapToTheGridInSceneCoordinates)
     top->setPos(31, 9);
     EXPECT_EQ(top->pos(), QPointF(40, 0));
 
-    BoxItem* child = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
+    BoxItem* child = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
     child->setPos(28, 12);
     EXPECT_EQ(child->scenePos(), QPointF(40, 20));
 
@@ -256,7 +256,7 @@ TEST_F(CanvasObjectItemTest, RotationSurvivesReparentingUnderARotatedParent)
 {
     BoxItem* parent = box(QStringLiteral("Callout"));
     parent->setRotation(30);
-    BoxItem* item = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), parent);
+    BoxItem* item = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), parent);
     item->setRotation(10);
     ASSERT_TRUE(hierarchy::reparent_item(item, nullptr));
     EXPECT_DOUBLE_EQ(item->rotation(), 40);
@@ -266,7 +266,7 @@ TEST_F(CanvasObjectItemTest, AnAnnotationOnPageTwoComesBackAtTheSamePagePosition
 {
     const QString page_id = QStringLiteral("pdf_page_two");
     PageItem* host = page(page_id);
-    BoxItem* note = new BoxItem(options(QStringLiteral("Highlight Box")), QRectF(0, 0, 50, 20), host);
+    BoxItem* note = make_canvas_item<BoxItem>(options(QStringLiteral("Highlight Box")), QRectF(0, 0, 50, 20), host);
     note->setPos(100, 200);
     CoordinateEngine::commit_pdf_child(*note);
     const QString id = note->object_id();
@@ -274,7 +274,7 @@ TEST_F(CanvasObjectItemTest, AnAnnotationOnPageTwoComesBackAtTheSamePagePosition
     reopen();
     // The page comes back smaller (the user resized it) and unrendered.
     PageItem* again = page(page_id, QRectF(0, 0, 306, 396), QRectF(0, 0, 0, 0));
-    BoxItem* back = new BoxItem(options(QStringLiteral("Highlight Box"), id), QRectF(0, 0, 1, 1), again);
+    BoxItem* back = make_canvas_item<BoxItem>(options(QStringLiteral("Highlight Box"), id), QRectF(0, 0, 1, 1), again);
     back->set_last_interaction_time(0);
     back->sync_from_matrix(IDRegistry::metadata_from_json(row(id).value("metadata_json")).toMap());
     EXPECT_EQ(back->pos(), QPointF(0, 0)) << "nothing applied before the page has a size";
@@ -290,7 +290,7 @@ TEST_F(CanvasObjectItemTest, AnAnnotationOnPageTwoComesBackAtTheSamePagePosition
 TEST_F(CanvasObjectItemTest, PageFractionsWithoutPointsPlaceTheItemAndKeepItsRectangleOrigin)
 {
     PageItem* host = page(QStringLiteral("pdf_page_rel"), QRectF(0, 0, 600, 800));
-    BoxItem* item = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
+    BoxItem* item = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
     const QVariantMap legacy{{"rel_x", 0.1},       {"rel_y", 0.25}, {"rel_rect_x", 0.1},
                              {"rel_rect_y", 0.25}, {"rel_w", 0.05}, {"rel_h", 0.02}};
     item->sync_from_matrix({{"transform", legacy}});
@@ -325,7 +325,7 @@ TEST_F(CanvasObjectItemTest, StoredTransformSourcesAndSkips)
 TEST_F(CanvasObjectItemTest, AWaitingTransformGivesUpAfterBoundedRetries)
 {
     PageItem* host = page(QStringLiteral("pdf_page_blank"), QRectF(0, 0, 0, 0), QRectF(0, 0, 0, 0));
-    BoxItem* item = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
+    BoxItem* item = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), host);
     log_lines().clear();
     set_log_sink_for_tests(&capture);
     item->sync_from_matrix({{"transform", QVariantMap{{"pt_x", 10}, {"pt_y", 10}}}});
@@ -381,10 +381,10 @@ TEST_F(CanvasObjectItemTest, HandlesAreEightScreenPixelsAndWidenTheQtBoundsOnly)
 
     item->setScale(0.5);
     item->update_handles();
-    EXPECT_DOUBLE_EQ(item->handle_rects().value("top-left").width(), 16);
-    EXPECT_EQ(item->get_handle_at(QPointF(100, 50)), QStringLiteral("bottom-right"));
+    EXPECT_DOUBLE_EQ(item->handles().rect(ItemHandle::TopLeft).value().width(), 16);
+    EXPECT_EQ(item->get_handle_at(QPointF(100, 50)), ItemHandle::BottomRight);
     EXPECT_EQ(item->get_handle_at(QPointF(50, 25)), std::nullopt);
-    EXPECT_EQ(CanvasObjectItem::cursor_for_handle(QStringLiteral("top-right")), Qt::SizeBDiagCursor);
+    EXPECT_EQ(CanvasObjectItem::cursor_for_handle(ItemHandle::TopRight), Qt::SizeBDiagCursor);
 
     matrix->set_in_drawing_mode(true);
     EXPECT_FALSE(item->handles_visible()) << "a drawing tool hides handles";
@@ -457,8 +457,8 @@ TEST_F(CanvasObjectItemTest, DropRimFadesOnceAndLockedPagesKeepAnnotationsClicka
     host->set_drop_target_highlight(false);
     WAIT_EQ(host->drop_target_opacity(), 0.0);
 
-    BoxItem* note = new BoxItem(options(QStringLiteral("Text Box")), QRectF(0, 0, 10, 10), host);
-    BoxItem* stamp = new BoxItem(options(QStringLiteral("Image")), QRectF(0, 0, 10, 10), host);
+    BoxItem* note = make_canvas_item<BoxItem>(options(QStringLiteral("Text Box")), QRectF(0, 0, 10, 10), host);
+    BoxItem* stamp = make_canvas_item<BoxItem>(options(QStringLiteral("Image")), QRectF(0, 0, 10, 10), host);
     ASSERT_TRUE(QMetaObject::invokeMethod(host, "set_interactive", Q_ARG(bool, false)));
     EXPECT_EQ(note->acceptedMouseButtons(), Qt::LeftButton | Qt::MiddleButton);
     EXPECT_EQ(stamp->acceptedMouseButtons(), Qt::NoButton);
@@ -490,8 +490,8 @@ TEST_F(CanvasObjectItemTest, TextHighlightTogglesAndReIdentificationMovesTheRow)
 TEST_F(CanvasObjectItemTest, HostsScaleAndMoveTheirSelectableChildrenAndStoreThem)
 {
     PageItem* host = page(QStringLiteral("pdf_page_host"), QRectF(0, 0, 600, 800), QRectF(0, 0, 600, 800));
-    BoxItem* child = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 40, 20), host);
-    BoxItem* fixed = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 40, 20), host);
+    BoxItem* child = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 40, 20), host);
+    BoxItem* fixed = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 40, 20), host);
     child->setPos(10, 40);
     fixed->setPos(10, 40);
     fixed->setFlag(QGraphicsItem::ItemIsSelectable, false);
@@ -522,8 +522,8 @@ TEST_F(CanvasObjectItemTest, HostsScaleAndMoveTheirSelectableChildrenAndStoreThe
 TEST_F(CanvasObjectItemTest, ChangesDuringAGestureSaveTheEnclosingPageOnce)
 {
     PageItem* host = page(QStringLiteral("pdf_page_save"));
-    BoxItem* callout = new BoxItem(options(QStringLiteral("Callout")), QRectF(0, 0, 50, 50), host);
-    BoxItem* note = new BoxItem(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), callout);
+    BoxItem* callout = make_canvas_item<BoxItem>(options(QStringLiteral("Callout")), QRectF(0, 0, 50, 50), host);
+    BoxItem* note = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10), callout);
     BoxItem* loose = box();
     host->saves = 0;
 

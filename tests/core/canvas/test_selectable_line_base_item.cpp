@@ -42,28 +42,28 @@ int count(const QImage& image, const std::function<bool(const QColor&)>& test)
 
 TEST_F(SelectableLineTest, TheLineAndItsEndsAreStoredAndComeBackOnReopen)
 {
-    auto* line = new SelectableLineBaseItem(QLineF(10, 10, 90, 40), line_options(matrix.get()));
+    auto* line = make_canvas_item<SelectableLineBaseItem>(QLineF(10, 10, 90, 40), line_options(matrix.get()));
     scene.addItem(line);
     const QString id = line->object_id();
     EXPECT_TRUE(id.startsWith("line_"));
     matrix->update_metadata(id, "visuals", QVariantMap{{"end_head", "triangle"}, {"pen_width", 4}});
-    EXPECT_EQ(line->end_head(), QStringLiteral("triangle"));
+    EXPECT_EQ(line->end_head(), ArrowHead::Triangle);
     line->set_line(QLineF(0, 0, 100, 20));
     EXPECT_DOUBLE_EQ(section(id, "transform").value("line_x2").toDouble(), 100);
     EXPECT_FALSE(line->boundingRect().contains(QRectF(-35, -35, 170, 90))) << "pen + 10 + head size";
     EXPECT_TRUE(line->boundingRect().contains(QRectF(-33, -33, 166, 86)));
 
     reopen();
-    auto* back = new SelectableLineBaseItem(QLineF(1, 1, 2, 2), line_options(matrix.get(), id));
+    auto* back = make_canvas_item<SelectableLineBaseItem>(QLineF(1, 1, 2, 2), line_options(matrix.get(), id));
     scene.addItem(back);
     EXPECT_EQ(back->line(), QLineF(0, 0, 100, 20));
-    EXPECT_EQ(back->end_head(), QStringLiteral("triangle"));
+    EXPECT_EQ(back->end_head(), ArrowHead::Triangle);
     EXPECT_DOUBLE_EQ(back->custom_pen_width(), 4);
 }
 
 TEST_F(SelectableLineTest, FrozenLinesTurnGreyAndOnlyLiveSelectedPaintsShowEndPoints)
 {
-    auto* line = new SelectableLineBaseItem(QLineF(10, 30, 110, 30), line_options(matrix.get()));
+    auto* line = make_canvas_item<SelectableLineBaseItem>(QLineF(10, 30, 110, 30), line_options(matrix.get()));
     scene.addItem(line);
     line->set_custom_pen_color(QColor(200, 0, 0));
     line->update_pen();

@@ -45,24 +45,24 @@ TEST_F(PathItems, OutlineBuildsLinesCurvesSubPathsAndClosingSegments)
         {"closed pair goes out and back", {pt(0, 0), pt(10, 0)}, true, 1, 2, 0},
     };
     for (const auto& c : cases) {
-        auto* item = new SelectablePathItem(c.points, options("Path"), c.closed);
+        auto* item = make_canvas_item<SelectablePathItem>(c.points, options("Path"), c.closed);
         scene.addItem(item);
         EXPECT_EQ(count_of(item->path(), QPainterPath::MoveToElement), c.moves) << c.name;
         EXPECT_EQ(count_of(item->path(), QPainterPath::LineToElement), c.lines) << c.name;
         EXPECT_EQ(count_of(item->path(), QPainterPath::CurveToElement), c.curves) << c.name;
     }
 
-    auto* empty = new SelectablePathItem({}, options("Path"));
+    auto* empty = make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options("Path"));
     scene.addItem(empty);
     EXPECT_TRUE(empty->bounding_rect().isNull());
-    auto* preview_only = new SelectablePathItem({}, options("Path"));
+    auto* preview_only = make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options("Path"));
     scene.addItem(preview_only);
     preview_only->set_preview_point(pt(5, 7));
     EXPECT_EQ(preview_only->bounding_rect(), QRectF(5, 7, 1, 1));
 
     // The closing preview curves like the real closing segment will.
     PathPoint first(QPointF(0, 0), QPointF(-10, 10), QPointF(0, 0));
-    auto* pen = new SelectablePathItem({first, pt(50, 0)}, options("Path"));
+    auto* pen = make_canvas_item<SelectablePathItem>(QList<PathPoint>{first, pt(50, 0)}, options("Path"));
     scene.addItem(pen);
     pen->set_preview_point(pt(0, 0));
     EXPECT_EQ(count_of(pen->path(), QPainterPath::CurveToElement), 1);
@@ -71,7 +71,8 @@ TEST_F(PathItems, OutlineBuildsLinesCurvesSubPathsAndClosingSegments)
 
 TEST_F(PathItems, VertexAndHandleEditsFollowTheSelectionAndModifiers)
 {
-    auto* item = new SelectablePathItem({pt(0, 0), pt(10, 0), pt(20, 0), pt(30, 0)}, options("Path"));
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(10, 0), pt(20, 0), pt(30, 0)},
+                                                      options("Path"));
     scene.addItem(item);
 
     item->set_active_point(2);
@@ -124,7 +125,7 @@ TEST_F(PathItems, VertexAndHandleEditsFollowTheSelectionAndModifiers)
 TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)
 {
     PathPoint curve(QPointF(0, 0), QPointF(0, 0), QPointF(20, 10));
-    auto* item = new SelectablePathItem({curve, pt(100, 50)}, options("Path"));
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{curve, pt(100, 50)}, options("Path"));
     scene.addItem(item);
     ASSERT_EQ(item->bounding_rect(), QRectF(0, 0, 100, 50));
     item->resizing = true;
@@ -139,14 +140,14 @@ TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)
     EXPECT_EQ(item->points()[1].anchor, QPointF(200, 50)) << "a plain interacting rect change keeps the vertices";
 
     // An open diagonal stroke: its empty corner is not part of the item.
-    auto* diagonal = new SelectablePathItem({pt(0, 0), pt(100, 100)}, options("Path"));
+    auto* diagonal = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(100, 100)}, options("Path"));
     scene.addItem(diagonal);
     EXPECT_TRUE(diagonal->contains(QPointF(50, 50)));
     EXPECT_TRUE(diagonal->contains(QPointF(52, 49)));
     EXPECT_FALSE(diagonal->contains(QPointF(90, 10)));
     EXPECT_TRUE(diagonal->boundingRect().contains(QPointF(90, 10)));
     // A filled rectangle is hit inside.
-    auto* box = new SelectableRectItem(QRectF(0, 0, 100, 100), options("Rectangle"));
+    auto* box = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 100, 100), options("Rectangle"));
     scene.addItem(box);
     EXPECT_TRUE(box->contains(QPointF(50, 50)));
 }
@@ -154,13 +155,14 @@ TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)
 TEST_F(PathItems, WhatTheUserDrewComesBackOnReopen)
 {
     PathPoint curve(QPointF(0, 0), QPointF(-5, 0), QPointF(20, -15), true);
-    auto* path = new SelectablePathItem({curve, pt(80, 40), pt(10, 60)}, options("Path"), true);
+    auto* path = make_canvas_item<SelectablePathItem>(QList<PathPoint>{curve, pt(80, 40), pt(10, 60)}, options("Path"),
+                                                      true);
     scene.addItem(path);
     path->set_stroke_width(7);
     const QString path_id = path->object_id();
     const QList<PathPoint> drawn = path->points();
 
-    auto* star = new SelectableRectItem(QRectF(0, 0, 100, 100), options("Rectangle"));
+    auto* star = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 100, 100), options("Rectangle"));
     scene.addItem(star);
     star->set_shape_element_name("Star");
     star->set_rect(QRectF(0, 0, 120, 80));
@@ -168,14 +170,14 @@ TEST_F(PathItems, WhatTheUserDrewComesBackOnReopen)
     const int star_points = int(star->points().size());
     ASSERT_GT(star_points, 4);
 
-    auto* tri = new SelectableTriangleItem(QRectF(5, 8, 120, 40), options("Triangle"));
+    auto* tri = make_canvas_item<SelectableTriangleItem>(QRectF(5, 8, 120, 40), options("Triangle"));
     scene.addItem(tri);
     tri->set_rect(QRectF(5, 8, 120, 40));
     EXPECT_EQ(tri->brush().color(), QColor(255, 255, 255)) << "a new shape fills white";
     tri->set_custom_brush_color(QColor(200, 0, 0));
     const QString tri_id = tri->object_id();
 
-    auto* hex = new SelectablePolygonItem(QRectF(0, 0, 100, 100), options("Polygon"));
+    auto* hex = make_canvas_item<SelectablePolygonItem>(QRectF(0, 0, 100, 100), options("Polygon"));
     scene.addItem(hex);
     hex->set_rect(QRectF(0, 0, 200, 100));
     EXPECT_NEAR(hex->bounding_rect().width(), 173.2, 0.1);
@@ -218,14 +220,14 @@ TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)
         {"Star", {0, 0, 100, 100}, 10},
     };
     for (const auto& c : cases) {
-        auto* item = new SelectableRectItem(QRectF(0, 0, 10, 10), options(c.element));
+        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options(c.element));
         scene.addItem(item);
         item->set_rect(c.rect);
         EXPECT_EQ(item->points().size(), c.vertices) << c.element;
         EXPECT_TRUE(item->is_closed()) << c.element;
     }
     // The corner radius shrinks to fit a narrow rounded rectangle.
-    auto* narrow = new SelectableRectItem(QRectF(0, 0, 10, 10), options("Rounded Rectangle"));
+    auto* narrow = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rounded Rectangle"));
     scene.addItem(narrow);
     narrow->set_rect(QRectF(0, 0, 12, 60));
     EXPECT_NEAR(narrow->points()[0].anchor.x() - narrow->bounding_rect().left(), 6, 1e-6);
@@ -245,7 +247,7 @@ TEST_F(PathItems, StoredOutlinesAreBoundedAndCheckedBeforeUse)
     EXPECT_EQ(fine->size(), 2);
 
     // A refused outline leaves the item as it was.
-    auto* item = new SelectablePathItem({pt(0, 0), pt(10, 10)}, options("Path"));
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(10, 10)}, options("Path"));
     scene.addItem(item);
     item->apply_own_geometry({{"points", huge}});
     EXPECT_EQ(item->points().size(), 2);
@@ -253,7 +255,7 @@ TEST_F(PathItems, StoredOutlinesAreBoundedAndCheckedBeforeUse)
 
 TEST_F(PathItems, HighlightsTintTheirPageAndStayOnTop)
 {
-    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 40, 20), options("Highlight Box"));
+    auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 20), options("Highlight Box"));
     scene.addItem(hl);
     EXPECT_EQ(hl->zValue(), 1000);
     for (double z : {5.0, 10000.0}) {

@@ -50,7 +50,7 @@ protected:
 
     SelectablePDFItem* page_item(int page)
     {
-        auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+        auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
         scene.addItem(item);
         item->set_pdf_info(pdf, page);
         return item;
@@ -91,7 +91,7 @@ TEST_F(PdfPageItem, EveryPageRendersAt144DpiWithDurableIds)
     EXPECT_TRUE(page_ids.contains(again->pdf_page_id()));
 
     // A missing file leaves the item dormant at its placeholder size.
-    auto* missing = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* missing = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(missing);
     missing->set_pdf_info(disk.root_file("gone.pdf"), 0);
     EXPECT_TRUE(missing->is_dormant());
@@ -104,7 +104,7 @@ TEST_F(PdfPageItem, CropKeepsChildrenInPlaceAndFollowsTheResolution)
 {
     SelectablePDFItem* page = page_item(0);
     page->setPos(100, 50);
-    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 40, 10), options("Highlight Box"), page);
+    auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), options("Highlight Box"), page);
     hl->setPos(100, 500);
     const QPointF on_stage = hl->scenePos();
 
@@ -142,7 +142,7 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     }
     const QString book = items[0]->pdf_book_id();
     // A highlight drawn on page 2.
-    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 120, 14), options("Highlight Box"));
+    auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 120, 14), options("Highlight Box"));
     scene.addItem(hl);
     hl->setParentItem(items[1]);
     hl->inherit_pdf_context(items[1]);
@@ -181,7 +181,7 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     EXPECT_FALSE(after.resolve_visibility(hl_back)) << "the page switch survives reopen";
 
     // A rebuilt page item for the same page starts from the stored switch.
-    auto* rebuilt = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* rebuilt = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(rebuilt);
     rebuilt->set_pdf_info(pdf, 1);
     EXPECT_EQ(rebuilt->pdf_page_id(), page_ids[1]);
@@ -241,7 +241,7 @@ TEST_F(PdfPageItem, RenderFailuresNameNoFile)
 {
     captured().clear();
     set_log_sink_for_tests(&capture);
-    auto* missing = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* missing = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(missing);
     const QString path = disk.root_file("private_folder/sealed_exhibit.pdf");
     missing->set_pdf_info(path, 3);
@@ -256,7 +256,8 @@ TEST_F(PdfPageItem, RenderFailuresNameNoFile)
 TEST_F(PdfPageItem, AnOutlineDraggedOffItsPageGoesToTheStage)
 {
     SelectablePDFItem* page = page_item(0);
-    auto* stroke = new SelectablePathItem({PathPoint(QPointF(0, 0)), PathPoint(QPointF(40, 20))}, options("Path"));
+    auto* stroke = make_canvas_item<SelectablePathItem>(
+        QList<PathPoint>{PathPoint(QPointF(0, 0)), PathPoint(QPointF(40, 20))}, options("Path"));
     scene.addItem(stroke);
     stroke->setParentItem(page);
     stroke->inherit_pdf_context(page);
@@ -291,7 +292,7 @@ TEST_F(PdfPageItem, AWokenPageShowsAStandInAtOnceThenTheSharpPageFromTheWorker)
     const std::shared_ptr<PdfDocument> doc = open_pdf(pdf);
     ASSERT_FALSE(renders->render_now(PageRenderKey::of(pdf, 0, 36, true), doc.get()).isNull());
 
-    auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(item);
     item->set_pdf_info(pdf, 0, QSizeF(612, 792), false, true);
     ASSERT_TRUE(item->is_dormant());
@@ -312,7 +313,7 @@ TEST_F(PdfPageItem, AWokenPageShowsAStandInAtOnceThenTheSharpPageFromTheWorker)
         << "an uncropped page keeps one copy of its pixels";
 
     // Another item of the same page takes the cached render: at once, no render.
-    auto* twin = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* twin = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(twin);
     twin->set_pdf_info(pdf, 0, QSizeF(612, 792), false, true);
     twin->wake_up();
@@ -322,7 +323,7 @@ TEST_F(PdfPageItem, AWokenPageShowsAStandInAtOnceThenTheSharpPageFromTheWorker)
     EXPECT_EQ(renders->render_count() - before, 1);
 
     // With nothing to stand in, the page shows as paper until it arrives.
-    auto* blank = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* blank = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(blank);
     blank->set_pdf_info(pdf, 2, QSizeF(612, 792), false, true);
     blank->wake_up();
@@ -336,7 +337,7 @@ TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
 {
     PageRenderService* renders = PageRenderService::get_instance();
     renders->clear();
-    auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(item);
     item->set_pdf_info(pdf, 1, QSizeF(612, 792), false, true);
     item->wake_up();
@@ -347,7 +348,7 @@ TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
     EXPECT_FALSE(renders->cached(PageRenderKey::of(pdf, 1, 144, true)).isNull()) << "the render is kept for next time";
 
     // Rebinding to another page drops the wait for the former one.
-    auto* moved = new SelectablePDFItem(QImage(), options("PDF"));
+    auto* moved = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(moved);
     moved->set_pdf_info(pdf, 2, QSizeF(612, 792), false, true);
     moved->wake_up();

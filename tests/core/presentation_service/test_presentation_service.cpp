@@ -355,7 +355,7 @@ TEST(ItemsGeometryHash, FollowsIdsAndPositionsOnly)
     b.setPos(3.2, 4);
     EXPECT_NE(hash({&a, &b}), before);
     EXPECT_NE(hash({&a}), before);
-    auto* gone = new BoxItem("gone");
+    auto* gone = make_canvas_item<BoxItem>("gone");
     QList<QPointer<QObject>> with_gone{&a, gone};
     delete gone;
     EXPECT_EQ(PresentationService::items_geometry_hash(with_gone), 0u);

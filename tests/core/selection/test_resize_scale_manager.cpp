@@ -36,9 +36,9 @@ TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
     first.set_is_resizing(true);
     EXPECT_TRUE(first.handler().is_resizing());
     first.handler().set_resizing(false);
-    first.handler().set_active_handle(QStringLiteral("top"));
+    first.handler().set_active_handle(ItemHandle::Top);
     EXPECT_FALSE(first.is_resizing());
-    EXPECT_EQ(first.active_handle(), QStringLiteral("top"));
+    EXPECT_EQ(first.active_handle(), ItemHandle::Top);
     first.cancel();
     EXPECT_FALSE(first.active_handle().has_value());
 }
@@ -46,7 +46,7 @@ TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
 TEST_F(ResizeScaleTest, APressAndReleaseWithoutMovementPushesNothing)
 {
     EditableRect* box = add_rect(QStringLiteral("box_1"), QRectF(0, 0, 100, 50));
-    ASSERT_TRUE(handler->start_resizing(box, QStringLiteral("bottom-right"), QPointF(100, 50), {box}));
+    ASSERT_TRUE(handler->start_resizing(box, ItemHandle::BottomRight, QPointF(100, 50), {box}));
     EXPECT_TRUE(matrix->interactive_lock_active());
     handler->stop_resizing(box);
     EXPECT_EQ(undo->stack()->count(), 0);
@@ -63,7 +63,7 @@ TEST_F(ResizeScaleTest, DraggingAHandleScalesTheOthersAndIsOneUndoStep)
     other->setPos(60, 35); // 50 right of and 25 below the box's corner
     QSignalSpy resized(matrix.get(), &MatrixSlideObjects::object_resized);
 
-    ASSERT_TRUE(handler->start_resizing(box, QStringLiteral("bottom-right"), QPointF(110, 60), {box, other}));
+    ASSERT_TRUE(handler->start_resizing(box, ItemHandle::BottomRight, QPointF(110, 60), {box, other}));
     handler->do_resize(box, QPointF(160, 85), false);
     handler->do_resize(box, QPointF(210, 110), false); // twice the size
     handler->stop_resizing(box);
@@ -108,7 +108,9 @@ TEST_F(ResizeScaleTest, HandlesFlipAndKeepTheAspectRatio)
     for (const Case& c : cases) {
         auto* box = new EditableRect(QStringLiteral("box_x"), QRectF(0, 0, 100, 50));
         scene.addItem(box);
-        ASSERT_TRUE(handler->start_resizing(box, QString::fromLatin1(c.handle), c.press, {box})) << c.handle;
+        ASSERT_TRUE(handler->start_resizing(box, handle_layout::handle_from_name(QLatin1String(c.handle)).value(),
+                                            c.press, {box}))
+            << c.handle;
         handler->do_resize(box, c.drag, c.aspect);
         EXPECT_EQ(box->mapRectToScene(box->rect()), c.scene_rect) << c.handle;
         handler->cancel();
@@ -124,12 +126,12 @@ TEST_F(ResizeScaleTest, FocusModeRefusesNonAnnotationsAndUnknownHandles)
     ModeManager* modes = ModeManager::get_instance();
     context().mode_manager = modes;
     modes->set_focus_item(page);
-    EXPECT_FALSE(handler->start_resizing(page, QStringLiteral("right"), QPointF(600, 400), {page}));
-    EXPECT_TRUE(handler->start_resizing(note, QStringLiteral("right"), QPointF(10, 5), {note}));
+    EXPECT_FALSE(handler->start_resizing(page, ItemHandle::Right, QPointF(600, 400), {page}));
+    EXPECT_TRUE(handler->start_resizing(note, ItemHandle::Right, QPointF(10, 5), {note}));
     handler->cancel();
     modes->set_focus_item(nullptr);
     context().mode_manager = nullptr;
-    EXPECT_FALSE(handler->start_resizing(note, QStringLiteral("middle"), QPointF(10, 5), {note}));
+    EXPECT_FALSE(handler->start_resizing(note, ItemHandle::LineStart, QPointF(10, 5), {note})) << "no frame point";
     EXPECT_FALSE(matrix->interactive_lock_active());
 }
 
@@ -161,20 +163,20 @@ TEST(ResizeRect, AspectLockFlipsAndClamps)
     };
     for (const Case& c : cases) {
         ResizeHandler::Edges start{0, 0, 100, 50};
-        QString handle = QString::fromLatin1(c.handle);
+        ItemHandle handle = handle_layout::handle_from_name(QLatin1String(c.handle)).value();
         const QRectF r = ResizeHandler::resized_rect(start, handle, c.point, c.aspect);
         EXPECT_EQ(r, c.expected) << c.handle << " to " << c.point.x() << "," << c.point.y();
-        EXPECT_EQ(handle, QString::fromLatin1(c.handle_after)) << c.handle;
+        EXPECT_EQ(handle_layout::handle_name(handle), QLatin1String(c.handle_after)) << c.handle;
     }
 
     // The frame after a flip starts from the exchanged edges: the cursor
     // moving back across the old edge flips back.
     ResizeHandler::Edges start{0, 0, 100, 50};
-    QString handle = QStringLiteral("left");
+    ItemHandle handle = ItemHandle::Left;
     ResizeHandler::resized_rect(start, handle, QPointF(150, 25), false);
-    EXPECT_EQ(handle, QStringLiteral("right"));
+    EXPECT_EQ(handle, ItemHandle::Right);
     EXPECT_EQ(ResizeHandler::resized_rect(start, handle, QPointF(120, 25), true), QRectF(100, 0, 20, 50))
         << "the aspect lock rests after a flip";
     EXPECT_EQ(ResizeHandler::resized_rect(start, handle, QPointF(40, 25), false), QRectF(40, 0, 60, 50));
-    EXPECT_EQ(handle, QStringLiteral("left"));
+    EXPECT_EQ(handle, ItemHandle::Left);
 }

@@ -281,7 +281,7 @@ TEST_F(ItemCommands, ClearingTheCaseBeforeOrAfterTheSceneLeavesNoCommandOnADelet
 
 TEST_F(ItemCommands, ARegisteringItemRevivesItselfWithItsRow)
 {
-    auto* box = new EditableRect(matrix.get(), QStringLiteral("box_9"), QRectF(0, 0, 80, 30));
+    auto* box = make_canvas_item<EditableRect>(matrix.get(), QStringLiteral("box_9"), QRectF(0, 0, 80, 30));
     scene.addItem(box);
     box->setPos(15, 25);
     ASSERT_TRUE(row(QStringLiteral("box_9")).has_value()) << "a registering item writes its row when built";
@@ -307,10 +307,10 @@ TEST_F(ItemCommands, ARegisteringItemRevivesItselfWithItsRow)
 
 TEST_F(ItemCommands, ChildrenThatDetachThemselvesComeBackWithTheirParent)
 {
-    auto* map = new EditableRect(matrix.get(), QStringLiteral("group_1"), QRectF(0, 0, 200, 200));
+    auto* map = make_canvas_item<EditableRect>(matrix.get(), QStringLiteral("group_1"), QRectF(0, 0, 200, 200));
     scene.addItem(map);
-    auto* pin = new EditableRect(matrix.get(), QStringLiteral("pin_1"), QRectF(0, 0, 8, 8), QStringLiteral("Callout"),
-                                 map);
+    auto* pin = make_canvas_item<EditableRect>(matrix.get(), QStringLiteral("pin_1"), QRectF(0, 0, 8, 8),
+                                               QStringLiteral("Callout"), map);
     pin->setPos(20, 30);
     QPointer<EditableRect> pin_ref(pin);
 
@@ -348,8 +348,8 @@ signals:
 TEST_F(ItemCommands, AddWithoutASelectionManagerSelectsThroughTheRegistryAndWiresTheView)
 {
     SignallingView view(&scene);
-    auto* a = new EditableRect(matrix.get(), QStringLiteral("a_1"), QRectF(0, 0, 10, 10));
-    auto* b = new EditableRect(matrix.get(), QStringLiteral("b_1"), QRectF(0, 0, 10, 10));
+    auto* a = make_canvas_item<EditableRect>(matrix.get(), QStringLiteral("a_1"), QRectF(0, 0, 10, 10));
+    auto* b = make_canvas_item<EditableRect>(matrix.get(), QStringLiteral("b_1"), QRectF(0, 0, 10, 10));
     scene.addItem(a);
     scene.addItem(b);
     undo->push(new AddItemCommand({a, b}, &scene));

@@ -43,7 +43,7 @@ public:
     {
         box->update_handles();
         const QRectF r = box->rect();
-        ASSERT_EQ(box->get_handle_at(r.bottomRight()), QStringLiteral("bottom-right"));
+        ASSERT_EQ(box->get_handle_at(r.bottomRight()), ItemHandle::BottomRight);
         drag(on(box, r.bottomRight()), on(page, corner));
     }
 };

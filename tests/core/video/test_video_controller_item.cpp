@@ -115,9 +115,9 @@ TEST(VideoControllerItem, PlayheadFansOutToEveryObjectOfTheSource)
     QGraphicsScene scene;
     QTemporaryDir dir;
     const QString pic = write_picture(dir.filePath("exhibit.png"));
-    auto* a = new VideoControllerItem();
-    auto* b = new VideoControllerItem();
-    auto* other = new VideoControllerItem();
+    auto* a = make_canvas_item<VideoControllerItem>();
+    auto* b = make_canvas_item<VideoControllerItem>();
+    auto* other = make_canvas_item<VideoControllerItem>();
     for (VideoControllerItem* v : {a, b, other}) {
         scene.addItem(v);
         v->set_media_overlays({overlay(5000, 9000, pic)});
@@ -144,7 +144,7 @@ TEST(VideoOverlayBridge, ManyRegistrationsInOneTurnRestoreEachSourceOnce)
     });
     QList<VideoControllerItem*> videos;
     for (int i = 0; i < 10; ++i) {
-        auto* v = new VideoControllerItem();
+        auto* v = make_canvas_item<VideoControllerItem>();
         v->set_source_id(i < 9 ? QStringLiteral("depo") : QStringLiteral("other"));
         scene.addItem(v);
         videos << v;

@@ -42,7 +42,7 @@ void register_transcript_item_types()
         QString::fromLatin1(TranscriptControllerItem::TYPE), [](const HydrationRow& r) -> CanvasObjectItem* {
             CanvasItemOptions o = TranscriptControllerItem::transcript_options();
             o.object_id = r.object_id;
-            auto* item = new TranscriptControllerItem(std::move(o), r.parent);
+            auto* item = make_canvas_item<TranscriptControllerItem>(std::move(o), r.parent);
             item->restore_transcript_meta(
                 r.metadata.value(QString::fromLatin1(TranscriptControllerItem::SECTION)).toMap());
             // The first slide of an opened case is not woken by a switch:
@@ -60,7 +60,7 @@ TranscriptControllerItem* place_transcript_on_slide(const QString& source_id, co
 {
     CanvasItemOptions o = TranscriptControllerItem::transcript_options();
     o.matrix = target.matrix;
-    auto* item = new TranscriptControllerItem(std::move(o));
+    auto* item = make_canvas_item<TranscriptControllerItem>(std::move(o));
     item->set_source_id(source_id);
     try {
         if (DepositionSources* sources = TranscriptControllerItem::deposition_sources())

@@ -6,15 +6,18 @@
 
 namespace line_heads {
 
-double retract_factor(const QString& style)
+double retract_factor(ArrowHead head)
 {
-    if (style == QLatin1String("triangle"))
+    switch (head) {
+    case ArrowHead::Triangle:
         return 0.85;
-    if (style == QLatin1String("circle"))
+    case ArrowHead::Circle:
         return 0.8;
-    if (style == QLatin1String("diamond"))
+    case ArrowHead::Diamond:
         return 0.95;
-    return 0.0;
+    default:
+        return 0.0;
+    }
 }
 
 double head_size(double pen_width)
@@ -23,11 +26,10 @@ double head_size(double pen_width)
     return std::max(12.0, 3.0 * w + 8.0);
 }
 
-QLineF stroked_line(const QLineF& line, const QString& start_style, const QString& end_style, double size)
+QLineF stroked_line(const QLineF& line, ArrowHead start_style, ArrowHead end_style, double size)
 {
     const double length = line.length();
-    const bool plain = (start_style.isEmpty() || start_style == QLatin1String("none")) &&
-        (end_style.isEmpty() || end_style == QLatin1String("none"));
+    const bool plain = start_style == ArrowHead::None && end_style == ArrowHead::None;
     if (plain || length == 0)
         return line;
     const QPointF u = (line.p2() - line.p1()) / length;

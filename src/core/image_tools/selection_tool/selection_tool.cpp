@@ -1,4 +1,5 @@
 #include "core/image_tools/selection_tool/selection_tool.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
@@ -260,7 +261,8 @@ bool SelectionTool::click_near_line(const CanvasObjectItem* item, const QPointF&
     const double width = pen.style() == Qt::NoPen ? 2.0 : pen.widthF();
     if (distance_to_segment(scene_pos, a, b) <= std::max(LINE_TOLERANCE, width / 2 + 6.0))
         return true;
-    QString start_head, end_head;
+    ArrowHead start_head = ArrowHead::None;
+    ArrowHead end_head = ArrowHead::None;
     if (const auto* line_item = qobject_cast<const SelectableLineBaseItem*>(item)) {
         start_head = line_item->start_head();
         end_head = line_item->end_head();
@@ -268,7 +270,7 @@ bool SelectionTool::click_near_line(const CanvasObjectItem* item, const QPointF&
     double head = DEFAULT_HEAD_SIZE;
     if (const QVariant size = item->property("_head_size"); size.isValid())
         head = size.toDouble();
-    const auto headed = [](const QString& style) { return !style.isEmpty() && style != QLatin1String("none"); };
+    const auto headed = [](ArrowHead style) { return style != ArrowHead::None; };
     return (headed(start_head) && QLineF(scene_pos, a).length() <= head) ||
         (headed(end_head) && QLineF(scene_pos, b).length() <= head);
 }
@@ -324,7 +326,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             hit->set_interacting(true);
             const QPointF local = hit->mapFromScene(point);
             hit->update_handles(); // handle areas follow the current zoom
-            const std::optional<QString> handle = hit->get_handle_at(local);
+            const std::optional<ItemHandle> handle = hit->get_handle_at(local);
             hit->setProperty("_grab_local", local);
 
             const QList<CanvasObjectItem*> selected = selected_items();
@@ -578,7 +580,7 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
     if (!hit)
         return false;
     const std::optional<QVariantMap> metadata = reg()->get_metadata(*id);
-    if (metadata && metadata->value(QStringLiteral("interaction")).toMap().value(QStringLiteral("is_locked")).toBool())
+    if (metadata && stored_metadata::read_interaction(*metadata).is_locked)
         return true;
     if (hit->metaObject()->indexOfMethod("start_editing()") >= 0) {
         QMetaObject::invokeMethod(hit, "start_editing");

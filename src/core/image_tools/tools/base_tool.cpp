@@ -349,6 +349,7 @@ CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPoi
     CanvasObjectItem* item = make(rect, std::move(options), target);
     if (!item)
         return nullptr;
+    item->attach(); // a factory that built the item in one phase leaves it to us
     if (!target && stage_scene && !item->scene())
         stage_scene->addItem(item);
     item->set_is_draft(true);

@@ -85,10 +85,11 @@ public:
                         const QRectF& geometry = {}, QGraphicsItem* target_parent = nullptr,
                         CanvasItemOptions options = {})
     {
-        return static_cast<T*>(
-            spawn_controller([](const QRectF& g, CanvasItemOptions o,
-                                QGraphicsItem* p) -> CanvasObjectItem* { return new T(g, std::move(o), p); },
-                             scene_pos, element_name, geometry, target_parent, std::move(options)));
+        return static_cast<T*>(spawn_controller(
+            [](const QRectF& g, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
+                return make_canvas_item<T>(g, std::move(o), p);
+            },
+            scene_pos, element_name, geometry, target_parent, std::move(options)));
     }
     // The parent for a new object under the scene point, or null.
     QGraphicsItem* get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;

@@ -1,4 +1,5 @@
 #include "core/image_tools/tools/highlight_tool.h"
+#include "core/canvas/stored_metadata.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -26,8 +27,6 @@ CanvasObjectItem* as_object(QGraphicsItem* item)
     return qobject_cast<CanvasObjectItem*>(object);
 }
 
-const QString SECTION_HIERARCHY = QStringLiteral("hierarchy");
-const QString SECTION_IDENTITY = QStringLiteral("identity");
 const QString INTERACTION_SELECT = QStringLiteral("Select");
 
 // The tool colour of the open case, else the application default, else
@@ -178,14 +177,14 @@ void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
         box->set_pdf_page_id(page->pdf_page_id());
         box->set_pdf_page_num(page->pdf_page_num() >= 0 ? page->pdf_page_num() : -1);
         MatrixSlideObjects& objects = registry();
-        objects.update_metadata(
-            box->object_id(), SECTION_HIERARCHY,
+        stored_metadata::write(
+            objects, box->object_id(), MetadataSection::Hierarchy,
             QVariantMap{{QStringLiteral("parent_id"), page->id()}, {QStringLiteral("is_stage_object"), false}}, box);
-        objects.update_metadata(box->object_id(), SECTION_IDENTITY,
-                                QVariantMap{{QStringLiteral("pdf_book_id"), box->pdf_book_id()},
-                                            {QStringLiteral("pdf_page_id"), box->pdf_page_id()},
-                                            {QStringLiteral("page_num"), box->pdf_page_num()}},
-                                box);
+        stored_metadata::write(objects, box->object_id(), MetadataSection::Identity,
+                               QVariantMap{{QStringLiteral("pdf_book_id"), box->pdf_book_id()},
+                                           {QStringLiteral("pdf_page_id"), box->pdf_page_id()},
+                                           {QStringLiteral("page_num"), box->pdf_page_num()}},
+                               box);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing the highlight on its page failed: %1")
                          .arg(redact_text(QString::fromUtf8(e.what()))));

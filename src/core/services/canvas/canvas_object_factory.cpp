@@ -1,4 +1,5 @@
 #include "core/services/canvas/canvas_object_factory.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_manager.h"
@@ -90,7 +91,7 @@ void apply_common(CanvasObjectItem* item, const QVariantMap& blob)
     // A registering item wrote its colours itself.
     if (!visuals.isEmpty() && !item->is_attached())
         if (MatrixSlideObjects* matrix = item_command_steps::registry())
-            matrix->update_metadata(item->object_id(), QStringLiteral("visuals"), visuals, item);
+            matrix->update_metadata(item->object_id(), metadata_sections::key(MetadataSection::Visuals), visuals, item);
     // Last, so that the colour writes' broadcasts do not reset them.
     item->setRotation(number_or(blob.value(QStringLiteral("rotation")), 0));
     item->setScale(number_or(blob.value(QStringLiteral("scale")), 1));
@@ -159,7 +160,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
     if (type.isEmpty() || found == builders().constEnd() || !has_required_data(type, blob))
         return {};
 
-    const QVariantMap geometry = blob.value(QStringLiteral("geometry")).toMap();
+    const QVariantMap geometry = metadata_sections::read(blob, MetadataSection::Geometry);
     PasteRequest request;
     request.blob = blob;
     request.type = type;
@@ -183,6 +184,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
         CanvasObjectItem* item = (*found)(request);
         if (!item)
             return {};
+        item->attach(); // no-op when the builder used make_canvas_item
         result = PastedObject(item);
         if (item->object_id().isEmpty())
             item->set_object_id(request.object_id);
@@ -200,8 +202,8 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                 built->setParentItem(item);
                 if (matrix) {
                     matrix->update_node_parent(built->object_id(), item->object_id());
-                    for (const char* section : {"geo", "link"}) {
-                        const QString key = QString::fromLatin1(section);
+                    for (const MetadataSection section : {MetadataSection::Geo, MetadataSection::Link}) {
+                        const QString& key = metadata_sections::key(section);
                         if (child_blob.value(key).typeId() == QMetaType::QVariantMap)
                             matrix->update_metadata(built->object_id(), key, child_blob.value(key), built);
                     }

@@ -1,4 +1,5 @@
 #include "core/services/import/import_item_types.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/runtime/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
@@ -7,15 +8,15 @@
 void register_import_item_types()
 {
     Hydrator::get_instance().register_type(QStringLiteral("Image"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        const QVariantMap identity = r.metadata.value(QStringLiteral("identity")).toMap();
+        const QVariantMap identity = metadata_sections::read(r.metadata, MetadataSection::Identity);
         const QString ref =
-            r.metadata.value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
+            metadata_sections::read(r.metadata, MetadataSection::Source).value(QStringLiteral("file_path")).toString();
         // A picture whose file has gone keeps its place and size (from the
         // stored transform) and shows nothing.
         const QPixmap pixmap = ref.isEmpty() ? QPixmap() : SelectableImageItem::load_picture(resolve_document_ref(ref));
         CanvasItemOptions o = SelectableImageItem::image_options();
         o.object_id = r.object_id;
-        auto* item = new SelectableImageItem(pixmap, std::move(o), r.parent);
+        auto* item = make_canvas_item<SelectableImageItem>(pixmap, std::move(o), r.parent);
         if (const QString name = identity.value(QStringLiteral("element_name")).toString(); !name.isEmpty())
             item->set_element_name(name);
         return item;
@@ -23,7 +24,7 @@ void register_import_item_types()
     CanvasObjectFactory::register_builder(QStringLiteral("Image"), [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = SelectableImageItem::image_options();
         o.object_id = r.object_id;
-        auto* item = new SelectableImageItem(QPixmap::fromImage(r.image), std::move(o), r.landing_parent);
+        auto* item = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(r.image), std::move(o), r.landing_parent);
         if (r.rect.width() > 0 && r.rect.height() > 0)
             item->set_rect(r.rect);
         if (const QString path = r.blob.value(QStringLiteral("file_path")).toString(); !path.isEmpty())

@@ -1,4 +1,5 @@
 #include "core/services/import/import_service.h"
+#include "core/models/metadata_sections.h"
 #include "core/services/import/picture_check.h"
 #include "core/services/pdf/pdf_document.h"
 
@@ -427,7 +428,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
             notice(pdf_failure_notice(file, name), int(SnackbarEventType::FAILURE));
             return nullptr;
         }
-        item = new SelectablePDFItem(image);
+        item = make_canvas_item<SelectablePDFItem>(image);
         item->set_pdf_info(file, page);
         const QSizeF canvas = canvas_size();
         const QRectF r = item->bounding_rect();
@@ -441,7 +442,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         // Page items do not store their scale themselves; without this a
         // fitted page came back at full size when the case was reopened.
         if (fit)
-            m.update_metadata(item->object_id(), QStringLiteral("transform"),
+            m.update_metadata(item->object_id(), metadata_sections::key(MetadataSection::Transform),
                               QVariantMap{{QStringLiteral("scale"), *fit}}, this);
         if (const QString slide = current_slide(); !slide.isEmpty())
             m.update_metadata(item->object_id(), QStringLiteral("slide_id"), slide, this);
@@ -629,7 +630,7 @@ bool ImportService::import_picture(const QString& path, const QString& file)
 CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixmap& pixmap)
 {
     const std::optional<double> scale = fit_scale(QSizeF(pixmap.size()), canvas_size());
-    auto* item = new SelectableImageItem(pixmap);
+    auto* item = make_canvas_item<SelectableImageItem>(pixmap);
     const QString source = auto_copy_to_scrap(normalised(file));
     item->set_file_path(source);
     item->set_is_video(false);
@@ -815,7 +816,7 @@ void ImportService::keep_page_scale(CanvasObjectItem* item)
 {
     // Page items do not store their scale themselves (see the document load).
     if (item && item->is_pdf_page() && !item->object_id().isEmpty())
-        matrix().update_metadata(item->object_id(), QStringLiteral("transform"),
+        matrix().update_metadata(item->object_id(), metadata_sections::key(MetadataSection::Transform),
                                  QVariantMap{{QStringLiteral("scale"), item->scale()}}, this);
 }
 
@@ -954,7 +955,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             }
             const std::optional<QVariantMap> row = exhibit_row(normal);
             const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
-            auto* pdf = new SelectablePDFItem();
+            auto* pdf = make_canvas_item<SelectablePDFItem>();
             const QPointer<SelectablePDFItem> guard(pdf);
             name = base_name(normal);
             if (size) {
@@ -983,7 +984,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 report_unsupported(file);
                 return;
             }
-            auto* image = new SelectableImageItem(pixmap);
+            auto* image = make_canvas_item<SelectableImageItem>(pixmap);
             const QString source = auto_copy_to_scrap(normalised(file));
             image->set_file_path(source);
             image->set_is_video(false);
@@ -1037,7 +1038,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             const QImage page_image = loader()->render_pdf_page_image(normal, page,
                                                                       resolution::scale_factor(resolution::RENDER_DPI));
             if (!page_image.isNull()) {
-                auto* pdf = new SelectablePDFItem(page_image);
+                auto* pdf = make_canvas_item<SelectablePDFItem>(page_image);
                 pdf->set_pdf_info(normal, page);
                 item = pdf;
             }
@@ -1046,7 +1047,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             const QPixmap pixmap = media->import_from_path(path);
             if (!pixmap.isNull()) {
                 const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
-                auto* image = new SelectableImageItem(pixmap);
+                auto* image = make_canvas_item<SelectableImageItem>(pixmap);
                 image->set_file_path(path);
                 image->set_is_video(video);
                 image->set_display_name((video ? QStringLiteral("Video: ") : QStringLiteral("Image: ")) +

@@ -1,4 +1,5 @@
 #include "core/services/import/selectable_image_item.h"
+#include "core/models/metadata_sections.h"
 
 #include "core/canvas/identity/catalog_key.h"
 #include "core/diagnostics/logger.h"
@@ -29,14 +30,19 @@ CanvasItemOptions SelectableImageItem::image_options()
 SelectableImageItem::SelectableImageItem(const QPixmap& pixmap, CanvasItemOptions options, QGraphicsItem* parent)
     : CanvasObjectItem(std::move(options), parent), m_pixmap(pixmap)
 {
-    m_rect = pixmap.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(pixmap.size()));
+}
+
+void SelectableImageItem::on_attached()
+{
+    CanvasObjectItem::on_attached();
+    m_rect = m_pixmap.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(m_pixmap.size()));
     m_has_rect = true;
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
     create_handles();
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
         const QString ref =
-            stored->value(QStringLiteral("source")).toMap().value(QStringLiteral("file_path")).toString();
+            metadata_sections::read(*stored, MetadataSection::Source).value(QStringLiteral("file_path")).toString();
         if (!ref.isEmpty())
             m_file_path = resolve_document_ref(ref);
     }
@@ -72,8 +78,10 @@ void SelectableImageItem::set_file_path(const QString& path)
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
     const QString ref = document_reference(path, project_dir());
-    m->update_metadata(object_id(), QStringLiteral("source"), QVariantMap{{QStringLiteral("file_path"), ref}}, this);
-    m->update_metadata(object_id(), QStringLiteral("identity"), QVariantMap{{QStringLiteral("file_path"), ref}}, this);
+    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source),
+                       QVariantMap{{QStringLiteral("file_path"), ref}}, this);
+    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
+                       QVariantMap{{QStringLiteral("file_path"), ref}}, this);
 }
 
 void SelectableImageItem::set_display_name(const QString& name)
@@ -81,8 +89,8 @@ void SelectableImageItem::set_display_name(const QString& name)
     set_element_name(name);
     MatrixSlideObjects* m = matrix();
     if (m && !object_id().isEmpty() && m->has_object(object_id()))
-        m->update_metadata(object_id(), QStringLiteral("identity"), QVariantMap{{QStringLiteral("element_name"), name}},
-                           this);
+        m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
+                           QVariantMap{{QStringLiteral("element_name"), name}}, this);
 }
 
 void SelectableImageItem::set_info_text(const QString& text)

@@ -37,6 +37,9 @@ public:
 
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void on_attached() override;
+
 private:
     QPixmap m_pixmap;
     QString m_file_path;

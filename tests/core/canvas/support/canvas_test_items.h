@@ -11,12 +11,8 @@ class BoxItem : public CanvasObjectItem
 public:
     explicit BoxItem(CanvasItemOptions options, const QRectF& rect = QRectF(0, 0, 60, 40),
                      QGraphicsItem* parent = nullptr)
-        : CanvasObjectItem(std::move(options), parent)
+        : CanvasObjectItem(std::move(options), parent), given_rect(rect)
     {
-        if (rect_is_new())
-            set_rect(rect);
-        init_container();
-        create_handles();
     }
 
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -26,9 +22,20 @@ public:
     void update_pen() override { ++update_pen_calls; }
     int update_pen_calls = 0;
 
+protected:
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        if (rect_is_new())
+            set_rect(given_rect);
+        init_container();
+        create_handles();
+    }
+
 private:
     // A copy of a stored object takes its rectangle from the stored transform.
     bool rect_is_new() const { return !item_rect().has_value(); }
+    QRectF given_rect;
 };
 
 // A PDF page: a 72-dpi reference rectangle and a points rectangle that is
@@ -40,9 +47,6 @@ public:
     PageItem(CanvasItemOptions options, const QRectF& reference, const QRectF& points)
         : CanvasObjectItem(std::move(options)), m_reference(reference), m_points(points)
     {
-        set_is_pdf_page(true);
-        set_rect(reference);
-        init_container();
     }
     QRectF norm_reference_rect() const override { return m_reference; }
     QRectF page_points_rect() const override { return m_points; }
@@ -59,6 +63,15 @@ public:
         notify_page_geometry_ready();
     }
     int saves = 0;
+
+protected:
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        set_is_pdf_page(true);
+        set_rect(m_reference);
+        init_container();
+    }
 
 private:
     QRectF m_reference;

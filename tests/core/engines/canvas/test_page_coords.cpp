@@ -111,27 +111,27 @@ TEST(LineHeads, SizeRetractionAndDirections)
     EXPECT_DOUBLE_EQ(head_size(1), 12);
     EXPECT_DOUBLE_EQ(head_size(4), 20);
     EXPECT_DOUBLE_EQ(head_size(0), 14) << "no pen counts as width 2";
-    EXPECT_DOUBLE_EQ(retract_factor("unknown"), 0);
+    EXPECT_DOUBLE_EQ(retract_factor(ArrowHead::Other), 0);
 
     const struct
     {
         QLineF line;
-        const char* start;
-        const char* end;
+        ArrowHead start;
+        ArrowHead end;
         double size;
         QLineF expected;
     } cases[] = {
-        {QLineF(0, 0, 100, 0), "none", "triangle", 20, QLineF(0, 0, 83, 0)},
-        {QLineF(0, 0, 20, 0), "none", "diamond", 20, QLineF(0, 0, 11, 0)},
-        {QLineF(0, 0, 100, 0), "circle", "none", 20, QLineF(16, 0, 100, 0)},
-        {QLineF(0, 0, 100, 0), "none", "none", 20, QLineF(0, 0, 100, 0)},
-        {QLineF(5, 5, 5, 5), "triangle", "triangle", 20, QLineF(5, 5, 5, 5)},
-        {QLineF(0, 0, 100, 0), "open", "barb", 20, QLineF(0, 0, 100, 0)},
+        {QLineF(0, 0, 100, 0), ArrowHead::None, ArrowHead::Triangle, 20, QLineF(0, 0, 83, 0)},
+        {QLineF(0, 0, 20, 0), ArrowHead::None, ArrowHead::Diamond, 20, QLineF(0, 0, 11, 0)},
+        {QLineF(0, 0, 100, 0), ArrowHead::Circle, ArrowHead::None, 20, QLineF(16, 0, 100, 0)},
+        {QLineF(0, 0, 100, 0), ArrowHead::None, ArrowHead::None, 20, QLineF(0, 0, 100, 0)},
+        {QLineF(5, 5, 5, 5), ArrowHead::Triangle, ArrowHead::Triangle, 20, QLineF(5, 5, 5, 5)},
+        {QLineF(0, 0, 100, 0), ArrowHead::Open, ArrowHead::Barb, 20, QLineF(0, 0, 100, 0)},
     };
     for (const auto& c : cases) {
         const QLineF got = stroked_line(c.line, c.start, c.end, c.size);
-        EXPECT_NEAR(got.x1(), c.expected.x1(), 1e-9) << c.start << "/" << c.end;
-        EXPECT_NEAR(got.x2(), c.expected.x2(), 1e-9) << c.start << "/" << c.end;
+        EXPECT_NEAR(got.x1(), c.expected.x1(), 1e-9) << int(c.start) << "/" << int(c.end);
+        EXPECT_NEAR(got.x2(), c.expected.x2(), 1e-9) << int(c.start) << "/" << int(c.end);
     }
     EXPECT_DOUBLE_EQ(end_direction(QLineF(0, 0, 10, 0)), 0);
     EXPECT_DOUBLE_EQ(end_direction(QLineF(0, 0, 0, -10)), 90) << "y points up";

@@ -107,8 +107,8 @@ protected:
     SelectableRectItem* rect_at(const QPointF& pos, const QRectF& rect = QRectF(0, 0, 100, 60),
                                 QGraphicsItem* parent = nullptr)
     {
-        auto* item = new SelectableRectItem(rect, SelectableRectItem::rect_options(QStringLiteral("Rectangle")),
-                                            parent);
+        auto* item = make_canvas_item<SelectableRectItem>(
+            rect, SelectableRectItem::rect_options(QStringLiteral("Rectangle")), parent);
         if (!parent)
             scene()->addItem(item);
         item->set_brush(QColor(120, 160, 220)); // filled: the whole body is hit
@@ -120,7 +120,7 @@ protected:
     {
         CanvasItemOptions o;
         o.element_name = QStringLiteral("PDF");
-        auto* item = new SelectablePDFItem(QImage(), o);
+        auto* item = make_canvas_item<SelectablePDFItem>(QImage(), o);
         scene()->addItem(item);
         item->set_pdf_info(rt.cases.filePath("exhibit.pdf"), page);
         item->setPos(pos);
@@ -131,7 +131,7 @@ protected:
     // stage, then moved under the page with its parent and identity stored.
     SelectableHighlightItem* highlight_on(CanvasObjectItem* page, const QPointF& pos, const QRectF& rect)
     {
-        auto* item = new SelectableHighlightItem(rect, SelectableHighlightItem::highlight_options());
+        auto* item = make_canvas_item<SelectableHighlightItem>(rect, SelectableHighlightItem::highlight_options());
         scene()->addItem(item);
         item->setPos(page->mapToScene(pos));
         hierarchy::reparent_item(item, page, view, true);

@@ -232,7 +232,7 @@ TEST_F(SelectionToolCase, AHighlightDraggedOffItsPageStaysItsChild)
 TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)
 {
     SelectableRectItem* below = rect_at(QPointF(320, 120), QRectF(0, 0, 60, 60));
-    auto* line = new SelectableLineBaseItem(QLineF(0, 0, 300, 300));
+    auto* line = make_canvas_item<SelectableLineBaseItem>(QLineF(0, 0, 300, 300));
     scene()->addItem(line);
     line->setPos(100, 100);
     line->setZValue(below->zValue() + 10);

@@ -51,7 +51,9 @@ TEST_F(SelectionToolCase, EveryHandleResizesWithItsClampsAsOneStep)
             std::to_string(c.to.y());
         SelectableRectItem* box = rect_at(QPointF(200, 200));
         box->update_handles();
-        ASSERT_EQ(box->get_handle_at(box->mapFromScene(c.press)), QString::fromLatin1(c.handle)) << where;
+        ASSERT_EQ(box->get_handle_at(box->mapFromScene(c.press)),
+                  handle_layout::handle_from_name(QLatin1String(c.handle)))
+            << where;
         click(QPointF(800, 800)); // nothing selected
         undo().clear();
 
@@ -117,7 +119,7 @@ TEST_F(SelectionToolCase, AResizePastThePageEdgeKeepsTheParentInBothPlaces)
     const QString id = hl->object_id();
     hl->update_handles();
     const QPointF corner = hl->mapToScene(QPointF(0, 0));
-    ASSERT_EQ(hl->get_handle_at(QPointF(0, 0)), QStringLiteral("top-left"));
+    ASSERT_EQ(hl->get_handle_at(QPointF(0, 0)), ItemHandle::TopLeft);
     undo().clear();
 
     press(corner);
@@ -163,8 +165,8 @@ TEST_F(SelectionToolCase, FocusModeKeepsAHighlightResizeInsideTheCrop)
 
     ResizeScaleManager& resize = ResizeScaleManager::get_instance();
     const QPointF corner = hl->mapToScene(QPointF(80, 20));
-    EXPECT_FALSE(resize.start_resizing(page, QStringLiteral("right"), page->mapToScene(QPointF(612, 396)), {page}));
-    ASSERT_TRUE(resize.start_resizing(hl, QStringLiteral("bottom-right"), corner, {hl}));
+    EXPECT_FALSE(resize.start_resizing(page, ItemHandle::Right, page->mapToScene(QPointF(612, 396)), {page}));
+    ASSERT_TRUE(resize.start_resizing(hl, ItemHandle::BottomRight, corner, {hl}));
     resize.do_resize(hl, QPointF(2000, 2000), false);
     expect_rect_near(scene_rect(hl), QRectF(hl->mapToScene(QPointF(0, 0)), QPointF(750, 300)), "clamped to the crop");
     resize.cancel();

@@ -228,8 +228,8 @@ TEST_F(HighlightToolTest, PressOnAResizeHandleStartsNoBox)
     box->create_handles();
     box->show_handles();
     ASSERT_TRUE(box->handles_visible());
-    ASSERT_FALSE(box->handle_rects().isEmpty());
-    const QRectF handle = box->handle_rects().first();
+    ASSERT_FALSE(box->handles().is_empty());
+    const QRectF handle = box->handles().rect(ItemHandle::Bottom).value();
     const int before = commands();
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on(box, handle.center()));
     EXPECT_FALSE(highlight_tool()->drawing);

@@ -95,7 +95,7 @@ protected:
 
     SelectablePDFItem* page_item(int number)
     {
-        auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+        auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
         scene.addItem(item);
         item->set_pdf_info(pdf, number);
         return item;

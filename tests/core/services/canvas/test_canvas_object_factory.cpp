@@ -41,7 +41,8 @@ protected:
         CaseFixture::SetUp();
         for (const QString& type : BUILT_TYPES)
             CanvasObjectFactory::register_builder(type, [this](const PasteRequest& request) {
-                auto* item = new EditableRect(matrix.get(), request.object_id, request.rect, request.element_name);
+                auto* item = make_canvas_item<EditableRect>(matrix.get(), request.object_id, request.rect,
+                                                            request.element_name);
                 item->is_map = request.type == QLatin1String("Map");
                 last_image = request.image;
                 return item;

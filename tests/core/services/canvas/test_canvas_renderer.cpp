@@ -13,7 +13,7 @@ class CanvasRendererTest : public CaseFixture
 protected:
     EditableRect* filled(const QString& id, const QRectF& rect, const QColor& color, QGraphicsItem* parent = nullptr)
     {
-        auto* item = new EditableRect(matrix.get(), id, rect, QStringLiteral("Callout"), parent, color);
+        auto* item = make_canvas_item<EditableRect>(matrix.get(), id, rect, QStringLiteral("Callout"), parent, color);
         if (!parent)
             scene.addItem(item);
         return item;

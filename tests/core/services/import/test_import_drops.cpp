@@ -280,7 +280,7 @@ TEST_F(ImportDropsTest, FilesDroppedTogetherLandTwentyUnitsApartOnADiagonal)
 
 TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceForGood)
 {
-    auto* highlight = new SelectableHighlightItem(QRectF(0, 0, 300, 100));
+    auto* highlight = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 300, 100));
     rig->canvas->add_to_canvas(highlight);
     highlight->set_brush(QColor(255, 235, 59, 110)); // as the tool paints it
     highlight->setPos(400, 300);

@@ -476,7 +476,7 @@ TEST_F(ImportServiceTest, TranscriptsGoThroughTheirPlacerAfterTheRefusalCheck)
     ImportService::Collaborators c = rig->import->collaborators();
     c.place_transcript = [&](const QString& path) -> CanvasObjectItem* {
         placed << path;
-        return rig->canvas->add_to_canvas(new SelectableImageItem(QPixmap(10, 10)));
+        return rig->canvas->add_to_canvas(make_canvas_item<SelectableImageItem>(QPixmap(10, 10)));
     };
     rig->import->initialize(c);
 

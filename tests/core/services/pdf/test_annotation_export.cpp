@@ -61,7 +61,7 @@ protected:
     {
         ImageToolsFixture::SetUp();
         pdf = test_files::write_pdf(disk.root_file("docs/exhibit.pdf"), {test_files::LETTER_PT, test_files::LETTER_PT});
-        page = new SelectablePDFItem(QImage(), options("PDF"));
+        page = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
         scene.addItem(page);
         page->set_pdf_info(pdf, 1);
     }
@@ -69,12 +69,12 @@ protected:
     // Two highlights and a text box whose lines need escaping and WinAnsi.
     TextBoxItem* decorate()
     {
-        auto* yellow = new SelectableHighlightItem(QRectF(0, 0, 100, 50), options("Highlight Box"), page);
+        auto* yellow = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 100, 50), options("Highlight Box"), page);
         yellow->setPos(72, 72);
-        auto* green = new SelectableHighlightItem(QRectF(0, 0, 60, 20), options("Highlight Box"), page);
+        auto* green = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 60, 20), options("Highlight Box"), page);
         green->setPos(300, 400);
         green->set_custom_brush_color(QColor(0, 255, 0));
-        auto* text = new TextBoxItem(options("Text Box"), QRectF(0, 0, 200, 60), page);
+        auto* text = make_canvas_item<TextBoxItem>(options("Text Box"), QRectF(0, 0, 200, 60), page);
         text->setPos(100, 600);
         text->doc.setPlainText(QStringLiteral("(a)\\b\ncafé “x”"));
         return text;
@@ -131,7 +131,7 @@ TEST_F(AnnotationExport, ACroppedPageExportsAgainstTheWholePage)
 {
     page->crop(page->mapRectToScene(QRectF(144, 72, 300, 300)));
     ASSERT_EQ(page->crop_rect(), QRectF(288, 144, 600, 600));
-    auto* hl = new SelectableHighlightItem(QRectF(0, 0, 100, 50), options("Highlight Box"), page);
+    auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 100, 50), options("Highlight Box"), page);
     hl->setPos(0, 0);
     const QList<annotation_writer::AnnotSpec> specs = annotation_export::build_page_specs(page);
     ASSERT_EQ(specs.size(), 1);
@@ -141,7 +141,7 @@ TEST_F(AnnotationExport, ACroppedPageExportsAgainstTheWholePage)
 TEST_F(AnnotationExport, TextBoxesAreSummarisedAndBlankOnesSkipped)
 {
     TextBoxItem* text = decorate();
-    auto* blank = new TextBoxItem(options("Text Box"), QRectF(0, 0, 50, 20), page);
+    auto* blank = make_canvas_item<TextBoxItem>(options("Text Box"), QRectF(0, 0, 50, 20), page);
     blank->doc.setPlainText(QStringLiteral("   "));
     EXPECT_EQ(annotation_export::build_page_specs(page).size(), 3) << "the blank box is not exported";
     QVariantMap summary = annotation_export::describe_export(page);

@@ -57,7 +57,7 @@ protected:
 
     SelectablePDFItem* page_item(int page, const QString& path = {})
     {
-        auto* item = new SelectablePDFItem(QImage(), options("PDF"));
+        auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
         scene.addItem(item);
         item->set_pdf_info(path.isEmpty() ? pdf : path, page);
         item->setPos(0, page * 800);
@@ -65,7 +65,7 @@ protected:
     }
     SelectableHighlightItem* highlight_on(SelectablePDFItem* page)
     {
-        auto* hl = new SelectableHighlightItem(QRectF(0, 0, 120, 14), options("Highlight Box"));
+        auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 120, 14), options("Highlight Box"));
         scene.addItem(hl);
         hl->setParentItem(page);
         hl->inherit_pdf_context(page);

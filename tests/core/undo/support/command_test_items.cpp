@@ -27,10 +27,15 @@ EditableRect::EditableRect(const QString& id, const QRectF& rect, const QString&
 
 EditableRect::EditableRect(MatrixSlideObjects* matrix, const QString& id, const QRectF& rect, const QString& element,
                            QGraphicsItem* parent, const QColor& fill_color)
-    : CanvasObjectItem(options_for(matrix, id, element), parent), fill(fill_color)
+    : CanvasObjectItem(options_for(matrix, id, element), parent), fill(fill_color), given_rect(rect)
 {
+}
+
+void EditableRect::on_attached()
+{
+    CanvasObjectItem::on_attached();
     setFlag(ItemIsSelectable);
-    set_rect(rect);
+    set_rect(given_rect);
     init_container();
 }
 

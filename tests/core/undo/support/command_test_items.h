@@ -16,7 +16,7 @@ public:
     // Detached.
     EditableRect(const QString& id, const QRectF& rect, const QString& element = QStringLiteral("Callout"),
                  QGraphicsItem* parent = nullptr, const QColor& fill = Qt::red);
-    // Registering with `matrix`.
+    // Registering with `matrix` (build with make_canvas_item).
     EditableRect(MatrixSlideObjects* matrix, const QString& id, const QRectF& rect,
                  const QString& element = QStringLiteral("Callout"), QGraphicsItem* parent = nullptr,
                  const QColor& fill = Qt::red);
@@ -36,6 +36,10 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void on_attached() override;
+
+private:
+    QRectF given_rect;
 };
 
 class EditablePage : public EditableRect

@@ -1,0 +1,77 @@
+#include "core/canvas/handle_set.h"
+
+namespace {
+
+bool is_frame_handle(ItemHandle handle)
+{
+    return static_cast<std::size_t>(handle) < handle_layout::FRAME_HANDLES.size();
+}
+
+} // namespace
+
+Qt::CursorShape HandleSet::cursor_for(const std::optional<ItemHandle>& handle)
+{
+    if (!handle)
+        return Qt::ArrowCursor;
+    switch (*handle) {
+    case ItemHandle::Top:
+    case ItemHandle::Bottom:
+        return Qt::SizeVerCursor;
+    case ItemHandle::Left:
+    case ItemHandle::Right:
+        return Qt::SizeHorCursor;
+    case ItemHandle::TopLeft:
+    case ItemHandle::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case ItemHandle::TopRight:
+    case ItemHandle::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+void HandleSet::set_shown(const std::optional<QList<ItemHandle>>& handles)
+{
+    if (handles) {
+        shown_handles = *handles;
+        return;
+    }
+    shown_handles = QList<ItemHandle>(handle_layout::FRAME_HANDLES.begin(), handle_layout::FRAME_HANDLES.end());
+}
+
+void HandleSet::lay_out(const QRectF& content, double screen_scale)
+{
+    laid_out = !content.isEmpty();
+    if (!laid_out)
+        return;
+    for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
+        rects[static_cast<std::size_t>(handle)] = handle_layout::selection_handle_rect(content, screen_scale, handle);
+}
+
+std::optional<QRectF> HandleSet::rect(ItemHandle handle) const
+{
+    if (!laid_out || !is_frame_handle(handle))
+        return std::nullopt;
+    return rects[static_cast<std::size_t>(handle)];
+}
+
+std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
+{
+    if (!laid_out)
+        return std::nullopt;
+    for (const ItemHandle handle : handle_layout::FRAME_HANDLES) {
+        if (rects[static_cast<std::size_t>(handle)].contains(point))
+            return handle;
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemHandle> HandleSet::shown_at(const QPointF& point) const
+{
+    for (const ItemHandle handle : shown_handles) {
+        if (const auto r = rect(handle); r && r->contains(point))
+            return handle;
+    }
+    return std::nullopt;
+}

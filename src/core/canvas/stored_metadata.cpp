@@ -1,0 +1,197 @@
+#include "core/canvas/stored_metadata.h"
+
+#include "core/managers/matrix_slide_objects.h"
+
+#include <array>
+#include <utility>
+
+namespace stored_metadata {
+
+namespace {
+
+bool present(const QVariant& value) { return value.isValid() && !value.isNull(); }
+
+const std::array<std::pair<ArrowHead, const char*>, 6>& head_names()
+{
+    static const std::array<std::pair<ArrowHead, const char*>, 6> names{{
+        {ArrowHead::None, "none"},
+        {ArrowHead::Triangle, "triangle"},
+        {ArrowHead::Open, "open"},
+        {ArrowHead::Barb, "barb"},
+        {ArrowHead::Circle, "circle"},
+        {ArrowHead::Diamond, "diamond"},
+    }};
+    return names;
+}
+
+} // namespace
+
+ArrowHead arrow_head_from_stored(const QString& text)
+{
+    if (text.isEmpty())
+        return ArrowHead::None;
+    for (const auto& [head, name] : head_names()) {
+        if (text == QLatin1String(name))
+            return head;
+    }
+    return ArrowHead::Other;
+}
+
+QString arrow_head_to_stored(ArrowHead head)
+{
+    for (const auto& [known, name] : head_names()) {
+        if (known == head)
+            return QLatin1String(name);
+    }
+    // An unknown stored style is never written back; a plain head it is.
+    return QStringLiteral("triangle");
+}
+
+std::optional<Qt::PenStyle> pen_style_from_stored(const QVariant& value)
+{
+    bool ok = false;
+    const int style = value.toInt(&ok);
+    if (!ok || style < Qt::NoPen || style > Qt::CustomDashLine)
+        return std::nullopt;
+    return static_cast<Qt::PenStyle>(style);
+}
+
+int pen_style_to_stored(Qt::PenStyle style) { return static_cast<int>(style); }
+
+QString color_text(const QColor& color) { return color.name(QColor::HexArgb); }
+
+Interaction read_interaction(const QVariantMap& metadata)
+{
+    const QVariantMap interaction = metadata_sections::read(metadata, MetadataSection::Interaction);
+    Interaction out;
+    if (const QVariant visible = interaction.value(QStringLiteral("is_visible")); present(visible))
+        out.is_visible = visible.toBool();
+    out.interaction_mode = interaction.value(QStringLiteral("interaction_mode")).toString();
+    out.is_locked = interaction.value(QStringLiteral("is_locked")).toBool();
+    return out;
+}
+
+Visuals read_visuals(const QVariantMap& metadata)
+{
+    const QVariantMap visuals = metadata_sections::read(metadata, MetadataSection::Visuals);
+    Visuals out;
+    if (const QVariant opacity = visuals.value(QStringLiteral("opacity")); present(opacity))
+        out.opacity = opacity.toDouble();
+    if (const QString pen = visuals.value(QStringLiteral("pen_color")).toString(); !pen.isEmpty())
+        out.pen_color = QColor(pen);
+    if (const QString brush = visuals.value(QStringLiteral("brush_color")).toString(); !brush.isEmpty())
+        out.brush_color = QColor(brush);
+    if (const auto it = visuals.constFind(QStringLiteral("pen_width")); it != visuals.cend()) {
+        out.has_pen_width = true;
+        bool ok = false;
+        const double width = it->toDouble(&ok);
+        if (ok && width > 0)
+            out.pen_width = width;
+    }
+    if (const auto it = visuals.constFind(QStringLiteral("pen_style")); it != visuals.cend())
+        out.pen_style = pen_style_from_stored(*it);
+    if (const auto it = visuals.constFind(QStringLiteral("start_head")); it != visuals.cend())
+        out.start_head = arrow_head_from_stored(it->toString());
+    if (const auto it = visuals.constFind(QStringLiteral("end_head")); it != visuals.cend())
+        out.end_head = arrow_head_from_stored(it->toString());
+    return out;
+}
+
+Identity read_identity(const QVariantMap& metadata)
+{
+    const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
+    Identity out;
+    if (const QVariant bates = identity.value(QStringLiteral("bates_no")); present(bates))
+        out.bates_no = bates.toString();
+    if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no")); present(exhibit))
+        out.exhibit_no = exhibit.toString();
+    out.pdf_book_id = identity.value(QStringLiteral("pdf_book_id")).toString();
+    out.pdf_page_id = identity.value(QStringLiteral("pdf_page_id")).toString();
+    return out;
+}
+
+bool has_transform(const QVariantMap& metadata)
+{
+    return metadata_sections::contains(metadata, MetadataSection::Transform);
+}
+
+QVariantMap read_transform(const QVariantMap& metadata)
+{
+    return metadata_sections::read(metadata, MetadataSection::Transform);
+}
+
+QRectF read_rect_or_empty(const QVariantMap& metadata)
+{
+    const QVariantMap t = read_transform(metadata);
+    return QRectF(t.value(QStringLiteral("rect_x")).toDouble(), t.value(QStringLiteral("rect_y")).toDouble(),
+                  t.value(QStringLiteral("width")).toDouble(), t.value(QStringLiteral("height")).toDouble());
+}
+
+std::optional<QRectF> read_rect(const QVariantMap& metadata)
+{
+    const QVariantMap t = read_transform(metadata);
+    if (!t.contains(QStringLiteral("rect_x")) || !t.contains(QStringLiteral("width")))
+        return std::nullopt;
+    return read_rect_or_empty(metadata);
+}
+
+std::optional<QLineF> read_line(const QVariantMap& metadata)
+{
+    const QVariantMap t = read_transform(metadata);
+    const char* keys[] = {"line_x1", "line_y1", "line_x2", "line_y2"};
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        const QVariant value = t.value(QLatin1String(keys[i]));
+        bool ok = false;
+        v[i] = value.toDouble(&ok);
+        if (!present(value) || !ok)
+            return std::nullopt;
+    }
+    return QLineF(v[0], v[1], v[2], v[3]);
+}
+
+QVariantMap read_geometry(const QVariantMap& metadata)
+{
+    return metadata_sections::read(metadata, MetadataSection::Geometry);
+}
+
+QVariantMap pen_color_patch(const QColor& color) { return {{QStringLiteral("pen_color"), color_text(color)}}; }
+
+QVariantMap brush_color_patch(const QColor& color) { return {{QStringLiteral("brush_color"), color_text(color)}}; }
+
+QVariantMap pen_patch(const std::optional<QColor>& color, double width)
+{
+    return {{QStringLiteral("pen_color"), color ? color_text(*color) : QStringLiteral("#000000")},
+            {QStringLiteral("pen_width"), width}};
+}
+
+QVariantMap brush_patch(const std::optional<QColor>& color)
+{
+    return {{QStringLiteral("brush_color"), color ? color_text(*color) : QStringLiteral("#00000000")}};
+}
+
+QVariantMap stroke_patch(double width, const std::optional<Qt::PenStyle>& style)
+{
+    QVariantMap visuals{{QStringLiteral("pen_width"), width}};
+    if (style)
+        visuals.insert(QStringLiteral("pen_style"), pen_style_to_stored(*style));
+    return visuals;
+}
+
+QVariantMap line_patch(const QLineF& line)
+{
+    return {{QStringLiteral("line_x1"), line.x1()},
+            {QStringLiteral("line_y1"), line.y1()},
+            {QStringLiteral("line_x2"), line.x2()},
+            {QStringLiteral("line_y2"), line.y2()}};
+}
+
+QVariantMap visibility_patch(bool visible) { return {{QStringLiteral("is_visible"), visible}}; }
+
+bool write(MatrixSlideObjects& matrix, const QString& object_id, MetadataSection section, const QVariantMap& patch,
+           QObject* originator)
+{
+    return matrix.update_metadata(object_id, metadata_sections::key(section), patch, originator);
+}
+
+} // namespace stored_metadata

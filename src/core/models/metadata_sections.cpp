@@ -1,0 +1,50 @@
+#include "core/models/metadata_sections.h"
+
+namespace metadata_sections {
+
+const QString& key(MetadataSection section)
+{
+    static const QString identity = QStringLiteral("identity");
+    static const QString hierarchy = QStringLiteral("hierarchy");
+    static const QString interaction = QStringLiteral("interaction");
+    static const QString visuals = QStringLiteral("visuals");
+    static const QString transform = QStringLiteral("transform");
+    static const QString geometry = QStringLiteral("geometry");
+    static const QString source = QStringLiteral("source");
+    static const QString geo = QStringLiteral("geo");
+    static const QString link = QStringLiteral("link");
+    switch (section) {
+    case MetadataSection::Identity:
+        return identity;
+    case MetadataSection::Hierarchy:
+        return hierarchy;
+    case MetadataSection::Interaction:
+        return interaction;
+    case MetadataSection::Visuals:
+        return visuals;
+    case MetadataSection::Transform:
+        return transform;
+    case MetadataSection::Geometry:
+        return geometry;
+    case MetadataSection::Source:
+        return source;
+    case MetadataSection::Geo:
+        return geo;
+    case MetadataSection::Link:
+        return link;
+    }
+    return identity;
+}
+
+QVariantMap read(const QVariantMap& metadata, MetadataSection section) { return metadata.value(key(section)).toMap(); }
+
+QVariantMap read(const QVariant& metadata, MetadataSection section) { return read(metadata.toMap(), section); }
+
+bool contains(const QVariantMap& metadata, MetadataSection section) { return metadata.contains(key(section)); }
+
+void put(QVariantMap& metadata, MetadataSection section, const QVariant& value)
+{
+    metadata.insert(key(section), value);
+}
+
+} // namespace metadata_sections

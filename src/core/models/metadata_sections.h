@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// The sections of an object's metadata document. Their stored names are
+// spelled only in metadata_sections.cpp; everything else names a section by
+// this enum.
+enum class MetadataSection {
+    Identity,
+    Hierarchy,
+    Interaction,
+    Visuals,
+    Transform,
+    Geometry,
+    Source,
+    Geo,
+    Link,
+};
+
+namespace metadata_sections {
+
+// The section's stored name ("transform", ...).
+const QString& key(MetadataSection section);
+
+// The one reader: the section of a metadata document (a map or a variant
+// holding one); empty when absent.
+QVariantMap read(const QVariantMap& metadata, MetadataSection section);
+QVariantMap read(const QVariant& metadata, MetadataSection section);
+bool contains(const QVariantMap& metadata, MetadataSection section);
+// Puts a whole section into a document (templates, snapshots).
+void put(QVariantMap& metadata, MetadataSection section, const QVariant& value);
+
+} // namespace metadata_sections

@@ -1,0 +1,130 @@
+#include "core/canvas/stored_metadata.h"
+#include "core/engines/canvas/handle_layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace stored_metadata;
+
+// Every section keeps its stored name, and what is put in comes back out.
+TEST(StoredMetadata, SectionNamesRoundTrip)
+{
+    const struct
+    {
+        MetadataSection section;
+        const char* stored;
+    } cases[] = {
+        {MetadataSection::Identity, "identity"},
+        {MetadataSection::Hierarchy, "hierarchy"},
+        {MetadataSection::Interaction, "interaction"},
+        {MetadataSection::Visuals, "visuals"},
+        {MetadataSection::Transform, "transform"},
+        {MetadataSection::Geometry, "geometry"},
+        {MetadataSection::Source, "source"},
+        {MetadataSection::Geo, "geo"},
+        {MetadataSection::Link, "link"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(metadata_sections::key(c.section), QLatin1String(c.stored));
+        const QVariantMap section{{QStringLiteral("k"), 1}};
+        QVariantMap document;
+        metadata_sections::put(document, c.section, section);
+        EXPECT_EQ(document.keys(), QStringList{QLatin1String(c.stored)});
+        EXPECT_EQ(metadata_sections::read(document, c.section), section) << c.stored;
+        EXPECT_EQ(metadata_sections::read(QVariant(document), c.section), section) << c.stored;
+    }
+    EXPECT_TRUE(
+        metadata_sections::read(QVariantMap{{QStringLiteral("visuals"), 3}}, MetadataSection::Visuals).isEmpty());
+}
+
+// Arrow ends: every stored text comes back as itself; an unknown one is
+// drawn as a plain head and never rewritten.
+TEST(StoredMetadata, ArrowHeadsRoundTrip)
+{
+    const struct
+    {
+        const char* stored;
+        ArrowHead head;
+    } cases[] = {
+        {"none", ArrowHead::None}, {"triangle", ArrowHead::Triangle}, {"open", ArrowHead::Open},
+        {"barb", ArrowHead::Barb}, {"circle", ArrowHead::Circle},     {"diamond", ArrowHead::Diamond},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(arrow_head_from_stored(QLatin1String(c.stored)), c.head) << c.stored;
+        EXPECT_EQ(arrow_head_to_stored(c.head), QLatin1String(c.stored));
+    }
+    EXPECT_EQ(arrow_head_from_stored(QString()), ArrowHead::None);
+    EXPECT_EQ(arrow_head_from_stored(QStringLiteral("Triangle")), ArrowHead::Other) << "names are exact";
+    EXPECT_EQ(arrow_head_from_stored(QStringLiteral("swoosh")), ArrowHead::Other);
+}
+
+// Pen styles are Qt's numbers; anything else reads as none.
+TEST(StoredMetadata, PenStylesRoundTrip)
+{
+    for (int stored = Qt::NoPen; stored <= Qt::CustomDashLine; ++stored) {
+        const auto style = pen_style_from_stored(stored);
+        ASSERT_TRUE(style.has_value()) << stored;
+        EXPECT_EQ(pen_style_to_stored(*style), stored);
+        EXPECT_EQ(pen_style_from_stored(QString::number(stored)), style) << "a number stored as text";
+    }
+    for (const QVariant& bad : {QVariant(-1), QVariant(7), QVariant(QStringLiteral("dash")), QVariant()})
+        EXPECT_FALSE(pen_style_from_stored(bad).has_value()) << bad.toString().toStdString();
+}
+
+// Handle names: each of the ten comes back as itself.
+TEST(StoredMetadata, HandleNamesRoundTrip)
+{
+    const char* names[] = {"top-left", "top-right", "bottom-left", "bottom-right", "top",
+                           "bottom",   "left",      "right",       "p1",           "p2"};
+    for (const char* name : names) {
+        const auto handle = handle_layout::handle_from_name(QLatin1String(name));
+        ASSERT_TRUE(handle.has_value()) << name;
+        EXPECT_EQ(handle_layout::handle_name(*handle), QLatin1String(name));
+    }
+    EXPECT_FALSE(handle_layout::handle_from_name(QStringLiteral("top_left")).has_value()) << "crop names differ";
+}
+
+// The typed view reads what the patches write, texts unchanged.
+TEST(StoredMetadata, VisualsAndTransformViewsReadWhatThePatchesWrite)
+{
+    QVariantMap visuals = pen_patch(QColor(255, 0, 0, 128), 3.5);
+    visuals.insert(brush_patch(std::nullopt));
+    visuals.insert(stroke_patch(3.5, Qt::DashDotLine));
+    visuals.insert(QStringLiteral("start_head"), QStringLiteral("barb"));
+    visuals.insert(QStringLiteral("end_head"), QStringLiteral("circle"));
+    visuals.insert(QStringLiteral("opacity"), 0.25);
+    EXPECT_EQ(visuals.value(QStringLiteral("pen_color")), QStringLiteral("#80ff0000"));
+    EXPECT_EQ(visuals.value(QStringLiteral("brush_color")), QStringLiteral("#00000000"));
+    EXPECT_EQ(visuals.value(QStringLiteral("pen_style")), 4);
+
+    QVariantMap document;
+    metadata_sections::put(document, MetadataSection::Visuals, visuals);
+    const Visuals v = read_visuals(document);
+    EXPECT_EQ(v.pen_color, QColor(255, 0, 0, 128));
+    EXPECT_EQ(color_text(*v.pen_color), visuals.value(QStringLiteral("pen_color")).toString());
+    EXPECT_EQ(v.brush_color->alpha(), 0);
+    EXPECT_EQ(v.pen_width, 3.5);
+    EXPECT_EQ(v.pen_style, Qt::DashDotLine);
+    EXPECT_EQ(v.start_head, ArrowHead::Barb);
+    EXPECT_EQ(v.end_head, ArrowHead::Circle);
+    EXPECT_EQ(v.opacity, 0.25);
+
+    // A width that is there but unusable is reported as there.
+    const Visuals zero = read_visuals(QVariantMap{{QStringLiteral("visuals"), QVariantMap{{"pen_width", 0}}}});
+    EXPECT_TRUE(zero.has_pen_width);
+    EXPECT_FALSE(zero.pen_width.has_value());
+    EXPECT_FALSE(zero.start_head.has_value());
+
+    QVariantMap transform = line_patch(QLineF(1, 2, 3, 4));
+    transform.insert(QStringLiteral("rect_x"), 5);
+    transform.insert(QStringLiteral("rect_y"), 6);
+    transform.insert(QStringLiteral("width"), 7);
+    transform.insert(QStringLiteral("height"), 8);
+    metadata_sections::put(document, MetadataSection::Transform, transform);
+    EXPECT_EQ(read_line(document), QLineF(1, 2, 3, 4));
+    EXPECT_EQ(read_rect(document), QRectF(5, 6, 7, 8));
+    transform.remove(QStringLiteral("width"));
+    transform.insert(QStringLiteral("line_y2"), QVariant());
+    metadata_sections::put(document, MetadataSection::Transform, transform);
+    EXPECT_FALSE(read_rect(document).has_value()) << "no width, no stored rectangle";
+    EXPECT_FALSE(read_line(document).has_value()) << "a null end point is no line";
+}
