@@ -28,6 +28,8 @@
 
 #include <QAction>
 #include <QDockWidget>
+
+#include <memory>
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QMenuBar>
@@ -105,6 +107,7 @@ void AppMainWindow::build_projector()
 
     // The panel in a plain dock from its catalogue row, until the dock system exists.
     register_projector_panel();
+    std::shared_ptr<bool> panel_wanted;
     if (const PanelSpec* spec = panel_spec(QStringLiteral("Projector")))
         if (auto* panel = qobject_cast<UIProjector*>(build_panel(*spec, {}))) {
             projector_panel = panel;
@@ -112,7 +115,10 @@ void AppMainWindow::build_projector()
             projector_dock->setObjectName(QStringLiteral("dock_") + spec->id);
             projector_dock->setWidget(panel);
             addDockWidget(spec->area, projector_dock);
-            projector_dock->setVisible(spec->visible_default);
+            // Shown beside the canvas only: on the start screen it would be a
+            // black panel next to the case list. The user's choice holds.
+            projector_dock->setVisible(spec->visible_default && is_canvas_surface_visible());
+            panel_wanted = std::make_shared<bool>(spec->visible_default);
             panel->set_manager(projector);
             connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
             connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
@@ -120,9 +126,11 @@ void AppMainWindow::build_projector()
     connect(projector, &ProjectorManager::advance_slide_requested, this, &AppMainWindow::on_projector_advance);
     // The preview follows the slide while the canvas is the visible surface.
     if (main_stage)
-        connect(main_stage, &QStackedWidget::currentChanged, this, [this] {
+        connect(main_stage, &QStackedWidget::currentChanged, this, [this, panel_wanted] {
             if (projector_manager)
                 projector_manager->set_preview_active(is_canvas_surface_visible());
+            if (projector_dock && panel_wanted)
+                projector_dock->setVisible(*panel_wanted && is_canvas_surface_visible());
         });
     connect(projector, &ProjectorManager::visibility_changed, this, &AppMainWindow::record_projector_state);
     connect(projector, &ProjectorManager::screen_changed, this, &AppMainWindow::record_projector_state);
@@ -135,6 +143,12 @@ void AppMainWindow::build_projector()
     QMenu* menu = menu_dock_tabs->menu_bar()->addMenu(qh::tr("Projector"));
     menu->setObjectName(QStringLiteral("menu_projector"));
     menu->addAction(toggle);
+    if (projector_dock && panel_wanted) {
+        QAction* panel_toggle = projector_dock->toggleViewAction();
+        panel_toggle->setText(qh::tr("Projector Panel"));
+        connect(panel_toggle, &QAction::triggered, this, [panel_wanted](bool on) { *panel_wanted = on; });
+        menu->addAction(panel_toggle);
+    }
     QMenu* monitors = menu->addMenu(qh::tr("Projector Monitor"));
     monitors->setObjectName(QStringLiteral("menu_projector_monitor"));
     connect(monitors, &QMenu::aboutToShow, this, [monitors, projector] {

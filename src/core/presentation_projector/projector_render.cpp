@@ -45,7 +45,10 @@ QImage render_scene_snapshot(QGraphicsScene* scene, const QRectF& source, const 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    scene->render(&painter, QRectF(0, 0, size.width(), size.height()), source);
+    // Centred: QGraphicsScene::render keeps the aspect but pins the top-left,
+    // so a portrait page would sit against the left edge of the courtroom.
+    const QRect target = frame_geometry::letterbox_rect(source.size().toSize(), size);
+    scene->render(&painter, target.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size)) : QRectF(target), source);
     painter.end();
     return image;
 }

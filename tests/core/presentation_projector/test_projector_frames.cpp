@@ -89,6 +89,19 @@ TEST(ProjectorRender, PageFillsTheFrameAndDegenerateInputs)
     EXPECT_EQ(QColor(frame.pixel(960, 540)), QColor(200, 0, 0));
 }
 
+TEST(ProjectorRender, APortraitPageIsCentredBetweenBlackBars)
+{
+    QGraphicsScene scene;
+    scene.addRect(0, 0, 612, 792, Qt::NoPen, QColor(200, 0, 0)); // a letter page seen on its own
+    const QImage frame = projector_render::render_scene_snapshot(&scene, {0, 0, 612, 792}, {1920, 1080}, Qt::black);
+    // 612 x 792 scaled to 1080 high is 835 wide: bars of 542 on either side.
+    EXPECT_EQ(QColor(frame.pixel(960, 540)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(frame.pixel(560, 540)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(frame.pixel(1360, 540)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(frame.pixel(520, 540)), QColor(Qt::black));
+    EXPECT_EQ(QColor(frame.pixel(1400, 540)), QColor(Qt::black));
+}
+
 TEST(ProjectorRender, ContentRectUnitesVisibleObjects)
 {
     QGraphicsScene scene;
