@@ -23,47 +23,6 @@ using namespace user;
 
 namespace {
 
-struct Session
-{
-    std::unique_ptr<AppMainWindow> window;
-
-    Session()
-    {
-        prepare_application(*qApp);
-        window = show_main_window();
-        if (window) {
-            QApplication::setActiveWindow(window.get());
-            (void)QTest::qWaitForWindowExposed(window.get());
-        }
-    }
-    ~Session()
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
-    QString project() const
-    {
-        DatabaseManager* db = context().database_manager;
-        return db && db->has_project() ? db->project_path() : QString();
-    }
-};
-
-bool create_case(QWidget* window, const QString& name)
-{
-    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
-    if (!start_new)
-        return false;
-    click(start_new);
-    if (!type_into(window, QStringLiteral("New Case Name"), name))
-        return false;
-    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
-    if (!create)
-        return false;
-    click(create);
-    return wait_for([&] { return static_cast<AppMainWindow*>(window)->is_canvas_surface_visible(); });
-}
-
 // What the timeline shows: one list of slide ids per deck row.
 QList<QStringList> shown(AppMainWindow* window)
 {

@@ -37,49 +37,6 @@ namespace {
 
 constexpr char RESTART_ENV[] = "QH_E2E_RESTART_CASE";
 
-struct Session
-{
-    std::unique_ptr<AppMainWindow> window;
-
-    Session()
-    {
-        prepare_application(*qApp);
-        window = show_main_window();
-        if (window) {
-            QApplication::setActiveWindow(window.get());
-            (void)QTest::qWaitForWindowExposed(window.get());
-        }
-    }
-    ~Session()
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
-    GlobalStageCanvas* view() const { return context().canvas; }
-    QString project() const
-    {
-        DatabaseManager* db = context().database_manager;
-        return db && db->has_project() ? db->project_path() : QString();
-    }
-};
-
-// The start screen's new-case page: name, then "Create New Case".
-bool create_case(QWidget* window, const QString& name)
-{
-    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
-    if (!start_new)
-        return false;
-    click(start_new);
-    if (!type_into(window, QStringLiteral("New Case Name"), name))
-        return false;
-    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
-    if (!create)
-        return false;
-    click(create);
-    return wait_for([&] { return static_cast<AppMainWindow*>(window)->is_canvas_surface_visible(); });
-}
-
 // The top bar's Start Screen entry: the start screen on its first page.
 bool go_to_start_screen(AppMainWindow* window)
 {

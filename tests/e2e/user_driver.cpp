@@ -1,7 +1,11 @@
 #include "user_driver.h"
 
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +30,47 @@
 #include <sqlite3.h>
 
 namespace user {
+
+Session::Session()
+{
+    prepare_application(*qApp);
+    window = show_main_window();
+    if (window) {
+        QApplication::setActiveWindow(window.get());
+        (void)QTest::qWaitForWindowExposed(window.get());
+    }
+}
+
+Session::~Session()
+{
+    if (window)
+        window->close();
+    window.reset();
+}
+
+GlobalStageCanvas* Session::view() const { return context().canvas; }
+
+QString Session::project() const
+{
+    DatabaseManager* db = context().database_manager;
+    return db && db->has_project() ? db->project_path() : QString();
+}
+
+bool create_case(QWidget* window, const QString& name)
+{
+    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
+    if (!start_new)
+        return false;
+    click(start_new);
+    if (!type_into(window, QStringLiteral("New Case Name"), name))
+        return false;
+    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
+    if (!create)
+        return false;
+    click(create);
+    auto* main = qobject_cast<AppMainWindow*>(window);
+    return main && wait_for([&] { return main->is_canvas_surface_visible(); });
+}
 
 namespace {
 

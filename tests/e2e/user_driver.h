@@ -13,10 +13,12 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class AppMainWindow;
 class QAbstractButton;
 class QGraphicsItem;
 class QWidget;
@@ -24,6 +26,22 @@ class CanvasObjectItem;
 class GlobalStageCanvas;
 
 namespace user {
+
+// The main window built and shown as the program starts it, closed at the end.
+struct Session
+{
+    std::unique_ptr<AppMainWindow> window;
+
+    Session();
+    ~Session();
+    GlobalStageCanvas* view() const;
+    // The open case file, or empty.
+    QString project() const;
+};
+
+// The start screen's new-case page: NEW, the name, then "Create New Case";
+// true once the canvas shows.
+bool create_case(QWidget* window, const QString& name);
 
 // The visible, enabled button whose text, tooltip or accessible name is
 // `label` (mnemonic ampersands and menu arrows ignored). Null when none.
