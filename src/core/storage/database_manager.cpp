@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-static Logger& logger = get_logger("core.storage.database_manager");
+static Logger& logger = get_logger(QStringLiteral("core.storage.database_manager"));
 
 DatabaseManager* DatabaseManager::get_instance()
 {

@@ -22,31 +22,32 @@ QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVarian
 
 const QStringList& DesignationStore::DESIGNATION_FIELDS()
 {
-    static const QStringList* fields = new QStringList{"color",
-                                                       "label",
-                                                       "notes",
-                                                       "party",
-                                                       "sealed",
-                                                       "category",
-                                                       "ruling_by",
-                                                       "excerpt_no",
-                                                       "source_key",
-                                                       "end_trim_ms",
-                                                       "sync_status",
-                                                       "start_trim_ms",
-                                                       "exchange_round",
-                                                       "designation_type",
-                                                       "objection_status",
-                                                       "parent_designation_id"};
+    static const QStringList* fields = new QStringList{QStringLiteral("color"),
+                                                       QStringLiteral("label"),
+                                                       QStringLiteral("notes"),
+                                                       QStringLiteral("party"),
+                                                       QStringLiteral("sealed"),
+                                                       QStringLiteral("category"),
+                                                       QStringLiteral("ruling_by"),
+                                                       QStringLiteral("excerpt_no"),
+                                                       QStringLiteral("source_key"),
+                                                       QStringLiteral("end_trim_ms"),
+                                                       QStringLiteral("sync_status"),
+                                                       QStringLiteral("start_trim_ms"),
+                                                       QStringLiteral("exchange_round"),
+                                                       QStringLiteral("designation_type"),
+                                                       QStringLiteral("objection_status"),
+                                                       QStringLiteral("parent_designation_id")};
     return *fields;
 }
 
 const QStringList& DesignationStore::OBJECTION_FIELDS()
 {
-    static const QStringList* fields = new QStringList{"status",         "grounds",        "ruling_by",
-                                                       "ruling_ts",      "basis_text",     "ruling_note",
-                                                       "sub_end_line",   "sub_end_page",   "response_text",
-                                                       "sub_start_line", "sub_start_page", "objecting_party"};
+    static const QStringList* fields = new QStringList{
+        QStringLiteral("status"),         QStringLiteral("grounds"),        QStringLiteral("ruling_by"),
+        QStringLiteral("ruling_ts"),      QStringLiteral("basis_text"),     QStringLiteral("ruling_note"),
+        QStringLiteral("sub_end_line"),   QStringLiteral("sub_end_page"),   QStringLiteral("response_text"),
+        QStringLiteral("sub_start_line"), QStringLiteral("sub_start_page"), QStringLiteral("objecting_party")};
     return *fields;
 }
 

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-static Logger& logger = get_logger("core.storage.exhibit_store");
+static Logger& logger = get_logger(QStringLiteral("core.storage.exhibit_store"));
 
 ExhibitStore::ExhibitStore(ProjectDatabase& db) : m_db(db), m_reader(&ExhibitStore::read_pdf_structure) {}
 

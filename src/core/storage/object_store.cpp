@@ -8,17 +8,22 @@ using store_values::keep_allowed;
 
 const QStringList& ObjectStore::OBJECT_COLUMNS()
 {
-    static const QStringList* columns = new QStringList{"object_type",  "slide_id", "parent_id", "rel_x",
-                                                        "rel_y",        "rel_w",    "rel_h",     "rel_rect_x",
-                                                        "rel_rect_y",   "rotation", "z_index",   "is_locked",
-                                                        "metadata_json"};
+    static const QStringList* columns = new QStringList{QStringLiteral("object_type"),  QStringLiteral("slide_id"),
+                                                        QStringLiteral("parent_id"),    QStringLiteral("rel_x"),
+                                                        QStringLiteral("rel_y"),        QStringLiteral("rel_w"),
+                                                        QStringLiteral("rel_h"),        QStringLiteral("rel_rect_x"),
+                                                        QStringLiteral("rel_rect_y"),   QStringLiteral("rotation"),
+                                                        QStringLiteral("z_index"),      QStringLiteral("is_locked"),
+                                                        QStringLiteral("metadata_json")};
     return *columns;
 }
 
 const QStringList& ObjectStore::PLACEMENT_COLUMNS()
 {
     static const QStringList* columns = new QStringList{
-        "rel_x", "rel_y", "rel_w", "rel_h", "rel_rect_x", "rel_rect_y", "rotation", "z_index", "instance_data_json"};
+        QStringLiteral("rel_x"),    QStringLiteral("rel_y"),      QStringLiteral("rel_w"),
+        QStringLiteral("rel_h"),    QStringLiteral("rel_rect_x"), QStringLiteral("rel_rect_y"),
+        QStringLiteral("rotation"), QStringLiteral("z_index"),    QStringLiteral("instance_data_json")};
     return *columns;
 }
 

@@ -30,7 +30,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-static Logger& logger = get_logger("core.storage.project_database");
+static Logger& logger = get_logger(QStringLiteral("core.storage.project_database"));
 
 namespace {
 

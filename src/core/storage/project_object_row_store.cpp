@@ -6,7 +6,7 @@
 #include "core/storage/project_database.h"
 #include "core/storage/storage_error.h"
 
-static Logger& logger = get_logger("core.storage.project_object_row_store");
+static Logger& logger = get_logger(QStringLiteral("core.storage.project_object_row_store"));
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QUuid>
 
-static Logger& logger = get_logger("core.storage.project_schema");
+static Logger& logger = get_logger(QStringLiteral("core.storage.project_schema"));
 
 namespace {
 
@@ -223,8 +223,8 @@ void ProjectSchema::migrate_exhibits_to_uuid(const SqliteConnection& conn)
                                " VALUES (?,?,?,?,?)");
     for (const QVariant& v : legacy) {
         const QVariantMap row = v.toMap();
-        insert.bind_all({new_hex_id(), row.value("relative_path"), row.value("alias"), row.value("bates_prefix"),
-                         row.value("page_count")});
+        insert.bind_all({new_hex_id(), row.value(QStringLiteral("relative_path")), row.value(QStringLiteral("alias")),
+                         row.value(QStringLiteral("bates_prefix")), row.value(QStringLiteral("page_count"))});
         insert.run();
         insert.reset();
     }

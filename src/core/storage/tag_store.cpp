@@ -7,7 +7,8 @@
 
 const QStringList& TagStore::VALID_TAG_TARGETS()
 {
-    static const QStringList* targets = new QStringList{"object", "file", "callout"};
+    static const QStringList* targets = new QStringList{QStringLiteral("object"), QStringLiteral("file"),
+                                                        QStringLiteral("callout")};
     return *targets;
 }
 

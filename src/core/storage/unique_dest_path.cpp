@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
-static Logger& logger = get_logger("core.storage.unique_dest_path");
+static Logger& logger = get_logger(QStringLiteral("core.storage.unique_dest_path"));
 
 namespace {
 

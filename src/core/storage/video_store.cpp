@@ -10,7 +10,8 @@
 namespace {
 const QStringList& layer_flags()
 {
-    static const QStringList* flags = new QStringList{"visible", "locked", "muted"};
+    static const QStringList* flags = new QStringList{QStringLiteral("visible"), QStringLiteral("locked"),
+                                                      QStringLiteral("muted")};
     return *flags;
 }
 } // namespace
@@ -18,14 +19,18 @@ const QStringList& layer_flags()
 const QStringList& VideoStore::UPDATABLE_SOURCE_COLUMNS()
 {
     static const QStringList* columns = new QStringList{
-        "sbf_path", "video_path", "depo_folder", "content_hash", "display_name", "transcript_id", "transcript_path"};
+        QStringLiteral("sbf_path"),       QStringLiteral("video_path"),   QStringLiteral("depo_folder"),
+        QStringLiteral("content_hash"),   QStringLiteral("display_name"), QStringLiteral("transcript_id"),
+        QStringLiteral("transcript_path")};
     return *columns;
 }
 
 const QStringList& VideoStore::LAYER_COLS()
 {
-    static const QStringList* columns = new QStringList{"name",    "source_ref", "icon",  "layer_order",
-                                                        "visible", "locked",     "muted", "kind"};
+    static const QStringList* columns = new QStringList{QStringLiteral("name"),    QStringLiteral("source_ref"),
+                                                        QStringLiteral("icon"),    QStringLiteral("layer_order"),
+                                                        QStringLiteral("visible"), QStringLiteral("locked"),
+                                                        QStringLiteral("muted"),   QStringLiteral("kind")};
     return *columns;
 }
 
