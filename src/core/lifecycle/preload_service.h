@@ -46,7 +46,8 @@ public:
 
     int submit_document(const QString& doc_id, const std::optional<QString>& path = std::nullopt,
                         std::optional<int> page_count = std::nullopt, Band band = Band::BULK,
-                        std::optional<int> cursor_page = std::nullopt, const QString& kind = KIND_DOCUMENT);
+                        std::optional<int> cursor_page = std::nullopt,
+                        const QString& kind = QString::fromLatin1(KIND_DOCUMENT));
     int promote(const QString& doc_id, Band band);
     int set_cursor(const QString& doc_id, int page);
     void clear();
