@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace user;
 
 namespace {
@@ -295,4 +297,38 @@ TEST(KeysJourney, RightClickOffersTheZOrderEntries)
     ASSERT_NE(send_back, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(send_back).center());
     EXPECT_TRUE(wait_for([&] { return z_of(upper) < z_of(lower); })) << "Send to Back stores the lower z_index";
+}
+
+// Left on a selected picture moves it one unit: one undo step, stored; Ctrl+Z
+// puts it back in the scene and the case file.
+TEST(KeysJourney, ArrowNudgesTheSelectionByOneUndoStep)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("map.png"), 400, 300);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Quay Partners")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
+    ASSERT_FALSE(id.isEmpty());
+    const QString slide = current_slide();
+    focus_canvas(view);
+    click_at(view->viewport(), view_rect_of(view, find_object(view, id)).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+    const double x0 = find_object(view, id)->pos().x();
+    const QVariant stored_x = file.object(id)->value("rel_x");
+
+    focus_canvas(view);
+    key(w, Qt::Key_Left);
+    EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - (x0 - 1)) < 1e-6; }))
+        << "the picture moved one unit left";
+    EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") != stored_x; })) << "and is stored there";
+    EXPECT_EQ(current_slide(), slide) << "a selection is nudged, the slide stays";
+
+    focus_canvas(view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - x0) < 1e-6; })) << "one undo";
+    EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") == stored_x; })) << "restores the row";
 }
