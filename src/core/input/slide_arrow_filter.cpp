@@ -52,6 +52,9 @@ bool SlideArrowFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (!m_router || !m_view)
         return false;
+    // The open transcript editor moves its caret with the arrows.
+    if (m_view->property("_transcript_editor_active").toBool())
+        return false;
     try {
         return m_router->handle_event(m_view, event);
     } catch (...) {

@@ -9,7 +9,8 @@ class QWidget;
 
 // Application-wide: the arrow keys reach the keyboard router wherever the
 // focus is, so slides page while a dock button has the focus. Widgets that
-// use the arrows themselves, modal dialogs and Ctrl/Alt/Meta keep them.
+// use the arrows themselves, the open transcript editor, modal dialogs and
+// Ctrl/Alt/Meta keep them.
 class SlideArrowFilter : public QObject
 {
     Q_OBJECT
