@@ -13,8 +13,10 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "test_files.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -331,4 +333,38 @@ TEST(KeysJourney, ArrowNudgesTheSelectionByOneUndoStep)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - x0) < 1e-6; })) << "one undo";
     EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") == stored_x; })) << "restores the row";
+}
+
+// With nothing selected on the canvas and the focus in the timeline's slide
+// list, Delete removes the current slide through the history: Ctrl+Z brings
+// it back. The arrows stay in the list.
+TEST(KeysJourney, DeleteInTheTimelineRemovesTheSlideUndoably)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Ashby Mill")));
+    CaseFile file(s.project());
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    click(add);
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString shown = current_slide();
+
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->isVisible() && w->presentation_timeline->isAncestorOf(v) && v->model() && v->model()->rowCount() == 2)
+            list = v;
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    key(w, Qt::Key_Delete);
+    EXPECT_TRUE(wait_for([&] { return file.count("slides", QStringLiteral("slide_id = '%1'").arg(shown)) == 0; }))
+        << "the slide's row is gone";
+
+    focus_canvas(s.view());
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.count("slides", QStringLiteral("slide_id = '%1'").arg(shown)) == 1; }))
+        << "undo stores the slide again";
 }

@@ -52,6 +52,11 @@ bool SlideArrowFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (!m_router || !m_view)
         return false;
+    // The canvas routes its own keys; routing them here too would hand an
+    // arrow the tool passed to the tool a second time.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == m_view.data() || focus == m_view->viewport()))
+        return false;
     // The open transcript editor moves its caret with the arrows.
     if (m_view->property("_transcript_editor_active").toBool())
         return false;
