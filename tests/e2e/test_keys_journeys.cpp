@@ -202,6 +202,7 @@ TEST(KeysJourney, SpaceDragPansTheView)
     EXPECT_NE(view->verticalScrollBar()->value(), v0) << "and up and down";
     EXPECT_EQ(picture->pos(), pos) << "the picture stayed where it was";
     EXPECT_FALSE(picture->isSelected()) << "and is not selected";
+    EXPECT_TRUE(context().matrix->get_selection().isEmpty()) << "the pan selected nothing";
     QTest::qWait(200); // shows that nothing is written after the pan
     const QVariantMap after = *file.object(id);
     EXPECT_EQ(after.value("rel_x"), stored.value("rel_x"));
