@@ -258,11 +258,12 @@ void AppInitializer::wire_ocr()
     if (ModeManager* modes = context().mode_manager)
         QObject::connect(modes, &ModeManager::focus_item_changed, manager, &OcrManager::on_focus_item_changed);
 
-    // The canvas context menu: recognition and the annotated copy of a page.
+    // The canvas context menu: z-order, recognition and the annotated copy of a page.
     if (MouseRouter* router = context().mouse_router) {
         auto* menu = new CanvasContextMenu(app);
-        menu->add_provider(OcrMenuProvider(manager));
-        menu->add_provider([](const ClickContext& click) -> QList<MenuEntry> {
+        menu->register_provider(ZOrderMenuProvider(context().matrix));
+        menu->register_provider(OcrMenuProvider(manager));
+        menu->register_provider([](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(click.hit_object_id));
             if (!page || !page->is_pdf_page() || !click.view)
                 return {};

@@ -48,6 +48,7 @@
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
 #include "app/colour_wiring.h"
+#include "app/keys_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -132,6 +133,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_panels();
     report_startup(62, qh::tr("Preparing canvas…"));
     build_canvas();
+    keys_wiring::build(this);
     report_startup(72, qh::tr("Setting up presentation…"));
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
@@ -944,12 +946,15 @@ void AppMainWindow::keyPressEvent(QKeyEvent* event)
 
 void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& subtype)
 {
-    if (tool_name == QLatin1String("load")) {
-        // What the action manager's load command does.
-        load_document();
+    // Load and erase run at once and leave the tools as they are.
+    if (tool_name == QLatin1String("load") || tool_name == QLatin1String("erase")) {
+        if (run_action)
+            run_action(tool_name, subtype);
+        else if (tool_name == QLatin1String("load"))
+            load_document();
         return;
     }
-    if (tool_name == QLatin1String("erase") || tool_name == QLatin1String("copy_test_payload")) {
+    if (tool_name == QLatin1String("copy_test_payload")) {
         log().debug(QStringLiteral("tool '%1' is not available in this build").arg(tool_name));
         return;
     }
@@ -961,6 +966,8 @@ void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& su
         wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
         if (reset_drawing_tools)
             reset_drawing_tools();
+    if (run_action && run_action(tool_name, subtype))
+        return;
     modes->set_mode(tool_name, wanted_subtype);
     if (arm_tool)
         arm_tool(tool_name, wanted_subtype);

@@ -156,6 +156,8 @@ public:
     std::function<bool(QKeyEvent* event)> handle_key;
     std::function<void()> reset_drawing_tools;
     std::function<void(const QString& tool, const QString& subtype)> arm_tool;
+    // The tool menu's one-off actions; false when the name is a mode.
+    std::function<bool(const QString& action, const QString& subtype)> run_action;
     QPointer<QWidget> color_picker;
     // The active video source's transcript for the projector's captions;
     // empty until the video service exists, and then nothing is changed.

@@ -27,6 +27,8 @@ struct MenuEntry
     bool enabled = true;
     QString section;
     std::function<void()> action;
+    // A menu command id (usage_actions::MENU_COMMANDS) when the choice is counted.
+    QString command;
 };
 
 // Adds entries for a click; never throws.

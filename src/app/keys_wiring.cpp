@@ -1,0 +1,186 @@
+#include "app/keys_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/input/action_manager.h"
+#include "core/input/canvas_pan.h"
+#include "core/input/keybinding_registry.h"
+#include "core/input/keyboard_router.h"
+#include "core/input/mouse_router.h"
+#include "core/input/shortcut_def.h"
+#include "core/input/shortcut_manager.h"
+#include "core/input/slide_arrow_filter.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/video/video_manager.h"
+#include "ui/panels/canvas_stage/zoom_controller.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include <memory>
+
+namespace keys_wiring {
+
+namespace {
+
+QList<QKeySequence> key_sequences(const QString& id)
+{
+    QStringList texts;
+    if (KeybindingRegistry* keys = context().keybinding_registry)
+        texts = keys->sequences_for(id);
+    else if (const ShortcutDef* def = shortcuts::by_id(id))
+        texts = QStringList{def->default_seq} + def->fixed_alternates;
+    QList<QKeySequence> found;
+    for (const QString& text : texts)
+        if (!text.isEmpty())
+            found << QKeySequence(text, QKeySequence::PortableText);
+    return found;
+}
+
+void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
+{
+    QPointer<UIPresentationTimeline> timeline = window->presentation_timeline;
+    shortcuts->page_slides = [timeline](SlideStep step) {
+        if (!timeline)
+            return;
+        switch (step) {
+        case SlideStep::PREV_IN_DECK:
+            timeline->select_prev_slide_in_deck();
+            break;
+        case SlideStep::NEXT_IN_DECK:
+            timeline->select_next_slide_in_deck();
+            break;
+        case SlideStep::PREV:
+            timeline->select_prev_slide();
+            break;
+        case SlideStep::NEXT:
+            timeline->select_next_slide();
+            break;
+        case SlideStep::PREV_DECK:
+            timeline->select_prev_deck();
+            break;
+        case SlideStep::NEXT_DECK:
+            timeline->select_next_deck();
+            break;
+        }
+    };
+    shortcuts->timeline_has_focus = [timeline] {
+        return timeline && timeline->holds_focus(QApplication::focusWidget());
+    };
+    // Undoable: the timeline deletes through the history.
+    shortcuts->delete_current_slide = [timeline] {
+        if (timeline)
+            timeline->delete_selected_slide();
+    };
+    shortcuts->zoom = [](bool in) {
+        if (ZoomController* zoom = context().zoom_controls)
+            in ? zoom->zoom_in() : zoom->zoom_out();
+    };
+    shortcuts->video_has_source = [] {
+        VideoManager* video = context().video_manager;
+        return video && video->has_source();
+    };
+    shortcuts->toggle_video = [] {
+        if (VideoManager* video = context().video_manager)
+            video->toggle_play_pause();
+    };
+}
+
+// Delete and Backspace as a window-wide action, rebound with the registry.
+// Text fields take both keys first (their shortcut override), and a typing
+// focus never reaches the command even so.
+void add_delete_action(AppMainWindow* window, ShortcutManager* shortcuts)
+{
+    static const QString id = QStringLiteral("edit.delete");
+    auto* action = new QAction(qh::tr("Delete"), window);
+    action->setObjectName(QStringLiteral("action_edit.delete"));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcuts(key_sequences(id));
+    window->addAction(action);
+    QPointer<ShortcutManager> manager(shortcuts);
+    QObject::connect(action, &QAction::triggered, window, [manager] {
+        if (manager && !text_entry_has_focus(context().canvas))
+            manager->execute_command(QStringLiteral("delete_item"));
+    });
+    if (KeybindingRegistry* keys = context().keybinding_registry) {
+        QPointer<QAction> guard(action);
+        auto rebind = [guard] {
+            if (guard)
+                guard->setShortcuts(key_sequences(id));
+        };
+        QObject::connect(keys, &KeybindingRegistry::binding_changed, action, rebind);
+        QObject::connect(keys, &KeybindingRegistry::bindings_reloaded, action, rebind);
+    }
+}
+
+} // namespace
+
+void build(AppMainWindow* window)
+{
+    GlobalStageCanvas* view = window->pdf_canvas;
+    MouseRouter* mouse = context().mouse_router;
+    if (!view || !mouse)
+        return;
+
+    // The scene the selection and hit tests act on is the one the view
+    // shows: a slide added or switched to gives the view a new scene.
+    QObject::connect(view, &GlobalStageCanvas::scene_changed, window, [](QGraphicsScene* scene) {
+        if (scene)
+            context().main_scene = scene;
+    });
+
+    ShortcutManager* shortcuts = ShortcutManager::get_instance(window);
+    context().shortcut_manager = shortcuts;
+    shortcuts->set_view(view);
+    shortcuts->set_selection_manager(context().selection_manager);
+    shortcuts->set_undo_manager(context().undo_manager);
+    shortcuts->set_mode_manager(context().mode_manager);
+    wire_shortcut_manager(window, shortcuts);
+
+    auto* router = new KeyboardRouter(window);
+    router->set_mouse_router(mouse);
+    router->set_shortcut_manager(shortcuts);
+    context().keyboard_router = router;
+    view->set_keyboard_router(router);
+    QPointer<KeyboardRouter> r(router);
+    QPointer<GlobalStageCanvas> v(view);
+    // Keys no focused widget took go through the same routing.
+    window->handle_key = [r, v](QKeyEvent* event) { return r && v && r->handle_event(v, event); };
+
+    auto* pan = new ViewPanController(view, view);
+    mouse->set_pan_controller(pan);
+    shortcuts->set_pan_controller(pan);
+    QPointer<ShortcutManager> s(shortcuts);
+    auto* pan_keys = new PanKeyFilter(
+        view, pan,
+        [s](const QKeyEvent* event) -> std::pair<QString, QString> {
+            if (!s)
+                return {};
+            return {ShortcutManager::event_sequence(event->key(), event->modifiers()), s->pan_sequence()};
+        },
+        [s] { return s && s->video_active(); },
+        [s] {
+            if (s)
+                s->execute_command(QStringLiteral("video_play_pause"));
+        },
+        window);
+    qApp->installEventFilter(pan_keys);
+    qApp->installEventFilter(new SlideArrowFilter(router, view, window));
+
+    add_delete_action(window, shortcuts);
+
+    auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,
+                                                   [w = QPointer<AppMainWindow>(window)] {
+                                                       if (w)
+                                                           w->load_document();
+                                                   });
+    window->run_action = [actions](const QString& action, const QString& subtype) {
+        return actions->execute(action, subtype);
+    };
+}
+
+} // namespace keys_wiring

@@ -1,0 +1,325 @@
+#include "core/input/shortcut_manager.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
+#include "core/input/keybinding_registry.h"
+#include "core/input/mouse_router.h"
+#include "core/input/canvas_pan_controller.h"
+#include "core/input/shortcut_def.h"
+#include "core/input/tool_handler.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/delete_item_command.h"
+#include "core/undo/move_item_command.h"
+#include "core/undo/undo_manager.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include <exception>
+
+static Logger& logger = get_logger("core.input.shortcut_manager");
+
+ShortcutManager* ShortcutManager::get_instance(QObject* parent)
+{
+    static QPointer<ShortcutManager> instance;
+    if (!instance)
+        instance = new ShortcutManager(parent);
+    return instance;
+}
+
+ShortcutManager::ShortcutManager(QObject* parent) : QObject(parent) {}
+
+void ShortcutManager::set_view(GlobalStageCanvas* view) { m_view = view; }
+void ShortcutManager::set_selection_manager(SelectionManager* manager) { m_selection_manager = manager; }
+void ShortcutManager::set_undo_manager(UndoManager* manager) { m_undo_manager = manager; }
+void ShortcutManager::set_mode_manager(ModeManager* manager) { m_mode_manager = manager; }
+void ShortcutManager::set_pan_controller(CanvasPanController* controller) { m_pan_controller = controller; }
+
+GlobalStageCanvas* ShortcutManager::view() const { return context().canvas ? context().canvas.data() : m_view.data(); }
+
+SelectionManager* ShortcutManager::selection() const
+{
+    return context().selection_manager ? context().selection_manager.data() : m_selection_manager.data();
+}
+
+UndoManager* ShortcutManager::undo() const
+{
+    return context().undo_manager ? context().undo_manager.data() : m_undo_manager.data();
+}
+
+ModeManager* ShortcutManager::modes() const
+{
+    return context().mode_manager ? context().mode_manager.data() : m_mode_manager.data();
+}
+
+QString ShortcutManager::mode() const
+{
+    ModeManager* m = modes();
+    return m ? m->current_mode() : QString::fromLatin1(AppMode::SELECT);
+}
+
+QString ShortcutManager::pan_sequence() const
+{
+    static const QString id = QStringLiteral("canvas.pan_modifier");
+    if (KeybindingRegistry* registry = context().keybinding_registry)
+        return registry->sequence_for(id);
+    for (const ShortcutDef& def : shortcuts::SHORTCUTS())
+        if (def.id == id)
+            return shortcuts::normalize_seq(def.default_seq);
+    return {};
+}
+
+QString ShortcutManager::event_sequence(int key, Qt::KeyboardModifiers modifiers)
+{
+    return shortcuts::normalize_seq(QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key))).toString());
+}
+
+bool ShortcutManager::video_active() const
+{
+    if (video_has_source && video_has_source())
+        return true;
+    if (SelectionManager* s = selection())
+        for (CanvasObjectItem* item : s->get_selected_items())
+            if (item && item->is_video())
+                return true;
+    return false;
+}
+
+void ShortcutManager::invalidate_canvas_map() { m_canvas_map.reset(); }
+
+const QMap<QString, QString>& ShortcutManager::canvas_map()
+{
+    if (!m_canvas_map) {
+        KeybindingRegistry* registry = context().keybinding_registry;
+        m_canvas_map = registry ? registry->canvas_key_map() : QMap<QString, QString>();
+        if (registry && !m_connected) {
+            m_connected = true;
+            connect(registry, &KeybindingRegistry::binding_changed, this, &ShortcutManager::invalidate_canvas_map);
+            connect(registry, &KeybindingRegistry::bindings_reloaded, this, &ShortcutManager::invalidate_canvas_map);
+        }
+    }
+    return *m_canvas_map;
+}
+
+static bool editing_text_on(GlobalStageCanvas* view)
+{
+    QGraphicsItem* item = view && view->scene() ? view->scene()->focusItem() : nullptr;
+    return item && dynamic_cast<QGraphicsTextItem*>(item);
+}
+
+bool ShortcutManager::handle_key_press(QKeyEvent* event)
+{
+    if (!event)
+        return false;
+    GlobalStageCanvas* canvas = view();
+    if (editing_text_on(canvas))
+        return false;
+    if (event->key() == Qt::Key_Shift) {
+        if (canvas && mode() == QLatin1String(AppMode::SELECT))
+            canvas->setDragMode(QGraphicsView::RubberBandDrag);
+        return true;
+    }
+    const QString text = event_sequence(event->key(), event->modifiers());
+    const auto found = canvas_map().constFind(text);
+    if (found == canvas_map().constEnd())
+        return false;
+    // The pan key filter keeps the Space tap.
+    if (*found == QLatin1String("video_play_pause"))
+        return false;
+    execute_command(*found);
+    return true;
+}
+
+bool ShortcutManager::handle_key_release(QKeyEvent* event)
+{
+    if (!event || event->key() != Qt::Key_Shift)
+        return false;
+    if (GlobalStageCanvas* canvas = view(); canvas && mode() == QLatin1String(AppMode::SELECT)) {
+        MouseRouter* router = context().mouse_router;
+        ToolHandler* tool = router ? router->tool_handler(QLatin1String(AppMode::SELECT)) : nullptr;
+        const bool plain = !tool || tool->subtype() == QLatin1String("default");
+        canvas->setDragMode(plain ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
+    }
+    return true;
+}
+
+void ShortcutManager::execute_command(const QString& command)
+{
+    logger.debug(QStringLiteral("Executing command: %1").arg(command));
+    MatrixSlideObjects* matrix = context().matrix;
+    try {
+        if (command == QLatin1String("video_play_pause")) {
+            if (toggle_video)
+                toggle_video();
+        } else if (command == QLatin1String("undo") || command == QLatin1String("redo")) {
+            if (UndoManager* u = undo())
+                command == QLatin1String("undo") ? u->undo() : u->redo();
+        } else if (command == QLatin1String("z_bring_to_front")) {
+            if (matrix)
+                matrix->bring_selection_to_front();
+        } else if (command == QLatin1String("z_bring_forward")) {
+            if (matrix)
+                matrix->move_selection_forward();
+        } else if (command == QLatin1String("z_send_backward")) {
+            if (matrix)
+                matrix->move_selection_backward();
+        } else if (command == QLatin1String("z_send_to_back")) {
+            if (matrix)
+                matrix->send_selection_to_back();
+        } else if (command == QLatin1String("paste")) {
+            if (paste && view())
+                paste(view());
+        } else if (command == QLatin1String("copy")) {
+            if (copy && view())
+                copy(view());
+        } else if (command == QLatin1String("clear_selection")) {
+            clear_selection();
+        } else if (command == QLatin1String("zoom_in") || command == QLatin1String("zoom_out")) {
+            if (zoom)
+                zoom(command == QLatin1String("zoom_in"));
+        } else if (command == QLatin1String("select_all")) {
+            if (SelectionManager* s = selection())
+                s->select_all();
+        } else if (command == QLatin1String("deselect_all")) {
+            if (SelectionManager* s = selection())
+                s->clear_selection();
+        } else if (command == QLatin1String("delete_item")) {
+            delete_items();
+        } else if (command.startsWith(QLatin1String("move_"))) {
+            arrow(command);
+        }
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("command %1 failed: %2").arg(command, redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void ShortcutManager::clear_selection()
+{
+    ModeManager* m = modes();
+    try {
+        if (MouseRouter* router = context().mouse_router)
+            router->reset_all_drawing_tools();
+    } catch (const std::exception& e) {
+        logger.warning(
+            QStringLiteral("Error during drawing-tool reset — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    if (m && (m->current_mode() == QLatin1String(AppMode::FOCUS) || m->focused_item())) {
+        m->set_mode(QLatin1String(AppMode::SELECT));
+        m->set_focus_item(nullptr);
+        return;
+    }
+    if (SelectionManager* s = selection())
+        s->clear_selection();
+}
+
+void ShortcutManager::delete_items()
+{
+    if (SelectionManager* s = selection()) {
+        QList<QGraphicsObject*> items;
+        for (CanvasObjectItem* item : s->get_selected_items())
+            if (item && !item->is_selection_frozen())
+                items.append(item);
+        if (!items.isEmpty()) {
+            QGraphicsScene* scene = items.first()->scene();
+            if (scene)
+                if (UndoManager* u = undo())
+                    u->push(new DeleteItemCommand(items, scene, s));
+            return;
+        }
+    }
+    // Nothing to delete on the canvas: the timeline's slide, when it holds the focus.
+    if (timeline_has_focus && timeline_has_focus() && delete_current_slide)
+        delete_current_slide();
+}
+
+void ShortcutManager::arrow(const QString& command)
+{
+    SelectionManager* s = selection();
+    if (!s)
+        return;
+    const bool back = command == QLatin1String("move_left") || command == QLatin1String("move_up");
+    const bool vertical = command == QLatin1String("move_up") || command == QLatin1String("move_down");
+    const QList<CanvasObjectItem*> selected = s->get_selected_items();
+    if (selected.isEmpty()) {
+        if (!page_slides)
+            return;
+        GlobalStageCanvas* canvas = view();
+        QWidget* focus = QApplication::focusWidget();
+        const bool canvas_focused = canvas && (focus == canvas || focus == canvas->viewport());
+        if (canvas_focused)
+            page_slides(back ? SlideStep::PREV_IN_DECK : SlideStep::NEXT_IN_DECK);
+        else if (vertical)
+            page_slides(back ? SlideStep::PREV_DECK : SlideStep::NEXT_DECK);
+        else
+            page_slides(back ? SlideStep::PREV : SlideStep::NEXT);
+        return;
+    }
+
+    const Qt::KeyboardModifiers held = QApplication::queryKeyboardModifiers();
+    const double step = (held & Qt::ShiftModifier) ? 10.0 : 1.0;
+    const QPointF delta = vertical ? QPointF(0, back ? -step : step) : QPointF(back ? -step : step, 0);
+    QList<CanvasObjectItem*> movable;
+    for (CanvasObjectItem* item : selected)
+        if (item && !item->is_selection_frozen())
+            movable.append(item);
+    if (movable.isEmpty()) {
+        logger.debug(QStringLiteral("Skipping movement: all selected items are frozen."));
+        return;
+    }
+    MatrixSlideObjects* matrix = context().matrix;
+    const bool snap = grid_system::is_snap_enabled() && !(held & (Qt::ShiftModifier | Qt::ControlModifier));
+    // The batch ends and the marks clear whatever happens in between.
+    struct Scope
+    {
+        MatrixSlideObjects* matrix;
+        bool began;
+        QList<QPointer<CanvasObjectItem>> items;
+        ~Scope()
+        {
+            for (const auto& item : items)
+                if (item)
+                    item->set_moving(false);
+            if (began && matrix && matrix->is_batch_updating())
+                matrix->end_batch_update();
+        }
+    } scope{matrix, matrix && !matrix->is_batch_updating(), {}};
+    if (scope.began)
+        matrix->begin_batch_update();
+    for (CanvasObjectItem* item : movable) {
+        item->set_moving(true);
+        scope.items.append(item);
+    }
+    auto target = [&](CanvasObjectItem* item) {
+        const QPointF p = item->pos() + delta;
+        return snap ? grid_system::snap_point(p) : p;
+    };
+    if (UndoManager* u = undo()) {
+        QList<QGraphicsObject*> items;
+        QList<QPointF> before, after;
+        for (CanvasObjectItem* item : movable) {
+            items.append(item);
+            before.append(item->pos());
+            after.append(target(item));
+        }
+        u->push(new MoveItemCommand(items, before, after, QStringLiteral("Nudge")));
+    } else {
+        for (CanvasObjectItem* item : movable)
+            item->setPos(target(item));
+    }
+    for (const auto& item : scope.items)
+        if (item)
+            CoordinateEngine::commit_pdf_child(*item);
+}

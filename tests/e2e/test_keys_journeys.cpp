@@ -1,0 +1,371 @@
+// Keys, panning and the canvas context menu through the real main window:
+// the arrows page slides, Space held over the canvas pans it, Delete removes
+// the selected object, a right click offers the z-order entries. Checked on
+// screen and through a second connection to the case file.
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
+#include "test_files.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace user;
+
+namespace {
+
+struct Session
+{
+    std::unique_ptr<AppMainWindow> window;
+
+    Session()
+    {
+        prepare_application(*qApp);
+        window = show_main_window();
+        if (window) {
+            QApplication::setActiveWindow(window.get());
+            (void)QTest::qWaitForWindowExposed(window.get());
+        }
+    }
+    ~Session()
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+    GlobalStageCanvas* view() const { return context().canvas; }
+    QString project() const
+    {
+        DatabaseManager* db = context().database_manager;
+        return db && db->has_project() ? db->project_path() : QString();
+    }
+};
+
+bool create_case(AppMainWindow* window, const QString& name)
+{
+    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
+    if (!start_new)
+        return false;
+    click(start_new);
+    if (!type_into(window, QStringLiteral("New Case Name"), name))
+        return false;
+    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
+    if (!create)
+        return false;
+    click(create);
+    return wait_for([&] { return window->is_canvas_surface_visible(); });
+}
+
+QString current_slide()
+{
+    PresentationManager* presentation = context().presentation_manager;
+    return presentation ? presentation->current_slide_id() : QString();
+}
+
+// Drops a picture at a fraction of the viewport and waits for its row.
+QString drop_picture(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png, double fx,
+                     double fy)
+{
+    const std::vector<CanvasObjectItem*> before = canvas_objects(view);
+    const QRect port = view->viewport()->rect();
+    const QPoint at(static_cast<int>(port.width() * fx), static_cast<int>(port.height() * fy));
+    if (!drop_files(w, view->viewport()->mapTo(w, at), {png}))
+        return {};
+    CanvasObjectItem* placed = nullptr;
+    wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->is_image() && std::find(before.begin(), before.end(), c) == before.end())
+                placed = c;
+        return placed != nullptr;
+    });
+    if (!placed)
+        return {};
+    const QString id = placed->object_id();
+    return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
+}
+
+void focus_canvas(GlobalStageCanvas* view)
+{
+    view->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+QMenu* shown_context_menu()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top);
+            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+// Two slides: with the canvas focused and nothing selected Left goes back to
+// the first slide and Right forward again; with the focus on a button of the
+// window the arrows still page (the application-wide arrow filter).
+TEST(KeysJourney, ArrowKeysStepSlides)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Marsh v. Orrin")));
+    CaseFile file(s.project());
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString first = current_slide();
+
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    click(add);
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
+    ASSERT_TRUE(wait_for([&] { return current_slide() != first && !current_slide().isEmpty(); }))
+        << "the new slide is shown";
+    const QString second = current_slide();
+
+    focus_canvas(s.view());
+    key(w, Qt::Key_Left);
+    EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "Left pages back within the deck";
+    focus_canvas(s.view());
+    key(w, Qt::Key_Right);
+    EXPECT_TRUE(wait_for([&] { return current_slide() == second; })) << "Right pages forward";
+
+    // The focus on a push button: the arrow filter still pages.
+    add->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), add);
+    key(w, Qt::Key_Left);
+    EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "Left pages with a button focused";
+    EXPECT_EQ(file.count("slides"), 2) << "paging adds or removes no slide";
+
+    // Ctrl+Left is never taken for paging.
+    focus_canvas(s.view());
+    key(w, Qt::Key_Right, Qt::ControlModifier);
+    QTest::qWait(100); // shows that nothing happens
+    EXPECT_EQ(current_slide(), first);
+}
+
+// Space held over the canvas turns a left drag into a pan: the view scrolls,
+// the picture under the drag neither moves nor becomes selected, and the
+// case file is as it was. Space in a line edit types a space.
+TEST(KeysJourney, SpaceDragPansTheView)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("site plan.png"), 400, 300);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Keel Holdings")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
+    ASSERT_FALSE(id.isEmpty());
+    CanvasObjectItem* picture = find_object(view, id);
+    ASSERT_NE(picture, nullptr);
+    const QVariantMap stored = *file.object(id);
+    const QPointF pos = picture->pos();
+
+    // Escape clears the selection the drop left.
+    focus_canvas(view);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !picture->isSelected(); }));
+    QWidget* port = view->viewport();
+    const QPoint from = view_rect_of(view, picture).center();
+    QTest::mouseMove(port, from);
+    const int h0 = view->horizontalScrollBar()->value();
+    const int v0 = view->verticalScrollBar()->value();
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(port->cursor().shape(), Qt::OpenHandCursor) << "the held pan key shows the open hand";
+    drag_on_view(view, from, from + QPoint(-120, -90));
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+
+    EXPECT_NE(view->horizontalScrollBar()->value(), h0) << "the view scrolled sideways";
+    EXPECT_NE(view->verticalScrollBar()->value(), v0) << "and up and down";
+    EXPECT_EQ(picture->pos(), pos) << "the picture stayed where it was";
+    EXPECT_FALSE(picture->isSelected()) << "and is not selected";
+    EXPECT_TRUE(context().matrix->get_selection().isEmpty()) << "the pan selected nothing";
+    QTest::qWait(200); // shows that nothing is written after the pan
+    const QVariantMap after = *file.object(id);
+    EXPECT_EQ(after.value("rel_x"), stored.value("rel_x"));
+    EXPECT_EQ(after.value("rel_y"), stored.value("rel_y"));
+    EXPECT_NE(port->cursor().shape(), Qt::ClosedHandCursor) << "the pan's cursor is gone";
+}
+
+// A click selects the picture; Delete removes it and its row; Ctrl+Z brings
+// both back. Backspace in a text field edits the text and deletes nothing.
+TEST(KeysJourney, DeleteRemovesTheSelectedObject)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("invoice.png"), 400, 300);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Pell Estate")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
+    ASSERT_FALSE(id.isEmpty());
+
+    // Backspace and Delete while typing stay in the field.
+    auto* field = new QLineEdit(w);
+    field->setText(QStringLiteral("abc"));
+    field->show();
+    field->setFocus(Qt::MouseFocusReason);
+    CanvasObjectItem* picture = find_object(view, id);
+    ASSERT_NE(picture, nullptr);
+    click_at(view->viewport(), view_rect_of(view, picture).center());
+    ASSERT_TRUE(wait_for([&] { return picture->isSelected(); }));
+    field->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    key(w, Qt::Key_Backspace);
+    key(w, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), QStringLiteral("ab")) << "Backspace deleted one character";
+    QTest::qWait(100); // shows that the object is not deleted
+    EXPECT_TRUE(file.object(id).has_value()) << "typing deletes no object";
+    delete field;
+
+    focus_canvas(view);
+    click_at(view->viewport(), view_rect_of(view, find_object(view, id)).center());
+    ASSERT_TRUE(wait_for([&] { return find_object(view, id) && find_object(view, id)->isSelected(); }));
+    key(w, Qt::Key_Delete);
+    EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "Delete removes the row";
+    EXPECT_EQ(find_object(view, id), nullptr);
+
+    focus_canvas(view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.object(id).has_value(); })) << "undo stores it again";
+}
+
+// Two pictures, the first selected: a right click on the second makes it the
+// only selection and offers the four z-order entries; "Send to Back" stores
+// its z_index below the other's.
+TEST(KeysJourney, RightClickOffersTheZOrderEntries)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("photo.png"), 300, 200);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Tarn v. Wick")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QString lower = drop_picture(w, view, file, png, 0.3, 0.5);
+    const QString upper = drop_picture(w, view, file, png, 0.7, 0.5);
+    ASSERT_FALSE(lower.isEmpty());
+    ASSERT_FALSE(upper.isEmpty());
+
+    focus_canvas(view);
+    click_at(view->viewport(), view_rect_of(view, find_object(view, lower)).center());
+    ASSERT_TRUE(wait_for([&] { return find_object(view, lower)->isSelected(); }));
+
+    QTest::mouseMove(view->viewport(), view_rect_of(view, find_object(view, upper)).center());
+    click_at(view->viewport(), view_rect_of(view, find_object(view, upper)).center(), Qt::RightButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (menu = shown_context_menu()) != nullptr; })) << "the context menu shows";
+    QStringList labels;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            labels << a->text();
+    EXPECT_EQ(labels.mid(0, 4),
+              (QStringList{QStringLiteral("Bring to Front"), QStringLiteral("Bring Forward"),
+                           QStringLiteral("Send Backward"), QStringLiteral("Send to Back")}));
+    EXPECT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{upper}; }))
+        << "the clicked picture is the only selection";
+
+    auto z_of = [&](const QString& id) { return file.object(id)->value("z_index").toInt(); };
+    ASSERT_GT(z_of(upper), z_of(lower)) << "the later picture lies above";
+    QAction* send_back = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("Send to Back"))
+            send_back = a;
+    ASSERT_NE(send_back, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(send_back).center());
+    EXPECT_TRUE(wait_for([&] { return z_of(upper) < z_of(lower); })) << "Send to Back stores the lower z_index";
+}
+
+// Left on a selected picture moves it one unit: one undo step, stored; Ctrl+Z
+// puts it back in the scene and the case file.
+TEST(KeysJourney, ArrowNudgesTheSelectionByOneUndoStep)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("map.png"), 400, 300);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Quay Partners")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
+    ASSERT_FALSE(id.isEmpty());
+    const QString slide = current_slide();
+    focus_canvas(view);
+    click_at(view->viewport(), view_rect_of(view, find_object(view, id)).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+    const double x0 = find_object(view, id)->pos().x();
+    const QVariant stored_x = file.object(id)->value("rel_x");
+
+    focus_canvas(view);
+    key(w, Qt::Key_Left);
+    EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - (x0 - 1)) < 1e-6; }))
+        << "the picture moved one unit left";
+    EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") != stored_x; })) << "and is stored there";
+    EXPECT_EQ(current_slide(), slide) << "a selection is nudged, the slide stays";
+
+    focus_canvas(view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - x0) < 1e-6; })) << "one undo";
+    EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") == stored_x; })) << "restores the row";
+}
+
+// With nothing selected on the canvas and the focus in the timeline's slide
+// list, Delete removes the current slide through the history: Ctrl+Z brings
+// it back. The arrows stay in the list.
+TEST(KeysJourney, DeleteInTheTimelineRemovesTheSlideUndoably)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Ashby Mill")));
+    CaseFile file(s.project());
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    click(add);
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString shown = current_slide();
+
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->isVisible() && w->presentation_timeline->isAncestorOf(v) && v->model() && v->model()->rowCount() == 2)
+            list = v;
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    key(w, Qt::Key_Delete);
+    EXPECT_TRUE(wait_for([&] { return file.count("slides", QStringLiteral("slide_id = '%1'").arg(shown)) == 0; }))
+        << "the slide's row is gone";
+
+    focus_canvas(s.view());
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.count("slides", QStringLiteral("slide_id = '%1'").arg(shown)) == 1; }))
+        << "undo stores the slide again";
+}
