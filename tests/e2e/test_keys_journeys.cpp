@@ -33,48 +33,6 @@ using namespace user;
 
 namespace {
 
-struct Session
-{
-    std::unique_ptr<AppMainWindow> window;
-
-    Session()
-    {
-        prepare_application(*qApp);
-        window = show_main_window();
-        if (window) {
-            QApplication::setActiveWindow(window.get());
-            (void)QTest::qWaitForWindowExposed(window.get());
-        }
-    }
-    ~Session()
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
-    GlobalStageCanvas* view() const { return context().canvas; }
-    QString project() const
-    {
-        DatabaseManager* db = context().database_manager;
-        return db && db->has_project() ? db->project_path() : QString();
-    }
-};
-
-bool create_case(AppMainWindow* window, const QString& name)
-{
-    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
-    if (!start_new)
-        return false;
-    click(start_new);
-    if (!type_into(window, QStringLiteral("New Case Name"), name))
-        return false;
-    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
-    if (!create)
-        return false;
-    click(create);
-    return wait_for([&] { return window->is_canvas_surface_visible(); });
-}
-
 QString current_slide()
 {
     PresentationManager* presentation = context().presentation_manager;
