@@ -1,0 +1,179 @@
+// Drawing annotations through the real main window: the toolbar's Line
+// button, a drag on the canvas, the case file read through a second SQLite
+// connection, undo, the end-point handles and reopening the case.
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/selectable_line_base_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace user;
+
+namespace {
+
+struct Session
+{
+    std::unique_ptr<AppMainWindow> window;
+
+    Session()
+    {
+        prepare_application(*qApp);
+        window = show_main_window();
+        if (window) {
+            QApplication::setActiveWindow(window.get());
+            (void)QTest::qWaitForWindowExposed(window.get());
+        }
+    }
+    ~Session()
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+    GlobalStageCanvas* view() const { return context().canvas; }
+    QString project() const
+    {
+        DatabaseManager* db = context().database_manager;
+        return db && db->has_project() ? db->project_path() : QString();
+    }
+};
+
+bool create_case(AppMainWindow* window, const QString& name)
+{
+    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
+    if (!start_new)
+        return false;
+    click(start_new);
+    if (!type_into(window, QStringLiteral("New Case Name"), name))
+        return false;
+    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
+    if (!create)
+        return false;
+    click(create);
+    return wait_for([&] { return window->is_canvas_surface_visible(); });
+}
+
+bool go_to_start_screen(AppMainWindow* window)
+{
+    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
+        return false;
+    return wait_for([&] { return !window->is_canvas_surface_visible(); });
+}
+
+QVariantMap transform_of(const QVariantMap& row)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value(QStringLiteral("transform")).toObject().toVariantMap();
+}
+
+QLineF stored_line(const QVariantMap& row)
+{
+    const QVariantMap t = transform_of(row);
+    return QLineF(t.value("line_x1").toDouble(), t.value("line_y1").toDouble(), t.value("line_x2").toDouble(),
+                  t.value("line_y2").toDouble());
+}
+
+SelectableLineBaseItem* line_item(GlobalStageCanvas* view, const QString& id)
+{
+    return qobject_cast<SelectableLineBaseItem*>(find_object(view, id));
+}
+
+} // namespace
+
+TEST(AnnotationJourney, DrawnLineIsStoredUndoneResizedAndReopened)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar v. Lakeside")));
+    const QString project = s.project();
+    ASSERT_FALSE(project.isEmpty());
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+
+    // The Line button is enabled and arms the line tool.
+    QAbstractButton* line_button = button_under_caption(w, QStringLiteral("Line"));
+    ASSERT_NE(line_button, nullptr) << "the toolbar offers Line";
+    ASSERT_TRUE(line_button->isEnabled());
+    click(line_button);
+    ASSERT_TRUE(wait_for([] { return context().mode_manager && context().mode_manager->current_mode() == "line"; }));
+
+    const QPoint from = view->viewport()->rect().center() - QPoint(80, 40);
+    const QPoint to = from + QPoint(160, 80);
+    drag_on_view(view, from, to);
+    auto line_rows = [&] { return file.objects(QStringLiteral("object_type = 'Line'")); };
+    ASSERT_TRUE(wait_for([&] { return line_rows().size() == 1; })) << "one line row in the case file";
+    const QString id = line_rows().front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([&] { return stored_line(*file.object(id)).length() > 50; }))
+        << "the stored ends span the drag";
+    const QLineF drawn = stored_line(*file.object(id));
+    SelectableLineBaseItem* line = line_item(view, id);
+    ASSERT_NE(line, nullptr);
+    const QLineF on_screen(view->mapFromScene(line->mapToScene(line->line().p1())),
+                           view->mapFromScene(line->mapToScene(line->line().p2())));
+    EXPECT_NEAR(on_screen.p2().x(), to.x(), 3);
+    EXPECT_NEAR(on_screen.p2().y(), to.y(), 3);
+    EXPECT_EQ(line->start_head(), ArrowHead::None);
+    EXPECT_EQ(line->end_head(), ArrowHead::None);
+    EXPECT_TRUE(wait_for([] { return context().mode_manager->current_mode() == "select"; }))
+        << "a one-shot tool returns to select";
+
+    // Undo removes the row and the item; redo brings both back.
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "undo removes the line's row";
+    EXPECT_EQ(find_object(view, id), nullptr);
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value() && line_item(view, id); })) << "redo restores it";
+
+    // Select the line, then drag its far end: only that end moves, stored.
+    line = line_item(view, id);
+    const QPoint middle = view->mapFromScene(line->mapToScene(line->line().center()));
+    click_at(view->viewport(), middle);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); })) << "a click on the line selects it";
+    const QPoint end = view->mapFromScene(line->mapToScene(line->line().p2()));
+    drag_on_view(view, end, end + QPoint(0, 60));
+    ASSERT_TRUE(wait_for([&] {
+        const QLineF now = stored_line(*file.object(id));
+        return std::abs(now.y2() - drawn.y2()) > 20;
+    })) << "the end handle's drag is stored";
+    const QLineF resized = stored_line(*file.object(id));
+    EXPECT_NEAR(resized.x1(), drawn.x1(), 1e-6) << "the other end stays";
+    EXPECT_NEAR(resized.y1(), drawn.y1(), 1e-6);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return std::abs(stored_line(*file.object(id)).y2() - drawn.y2()) < 1e-6; }))
+        << "undo puts the end back";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_line(*file.object(id)).y2() - resized.y2()) < 1e-6; }));
+
+    // Another case, then this one again: the line comes back as a line.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Spruce Partners")));
+    EXPECT_TRUE(wait_for([&] { return !find_object(s.view(), id); }));
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v. Lakeside")); }));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
+    ASSERT_TRUE(wait_for([&] { return line_item(s.view(), id) != nullptr; })) << "the line is rebuilt on reopening";
+    const QLineF back = line_item(s.view(), id)->line();
+    EXPECT_NEAR(back.x2(), resized.x2(), 1e-6);
+    EXPECT_NEAR(back.y2(), resized.y2(), 1e-6);
+    EXPECT_EQ(file.objects(QStringLiteral("object_type = 'Line'")).size(), 1u) << "reopening adds no row";
+}
