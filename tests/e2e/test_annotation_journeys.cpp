@@ -7,6 +7,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -77,11 +78,13 @@ bool go_to_start_screen(AppMainWindow* window)
     return wait_for([&] { return !window->is_canvas_surface_visible(); });
 }
 
-QVariantMap transform_of(const QVariantMap& row)
+QVariantMap section_of(const QVariantMap& row, const char* section)
 {
     const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
-    return meta.value(QStringLiteral("transform")).toObject().toVariantMap();
+    return meta.value(QLatin1String(section)).toObject().toVariantMap();
 }
+
+QVariantMap transform_of(const QVariantMap& row) { return section_of(row, "transform"); }
 
 QLineF stored_line(const QVariantMap& row)
 {
@@ -176,4 +179,66 @@ TEST(AnnotationJourney, DrawnLineIsStoredUndoneResizedAndReopened)
     EXPECT_NEAR(back.x2(), resized.x2(), 1e-6);
     EXPECT_NEAR(back.y2(), resized.y2(), 1e-6);
     EXPECT_EQ(file.objects(QStringLiteral("object_type = 'Line'")).size(), 1u) << "reopening adds no row";
+}
+
+TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Maple v. Harbourside")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+
+    QAbstractButton* text_button = button_under_caption(w, QStringLiteral("Text"));
+    ASSERT_NE(text_button, nullptr) << "the toolbar offers Text";
+    ASSERT_TRUE(text_button->isEnabled());
+    click(text_button);
+    ASSERT_TRUE(wait_for([] { return context().mode_manager && context().mode_manager->current_mode() == "text"; }));
+
+    // A click places a box ready for typing; Enter commits the words.
+    const QPoint at = view->viewport()->rect().center() - QPoint(100, 25);
+    click_at(view->viewport(), at);
+    auto box_rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return box_rows().size() == 1; })) << "one text box row";
+    const QString id = box_rows().front().value("object_id").toString();
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); })) << "the new box opens for typing";
+    QTest::keyClicks(view->viewport(), QStringLiteral("Witness left at 9 pm"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); })) << "Enter ends the edit";
+    auto stored_text = [&] {
+        const auto row = file.object(id);
+        return row ? section_of(*row, "content").value("text").toString() : QString();
+    };
+    ASSERT_TRUE(wait_for([&] { return stored_text() == QStringLiteral("Witness left at 9 pm"); }))
+        << "the typed text is stored: " << stored_text().toStdString();
+    EXPECT_EQ(section_of(*file.object(id), "content").value("color").toString(), QStringLiteral("#000000"))
+        << "the glyph colour is stored as it is";
+
+    // Undo takes back the edit, then the box; redo brings both back.
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_text() == TextBoxItem::PLACEHOLDER; })) << "undo restores the text";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "undo removes the box's row";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return stored_text() == QStringLiteral("Witness left at 9 pm"); }))
+        << "redo stores box and words again";
+
+    // Reopening the case brings the box back with its words.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Willow Freight")));
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Maple v. Harbourside")); }));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
+    ASSERT_TRUE(wait_for([&] { return qobject_cast<TextBoxItem*>(find_object(s.view(), id)) != nullptr; }));
+    auto* back = qobject_cast<TextBoxItem*>(find_object(s.view(), id));
+    EXPECT_EQ(back->to_plain_text(), QStringLiteral("Witness left at 9 pm"));
+    EXPECT_EQ(back->rect().size(), QSizeF(200, 50));
+    EXPECT_EQ(back->color(), QColor(0, 0, 0)) << "black text comes back black";
 }

@@ -9,6 +9,7 @@
 #include "core/image_tools/selectable_polygon_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/runtime/hydrator.h"
 
 namespace {
@@ -68,6 +69,12 @@ void register_image_tool_types()
     h.register_type(QStringLiteral("Arc"), [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<SelectableArcItem>(stored_rect(r), options_for(r, QStringLiteral("Arc")), r.parent);
     });
+    for (const char* type : {"Text Box", "Text"}) {
+        const QString name = QLatin1String(type);
+        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+            return make_canvas_item<TextBoxItem>(stored_rect(r), options_for(r, name), r.parent);
+        });
+    }
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {

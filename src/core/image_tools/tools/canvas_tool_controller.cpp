@@ -3,6 +3,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/image_tools/tools/line_tool.h"
+#include "core/image_tools/tools/text_tool.h"
 #include "core/input/mouse_router.h"
 #include "core/modes/app_mode.h"
 #include "core/stage/global_stage_canvas.h"
@@ -127,8 +128,12 @@ void CanvasToolController::initialize_tools()
     router->register_tool_handler(QLatin1String(AppMode::LINE), line_tool);
     keep(QLatin1String(AppMode::LINE), line_tool);
 
-    // The shape, flag timeline, map, pen and text tools join here, in that
-    // order, as their areas are built.
+    // The shape, flag timeline, map and pen tools join here, in that order,
+    // as their areas are built.
+
+    auto* text_tool = new TextTool(view, selection, undo, modes, view);
+    router->register_tool_handler(QLatin1String(AppMode::TEXT), text_tool);
+    keep(QLatin1String(AppMode::TEXT), text_tool);
 
     const QStringList keys = tool_keys();
     const QString line = QStringLiteral("CanvasToolController: registered %1 tools (%2)")
