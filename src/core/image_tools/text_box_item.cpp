@@ -6,6 +6,8 @@
 #include "core/engines/drawing/text_highlight_bands.h"
 #include "core/image_tools/text_edit_commands.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
 #include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -379,8 +381,19 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
     }
     if (is_focused && !exit_focus)
         update_handles();
+    // Enter or Escape on the focused box leaves focus mode for the mode
+    // before it (the text mode gives way to select).
+    if (ModeManager* modes = context().mode_manager.data(); exit_focus && modes && modes->focused_item() == this) {
+        QString target = modes->previous_mode();
+        if (target.isEmpty() || target == QLatin1String(AppMode::TEXT) || target == QLatin1String(AppMode::FOCUS))
+            target = QLatin1String(AppMode::SELECT);
+        modes->set_focus_item(nullptr);
+        if (target == QLatin1String(AppMode::SELECT))
+            modes->set_mode(target);
+        else
+            modes->set_mode(target, modes->previous_subtype());
+    }
     update();
-    (void)exit_focus;
 }
 
 void TextBoxItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
