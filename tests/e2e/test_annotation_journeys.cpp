@@ -7,7 +7,9 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,4 +244,53 @@ TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
     EXPECT_EQ(back->to_plain_text(), QStringLiteral("Witness left at 9 pm"));
     EXPECT_EQ(back->rect().size(), QSizeF(200, 50));
     EXPECT_EQ(back->color(), QColor(0, 0, 0)) << "black text comes back black";
+}
+
+// The Line button's menu offers Arrow: the drawn arrow has its head, is
+// stored as an arrow and comes back as one.
+TEST(AnnotationJourney, ArrowFromTheLineMenuComesBackAsAnArrow)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Alder Shipping")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+
+    QAbstractButton* line_button = button_under_caption(w, QStringLiteral("Line"));
+    ASSERT_NE(line_button, nullptr);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = line_button; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    ASSERT_TRUE(split && split->menu());
+    QAction* arrow_entry = nullptr;
+    for (QAction* action : split->menu()->actions())
+        if (action->text() == QLatin1String("Arrow"))
+            arrow_entry = action;
+    ASSERT_NE(arrow_entry, nullptr) << "the Line menu offers Arrow";
+    arrow_entry->trigger();
+    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_subtype() == QStringLiteral("arrow"); }));
+
+    const QPoint from = view->viewport()->rect().center();
+    drag_on_view(view, from, from + QPoint(150, -40));
+    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Arrow'")); };
+    ASSERT_TRUE(wait_for([&] { return rows().size() == 1; })) << "one arrow row";
+    const QString id = rows().front().value("object_id").toString();
+    auto* arrow = qobject_cast<SelectableArrowItem*>(find_object(view, id));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->end_head(), ArrowHead::Triangle);
+    const QLineF drawn = arrow->line();
+    EXPECT_GT(drawn.length(), 100);
+
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Mills")));
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder Shipping")); }));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
+    ASSERT_TRUE(wait_for([&] { return qobject_cast<SelectableArrowItem*>(find_object(s.view(), id)) != nullptr; }))
+        << "the arrow is rebuilt as an arrow";
+    auto* back = qobject_cast<SelectableArrowItem*>(find_object(s.view(), id));
+    EXPECT_EQ(back->end_head(), ArrowHead::Triangle);
+    EXPECT_EQ(back->line(), drawn);
 }
