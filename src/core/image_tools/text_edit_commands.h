@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QUndoCommand>
 
 class MatrixSlideObjects;
@@ -28,5 +30,50 @@ private:
     QString m_object_id;
     QString m_before;
     QString m_after;
+    MatrixSlideObjects* m_registry = nullptr;
+};
+
+// Box-level style changes ("font_family", "font_size", "bold", "italic",
+// "underline", "strikeout", "alignment", "color") over one or more boxes.
+// Undo puts back each box's own document as it was before, so per-run
+// formats and highlights return; a box without one gets its old properties.
+class ChangeTextPropertiesCommand : public QUndoCommand
+{
+public:
+    // `old_properties`: one map per box, or a single map for all.
+    ChangeTextPropertiesCommand(const QStringList& object_ids, const QList<QVariantMap>& old_properties,
+                                QVariantMap new_properties,
+                                const QString& description = QStringLiteral("Change text properties"),
+                                MatrixSlideObjects* registry = nullptr);
+
+    void redo() override;
+    void undo() override;
+
+    static void apply_properties(TextBoxItem& box, const QVariantMap& properties);
+
+private:
+    QStringList m_object_ids;
+    QList<QVariantMap> m_old;
+    QVariantMap m_new;
+    QStringList m_html_before;
+    MatrixSlideObjects* m_registry = nullptr;
+};
+
+// Plain text in, plain text out; undo restores the document captured first.
+class ChangeTextContentCommand : public QUndoCommand
+{
+public:
+    ChangeTextContentCommand(const QString& object_id, QString old_text, QString new_text,
+                             const QString& description = QStringLiteral("Change text content"),
+                             MatrixSlideObjects* registry = nullptr);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    QString m_object_id;
+    QString m_old_text;
+    QString m_new_text;
+    QString m_html_before;
     MatrixSlideObjects* m_registry = nullptr;
 };

@@ -110,3 +110,31 @@ TEST_F(TextBoxes, EditingCommitsOneUndoStepAndEscapeRestores)
     stack.redo();
     SUCCEED();
 }
+
+TEST_F(TextBoxes, AStyleChangeIsUndoneToEachBoxsOwnDocument)
+{
+    auto* first = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                QStringLiteral("red and blue"));
+    auto* second = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                 QStringLiteral("other"));
+    scene.addItem(first);
+    scene.addItem(second);
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 0, 0));
+    first->apply_char_format(0, 3, red);
+    first->set_range_highlight(8, 4, QColor(255, 255, 0));
+    const QString first_before = first->document()->toHtml();
+    const QString second_before = second->document()->toHtml();
+
+    QUndoStack stack;
+    stack.push(new ChangeTextPropertiesCommand(
+        {first->object_id(), second->object_id()}, {QVariantMap{{"color", QColor(0, 0, 0)}}},
+        {{"color", QColor(0, 120, 0)}, {"bold", true}}, "Change text properties", matrix.get()));
+    EXPECT_EQ(first->color(), QColor(0, 120, 0));
+    stack.undo();
+    stack.redo();
+    stack.undo();
+    EXPECT_EQ(first->document()->toHtml(), first_before) << "both run colours and the highlight return";
+    EXPECT_EQ(second->document()->toHtml(), second_before);
+    EXPECT_TRUE(first->is_range_highlighted(8, 4));
+}
