@@ -47,6 +47,7 @@
 #include "core/runtime/app_context.h"
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
+#include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/database_task_progress_store.h"
@@ -330,6 +331,7 @@ void AppMainWindow::build_canvas()
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         if (MouseRouter* router = context().mouse_router) {
+            annotation_wiring::install(this);
             CanvasToolController* tools = CanvasToolController::attach(pdf_canvas, router);
             if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
                 connect(menu, &CanvasToolMenu::tool_selected, this,

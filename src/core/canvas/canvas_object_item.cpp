@@ -432,7 +432,20 @@ double CanvasObjectItem::handle_screen_scale() const
 
 void CanvasObjectItem::update_handle_rects() { m_handles.lay_out(bounding_rect(), handle_screen_scale()); }
 
-std::optional<ItemHandle> CanvasObjectItem::get_handle_at(const QPointF& point) const { return m_handles.at(point); }
+std::optional<ItemHandle> CanvasObjectItem::get_handle_at(const QPointF& point) const
+{
+    // A line has only its two end points, a handle's width across on screen.
+    if (const auto line = item_line()) {
+        const double s = handle_screen_scale();
+        const double reach = handle_layout::DEFAULT_HANDLE_SIZE / (s > 0 ? s : 1.0);
+        if (QLineF(point, line->p2()).length() <= reach)
+            return ItemHandle::LineEnd;
+        if (QLineF(point, line->p1()).length() <= reach)
+            return ItemHandle::LineStart;
+        return std::nullopt;
+    }
+    return m_handles.at(point);
+}
 
 QRectF CanvasObjectItem::boundingRect() const
 {

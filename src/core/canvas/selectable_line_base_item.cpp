@@ -8,7 +8,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 #include <cmath>
 
@@ -136,48 +135,11 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
     const double size = line_heads::head_size(m_pen.widthF());
     painter->drawLine(line_heads::stroked_line(line(), m_start_head, m_end_head, size));
     if (is_headed()) {
-        const QColor colour = pen.color();
-        paint_head(painter, m_start_head, m_p1, line_heads::start_direction(line()), size, colour);
-        paint_head(painter, m_end_head, m_p2, line_heads::end_direction(line()), size, colour);
+        const auto [start_dir, end_dir] = line_heads::head_dirs(m_p1, m_p2);
+        line_heads::paint_head(painter, m_p1, start_dir, m_start_head, size, pen.color());
+        line_heads::paint_head(painter, m_p2, end_dir, m_end_head, size, pen.color());
     }
     painter->restore();
-}
-
-void SelectableLineBaseItem::paint_head(QPainter* painter, ArrowHead style, const QPointF& at, double direction,
-                                        double size, const QColor& colour) const
-{
-    if (style == ArrowHead::None)
-        return;
-    // Direction is measured with y up; the scene's y points down.
-    const double rad = qDegreesToRadians(direction);
-    const QPointF u(std::cos(rad), -std::sin(rad));
-    const QPointF n(-u.y(), u.x());
-    const QPointF base = at - u * size;
-    QPainterPath path;
-    if (style == ArrowHead::Circle) {
-        path.addEllipse(at - u * size * 0.4, size * 0.4, size * 0.4);
-    } else if (style == ArrowHead::Diamond) {
-        path.moveTo(at);
-        path.lineTo(at - u * size * 0.5 + n * size * 0.3);
-        path.lineTo(base);
-        path.lineTo(at - u * size * 0.5 - n * size * 0.3);
-        path.closeSubpath();
-    } else if (style == ArrowHead::Open) {
-        painter->setPen(QPen(colour, std::max(1.0, m_pen.widthF()), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->drawLine(at, base + n * size * 0.4);
-        painter->drawLine(at, base - n * size * 0.4);
-        return;
-    } else {
-        path.moveTo(at);
-        path.lineTo(base + n * size * 0.4);
-        if (style == ArrowHead::Barb)
-            path.lineTo(at - u * size * 0.7);
-        path.lineTo(base - n * size * 0.4);
-        path.closeSubpath();
-    }
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(colour);
-    painter->drawPath(path);
 }
 
 void SelectableLineBaseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

@@ -18,7 +18,7 @@ public:
     static CanvasItemOptions line_options();
 
     QLineF line() const { return QLineF(m_p1, m_p2); }
-    void set_line(const QLineF& line);
+    Q_INVOKABLE void set_line(const QLineF& line);
     void set_line(double x1, double y1, double x2, double y2) { set_line(QLineF(x1, y1, x2, y2)); }
     void setLine(const QLineF& line) { set_line(line); }
     ArrowHead start_head() const { return m_start_head; }
@@ -44,8 +44,6 @@ protected:
 
 private:
     bool apply_stored_line(const QVariantMap& metadata);
-    void paint_head(QPainter* painter, ArrowHead style, const QPointF& at, double direction, double size,
-                    const QColor& colour) const;
 
     QPointF m_p1;
     QPointF m_p2;

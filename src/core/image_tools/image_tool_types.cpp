@@ -1,12 +1,15 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/canvas/stored_metadata.h"
 
+#include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/selectable_polygon_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/runtime/hydrator.h"
 
 namespace {
@@ -54,6 +57,24 @@ void register_image_tool_types()
         return make_canvas_item<SelectablePolygonItem>(stored_rect(r), options_for(r, QStringLiteral("Polygon")), 6,
                                                        r.parent);
     });
+    // Lines and arrows take their stored ends and heads when they attach.
+    h.register_type(QStringLiteral("Line"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Line")),
+                                                    r.parent);
+    });
+    h.register_type(QStringLiteral("Arrow"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectableArrowItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Arrow")),
+                                                     r.parent);
+    });
+    h.register_type(QStringLiteral("Arc"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectableArcItem>(stored_rect(r), options_for(r, QStringLiteral("Arc")), r.parent);
+    });
+    for (const char* type : {"Text Box", "Text"}) {
+        const QString name = QLatin1String(type);
+        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+            return make_canvas_item<TextBoxItem>(stored_rect(r), options_for(r, name), r.parent);
+        });
+    }
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {

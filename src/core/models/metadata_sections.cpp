@@ -13,6 +13,7 @@ const QString& key(MetadataSection section)
     static const QString source = QStringLiteral("source");
     static const QString geo = QStringLiteral("geo");
     static const QString link = QStringLiteral("link");
+    static const QString content = QStringLiteral("content");
     switch (section) {
     case MetadataSection::Identity:
         return identity;
@@ -32,6 +33,8 @@ const QString& key(MetadataSection section)
         return geo;
     case MetadataSection::Link:
         return link;
+    case MetadataSection::Content:
+        return content;
     }
     return identity;
 }

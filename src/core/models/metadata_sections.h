@@ -17,6 +17,7 @@ enum class MetadataSection {
     Source,
     Geo,
     Link,
+    Content,
 };
 
 namespace metadata_sections {

@@ -175,6 +175,8 @@ QRectF ResizeHandler::resized_rect(Edges& start, ItemHandle& handle, const QPoin
 bool ResizeHandler::start_resizing(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos,
                                    const QList<CanvasObjectItem*>& selected_items)
 {
+    if (item && item->item_line() && (handle == ItemHandle::LineStart || handle == ItemHandle::LineEnd))
+        return start_line_end_drag(item, handle, scene_pos);
     if (!item || !item->item_rect())
         return false;
     if (ModeManager* modes = context().mode_manager.data();
@@ -207,6 +209,23 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, ItemHandle handle, co
     return true;
 }
 
+bool ResizeHandler::start_line_end_drag(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos)
+{
+    const QLineF line = *item->item_line();
+    reset();
+    item->set_interacting(true);
+    item->resizing = true;
+    item->active_handle = handle;
+    m_is_resizing = true;
+    m_active_handle = handle;
+    if (m_registry)
+        m_registry->set_resizing(true);
+    m_target = Tracked{item, ResizeState::of(item), item->sceneBoundingRect()};
+    m_offset = scene_pos - item->mapToScene(handle == ItemHandle::LineStart ? line.p1() : line.p2());
+    m_since_commit.invalidate();
+    return true;
+}
+
 void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, std::optional<bool> keep_aspect)
 {
     if (!m_is_resizing || !item || item != m_target.item.data() || !m_active_handle)
@@ -214,6 +233,21 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
     QPointF p = scene_pos - m_offset;
     if (grid_system::is_snap_enabled())
         p = grid_system::snap_point(p);
+    if (*m_active_handle == ItemHandle::LineStart || *m_active_handle == ItemHandle::LineEnd) {
+        // One end follows the pointer; the other stays where it was.
+        const auto line = item->item_line();
+        if (!line)
+            return;
+        const QPointF local = item->mapFromScene(p);
+        const QLineF moved = *m_active_handle == ItemHandle::LineStart ? QLineF(local, line->p2())
+                                                                       : QLineF(line->p1(), local);
+        item_command_steps::apply_geometry(item, moved);
+        if (!m_since_commit.isValid() || m_since_commit.elapsed() >= COMMIT_INTERVAL_MS) {
+            commit({item});
+            m_since_commit.start();
+        }
+        return;
+    }
     if (ModeManager* modes = context().mode_manager.data(); modes && modes->is_focus_active() && item->is_highlight())
         if (const auto crop = focus_crop_rect(item->scene()))
             p = QPointF(std::clamp(p.x(), crop->left(), crop->right()), std::clamp(p.y(), crop->top(), crop->bottom()));

@@ -76,6 +76,8 @@ private:
         QRectF start_scene_rect;
     };
 
+    // A line's end point follows the pointer, the other end stays.
+    bool start_line_end_drag(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos);
     static QRectF scene_rect_of(const CanvasObjectItem* item);
     static void place(CanvasObjectItem* item, const ResizeState& start, const QRectF& scene_rect);
     static bool below_selected(const CanvasObjectItem* item, const QList<CanvasObjectItem*>& selected);

@@ -2,6 +2,8 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/image_tools/tools/highlight_tool.h"
+#include "core/image_tools/tools/line_tool.h"
+#include "core/image_tools/tools/text_tool.h"
 #include "core/input/mouse_router.h"
 #include "core/modes/app_mode.h"
 #include "core/stage/global_stage_canvas.h"
@@ -28,7 +30,18 @@ CanvasToolController::SelectionToolFactory& selection_factory()
     return *factory;
 }
 
+LineTool::ColourSource& colour_source()
+{
+    static auto* source = new LineTool::ColourSource;
+    return *source;
+}
+
 } // namespace
+
+void CanvasToolController::set_drawing_colour_source(LineTool::ColourSource source)
+{
+    colour_source() = std::move(source);
+}
 
 void CanvasToolController::set_selection_tool_factory(SelectionToolFactory factory)
 {
@@ -104,8 +117,23 @@ void CanvasToolController::initialize_tools()
     router->register_tool_handler(QLatin1String(AppMode::HIGHLIGHT), highlight);
     keep(QLatin1String(AppMode::HIGHLIGHT), highlight);
 
-    // The callout, line, shape, flag timeline, map, pen and text tools join
-    // here, in that order, as their areas are built.
+    // The callout tool joins before the line tool once it is built.
+    auto* line_tool = new LineTool(view, selection, undo, modes, view);
+    if (const LineTool::ColourSource& colours = colour_source())
+        line_tool->set_colour_source(colours);
+    connect(line_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
+        if (target)
+            emit target->item_position_changed(item, x, y);
+    });
+    router->register_tool_handler(QLatin1String(AppMode::LINE), line_tool);
+    keep(QLatin1String(AppMode::LINE), line_tool);
+
+    // The shape, flag timeline, map and pen tools join here, in that order,
+    // as their areas are built.
+
+    auto* text_tool = new TextTool(view, selection, undo, modes, view);
+    router->register_tool_handler(QLatin1String(AppMode::TEXT), text_tool);
+    keep(QLatin1String(AppMode::TEXT), text_tool);
 
     const QStringList keys = tool_keys();
     const QString line = QStringLiteral("CanvasToolController: registered %1 tools (%2)")

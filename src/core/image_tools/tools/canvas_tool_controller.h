@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/image_tools/tools/line_tool.h"
+
 #include <functional>
 
 class GlobalStageCanvas;
@@ -28,6 +30,9 @@ public:
     using SelectionToolFactory =
         std::function<ToolHandler*(MouseRouter* router, SelectionManager* selection, GlobalStageCanvas* view)>;
     static void set_selection_tool_factory(SelectionToolFactory factory);
+    // The window's current line and fill colours for the drawing tools
+    // built afterwards.
+    static void set_drawing_colour_source(LineTool::ColourSource source);
 
     // The view's router wiring in one call: the view hands its events to the
     // router, the router gets the view's selection manager, and the tools are

@@ -1,0 +1,534 @@
+#include "core/image_tools/text_box_item.h"
+
+#include "core/canvas/stored_metadata.h"
+#include "core/diagnostics/logger.h"
+#include "core/engines/drawing/blend_support.h"
+#include "core/engines/drawing/text_highlight_bands.h"
+#include "core/image_tools/text_edit_commands.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/undo/undo_manager.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextOption>
+#include <QTimer>
+
+namespace {
+
+Logger& logger = get_logger("core.image_tools.text_box_item");
+
+const QString MODE_EDIT = QStringLiteral("Edit");
+const QString MODE_SELECT = QStringLiteral("Select");
+const QString MODE_STATIC = QStringLiteral("Static");
+
+bool has_highlight(const QTextCharFormat& format)
+{
+    const QBrush b = format.background();
+    return b.style() != Qt::NoBrush && b.color().alpha() > 0;
+}
+
+} // namespace
+
+// ---- document ----------------------------------------------------------------
+
+QVariant InertTextDocument::loadResource(int, const QUrl&) { return {}; }
+
+// ---- editor ------------------------------------------------------------------
+
+TextEditorItem::TextEditorItem(QTextDocument* document, FinishCallback finish, QGraphicsItem* parent)
+    : QGraphicsTextItem(parent), finish_callback(std::move(finish))
+{
+    setDocument(document);
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+}
+
+void TextEditorItem::finish(const std::optional<QString>& text, bool exit_focus)
+{
+    // Called at most once: a later Enter, Escape or focus loss does nothing.
+    FinishCallback callback = std::move(finish_callback);
+    finish_callback = nullptr;
+    if (callback)
+        callback(text, exit_focus);
+}
+
+void TextEditorItem::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->modifiers().testFlag(Qt::ShiftModifier)) {
+        event->accept();
+        finish(toPlainText(), true);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        finish(std::nullopt, true);
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void TextEditorItem::keyReleaseEvent(QKeyEvent* event)
+{
+    QGraphicsTextItem::keyReleaseEvent(event);
+    ui_registry().notify_text_selection_changed();
+}
+
+void TextEditorItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsTextItem::mouseReleaseEvent(event);
+    ui_registry().notify_text_selection_changed();
+}
+
+void TextEditorItem::focusOutEvent(QFocusEvent* event)
+{
+    QGraphicsTextItem::focusOutEvent(event);
+    // One turn later, so the focus change completes before the box closes us.
+    QPointer<TextEditorItem> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->finish(self->toPlainText(), false);
+    });
+}
+
+// ---- box ---------------------------------------------------------------------
+
+CanvasItemOptions TextBoxItem::text_options(const QString& element_name)
+{
+    CanvasItemOptions o;
+    o.element_name = element_name;
+    return o;
+}
+
+TextBoxItem::TextBoxItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent, const QString& text)
+    : CanvasObjectItem(std::move(options), parent), m_document(std::make_unique<InertTextDocument>()), given_rect(rect)
+{
+    m_document->setDocumentMargin(0);
+    m_document->setPlainText(text.isEmpty() ? PLACEHOLDER : text);
+    apply_box_style();
+    is_highlightable = true;
+    m_custom_pen_color = m_color;
+    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] { m_stripped.reset(); });
+}
+
+TextBoxItem::~TextBoxItem()
+{
+    if (m_editor) {
+        m_editor->forget_callback();
+        m_editor->setDocument(new QTextDocument(m_editor));
+    }
+}
+
+void TextBoxItem::on_attached()
+{
+    CanvasObjectItem::on_attached();
+    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QRectF> stored_rect = stored ? stored_metadata::read_rect(*stored) : std::nullopt;
+    const QRectF r = stored_rect.value_or(given_rect);
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
+    apply_rect_change(QRectF(QPointF(0, 0), r.size()), this);
+    m_is_loading_registry = was;
+    // A new box stores the size it was given, as a new line stores its ends.
+    if (!stored_rect && matrix() && !object_id().isEmpty())
+        stored_metadata::write(*matrix(), object_id(), MetadataSection::Transform,
+                               QVariantMap{{QStringLiteral("rect_x"), 0.0},
+                                           {QStringLiteral("rect_y"), 0.0},
+                                           {QStringLiteral("width"), r.width()},
+                                           {QStringLiteral("height"), r.height()}},
+                               this);
+    if (stored)
+        apply_content(metadata_sections::read(*stored, MetadataSection::Content));
+}
+
+void TextBoxItem::apply_box_style()
+{
+    QTextCursor cursor(m_document.get());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontFamilies({m_font_family});
+    format.setFontPointSize(m_font_size);
+    format.setFontWeight(m_bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(m_italic);
+    format.setFontUnderline(m_underline);
+    format.setFontStrikeOut(m_strikeout);
+    if (m_color.isValid())
+        format.setForeground(m_color);
+    cursor.mergeCharFormat(format);
+    m_stripped.reset();
+}
+
+void TextBoxItem::style_editor()
+{
+    if (!m_editor)
+        return;
+    QFont font(m_font_family);
+    font.setPointSize(m_font_size);
+    font.setBold(m_bold);
+    font.setItalic(m_italic);
+    font.setUnderline(m_underline);
+    font.setStrikeOut(m_strikeout);
+    m_editor->setFont(font);
+    m_editor->setDefaultTextColor(m_color);
+    QTextOption option(m_alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_document->setDefaultTextOption(option);
+    m_editor->setTextWidth(rect().width());
+}
+
+void TextBoxItem::content_changed()
+{
+    m_stripped.reset();
+    style_editor();
+    update();
+    persist_content();
+}
+
+void TextBoxItem::set_text(const QString& text)
+{
+    m_document->setPlainText(text);
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_html(const QString& html)
+{
+    m_document->setHtml(html);
+    m_document->setDocumentMargin(0);
+    content_changed();
+}
+
+void TextBoxItem::set_font_family(const QString& family)
+{
+    m_font_family = family;
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_font_size(int points)
+{
+    m_font_size = std::clamp(points, 1, 1000);
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_bold(bool on)
+{
+    m_bold = on;
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_italic(bool on)
+{
+    m_italic = on;
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_underline(bool on)
+{
+    m_underline = on;
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_strikeout(bool on)
+{
+    m_strikeout = on;
+    apply_box_style();
+    content_changed();
+}
+
+void TextBoxItem::set_color(const QColor& colour)
+{
+    if (!colour.isValid())
+        return;
+    m_color = colour;
+    apply_box_style();
+    if (m_custom_pen_color != colour)
+        set_custom_pen_color(colour);
+    content_changed();
+}
+
+void TextBoxItem::set_alignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    content_changed();
+}
+
+void TextBoxItem::update_pen()
+{
+    if (m_custom_pen_color && *m_custom_pen_color != m_color)
+        set_color(*m_custom_pen_color);
+}
+
+// ---- ranges --------------------------------------------------------------------
+
+TextBoxItem::Range TextBoxItem::clamp_range(int start, int length) const
+{
+    const int end = std::max(0, m_document->characterCount() - 1);
+    const int from = std::clamp(start, 0, end);
+    const int to = std::clamp(from + std::max(0, length), from, end);
+    return {from, to};
+}
+
+bool TextBoxItem::apply_char_format(int start, int length, const QTextCharFormat& format)
+{
+    const Range r = clamp_range(start, length);
+    if (r.empty())
+        return false;
+    QTextCursor cursor(m_document.get());
+    cursor.setPosition(r.start);
+    cursor.setPosition(r.stop, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+    content_changed();
+    return true;
+}
+
+bool TextBoxItem::set_range_highlight(int start, int length, const QColor& colour)
+{
+    QTextCharFormat format;
+    format.setBackground(QBrush(colour));
+    return apply_char_format(start, length, format);
+}
+
+bool TextBoxItem::clear_range_highlight(int start, int length)
+{
+    QTextCharFormat format;
+    format.setBackground(QBrush(Qt::NoBrush));
+    return apply_char_format(start, length, format);
+}
+
+bool TextBoxItem::is_range_highlighted(int start, int length) const
+{
+    const Range r = clamp_range(start, length);
+    if (r.empty())
+        return false;
+    QTextCursor cursor(m_document.get());
+    for (int p = r.start + 1; p <= r.stop; ++p) {
+        cursor.setPosition(p);
+        if (!has_highlight(cursor.charFormat()))
+            return false;
+    }
+    return true;
+}
+
+// ---- editing -------------------------------------------------------------------
+
+void TextBoxItem::start_editing()
+{
+    if (m_editor || !scene())
+        return;
+    if (matrix())
+        matrix()->set_interaction_mode(object_id(), MODE_EDIT);
+    m_editing_snapshot = m_document->toHtml();
+    QPointer<TextBoxItem> self(this);
+    m_editor = new TextEditorItem(
+        m_document.get(),
+        [self](const std::optional<QString>& text, bool exit_focus) {
+            if (self)
+                self->finish_editing(text, exit_focus);
+        },
+        this);
+    m_editor->setPos(rect().topLeft());
+    style_editor();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor(m_document.get());
+    cursor.select(QTextCursor::Document);
+    m_editor->setTextCursor(cursor);
+    hide_handles();
+    update();
+}
+
+void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_focus)
+{
+    if (!m_editor)
+        return;
+    const std::optional<QString> before = std::move(m_editing_snapshot);
+    m_editing_snapshot.reset();
+    if (matrix())
+        matrix()->set_interaction_mode(object_id(), matrix()->is_selected(object_id()) ? MODE_SELECT : MODE_STATIC);
+    TextEditorItem* editor = m_editor;
+    m_editor = nullptr;
+    editor->forget_callback();
+    // The document stays the box's; the editor leaves with a blank one.
+    editor->setDocument(new QTextDocument(editor));
+    if (editor->scene())
+        editor->scene()->removeItem(editor);
+    editor->deleteLater();
+    set_is_draft(false);
+
+    if (!text) {
+        if (before)
+            set_html(*before);
+    } else {
+        const QString after = m_document->toHtml();
+        if (before && after != *before) {
+            UndoManager* undo = context().undo_manager.data();
+            if (undo)
+                undo->push(new ChangeTextDocumentCommand(object_id(), *before, after, qh::tr("Edit text"), matrix()));
+        }
+        persist_content();
+    }
+    if (is_focused && !exit_focus)
+        update_handles();
+    // Enter or Escape on the focused box leaves focus mode for the mode
+    // before it (the text mode gives way to select).
+    if (ModeManager* modes = context().mode_manager.data(); exit_focus && modes && modes->focused_item() == this) {
+        QString target = modes->previous_mode();
+        if (target.isEmpty() || target == QLatin1String(AppMode::TEXT) || target == QLatin1String(AppMode::FOCUS))
+            target = QLatin1String(AppMode::SELECT);
+        modes->set_focus_item(nullptr);
+        if (target == QLatin1String(AppMode::SELECT))
+            modes->set_mode(target);
+        else
+            modes->set_mode(target, modes->previous_subtype());
+    }
+    update();
+}
+
+void TextBoxItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    start_editing();
+    event->accept();
+}
+
+// ---- geometry and paint --------------------------------------------------------
+
+void TextBoxItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
+{
+    CanvasObjectItem::apply_rect_change(new_rect, originator);
+    style_editor();
+    update();
+    if (!m_is_loading_registry && originator != this)
+        if (CanvasObjectItem* page = parent_canvas_item(); page && page->is_pdf_page())
+            page->sync_to_registry();
+}
+
+void TextBoxItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF box = rect();
+    if (m_brush.style() != Qt::NoBrush) {
+        painter->save();
+        const QColor fill = begin_highlight(painter, m_brush.color());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRect(box);
+        painter->restore();
+    }
+    if (m_editor)
+        return;
+    m_document->setTextWidth(box.width());
+    QTextOption option(m_alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_document->setDefaultTextOption(option);
+    painter->save();
+    painter->translate(box.topLeft());
+    const QList<text_highlight_bands::Band> bands = highlight_bands(m_document.get());
+    for (const auto& band : bands) {
+        painter->save();
+        const QColor c = begin_highlight(painter, band.color);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(c);
+        painter->drawRect(band.rect);
+        painter->restore();
+    }
+    if (bands.isEmpty()) {
+        m_document->drawContents(painter);
+    } else {
+        if (!m_stripped)
+            m_stripped.reset(strip_backgrounds(m_document.get()));
+        m_stripped->drawContents(painter);
+    }
+    painter->restore();
+}
+
+// ---- storage -------------------------------------------------------------------
+
+QVariantMap TextBoxItem::content_section() const
+{
+    return {
+        {QStringLiteral("text_html"), m_document->toHtml()},
+        {QStringLiteral("text"), to_plain_text()},
+        {QStringLiteral("font_family"), m_font_family},
+        {QStringLiteral("font_size"), m_font_size},
+        {QStringLiteral("bold"), m_bold},
+        {QStringLiteral("italic"), m_italic},
+        {QStringLiteral("underline"), m_underline},
+        {QStringLiteral("strikeout"), m_strikeout},
+        // The real glyph colour: an unset one was stored as white before.
+        {QStringLiteral("color"), m_color.name(QColor::HexRgb)},
+        {QStringLiteral("alignment"), int(m_alignment)},
+    };
+}
+
+void TextBoxItem::persist_content()
+{
+    if (m_is_loading_registry || !is_attached() || !matrix() || object_id().isEmpty())
+        return;
+    matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Content), content_section(), this);
+}
+
+void TextBoxItem::persist_state()
+{
+    CanvasObjectItem::persist_state();
+    persist_content();
+}
+
+void TextBoxItem::apply_content(const QVariantMap& content)
+{
+    if (content.isEmpty())
+        return;
+    const bool was = m_is_loading_registry;
+    m_is_loading_registry = true;
+    try {
+        if (const QString family = content.value(QStringLiteral("font_family")).toString(); !family.isEmpty())
+            m_font_family = family.left(200);
+        if (content.contains(QStringLiteral("font_size"))) {
+            const double size = content.value(QStringLiteral("font_size")).toDouble();
+            if (std::isfinite(size) && size >= 1 && size <= 1000)
+                m_font_size = int(size);
+        }
+        m_bold = content.value(QStringLiteral("bold"), m_bold).toBool();
+        m_italic = content.value(QStringLiteral("italic"), m_italic).toBool();
+        m_underline = content.value(QStringLiteral("underline"), m_underline).toBool();
+        m_strikeout = content.value(QStringLiteral("strikeout"), m_strikeout).toBool();
+        if (const QColor c(content.value(QStringLiteral("color")).toString()); c.isValid())
+            m_color = c;
+        if (content.contains(QStringLiteral("alignment")))
+            m_alignment = Qt::Alignment(content.value(QStringLiteral("alignment")).toInt());
+        const QString html = content.value(QStringLiteral("text_html")).toString();
+        if (!html.isEmpty()) {
+            m_document->setHtml(html);
+            m_document->setDocumentMargin(0);
+        } else if (content.contains(QStringLiteral("text"))) {
+            m_document->setPlainText(content.value(QStringLiteral("text")).toString());
+            apply_box_style();
+        } else {
+            apply_box_style();
+        }
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("restoring the text of %1 failed").arg(object_id()));
+    }
+    m_stripped.reset();
+    m_is_loading_registry = was;
+    update();
+}
+
+void TextBoxItem::sync_from_matrix(const QVariantMap& metadata)
+{
+    CanvasObjectItem::sync_from_matrix(metadata);
+    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
+    if (!is_attached() || originator == this || m_editor)
+        return;
+    apply_content(metadata_sections::read(metadata, MetadataSection::Content));
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/canvas/canvas_object_item.h"
+
+#include <QGraphicsTextItem>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A text document that never fetches what its HTML points at: stored or
+// pasted HTML may name files or network addresses.
+class InertTextDocument : public QTextDocument
+{
+    Q_OBJECT
+
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// The in-place editor of a text box: edits the box's own document, so its
+// selection addresses the same character offsets the box formats. Enter
+// commits, Shift+Enter breaks the line, Escape cancels, losing focus commits.
+class TextEditorItem : public QGraphicsTextItem
+{
+    Q_OBJECT
+
+public:
+    // (text, or none to cancel; whether focus mode should end)
+    using FinishCallback = std::function<void(const std::optional<QString>& text, bool exit_focus)>;
+
+    TextEditorItem(QTextDocument* document, FinishCallback finish, QGraphicsItem* parent);
+    // Ends without calling back (the box closes it itself).
+    void forget_callback() { finish_callback = nullptr; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void finish(const std::optional<QString>& text, bool exit_focus);
+
+    FinishCallback finish_callback;
+};
+
+// A rectangle of word-wrapped rich text with a box-level style, an optional
+// fill and highlighted character ranges. Its one document is what paints,
+// edits, undoes and is stored (`content`: the HTML and the box style).
+class TextBoxItem : public CanvasObjectItem
+{
+    Q_OBJECT
+
+public:
+    static inline const QString PLACEHOLDER = QStringLiteral("Type here...");
+    static constexpr int DEFAULT_ALIGNMENT = int(Qt::AlignLeft | Qt::AlignTop); // 33
+
+    explicit TextBoxItem(const QRectF& rect = QRectF(0, 0, 200, 50),
+                         CanvasItemOptions options = text_options(QStringLiteral("Text")),
+                         QGraphicsItem* parent = nullptr, const QString& text = {});
+    ~TextBoxItem() override;
+    static CanvasItemOptions text_options(const QString& element_name = QStringLiteral("Text"));
+
+    QTextDocument* document() const { return m_document.get(); }
+    QString to_plain_text() const { return m_document->toPlainText(); }
+    void set_text(const QString& text);
+    void set_html(const QString& html);
+
+    void set_font_family(const QString& family);
+    void set_font_size(int points);
+    void set_bold(bool on);
+    void set_italic(bool on);
+    void set_underline(bool on);
+    void set_strikeout(bool on);
+    void set_color(const QColor& colour);
+    void set_alignment(Qt::Alignment alignment);
+    QString font_family() const { return m_font_family; }
+    int font_size() const { return m_font_size; }
+    QColor color() const { return m_color; }
+    Qt::Alignment alignment() const { return m_alignment; }
+
+    // Ranges are clamped to the text; an empty result formats nothing.
+    struct Range
+    {
+        int start = 0;
+        int stop = 0;
+        bool empty() const { return stop <= start; }
+    };
+    Range clamp_range(int start, int length) const;
+    bool apply_char_format(int start, int length, const QTextCharFormat& format);
+    bool set_range_highlight(int start, int length, const QColor& colour);
+    bool clear_range_highlight(int start, int length);
+    bool is_range_highlighted(int start, int length) const;
+
+    bool is_editing() const { return m_editor != nullptr; }
+    TextEditorItem* editor() const { return m_editor; }
+    void start_editing();
+    void finish_editing(const std::optional<QString>& text, bool exit_focus = false);
+
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+    QRectF geometry_snapshot() const override { return rect(); }
+    void update_pen() override;
+    void sync_from_matrix(const QVariantMap& metadata) override;
+    void persist_state() override;
+
+    // The stored `content` section as it stands.
+    QVariantMap content_section() const;
+
+protected:
+    void on_attached() override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void apply_box_style();
+    void style_editor();
+    void persist_content();
+    void apply_content(const QVariantMap& content);
+    void content_changed();
+
+    std::unique_ptr<InertTextDocument> m_document;
+    mutable std::unique_ptr<QTextDocument> m_stripped;
+    QString m_font_family = QStringLiteral("Arial");
+    int m_font_size = 24;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+    bool m_strikeout = false;
+    QColor m_color{0, 0, 0};
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+    TextEditorItem* m_editor = nullptr;
+    std::optional<QString> m_editing_snapshot;
+    QRectF given_rect;
+};

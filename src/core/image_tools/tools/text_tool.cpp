@@ -1,0 +1,150 @@
+#include "core/image_tools/tools/text_tool.h"
+
+#include "core/image_tools/text_box_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+
+namespace {
+
+const QString INTERACTION_SELECT = QStringLiteral("Select");
+
+} // namespace
+
+TextTool::TextTool(GlobalStageCanvas* canvas_view, SelectionManager* selection, UndoManager* undo, ModeManager* modes,
+                   QObject* parent)
+    : BaseTool(canvas_view, selection, undo, modes, parent)
+{
+    if (selection)
+        connect(selection, &SelectionManager::selection_changed, this, &TextTool::on_selection_changed);
+}
+
+QGraphicsItem* TextTool::current_item() const { return m_current.data(); }
+
+bool TextTool::derive_text_highlight_available(const QList<CanvasObjectItem*>& items)
+{
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const CanvasObjectItem* item) { return item && item->supports_text_highlight(); });
+}
+
+void TextTool::on_selection_changed(const QList<CanvasObjectItem*>& items)
+{
+    ui_registry().set_text_context(derive_text_highlight_available(items));
+}
+
+TextBoxItem* TextTool::text_box_at(QGraphicsScene* scene, const QPointF& scene_pos)
+{
+    if (!scene)
+        return nullptr;
+    for (QGraphicsItem* item : scene->items(scene_pos)) {
+        for (QGraphicsItem* up = item; up; up = up->parentItem()) {
+            QGraphicsObject* object = up->toGraphicsObject();
+            if (auto* box = object ? qobject_cast<TextBoxItem*>(object) : nullptr)
+                return box;
+        }
+    }
+    return nullptr;
+}
+
+bool TextTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    GlobalStageCanvas* v = view ? view : canvas.data();
+    if (!v || !v->scene())
+        return false;
+    const QPointF raw = v->mapToScene(event->position().toPoint());
+    if (text_box_at(v->scene(), raw))
+        return false;
+    if (drawing)
+        cancel_drawing();
+
+    const QPointF scene_pos = scene_point(v, event, true);
+    QGraphicsItem* parent = get_target_parent(scene_pos, v);
+    ensure_visible_on_press(parent);
+    auto* box = spawn_controller<TextBoxItem>(scene_pos, QStringLiteral("Text Box"), QRectF(0, 0, 0, 0), parent,
+                                              TextBoxItem::text_options(QStringLiteral("Text Box")));
+    if (!box)
+        return false;
+    const QColor colour = ui_registry().last_color_for(QStringLiteral("text"));
+    box->set_color(colour.isValid() ? colour : QColor(0, 0, 0));
+    box->set_is_draft(true);
+    m_current = box;
+    sync_pdf_metadata(box, parent);
+    if (selection_manager)
+        selection_manager->select_item(box, true);
+    else
+        registry().select(box->object_id(), true);
+    drawing = true;
+    return true;
+}
+
+bool TextTool::mouse_move_event(GlobalStageCanvas*, QMouseEvent*) { return false; }
+
+bool TextTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !drawing)
+        return false;
+    GlobalStageCanvas* v = view ? view : canvas.data();
+    TextBoxItem* box = m_current.data();
+    m_current = nullptr;
+    if (!box) {
+        finish_drawing(v);
+        return true;
+    }
+    const QRectF r = box->rect();
+    if (r.width() == 0 && r.height() == 0)
+        box->set_rect(DEFAULT_RECT);
+    commit_item(box, box->parentItem());
+    registry().set_interaction_mode(box->object_id(), INTERACTION_SELECT);
+    // What changed while the box was a draft is stored now.
+    registry().save_item_position(box->object_id(), box);
+    box->persist_state();
+    if (CanvasObjectItem* page = box->parent_canvas_item(); page && page->is_pdf_page())
+        page->sync_to_registry();
+    box->update();
+    push_add_undo(box, v, qh::tr("Add Text Box"));
+    finish_drawing(v);
+    // The placed box is ready for typing.
+    QPointer<TextBoxItem> placed(box);
+    if (placed && placed->scene())
+        placed->start_editing();
+    return true;
+}
+
+bool TextTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || (mode_manager && mode_manager->is_focus_active()))
+        return false;
+    GlobalStageCanvas* v = view ? view : canvas.data();
+    if (!v || !v->scene())
+        return false;
+    TextBoxItem* box = text_box_at(v->scene(), v->mapToScene(event->position().toPoint()));
+    if (!box)
+        return false;
+    if (mode_manager) {
+        mode_manager->set_mode(QLatin1String(AppMode::FOCUS));
+        mode_manager->set_focus_item(box);
+    }
+    box->start_editing();
+    return true;
+}
+
+bool TextTool::cancel_drawing()
+{
+    if (!BaseTool::cancel_drawing())
+        return false;
+    if (TextBoxItem* box = m_current.data()) {
+        m_current = nullptr;
+        discard_draft(box);
+    }
+    registry().set_in_drawing_mode(false);
+    return true;
+}

@@ -1,0 +1,140 @@
+#include "image_tools_fixture.h"
+
+#include "core/canvas/stored_metadata.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/image_tools/text_edit_commands.h"
+
+#include <QTextCursor>
+#include <QUndoStack>
+
+using TextBoxes = ImageToolsFixture;
+
+TEST_F(TextBoxes, ANewBoxHasThePlaceholderInTheBoxStyle)
+{
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"));
+    scene.addItem(box);
+    EXPECT_EQ(box->to_plain_text(), TextBoxItem::PLACEHOLDER);
+    EXPECT_EQ(box->font_family(), QStringLiteral("Arial"));
+    EXPECT_EQ(box->font_size(), 24);
+    EXPECT_EQ(box->color(), QColor(0, 0, 0));
+    EXPECT_EQ(int(box->alignment()), 33);
+}
+
+TEST_F(TextBoxes, RangesAreClampedToTheText)
+{
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                              QStringLiteral("abcdef"));
+    scene.addItem(box);
+    const struct
+    {
+        int start, length;
+        int from, to;
+        bool formats;
+    } cases[] = {
+        {0, 3, 0, 3, true},   {2, 100, 2, 6, true}, {-5, 2, 0, 2, true},
+        {10, 2, 6, 6, false}, {3, -4, 3, 3, false}, {6, 1, 6, 6, false},
+    };
+    for (const auto& c : cases) {
+        const TextBoxItem::Range r = box->clamp_range(c.start, c.length);
+        EXPECT_EQ(r.start, c.from) << c.start << "," << c.length;
+        EXPECT_EQ(r.stop, c.to) << c.start << "," << c.length;
+        EXPECT_EQ(box->set_range_highlight(c.start, c.length, QColor(255, 255, 0)), c.formats);
+    }
+    box->set_text(QStringLiteral("abcdef"));
+    box->set_range_highlight(0, 3, QColor(255, 255, 0));
+    EXPECT_TRUE(box->is_range_highlighted(0, 3));
+    EXPECT_FALSE(box->is_range_highlighted(0, 4)) << "half highlighted";
+    box->set_range_highlight(3, 2, QColor(255, 255, 0, 0));
+    EXPECT_FALSE(box->is_range_highlighted(3, 2)) << "a transparent background is no highlight";
+    box->set_color(QColor(0, 0, 200));
+    EXPECT_TRUE(box->is_range_highlighted(0, 3)) << "a colour change keeps the highlights";
+    box->set_text(QStringLiteral("abcdef"));
+    EXPECT_FALSE(box->is_range_highlighted(0, 3)) << "plain text drops them";
+}
+
+TEST_F(TextBoxes, StoredTextColourAndStyleComeBackAndHtmlFetchesNothing)
+{
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 240, 60), options("Text Box"));
+    scene.addItem(box);
+    box->set_rect(QRectF(0, 0, 240, 60));
+    box->set_html(QStringLiteral("<p>Exhibit <b>12</b><img src=\"file:///etc/passwd\"/>"
+                                 "<img src=\"http://example.invalid/x.png\"/></p>"));
+    EXPECT_EQ(box->document()->resource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")), QVariant());
+    box->set_range_highlight(0, 7, QColor(255, 255, 0));
+    const QString id = box->object_id();
+    // What an older row or another process may hold: a fractional size.
+    stored_metadata::write(*matrix, id, MetadataSection::Content,
+                           QVariantMap{{"font_size", 13.7}, {"text_html", box->document()->toHtml()}}, nullptr);
+    EXPECT_EQ(metadata_sections::read(*matrix->get_metadata(id), MetadataSection::Content).value("color"),
+              QStringLiteral("#000000"))
+        << "black is stored as black, not white";
+
+    reopen_and_rebuild();
+
+    auto* back = find<TextBoxItem>(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->to_plain_text().startsWith(QStringLiteral("Exhibit 12")));
+    EXPECT_EQ(back->font_size(), 13);
+    EXPECT_EQ(back->color(), QColor(0, 0, 0));
+    EXPECT_TRUE(back->is_range_highlighted(0, 7)) << "highlights return with the HTML";
+    EXPECT_EQ(back->rect().size(), QSizeF(240, 60));
+}
+
+TEST_F(TextBoxes, EditingCommitsOneUndoStepAndEscapeRestores)
+{
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                              QStringLiteral("before"));
+    scene.addItem(box);
+    const QString id = box->object_id();
+    QUndoStack stack;
+    const QString before = box->document()->toHtml();
+    box->set_text(QStringLiteral("after"));
+    stack.push(new ChangeTextDocumentCommand(id, before, box->document()->toHtml(), "Edit text", matrix.get()));
+    stack.undo();
+    EXPECT_EQ(box->to_plain_text(), QStringLiteral("before"));
+    stack.redo();
+    EXPECT_EQ(box->to_plain_text(), QStringLiteral("after"));
+
+    box->start_editing();
+    ASSERT_TRUE(box->is_editing());
+    box->document()->setPlainText(QStringLiteral("scratch"));
+    box->finish_editing(std::nullopt, true);
+    EXPECT_FALSE(box->is_editing());
+    EXPECT_EQ(box->to_plain_text(), QStringLiteral("after")) << "Escape restores the document";
+
+    // Once the box is gone the command does nothing.
+    scene.removeItem(box);
+    matrix->unregister_object(id, box);
+    delete box;
+    stack.undo();
+    stack.redo();
+    SUCCEED();
+}
+
+TEST_F(TextBoxes, AStyleChangeIsUndoneToEachBoxsOwnDocument)
+{
+    auto* first = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                QStringLiteral("red and blue"));
+    auto* second = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                 QStringLiteral("other"));
+    scene.addItem(first);
+    scene.addItem(second);
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 0, 0));
+    first->apply_char_format(0, 3, red);
+    first->set_range_highlight(8, 4, QColor(255, 255, 0));
+    const QString first_before = first->document()->toHtml();
+    const QString second_before = second->document()->toHtml();
+
+    QUndoStack stack;
+    stack.push(new ChangeTextPropertiesCommand(
+        {first->object_id(), second->object_id()}, {QVariantMap{{"color", QColor(0, 0, 0)}}},
+        {{"color", QColor(0, 120, 0)}, {"bold", true}}, "Change text properties", matrix.get()));
+    EXPECT_EQ(first->color(), QColor(0, 120, 0));
+    stack.undo();
+    stack.redo();
+    stack.undo();
+    EXPECT_EQ(first->document()->toHtml(), first_before) << "both run colours and the highlight return";
+    EXPECT_EQ(second->document()->toHtml(), second_before);
+    EXPECT_TRUE(first->is_range_highlighted(8, 4));
+}
