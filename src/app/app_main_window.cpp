@@ -48,6 +48,7 @@
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
 #include "app/colour_wiring.h"
+#include "app/deposition_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -137,6 +138,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
+    wire_depositions(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));

@@ -92,8 +92,12 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
     view->setProperty(EDITOR_PROPERTY, true);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
-    if (TranscriptView* reader = item->reader())
+    if (TranscriptView* reader = item->reader()) {
+        // A click on a line gives the reader the keyboard; its keys still
+        // mark and file.
+        reader->installEventFilter(this);
         reader->setFocus();
+    }
     view->setFocus();
     logger.info(QStringLiteral("transcript editor entered"));
     emit entered(item);
@@ -133,6 +137,8 @@ void TranscriptEditor::leave()
             item->QGraphicsObject::setVisible(true);
     hidden_objects.clear();
     if (TranscriptControllerItem* item = target) {
+        if (item->reader())
+            item->reader()->removeEventFilter(this);
         disconnect(item, &QObject::destroyed, this, nullptr);
         item->set_reader_interactive(false);
         item->set_editor_rect(std::nullopt);
@@ -293,6 +299,8 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
         }
         if (ours && handle_key(k, key->modifiers()))
             return true;
+        if (target && watched == target->reader())
+            return false; // the reader moves its own caret
         // Caret keys move through the testimony in the reader.
         if (TranscriptView* reader = target->reader()) {
             static const int caret_keys[] = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
