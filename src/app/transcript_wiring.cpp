@@ -261,6 +261,14 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                                 SnackbarEventType::SUCCESS);
                      });
 
+    // A designation picked elsewhere shows its lines in every transcript of its source.
+    QObject::connect(manager, &DesignationManager::selection_changed, owner, [](const QString& designation_id) {
+        if (MatrixSlideObjects* registry = context().matrix)
+            for (CanvasObjectItem* item : registry->get_all_controllers())
+                if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
+                    transcript->reveal_designation(designation_id);
+    });
+
     transcript_placement::register_transcript_item_types();
 
     QPointer<GlobalStageCanvas> view(canvas);

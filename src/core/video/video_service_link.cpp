@@ -181,12 +181,17 @@ void VideoService::link_transcript(const QString& source_id, const QString& tran
 
     QPointer<VideoService> self(this);
     const quint64 job_generation = generation;
-    const auto deliver = [self, job_generation](auto work) {
+    // `last` ends the job: counted off even when its result is dropped.
+    const auto deliver = [self, job_generation](auto work, bool last = false) {
         QMetaObject::invokeMethod(
             qApp,
-            [self, job_generation, work]() {
+            [self, job_generation, work, last]() {
+                if (!self)
+                    return;
+                if (last)
+                    --self->jobs_running;
                 // A result for a case that is no longer open is dropped.
-                if (self && self->generation == job_generation)
+                if (self->generation == job_generation)
                     work(self.data());
             },
             Qt::QueuedConnection);
@@ -200,17 +205,13 @@ void VideoService::link_transcript(const QString& source_id, const QString& tran
             result.model = read_model_file(filed);
         } catch (const TranscriptError& e) {
             const QString message = e.message();
-            deliver([source_id, message](VideoService* s) {
-                --s->jobs_running;
-                emit s->transcript_link_failed(source_id, message);
-            });
+            deliver([source_id, message](VideoService* s) { emit s->transcript_link_failed(source_id, message); },
+                    true);
             return;
         } catch (const std::exception& e) {
             const QString message = redact_text(QString::fromUtf8(e.what()));
-            deliver([source_id, message](VideoService* s) {
-                --s->jobs_running;
-                emit s->transcript_link_failed(source_id, message);
-            });
+            deliver([source_id, message](VideoService* s) { emit s->transcript_link_failed(source_id, message); },
+                    true);
             return;
         }
         deliver([source_id](VideoService* s) { emit s->transcript_link_progress(source_id, 50); });
@@ -230,10 +231,7 @@ void VideoService::link_transcript(const QString& source_id, const QString& tran
                 }
             }
         deliver([source_id](VideoService* s) { emit s->transcript_link_progress(source_id, 90); });
-        deliver([source_id, result](VideoService* s) {
-            --s->jobs_running;
-            s->complete_link(source_id, result);
-        });
+        deliver([source_id, result](VideoService* s) { s->complete_link(source_id, result); }, true);
     });
 }
 

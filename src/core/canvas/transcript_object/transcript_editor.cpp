@@ -229,6 +229,12 @@ bool TranscriptEditor::handle_key(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_D:
         commit();
         return true;
+    case Qt::Key_F7:
+        target->step_designation(-1);
+        return true;
+    case Qt::Key_F8:
+        target->step_designation(1);
+        return true;
     default:
         return false;
     }
@@ -289,7 +295,7 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
         const bool ours = k == Qt::Key_Escape || k == Qt::Key_BracketLeft || k == Qt::Key_BracketRight ||
-            k == Qt::Key_D;
+            k == Qt::Key_D || k == Qt::Key_F7 || k == Qt::Key_F8;
         if (event->type() == QEvent::ShortcutOverride) {
             if (ours) {
                 event->accept();
