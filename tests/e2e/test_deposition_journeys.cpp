@@ -10,6 +10,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
+#include "core/presentation_projector/caption_sync.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -215,6 +217,10 @@ TEST(DepositionJourney, LinkedTranscriptSeeksTheVideoAndTimesItsDesignations)
     EXPECT_TRUE(row.front().value("transcript_path").toString().endsWith("Morrow deposition.txt"));
     EXPECT_TRUE(row.front().value("sbf_path").toString().endsWith("morrow.sbf"))
         << "the load file beside the transcript times it";
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_NE(projector, nullptr);
+    EXPECT_TRUE(wait_for([&] { return projector->caption_sync()->has_source(); }))
+        << "the projector captions the active video's transcript";
 
     // In the Transcript Editor a click on 2:3 moves the video to 1.5 s.
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, transcript).center());
@@ -225,6 +231,12 @@ TEST(DepositionJourney, LinkedTranscriptSeeksTheVideoAndTimesItsDesignations)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(wait_for([&] { return std::abs(context().video_manager->position_global() - 1500) <= 40; }))
         << "the player is at " << context().video_manager->position_global();
+    // The playhead lands on a frame, up to a frame before the line's start.
+    EXPECT_TRUE(wait_for([&] {
+        const auto followed = transcript->reader()->follow_line();
+        return followed && followed->page == 2 && (followed->line == 3 || followed->line == 2);
+    })) << "the reader marks the line being spoken: "
+        << (transcript->reader()->follow_line() ? transcript->reader()->follow_line()->line : -1);
 
     // From 2:3 to 2:7: the row is timed from the sync points, 1500 to 3000.
     // (Offscreen, the menu's popup leaves no window active.)
@@ -245,4 +257,10 @@ TEST(DepositionJourney, LinkedTranscriptSeeksTheVideoAndTimesItsDesignations)
     EXPECT_EQ(d.value("start_ms").toLongLong(), 1500);
     EXPECT_EQ(d.value("end_ms").toLongLong(), 3000);
     EXPECT_NE(d.value("sync_status").toString(), "pending_sync");
+
+    // F8 from the first line selects the designation's lines.
+    for (int i = 0; i < 12; ++i)
+        key(w, Qt::Key_Up);
+    key(w, Qt::Key_F8);
+    EXPECT_EQ(transcript->reader()->selected_range(), (TranscriptView::LineRange{2, 3, 2, 7}));
 }
