@@ -111,6 +111,9 @@ void TranscriptLinkBridge::on_transcript_linked(const QString& source_id)
                 QStringLiteral("transcript adoption skipped: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     }
+    // Rows waiting for timing (or moved here by the adoption) take it now.
+    if (designation_service)
+        designation_service->resolve_ms_for_source(source_id);
     if (has_sync(source_id))
         notice(qh::tr("Transcript linked and synced."), SnackbarEventType::SUCCESS);
     else

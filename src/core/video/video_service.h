@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engines/transcript/page_band.h"
 #include "core/engines/transcript/video_segment.h"
 #include "core/services/designation/deposition_sources.h"
 
@@ -102,6 +103,16 @@ public:
     // (video path, transcript path) of the stored row, absolute; empty when unknown.
     QPair<QString, QString> source_paths(const QString& source_id) const;
 
+    // The page bands of the source's sync points; empty without timing.
+    QList<qh::transcript::PageBand> page_bands_for_source(const QString& source_id);
+    // A page's start dragged to `new_ms`: the points are stored (they now
+    // override the load file) and the source's designations re-timed, in one
+    // transaction. False when the source has no timing.
+    bool move_page_boundary(const QString& source_id, int page, qint64 new_ms);
+    // The razor's cut list of the source, ascending whole ms.
+    void set_snips(const QString& source_id, const QList<qint64>& times_ms);
+    QList<qint64> snips_for_source(const QString& source_id) const;
+
     // The source's transcript and timing: the linked record, else the row's
     // transcript file and its stored sync points (edits), else the load
     // file's points. Null when there is none.
@@ -128,6 +139,9 @@ signals:
     void source_changed(const QString& source_id);
     // A working copy finished (or failed) for the source.
     void normalized(const QString& source_id, const QString& output_path, bool success);
+    void sync_changed(const QString& source_id);
+    void clip_created(const QString& source_id);
+    void snips_changed(const QString& source_id);
     void transcript_link_started(const QString& source_id);
     void transcript_link_progress(const QString& source_id, int percent);
     void transcript_linked(const QString& source_id);

@@ -12,6 +12,7 @@
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/unique_dest_path.h"
 #include "core/storage/video_store.h"
@@ -356,6 +357,75 @@ std::shared_ptr<const qh::transcript::SyncIndex> VideoService::sync_index_for_so
         ? nullptr
         : std::make_shared<qh::transcript::SyncIndex>(points, media_length(segments_of(source_id)));
     return record.sync_index;
+}
+
+QList<qh::transcript::PageBand> VideoService::page_bands_for_source(const QString& source_id)
+{
+    const auto index = sync_index_for_source(source_id);
+    if (!index || index->empty())
+        return {};
+    return qh::transcript::build_page_bands(index->points(), index->total_ms());
+}
+
+bool VideoService::move_page_boundary(const QString& source_id, int page, qint64 new_ms)
+{
+    DatabaseManager* db = open_case();
+    const auto index = sync_index_for_source(source_id);
+    if (!db || !index || index->empty())
+        return false;
+    const QList<SyncPoint> moved = qh::transcript::move_page_start(index->points(), page, double(new_ms));
+    Deposition& record = deposition(source_id);
+    const Deposition before = record;
+    record.sync_index = std::make_shared<qh::transcript::SyncIndex>(moved, media_length(segments_of(source_id)));
+    record.index_read = true;
+    QList<std::tuple<qint64, qint64, qint64>> rows;
+    for (const SyncPoint& p : moved)
+        rows.append({p.page, p.line, p.global_ms});
+    try {
+        // Points and the designations timed by them change together.
+        db->run_in_transaction([&] {
+            db->video().set_sync_points(source_id, rows);
+            if (DesignationService* designations = context().designation_service)
+                designations->resolve_ms_for_source(source_id);
+        });
+    } catch (const std::exception& e) {
+        record = before;
+        logger.warning(QStringLiteral("sync correction not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    emit sync_changed(source_id);
+    emit clip_created(source_id);
+    return true;
+}
+
+void VideoService::set_snips(const QString& source_id, const QList<qint64>& times_ms)
+{
+    DatabaseManager* db = open_case();
+    if (!db || source_id.isEmpty())
+        return;
+    try {
+        db->video().set_snips(source_id, times_ms);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("cut list not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return;
+    }
+    emit snips_changed(source_id);
+}
+
+QList<qint64> VideoService::snips_for_source(const QString& source_id) const
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        return {};
+    try {
+        QList<qint64> out = db->video().get_snips(source_id);
+        std::sort(out.begin(), out.end());
+        return out;
+    } catch (const std::exception& e) {
+        logger.debug(
+            QStringLiteral("snips unavailable for %1: %2").arg(source_id, redact_text(QString::fromUtf8(e.what()))));
+        return {};
+    }
 }
 
 QString VideoService::active_source_id() const { return videos.active_source(); }

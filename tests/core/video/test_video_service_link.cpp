@@ -1,5 +1,6 @@
 #include "case_on_disk.h"
 #include "core/runtime/app_context.h"
+#include "core/services/designation/designation_service.h"
 #include "core/storage/video_store.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
@@ -189,4 +190,37 @@ TEST(VideoServiceLink, UnlinkClearsTheTranscriptAndKeepsTheTiming)
     EXPECT_TRUE(r.row().value("transcript_path").toString().isEmpty());
     EXPECT_FALSE(r.row().value("sbf_path").toString().isEmpty());
     EXPECT_TRUE(r.service.sync_index_for_source(r.source));
+}
+
+TEST(VideoServiceLink, APageStartDraggedIsStoredAndRetimesItsDesignations)
+{
+    Rig r;
+    ASSERT_FALSE(r.source.isEmpty());
+    DesignationService designations;
+    designations.initialize({&r.disk.db().core(), &r.service});
+    context().designation_service = &designations;
+    const QString transcript = write_transcript(r.outside.filePath("tx/Larch.txt"));
+    write_load_file(r.outside.filePath("tx/beside.sbf"), 0);
+    QSignalSpy linked(&r.service, &VideoService::transcript_linked);
+    r.service.link_transcript(r.source, transcript);
+    WAIT_TRUE_WITHIN(linked.count() == 1, 10000);
+    const auto lines = designations.create_affirmative(r.source, 1, 1, 1, 1);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(designations.get_designation(*lines)->value("start_ms").toLongLong(), 0);
+    ASSERT_EQ(r.service.page_bands_for_source(r.source).size(), 1);
+
+    QSignalSpy sync(&r.service, &VideoService::sync_changed);
+    QSignalSpy clips(&r.service, &VideoService::clip_created);
+    EXPECT_TRUE(r.service.move_page_boundary(r.source, 1, 100));
+    EXPECT_EQ(sync.count(), 1);
+    EXPECT_EQ(clips.count(), 1);
+    EXPECT_EQ(designations.get_designation(*lines)->value("start_ms").toLongLong(), 100) << "re-timed";
+    EXPECT_EQ(r.disk.db().video().get_sync_points(r.source).size(), 3) << "every point is stored";
+    r.service.reset();
+    EXPECT_EQ(r.service.sync_index_for_source(r.source)->ms_at(1, 1), 100) << "the correction overrides the load file";
+    EXPECT_FALSE(r.service.move_page_boundary(QStringLiteral("no such source"), 1, 0));
+    context().designation_service = nullptr;
+
+    r.service.set_snips(r.source, {3000, 1000});
+    EXPECT_EQ(r.service.snips_for_source(r.source), QList<qint64>({1000, 3000}));
 }
