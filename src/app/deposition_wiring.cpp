@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <memory>
+
 namespace {
 
 void notice(const QString& text, SnackbarEventType type)
@@ -134,6 +136,28 @@ void wire_depositions(AppMainWindow& window)
                 service->link_transcript(source, path);
         });
     });
+    // The search never links on its own; a hit found from here is linked.
+    QAction* find = menu->addAction(qh::tr("Find Transcript for Video"));
+    find->setObjectName(QStringLiteral("action_find_transcript"));
+    auto asked = std::make_shared<QString>();
+    QObject::connect(find, &QAction::triggered, video, [service, player, asked]() {
+        if (!service || !player || player->active_source().isEmpty()) {
+            notice(qh::tr("Select a video on the slide first."), SnackbarEventType::INFORMATION);
+            return;
+        }
+        *asked = player->active_source();
+        service->auto_detect_transcript(*asked);
+    });
+    QObject::connect(video, &VideoService::transcript_detect_finished, video,
+                     [service, asked](const QString& source_id, const QString& path) {
+                         if (!service || source_id != *asked)
+                             return;
+                         asked->clear();
+                         if (path.isEmpty())
+                             notice(qh::tr("No transcript was found for this video."), SnackbarEventType::INFORMATION);
+                         else
+                             service->link_transcript(source_id, path);
+                     });
     QAction* unlink = menu->addAction(qh::tr("Unlink Transcript"));
     unlink->setObjectName(QStringLiteral("action_unlink_transcript"));
     QObject::connect(unlink, &QAction::triggered, video, [service, player]() {

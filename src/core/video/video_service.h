@@ -103,6 +103,14 @@ public:
     // (video path, transcript path) of the stored row, absolute; empty when unknown.
     QPair<QString, QString> source_paths(const QString& source_id) const;
 
+    // Looks for the transcript of the source's video: its folder, then the
+    // case's Transcripts folder (links not followed, 4000 candidates at
+    // most); the best confident match arrives by transcript_detect_finished
+    // ('' for none). Never links.
+    void auto_detect_transcript(const QString& source_id);
+    // The running search ends before its next folder with ''.
+    void cancel_transcript_detect(const QString& source_id);
+
     // The page bands of the source's sync points; empty without timing.
     QList<qh::transcript::PageBand> page_bands_for_source(const QString& source_id);
     // A page's start dragged to `new_ms`: the points are stored (they now
@@ -142,6 +150,9 @@ signals:
     void sync_changed(const QString& source_id);
     void clip_created(const QString& source_id);
     void snips_changed(const QString& source_id);
+    void transcript_detect_started(const QString& source_id);
+    void transcript_detect_progress(const QString& source_id, int percent);
+    void transcript_detect_finished(const QString& source_id, const QString& path);
     void transcript_link_started(const QString& source_id);
     void transcript_link_progress(const QString& source_id, int percent);
     void transcript_linked(const QString& source_id);
@@ -166,6 +177,7 @@ private:
     VideoManager& videos;
     QHash<QString, QList<qh::transcript::VideoSegment>> segment_cache;
     QHash<QString, Deposition> m_depositions;
+    QHash<QString, std::shared_ptr<std::atomic_bool>> m_detect_cancels;
     QThreadPool* job_pool = nullptr;
     // Set for every job of one case; a case change sets it and makes a new one.
     std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);

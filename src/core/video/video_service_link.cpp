@@ -9,6 +9,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/engines/transcript/load_file_reader.h"
 #include "core/engines/transcript/transcript_error.h"
+#include "core/engines/transcript/transcript_match.h"
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -104,6 +106,32 @@ std::optional<qh::transcript::LoadFile> read_load(const QString& sbf_path)
         return std::nullopt;
     }
 }
+
+// How paths compare on this platform: Windows folds case and separators,
+// elsewhere a path is its own key.
+struct PathPolicy
+{
+    bool fold_case = false;
+
+    static PathPolicy native()
+    {
+#ifdef Q_OS_WIN
+        return PathPolicy{true};
+#else
+        return PathPolicy{false};
+#endif
+    }
+    QString key(const QString& path) const
+    {
+        const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        return fold_case ? clean.toCaseFolded() : clean;
+    }
+    // Inside by whole components: "Depo2" does not lie in "Depo".
+    bool lies_in(const QString& path_key, const QString& folder_key) const
+    {
+        return !folder_key.isEmpty() && (path_key == folder_key || path_key.startsWith(folder_key + QLatin1Char('/')));
+    }
+};
 
 } // namespace
 
@@ -357,6 +385,92 @@ std::shared_ptr<const qh::transcript::SyncIndex> VideoService::sync_index_for_so
         ? nullptr
         : std::make_shared<qh::transcript::SyncIndex>(points, media_length(segments_of(source_id)));
     return record.sync_index;
+}
+
+void VideoService::auto_detect_transcript(const QString& source_id)
+{
+    if (source_id.isEmpty())
+        return;
+    const QString video_path = source_paths(source_id).first;
+    QStringList roots;
+    if (!video_path.isEmpty() && QFileInfo(QFileInfo(video_path).absolutePath()).isDir())
+        roots << QFileInfo(video_path).absolutePath();
+    if (DatabaseManager* db = open_case()) {
+        const QString bucket = QDir(db->get_project_dir()).filePath(QStringLiteral("Transcripts"));
+        if (QFileInfo(bucket).isDir() && !roots.contains(bucket))
+            roots << bucket;
+    }
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    m_detect_cancels.insert(source_id, cancel);
+    emit transcript_detect_started(source_id);
+    QPointer<VideoService> self(this);
+    const quint64 job_generation = generation;
+    const auto deliver = [self, job_generation](auto work) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, job_generation, work]() {
+                if (self && self->generation == job_generation)
+                    work(self.data());
+            },
+            Qt::QueuedConnection);
+    };
+    job_pool->start([deliver, source_id, video_path, roots, cancel]() {
+        const PathPolicy policy = PathPolicy::native();
+        const QString video_folder = video_path.isEmpty() ? QString()
+                                                          : policy.key(QFileInfo(video_path).absolutePath());
+        QList<qh::transcript::transcript_match::Candidate> candidates;
+        QSet<QString> seen;
+        const auto finish = [deliver, source_id, cancel](const QString& path) {
+            deliver([source_id, cancel, path](VideoService* s) {
+                if (s->m_detect_cancels.value(source_id) == cancel)
+                    s->m_detect_cancels.remove(source_id);
+                emit s->transcript_detect_finished(source_id, path);
+            });
+        };
+        int walked = 0;
+        for (const QString& root : roots) {
+            QStringList folders{root};
+            while (!folders.isEmpty() && candidates.size() < MAX_WALK_FILES) {
+                if (cancel->load()) {
+                    finish(QString());
+                    return;
+                }
+                const QDir dir(folders.takeFirst());
+                // Folder links are not followed: no loops, no leaving the tree.
+                for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+                    folders << sub.absoluteFilePath();
+                const QFileInfoList entries = dir.entryInfoList(QDir::Files);
+                const bool has_sync = std::any_of(entries.begin(), entries.end(), [](const QFileInfo& f) {
+                    return f.fileName().endsWith(QLatin1String(".sbf"), Qt::CaseInsensitive);
+                });
+                for (const QFileInfo& f : entries) {
+                    const bool transcript = std::any_of(qh::transcript::transcript_match::TRANSCRIPT_EXTENSIONS.begin(),
+                                                        qh::transcript::transcript_match::TRANSCRIPT_EXTENSIONS.end(),
+                                                        [&](const QString& ext) {
+                                                            return f.fileName().endsWith(ext, Qt::CaseInsensitive);
+                                                        });
+                    const QString key = policy.key(f.absoluteFilePath());
+                    if (!transcript || seen.contains(key))
+                        continue;
+                    seen.insert(key);
+                    candidates.append({f.absoluteFilePath(), policy.lies_in(key, video_folder), has_sync});
+                    if (candidates.size() >= MAX_WALK_FILES)
+                        break;
+                }
+            }
+            ++walked;
+            const int percent = std::min(99, int(100 * walked / std::max<qsizetype>(1, roots.size())));
+            deliver([source_id, percent](VideoService* s) { emit s->transcript_detect_progress(source_id, percent); });
+        }
+        const auto winner = qh::transcript::transcript_match::best(video_path, candidates);
+        finish(winner && winner->is_confident() ? winner->path : QString());
+    });
+}
+
+void VideoService::cancel_transcript_detect(const QString& source_id)
+{
+    if (const auto flag = m_detect_cancels.value(source_id))
+        flag->store(true);
 }
 
 QList<qh::transcript::PageBand> VideoService::page_bands_for_source(const QString& source_id)

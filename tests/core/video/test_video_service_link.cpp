@@ -224,3 +224,18 @@ TEST(VideoServiceLink, APageStartDraggedIsStoredAndRetimesItsDesignations)
     r.service.set_snips(r.source, {3000, 1000});
     EXPECT_EQ(r.service.snips_for_source(r.source), QList<qint64>({1000, 3000}));
 }
+
+TEST(VideoServiceLink, DetectionFindsTheTranscriptBesideTheVideoAndNeverLinks)
+{
+    Rig r;
+    ASSERT_FALSE(r.source.isEmpty());
+    // The video's copy lies in the case's Videos folder: the transcript beside it wins.
+    const QString videos = QFileInfo(r.service.source_paths(r.source).first).absolutePath();
+    write_transcript(videos + "/day one.txt");
+    write_transcript(videos + "2/unrelated notes.txt"); // a sibling folder is not the video's
+    QSignalSpy finished(&r.service, &VideoService::transcript_detect_finished);
+    r.service.auto_detect_transcript(r.source);
+    WAIT_TRUE_WITHIN(finished.count() == 1, 10000);
+    EXPECT_EQ(QFileInfo(finished.first().at(1).toString()).fileName(), "day one.txt");
+    EXPECT_TRUE(r.row().value("transcript_path").toString().isEmpty()) << "a search never links";
+}
