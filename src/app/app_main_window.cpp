@@ -50,6 +50,7 @@
 #include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
 #include "app/keys_wiring.h"
+#include "app/deposition_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -140,6 +141,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
+    wire_depositions(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));

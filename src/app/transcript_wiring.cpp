@@ -25,6 +25,8 @@
 #include "core/selection/selection_manager.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/video_store.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_service.h"
 #include "ui/widgets/ribbon/pages/transcript_page.h"
 #include "ui/widgets/ribbon/pick_cursor.h"
 #include "ui/widgets/ribbon/transcript_nav_bar.h"
@@ -109,6 +111,9 @@ void TranscriptLinkBridge::on_transcript_linked(const QString& source_id)
                 QStringLiteral("transcript adoption skipped: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     }
+    // Rows waiting for timing (or moved here by the adoption) take it now.
+    if (designation_service)
+        designation_service->resolve_ms_for_source(source_id);
     if (has_sync(source_id))
         notice(qh::tr("Transcript linked and synced."), SnackbarEventType::SUCCESS);
     else
@@ -158,6 +163,22 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
     QPointer<TranscriptControllerItem> guard(item);
     QPointer<DesignationService> designations(service);
     QPointer<DesignationManager> authoring(manager);
+    // A click on a line plays from its time: the line's source becomes the
+    // active one first. Without timing nothing moves.
+    made.append(QObject::connect(reader, &TranscriptView::seek_requested, item, [guard](int page, int line) {
+        VideoService* video = context().video_service;
+        VideoManager* player = context().video_manager;
+        if (!guard || !video || !player || guard->source_id().isEmpty())
+            return;
+        const QString source = guard->source_id();
+        const auto index = video->sync_index_for_source(source);
+        const std::optional<qint64> ms = index ? index->ms_at(page, line) : std::nullopt;
+        if (!ms)
+            return;
+        if (player->active_source() != source && !video->load_source(source))
+            return;
+        player->seek_global(*ms);
+    }));
     made.append(QObject::connect(
         reader, &TranscriptView::clip_requested, item,
         [guard, designations, authoring](int sp, int sl, int ep, int el) {
@@ -203,12 +224,20 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
 
     // The video engine owns deposition sources once it exists; until then
     // transcripts are sources of their own over the case file.
+    // A dropped transcript still becomes a source row of its own here; what
+    // the objects and designations read comes from the video service.
     auto* sources = new TranscriptSources(db, owner);
     f.sources = sources;
-    TranscriptControllerItem::set_deposition_sources(sources, sources);
+    QObject* deposition_owner = sources;
+    DepositionSources* deposition = sources;
+    if (VideoService* video = context().video_service) {
+        deposition_owner = video;
+        deposition = video;
+    }
+    TranscriptControllerItem::set_deposition_sources(deposition_owner, deposition);
 
     auto* service = new DesignationService(owner);
-    service->initialize({db ? &db->core() : nullptr, sources});
+    service->initialize({db ? &db->core() : nullptr, deposition});
     context().designation_service = service;
     f.designation_service = service;
 
@@ -235,6 +264,14 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                                 SnackbarEventType::SUCCESS);
                      });
 
+    // A designation picked elsewhere shows its lines in every transcript of its source.
+    QObject::connect(manager, &DesignationManager::selection_changed, owner, [](const QString& designation_id) {
+        if (MatrixSlideObjects* registry = context().matrix)
+            for (CanvasObjectItem* item : registry->get_all_controllers())
+                if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
+                    transcript->reveal_designation(designation_id);
+    });
+
     transcript_placement::register_transcript_item_types();
 
     QPointer<GlobalStageCanvas> view(canvas);
@@ -256,10 +293,10 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
 
     if (canvas) {
         if (DragDropManager* drops = canvas->drag_drop_manager()) {
-            drops->set_transcript_handler([view, sources](const QString& source_id, const QPointF& point) {
+            drops->set_transcript_handler([view, deposition](const QString& source_id, const QPointF& point) {
                 DatabaseManager* database = context().database_manager;
                 // A payload naming no source of this case places nothing.
-                if (!view || !database || !database->has_project() || !sources->model_for_source(source_id)) {
+                if (!view || !database || !database->has_project() || !deposition->model_for_source(source_id)) {
                     logger.info(QStringLiteral("a dropped transcript source is not in this case"));
                     notice(qh::tr("That transcript is not in this case."), SnackbarEventType::FAILURE);
                     return;

@@ -55,8 +55,9 @@ private:
 
 // The reader's own requests while its object is in the Transcript Editor:
 // a clip files a designation of that range (never removing one) with a
-// trim proposed from the character selection, a highlight toggles one.
-// Seeking waits for the video engine. Returns the connections made.
+// trim proposed from the character selection, a highlight toggles one, and
+// a click on a line seeks the video to that line's time. Returns the
+// connections made.
 QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* item, DesignationService* service,
                                                       DesignationManager* manager);
 

@@ -257,6 +257,7 @@ bool VideoService::replace_source_video(const QString& source_id, const QString&
     }
     const QList<VideoSegment> segments{VideoSegment{1, absolute, 0, facts->duration_ms}};
     segment_cache.insert(source_id, segments);
+    m_depositions.remove(source_id); // timed against the old length
     // A live decoder loads the new file in place.
     if (videos.memory().is_registered(source_id))
         videos.memory().register_source(source_id, QString(), segments);
@@ -337,6 +338,7 @@ void VideoService::reset()
 {
     cancel_jobs();
     segment_cache.clear();
+    m_depositions.clear();
     videos.unload();
     videos.memory().teardown_all();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/engines/transcript/page_band.h"
 #include "core/engines/transcript/video_segment.h"
+#include "core/services/designation/deposition_sources.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +41,7 @@ public:
 // moved or received case still finds it). Builds the segment list a decoder
 // plays from the file itself and makes sources active on the facade. Resets
 // the pool whenever a case opens. GUI thread only.
-class VideoService : public QObject
+class VideoService : public QObject, public DepositionSources, public ReelPlayer
 {
     Q_OBJECT
 
@@ -91,6 +93,48 @@ public:
     // Background jobs still running (transcodes).
     int running_jobs() const { return jobs_running; }
 
+    // Attaches (or replaces) the source's transcript. The transcript is read,
+    // and the load file found (the row's, else the first "*.sbf" below the
+    // transcript's folder, else below the video's), on the service's pool;
+    // the result lands through transcript_linked or transcript_link_failed.
+    void link_transcript(const QString& source_id, const QString& transcript_path);
+    // Clears the transcript; the load file and the sync points stay.
+    void unlink_transcript(const QString& source_id);
+    // (video path, transcript path) of the stored row, absolute; empty when unknown.
+    QPair<QString, QString> source_paths(const QString& source_id) const;
+
+    // Looks for the transcript of the source's video: its folder, then the
+    // case's Transcripts folder (links not followed, 4000 candidates at
+    // most); the best confident match arrives by transcript_detect_finished
+    // ('' for none). Never links.
+    void auto_detect_transcript(const QString& source_id);
+    // The running search ends before its next folder with ''.
+    void cancel_transcript_detect(const QString& source_id);
+
+    // The page bands of the source's sync points; empty without timing.
+    QList<qh::transcript::PageBand> page_bands_for_source(const QString& source_id);
+    // A page's start dragged to `new_ms`: the points are stored (they now
+    // override the load file) and the source's designations re-timed, in one
+    // transaction. False when the source has no timing.
+    bool move_page_boundary(const QString& source_id, int page, qint64 new_ms);
+    // The razor's cut list of the source, ascending whole ms.
+    void set_snips(const QString& source_id, const QList<qint64>& times_ms);
+    QList<qint64> snips_for_source(const QString& source_id) const;
+
+    // The source's transcript and timing: the linked record, else the row's
+    // transcript file and its stored sync points (edits), else the load
+    // file's points. Null when there is none.
+    std::shared_ptr<const qh::transcript::SyncIndex> sync_index_for_source(const QString& source_id) override;
+    std::shared_ptr<const qh::transcript::TranscriptModel> model_for_source(const QString& source_id) override;
+
+    // The courtroom reel plays on the active source.
+    QString active_source_id() const override;
+    void activate_source(const QString& source_id) override;
+    void play_span(qint64 start_ms, qint64 end_ms) override;
+
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 MAX_TRANSCRIPT_BYTES = 64LL * 1024 * 1024;
+
     // A case was opened or closed: every decoder and cached list goes, and
     // background jobs are cancelled (their ffmpeg killed, their results
     // dropped).
@@ -103,14 +147,37 @@ signals:
     void source_changed(const QString& source_id);
     // A working copy finished (or failed) for the source.
     void normalized(const QString& source_id, const QString& output_path, bool success);
+    void sync_changed(const QString& source_id);
+    void clip_created(const QString& source_id);
+    void snips_changed(const QString& source_id);
+    void transcript_detect_started(const QString& source_id);
+    void transcript_detect_progress(const QString& source_id, int percent);
+    void transcript_detect_finished(const QString& source_id, const QString& path);
+    void transcript_link_started(const QString& source_id);
+    void transcript_link_progress(const QString& source_id, int percent);
+    void transcript_linked(const QString& source_id);
+    void transcript_link_failed(const QString& source_id, const QString& message);
 
 private:
     DatabaseManager* open_case() const;
 
     void cancel_jobs();
 
+    struct Deposition
+    {
+        std::shared_ptr<const qh::transcript::TranscriptModel> model;
+        std::shared_ptr<const qh::transcript::SyncIndex> sync_index;
+        bool model_read = false;
+        bool index_read = false;
+    };
+    struct LinkResult;
+    void complete_link(const QString& source_id, const LinkResult& result);
+    Deposition& deposition(const QString& source_id);
+
     VideoManager& videos;
     QHash<QString, QList<qh::transcript::VideoSegment>> segment_cache;
+    QHash<QString, Deposition> m_depositions;
+    QHash<QString, std::shared_ptr<std::atomic_bool>> m_detect_cancels;
     QThreadPool* job_pool = nullptr;
     // Set for every job of one case; a case change sets it and makes a new one.
     std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);

@@ -8,6 +8,8 @@
 #include "core/services/designation/deposition_sources.h"
 #include "core/services/designation/designation_service.h"
 
+#include <map>
+
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -218,6 +220,79 @@ void TranscriptControllerItem::refresh_highlights_from_designations()
                       service->color_for(row)});
     }
     view->set_highlights(bands);
+}
+
+namespace {
+
+// The row's lines in the reader; a malformed or foreign range selects nothing.
+bool select_designation_lines(TranscriptView* reader, const QVariantMap& row)
+{
+    bool ok[4] = {};
+    const int sp = row.value(QStringLiteral("start_page")).toInt(&ok[0]);
+    const int sl = row.value(QStringLiteral("start_line")).toInt(&ok[1]);
+    const int ep = row.value(QStringLiteral("end_page")).toInt(&ok[2]);
+    const int el = row.value(QStringLiteral("end_line")).toInt(&ok[3]);
+    if (!reader || !(ok[0] && ok[1] && ok[2] && ok[3]))
+        return false;
+    return reader->select_range(sp, sl, ep, el);
+}
+
+} // namespace
+
+bool TranscriptControllerItem::reveal_designation(const QString& designation_id)
+{
+    DesignationService* service = context().designation_service;
+    if (designation_id.isEmpty() || !view || source_id().isEmpty() || !service)
+        return false;
+    std::optional<QVariantMap> row;
+    try {
+        row = service->get_designation(designation_id);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!row || row->value(QStringLiteral("source_id")).toString() != source_id())
+        return false;
+    return select_designation_lines(view, *row);
+}
+
+bool TranscriptControllerItem::step_designation(int step)
+{
+    DesignationService* service = context().designation_service;
+    if (!view || source_id().isEmpty() || !service)
+        return false;
+    QVariantList rows;
+    try {
+        rows = service->list_designations(source_id());
+    } catch (const std::exception&) {
+        return false;
+    }
+    // Reading order; the first row listed at a start wins.
+    std::map<qh::transcript::LineKey, QVariantMap> by_start;
+    for (const QVariant& v : rows) {
+        const QVariantMap row = v.toMap();
+        by_start.try_emplace(qh::transcript::LineKey{row.value(QStringLiteral("start_page")).toInt(),
+                                                     row.value(QStringLiteral("start_line")).toInt()},
+                             row);
+    }
+    if (by_start.empty())
+        return false;
+    std::optional<qh::transcript::LineKey> here;
+    if (const auto range = view->selected_range())
+        here = qh::transcript::LineKey{(*range)[0], (*range)[1]};
+    else
+        here = view->line_of_row(view->textCursor().blockNumber());
+    auto chosen = by_start.end();
+    if (!here)
+        chosen = step > 0 ? by_start.begin() : std::prev(by_start.end());
+    else if (step > 0) {
+        chosen = by_start.upper_bound(*here);
+        if (chosen == by_start.end())
+            chosen = std::prev(by_start.end());
+    } else {
+        chosen = by_start.lower_bound(*here);
+        chosen = chosen == by_start.begin() ? by_start.begin() : std::prev(chosen);
+    }
+    return select_designation_lines(view, chosen->second);
 }
 
 void TranscriptControllerItem::follow_position(const QString& active_source_id, qint64 global_ms)

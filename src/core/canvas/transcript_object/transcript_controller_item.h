@@ -57,6 +57,13 @@ public:
     Q_INVOKABLE void wake_up();
     void reload_source_model();
     void refresh_highlights_from_designations();
+    // Selects the lines of a designation of this object's source (picked
+    // elsewhere); false for another source's, an unknown id or no reader.
+    // Never changes a designation.
+    bool reveal_designation(const QString& designation_id);
+    // Selects the next (step > 0) or previous designation in page:line order
+    // from the current selection, else the caret's line; the ends do not wrap.
+    bool step_designation(int step);
     // The playhead of the active source: marks the spoken line.
     void follow_position(const QString& active_source_id, qint64 global_ms);
 

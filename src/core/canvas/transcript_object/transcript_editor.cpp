@@ -92,8 +92,12 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
     view->setProperty(EDITOR_PROPERTY, true);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
-    if (TranscriptView* reader = item->reader())
+    if (TranscriptView* reader = item->reader()) {
+        // A click on a line gives the reader the keyboard; its keys still
+        // mark and file.
+        reader->installEventFilter(this);
         reader->setFocus();
+    }
     view->setFocus();
     logger.info(QStringLiteral("transcript editor entered"));
     emit entered(item);
@@ -133,6 +137,8 @@ void TranscriptEditor::leave()
             item->QGraphicsObject::setVisible(true);
     hidden_objects.clear();
     if (TranscriptControllerItem* item = target) {
+        if (item->reader())
+            item->reader()->removeEventFilter(this);
         disconnect(item, &QObject::destroyed, this, nullptr);
         item->set_reader_interactive(false);
         item->set_editor_rect(std::nullopt);
@@ -223,6 +229,12 @@ bool TranscriptEditor::handle_key(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_D:
         commit();
         return true;
+    case Qt::Key_F7:
+        target->step_designation(-1);
+        return true;
+    case Qt::Key_F8:
+        target->step_designation(1);
+        return true;
     default:
         return false;
     }
@@ -283,7 +295,7 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
         const bool ours = k == Qt::Key_Escape || k == Qt::Key_BracketLeft || k == Qt::Key_BracketRight ||
-            k == Qt::Key_D;
+            k == Qt::Key_D || k == Qt::Key_F7 || k == Qt::Key_F8;
         if (event->type() == QEvent::ShortcutOverride) {
             if (ours) {
                 event->accept();
@@ -293,6 +305,8 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
         }
         if (ours && handle_key(k, key->modifiers()))
             return true;
+        if (target && watched == target->reader())
+            return false; // the reader moves its own caret
         // Caret keys move through the testimony in the reader.
         if (TranscriptView* reader = target->reader()) {
             static const int caret_keys[] = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,

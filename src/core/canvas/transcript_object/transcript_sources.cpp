@@ -11,6 +11,7 @@
 #include "core/storage/unique_dest_path.h"
 #include "core/storage/video_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -67,8 +68,23 @@ QString TranscriptSources::register_transcript(const QString& path)
     std::shared_ptr<const qh::transcript::TranscriptModel> model = read_model(path);
     const QString folder = db->get_project_dir();
     QString filed = path;
-    if (!case_layout::is_inside_case(path, folder))
+    QString load_ref;
+    if (!case_layout::is_inside_case(path, folder)) {
         filed = copy_file_exclusive(case_layout::ensure_bucket(folder, file_format_registry::bucket_for(path)), path);
+        // The load file beside it times it: a copy travels with the transcript,
+        // so a later link to a video finds it.
+        QStringList beside = QFileInfo(path).absoluteDir().entryList({QStringLiteral("*.sbf")}, QDir::Files,
+                                                                     QDir::Name);
+        if (!beside.isEmpty()) {
+            try {
+                const QString copy = copy_file_exclusive(QFileInfo(filed).absolutePath(),
+                                                         QFileInfo(path).absoluteDir().filePath(beside.first()));
+                load_ref = case_layout::as_document_ref(copy, folder);
+            } catch (const std::exception&) {
+                logger.warning(QStringLiteral("the load file beside a transcript was not filed"));
+            }
+        }
+    }
     const QString ref = case_layout::as_document_ref(filed, folder);
     for (const QVariant& v : db->video().get_video_sources()) {
         const QVariantMap row = v.toMap();
@@ -79,7 +95,7 @@ QString TranscriptSources::register_transcript(const QString& path)
         }
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db->video().add_video_source(id, QFileInfo(filed).completeBaseName(), QString(), ref, QString());
+    db->video().add_video_source(id, QFileInfo(filed).completeBaseName(), QString(), ref, load_ref);
     models.insert(id, model);
     logger.info(QStringLiteral("transcript %1 filed as a source").arg(redact_path(filed)));
     return id;

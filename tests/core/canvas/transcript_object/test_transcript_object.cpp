@@ -313,3 +313,58 @@ TEST_F(TranscriptObjectTest, ALinkRebindsObjectsOfTheSameFileAndMovesTheirDesign
     EXPECT_EQ(item->reader()->user_highlights().size(), 1);
     EXPECT_EQ(transcript_adoption::refresh_transcript_objects_for_source(registry, "video-src"), 1);
 }
+
+TEST_F(TranscriptObjectTest, StepsThroughDesignationsInReadingOrderAndRevealsOnlyItsOwnSource)
+{
+    QByteArray text;
+    for (int page = 1; page <= 9; ++page) {
+        text += QByteArray("0000") + QByteArray::number(page) + "\n";
+        for (int line = 1; line <= 10; ++line)
+            text += QByteArray("  ") + QByteArray::number(line) + "   testimony\n";
+    }
+    const QString source = sources->register_transcript(write_text(dir.filePath("Steps.txt"), text));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->reader() && item->reader()->model());
+    // Filed out of reading order: stepping follows page:line, not creation.
+    const auto late = service->create_affirmative(source, 9, 2, 9, 4);
+    service->create_affirmative(source, 3, 1, 3, 2);
+    service->create_affirmative(source, 5, 10, 6, 1);
+    ASSERT_TRUE(late);
+    TranscriptView* reader = item->reader();
+    const auto caret_on = [&](int page, int line) {
+        QTextCursor c(reader->document()->findBlockByNumber(*reader->row_of(page, line)));
+        reader->setTextCursor(c);
+    };
+    const auto selected_start = [&]() -> std::pair<int, int> {
+        const auto r = reader->selected_range();
+        return r ? std::pair{(*r)[0], (*r)[1]} : std::pair{0, 0};
+    };
+    struct Step
+    {
+        std::optional<std::pair<int, int>> caret; // else from the selection left before
+        int step;
+        std::pair<int, int> lands;
+    };
+    const Step steps[] = {
+        {std::pair{5, 10}, 1, {9, 2}}, {std::nullopt, 1, {9, 2}}, // stays at the end
+        {std::nullopt, -1, {5, 10}},   {std::pair{1, 1}, -1, {3, 1}}, // stays at the start
+        {std::pair{4, 1}, 1, {5, 10}},
+    };
+    for (const Step& s : steps) {
+        if (s.caret)
+            caret_on(s.caret->first, s.caret->second);
+        EXPECT_TRUE(item->step_designation(s.step));
+        EXPECT_EQ(selected_start(), s.lands);
+    }
+    EXPECT_EQ(reader->selected_range(), (TranscriptView::LineRange{5, 10, 6, 1})) << "the whole range is selected";
+
+    // Revealing selects a designation of this source only.
+    const QString other = sources->register_transcript(write_text(dir.filePath("Other.txt"), TRANSCRIPT));
+    const auto foreign = service->create_affirmative(other, 1, 1, 1, 2);
+    ASSERT_TRUE(foreign);
+    EXPECT_FALSE(item->reveal_designation(*foreign));
+    EXPECT_FALSE(item->reveal_designation(QString()));
+    EXPECT_TRUE(item->reveal_designation(*late));
+    EXPECT_EQ(reader->selected_range(), (TranscriptView::LineRange{9, 2, 9, 4}));
+    EXPECT_EQ(service->list_designations(source).size(), 3) << "navigation changes no designation";
+}

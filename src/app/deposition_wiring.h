@@ -1,0 +1,11 @@
+#pragma once
+
+class AppMainWindow;
+
+// The deposition wiring between the video engine and what reads its
+// sources: the link bridge receives the service's source and link signals,
+// the Deposition menu links a picked transcript to the active video, placed
+// transcripts follow the playhead, and the projector takes its captions from
+// the active source's transcript and its moving picture from the facade.
+// Called once the video engine and the transcript features exist.
+void wire_depositions(AppMainWindow& window);
