@@ -48,6 +48,7 @@
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
 #include "app/colour_wiring.h"
+#include "app/resource_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -171,6 +172,7 @@ void AppMainWindow::build_databases()
 {
     DatabaseManager* db = DatabaseManager::get_instance();
     context().database_manager = db;
+    resource_wiring::install_workspace();
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     case_busy_guard = new start_screen::CaseBusyGuard(this);
@@ -291,6 +293,7 @@ void AppMainWindow::build_panels()
     connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(this);
+    resource_wiring::build_panel(this);
 }
 
 void AppMainWindow::build_canvas()
