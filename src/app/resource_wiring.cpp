@@ -54,8 +54,12 @@ void build_panel(AppMainWindow* window)
         if (QMenu* menu = tabs->window_tools_menu()) {
             QAction* action = menu->addAction(panel_title(RESOURCE_MANAGER));
             action->setObjectName(QStringLiteral("action_show_Resource_Manager"));
-            QObject::connect(action, &QAction::triggered, window,
-                             [window] { colour_wiring::show_dock(window, RESOURCE_MANAGER); });
+            QObject::connect(action, &QAction::triggered, window, [window, dock] {
+                colour_wiring::show_dock(window, RESOURCE_MANAGER);
+                // Beside other docks of its side it takes most of the height.
+                window->resizeDocks({dock}, {window->height() * 2 / 3}, Qt::Vertical);
+                window->resizeDocks({dock}, {360}, Qt::Horizontal);
+            });
         }
 }
 

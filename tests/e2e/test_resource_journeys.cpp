@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,9 +81,17 @@ bool create_case(AppMainWindow* window, const QString& name)
 QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
 {
     QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it)
-        if (!(*it)->isHidden() && (*it)->text(0).endsWith(text))
+    for (; *it; ++it) {
+        if ((*it)->isHidden())
+            continue;
+        bool shown = (*it)->text(0) == text;
+        // Page rows show their name in a row widget.
+        if (QWidget* row = tree->itemWidget(*it, 0))
+            for (QLabel* label : row->findChildren<QLabel*>())
+                shown = shown || label->text() == text;
+        if (shown)
             return *it;
+    }
     return nullptr;
 }
 
@@ -158,7 +167,7 @@ TEST(ResourceJourney, PanelListsTheExhibitsPagesAndPlacesTheDoubleClickedPage)
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
-    EXPECT_TRUE(tree->case_root()->text(0).endsWith(QStringLiteral("Birch v. Eastwind")));
+    EXPECT_EQ(tree->case_root()->text(0), QStringLiteral("Birch v. Eastwind"));
 
     // Selecting the whole case root gives the file tools no case file.
     QSignalSpy selections(panel, &UIResourceManager::selection_changed);

@@ -21,9 +21,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QPainter>
 #include <QScrollBar>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSettings>
+#include <QStyle>
 
 static Logger& logger = get_logger("ui.panels.resource_manager.explorer");
 
@@ -77,7 +79,6 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
-    setIconSize(QSize(m_thumb_size, int(m_thumb_size * file_listing::THUMB_ASPECT)));
 
     m_visible_timer.setSingleShot(true);
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
@@ -142,8 +143,10 @@ void ResourceFileExplorer::refresh()
         m_project_file = QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath());
     const QString name = workspace->get_case_name().value_or(QString());
     m_case_root = new QTreeWidgetItem(this);
-    m_case_root->setText(
-        0, name.isEmpty() ? qh::tr("\U0001F4C1 Case") : QStringLiteral("\U0001F4C1 ") + display_name(name));
+    // No emoji font can be relied on: the folder mark is the style's icon.
+    m_case_root->setText(0, name.isEmpty() ? qh::tr("Case") : display_name(name));
+    m_case_root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    m_case_root->setForeground(0, QColor(0x20, 0x20, 0x20));
     m_case_root->setData(0, KEY_ROLE, m_case_folder);
     m_case_root->setBackground(0, QColor(0xE8, 0xE8, 0xE8));
     m_case_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -155,7 +158,8 @@ void ResourceFileExplorer::refresh()
     separator->setSizeHint(0, QSize(1, 4));
 
     m_desktop_root = new QTreeWidgetItem(this);
-    m_desktop_root->setText(0, qh::tr("\U0001F4BB Desktop"));
+    m_desktop_root->setText(0, qh::tr("Desktop"));
+    m_desktop_root->setIcon(0, style()->standardIcon(QStyle::SP_DesktopIcon));
     m_desktop_root->setData(0, KEY_ROLE, QDir::cleanPath(resource_file_system::get_desktop_path()));
     m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     schedule_visible_rows();
@@ -174,6 +178,13 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
     return item;
 }
 
+QIcon ResourceFileExplorer::row_icon(bool is_dir, bool is_pdf) const
+{
+    if (is_dir)
+        return style()->standardIcon(QStyle::SP_DirIcon);
+    return style()->standardIcon(is_pdf ? QStyle::SP_FileDialogContentsView : QStyle::SP_FileIcon);
+}
+
 void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& folder)
 {
     const QList<case_index::FileEntry> entries = resource_file_system::entries_for_dir(folder);
@@ -187,13 +198,11 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     }
     for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
         const bool pdf = !row.is_dir && resource_file_system::is_pdf(row.full_path);
-        const QString icon = row.is_dir ? QStringLiteral("\U0001F4C1 ")
-            : pdf                       ? QStringLiteral("\U0001F4C4 ")
-                                        : QStringLiteral("\U0001F4DD ");
-        QTreeWidgetItem* child = add_row(item, row.full_path, icon + display_name(row.name), row.has_indicator);
+        QTreeWidgetItem* child = add_row(item, row.full_path, display_name(row.name), row.has_indicator);
+        child->setIcon(0, row_icon(row.is_dir, pdf));
         if (row.nested_edited)
-            add_row(child, row.nested_edited->full_path,
-                    QStringLiteral("\U0001F4DD ") + display_name(row.nested_edited->name), false);
+            add_row(child, row.nested_edited->full_path, display_name(row.nested_edited->name), false)
+                ->setIcon(0, row_icon(false, false));
     }
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
                                                          : QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -241,20 +250,25 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         return;
     m_entries.insert(pdf, case_index::entries_for_pdf(pdf, count));
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
-    setIconSize(QSize(box.width, box.height));
-    QPixmap blank(box.width, box.height);
-    blank.fill(Qt::white);
-    {
-        QPainter p(&blank);
-        p.setPen(QColor(0xCC, 0xCC, 0xCC));
-        p.drawRect(0, 0, box.width - 1, box.height - 1);
-    }
-    QList<QPersistentModelIndex> rows;
+    // Page rows show a row widget: the thumbnail box and the page's name,
+    // so file rows keep small icons.
+    QList<QPointer<QLabel>> thumbs;
     for (int n = 1; n <= count; ++n) {
-        QTreeWidgetItem* page = add_row(item, case_index::page_key(pdf, n),
-                                        qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n)), false);
-        page->setIcon(0, QIcon(blank));
-        rows.append(QPersistentModelIndex(indexFromItem(page)));
+        const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
+        QTreeWidgetItem* page = add_row(item, case_index::page_key(pdf, n), QString(), false);
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(box.indent, 2, 5, 2);
+        auto* thumb = new QLabel(row);
+        thumb->setObjectName(QStringLiteral("RMPageThumb"));
+        thumb->setFixedSize(box.width, box.height);
+        thumb->setAlignment(Qt::AlignCenter);
+        thumb->setStyleSheet(QStringLiteral("background: white; border: 1px solid #CCCCCC;"));
+        layout->addWidget(thumb);
+        layout->addWidget(new QLabel(name, row), 1);
+        page->setSizeHint(0, QSize(box.width + box.indent + 60, box.height + 4));
+        setItemWidget(page, 0, row);
+        thumbs.append(thumb);
     }
 
     const QString task = QStringLiteral("pdf_thumbs:") + pdf;
@@ -263,28 +277,18 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         tasks->update_progress(task, 0.1);
     auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, this);
     connect(worker->signals_object(), &ThumbnailSignals::page_ready, this,
-            [this, rows, count, task, pdf, box](int page, const QByteArray& png) {
+            [this, thumbs, count, task, pdf, box](int page, const QByteArray& png) {
                 if (TaskRegistry* t = context().task_registry)
                     t->update_progress(task, (page + 1) * 100.0 / count);
                 // A row a rebuild destroyed drops its picture.
-                if (page < 0 || page >= rows.size() || !rows.at(page).isValid())
+                // A row a rebuild destroyed drops its picture.
+                if (page < 0 || page >= thumbs.size() || !thumbs.at(page))
                     return;
                 QImage image;
                 if (!image.loadFromData(png) || image.isNull())
                     return;
-                QTreeWidgetItem* row = itemFromIndex(rows.at(page));
-                if (!row)
-                    return;
-                QPixmap framed(box.width, box.height);
-                framed.fill(Qt::white);
-                QPainter p(&framed);
-                const QImage scaled = image.scaled(QSize(box.width - 4, box.height - 4), Qt::KeepAspectRatio,
-                                                   Qt::SmoothTransformation);
-                p.drawImage((box.width - scaled.width()) / 2, (box.height - scaled.height()) / 2, scaled);
-                p.setPen(QColor(0xCC, 0xCC, 0xCC));
-                p.drawRect(0, 0, box.width - 1, box.height - 1);
-                p.end();
-                row->setIcon(0, QIcon(framed));
+                thumbs.at(page)->setPixmap(QPixmap::fromImage(
+                    image.scaled(QSize(box.width - 4, box.height - 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
                 m_thumbs_shown[pdf] += 1;
             });
     connect(worker->signals_object(), &ThumbnailSignals::finished, this, [worker, task] {
@@ -417,11 +421,9 @@ bool ResourceFileExplorer::add_file(const QString& path)
     const QFileInfo info(clean);
     const bool is_dir = info.isDir();
     const bool pdf = !is_dir && resource_file_system::is_pdf(clean);
-    const QString icon = is_dir ? QStringLiteral("\U0001F4C1 ")
-        : pdf                   ? QStringLiteral("\U0001F4C4 ")
-                                : QStringLiteral("\U0001F4DD ");
     auto* item = new QTreeWidgetItem;
-    item->setText(0, icon + display_name(info.fileName()));
+    item->setText(0, display_name(info.fileName()));
+    item->setIcon(0, row_icon(is_dir, pdf));
     item->setData(0, KEY_ROLE, clean);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     if (is_dir || pdf)
@@ -490,9 +492,15 @@ void ResourceFileExplorer::startDrag(Qt::DropActions)
     mime->setText(key);
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    const QIcon icon = item->icon(0);
-    if (!icon.isNull())
-        drag->setPixmap(icon.pixmap(iconSize()));
+    // A page row's thumbnail, else the row's icon.
+    QPixmap picture;
+    if (QWidget* row = itemWidget(item, 0))
+        if (auto* thumb = row->findChild<QLabel*>(QStringLiteral("RMPageThumb")))
+            picture = thumb->pixmap();
+    if (picture.isNull() && !item->icon(0).isNull())
+        picture = item->icon(0).pixmap(iconSize());
+    if (!picture.isNull())
+        drag->setPixmap(picture);
     drag->exec(Qt::CopyAction);
 }
 
@@ -519,8 +527,9 @@ void ResourceFileExplorer::report_visible_rows()
             const QRect r = visualRect(index);
             if (r.top() > viewport()->height())
                 break;
+            // Documents only: the preloader has nothing to do with a folder.
             const QString key = index.data(KEY_ROLE).toString();
-            if (!key.isEmpty())
+            if (!key.isEmpty() && !QFileInfo(case_index::file_part(key)).isDir())
                 keys.append(key);
             index = indexBelow(index);
         }

@@ -60,6 +60,7 @@ protected:
 
 private:
     QTreeWidgetItem* add_row(QTreeWidgetItem* parent, const QString& key, const QString& text, bool arrow);
+    QIcon row_icon(bool is_dir, bool is_pdf) const;
     void list_folder(QTreeWidgetItem* item, const QString& folder);
     void build_pages(QTreeWidgetItem* item, const QString& pdf);
     void on_expanded(QTreeWidgetItem* item);
