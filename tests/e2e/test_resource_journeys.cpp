@@ -98,7 +98,11 @@ QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
 // Where a row is on screen, scrolled into view first.
 QPoint point_of(QTreeWidget* tree, QTreeWidgetItem* item)
 {
-    tree->scrollToItem(item);
+    // Rows with widgets are laid out late: scroll until the row is on screen.
+    wait_for([&] {
+        tree->scrollToItem(item);
+        return tree->viewport()->rect().contains(tree->visualItemRect(item).center());
+    });
     return tree->visualItemRect(item).center();
 }
 
@@ -215,4 +219,17 @@ TEST(ResourceJourney, PanelListsTheExhibitsPagesAndPlacesTheDoubleClickedPage)
     EXPECT_FALSE(row_named(tree, QStringLiteral("Page 7"))->isHidden());
     search->clear();
     ASSERT_TRUE(wait_for([&] { return shown_children(pdf_row) == 40; })) << "clearing the search shows every row";
+
+    // The navigation column: a placeholder page shows its text; a page whose
+    // service is not built yet cannot be chosen.
+    EXPECT_EQ(button(dock, QStringLiteral("Videos")), nullptr);
+    QAbstractButton* issues = button(dock, QStringLiteral("Issues"));
+    ASSERT_NE(issues, nullptr);
+    click(issues);
+    EXPECT_EQ(panel->active_page(), QStringLiteral("Issues"));
+    EXPECT_FALSE(tree->isVisible());
+    QAbstractButton* case_files = button(dock, QStringLiteral("Case Files"));
+    ASSERT_NE(case_files, nullptr);
+    click(case_files);
+    EXPECT_TRUE(wait_for([&] { return tree->isVisible(); }));
 }

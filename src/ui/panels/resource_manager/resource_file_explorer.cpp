@@ -73,6 +73,8 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     m_thumb_size = ok ? file_listing::clamp_thumb(stored) : file_listing::THUMB_DEFAULT;
 
     setHeaderHidden(true);
+    // Page rows are tall: scroll by pixels, not by whole rows.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setIndentation(15);
     setAnimated(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -6,10 +6,13 @@
 
 class CaseFilesWidget;
 class PDFManager;
+class QPushButton;
+class QStackedWidget;
 
 // The Resource Manager panel: a switchboard between the Case Files page and
 // the import service, the PDF manager, the file tools and the preloader.
-// For now it holds the Case Files page only.
+// A navigation column switches a stack of pages by their stored keys; pages
+// whose services are not built yet have disabled buttons.
 class UIResourceManager : public QWidget
 {
     Q_OBJECT
@@ -17,7 +20,11 @@ class UIResourceManager : public QWidget
 public:
     explicit UIResourceManager(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
 
+    // Page keys in stack order; stored and never translated.
+    static const QStringList& PAGE_KEYS();
+
     CaseFilesWidget* case_files() const { return m_case_files; }
+    QWidget* current_page() const;
     QString active_page() const { return m_active_page; }
     void switch_view(const QString& key);
     QStringList selected_files() const;
@@ -46,8 +53,11 @@ protected:
 
 private:
     void jump_to_page(const QString& pdf_path, int page_index);
+    void update_navigation();
 
     QPointer<PDFManager> m_pdf_manager;
     CaseFilesWidget* m_case_files;
+    QStackedWidget* m_pages;
+    QList<QPushButton*> m_nav_buttons;
     QString m_active_page = QStringLiteral("Case Files");
 };
