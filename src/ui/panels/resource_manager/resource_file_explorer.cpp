@@ -529,9 +529,9 @@ void ResourceFileExplorer::report_visible_rows()
             const QRect r = visualRect(index);
             if (r.top() > viewport()->height())
                 break;
-            // Documents only: the preloader has nothing to do with a folder.
+            // Files only: the preloader has nothing to do with a folder or a missing path.
             const QString key = index.data(KEY_ROLE).toString();
-            if (!key.isEmpty() && !QFileInfo(case_index::file_part(key)).isDir())
+            if (!key.isEmpty() && QFileInfo(case_index::file_part(key)).isFile())
                 keys.append(key);
             index = indexBelow(index);
         }
