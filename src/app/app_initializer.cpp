@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "app/resource_wiring.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -67,6 +68,7 @@ void AppInitializer::run()
     wire_snapshot();
     wire_case_export();
     wire_usage_analytics();
+    resource_wiring::wire(app);
 }
 
 void AppInitializer::wire_cache_lifecycle() {}

@@ -51,6 +51,7 @@
 #include "app/colour_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/deposition_wiring.h"
+#include "app/resource_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -176,6 +177,7 @@ void AppMainWindow::build_databases()
 {
     DatabaseManager* db = DatabaseManager::get_instance();
     context().database_manager = db;
+    resource_wiring::install_workspace();
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     case_busy_guard = new start_screen::CaseBusyGuard(this);
@@ -296,6 +298,7 @@ void AppMainWindow::build_panels()
     connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(this);
+    resource_wiring::build_panel(this);
 }
 
 void AppMainWindow::build_canvas()

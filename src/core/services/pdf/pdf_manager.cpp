@@ -7,6 +7,7 @@
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/services/resources/resource_file_system.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,23 +17,6 @@
 static Logger& logger = get_logger("core.services.pdf.pdf_manager");
 
 namespace {
-
-// The resolved path when rel stays inside base, else empty.
-QString safe_path(const QString& base, const QString& rel)
-{
-    if (rel.isEmpty() || QDir::isAbsolutePath(rel))
-        return {};
-    const QString root = QFileInfo(base).canonicalFilePath();
-    if (root.isEmpty())
-        return {};
-    const QString joined = QDir::cleanPath(root + QLatin1Char('/') + rel);
-    const QFileInfo info(joined);
-    // Resolve links too, so a link inside the case cannot point outside it.
-    const QString resolved = info.exists() ? info.canonicalFilePath() : joined;
-    if (resolved != root && !resolved.startsWith(root + QLatin1Char('/')))
-        return {};
-    return resolved;
-}
 
 QString resolved(const QString& path)
 {
@@ -211,7 +195,9 @@ void PDFManager::refresh_pdf_list()
     if (!m_case_folder.isEmpty()) {
         const QStringList relative = m_exhibit_paths ? m_exhibit_paths() : QStringList();
         for (const QString& rel : relative) {
-            const QString abs = safe_path(m_case_folder, rel);
+            const QString abs = rel.isEmpty()
+                ? QString()
+                : resource_file_system::get_safe_path(m_case_folder, rel).value_or(QString());
             if (abs.isEmpty()) {
                 logger.warning(QStringLiteral("Skipping exhibit with out-of-project path: %1").arg(redact_path(rel)));
                 continue;

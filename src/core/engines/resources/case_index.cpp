@@ -1,0 +1,184 @@
+#include "core/engines/resources/case_index.h"
+
+#include <algorithm>
+
+namespace case_index {
+
+namespace {
+
+QStringList dotted(std::initializer_list<const char*> exts)
+{
+    QStringList out;
+    for (const char* e : exts)
+        out.append(QLatin1String(e));
+    return out;
+}
+
+QString extension_of(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {};
+    return name.mid(dot).toLower();
+}
+
+bool all_digits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+QString without_leading_zeros(const QString& digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits.at(i) == QLatin1Char('0'))
+        ++i;
+    return digits.mid(i);
+}
+
+} // namespace
+
+const QStringList& KINDS()
+{
+    static const QStringList kinds{QLatin1String(KIND_PDF), QLatin1String(KIND_IMAGE), QLatin1String(KIND_VIDEO),
+                                   QLatin1String(KIND_AUDIO), QLatin1String(KIND_TRANSCRIPT)};
+    return kinds;
+}
+
+const KindLists& default_kind_lists()
+{
+    static const KindLists lists{
+        dotted({".pdf"}),
+        dotted({".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".webp", ".gif"}),
+        dotted({".mp4", ".avi", ".mov", ".mkv", ".wmv", ".m4v", ".mpg", ".mpeg", ".m2v", ".mts", ".m2ts", ".webm"}),
+        dotted({".mp3", ".wav", ".m4a", ".aac", ".flac", ".ogg"}),
+        dotted({".txt", ".rtf", ".ptf", ".ptx", ".trn", ".xmptf", ".srt", ".vtt", ".csv", ".sbf"}),
+    };
+    return lists;
+}
+
+QString kind_for(const QString& path, bool is_dir, const KindLists& lists)
+{
+    if (is_dir)
+        return QLatin1String(KIND_FOLDER);
+    const QString ext = extension_of(path);
+    if (ext.isEmpty())
+        return QLatin1String(KIND_OTHER);
+    const std::pair<const QStringList*, const char*> order[] = {{&lists.pdf, KIND_PDF},
+                                                                {&lists.image, KIND_IMAGE},
+                                                                {&lists.video, KIND_VIDEO},
+                                                                {&lists.audio, KIND_AUDIO},
+                                                                {&lists.transcript, KIND_TRANSCRIPT}};
+    for (const auto& [list, key] : order)
+        if (list->contains(ext))
+            return QLatin1String(key);
+    return QLatin1String(KIND_OTHER);
+}
+
+QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedName>& names, const KindLists& lists)
+{
+    QList<ListedName> sorted = names;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ListedName& a, const ListedName& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    QList<FileEntry> out;
+    out.reserve(sorted.size());
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const ListedName& n : sorted) {
+        // The case's derived-file cache; a user's "cache" stays.
+        if (n.name == QLatin1String("Cache"))
+            continue;
+        FileEntry e;
+        e.path = base + n.name;
+        e.name = n.name;
+        e.is_dir = n.is_dir;
+        e.kind = kind_for(e.path, n.is_dir, lists);
+        out.append(std::move(e));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
+        if (a.is_dir != b.is_dir)
+            return a.is_dir;
+        return a.name.toLower() < b.name.toLower();
+    });
+    return out;
+}
+
+QList<FileEntry> entries_for_pdf(const QString& pdf_path, int page_count, const PageText& bates,
+                                 const PageText& exhibit)
+{
+    QList<FileEntry> out;
+    for (int n = 1; n <= page_count; ++n) {
+        FileEntry e;
+        e.path = page_key(pdf_path, n);
+        e.name = QLatin1String("Page ") + QString::number(n);
+        e.kind = QLatin1String(KIND_PDF);
+        e.page = n;
+        if (bates)
+            e.bates = bates(n);
+        if (exhibit)
+            e.exhibit_no = exhibit(n);
+        out.append(std::move(e));
+    }
+    return out;
+}
+
+bool number_matches(const std::optional<QString>& value, const QString& query)
+{
+    if (!value || value->isEmpty())
+        return false;
+    const QString text = value->toLower();
+    if (text.contains(query))
+        return true;
+    return all_digits(query) && all_digits(text) && without_leading_zeros(query) == without_leading_zeros(text);
+}
+
+QList<FileEntry> match_entries(const QList<FileEntry>& entries, const QString& query, const QStringList& kinds)
+{
+    QList<FileEntry> kept;
+    if (kinds.isEmpty()) {
+        kept = entries;
+    } else {
+        for (const FileEntry& e : entries)
+            if (e.is_dir || kinds.contains(e.kind))
+                kept.append(e);
+    }
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return kept;
+    QList<FileEntry> out;
+    for (const FileEntry& e : kept)
+        if (e.name.toLower().contains(q) || number_matches(e.bates, q) || number_matches(e.exhibit_no, q))
+            out.append(e);
+    return out;
+}
+
+QString page_key(const QString& pdf_path, int page)
+{
+    return pdf_path + QLatin1String("#page=") + QString::number(page);
+}
+
+std::optional<PageRef> parse_page_key(const QString& key)
+{
+    const qsizetype at = key.indexOf(QLatin1String("#page="));
+    if (at <= 0)
+        return std::nullopt;
+    const QString number = key.mid(at + 6);
+    if (!all_digits(number) || number.size() > 9)
+        return std::nullopt;
+    const int page = number.toInt();
+    if (page < 1)
+        return std::nullopt;
+    return PageRef{key.left(at), page};
+}
+
+QString file_part(const QString& key)
+{
+    const qsizetype at = key.indexOf(QLatin1String("#page="));
+    return at < 0 ? key : key.left(at);
+}
+
+} // namespace case_index

@@ -1,0 +1,97 @@
+#include "core/engines/resources/file_listing.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace file_listing {
+
+namespace {
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+int clamp_thumb(double width)
+{
+    if (!std::isfinite(width))
+        return THUMB_DEFAULT;
+    const double cut = std::trunc(width);
+    return int(std::clamp(cut, double(THUMB_MIN), double(THUMB_MAX)));
+}
+
+QString normalize_view_mode(const QString& stored)
+{
+    if (stored == QLatin1String(VIEW_TILE))
+        return QLatin1String(VIEW_TILE);
+    return QLatin1String(VIEW_LIST);
+}
+
+int badge_px_for(int thumb_width) { return std::clamp(thumb_width / 6, 12, 24); }
+
+TileMetrics tile_metrics(int thumb_width, const QString& view_mode)
+{
+    const bool tile = view_mode == QLatin1String(VIEW_TILE);
+    int w = thumb_width;
+    if (tile)
+        w = int(std::trunc(w * 1.35));
+    w = std::clamp(w, THUMB_MIN, THUMB_MAX);
+    const int h = int(std::trunc(w * THUMB_ASPECT));
+    return {w, h, badge_px_for(thumb_width), tile ? 8 : 20};
+}
+
+QString edited_name_for(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return name + QLatin1String("_edited");
+    return name.left(dot) + QLatin1String("_edited") + name.mid(dot);
+}
+
+QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder)
+{
+    QHash<QString, const ListingEntry*> by_name;
+    for (const ListingEntry& e : entries)
+        by_name.insert(e.name, &e);
+    // The derivatives that nest: regular files whose regular base file is here.
+    QSet<QString> nested;
+    QHash<QString, QString> derivative_of;
+    for (const ListingEntry& e : entries) {
+        if (e.is_dir || !e.is_file)
+            continue;
+        const QString derived = edited_name_for(e.name);
+        if (derived == e.name)
+            continue;
+        const auto it = by_name.constFind(derived);
+        if (it == by_name.constEnd() || (*it)->is_dir || !(*it)->is_file)
+            continue;
+        nested.insert(derived);
+        derivative_of.insert(e.name, derived);
+    }
+    QList<ListingRow> rows;
+    for (const ListingEntry& e : entries) {
+        if (nested.contains(e.name))
+            continue;
+        ListingRow row;
+        row.name = e.name;
+        row.full_path = joined(folder, e.name);
+        row.is_dir = e.is_dir;
+        const auto d = derivative_of.constFind(e.name);
+        if (d != derivative_of.constEnd()) {
+            auto child = std::make_shared<ListingRow>();
+            child->name = *d;
+            child->full_path = joined(folder, *d);
+            row.nested_edited = std::move(child);
+        }
+        row.has_indicator = e.is_dir || e.is_pdf || row.nested_edited;
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace file_listing

@@ -1,0 +1,105 @@
+#include "core/services/resources/resource_file_system.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace resource_file_system {
+
+namespace {
+
+DesktopLocator& locator()
+{
+    static DesktopLocator held;
+    return held;
+}
+
+constexpr Qt::CaseSensitivity PLATFORM_CASE =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+// Absolute and clean, links resolved in the deepest part that exists.
+QString resolve_as_far(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QString existing = clean;
+    QString rest;
+    while (!existing.isEmpty()) {
+        const QFileInfo info(existing);
+        if (info.exists() || info.isSymLink()) {
+            QString canonical = info.canonicalFilePath();
+            if (canonical.isEmpty()) // a dangling link: its target's folder decides
+                canonical = QDir::cleanPath(info.symLinkTarget());
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + QLatin1Char('/') + rest);
+        }
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            break;
+        const QString leaf = existing.mid(slash + 1);
+        rest = rest.isEmpty() ? leaf : leaf + QLatin1Char('/') + rest;
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+        if (existing == QLatin1String("/") && !QFileInfo(existing).exists())
+            break;
+    }
+    return clean;
+}
+
+bool is_within(const QString& path, const QString& root)
+{
+    if (path.compare(root, PLATFORM_CASE) == 0)
+        return true;
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix, PLATFORM_CASE);
+}
+
+} // namespace
+
+std::optional<QString> get_safe_path(const QString& base, const QString& relative)
+{
+    if (base.isEmpty())
+        return std::nullopt;
+    const QString root = resolve_as_far(base);
+    const QString joined = QDir::isAbsolutePath(relative) ? relative : root + QLatin1Char('/') + relative;
+    const QString resolved = resolve_as_far(joined);
+    if (!is_within(resolved, root))
+        return std::nullopt;
+    return resolved;
+}
+
+QString get_desktop_path()
+{
+    if (const DesktopLocator& held = locator())
+        return held();
+#ifdef Q_OS_WIN
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    return profile.isEmpty() ? QStringLiteral("Desktop") : QDir(profile).filePath(QStringLiteral("Desktop"));
+#else
+    return QDir(QDir::homePath()).filePath(QStringLiteral("Desktop"));
+#endif
+}
+
+void set_desktop_locator(DesktopLocator held) { locator() = std::move(held); }
+
+bool is_pdf(const QString& path)
+{
+    return case_index::kind_for(case_index::file_part(path)) == QLatin1String(case_index::KIND_PDF);
+}
+
+QList<case_index::FileEntry> entries_for_dir(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable())
+        return {};
+    // Unsorted: the index sorts; hidden and system entries listed too.
+    const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                  QDir::Unsorted);
+    QList<case_index::ListedName> names;
+    names.reserve(infos.size());
+    for (const QFileInfo& info : infos)
+        names.append({info.fileName(), info.isDir()});
+    return case_index::entries_from_listing(folder, names);
+}
+
+} // namespace resource_file_system

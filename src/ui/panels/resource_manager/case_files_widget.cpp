@@ -1,0 +1,167 @@
+#include "ui/panels/resource_manager/case_files_widget.h"
+
+#include "core/engines/resources/case_index.h"
+#include "core/engines/resources/file_listing.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const KIND_LABELS[] = {QT_TRANSLATE_NOOP("QuillHarbor", "PDF"), QT_TRANSLATE_NOOP("QuillHarbor", "Image"),
+                                   QT_TRANSLATE_NOOP("QuillHarbor", "Video"), QT_TRANSLATE_NOOP("QuillHarbor", "Audio"),
+                                   QT_TRANSLATE_NOOP("QuillHarbor", "Transcript")};
+
+} // namespace
+
+CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWidget(parent), m_pdf_manager(pdf_manager)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_search_area = new QWidget(this);
+    auto* search_column = new QVBoxLayout(m_search_area);
+    search_column->setContentsMargins(5, 5, 5, 5);
+    search_column->setSpacing(2);
+    m_search = new QLineEdit(m_search_area);
+    m_search->setObjectName(QStringLiteral("search_edit"));
+    m_search->setPlaceholderText(qh::tr("Search Keywords"));
+    m_search->setFixedHeight(28);
+    search_column->addWidget(m_search);
+    auto* kinds_row = new QHBoxLayout;
+    kinds_row->setSpacing(2);
+    const QStringList& keys = case_index::KINDS();
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* toggle = new QPushButton(qh::tr(KIND_LABELS[i]), m_search_area);
+        toggle->setCheckable(true);
+        toggle->setFixedHeight(25);
+        toggle->setToolTip(qh::tr("Show only files of this type"));
+        toggle->setProperty("kind_key", keys.at(i));
+        connect(toggle, &QPushButton::toggled, this, &CaseFilesWidget::apply_filter);
+        kinds_row->addWidget(toggle);
+        m_kind_buttons.append(toggle);
+    }
+    kinds_row->addStretch(1);
+    search_column->addLayout(kinds_row);
+    column->addWidget(m_search_area);
+
+    m_tree = new ResourceFileExplorer(pdf_manager, this);
+    column->addWidget(m_tree, 1);
+
+    m_status_bar = new QFrame(this);
+    m_status_bar->setObjectName(QStringLiteral("RMStatusBar"));
+    m_status_bar->setFixedHeight(24);
+    auto* status = new QHBoxLayout(m_status_bar);
+    status->setContentsMargins(8, 0, 8, 0);
+    m_page_input = new QLineEdit(m_status_bar);
+    m_page_input->setObjectName(QStringLiteral("RMPageInput"));
+    m_page_input->setFixedWidth(45);
+    m_page_input->setAlignment(Qt::AlignCenter);
+    status->addWidget(m_page_input);
+    auto* slash = new QLabel(QStringLiteral("/"), m_status_bar);
+    slash->setObjectName(QStringLiteral("RMStatusLabel"));
+    status->addWidget(slash);
+    m_total_label = new QLabel(m_status_bar);
+    m_total_label->setObjectName(QStringLiteral("RMStatusLabel"));
+    status->addWidget(m_total_label);
+    status->addStretch(1);
+    m_thumb_slider = new QSlider(Qt::Horizontal, m_status_bar);
+    m_thumb_slider->setObjectName(QStringLiteral("RMThumbSlider"));
+    m_thumb_slider->setFixedWidth(90);
+    m_thumb_slider->setRange(file_listing::THUMB_MIN, file_listing::THUMB_MAX);
+    m_thumb_slider->setValue(m_tree->thumb_size());
+    m_thumb_slider->setToolTip(qh::tr("Thumbnail size"));
+    status->addWidget(m_thumb_slider);
+    column->addWidget(m_status_bar);
+    update_total_pages(0);
+
+    m_search_timer.setSingleShot(true);
+    m_search_timer.setInterval(SEARCH_PAUSE_MS);
+    connect(&m_search_timer, &QTimer::timeout, this, &CaseFilesWidget::apply_filter);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { m_search_timer.start(); });
+    connect(m_page_input, &QLineEdit::returnPressed, this, &CaseFilesWidget::apply_page_field);
+    connect(m_thumb_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_thumb_slider->isSliderDown())
+            m_tree->set_thumb_size(value);
+    });
+    connect(m_thumb_slider, &QSlider::sliderReleased, this,
+            [this] { m_tree->set_thumb_size(m_thumb_slider->value()); });
+
+    connect(m_tree, &ResourceFileExplorer::file_selected, this, &CaseFilesWidget::file_selected);
+    connect(m_tree, &ResourceFileExplorer::page_selected, this, &CaseFilesWidget::page_selected);
+    connect(m_tree, &ResourceFileExplorer::selection_changed, this, &CaseFilesWidget::selection_changed);
+    connect(m_tree, &ResourceFileExplorer::visibleRowsChanged, this, &CaseFilesWidget::visibleRowsChanged);
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, &CaseFilesWidget::update_visibility);
+    update_visibility();
+}
+
+void CaseFilesWidget::set_pdf_manager(PDFManager* manager)
+{
+    m_pdf_manager = manager;
+    m_tree->set_pdf_manager(manager);
+}
+
+void CaseFilesWidget::refresh() { m_tree->refresh(); }
+
+bool CaseFilesWidget::add_file(const QString& path) { return m_tree->add_file(path); }
+
+void CaseFilesWidget::update_total_pages(int count)
+{
+    m_total_label->setText(qh::trn("Total Pages: %n", nullptr, count));
+}
+
+void CaseFilesWidget::update_page_number(int page) { m_page_input->setText(QString::number(page + 1)); }
+
+void CaseFilesWidget::sync_thumb_slider()
+{
+    const QSignalBlocker block(m_thumb_slider);
+    m_thumb_slider->setValue(m_tree->thumb_size());
+}
+
+QStringList CaseFilesWidget::toggled_kinds() const
+{
+    QStringList kinds;
+    for (QPushButton* b : m_kind_buttons)
+        if (b->isChecked())
+            kinds.append(b->property("kind_key").toString());
+    return kinds;
+}
+
+void CaseFilesWidget::apply_filter() { m_tree->filter_tree(m_search->text(), toggled_kinds()); }
+
+void CaseFilesWidget::apply_page_field()
+{
+    const QString text = m_page_input->text().trimmed();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const int index = text.toInt(&ok) - 1;
+    const int total = m_pdf_manager ? m_pdf_manager->get_total_pages() : 0;
+    if (!ok || index < 0 || index >= total) {
+        m_page_input->setStyleSheet(QStringLiteral("border: 2px solid red;"));
+        return;
+    }
+    m_page_input->setStyleSheet({});
+    emit page_selected(QString(), index);
+}
+
+void CaseFilesWidget::update_visibility()
+{
+    DatabaseManager* db = context().database_manager;
+    const bool open = db && db->has_project();
+    m_search_area->setVisible(open);
+    m_tree->setVisible(open);
+    m_status_bar->setVisible(open);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class PDFManager;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class ResourceFileExplorer;
+
+// The Case Files page: the keyword field and kind toggles over the case files
+// tree, and a status bar with the page field, the page count and the
+// thumbnail slider. Hidden but for the tree's frame while no case is open.
+class CaseFilesWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SEARCH_PAUSE_MS = 250;
+
+    explicit CaseFilesWidget(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+
+    ResourceFileExplorer* file_explorer() const { return m_tree; }
+    QLineEdit* search_edit() const { return m_search; }
+    void set_pdf_manager(PDFManager* manager);
+    void refresh();
+    bool add_file(const QString& path);
+    void update_total_pages(int count);
+    void update_page_number(int page);
+    void sync_thumb_slider();
+    QStringList toggled_kinds() const;
+
+signals:
+    void file_selected(const QString& path);
+    void page_selected(const QString& pdf_path, int page_index);
+    void selection_changed(const QStringList& paths);
+    void visibleRowsChanged(const QStringList& keys);
+
+private:
+    void apply_filter();
+    void apply_page_field();
+    void update_visibility();
+
+    PDFManager* m_pdf_manager;
+    QWidget* m_search_area;
+    QLineEdit* m_search;
+    QList<QPushButton*> m_kind_buttons;
+    ResourceFileExplorer* m_tree;
+    QWidget* m_status_bar;
+    QLineEdit* m_page_input;
+    QLabel* m_total_label;
+    QSlider* m_thumb_slider;
+    QTimer m_search_timer;
+};

@@ -1,0 +1,544 @@
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+
+#include "core/case/case_layout.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/resources/file_listing.h"
+#include "core/registries/task_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/pdf_document.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_thumbnail_worker.h"
+#include "core/services/resources/resource_file_system.h"
+#include "core/services/resources/workspace_controller.h"
+#include "core/settings/app_settings.h"
+#include "core/storage/database_manager.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QStyle>
+
+static Logger& logger = get_logger("ui.panels.resource_manager.explorer");
+
+namespace {
+
+const QString VIEW_MODE_KEY = QStringLiteral("resource_manager/case_files_view_mode");
+const QString THUMB_SIZE_KEY = QStringLiteral("resource_manager/thumb_size");
+
+QString key_of(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, ResourceFileExplorer::KEY_ROLE).toString() : QString();
+}
+
+// One line of a name: controls and line breaks shown as spaces, very long
+// names cut, so a hostile file name cannot break the row.
+QString display_name(const QString& name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (QChar c : name)
+        shown.append(c.isPrint() ? c : QLatin1Char(' '));
+    constexpr int MAX_SHOWN = 160;
+    if (shown.size() > MAX_SHOWN)
+        shown = shown.left(MAX_SHOWN) + QChar(0x2026);
+    return shown;
+}
+
+void walk(QTreeWidgetItem* item, const std::function<void(QTreeWidgetItem*)>& visit)
+{
+    visit(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        walk(item->child(i), visit);
+}
+
+} // namespace
+
+ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* parent)
+    : QTreeWidget(parent), m_pdf_manager(pdf_manager)
+{
+    setObjectName(QStringLiteral("ResourceFileExplorer"));
+    const auto settings = app_settings();
+    m_view_mode = file_listing::normalize_view_mode(settings->value(VIEW_MODE_KEY).toString());
+    bool ok = false;
+    const double stored = settings->value(THUMB_SIZE_KEY).toDouble(&ok);
+    m_thumb_size = ok ? file_listing::clamp_thumb(stored) : file_listing::THUMB_DEFAULT;
+
+    setHeaderHidden(true);
+    // Page rows are tall: scroll by pixels, not by whole rows.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setIndentation(15);
+    setAnimated(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+
+    m_visible_timer.setSingleShot(true);
+    m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
+    connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        on_expanded(item);
+        schedule_visible_rows();
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, &ResourceFileExplorer::schedule_visible_rows);
+    connect(this, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) { on_double_clicked(item); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit selection_changed(get_selected_files()); });
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, &ResourceFileExplorer::refresh);
+    refresh();
+}
+
+void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
+{
+    m_pdf_manager = manager;
+    refresh();
+}
+
+void ResourceFileExplorer::set_view_mode(const QString& mode)
+{
+    if ((mode != QLatin1String(file_listing::VIEW_LIST) && mode != QLatin1String(file_listing::VIEW_TILE)) ||
+        mode == m_view_mode)
+        return;
+    m_view_mode = mode;
+    app_settings()->setValue(VIEW_MODE_KEY, mode);
+    refresh();
+}
+
+void ResourceFileExplorer::set_thumb_size(int size)
+{
+    const int clamped = file_listing::clamp_thumb(size);
+    if (clamped == m_thumb_size)
+        return;
+    m_thumb_size = clamped;
+    app_settings()->setValue(THUMB_SIZE_KEY, clamped);
+    refresh();
+}
+
+void ResourceFileExplorer::refresh()
+{
+    clear();
+    m_entries.clear();
+    m_listed.clear();
+    m_thumbs_shown.clear();
+    m_case_root = nullptr;
+    m_desktop_root = nullptr;
+    m_case_folder.clear();
+    m_project_file.clear();
+    WorkspaceController* workspace = context().workspace_controller;
+    const auto folder = workspace ? workspace->get_project_dir() : std::nullopt;
+    if (!folder || !QFileInfo(*folder).isDir()) {
+        schedule_visible_rows();
+        return;
+    }
+    m_case_folder = QDir::cleanPath(*folder);
+    if (DatabaseManager* db = context().database_manager)
+        m_project_file = QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath());
+    const QString name = workspace->get_case_name().value_or(QString());
+    m_case_root = new QTreeWidgetItem(this);
+    // No emoji font can be relied on: the folder mark is the style's icon.
+    m_case_root->setText(0, name.isEmpty() ? qh::tr("Case") : display_name(name));
+    m_case_root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    m_case_root->setForeground(0, QColor(0x20, 0x20, 0x20));
+    m_case_root->setData(0, KEY_ROLE, m_case_folder);
+    m_case_root->setBackground(0, QColor(0xE8, 0xE8, 0xE8));
+    m_case_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    list_folder(m_case_root, m_case_folder);
+    m_case_root->setExpanded(true);
+
+    auto* separator = new QTreeWidgetItem(this);
+    separator->setFlags(Qt::NoItemFlags);
+    separator->setSizeHint(0, QSize(1, 4));
+
+    m_desktop_root = new QTreeWidgetItem(this);
+    m_desktop_root->setText(0, qh::tr("Desktop"));
+    m_desktop_root->setIcon(0, style()->standardIcon(QStyle::SP_DesktopIcon));
+    m_desktop_root->setData(0, KEY_ROLE, QDir::cleanPath(resource_file_system::get_desktop_path()));
+    m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    schedule_visible_rows();
+}
+
+QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                                               bool arrow)
+{
+    auto* item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setData(0, KEY_ROLE, key);
+    item->setToolTip(0, display_name(QFileInfo(case_index::file_part(key)).fileName()));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    if (arrow)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+QIcon ResourceFileExplorer::row_icon(bool is_dir, bool is_pdf) const
+{
+    if (is_dir)
+        return style()->standardIcon(QStyle::SP_DirIcon);
+    return style()->standardIcon(is_pdf ? QStyle::SP_FileDialogContentsView : QStyle::SP_FileIcon);
+}
+
+void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& folder)
+{
+    const QList<case_index::FileEntry> entries = resource_file_system::entries_for_dir(folder);
+    m_entries.insert(folder, entries);
+    m_listed.insert(normalised(folder));
+    QList<file_listing::ListingEntry> facts;
+    facts.reserve(entries.size());
+    for (const case_index::FileEntry& e : entries) {
+        const QFileInfo info(e.path);
+        facts.append({e.name, e.is_dir, !e.is_dir && resource_file_system::is_pdf(e.path), info.isFile()});
+    }
+    for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
+        const bool pdf = !row.is_dir && resource_file_system::is_pdf(row.full_path);
+        QTreeWidgetItem* child = add_row(item, row.full_path, display_name(row.name), row.has_indicator);
+        child->setIcon(0, row_icon(row.is_dir, pdf));
+        if (row.nested_edited)
+            add_row(child, row.nested_edited->full_path, display_name(row.nested_edited->name), false)
+                ->setIcon(0, row_icon(false, false));
+    }
+    item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
+                                                         : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
+{
+    if (!item || item->childCount() > 0)
+        return;
+    const QString key = key_of(item);
+    const QFileInfo info(key);
+    if (key.isEmpty() || !info.exists())
+        return;
+    if (info.isDir()) {
+        // A link that leads out of the case is opened only inside the Desktop.
+        if (!m_case_folder.isEmpty() && is_case_file(key) && !resource_file_system::get_safe_path(m_case_folder, key) &&
+            !resource_file_system::get_safe_path(resource_file_system::get_desktop_path(), key)) {
+            logger.info(
+                QStringLiteral("a folder link leading out of the case is not opened: %1").arg(redact_path(key)));
+            return;
+        }
+        list_folder(item, key);
+    } else if (info.isFile() && resource_file_system::is_pdf(key)) {
+        build_pages(item, key);
+    }
+}
+
+void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf)
+{
+    if (!m_pdf_manager)
+        return;
+    int count = 0;
+    try {
+        DocumentStore* store = DocumentStore::get_instance();
+        DocumentHandle borrow = store->acquire(pdf);
+        if (!borrow.document())
+            return;
+        count = borrow.document()->page_count();
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("a PDF could not be opened for its pages: %1")
+                           .arg(redact_text(QString::fromUtf8(e.what()))));
+        return;
+    }
+    if (count <= 0)
+        return;
+    m_entries.insert(pdf, case_index::entries_for_pdf(pdf, count));
+    const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
+    // Page rows show a row widget: the thumbnail box and the page's name,
+    // so file rows keep small icons.
+    QList<QPointer<QLabel>> thumbs;
+    for (int n = 1; n <= count; ++n) {
+        const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
+        QTreeWidgetItem* page = add_row(item, case_index::page_key(pdf, n), QString(), false);
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(box.indent, 2, 5, 2);
+        auto* thumb = new QLabel(row);
+        thumb->setObjectName(QStringLiteral("RMPageThumb"));
+        thumb->setFixedSize(box.width, box.height);
+        thumb->setAlignment(Qt::AlignCenter);
+        thumb->setStyleSheet(QStringLiteral("background: white; border: 1px solid #CCCCCC;"));
+        layout->addWidget(thumb);
+        layout->addWidget(new QLabel(name, row), 1);
+        page->setSizeHint(0, QSize(box.width + box.indent + 60, box.height + 4));
+        setItemWidget(page, 0, row);
+        thumbs.append(thumb);
+    }
+
+    const QString task = QStringLiteral("pdf_thumbs:") + pdf;
+    TaskRegistry* tasks = context().task_registry;
+    if (tasks)
+        tasks->update_progress(task, 0.1);
+    auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, this);
+    connect(worker->signals_object(), &ThumbnailSignals::page_ready, this,
+            [this, thumbs, count, task, pdf, box](int page, const QByteArray& png) {
+                if (TaskRegistry* t = context().task_registry)
+                    t->update_progress(task, (page + 1) * 100.0 / count);
+                // A row a rebuild destroyed drops its picture.
+                // A row a rebuild destroyed drops its picture.
+                if (page < 0 || page >= thumbs.size() || !thumbs.at(page))
+                    return;
+                QImage image;
+                if (!image.loadFromData(png) || image.isNull())
+                    return;
+                thumbs.at(page)->setPixmap(QPixmap::fromImage(
+                    image.scaled(QSize(box.width - 4, box.height - 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                m_thumbs_shown[pdf] += 1;
+            });
+    connect(worker->signals_object(), &ThumbnailSignals::finished, this, [worker, task] {
+        if (TaskRegistry* t = context().task_registry) {
+            t->update_progress(task, 100.0);
+            t->purge(task);
+        }
+        worker->deleteLater();
+    });
+    worker->start();
+}
+
+int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { return m_thumbs_shown.value(pdf_path); }
+
+void ResourceFileExplorer::on_double_clicked(QTreeWidgetItem* item)
+{
+    const QString key = key_of(item);
+    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+        return;
+    if (key.contains(QLatin1String("#page="))) {
+        const auto ref = case_index::parse_page_key(key);
+        if (!ref) {
+            logger.warning(QStringLiteral("Error handling page selection: not a page number"));
+            return;
+        }
+        emit page_selected(ref->path, ref->page - 1);
+        return;
+    }
+    if (QFileInfo(key).isFile())
+        emit file_selected(key);
+}
+
+bool ResourceFileExplorer::is_case_file(const QString& path) const
+{
+    return !m_case_folder.isEmpty() && (path == m_case_folder || path.startsWith(m_case_folder + QLatin1Char('/')));
+}
+
+QStringList ResourceFileExplorer::get_selected_files() const
+{
+    QSet<QString> seen;
+    QStringList out;
+    const QString project = m_project_file;
+    for (QTreeWidgetItem* item : selectedItems()) {
+        const QString key = key_of(item);
+        if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+            continue;
+        const QString file = case_index::file_part(key);
+        const QFileInfo info(file);
+        if (!info.isFile())
+            continue;
+        const QString clean = QDir::cleanPath(info.absoluteFilePath());
+        // The open case file and its journals never go to the file tools.
+        if (!project.isEmpty() &&
+            (clean == project || clean == project + QLatin1String("-wal") || clean == project + QLatin1String("-shm") ||
+             clean == project + QLatin1String("-journal")))
+            continue;
+        if (seen.contains(clean))
+            continue;
+        seen.insert(clean);
+        out.append(clean);
+    }
+    return out;
+}
+
+QList<case_index::FileEntry> ResourceFileExplorer::all_entries() const
+{
+    QList<case_index::FileEntry> out;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        out.append(it.value());
+    return out;
+}
+
+QString ResourceFileExplorer::normalised(const QString& key)
+{
+    const qsizetype at = key.indexOf(QLatin1Char('#'));
+    const QString file = at < 0 ? key : key.left(at);
+    const QString rest = at < 0 ? QString() : key.mid(at);
+    return QDir::cleanPath(QFileInfo(file).absoluteFilePath()) + rest;
+}
+
+QTreeWidgetItem* ResourceFileExplorer::find_item_by_path(const QString& key) const
+{
+    const QString wanted = normalised(key);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* found = nullptr;
+        walk(topLevelItem(i), [&](QTreeWidgetItem* item) {
+            if (!found && !key_of(item).isEmpty() && normalised(key_of(item)) == wanted)
+                found = item;
+        });
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+void ResourceFileExplorer::select_file(const QString& path, std::optional<int> page)
+{
+    if (path.isEmpty())
+        return;
+    const QString key = page ? case_index::page_key(path, *page + 1) : path;
+    QTreeWidgetItem* item = find_item_by_path(key);
+    if (!item) {
+        const QString wanted = normalised(path);
+        if (m_case_root && wanted.startsWith(m_case_folder))
+            m_case_root->setExpanded(true);
+        else if (m_desktop_root && wanted.startsWith(key_of(m_desktop_root)))
+            m_desktop_root->setExpanded(true);
+        item = find_item_by_path(key);
+    }
+    if (!item)
+        return;
+    setCurrentItem(item);
+    scrollToItem(item);
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+}
+
+bool ResourceFileExplorer::add_file(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    const QString clean = normalised(path);
+    const QString folder = QFileInfo(clean).absolutePath();
+    QTreeWidgetItem* parent = find_item_by_path(folder);
+    if (!parent || !m_listed.contains(normalised(folder)))
+        return false;
+    if (find_item_by_path(clean))
+        return true;
+    m_entries.insert(folder, resource_file_system::entries_for_dir(folder));
+    const QFileInfo info(clean);
+    const bool is_dir = info.isDir();
+    const bool pdf = !is_dir && resource_file_system::is_pdf(clean);
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, display_name(info.fileName()));
+    item->setIcon(0, row_icon(is_dir, pdf));
+    item->setData(0, KEY_ROLE, clean);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    if (is_dir || pdf)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    const QString lower = info.fileName().toLower();
+    int at = parent->childCount();
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QString other = key_of(parent->child(i));
+        const bool other_dir = QFileInfo(other).isDir();
+        const QString other_name = QFileInfo(other).fileName().toLower();
+        if ((is_dir && (!other_dir || other_name > lower)) || (!is_dir && !other_dir && other_name > lower)) {
+            at = i;
+            break;
+        }
+    }
+    parent->insertChild(at, item);
+    return true;
+}
+
+void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& kinds)
+{
+    const QString query = text.trimmed().toLower();
+    const bool active = !query.isEmpty() || !kinds.isEmpty();
+    QSet<QString> allowed;
+    if (active)
+        for (const case_index::FileEntry& e : case_index::match_entries(all_entries(), query, kinds))
+            allowed.insert(normalised(e.path));
+    const std::function<bool(QTreeWidgetItem*)> apply = [&](QTreeWidgetItem* item) -> bool {
+        bool child_shown = false;
+        for (int i = 0; i < item->childCount(); ++i)
+            child_shown = apply(item->child(i)) || child_shown;
+        bool match = true;
+        if (active) {
+            const QString key = key_of(item);
+            match = false;
+            if (!key.isEmpty()) {
+                const QString norm = normalised(key);
+                const QString file = case_index::file_part(key);
+                const bool folder = item == m_case_root || item == m_desktop_root || QFileInfo(file).isDir();
+                const QString kind = folder ? QString::fromLatin1(case_index::KIND_FOLDER) : case_index::kind_for(file);
+                const bool page = key.contains(QLatin1String("#page="));
+                match = allowed.contains(norm) || (page && allowed.contains(normalised(file))) ||
+                    (!query.isEmpty() && QFileInfo(key).fileName().toLower().contains(query));
+                if (!kinds.isEmpty() && !folder && !kinds.contains(kind))
+                    match = false;
+            }
+        }
+        const bool shown = match || child_shown;
+        item->setHidden(!shown);
+        if (active && child_shown)
+            item->setExpanded(true);
+        return shown;
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        apply(topLevelItem(i));
+    schedule_visible_rows();
+}
+
+void ResourceFileExplorer::startDrag(Qt::DropActions)
+{
+    QTreeWidgetItem* item = currentItem();
+    const QString key = key_of(item);
+    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+        return;
+    auto* mime = new QMimeData;
+    mime->setText(key);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    // A page row's thumbnail, else the row's icon.
+    QPixmap picture;
+    if (QWidget* row = itemWidget(item, 0))
+        if (auto* thumb = row->findChild<QLabel*>(QStringLiteral("RMPageThumb")))
+            picture = thumb->pixmap();
+    if (picture.isNull() && !item->icon(0).isNull())
+        picture = item->icon(0).pixmap(iconSize());
+    if (!picture.isNull())
+        drag->setPixmap(picture);
+    drag->exec(Qt::CopyAction);
+}
+
+void ResourceFileExplorer::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    schedule_visible_rows();
+}
+
+void ResourceFileExplorer::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    schedule_visible_rows();
+}
+
+void ResourceFileExplorer::schedule_visible_rows() { m_visible_timer.start(); }
+
+void ResourceFileExplorer::report_visible_rows()
+{
+    QStringList keys;
+    if (isVisible() && viewport()->height() > 0) {
+        QModelIndex index = indexAt(QPoint(1, 1));
+        while (index.isValid()) {
+            const QRect r = visualRect(index);
+            if (r.top() > viewport()->height())
+                break;
+            // Files only: the preloader has nothing to do with a folder or a missing path.
+            const QString key = index.data(KEY_ROLE).toString();
+            if (!key.isEmpty() && QFileInfo(case_index::file_part(key)).isFile())
+                keys.append(key);
+            index = indexBelow(index);
+        }
+    }
+    if (m_visible_reported && keys == m_last_visible)
+        return;
+    m_visible_reported = true;
+    m_last_visible = keys;
+    emit visibleRowsChanged(keys);
+}

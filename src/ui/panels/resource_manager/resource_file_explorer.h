@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/engines/resources/case_index.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QTreeWidget>
+
+class PDFManager;
+class PDFThumbnailWorker;
+
+// The case folder and the Desktop as a tree; a PDF unfolds into page rows
+// with thumbnails. Each row keeps its key (a path, or path#page=N) in its
+// user data. Folders and PDFs are read when first expanded.
+class ResourceFileExplorer : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int KEY_ROLE = Qt::UserRole;
+    static constexpr int VISIBLE_ROWS_DELAY_MS = 100;
+
+    explicit ResourceFileExplorer(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+
+    void set_pdf_manager(PDFManager* manager);
+    void refresh();
+    QString view_mode() const { return m_view_mode; }
+    void set_view_mode(const QString& mode);
+    int thumb_size() const { return m_thumb_size; }
+    void set_thumb_size(int size);
+
+    bool add_file(const QString& path);
+    void select_file(const QString& path, std::optional<int> page = std::nullopt);
+    void filter_tree(const QString& text, const QStringList& kinds = {});
+    // Distinct existing files of the selected rows; the open case file and
+    // its journals are never among them.
+    QStringList get_selected_files() const;
+    QList<case_index::FileEntry> all_entries() const;
+    QTreeWidgetItem* find_item_by_path(const QString& key) const;
+    QTreeWidgetItem* case_root() const { return m_case_root; }
+    QTreeWidgetItem* desktop_root() const { return m_desktop_root; }
+    // Whether the page rows of that PDF hold their thumbnails.
+    int thumbnails_shown(const QString& pdf_path) const;
+
+signals:
+    void file_selected(const QString& path);
+    // The page's PDF travels with its index, so the page is never applied
+    // to whatever other document is loaded.
+    void page_selected(const QString& pdf_path, int page_index);
+    void selection_changed(const QStringList& paths);
+    void visibleRowsChanged(const QStringList& keys);
+
+protected:
+    void startDrag(Qt::DropActions actions) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QTreeWidgetItem* add_row(QTreeWidgetItem* parent, const QString& key, const QString& text, bool arrow);
+    QIcon row_icon(bool is_dir, bool is_pdf) const;
+    void list_folder(QTreeWidgetItem* item, const QString& folder);
+    void build_pages(QTreeWidgetItem* item, const QString& pdf);
+    void on_expanded(QTreeWidgetItem* item);
+    void on_double_clicked(QTreeWidgetItem* item);
+    void schedule_visible_rows();
+    void report_visible_rows();
+    bool is_case_file(const QString& path) const;
+    static QString normalised(const QString& key);
+
+    QPointer<PDFManager> m_pdf_manager;
+    QString m_view_mode;
+    int m_thumb_size;
+    QString m_case_folder;
+    QString m_project_file;
+    QTreeWidgetItem* m_case_root = nullptr;
+    QTreeWidgetItem* m_desktop_root = nullptr;
+    QHash<QString, QList<case_index::FileEntry>> m_entries;
+    QSet<QString> m_listed;
+    QHash<QString, int> m_thumbs_shown;
+    QTimer m_visible_timer;
+    QStringList m_last_visible;
+    bool m_visible_reported = false;
+};

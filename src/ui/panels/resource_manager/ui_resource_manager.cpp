@@ -1,0 +1,249 @@
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/resources/case_index.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/storage/database_manager.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+
+static Logger& logger = get_logger("ui.panels.resource_manager.panel");
+
+namespace {
+
+// Pages that are placeholders by design, with the text each shows.
+const char* placeholder_text(const QString& key)
+{
+    if (key == QLatin1String("Exhibits"))
+        return QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits Content Placeholder");
+    if (key == QLatin1String("Admitted"))
+        return QT_TRANSLATE_NOOP("QuillHarbor", "Admitted Content Placeholder");
+    if (key == QLatin1String("Issues"))
+        return QT_TRANSLATE_NOOP("QuillHarbor", "Issues Content Placeholder");
+    if (key == QLatin1String("Signatures"))
+        return QT_TRANSLATE_NOOP("QuillHarbor", "Signatures Content Placeholder");
+    return nullptr;
+}
+
+const char* const PAGE_LABELS[] = {
+    QT_TRANSLATE_NOOP("QuillHarbor", "Case Files"),  QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits"),
+    QT_TRANSLATE_NOOP("QuillHarbor", "Videos"),      QT_TRANSLATE_NOOP("QuillHarbor", "Clips"),
+    QT_TRANSLATE_NOOP("QuillHarbor", "Transcripts"), QT_TRANSLATE_NOOP("QuillHarbor", "Admitted"),
+    QT_TRANSLATE_NOOP("QuillHarbor", "Reports"),     QT_TRANSLATE_NOOP("QuillHarbor", "Callouts"),
+    QT_TRANSLATE_NOOP("QuillHarbor", "Flags"),       QT_TRANSLATE_NOOP("QuillHarbor", "Issues"),
+    QT_TRANSLATE_NOOP("QuillHarbor", "Signatures")};
+
+QWidget* placeholder_page(const QString& text)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(text, page), 0, Qt::AlignTop | Qt::AlignLeft);
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+const QStringList& UIResourceManager::PAGE_KEYS()
+{
+    static const QStringList keys{QStringLiteral("Case Files"),  QStringLiteral("Exhibits"),
+                                  QStringLiteral("Videos"),      QStringLiteral("Clips"),
+                                  QStringLiteral("Transcripts"), QStringLiteral("Admitted"),
+                                  QStringLiteral("Reports"),     QStringLiteral("Callouts"),
+                                  QStringLiteral("Flags"),       QStringLiteral("Issues"),
+                                  QStringLiteral("Signatures")};
+    return keys;
+}
+
+UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ResourceManagerPanel"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* navigation = new QWidget(this);
+    navigation->setObjectName(QStringLiteral("RMNavigation"));
+    auto* nav_column = new QVBoxLayout(navigation);
+    nav_column->setContentsMargins(2, 2, 2, 2);
+    nav_column->setSpacing(2);
+    row->addWidget(navigation);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("RMContentArea"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(content);
+    column->addWidget(m_pages);
+    row->addWidget(content, 1);
+
+    const QStringList& keys = PAGE_KEYS();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString& key = keys.at(i);
+        auto* button = new QPushButton(qh::tr(PAGE_LABELS[i]), navigation);
+        button->setCheckable(true);
+        button->setProperty("page_key", key);
+        nav_column->addWidget(button);
+        m_nav_buttons.append(button);
+        if (i == 0) {
+            m_case_files = new CaseFilesWidget(pdf_manager, m_pages);
+            m_pages->addWidget(m_case_files);
+        } else if (const char* text = placeholder_text(key)) {
+            m_pages->addWidget(placeholder_page(qh::tr(text)));
+        } else {
+            // The page's service is not built yet: its button stays visible, disabled.
+            m_pages->addWidget(placeholder_page(QString()));
+            unavailable_control::mark(button, qh::tr(PAGE_LABELS[i]));
+        }
+        connect(button, &QPushButton::clicked, this, [this, key] { switch_view(key); });
+    }
+    nav_column->addStretch(1);
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, &UIResourceManager::update_navigation);
+    update_navigation();
+
+    connect(m_case_files, &CaseFilesWidget::file_selected, this, &UIResourceManager::file_requested);
+    connect(m_case_files, &CaseFilesWidget::page_selected, this, &UIResourceManager::jump_to_page);
+    connect(m_case_files, &CaseFilesWidget::selection_changed, this, &UIResourceManager::selection_changed);
+    connect(m_case_files, &CaseFilesWidget::visibleRowsChanged, this, &UIResourceManager::visibleRowsChanged);
+    setAcceptDrops(true);
+    if (pdf_manager)
+        set_pdf_manager(pdf_manager);
+}
+
+void UIResourceManager::switch_view(const QString& key)
+{
+    const qsizetype index = PAGE_KEYS().indexOf(key);
+    if (index < 0 || unavailable_control::is_marked(m_nav_buttons.at(index)))
+        return;
+    m_pages->setCurrentIndex(int(index));
+    m_active_page = key;
+    for (QPushButton* b : m_nav_buttons)
+        b->setChecked(b->property("page_key").toString() == key);
+}
+
+QWidget* UIResourceManager::current_page() const { return m_pages->currentWidget(); }
+
+void UIResourceManager::update_navigation()
+{
+    DatabaseManager* db = context().database_manager;
+    const bool open = db && db->has_project();
+    for (QPushButton* b : m_nav_buttons)
+        if (!unavailable_control::is_marked(b))
+            b->setEnabled(open);
+}
+
+QStringList UIResourceManager::selected_files() const { return m_case_files->file_explorer()->get_selected_files(); }
+
+void UIResourceManager::set_pdf_manager(PDFManager* manager)
+{
+    if (m_pdf_manager)
+        disconnect(m_pdf_manager, nullptr, this, nullptr);
+    m_pdf_manager = manager;
+    m_case_files->set_pdf_manager(manager);
+    if (!manager) {
+        logger.debug(QStringLiteral("no PDF manager set"));
+        return;
+    }
+    connect(manager, &PDFManager::pdf_loaded, this, [this](int count) { update_total_pages_label(count); });
+    connect(manager, &PDFManager::page_changed, this, &UIResourceManager::update_page_number_textbox);
+    update_total_pages_label(manager->get_total_pages());
+}
+
+void UIResourceManager::populate_page_list()
+{
+    if (!m_pdf_manager) {
+        logger.debug(QStringLiteral("cannot populate the page list: no pdf_manager or case_files_view"));
+        return;
+    }
+    m_case_files->set_pdf_manager(m_pdf_manager);
+    update_total_pages_label(m_pdf_manager->get_total_pages());
+}
+
+void UIResourceManager::refresh_views(const QStringList& new_paths)
+{
+    if (new_paths.isEmpty()) {
+        m_case_files->refresh();
+        return;
+    }
+    for (const QString& path : new_paths)
+        show_new_file(path);
+}
+
+bool UIResourceManager::show_new_file(const QString& path)
+{
+    try {
+        return m_case_files->add_file(path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("could not show a new file — %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+}
+
+void UIResourceManager::select_file(const QString& path, std::optional<int> page)
+{
+    m_case_files->file_explorer()->select_file(path, page);
+}
+
+void UIResourceManager::update_page_number_textbox(int page) { m_case_files->update_page_number(page); }
+
+void UIResourceManager::update_total_pages_label(int count) { m_case_files->update_total_pages(count); }
+
+void UIResourceManager::jump_to_page(const QString& pdf_path, int page_index)
+{
+    // The page is placed first: placing loads its document into the PDF view.
+    if (!pdf_path.isEmpty())
+        emit file_requested(case_index::page_key(pdf_path, page_index + 1));
+    // The row's own PDF, so the index never lands in another document.
+    if (!pdf_path.isEmpty())
+        emit document_requested(pdf_path);
+    emit page_requested(page_index);
+    update_page_number_textbox(page_index);
+}
+
+void UIResourceManager::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void UIResourceManager::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void UIResourceManager::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    for (const QUrl& url : event->mimeData()->urls()) {
+        // Only local files; a remote or other scheme is skipped.
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            emit file_requested(path);
+    }
+    event->acceptProposedAction();
+    refresh_views();
+}

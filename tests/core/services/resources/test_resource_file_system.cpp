@@ -1,0 +1,121 @@
+#include "core/case/file_format_registry.h"
+#include "core/services/resources/resource_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace resource_file_system;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(ResourceFileSystem, SafePathStaysInsideTheBase)
+{
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).filePath("case");
+    ASSERT_TRUE(QDir().mkpath(base + "/a"));
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/outside"));
+    touch(base + "/b.pdf");
+    ASSERT_TRUE(QFile::link(root.path() + "/outside", base + "/link"));
+    ASSERT_TRUE(QFile::link(base + "/a", base + "/inner"));
+    const QString resolved = QDir(base).canonicalPath();
+
+    struct Case
+    {
+        QString relative;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"", resolved},
+        {".", resolved},
+        {"a/../b.pdf", resolved + "/b.pdf"},
+        {"../x.pdf", std::nullopt},
+        {root.path() + "/outside/x.pdf", std::nullopt},
+        {base + "/a/new.pdf", resolved + "/a/new.pdf"},
+        {"link/x.pdf", std::nullopt},
+        {"inner/y.pdf", resolved + "/a/y.pdf"},
+        {"missing/deeper/z.pdf", resolved + "/missing/deeper/z.pdf"},
+        {"a/../../case2/z.pdf", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(get_safe_path(base, c.relative), c.expected) << c.relative.toStdString();
+    EXPECT_FALSE(get_safe_path({}, "x.pdf")) << "no base, no path";
+}
+
+TEST(ResourceFileSystem, DesktopComesFromTheLocatorOrHome)
+{
+    EXPECT_EQ(get_desktop_path(), QDir(QDir::homePath()).filePath("Desktop"));
+    set_desktop_locator([] { return QStringLiteral("/fixture/Desktop"); });
+    EXPECT_EQ(get_desktop_path(), "/fixture/Desktop");
+    set_desktop_locator({});
+    EXPECT_EQ(get_desktop_path(), QDir(QDir::homePath()).filePath("Desktop"));
+}
+
+TEST(ResourceFileSystem, IsPdfByExtensionOnly)
+{
+    EXPECT_TRUE(is_pdf("X.PDF"));
+    EXPECT_TRUE(is_pdf("/c/x.pdf#page=3"));
+    EXPECT_FALSE(is_pdf("x.pdfa"));
+    EXPECT_FALSE(is_pdf("/c/pdf"));
+}
+
+// The index's kinds are the format catalogue's, so the Video filter keeps
+// the program's own WebM exports.
+TEST(ResourceFileSystem, KindListsAreTheFormatCatalogues)
+{
+    const case_index::KindLists& lists = case_index::default_kind_lists();
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(sorted(lists.video), sorted(file_format_registry::extensions_for({FormatKind::VIDEO})));
+    EXPECT_EQ(sorted(lists.image), sorted(file_format_registry::extensions_for({FormatKind::IMAGE})));
+    EXPECT_EQ(sorted(lists.audio), sorted(file_format_registry::extensions_for({FormatKind::AUDIO})));
+    EXPECT_EQ(sorted(lists.pdf), sorted(file_format_registry::extensions_for({FormatKind::DOCUMENT})));
+    QStringList transcript = file_format_registry::extensions_for({FormatKind::TRANSCRIPT});
+    for (const QString& ext : lists.transcript)
+        EXPECT_TRUE(transcript.contains(ext) || ext == ".sbf") << ext.toStdString();
+}
+
+TEST(ResourceFileSystem, ListingNamesOddEntriesWithoutOpeningThem)
+{
+    QTemporaryDir root;
+    const QString dir = root.path();
+    ASSERT_TRUE(QDir().mkpath(dir + "/Cache"));
+    ASSERT_TRUE(QDir().mkpath(dir + "/Sub"));
+    touch(dir + "/b.pdf");
+    touch(dir + "/.hidden");
+    touch(dir + "/line\nbreak.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir + "/loop", dir + "/loop"));
+    ASSERT_TRUE(QFile::link(dir + "/Sub", dir + "/SubLink"));
+
+    QStringList names;
+    QStringList dirs;
+    for (const case_index::FileEntry& e : entries_for_dir(dir)) {
+        names.append(e.name);
+        if (e.is_dir)
+            dirs.append(e.name);
+    }
+    EXPECT_EQ(dirs, (QStringList{"Sub", "SubLink"})) << "links followed for the folder flag; Cache skipped";
+    EXPECT_TRUE(names.contains(".hidden"));
+    EXPECT_TRUE(names.contains("pipe"));
+    EXPECT_TRUE(names.contains("loop"));
+    EXPECT_TRUE(names.contains("line\nbreak.txt"));
+    EXPECT_TRUE(entries_for_dir(dir + "/vanished").isEmpty());
+}

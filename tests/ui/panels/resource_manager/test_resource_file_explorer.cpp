@@ -1,0 +1,172 @@
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+
+#include "case_on_disk.h"
+#include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/resources/resource_file_system.h"
+#include "core/services/resources/workspace_controller.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+// The case open and published as the window publishes it, with the Desktop
+// at a fixture folder.
+struct Rig
+{
+    CaseOnDisk disk{QStringLiteral("Oak")};
+    WorkspaceController workspace{disk.root()};
+    QTemporaryDir desktop;
+
+    Rig()
+    {
+        context().database_manager = &disk.db();
+        context().workspace_controller = &workspace;
+        resource_file_system::set_desktop_locator([path = desktop.path()] { return path; });
+    }
+    ~Rig()
+    {
+        resource_file_system::set_desktop_locator({});
+        context().workspace_controller = nullptr;
+        context().database_manager = nullptr;
+    }
+    QString file(const QString& relative) const { return QDir(disk.folder()).filePath(relative); }
+};
+
+QStringList child_names(QTreeWidgetItem* item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out.append(item->child(i)->text(0));
+    return out;
+}
+
+QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& name)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == name)
+            return item->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ResourceFileExplorer, NoCaseNoRows)
+{
+    context().workspace_controller = nullptr;
+    ResourceFileExplorer tree;
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST(ResourceFileExplorer, ListsTheCaseWithTheListingRules)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.disk.is_valid());
+    ASSERT_TRUE(QDir().mkpath(rig.file("Cache")));
+    ASSERT_TRUE(QDir().mkpath(rig.file("cache")));
+    ASSERT_TRUE(QDir().mkpath(rig.file("Scans_edited")));
+    touch(rig.file("Images/photo.jpg"));
+    touch(rig.file("Images/photo_edited.jpg"));
+    touch(rig.file("Images/scan_edited.pdf"));
+
+    ResourceFileExplorer tree;
+    ASSERT_NE(tree.case_root(), nullptr);
+    EXPECT_EQ(tree.case_root()->text(0), QStringLiteral("Oak"));
+    ASSERT_NE(tree.desktop_root(), nullptr);
+    const QStringList top = child_names(tree.case_root());
+    EXPECT_TRUE(top.contains("cache"));
+    EXPECT_FALSE(top.contains("Cache")) << "the derived-file cache is left out";
+    EXPECT_TRUE(top.contains("Scans_edited")) << "a folder is never hidden as a derivative";
+
+    QTreeWidgetItem* images = child_named(tree.case_root(), "Images");
+    ASSERT_NE(images, nullptr);
+    images->setExpanded(true);
+    EXPECT_EQ(child_names(images), (QStringList{"photo.jpg", "scan_edited.pdf"}));
+    QTreeWidgetItem* photo = child_named(images, "photo.jpg");
+    ASSERT_EQ(photo->childCount(), 1);
+    EXPECT_EQ(photo->child(0)->text(0), "photo_edited.jpg");
+}
+
+TEST(ResourceFileExplorer, TheOpenCaseFileNeverReachesTheFileTools)
+{
+    Rig rig;
+    touch(rig.disk.project() + "-journal");
+    touch(rig.file("notes.txt"));
+    ResourceFileExplorer tree;
+    QSignalSpy spy(&tree, &ResourceFileExplorer::selection_changed);
+    tree.selectAll();
+    ASSERT_FALSE(spy.isEmpty());
+    const QStringList files = spy.last().first().toStringList();
+    EXPECT_TRUE(files.contains(QDir::cleanPath(rig.file("notes.txt"))));
+    for (const QString& f : files)
+        EXPECT_FALSE(f.contains(".qhproj")) << f.toStdString();
+    EXPECT_EQ(files, tree.get_selected_files());
+}
+
+TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
+{
+    Rig rig;
+    const QString pdf = test_files::write_letter_pdf(rig.file("Exhibits/Ten.pdf"), 3);
+    PDFManager manager;
+    ResourceFileExplorer tree(&manager);
+    QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+    exhibits->setExpanded(true);
+    QTreeWidgetItem* row = child_named(exhibits, "Ten.pdf");
+    ASSERT_NE(row, nullptr);
+    row->setExpanded(true);
+    ASSERT_EQ(row->childCount(), 3);
+    EXPECT_EQ(row->child(2)->data(0, ResourceFileExplorer::KEY_ROLE).toString(), QDir::cleanPath(pdf) + "#page=3");
+
+    QSignalSpy pages(&tree, &ResourceFileExplorer::page_selected);
+    QSignalSpy files(&tree, &ResourceFileExplorer::file_selected);
+    emit tree.itemDoubleClicked(row->child(2), 0);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first().at(0).toString(), QDir::cleanPath(pdf));
+    EXPECT_EQ(pages.first().at(1).toInt(), 2);
+    EXPECT_TRUE(files.isEmpty());
+
+    // A key whose page is no number emits nothing.
+    for (const char* bad : {"#page=0", "#page=-1", "#page=x"}) {
+        row->child(0)->setData(0, ResourceFileExplorer::KEY_ROLE, QDir::cleanPath(pdf) + bad);
+        emit tree.itemDoubleClicked(row->child(0), 0);
+    }
+    EXPECT_EQ(pages.size(), 1);
+    EXPECT_TRUE(files.isEmpty());
+
+    tree.filter_tree("page 2");
+    int shown = 0;
+    for (int i = 0; i < row->childCount(); ++i)
+        shown += row->child(i)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shown, 1);
+    tree.filter_tree({}, {"video"});
+    EXPECT_TRUE(row->isHidden()) << "the Video kind hides PDFs";
+    EXPECT_FALSE(exhibits->isHidden()) << "folders stay";
+}
+
+TEST(ResourceFileExplorer, AddFileOnlyIntoListedFolders)
+{
+    Rig rig;
+    ResourceFileExplorer tree;
+    touch(rig.file("Videos/late.mp4"));
+    EXPECT_FALSE(tree.add_file(rig.file("Videos/late.mp4"))) << "the folder was never opened";
+    QTreeWidgetItem* videos = child_named(tree.case_root(), "Videos");
+    videos->setExpanded(true);
+    touch(rig.file("Videos/a.mp4"));
+    EXPECT_TRUE(tree.add_file(rig.file("Videos/a.mp4")));
+    EXPECT_EQ(child_names(videos), (QStringList{"a.mp4", "late.mp4"}));
+    EXPECT_TRUE(tree.add_file(rig.file("Videos/a.mp4"))) << "already there";
+    EXPECT_EQ(videos->childCount(), 2);
+}
