@@ -23,10 +23,12 @@
 #include <zlib.h>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -130,18 +132,25 @@ QString new_temp(const QString& path)
 
 // ---- images ---------------------------------------------------------------
 
-void rotated_copy(const QString& path, const QString& temp)
+// Decodes and writes the picture again without any text: for a PNG (whose
+// text chunks the metadata library leaves) and for a turned JPEG.
+void rewritten_copy(const QString& path, const QString& temp)
 {
-    // The orientation tag goes, so the picture is turned first.
     QImageReader reader(path);
+    // The orientation tag goes, so the picture is turned first.
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     const QImage picture = reader.read();
     if (picture.isNull())
         throw std::runtime_error("unreadable image: " + reader.errorString().toStdString());
-    QImage clean(picture);
-    for (const QString& key : clean.textKeys())
-        clean.setText(key, QString());
+    // A fresh image carries no text; only the pixels and resolution cross over.
+    QImage clean(picture.size(), picture.format());
+    if (!picture.colorTable().isEmpty())
+        clean.setColorTable(picture.colorTable());
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(clean.scanLine(y), picture.constScanLine(y), size_t(picture.bytesPerLine()));
+    clean.setDotsPerMeterX(picture.dotsPerMeterX());
+    clean.setDotsPerMeterY(picture.dotsPerMeterY());
     QImageWriter writer(temp, format);
     writer.setQuality(95);
     if (!writer.write(clean))
@@ -155,8 +164,8 @@ QString scrub_image(const QString& path, bool keep_backup)
     QImageReader probe(path);
     if (!probe.canRead())
         throw std::runtime_error("unreadable image");
-    if (image_metadata::orientation(path) != 1) {
-        rotated_copy(path, temp.path);
+    if (probe.format() == "png" || image_metadata::orientation(path) != 1) {
+        rewritten_copy(path, temp.path);
     } else {
         QFile::remove(temp.path);
         if (!QFile::copy(path, temp.path))
@@ -224,7 +233,13 @@ void open_pdf(QPDF& pdf, const QString& path)
     pdf.setSuppressWarnings(true);
     // A damaged file is refused rather than rebuilt from guesses.
     pdf.setAttemptRecovery(false);
-    pdf.processFile(QFile::encodeName(path).constData());
+    try {
+        pdf.processFile(QFile::encodeName(path).constData());
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw Refusal("skipped: encrypted PDF");
+        throw std::runtime_error("damaged PDF: " + e.getMessageDetail());
+    }
     if (pdf.isEncrypted())
         throw Refusal("skipped: encrypted PDF");
 }
