@@ -727,7 +727,9 @@ void DashboardScreen::on_purge_case(const QString& project_path)
     const QString folder = project.absolutePath();
     const bool folder_present = QFileInfo::exists(folder) || QFileInfo(folder).isSymLink();
     if (folder_present) {
-        const QString reason = case_purge::check_case_folder(project_path);
+        QString reason = case_purge::check_case_folder(project_path);
+        if (reason.isEmpty() && case_purge::holds_link(folder))
+            reason = QString::fromLatin1(case_purge::LINKED_PATH);
         if (!reason.isEmpty()) {
             logger.warning(
                 QStringLiteral("DashboardScreen: purge refused (%1) for %2").arg(reason, redact_path(folder)));
