@@ -727,9 +727,7 @@ void DashboardScreen::on_purge_case(const QString& project_path)
     const QString folder = project.absolutePath();
     const bool folder_present = QFileInfo::exists(folder) || QFileInfo(folder).isSymLink();
     if (folder_present) {
-        QString reason = case_purge::check_case_folder(project_path);
-        if (reason.isEmpty() && case_purge::holds_link(folder))
-            reason = QString::fromLatin1(case_purge::LINKED_PATH);
+        const QString reason = case_purge::check_case_folder(project_path);
         if (!reason.isEmpty()) {
             logger.warning(
                 QStringLiteral("DashboardScreen: purge refused (%1) for %2").arg(reason, redact_path(folder)));
@@ -740,6 +738,14 @@ void DashboardScreen::on_purge_case(const QString& project_path)
         if (!m_shred_confirm || !m_shred) {
             inform(qh::tr("Purge unavailable"),
                    qh::tr("Secure shredding is not available in this version. Nothing was removed."));
+            return;
+        }
+        // A link inside the case may lead anywhere: the whole case is refused.
+        if (case_purge::holds_link(folder)) {
+            logger.warning(
+                QStringLiteral("DashboardScreen: purge refused (linked_path) for %1").arg(redact_path(folder)));
+            inform(qh::tr("Purge refused"),
+                   qh::tr("This folder is not a case folder made by QuillHarbor. Nothing was removed."));
             return;
         }
         const QStringList files = case_purge::list_case_files(folder);
