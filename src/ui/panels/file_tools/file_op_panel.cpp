@@ -81,7 +81,8 @@ FileOpPanel::FileOpPanel(QWidget* parent) : QWidget(parent)
 
 void FileOpPanel::finish_setup(const QString& action_label, const QString& style, const QString& note)
 {
-    m_action->setText(action_label);
+    // "Shred & Delete" shows its ampersand, not a mnemonic.
+    m_action->setText(QString(action_label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_action->setStyleSheet(style);
     if (!note.isEmpty()) {
         m_note->setText(note);
