@@ -3,6 +3,7 @@
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "app/resource_wiring.h"
+#include "app/file_tools_wiring.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -75,7 +76,7 @@ void AppInitializer::wire_cache_lifecycle() {}
 
 void AppInitializer::wire_feedback_case_switch() {}
 
-void AppInitializer::wire_batch_rename() {}
+void AppInitializer::wire_batch_rename() { file_tools_wiring::wire(app); }
 
 void AppInitializer::wire_presentation_signals()
 {

@@ -166,6 +166,21 @@ QStringList list_case_files(const QString& folder, const MountProbe& given)
     return out;
 }
 
+bool holds_link(const QString& folder)
+{
+    const QFileInfo root(folder);
+    if (root.isSymLink())
+        return true;
+    const QFileInfoList entries = QDir(folder).entryInfoList(ALL_ENTRIES);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            return true;
+        if (entry.isDir() && holds_link(entry.absoluteFilePath()))
+            return true;
+    }
+    return false;
+}
+
 bool remove_case_tree(const QString& folder, const MountProbe& given)
 {
     const QFileInfo root(folder);

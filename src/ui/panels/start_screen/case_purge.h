@@ -44,6 +44,11 @@ QString check_case_folder_probed(const QString& project_path, const MountProbe& 
 // entered. Never throws.
 QStringList list_case_files(const QString& folder, const MountProbe& probe = {});
 
+// Whether any entry below `folder` is a link (folders are walked without
+// following links). A purge refuses such a case rather than guess whose the
+// far side is.
+bool holds_link(const QString& folder);
+
 // Removes the tree; a link is removed itself, never what it points to, and
 // nothing mounted below the folder is entered. Errors are skipped. True when
 // the folder is gone.

@@ -740,6 +740,14 @@ void DashboardScreen::on_purge_case(const QString& project_path)
                    qh::tr("Secure shredding is not available in this version. Nothing was removed."));
             return;
         }
+        // A link inside the case may lead anywhere: the whole case is refused.
+        if (case_purge::holds_link(folder)) {
+            logger.warning(
+                QStringLiteral("DashboardScreen: purge refused (linked_path) for %1").arg(redact_path(folder)));
+            inform(qh::tr("Purge refused"),
+                   qh::tr("This folder is not a case folder made by QuillHarbor. Nothing was removed."));
+            return;
+        }
         const QStringList files = case_purge::list_case_files(folder);
         bool confirmed = false;
         try {

@@ -506,6 +506,15 @@ TEST_F(DashboardTest, PurgeActsOnlyOnAClosedCaseFolderOfOurShape)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Photos/family.jpg")));
     EXPECT_EQ(confirmations, 0);
 
+    // A case holding a link to a file outside it is refused whole.
+    purge(victim);
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[3].startsWith("Purge refused")) << messages[3].toStdString();
+    EXPECT_EQ(confirmations, 0);
+    EXPECT_TRUE(QFileInfo(victim_folder + "/Exhibits/link.pdf").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(victim));
+
+    ASSERT_TRUE(QFile::remove(victim_folder + "/Exhibits/link.pdf"));
     purge(victim);
     EXPECT_EQ(confirmations, 1);
     EXPECT_TRUE(shredded.contains(QFileInfo(victim).absoluteFilePath()));

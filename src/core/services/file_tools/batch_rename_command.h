@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/engines/file_tools/rename_plan.h"
+
+#include <QUndoCommand>
+
+#include <functional>
+
+// One batch of renames as one undo step. Every rename refuses to replace.
+class BatchRenameCommand : public QUndoCommand
+{
+public:
+    using PathsCallback = std::function<void(const QStringList& current_paths)>;
+    using ProgressCallback = std::function<void(int percent)>;
+    using UndoCallback = std::function<void()>;
+
+    BatchRenameCommand(QList<file_tools::RenamePair> plan, QStringList full_before, PathsCallback callback,
+                       ProgressCallback progress = {}, UndoCallback undone = {},
+                       const QString& description = QStringLiteral("Batch Rename"));
+
+    void redo() override;
+    void undo() override;
+    // The pairs the last redo renamed.
+    const QList<file_tools::RenamePair>& applied_plan() const { return m_applied; }
+
+private:
+    void report(const QList<file_tools::RenamePair>& moved) const;
+
+    QList<file_tools::RenamePair> m_plan;
+    QStringList m_before;
+    PathsCallback m_callback;
+    ProgressCallback m_progress;
+    UndoCallback m_undone;
+    QList<file_tools::RenamePair> m_applied;
+};

@@ -1,0 +1,631 @@
+#include "core/services/file_tools/scrub_service.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/engines/file_tools/office_parts.h"
+#include "core/engines/file_tools/rename_plan.h"
+#include "core/services/file_tools/image_metadata.h"
+#include "core/services/file_tools/safe_fs.h"
+#include "core/services/file_tools/shred_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSet>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
+#include <zlib.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.services.file_tools.scrub"));
+
+const QStringList IMAGE_EXT{QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
+                            QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".webp")};
+const QStringList OFFICE_EXT{QStringLiteral(".docx"), QStringLiteral(".docm"), QStringLiteral(".xlsx"),
+                             QStringLiteral(".xlsm"), QStringLiteral(".pptx"), QStringLiteral(".pptm")};
+
+class Refusal : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString extension_of(const QString& path)
+{
+    return file_tools::split_name(QFileInfo(path).fileName()).extension.toLower();
+}
+
+// Deletes the temporary file however the procedure ends.
+struct TempFile
+{
+    QString path;
+    ~TempFile()
+    {
+        if (!path.isEmpty() && safe_fs::present(path))
+            QFile::remove(path);
+    }
+};
+
+void sync_file(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error("scrubbed copy could not be synced");
+    }
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+void keep_mode(const QString& from, const QString& to) { QFile::setPermissions(to, QFile::permissions(from)); }
+
+// The backup never takes a name already in use: a counter goes before the
+// extension, starting at 2.
+QString move_to_backup(const QString& path)
+{
+    const QString first = backup_name(path);
+    const file_tools::NameParts parts = file_tools::split_name(QFileInfo(first).fileName());
+    const QDir dir = QFileInfo(path).absoluteDir();
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = n == 1 ? first
+                                         : dir.filePath(parts.stem + QStringLiteral(" (%1)").arg(n) + parts.extension);
+        const QString error = safe_fs::rename_no_replace(path, candidate);
+        if (error.isEmpty())
+            return candidate;
+        if (!safe_fs::present(candidate))
+            throw std::runtime_error("backup failed: " + error.toStdString());
+    }
+    throw std::runtime_error("no free backup name");
+}
+
+void replace(const QString& temp, const QString& path, bool keep_backup)
+{
+    keep_mode(path, temp);
+    sync_file(temp);
+    if (keep_backup) {
+        move_to_backup(path);
+        const QString error = safe_fs::rename_no_replace(temp, path);
+        if (!error.isEmpty())
+            throw std::runtime_error("replace failed: " + error.toStdString());
+        return;
+    }
+    // Atomic replace of the file by its complete scrubbed copy.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+        throw std::runtime_error("replace failed");
+}
+
+QString new_temp(const QString& path)
+{
+    const QString temp = secure_temp_path(QStringLiteral(".scrub.tmp"), QStringLiteral("."),
+                                          QFileInfo(path).absolutePath());
+    if (temp.isEmpty())
+        throw std::runtime_error("no temporary file could be created beside the file");
+    return temp;
+}
+
+// ---- images ---------------------------------------------------------------
+
+// Decodes and writes the picture again without any text: for a PNG (whose
+// text chunks the metadata library leaves) and for a turned JPEG.
+void rewritten_copy(const QString& path, const QString& temp)
+{
+    QImageReader reader(path);
+    // The orientation tag goes, so the picture is turned first.
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        throw std::runtime_error("unreadable image: " + reader.errorString().toStdString());
+    // A fresh image carries no text; only the pixels and resolution cross over.
+    QImage clean(picture.size(), picture.format());
+    if (!picture.colorTable().isEmpty())
+        clean.setColorTable(picture.colorTable());
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(clean.scanLine(y), picture.constScanLine(y), size_t(picture.bytesPerLine()));
+    clean.setDotsPerMeterX(picture.dotsPerMeterX());
+    clean.setDotsPerMeterY(picture.dotsPerMeterY());
+    QImageWriter writer(temp, format);
+    writer.setQuality(95);
+    if (!writer.write(clean))
+        throw std::runtime_error("image not written: " + writer.errorString().toStdString());
+    image_metadata::clear_all(temp);
+}
+
+QString scrub_image(const QString& path, bool keep_backup)
+{
+    TempFile temp{new_temp(path)};
+    QImageReader probe(path);
+    if (!probe.canRead())
+        throw std::runtime_error("unreadable image");
+    if (probe.format() == "png" || image_metadata::orientation(path) != 1) {
+        rewritten_copy(path, temp.path);
+    } else {
+        QFile::remove(temp.path);
+        if (!QFile::copy(path, temp.path))
+            throw std::runtime_error("image could not be copied");
+        image_metadata::clear_all(temp.path);
+    }
+    replace(temp.path, path, keep_backup);
+    temp.path.clear();
+    return QStringLiteral("EXIF/metadata");
+}
+
+// ---- PDF ------------------------------------------------------------------
+
+void pdf_deep(QPDF& pdf)
+{
+    QPDFObjectHandle root = pdf.getRoot();
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = annots.getArrayItem(i);
+            if (!a.isDictionary())
+                continue;
+            a.removeKey("/T");
+            a.removeKey("/Contents");
+            a.removeKey("/V");
+            try {
+                QPDFObjectHandle ap = a.getKey("/AP");
+                if (ap.isDictionary()) {
+                    QPDFObjectHandle n = ap.getKey("/N");
+                    if (n.isStream())
+                        n.replaceStreamData("", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    try {
+        QPDFObjectHandle form = root.getKey("/AcroForm");
+        if (form.isDictionary()) {
+            QPDFObjectHandle fields = form.getKey("/Fields");
+            for (int i = 0; fields.isArray() && i < fields.getArrayNItems(); ++i) {
+                QPDFObjectHandle f = fields.getArrayItem(i);
+                if (f.isDictionary())
+                    f.removeKey("/V");
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        QPDFObjectHandle names = root.getKey("/Names");
+        if (names.isDictionary()) {
+            names.removeKey("/EmbeddedFiles");
+            names.removeKey("/JavaScript");
+        }
+    } catch (const std::exception&) {
+    }
+    root.removeKey("/OpenAction");
+    root.removeKey("/AA");
+}
+
+void open_pdf(QPDF& pdf, const QString& path)
+{
+    pdf.setSuppressWarnings(true);
+    // A damaged file is refused rather than rebuilt from guesses.
+    pdf.setAttemptRecovery(false);
+    try {
+        pdf.processFile(QFile::encodeName(path).constData());
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw Refusal("skipped: encrypted PDF");
+        throw std::runtime_error("damaged PDF: " + e.getMessageDetail());
+    }
+    if (pdf.isEncrypted())
+        throw Refusal("skipped: encrypted PDF");
+}
+
+QString scrub_pdf(const QString& path, bool keep_backup, bool deep)
+{
+    TempFile temp{new_temp(path)};
+    {
+        QPDF pdf;
+        open_pdf(pdf, path);
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (info.isDictionary()) {
+            for (const std::string& key : info.getKeys()) {
+                if (key != "/Producer")
+                    info.removeKey(key);
+            }
+        }
+        pdf.getRoot().removeKey("/Metadata");
+        if (deep)
+            pdf_deep(pdf);
+        QPDFWriter writer(pdf, QFile::encodeName(temp.path).constData());
+        writer.setStaticID(false);
+        writer.write();
+    }
+    replace(temp.path, path, keep_backup);
+    temp.path.clear();
+    return deep ? QStringLiteral("PDF deep") : QStringLiteral("PDF info+XMP");
+}
+
+// ---- Office ---------------------------------------------------------------
+
+bool safe_entry_name(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return false;
+    for (const QString& seg : name.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (seg == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QByteArray read_entry(QuaZip& zip, qint64& total)
+{
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("unreadable package entry");
+    QByteArray out;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer);
+        if (n < 0)
+            throw std::runtime_error("unreadable package entry");
+        if (n == 0)
+            break;
+        out.append(buffer, qsizetype(n));
+        total += n;
+        if (out.size() > ScrubService::MAX_ENTRY_BYTES || total > ScrubService::MAX_TOTAL_BYTES)
+            throw Refusal("skipped: package too large when unpacked");
+    }
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+        throw std::runtime_error("damaged package entry");
+    return out;
+}
+
+struct Package
+{
+    QStringList names;
+    QList<QByteArray> bytes;
+};
+
+Package read_package(const QString& path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        throw Refusal("skipped: not a valid OOXML file");
+    if (zip.getEntriesCount() > ScrubService::MAX_ZIP_ENTRIES)
+        throw Refusal("skipped: package holds too many entries");
+    Package p;
+    qint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        if (!safe_entry_name(name))
+            throw Refusal("skipped: package entry with an unsafe name");
+        QuaZipFileInfo64 info;
+        if (zip.getCurrentFileInfo(&info) &&
+            (qint64(info.uncompressedSize) > ScrubService::MAX_ENTRY_BYTES ||
+             total + qint64(info.uncompressedSize) > ScrubService::MAX_TOTAL_BYTES))
+            throw Refusal("skipped: package too large when unpacked");
+        p.names.append(name);
+        p.bytes.append(read_entry(zip, total));
+        if (p.names.size() > ScrubService::MAX_ZIP_ENTRIES)
+            throw Refusal("skipped: package holds too many entries");
+    }
+    if (zip.getZipError() != UNZ_OK && zip.getZipError() != UNZ_END_OF_LIST_OF_FILE)
+        throw Refusal("skipped: not a valid OOXML file");
+    return p;
+}
+
+bool starts_with_any(const QString& name, const QStringList& prefixes)
+{
+    for (const QString& p : prefixes) {
+        if (name.startsWith(p))
+            return true;
+    }
+    return false;
+}
+
+QString scrub_office(const QString& path, bool keep_backup, bool deep)
+{
+    const Package pkg = read_package(path);
+    QSet<QString> dropped;
+    for (const QString& name : pkg.names) {
+        if (starts_with_any(name, office_parts::DROP_PARTS_LIGHT) ||
+            (deep && starts_with_any(name, office_parts::DROP_PARTS_DEEP)))
+            dropped.insert(name);
+    }
+    TempFile temp{new_temp(path)};
+    {
+        QuaZip out(temp.path);
+        if (!out.open(QuaZip::mdCreate))
+            throw std::runtime_error("package could not be written");
+        for (qsizetype i = 0; i < pkg.names.size(); ++i) {
+            const QString& name = pkg.names.at(i);
+            if (dropped.contains(name))
+                continue;
+            QByteArray bytes = pkg.bytes.at(i);
+            try {
+                if (name == QLatin1String("docProps/core.xml"))
+                    bytes = office_parts::empty_core_properties();
+                else if (name == QLatin1String("docProps/app.xml"))
+                    bytes = office_parts::empty_app_properties();
+                else if (name == QLatin1String("docProps/custom.xml"))
+                    bytes = office_parts::empty_custom_properties();
+                else if (name == QLatin1String("[Content_Types].xml"))
+                    bytes = office_parts::drop_content_types(bytes, dropped);
+                else if (name == QLatin1String("word/settings.xml"))
+                    bytes = office_parts::scrub_settings(bytes);
+                else if (name.endsWith(QLatin1String(".rels")))
+                    bytes = office_parts::drop_dangling_rels(office_parts::scrub_rels(bytes),
+                                                             office_parts::rels_owner_dir(name), dropped);
+                else if (deep && name == QLatin1String("word/document.xml"))
+                    bytes = office_parts::strip_comments(office_parts::accept_revisions(bytes));
+            } catch (const office_parts::OfficeXmlError& e) {
+                throw std::runtime_error(name.toStdString() + ": " + e.what());
+            }
+            QuaZipFile entry(&out);
+            QuaZipNewInfo info(name);
+            info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ReadOther);
+            if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
+                entry.write(bytes) != bytes.size())
+                throw std::runtime_error("package could not be written");
+            entry.close();
+            if (entry.getZipError() != ZIP_OK)
+                throw std::runtime_error("package could not be written");
+        }
+        out.close();
+        if (out.getZipError() != ZIP_OK)
+            throw std::runtime_error("package could not be written");
+    }
+    replace(temp.path, path, keep_backup);
+    temp.path.clear();
+    return deep ? QStringLiteral("Office deep") : QStringLiteral("Office metadata");
+}
+
+QString between(const QString& text, const QString& open, const QString& close)
+{
+    const qsizetype a = text.indexOf(open);
+    if (a < 0)
+        return {};
+    const qsizetype from = a + open.size();
+    const qsizetype b = text.indexOf(close, from);
+    if (b < 0)
+        return {};
+    const QString inner = text.mid(from, b - from);
+    return inner.contains(QLatin1Char('\n')) ? QString() : inner;
+}
+
+} // namespace
+
+QString backup_name(const QString& path)
+{
+    const QFileInfo info(path);
+    const file_tools::NameParts parts = file_tools::split_name(info.fileName());
+    return info.dir().filePath(parts.stem + QStringLiteral(".orig") + parts.extension);
+}
+
+ScrubService::ScrubService(QObject* parent) : QObject(parent) { qRegisterMetaType<QList<ScrubResult>>(); }
+
+ScrubService::~ScrubService()
+{
+    cancel();
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
+}
+
+bool ScrubService::is_running() const { return m_thread && m_thread->isRunning(); }
+
+QList<ScrubResult> ScrubService::scrub_files(const QStringList& paths, bool keep_backup, bool deep, bool run_blocking)
+{
+    if (run_blocking) {
+        m_cancel.store(false);
+        return run_batch(paths, keep_backup, deep);
+    }
+    if (is_running()) {
+        logger.warning(QStringLiteral("scrub batch refused: one is running"));
+        return {};
+    }
+    m_cancel.store(false);
+    QThread* thread = QThread::create([this, paths, keep_backup, deep] { run_batch(paths, keep_backup, deep); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_thread = thread;
+    thread->start();
+    return {};
+}
+
+QList<ScrubResult> ScrubService::run_batch(const QStringList& paths, bool keep_backup, bool deep)
+{
+    QList<ScrubResult> results;
+    for (const QString& path : paths) {
+        if (m_cancel.load()) {
+            results.append({path, false, {}, QStringLiteral("cancelled")});
+            continue;
+        }
+        emit file_started(path);
+        const ScrubResult r = scrub_one(path, keep_backup, deep);
+        emit file_finished(path, r.ok, r.ok ? r.removed : r.error);
+        results.append(r);
+    }
+    emit all_finished(results);
+    return results;
+}
+
+ScrubResult ScrubService::scrub_one(const QString& path, bool keep_backup, bool deep) const
+{
+    ScrubResult r;
+    r.path = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        r.error = QStringLiteral("skipped: symlink");
+        return r;
+    }
+    if (!info.isFile()) {
+        r.error = QStringLiteral("not a file");
+        return r;
+    }
+    const QString ext = extension_of(path);
+    try {
+        if (IMAGE_EXT.contains(ext))
+            r.removed = scrub_image(path, keep_backup);
+        else if (ext == QLatin1String(".pdf"))
+            r.removed = scrub_pdf(path, keep_backup, deep);
+        else if (OFFICE_EXT.contains(ext))
+            r.removed = scrub_office(path, keep_backup, deep);
+        else {
+            r.error = QStringLiteral("skipped: unsupported ") + ext;
+            return r;
+        }
+        // The deep option reaches Word bodies and PDFs only: say so.
+        if (deep && ext != QLatin1String(".pdf") && ext != QLatin1String(".docx") && ext != QLatin1String(".docm")) {
+            if (IMAGE_EXT.contains(ext))
+                r.removed += QStringLiteral(" (deep does not apply)");
+            else
+                r.removed = QStringLiteral("Office metadata (deep applies to Word only)");
+        }
+        r.ok = true;
+    } catch (const std::exception& e) {
+        r.ok = false;
+        r.removed.clear();
+        r.error = QString::fromUtf8(e.what());
+        logger.warning(QStringLiteral("scrub failed for ") + redact_path(path) + QStringLiteral(": ") +
+                       redact_text(r.error));
+    }
+    return r;
+}
+
+InspectionReport ScrubService::inspect(const QString& path) const
+{
+    InspectionReport report;
+    const QString ext = extension_of(path);
+    try {
+        if (QFileInfo(path).isSymLink() || !QFileInfo(path).isFile())
+            throw std::runtime_error("not a file");
+        if (IMAGE_EXT.contains(ext)) {
+            report.type = QStringLiteral("image");
+            report.fields = image_metadata::read_fields(path);
+            if (report.fields.contains(QStringLiteral("GPS")))
+                report.sensitive.append(QStringLiteral("GPS"));
+        } else if (ext == QLatin1String(".pdf")) {
+            report.type = QStringLiteral("pdf");
+            QPDF pdf;
+            open_pdf(pdf, path);
+            QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+            if (info.isDictionary()) {
+                for (const std::string& key : info.getKeys()) {
+                    QPDFObjectHandle v = info.getKey(key);
+                    QString text = v.isString() ? QString::fromStdString(v.getUTF8Value())
+                                                : QString::fromStdString(v.unparse());
+                    if (text.isEmpty())
+                        continue;
+                    QString name = QString::fromStdString(key.substr(1));
+                    if (!name.isEmpty())
+                        name[0] = name.at(0).toLower();
+                    report.fields.insert(name, text);
+                }
+            }
+            for (const char* s : {"author", "producer"}) {
+                if (report.fields.contains(QString::fromLatin1(s)))
+                    report.sensitive.append(QString::fromLatin1(s));
+            }
+            QStringList authors;
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+                QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+                for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+                    QPDFObjectHandle t = annots.getArrayItem(i).isDictionary() ? annots.getArrayItem(i).getKey("/T")
+                                                                               : QPDFObjectHandle::newNull();
+                    if (t.isString()) {
+                        const QString a = QString::fromStdString(t.getUTF8Value());
+                        if (!authors.contains(a))
+                            authors.append(a);
+                    }
+                }
+            }
+            if (!authors.isEmpty()) {
+                report.fields.insert(QStringLiteral("annotation_authors"), authors.join(QStringLiteral(", ")));
+                report.sensitive.append(QStringLiteral("annotation_authors"));
+            }
+            QPDFObjectHandle names = pdf.getRoot().getKey("/Names");
+            QPDFObjectHandle files = names.isDictionary() ? names.getKey("/EmbeddedFiles")
+                                                          : QPDFObjectHandle::newNull();
+            QPDFObjectHandle list = files.isDictionary() ? files.getKey("/Names") : QPDFObjectHandle::newNull();
+            if (list.isArray() && list.getArrayNItems() > 0) {
+                report.fields.insert(QStringLiteral("has_attachments"), true);
+                report.sensitive.append(QStringLiteral("has_attachments"));
+            }
+            if (pdf.getRoot().hasKey("/Metadata"))
+                report.fields.insert(QStringLiteral("xmp"), true);
+        } else if (OFFICE_EXT.contains(ext)) {
+            report.type = QStringLiteral("office");
+            const Package pkg = read_package(path);
+            auto part = [&](const char* name) {
+                const qsizetype i = pkg.names.indexOf(QString::fromLatin1(name));
+                return i < 0 ? QByteArray() : pkg.bytes.at(i);
+            };
+            QString core = QString::fromUtf8(part("docProps/core.xml"));
+            core.remove(QChar::ReplacementCharacter);
+            QString app = QString::fromUtf8(part("docProps/app.xml"));
+            app.remove(QChar::ReplacementCharacter);
+            const QString creator = between(core, QStringLiteral("<dc:creator>"), QStringLiteral("</dc:creator>"));
+            const QString last = between(core, QStringLiteral("<cp:lastModifiedBy>"),
+                                         QStringLiteral("</cp:lastModifiedBy>"));
+            const QString company = between(app, QStringLiteral("<Company>"), QStringLiteral("</Company>"));
+            if (core.contains(QLatin1String("<dc:creator>")))
+                report.fields.insert(QStringLiteral("creator"), creator);
+            if (core.contains(QLatin1String("<cp:lastModifiedBy>")))
+                report.fields.insert(QStringLiteral("lastModifiedBy"), last);
+            if (app.contains(QLatin1String("<Company>")))
+                report.fields.insert(QStringLiteral("company"), company);
+            if (pkg.names.contains(QStringLiteral("word/comments.xml")))
+                report.fields.insert(QStringLiteral("has_comments"), true);
+            static const QRegularExpression tracked(QStringLiteral("<w:(ins|del)[ />]"));
+            if (QString::fromUtf8(part("word/document.xml")).contains(tracked))
+                report.fields.insert(QStringLiteral("has_tracked_changes"), true);
+            if (!creator.isEmpty())
+                report.sensitive.append(QStringLiteral("creator"));
+            if (!company.isEmpty())
+                report.sensitive.append(QStringLiteral("company"));
+            if (!last.isEmpty())
+                report.sensitive.append(QStringLiteral("lastModifiedBy"));
+            for (const char* s : {"has_comments", "has_tracked_changes"}) {
+                if (report.fields.contains(QString::fromLatin1(s)))
+                    report.sensitive.append(QString::fromLatin1(s));
+            }
+        } else {
+            report.type = QStringLiteral("unsupported");
+        }
+    } catch (const std::exception& e) {
+        report = {};
+        report.type = QStringLiteral("error");
+        report.fields.insert(QStringLiteral("error"), QString::fromUtf8(e.what()));
+    }
+    return report;
+}

@@ -1,0 +1,305 @@
+#include "core/services/file_tools/shred_service.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/services/file_tools/safe_fs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.services.file_tools.shred"));
+
+QString system_error(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+#ifdef Q_OS_UNIX
+bool write_all(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool overwrite_pass(int fd, qint64 size, bool zeros)
+{
+    if (::lseek(fd, 0, SEEK_SET) < 0)
+        return false;
+    std::vector<quint32> chunk(size_t(ShredService::CHUNK / 4));
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = std::min(ShredService::CHUNK, size - done);
+        if (zeros)
+            std::fill(chunk.begin(), chunk.end(), 0u);
+        else
+            QRandomGenerator::system()->fillRange(chunk.data(), qsizetype((n + 3) / 4));
+        if (!write_all(fd, reinterpret_cast<const char*>(chunk.data()), n))
+            return false;
+        done += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+bool all_zero(int fd, qint64 offset, qint64 count)
+{
+    QByteArray buffer(qsizetype(count), '\1');
+    qint64 got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, buffer.data() + got, size_t(count - got), offset + got);
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return buffer.count('\0') == buffer.size();
+}
+#endif
+
+} // namespace
+
+ShredService::ShredService(QObject* parent) : QObject(parent) { qRegisterMetaType<QList<ShredResult>>(); }
+
+ShredService::~ShredService()
+{
+    // A running batch finishes its file; the thread is waited for so it
+    // never outlives the signals' sender.
+    cancel();
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
+}
+
+bool ShredService::is_running() const { return m_thread && m_thread->isRunning(); }
+
+QList<ShredResult> ShredService::shred_files(const QStringList& paths, int passes, bool zero_final, bool run_blocking,
+                                             bool verify)
+{
+    if (run_blocking) {
+        m_cancel.store(false);
+        return run_batch(paths, passes, zero_final, verify);
+    }
+    if (is_running()) {
+        logger.warning(QStringLiteral("shred batch refused: one is running"));
+        return {};
+    }
+    m_cancel.store(false);
+    QThread* thread = QThread::create(
+        [this, paths, passes, zero_final, verify] { run_batch(paths, passes, zero_final, verify); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_thread = thread;
+    thread->start();
+    return {};
+}
+
+QList<ShredResult> ShredService::run_batch(const QStringList& paths, int passes, bool zero_final, bool verify)
+{
+    QList<ShredResult> results;
+    for (const QString& path : paths) {
+        if (m_cancel.load()) {
+            results.append({path, false, QStringLiteral("cancelled"), 0, false});
+            continue;
+        }
+        emit file_started(path);
+        ShredResult r;
+        try {
+            r = shred_one(path, passes, zero_final, verify);
+        } catch (const std::exception& e) {
+            // An unexpected failure ends this file with an error row, never the batch.
+            r = {path, false, QString::fromUtf8(e.what()), 0, false};
+        }
+        emit file_finished(path, r.ok, r.error);
+        results.append(r);
+    }
+    emit all_finished(results);
+    return results;
+}
+
+ShredResult ShredService::shred_one(const QString& path, int passes, bool zero_final, bool verify)
+{
+    ShredResult r;
+    r.path = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        r.error = QStringLiteral("skipped: symlink");
+        return r;
+    }
+    if (!info.isFile()) {
+        r.error = QStringLiteral("not a file");
+        return r;
+    }
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    // O_NOFOLLOW: a link planted since the check is refused, not followed.
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        struct stat st
+        {
+        };
+        if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::chmod(name.constData(), st.st_mode | S_IWUSR);
+        fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        r.error = system_error(errno);
+        return r;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        r.error = S_ISREG(st.st_mode) ? system_error(err) : QStringLiteral("not a file");
+        return r;
+    }
+    QString warning;
+    if (st.st_nlink > 1)
+        warning = QStringLiteral("warning: %1 hardlinks — data reachable via other links").arg(qulonglong(st.st_nlink));
+    const qint64 size = st.st_size;
+    const int random_passes = std::max(0, passes);
+    const int steps = std::max(1, random_passes + (zero_final ? 1 : 0));
+    int done = 0;
+    for (int p = 0; p < random_passes; ++p) {
+        if (!overwrite_pass(fd, size, false)) {
+            r.error = system_error(errno);
+            ::close(fd);
+            return r;
+        }
+        emit file_progress(path, ++done * 100 / steps);
+    }
+    if (zero_final) {
+        if (!overwrite_pass(fd, size, true)) {
+            r.error = system_error(errno);
+            ::close(fd);
+            return r;
+        }
+        emit file_progress(path, 100);
+    }
+    if (verify && zero_final) {
+        const qint64 head = std::min(size, CHUNK);
+        r.verified = all_zero(fd, 0, head) && (size <= CHUNK || all_zero(fd, size - CHUNK, CHUNK));
+    }
+    ::close(fd);
+
+    // A random name in the same folder hides the old one; never replaces.
+    QString current = path;
+    const QString renamed = QDir(info.absolutePath()).filePath(safe_fs::random_hex(8));
+    if (safe_fs::rename_no_replace(path, renamed).isEmpty())
+        current = renamed;
+    const QByteArray cur = QFile::encodeName(current);
+    const int tfd = ::open(cur.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (tfd < 0 || ::ftruncate(tfd, 0) != 0) {
+        r.error = system_error(errno);
+        if (tfd >= 0)
+            ::close(tfd);
+        return r;
+    }
+    ::close(tfd);
+    if (::unlink(cur.constData()) != 0) {
+        r.error = system_error(errno);
+        return r;
+    }
+    r.ok = true;
+    r.error = warning;
+    r.passes = random_passes;
+    return r;
+#else
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        r.error = file.errorString();
+        return r;
+    }
+    const qint64 size = file.size();
+    const int random_passes = std::max(0, passes);
+    const int steps = std::max(1, random_passes + (zero_final ? 1 : 0));
+    int done = 0;
+    auto pass = [&](bool zeros) {
+        file.seek(0);
+        std::vector<quint32> chunk(size_t(CHUNK / 4));
+        for (qint64 d = 0; d < size;) {
+            const qint64 n = std::min(CHUNK, size - d);
+            if (zeros)
+                std::fill(chunk.begin(), chunk.end(), 0u);
+            else
+                QRandomGenerator::system()->fillRange(chunk.data(), qsizetype((n + 3) / 4));
+            if (file.write(reinterpret_cast<const char*>(chunk.data()), n) != n)
+                return false;
+            d += n;
+        }
+        return file.flush();
+    };
+    for (int p = 0; p < random_passes; ++p) {
+        if (!pass(false)) {
+            r.error = file.errorString();
+            return r;
+        }
+        emit file_progress(path, ++done * 100 / steps);
+    }
+    if (zero_final) {
+        if (!pass(true)) {
+            r.error = file.errorString();
+            return r;
+        }
+        emit file_progress(path, 100);
+    }
+    file.close();
+    QString current = path;
+    const QString renamed = QDir(info.absolutePath()).filePath(safe_fs::random_hex(8));
+    if (safe_fs::rename_no_replace(path, renamed).isEmpty())
+        current = renamed;
+    QFile last(current);
+    if (!last.resize(0) || !last.remove()) {
+        r.error = last.errorString();
+        return r;
+    }
+    r.ok = true;
+    r.passes = random_passes;
+    return r;
+#endif
+}
+
+QString secure_temp_path(const QString& suffix, const QString& prefix, const QString& directory)
+{
+    const QString folder = directory.isEmpty() ? QDir::tempPath() : directory;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString path = QDir(folder).filePath(prefix + safe_fs::random_hex(12) + suffix);
+#ifdef Q_OS_UNIX
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600); // the umask may not narrow it further than asked
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            break;
+#else
+        QFile file(path);
+        if (file.open(QIODevice::NewOnly | QIODevice::ReadWrite, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return path;
+#endif
+    }
+    logger.warning(QStringLiteral("private temporary file not created in ") + redact_path(folder));
+    return {};
+}

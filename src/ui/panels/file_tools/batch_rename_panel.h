@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/engines/file_tools/rename_actions.h"
+
+#include <QFrame>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+class ToggleSliderSwitch;
+
+// One action's editor: a title bar with a delete button over its fields.
+class RenameActionAccordion : public QFrame
+{
+    Q_OBJECT
+public:
+    RenameActionAccordion(const QString& id, const QString& title, QWidget* parent = nullptr);
+    QString id() const { return m_id; }
+    QString title() const { return m_title; }
+    // A new action from the current values each time; none for an unknown id.
+    std::shared_ptr<file_tools::RenameAction> get_action() const;
+    // The editor's control for `label` ("Find:", "Mode:", ...), for tests.
+    QWidget* control(const QString& label) const;
+
+signals:
+    void changed();
+    void deleted(RenameActionAccordion* editor);
+
+private:
+    QWidget* add_field(QLayout* row, const QString& label, QWidget* control);
+
+    QString m_id;
+    QString m_title;
+    QList<QPair<QString, QWidget*>> m_controls;
+};
+
+// The Batch Rename page: a stack of actions, a live preview, Rename as one
+// undo step.
+class UIBatchRename : public QWidget
+{
+    Q_OBJECT
+public:
+    // Non-empty when renaming `path` must be refused (the case refers to it).
+    using ReferenceGuard = std::function<QString(const QString& path)>;
+
+    explicit UIBatchRename(QWidget* parent = nullptr);
+    void set_files(const QStringList& files);
+    const QStringList& target_files() const { return m_files; }
+    void set_reference_guard(ReferenceGuard guard) { m_guard = std::move(guard); }
+
+    RenameActionAccordion* add_action(const QString& id);
+    void remove_action(RenameActionAccordion* editor);
+    void reorder_accordion(RenameActionAccordion* editor, int new_index);
+    void update_preview();
+    void run_rename();
+    void update_files_callback(const QStringList& files);
+
+    QTableWidget* preview_table() const { return m_preview; }
+    QPushButton* rename_button() const { return m_run; }
+    ToggleSliderSwitch* case_switch() const { return m_case; }
+    const QList<RenameActionAccordion*>& accordions() const { return m_accordions; }
+
+signals:
+    void renamed(const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    file_tools::RenameActions build_stack() const;
+    void relayout();
+
+    QStringList m_files;
+    QList<RenameActionAccordion*> m_accordions;
+    ReferenceGuard m_guard;
+    QComboBox* m_types = nullptr;
+    ToggleSliderSwitch* m_case = nullptr;
+    QPushButton* m_run = nullptr;
+    QWidget* m_container = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QTableWidget* m_preview = nullptr;
+};

@@ -1,0 +1,411 @@
+#include "core/services/file_tools/scrub_service.h"
+
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+namespace {
+
+std::string native(const QString& p) { return std::string(QFile::encodeName(p).constData()); }
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QImage halves(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            img.setPixel(x, y, qRgb(255, 0, 0));
+    return img;
+}
+
+QString tagged_jpeg(const QString& path, int orientation = 1)
+{
+    halves(40, 20).save(path, "JPEG", 95);
+    auto image = Exiv2::ImageFactory::open(native(path));
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    exif["Exif.Image.Artist"] = "Ann Counsel";
+    exif["Exif.Image.Software"] = "Camera 1.0";
+    exif["Exif.Image.Orientation"] = uint16_t(orientation);
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    exif["Exif.GPSInfo.GPSLatitude"] = "51/1 30/1 0/1";
+    Exiv2::XmpData& xmp = image->xmpData();
+    xmp["Xmp.dc.creator"] = "Ann Counsel";
+    image->setComment("privileged");
+    image->writeMetadata();
+    return path;
+}
+
+struct ReadBack
+{
+    long exif = 0;
+    long xmp = 0;
+    long iptc = 0;
+    std::string comment;
+};
+
+ReadBack metadata_of(const QString& path)
+{
+    auto image = Exiv2::ImageFactory::open(native(path));
+    image->readMetadata();
+    return {image->exifData().count(), image->xmpData().count(), image->iptcData().count(), image->comment()};
+}
+
+QString tagged_pdf(const QString& path)
+{
+    const QString plain = path + QStringLiteral(".src");
+    test_files::write_text_pdf(plain, 2);
+    QPDF pdf;
+    pdf.processFile(native(plain).c_str());
+    QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+    info.replaceKey("/Author", QPDFObjectHandle::newString("Ann Counsel"));
+    info.replaceKey("/Title", QPDFObjectHandle::newString("Privileged memo"));
+    info.replaceKey("/Producer", QPDFObjectHandle::newString("Writer 2"));
+    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
+    QPDFObjectHandle xmp = QPDFObjectHandle::newStream(&pdf, "<x:xmpmeta>Ann Counsel</x:xmpmeta>");
+    xmp.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    pdf.getRoot().replaceKey("/Metadata", xmp);
+    QPDFObjectHandle annot = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] "
+                                                     "/T (Bob Reviewer) /Contents (see me) >>");
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
+    page.getObjectHandle().replaceKey("/Annots", QPDFObjectHandle::newArray({pdf.makeIndirectObject(annot)}));
+    QPDFWriter writer(pdf, native(path).c_str());
+    writer.write();
+    QFile::remove(plain);
+    return path;
+}
+
+QString pdf_text(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+using Entries = QList<QPair<QString, QByteArray>>;
+
+QString make_zip(const QString& path, const Entries& entries)
+{
+    QuaZip zip(path);
+    zip.open(QuaZip::mdCreate);
+    for (const auto& e : entries) {
+        QuaZipFile f(&zip);
+        f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.first));
+        f.write(e.second);
+        f.close();
+    }
+    zip.close();
+    return path;
+}
+
+Entries unzip(const QString& path)
+{
+    Entries out;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return out;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile f(&zip);
+        f.open(QIODevice::ReadOnly);
+        out.append({zip.getCurrentFileName(), f.readAll()});
+    }
+    return out;
+}
+
+QByteArray entry(const Entries& e, const char* name)
+{
+    for (const auto& p : e)
+        if (p.first == QLatin1String(name))
+            return p.second;
+    return {};
+}
+
+const QByteArray W = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+Entries word_document(const QByteArray& body = {})
+{
+    const QByteArray doc = body.isEmpty() ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document " + W +
+            "><w:body><w:p><w:commentRangeStart w:id=\"0\"/>"
+            "<w:ins w:author=\"Ann Counsel\"><w:r><w:t>Visible text</w:t></w:r></w:ins>"
+            "<w:del w:author=\"Bob\"><w:r><w:delText>withdrawn offer</w:delText></w:r></w:del>"
+            "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r>"
+            "</w:p></w:body></w:document>"
+                                          : body;
+    return {
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/word/comments.xml\" ContentType=\"c\"/>"
+         "<Override PartName=\"/docProps/thumbnail.jpeg\" ContentType=\"image/jpeg\"/></Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"r1\" Type=\"d\" Target=\"word/document.xml\"/>"
+         "<Relationship Id=\"r2\" Type=\"t\" Target=\"docProps/thumbnail.jpeg\"/></Relationships>"},
+        {QStringLiteral("docProps/core.xml"),
+         "<?xml version=\"1.0\"?><cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\"><dc:creator>Ann Counsel</dc:creator>"
+         "<cp:lastModifiedBy>Bob Reviewer</cp:lastModifiedBy></cp:coreProperties>"},
+        {QStringLiteral("docProps/app.xml"),
+         "<?xml version=\"1.0\"?><Properties><Company>Firm LLP</Company></Properties>"},
+        {QStringLiteral("docProps/thumbnail.jpeg"), "JPEGDATA"},
+        {QStringLiteral("word/document.xml"), doc},
+        {QStringLiteral("word/_rels/document.xml.rels"),
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"c1\" Type=\"c\" Target=\"comments.xml\"/>"
+         "<Relationship Id=\"t1\" Type=\"t\" Target=\"file:///C:/Users/ann/template.dotx\" TargetMode=\"External\"/>"
+         "</Relationships>"},
+        {QStringLiteral("word/comments.xml"), "<w:comments " + W + "><w:comment w:author=\"Bob\"/></w:comments>"},
+        {QStringLiteral("word/settings.xml"),
+         "<w:settings " + W + "><w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><w:zoom/></w:settings>"},
+    };
+}
+
+} // namespace
+
+TEST(ScrubService, JpegLosesExifGpsXmpAndCommentAndInspectsClean)
+{
+    QTemporaryDir dir;
+    const QString path = tagged_jpeg(dir.filePath(QStringLiteral("photo.jpg")));
+    ScrubService service;
+    const InspectionReport before = service.inspect(path);
+    EXPECT_EQ(before.type, QStringLiteral("image"));
+    EXPECT_EQ(before.sensitive, QStringList{QStringLiteral("GPS")});
+    EXPECT_TRUE(before.fields.contains(QStringLiteral("315"))); // Artist
+
+    const auto results = service.scrub_files({path}, false, false, true);
+    ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_EQ(results[0].removed, QStringLiteral("EXIF/metadata"));
+    const ReadBack after = metadata_of(path);
+    EXPECT_EQ(after.exif, 0);
+    EXPECT_EQ(after.xmp, 0);
+    EXPECT_EQ(after.comment, "");
+    EXPECT_FALSE(read(path).contains("Ann Counsel"));
+    EXPECT_EQ(QImage(path).size(), QSize(40, 20));
+    EXPECT_TRUE(service.inspect(path).sensitive.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.scrub.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ScrubService, DroppedOrientationTurnsThePixelsFirst)
+{
+    QTemporaryDir dir;
+    const QString path = tagged_jpeg(dir.filePath(QStringLiteral("turned.jpg")), 6);
+    ScrubService service;
+    ASSERT_TRUE(service.scrub_files({path}, false, false, true)[0].ok);
+    EXPECT_EQ(metadata_of(path).exif, 0);
+    // Orientation 6 shows the picture turned a quarter clockwise: the red
+    // left half now sits on top.
+    const QImage shown(path);
+    ASSERT_EQ(shown.size(), QSize(20, 40));
+    EXPECT_GT(qRed(shown.pixel(10, 5)), 200);
+    EXPECT_GT(qBlue(shown.pixel(10, 35)), 200);
+}
+
+TEST(ScrubService, PngKeepsItsPixelsAndLosesItsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.jpeg")); // PNG data under a JPEG name
+    QImage img = halves(16, 8);
+    img.setText(QStringLiteral("Author"), QStringLiteral("Ann Counsel"));
+    ASSERT_TRUE(img.save(path, "PNG"));
+    ScrubService service;
+    ASSERT_TRUE(service.scrub_files({path}, false, false, true)[0].ok);
+    const QImage back(path);
+    EXPECT_TRUE(read(path).startsWith("\x89PNG"));
+    EXPECT_TRUE(back.textKeys().isEmpty());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), img.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(ScrubService, PdfKeepsOnlyTheProducerAndItsText)
+{
+    QTemporaryDir dir;
+    const QString path = tagged_pdf(dir.filePath(QStringLiteral("memo.pdf")));
+    const QString text = pdf_text(path);
+    ScrubService service;
+    const InspectionReport before = service.inspect(path);
+    EXPECT_EQ(
+        before.sensitive,
+        (QStringList{QStringLiteral("author"), QStringLiteral("producer"), QStringLiteral("annotation_authors")}));
+
+    const auto results = service.scrub_files({path}, true, false, true);
+    ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_EQ(results[0].removed, QStringLiteral("PDF info+XMP"));
+    QPDF pdf;
+    pdf.processFile(native(path).c_str());
+    EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKeys(), std::set<std::string>{"/Producer"});
+    EXPECT_FALSE(pdf.getRoot().hasKey("/Metadata"));
+    EXPECT_EQ(pdf_text(path), text);
+    // The backup holds the old bytes beside it.
+    EXPECT_TRUE(read(dir.filePath(QStringLiteral("memo.orig.pdf"))).contains("Privileged memo"));
+
+    // Deep: annotation authors and texts go too; an existing backup survives.
+    const auto deep = service.scrub_files({path}, true, true, true);
+    ASSERT_TRUE(deep[0].ok) << deep[0].error.toStdString();
+    EXPECT_EQ(deep[0].removed, QStringLiteral("PDF deep"));
+    EXPECT_TRUE(read(dir.filePath(QStringLiteral("memo.orig.pdf"))).contains("Privileged memo"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("memo.orig (2).pdf"))));
+    EXPECT_FALSE(service.inspect(path).fields.contains(QStringLiteral("annotation_authors")));
+    EXPECT_EQ(pdf_text(path), text);
+}
+
+TEST(ScrubService, DocxLosesAuthorsRevisionsCommentsAndThumbnail)
+{
+    QTemporaryDir dir;
+    const QString path = make_zip(dir.filePath(QStringLiteral("brief.docx")), word_document());
+    ScrubService service;
+    EXPECT_EQ(service.inspect(path).sensitive,
+              (QStringList{QStringLiteral("creator"), QStringLiteral("company"), QStringLiteral("lastModifiedBy"),
+                           QStringLiteral("has_comments"), QStringLiteral("has_tracked_changes")}));
+    const auto results = service.scrub_files({path}, false, true, true);
+    ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_EQ(results[0].removed, QStringLiteral("Office deep"));
+
+    const Entries out = unzip(path);
+    QStringList names;
+    QByteArray all;
+    for (const auto& e : out) {
+        names.append(e.first);
+        all += e.second;
+    }
+    EXPECT_FALSE(names.contains(QStringLiteral("word/comments.xml")));
+    EXPECT_FALSE(names.contains(QStringLiteral("docProps/thumbnail.jpeg")));
+    for (const char* gone : {"Ann Counsel", "Bob", "Firm LLP", "withdrawn offer", "rsid", "thumbnail", "comments.xml",
+                             "C:/Users", "commentReference"})
+        EXPECT_FALSE(all.contains(gone)) << gone;
+    EXPECT_TRUE(entry(out, "word/document.xml").contains("<w:t>Visible text</w:t>"));
+    EXPECT_TRUE(entry(out, "docProps/core.xml").contains("<cp:coreProperties"));
+    EXPECT_TRUE(service.inspect(path).fields.isEmpty());
+}
+
+TEST(ScrubService, ExtensionsTheDeepOptionDoesNotReachSaySo)
+{
+    QTemporaryDir dir;
+    Entries sheet = word_document();
+    sheet.removeIf([](const auto& e) { return e.first.startsWith(QStringLiteral("word/")); });
+    const QString path = make_zip(dir.filePath(QStringLiteral("book.xlsx")), sheet);
+    ScrubService service;
+    const auto results = service.scrub_files({path}, false, true, true);
+    ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_FALSE(results[0].removed.contains(QStringLiteral("deep"), Qt::CaseSensitive) &&
+                 !results[0].removed.contains(QStringLiteral("Word only")));
+    EXPECT_NE(results[0].removed, QStringLiteral("Office deep"));
+}
+
+TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString target = tagged_jpeg(outside.filePath(QStringLiteral("target.jpg")));
+    const QByteArray target_bytes = read(target);
+    const QString link = dir.filePath(QStringLiteral("link.jpg"));
+    QFile::link(target, link);
+
+    Entries entity = word_document("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaa\">]><w:document " + W +
+                                   ">&a;</w:document>");
+    Entries escaping = word_document();
+    escaping.append({QStringLiteral("../evil.xml"), "x"});
+    Entries many;
+    for (int i = 0; i <= ScrubService::MAX_ZIP_ENTRIES; ++i)
+        many.append({QStringLiteral("p/%1").arg(i), {}});
+    Entries huge = word_document();
+    huge.append({QStringLiteral("word/media/blank.bin"), QByteArray(ScrubService::MAX_ENTRY_BYTES + 1, '\0')});
+
+    QProcess qpdf;
+    const QString plain = test_files::write_text_pdf(dir.filePath(QStringLiteral("plain.pdf.src")), 1);
+    const QString locked = dir.filePath(QStringLiteral("locked.pdf"));
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"), QStringLiteral("256"),
+                QStringLiteral("--"), plain, locked});
+    qpdf.waitForFinished();
+    const QByteArray whole = read(plain);
+    QFile::remove(plain);
+
+    struct Case
+    {
+        QString path;
+        QString error; // empty: any message will do, but not ok
+    };
+    const std::vector<Case> cases = {
+        {link, QStringLiteral("skipped: symlink")},
+        {dir.path(), QStringLiteral("not a file")},
+        {write(dir.filePath(QStringLiteral("photo.bmp")), "BM"), QStringLiteral("skipped: unsupported .bmp")},
+        {write(dir.filePath(QStringLiteral("README")), "x"), QStringLiteral("skipped: unsupported ")},
+        {write(dir.filePath(QStringLiteral("fake.docx")), "not a zip"),
+         QStringLiteral("skipped: not a valid OOXML file")},
+        {make_zip(dir.filePath(QStringLiteral("entity.docx")), entity), {}},
+        {make_zip(dir.filePath(QStringLiteral("escape.docx")), escaping),
+         QStringLiteral("skipped: package entry with an unsafe name")},
+        {make_zip(dir.filePath(QStringLiteral("many.pptx")), many),
+         QStringLiteral("skipped: package holds too many entries")},
+        {make_zip(dir.filePath(QStringLiteral("huge.docx")), huge),
+         QStringLiteral("skipped: package too large when unpacked")},
+        {write(dir.filePath(QStringLiteral("cut.pdf")), whole.left(whole.size() / 2)), {}},
+        {locked, QStringLiteral("skipped: encrypted PDF")},
+        {write(dir.filePath(QStringLiteral("broken.jpg")),
+               QByteArray("\xff\xd8\xff\xe1\x00\x10"
+                          "Exif\0\0MM\0*\xff\xff",
+                          18) +
+                   QByteArray(40, '\x01')),
+         {}},
+    };
+    QHash<QString, QByteArray> before;
+    QStringList paths;
+    for (const Case& c : cases) {
+        paths.append(c.path);
+        if (QFileInfo(c.path).isFile())
+            before.insert(c.path, read(c.path));
+    }
+    ScrubService service;
+    const auto results = service.scrub_files(paths, false, true, true);
+    ASSERT_EQ(results.size(), qsizetype(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_FALSE(results[qsizetype(i)].ok) << c.path.toStdString();
+        EXPECT_FALSE(results[qsizetype(i)].error.isEmpty()) << c.path.toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(results[qsizetype(i)].error, c.error) << c.path.toStdString();
+        }
+        if (before.contains(c.path)) {
+            EXPECT_EQ(read(c.path), before.value(c.path)) << c.path.toStdString();
+        }
+    }
+    EXPECT_EQ(read(target), target_bytes);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.scrub.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(service.inspect(dir.filePath(QStringLiteral("fake.docx"))).type, QStringLiteral("error"));
+}
+
+#pragma GCC diagnostic pop

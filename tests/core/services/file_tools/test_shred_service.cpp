@@ -1,0 +1,257 @@
+#include "core/services/file_tools/shred_service.h"
+#include "core/services/file_tools/trash_locations.h"
+
+#include "wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray read_fd(int fd, qint64 size)
+{
+    QByteArray out(qsizetype(size), '\0');
+    EXPECT_EQ(::pread(fd, out.data(), size_t(size), 0), ssize_t(size));
+    return out;
+}
+
+} // namespace
+
+TEST(ShredService, OverwritesTheOldBlocksBeforeUnlinking)
+{
+    QTemporaryDir dir;
+    const QByteArray secret(3 * 1048576 + 17, 'S');
+    const QString path = write(dir.filePath(QStringLiteral("secret.bin")), secret);
+    // A descriptor kept open still reads the blocks the name pointed at.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ShredService service;
+    // After each pass, read what the blocks hold now.
+    QList<QByteArray> after_pass;
+    QObject::connect(&service, &ShredService::file_progress,
+                     [&](const QString&, int) { after_pass.append(read_fd(fd, secret.size())); });
+    const auto results = service.shred_files({path}, 1, true, true, true);
+    ASSERT_EQ(results.size(), 1);
+    ASSERT_EQ(after_pass.size(), 2);
+    // Random bytes: about 1 in 256 is an 'S', never the whole secret.
+    EXPECT_LT(after_pass[0].count('S'), secret.size() / 100);
+    EXPECT_EQ(after_pass[1].count('\0'), secret.size());
+
+    EXPECT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_TRUE(results[0].verified);
+    EXPECT_EQ(results[0].passes, 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // Truncated to zero before the unlink: nothing of the secret is left.
+    struct stat st
+    {
+    };
+    ::fstat(fd, &st);
+    EXPECT_EQ(st.st_size, 0);
+    ::close(fd);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(ShredService, ZeroPassIsWhatTheBlocksHoldJustBeforeTheCut)
+{
+    QTemporaryDir dir;
+    const QString path = write(dir.filePath(QStringLiteral("a.bin")), QByteArray(5000, 'S'));
+    const QString other = dir.filePath(QStringLiteral("link.bin"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    ShredService service;
+    const auto results = service.shred_files({path}, 2, true, true);
+    ASSERT_TRUE(results[0].ok);
+    // The other hard link is not removed: its data was overwritten and cut,
+    // and the warning says the data stays reachable.
+    EXPECT_EQ(results[0].error, QStringLiteral("warning: 2 hardlinks — data reachable via other links"));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(QFileInfo(other).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(ShredService, ProgressPerPass)
+{
+    struct Case
+    {
+        int passes;
+        bool zero;
+        QList<int> expected;
+    };
+    for (const Case& c : {Case{1, true, {50, 100}}, Case{3, true, {25, 50, 75, 100}}, Case{1, false, {100}}}) {
+        QTemporaryDir dir;
+        const QString path = write(dir.filePath(QStringLiteral("f")), "abc");
+        ShredService service;
+        QList<int> seen;
+        QObject::connect(&service, &ShredService::file_progress, [&](const QString&, int p) { seen.append(p); });
+        service.shred_files({path}, c.passes, c.zero, true);
+        EXPECT_EQ(seen, c.expected) << c.passes << c.zero;
+    }
+}
+
+TEST(ShredService, RefusesLinksFoldersAndSpecialFilesAndMendsReadOnly)
+{
+    QTemporaryDir dir;
+    const QString target = write(dir.filePath(QStringLiteral("target.txt")), "keep me");
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    QFile::link(target, link);
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString ro = write(dir.filePath(QStringLiteral("ro.txt")), "read only");
+    QFile::setPermissions(ro, QFileDevice::ReadOwner);
+
+    ShredService service;
+    const auto results = service.shred_files({link, dir.path(), fifo, QStringLiteral("/dev/null"), ro}, 1, true, true);
+    EXPECT_EQ(results[0].error, QStringLiteral("skipped: symlink"));
+    EXPECT_EQ(results[1].error, QStringLiteral("not a file"));
+    EXPECT_EQ(results[2].error, QStringLiteral("not a file"));
+    EXPECT_EQ(results[3].error, QStringLiteral("not a file"));
+    EXPECT_TRUE(results[4].ok) << results[4].error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ro));
+    QFile t(target);
+    t.open(QIODevice::ReadOnly);
+    EXPECT_EQ(t.readAll(), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(fifo));
+}
+
+TEST(ShredService, CancelLetsTheBegunFileFinishOnTheWorker)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths.append(write(dir.filePath(QStringLiteral("f%1").arg(i)), QByteArray(1024, 'x')));
+    ShredService service;
+    QStringList started;
+    QList<ShredResult> done;
+    bool finished = false;
+    // Cancelled from the worker's own first start (direct), so the cut is exact.
+    QObject::connect(
+        &service, &ShredService::file_started, &service,
+        [&](const QString& p) {
+            started.append(p);
+            service.cancel();
+        },
+        Qt::DirectConnection);
+    QObject::connect(&service, &ShredService::all_finished, [&](const QList<ShredResult>& r) {
+        done = r;
+        finished = true;
+    });
+    service.shred_files(paths, 1, true, false);
+    // A second batch while one runs is refused, not started over the first.
+    EXPECT_TRUE(service.shred_files(paths, 1, true, false).isEmpty());
+    WAIT_TRUE(finished);
+    ASSERT_EQ(done.size(), 4);
+    EXPECT_EQ(started, QStringList{paths[0]});
+    EXPECT_TRUE(done[0].ok);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(done[i].error, QStringLiteral("cancelled"));
+        EXPECT_TRUE(QFileInfo::exists(paths[i]));
+    }
+}
+
+TEST(SecureTempPath, OwnerOnlyExclusiveUnpredictable)
+{
+    QTemporaryDir dir;
+    const QString a = secure_temp_path(QStringLiteral(".tmp"), QStringLiteral("qh_"), dir.path());
+    const QString b = secure_temp_path(QStringLiteral(".tmp"), QStringLiteral("qh_"), dir.path());
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    for (const QString& p : {a, b}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(p).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_size, 0);
+        EXPECT_TRUE(QFileInfo(p).fileName().startsWith(QStringLiteral("qh_")));
+        EXPECT_TRUE(p.endsWith(QStringLiteral(".tmp")));
+    }
+    // 24 random hex digits between prefix and suffix.
+    EXPECT_EQ(QFileInfo(a).fileName().size(), 3 + 24 + 4);
+}
+
+TEST(TrashLocations, RootsPerPlatform)
+{
+    EXPECT_EQ(trash_locations::trash_roots(QStringLiteral("win32"), {},
+                                           {QStringLiteral("C:\\"), QStringLiteral("D:\\")}),
+              (QStringList{QStringLiteral("C:\\$Recycle.Bin"), QStringLiteral("D:\\$Recycle.Bin")}));
+    EXPECT_EQ(trash_locations::trash_roots(QStringLiteral("darwin"), QStringLiteral("/Users/x"),
+                                           {QStringLiteral("/Volumes/Ext")}),
+              (QStringList{QStringLiteral("/Users/x/.Trash"), QStringLiteral("/Volumes/Ext/.Trashes")}));
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const QString uid = QString::number(::getuid());
+    EXPECT_EQ(trash_locations::trash_roots(QStringLiteral("linux"), QStringLiteral("/home/x"),
+                                           {QStringLiteral("/media/usb")}),
+              (QStringList{QStringLiteral("/home/x/.local/share/Trash"), QStringLiteral("/media/usb/.Trash-") + uid,
+                           QStringLiteral("/media/usb/.Trash/") + uid}));
+    qputenv("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(trash_locations::trash_roots(QStringLiteral("linux"), QStringLiteral("/home/x")).first(),
+              QStringLiteral("/data/Trash"));
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+TEST(RecycleBin, SecureEmptyShredsFilesAndInfoRecordsLeavingLinkTargets)
+{
+    QTemporaryDir home;
+    QTemporaryDir outside;
+    const QString kept = write(outside.filePath(QStringLiteral("outside.txt")), "outside");
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString trash = home.filePath(QStringLiteral("Trash"));
+    QDir().mkpath(trash + QStringLiteral("/files/folder"));
+    QDir().mkpath(trash + QStringLiteral("/info"));
+    write(trash + QStringLiteral("/files/a.txt"), "aaaa");
+    write(trash + QStringLiteral("/files/folder/b.txt"), "bb");
+    write(trash + QStringLiteral("/info/a.txt.trashinfo"), "[Trash Info]\nPath=/x/a.txt\n");
+    QFile::link(kept, trash + QStringLiteral("/files/link"));
+
+    RecycleBinService bin;
+    const auto items = bin.list_items();
+    EXPECT_EQ(items.count, 4);
+    EXPECT_EQ(items.bytes, 4 + 2 + QByteArray("[Trash Info]\nPath=/x/a.txt\n").size());
+    QSignalSpy done(&bin, &RecycleBinService::finished);
+    bin.secure_empty();
+    WAIT_EQ(done.count(), 1);
+    EXPECT_EQ(done.at(0).at(0).toStringList().size(), 4);
+    qputenv("XDG_DATA_HOME", saved);
+
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/a.txt")));
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/folder/b.txt")));
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/info/a.txt.trashinfo")));
+    EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/folder")).isDir());
+    // The link is refused as a link; what it points at is untouched.
+    EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/link")).isSymLink());
+    QFile f(kept);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), QByteArray("outside"));
+}
+
+TEST(RecycleBin, EmptyTrashStillStartsAndFinishes)
+{
+    QTemporaryDir home;
+    RecycleBinService bin;
+    QSignalSpy started(&bin, &RecycleBinService::started);
+    QSignalSpy finished(&bin, &RecycleBinService::finished);
+    bin.secure_empty(QStringList{home.filePath(QStringLiteral("none"))}, true);
+    EXPECT_EQ(started.count(), 1);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toStringList().isEmpty());
+}

@@ -1,0 +1,230 @@
+// File tool journeys through the real main window: a batch rename from the
+// Batch Rename dock (and its undo), a metadata scrub from the File Scrubber,
+// and a case purge from the start screen through the shredder. Checked on
+// disk and through a second connection to the case file.
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/start_screen/dashboard_action_button.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/panels/file_tools/batch_rename_panel.h"
+#include "ui/panels/file_tools/file_op_panel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+using namespace user;
+
+namespace {
+
+QDockWidget* open_dock(AppMainWindow* window, const QString& title)
+{
+    if (!choose_menu(window, QStringLiteral("Window Tools"), title))
+        return nullptr;
+    auto* dock = window->findChild<QDockWidget*>(title);
+    return dock && wait_for([&] { return dock->isVisible(); }) ? dock : nullptr;
+}
+
+QPoint centre_in_window(AppMainWindow* window, QWidget* w) { return w->mapTo(window, w->rect().center()); }
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<gone>");
+}
+
+// Answers every modal dialog as a user would: the given button labels are
+// pressed in order of appearance (the shred dialog's two stages included).
+struct DialogAnswers
+{
+    QTimer timer;
+    QStringList seen;
+    explicit DialogAnswers(QStringList presses)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, presses] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen.append(box->text());
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+                return;
+            }
+            for (const QString& label : presses) {
+                if (QAbstractButton* b = button(modal, label); b && b->isVisible()) {
+                    seen.append(label);
+                    b->click();
+                    return;
+                }
+            }
+        });
+        timer.start(50);
+    }
+};
+
+} // namespace
+
+TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThemBack)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Renames")));
+    const QString folder = QFileInfo(s.project()).absolutePath();
+    const QString a = write(folder + QStringLiteral("/Exhibits/EXHIBIT_A.pdf"), "a");
+    const QString b = write(folder + QStringLiteral("/Exhibits/EXHIBIT_B.pdf"), "b");
+    const int rows_before = CaseFile(s.project()).count(QStringLiteral("exhibits"));
+
+    QDockWidget* dock = open_dock(w, QStringLiteral("Batch Rename"));
+    ASSERT_TRUE(dock);
+    auto* panel = qobject_cast<UIBatchRename*>(dock->widget());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->preview_table()), {a, b}));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 2; }));
+
+    // The action list answers typing like any list: "C" picks Case.
+    auto* types = panel->findChild<QComboBox*>();
+    ASSERT_TRUE(types);
+    types->setFocus();
+    QTest::keyClicks(types, QStringLiteral("C"));
+    ASSERT_EQ(types->currentText(), QStringLiteral("Case"));
+    click(button(panel, QStringLiteral("+ ADD")));
+    ASSERT_TRUE(wait_for([&] { return panel->preview_table()->rowCount() == 2; }));
+    EXPECT_EQ(panel->preview_table()->item(0, 1)->text(), QStringLiteral("exhibit_a.pdf"));
+
+    click(panel->rename_button());
+    const QString a2 = folder + QStringLiteral("/Exhibits/exhibit_a.pdf");
+    const QString b2 = folder + QStringLiteral("/Exhibits/exhibit_b.pdf");
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(a2) && QFileInfo::exists(b2); }));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(read(a2), QByteArray("a"));
+    EXPECT_EQ(read(b2), QByteArray("b"));
+    EXPECT_EQ(panel->target_files(), (QStringList{a2, b2}));
+    // The case file is not left pointing at a name that went away.
+    const CaseFile file(s.project());
+    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows_before);
+    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
+        EXPECT_TRUE(
+            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+
+    // Undo from the keyboard, back on the canvas, restores every original name.
+    ASSERT_TRUE(context().canvas);
+    QApplication::setActiveWindow(w);
+    click(context().canvas->viewport());
+    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }))
+        << context().undo_manager->stack()->count() << " " << context().undo_manager->stack()->index() << " "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_FALSE(QFileInfo::exists(a2));
+    EXPECT_EQ(panel->target_files(), (QStringList{a, b}));
+}
+
+TEST(FileToolsJourney, ScrubbingAnImageLeavesNoMetadataTheLibraryCanRead)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    QTemporaryDir files;
+    const QString photo = files.filePath(QStringLiteral("scene.jpg"));
+    QImage img(32, 16, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(photo, "JPEG"));
+    {
+        auto image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(photo).constData()));
+        image->readMetadata();
+        image->exifData()["Exif.Image.Artist"] = "Ann Counsel";
+        image->exifData()["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+        image->xmpData()["Xmp.dc.creator"] = "Ann Counsel";
+        image->writeMetadata();
+    }
+
+    QDockWidget* dock = open_dock(w, QStringLiteral("File Scrubber"));
+    ASSERT_TRUE(dock);
+    auto* panel = qobject_cast<UIFileScrubber*>(dock->widget());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->table()), {photo}));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 1; }));
+    click(button(panel, QStringLiteral("Scrub Metadata")));
+    ASSERT_TRUE(wait_for([&] { return panel->summary_label()->text() == QStringLiteral("Scrubbed 1 file"); }));
+    EXPECT_EQ(panel->row_status(photo), QStringLiteral("EXIF/metadata"));
+
+    auto image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(photo).constData()));
+    image->readMetadata();
+    EXPECT_TRUE(image->exifData().empty());
+    EXPECT_TRUE(image->xmpData().empty());
+    EXPECT_EQ(QImage(photo).size(), QSize(32, 16));
+}
+
+TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Victim")));
+    const QString victim = s.project();
+    const QString folder = QFileInfo(victim).absolutePath();
+    const QString base = QFileInfo(folder).absolutePath();
+    write(folder + QStringLiteral("/Exhibits/secret.pdf"), "privileged");
+    const QString outside = write(base + QStringLiteral("/outside.txt"), "outside");
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Keeper")));
+    const QString keeper = s.project();
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
+    ASSERT_TRUE(purge && purge->isVisible());
+    click(purge);
+    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Victim")); }));
+
+    DialogAnswers answers({QStringLiteral("Confirm Shred"), QStringLiteral("Confirm")});
+    // The driver reads labels without their '&' escapes.
+    QAbstractButton* shred = button(w, QStringLiteral("Shred  Remove Case"));
+    ASSERT_TRUE(shred);
+    click(shred);
+    ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(folder); }, 20000))
+        << answers.seen.join(QLatin1Char('|')).toStdString();
+    answers.timer.stop();
+    // Both stages of the shred confirmation were passed, in order.
+    EXPECT_TRUE(answers.seen.contains(QStringLiteral("Confirm")));
+    EXPECT_TRUE(answers.seen.contains(QStringLiteral("Confirm Shred")));
+    EXPECT_EQ(read(outside), QByteArray("outside"));
+    EXPECT_TRUE(QFileInfo::exists(keeper));
+}
+
+#pragma GCC diagnostic pop
