@@ -1,6 +1,7 @@
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
 #include "core/case/case_layout.h"
+#include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/resources/file_listing.h"
@@ -529,9 +530,12 @@ void ResourceFileExplorer::report_visible_rows()
             const QRect r = visualRect(index);
             if (r.top() > viewport()->height())
                 break;
-            // Files only: the preloader has nothing to do with a folder or a missing path.
+            // Exhibit files only: the preloader has nothing to do with a folder,
+            // a missing path or the case's own database and its journal files.
             const QString key = index.data(KEY_ROLE).toString();
-            if (!key.isEmpty() && QFileInfo(case_index::file_part(key)).isFile())
+            const QString file = case_index::file_part(key);
+            const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
+            if (!key.isEmpty() && kind && *kind != FormatKind::PROJECT && QFileInfo(file).isFile())
                 keys.append(key);
             index = indexBelow(index);
         }

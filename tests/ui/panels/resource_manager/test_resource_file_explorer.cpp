@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +117,23 @@ TEST(ResourceFileExplorer, TheOpenCaseFileNeverReachesTheFileTools)
     for (const QString& f : files)
         EXPECT_FALSE(f.contains(".qhproj")) << f.toStdString();
     EXPECT_EQ(files, tree.get_selected_files());
+}
+
+TEST(ResourceFileExplorer, OnlyExhibitFilesOnScreenGoToThePreloader)
+{
+    Rig rig;
+    touch(rig.disk.project() + "-wal");
+    touch(rig.file("photo.jpg"));
+    ResourceFileExplorer tree;
+    tree.resize(400, 800);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy spy(&tree, &ResourceFileExplorer::visibleRowsChanged);
+    ASSERT_TRUE(spy.wait(5000));
+    const QStringList keys = spy.last().first().toStringList();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const QString& k) { return k.endsWith("photo.jpg"); }));
+    for (const QString& k : keys)
+        EXPECT_FALSE(k.contains(".qhproj")) << "the case database and its journals are never preloaded";
 }
 
 TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
