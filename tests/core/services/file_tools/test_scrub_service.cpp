@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -118,6 +121,30 @@ QString pdf_text(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// What exiftool, an independent reader, still finds: group:tag names outside
+// the file's own facts (file system, JFIF header, exiftool's derived values).
+QStringList exiftool_tags(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-a"), path});
+    if (!p.waitForFinished(30000))
+        return {QStringLiteral("exiftool did not finish")};
+    const QJsonArray all = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    QStringList tags;
+    if (all.isEmpty())
+        return {QStringLiteral("exiftool read nothing")};
+    const QJsonObject found = all.first().toObject();
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        const QString group = it.key().section(QLatin1Char(':'), 0, 0);
+        if (group == QLatin1String("SourceFile") || group == QLatin1String("ExifTool") ||
+            group == QLatin1String("System") || group == QLatin1String("File") || group == QLatin1String("JFIF") ||
+            group == QLatin1String("Composite"))
+            continue;
+        tags.append(it.key());
+    }
+    return tags;
+}
+
 using Entries = QList<QPair<QString, QByteArray>>;
 
 QString make_zip(const QString& path, const Entries& entries)
@@ -215,6 +242,9 @@ TEST(ScrubService, JpegLosesExifGpsXmpAndCommentAndInspectsClean)
     EXPECT_EQ(after.xmp, 0);
     EXPECT_EQ(after.comment, "");
     EXPECT_FALSE(read(path).contains("Ann Counsel"));
+    EXPECT_FALSE(exiftool_tags(tagged_jpeg(dir.filePath(QStringLiteral("control.jpg")))).isEmpty())
+        << "the reader sees the tags of an unscrubbed copy";
+    EXPECT_EQ(exiftool_tags(path), QStringList{}) << "exiftool finds no EXIF, GPS, XMP or comment";
     EXPECT_EQ(QImage(path).size(), QSize(40, 20));
     EXPECT_TRUE(service.inspect(path).sensitive.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.scrub.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
