@@ -8,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,20 +17,10 @@ namespace {
 
 bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Names the compiler and the platforms define; using them is fine.
-bool is_implementation_name(std::string_view name)
-{
-    static const std::set<std::string_view> names = {
-        "__cplusplus", "__GNUC__",      "__clang__",    "__FILE__",
-        "__LINE__",    "__func__",      "__FUNCTION__", "__stdcall",
-        "__declspec",  "__attribute__", "_WIN32",       "_WIN64",
-        "_MSC_VER",    "__linux__",     "__VA_ARGS__",  "__SANITIZE_ADDRESS__",
-        "__x86_64__",  "__APPLE__",     "_Pragma"};
-    for (std::string_view prefix : {"__builtin_", "__has_", "__cpp_"})
-        if (name.substr(0, prefix.size()) == prefix)
-            return true;
-    return names.count(name) > 0;
-}
+// The two calling-convention keywords the Windows layer needs; everything
+// else the implementation reserves (builtins, platform macros) stays out of
+// the tree: Qt's Q_OS_* and std::source_location say the same portably.
+bool is_implementation_name(std::string_view name) { return name == "__stdcall" || name == "__declspec"; }
 
 struct Offence
 {
@@ -154,7 +143,9 @@ TEST(Names, ScannerFindsOnlyIdentifiers)
         {"raw string", "auto sql = R\"(SELECT _rowid FROM t)\";", ""},
         {"comment", "// _old_name was here\nint count; /* __x */", ""},
         {"include line", "#include \"core/_private.h\"\nint a;", ""},
-        {"compiler builtin", "int l = __builtin_LINE(); bool w = _WIN32;", ""},
+        {"calling convention", "using Fn = long(__stdcall*)(void*);", ""},
+        {"compiler builtin", "int l = __builtin_LINE();", "__builtin_LINE"},
+        {"platform macro", "#ifdef _WIN32\nint a;\n#endif", "_WIN32"},
         {"digit separator then name", "int big = 1'000; int _x;", "_x"},
         {"plain names", "int m_count; void do_work(); int x_;", ""},
     };

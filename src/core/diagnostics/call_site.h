@@ -1,17 +1,21 @@
 #pragma once
 
-// Where a call came from, filled in by default arguments. Built on the
-// compiler's own builtins rather than std::source_location, which libstdc++
-// 12 offers only to compilers with __builtin_source_location (so clang 14's
-// tooling could not read any file that included it).
+// Where a call came from, filled in by a default argument.
+//
+// libstdc++ 12 offers std::source_location only to compilers that provide
+// it a builtin, which clang 14 lacks, so clang's tooling could not read any
+// file including this header. Tooling runs define
+// QH_TOOLING_WITHOUT_SOURCE_LOCATION (see .clang-tidy) and get a stand-in
+// that names no caller; every build uses the real one.
+#ifndef QH_TOOLING_WITHOUT_SOURCE_LOCATION
+#include <source_location>
+
+using CallSite = std::source_location;
+#else
 struct CallSite
 {
-    const char* function = "";
-    int line = 0;
-
-    static constexpr CallSite current(const char* function = __builtin_FUNCTION(), int line = __builtin_LINE())
-    {
-        return CallSite{function, line};
-    }
-    const char* function_name() const { return function; }
+    static constexpr CallSite current() { return {}; }
+    constexpr const char* function_name() const { return ""; }
+    constexpr unsigned line() const { return 0; }
 };
+#endif

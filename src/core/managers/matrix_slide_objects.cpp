@@ -38,7 +38,7 @@ QVariant optional_to_variant(const std::optional<QString>& value) { return value
 
 QString caller(const CallSite& where)
 {
-    return QStringLiteral("%1:%2").arg(QString::fromLatin1(where.function_name())).arg(where.line);
+    return QStringLiteral("%1:%2").arg(QString::fromLatin1(where.function_name())).arg(where.line());
 }
 
 // Restores the previous originator when the announcement ends, also on a throw.

@@ -1,6 +1,7 @@
 #include "core/engines/file_tools/rename_actions.h"
 
 #include <QList>
+#include <QtGlobal>
 
 #include <ctime>
 
@@ -132,7 +133,7 @@ QString DateAction::apply(const QString& stem, int, int) const
     if (!format.isEmpty()) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         localtime_s(&local, &now);
 #else
         localtime_r(&now, &local);
