@@ -257,7 +257,7 @@ void BaseTool::sync_pdf_metadata(CanvasObjectItem* item, QGraphicsItem* target_p
 
 bool BaseTool::is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const
 {
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v || !v->scene() || !event)
         return false;
     const QPointF scene_pos = v->mapToScene(event->position().toPoint());
@@ -273,9 +273,11 @@ bool BaseTool::is_handle_hit(GlobalStageCanvas* view, QMouseEvent* event) const
     return false;
 }
 
+GlobalStageCanvas* BaseTool::event_view(GlobalStageCanvas* view) const { return view ? view : canvas.data(); }
+
 QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const
 {
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     QPointF point = v ? v->mapToScene(event->position().toPoint()) : event->position();
     if (snap && grid_system::is_snap_enabled())
         point = grid_system::snap_point(point);
@@ -284,7 +286,7 @@ QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool 
 
 QGraphicsItem* BaseTool::get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view) const
 {
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v)
         return nullptr;
     QList<QGraphicsItem*> items;

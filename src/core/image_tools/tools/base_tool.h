@@ -96,6 +96,8 @@ public:
 
     // The scene point of a viewport event, snapped when grid snapping is on.
     QPointF scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const;
+    // The view an event came through, else the tool's own canvas.
+    GlobalStageCanvas* event_view(GlobalStageCanvas* view) const;
 
     QPointer<GlobalStageCanvas> canvas;
     QPointer<SelectionManager> selection_manager;

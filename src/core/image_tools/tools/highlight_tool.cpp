@@ -88,7 +88,7 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v || !v->scene())
         return false;
     // A press while a box is still open (its release never came) ends that
@@ -137,7 +137,7 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     SelectableHighlightItem* box = current_highlight_box.data();
     if (!drawing || !box)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
     const QPointF scene_pos = scene_point(v, event, true);
@@ -197,7 +197,7 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
 {
     if (event->button() != Qt::LeftButton || !drawing)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     SelectableHighlightItem* box = current_highlight_box.data();
     if (!box) {
         // The box went away during the gesture: nothing to record.
@@ -236,7 +236,7 @@ bool HighlightTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEven
 {
     if (mode_manager && mode_manager->is_focus_active())
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v || !v->scene())
         return false;
     const QPointF scene_pos = v->mapToScene(event->position().toPoint());

@@ -70,7 +70,7 @@ bool LineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v || !v->scene() || is_handle_hit(v, event))
         return false;
     // A press while an item is still open (its release never came) ends it
@@ -142,7 +142,7 @@ bool LineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
     CanvasObjectItem* item = m_current.data();
     if (!drawing || !item)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
     const QPointF end = item->mapFromScene(scene_point(v, event, true));
@@ -171,7 +171,7 @@ bool LineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !drawing)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     CanvasObjectItem* item = m_current.data();
     if (!item) {
         forget_item();

@@ -57,7 +57,7 @@ bool TextTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v || !v->scene())
         return false;
     const QPointF raw = v->mapToScene(event->position().toPoint());
@@ -92,7 +92,7 @@ bool TextTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !drawing)
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     TextBoxItem* box = m_current.data();
     m_current = nullptr;
     if (!box) {
@@ -123,7 +123,7 @@ bool TextTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* ev
 {
     if (event->button() != Qt::LeftButton || (mode_manager && mode_manager->is_focus_active()))
         return false;
-    GlobalStageCanvas* v = view ? view : canvas.data();
+    GlobalStageCanvas* v = event_view(view);
     if (!v || !v->scene())
         return false;
     TextBoxItem* box = text_box_at(v->scene(), v->mapToScene(event->position().toPoint()));
