@@ -23,3 +23,19 @@ function(qh_add_library name)
     endif()
     set_property(GLOBAL APPEND PROPERTY QH_LIBRARIES ${name})
 endfunction()
+
+# qh_add_module(<name> SOURCES <files...> [DEPS <targets...>])
+# An engine module: a shared object the program loads on first use
+# (core/runtime/engine_module.h), built into the build tree's modules folder.
+# Everything that links a static area library depends on it being built.
+function(qh_add_module name)
+    cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} MODULE ${M_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${QH_MODULE_OUTPUT_DIR}"
+                          CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${M_DEPS})
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+endfunction()

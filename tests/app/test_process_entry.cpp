@@ -32,6 +32,23 @@ TEST(ProcessEntry, SmokeExitBuildsWindowAndQuits)
     EXPECT_TRUE(p.readAllStandardOutput().contains("theme applied: dark"));
 }
 
+// libav, Tesseract and Poppler come with the first video or page read: at
+// start-up they loaded some 110 libraries and doubled the time to a window.
+TEST(ProcessEntry, StartsWithoutLoadingVideoOrTextRecognitionLibraries)
+{
+    QProcess p;
+    auto env = program_env();
+    env.insert("LD_DEBUG", "files");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QH_PROGRAM), {"--smoke-exit"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QByteArray loaded = p.readAllStandardError();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets.so")) << "the loader's trace is missing";
+    for (const char* library : {"libavcodec.so", "libavformat.so", "libtesseract.so", "libpoppler"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
 TEST(ProcessEntry, InterruptClosesWithMessageAndStatusZero)
 {
     QProcess p;

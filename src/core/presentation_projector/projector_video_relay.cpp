@@ -4,14 +4,23 @@
 #include <QVideoSink>
 
 ProjectorVideoRelay::ProjectorVideoRelay(FrameCallback callback, QObject* parent)
-    : QObject(parent), callback(std::move(callback)), sink(new QVideoSink(this))
+    : QObject(parent), callback(std::move(callback))
 {
-    connect(sink, &QVideoSink::videoFrameChanged, this, &ProjectorVideoRelay::deliver);
 }
 
 void ProjectorVideoRelay::setVideoFrame(const QVideoFrame& frame) { deliver(frame); }
 
-QVideoSink* ProjectorVideoRelay::videoSink() const { return sink; }
+// Made when a decoder first asks for it: a sink loads the media back end,
+// which the start of the program need not wait for.
+QVideoSink* ProjectorVideoRelay::videoSink() const
+{
+    if (!sink) {
+        auto* self = const_cast<ProjectorVideoRelay*>(this);
+        sink = new QVideoSink(self);
+        connect(sink, &QVideoSink::videoFrameChanged, self, &ProjectorVideoRelay::deliver);
+    }
+    return sink;
+}
 
 void ProjectorVideoRelay::deliver(const QVideoFrame& frame)
 {

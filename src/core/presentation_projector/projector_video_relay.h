@@ -27,5 +27,5 @@ private:
     void deliver(const QVideoFrame& frame);
 
     FrameCallback callback;
-    QPointer<QVideoSink> sink;
+    mutable QPointer<QVideoSink> sink;
 };

@@ -1,32 +1,15 @@
 #pragma once
 
-#include <QSize>
+#include "core/video/libav_module_api.h"
+
 #include <QString>
-#include <QVideoFrame>
 
 #include <memory>
 #include <optional>
 
-// What a media file holds, as read from its container.
-struct MediaFacts
-{
-    qint64 duration_ms = 0;
-    QSize frame_size;
-    double fps = 0.0;
-    bool has_video = false;
-    bool has_audio = false;
-    QString video_codec;
-};
-
-// One decoded picture and where it sits in its file.
-struct DecodedFrame
-{
-    QVideoFrame frame;
-    qint64 pts_ms = 0;
-};
-
 // Reads the video stream of one local file with libavformat/libavcodec and
-// hands out frames as BGRA QVideoFrames. Exact seeks (decode forward from
+// hands out frames as BGRA QVideoFrames; libav itself is in a module
+// loaded with the first reader. Exact seeks (decode forward from
 // the key frame before the target), so every container seeks the same way,
 // Matroska and WebM included. Local files only: the path must name an
 // existing regular file and is opened as "file:" with only the file protocol
@@ -58,6 +41,5 @@ public:
     static QImage frame_image(const QString& path, qint64 ms);
 
 private:
-    struct State;
-    std::unique_ptr<State> d;
+    std::unique_ptr<LibavDecoder> m_decoder;
 };

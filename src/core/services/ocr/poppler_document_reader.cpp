@@ -1,60 +1,33 @@
+#include "core/runtime/engine_module.h"
 #include "core/services/ocr/ocr_document_reader.h"
+#include "core/services/ocr/ocr_module_api.h"
 
-#include <QFile>
-
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
-
-#include <memory>
 #include <mutex>
 
-namespace {
-
-void quiet(const std::string&, void*) {}
-
-class PopplerDocumentReader final : public OcrDocumentReader
+const OcrModuleApi* ocr_module(QString* error)
 {
-public:
-    explicit PopplerDocumentReader(std::unique_ptr<poppler::document> document) : doc(std::move(document)) {}
-
-    int page_count() const override { return doc->pages(); }
-
-    std::optional<QString> page_text(int index) const override
-    {
-        if (index < 0 || index >= doc->pages())
-            return std::nullopt;
-        std::unique_ptr<poppler::page> page(doc->create_page(index));
-        if (!page)
-            return std::nullopt;
-        const poppler::byte_array utf8 = page->text().to_utf8();
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    }
-
-    QSizeF page_size(int index) const override
-    {
-        if (index < 0 || index >= doc->pages())
-            return {};
-        std::unique_ptr<poppler::page> page(doc->create_page(index));
-        if (!page)
-            return {};
-        const poppler::rectf box = page->page_rect(poppler::crop_box);
-        return QSizeF(box.width(), box.height());
-    }
-
-private:
-    std::unique_ptr<poppler::document> doc;
-};
-
-} // namespace
+    static std::once_flag once;
+    static const OcrModuleApi* api = nullptr;
+    static QString failure;
+    std::call_once(once, [] {
+        QString reason;
+        const auto entry = reinterpret_cast<OcrModuleEntry>(
+            engine_module::resolve(QString::fromLatin1(OCR_MODULE_NAME), OCR_MODULE_ENTRY, &reason));
+        const OcrModuleApi* found = entry ? entry() : nullptr;
+        if (found && found->abi == OCR_MODULE_ABI)
+            api = found;
+        else
+            failure = found ? QStringLiteral("the text recognition module is of another version") : reason;
+    });
+    if (!api && error)
+        *error = failure;
+    return api;
+}
 
 std::unique_ptr<OcrDocumentReader> open_poppler_reader(const QString& path)
 {
-    static std::once_flag silenced;
-    // Damaged files are common in a case; their complaints belong in our log, not on stderr.
-    std::call_once(silenced, [] { poppler::set_debug_error_function(&quiet, nullptr); });
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
-    if (!doc || doc->is_locked())
+    const OcrModuleApi* module = ocr_module();
+    if (!module || !module->open_poppler_reader)
         return nullptr;
-    return std::make_unique<PopplerDocumentReader>(std::move(doc));
+    return std::unique_ptr<OcrDocumentReader>(module->open_poppler_reader(path));
 }

@@ -6,13 +6,9 @@
 
 #include <memory>
 
-namespace tesseract {
-class TessBaseAPI;
-}
-
 // libtesseract behind the recogniser interface. The engine is made on the
-// worker thread at its first page (loading the language model takes a
-// while); words below MIN_SCORE confidence are dropped.
+// worker thread at its first page (loading the module and the language model
+// takes a while); words below MIN_SCORE confidence are dropped.
 class TesseractRecognizer final : public ocr::Recognizer
 {
 public:
@@ -32,5 +28,5 @@ public:
 private:
     QString language;
     QString data_dir;
-    std::unique_ptr<tesseract::TessBaseAPI> api;
+    std::unique_ptr<ocr::Recognizer> engine;
 };

@@ -1,0 +1,156 @@
+#include "core/engines/ocr/ocr_geometry.h"
+#include "core/engines/ocr/word_sanitize.h"
+#include "core/services/ocr/ocr_module_api.h"
+#include "core/services/ocr/tesseract_recognizer.h"
+
+#include <QFile>
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-page.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+// Tesseract and Poppler behind the module boundary: together they link about
+// fifty libraries the program does not need until a page is read.
+
+namespace {
+
+bool cancelled(void* flag, int) { return static_cast<const std::atomic<bool>*>(flag)->load(); }
+
+// One engine per worker; the language model is loaded at its first page.
+class TesseractEngine final : public ocr::Recognizer
+{
+public:
+    TesseractEngine(QString folder_value, QString language_value)
+        : m_folder(std::move(folder_value)), m_language(std::move(language_value))
+    {
+    }
+    ~TesseractEngine() override
+    {
+        if (m_api)
+            m_api->End();
+    }
+
+    QString engine_id() const override { return QStringLiteral("tesseract-") + m_language; }
+
+    ocr::Words recognize(const QByteArray& png, double dpi, const std::atomic<bool>& cancel) override
+    {
+        QImage image;
+        if (!image.loadFromData(png, "PNG"))
+            throw std::runtime_error("the page image could not be decoded");
+        return recognize_image(image, dpi, cancel);
+    }
+
+    ocr::Words recognize_image(const QImage& source, double dpi, const std::atomic<bool>& cancel) override
+    {
+        if (source.isNull())
+            throw std::runtime_error("empty page image");
+        if (!m_api) {
+            auto made = std::make_unique<tesseract::TessBaseAPI>();
+            if (made->Init(QFile::encodeName(m_folder).constData(), m_language.toUtf8().constData(),
+                           tesseract::OEM_LSTM_ONLY) != 0)
+                throw std::runtime_error("the engine could not load its language data");
+            made->SetVariable("debug_file", "/dev/null");
+            m_api = std::move(made);
+        }
+        const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
+        m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+        m_api->SetSourceResolution(int(dpi + 0.5));
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = &cancelled;
+        monitor.cancel_this = const_cast<std::atomic<bool>*>(&cancel);
+        if (m_api->Recognize(&monitor) != 0) {
+            m_api->Clear();
+            if (cancel.load())
+                return {};
+            throw std::runtime_error("recognition failed");
+        }
+        ocr::Words words;
+        std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+        if (it) {
+            do {
+                if (it->Empty(tesseract::RIL_WORD))
+                    continue;
+                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (!text || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    continue;
+                words.append(ocr::word_from_pixels(QString::fromUtf8(text.get()), left, top, right, bottom, dpi,
+                                                   it->Confidence(tesseract::RIL_WORD) / 100.0));
+            } while (it->Next(tesseract::RIL_WORD));
+        }
+        m_api->Clear();
+        return ocr::sanitize_words(words, 0.0, 0.0, TesseractRecognizer::MIN_SCORE);
+    }
+
+private:
+    QString m_folder;
+    QString m_language;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+};
+
+void quiet(const std::string&, void*) {}
+
+class PopplerDocumentReader final : public OcrDocumentReader
+{
+public:
+    explicit PopplerDocumentReader(std::unique_ptr<poppler::document> document) : doc(std::move(document)) {}
+
+    int page_count() const override { return doc->pages(); }
+
+    std::optional<QString> page_text(int index) const override
+    {
+        if (index < 0 || index >= doc->pages())
+            return std::nullopt;
+        std::unique_ptr<poppler::page> page(doc->create_page(index));
+        if (!page)
+            return std::nullopt;
+        const poppler::byte_array utf8 = page->text().to_utf8();
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+
+    QSizeF page_size(int index) const override
+    {
+        if (index < 0 || index >= doc->pages())
+            return {};
+        std::unique_ptr<poppler::page> page(doc->create_page(index));
+        if (!page)
+            return {};
+        const poppler::rectf box = page->page_rect(poppler::crop_box);
+        return QSizeF(box.width(), box.height());
+    }
+
+private:
+    std::unique_ptr<poppler::document> doc;
+};
+
+OcrDocumentReader* open_poppler(const QString& path)
+{
+    static std::once_flag silenced;
+    // Damaged files are common in a case; their complaints belong in our log, not on stderr.
+    std::call_once(silenced, [] { poppler::set_debug_error_function(&quiet, nullptr); });
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+    if (!doc || doc->is_locked())
+        return nullptr;
+    return new PopplerDocumentReader(std::move(doc));
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const OcrModuleApi* qh_ocr_module_api()
+{
+    static const OcrModuleApi api{
+        OCR_MODULE_ABI,
+        [](const QString& folder, const QString& language) -> ocr::Recognizer* {
+            return new TesseractEngine(folder, language);
+        },
+        &open_poppler,
+    };
+    return &api;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QVideoFrame>
+
+#include <optional>
+
+// What the program and its libav module share. libav links about a hundred
+// and twenty libraries (codecs, protocols), so it is loaded on first use and
+// not at start-up; see core/runtime/engine_module.h.
+
+// What a media file holds, as read from its container.
+struct MediaFacts
+{
+    qint64 duration_ms = 0;
+    QSize frame_size;
+    double fps = 0.0;
+    bool has_video = false;
+    bool has_audio = false;
+    QString video_codec;
+};
+
+// One decoded picture and where it sits in its file.
+struct DecodedFrame
+{
+    QVideoFrame frame;
+    qint64 pts_ms = 0;
+};
+
+// The module's decoder of one file. Errors are libav's own words, not yet
+// redacted: the caller redacts them.
+class LibavDecoder
+{
+public:
+    virtual ~LibavDecoder() = default;
+    // `url` is "file:" and a clean absolute path; only the file protocol is allowed.
+    virtual bool open(const QByteArray& url, QString* error) = 0;
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    virtual const MediaFacts& facts() const = 0;
+    virtual std::optional<DecodedFrame> seek(qint64 ms) = 0;
+    virtual std::optional<DecodedFrame> next() = 0;
+};
+
+using LibavLogSink = void (*)(const char* line);
+
+struct LibavModuleApi
+{
+    int abi = 0;
+    // libav's messages go to the sink (the program's logger, redacted).
+    void (*set_log_sink)(LibavLogSink sink) = nullptr;
+    LibavDecoder* (*create_decoder)() = nullptr;
+};
+
+inline constexpr int LIBAV_MODULE_ABI = 1;
+inline constexpr char LIBAV_MODULE_NAME[] = "qh_libav_module";
+inline constexpr char LIBAV_MODULE_ENTRY[] = "qh_libav_module_api";
+using LibavModuleEntry = const LibavModuleApi* (*)();
