@@ -54,7 +54,8 @@ public:
     std::optional<Frames> cached(const QString& source_id) const;
     void store(const QString& source_id, const Frames& frames);
     bool store_slot(const QString& source_id, int slot, const QByteArray& png, int count, const Segments& segments);
-    void discard_pending(const std::optional<QString>& source_id = std::nullopt);
+    // Invoked by name from the preloader, which cannot see this area.
+    Q_INVOKABLE void discard_pending(const std::optional<QString>& source_id = std::nullopt);
     void drop(const QString& source_id);
 
 private:

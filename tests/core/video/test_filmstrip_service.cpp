@@ -1,3 +1,5 @@
+#include "core/lifecycle/preload_service.h"
+#include "core/runtime/app_context.h"
 #include "core/video/filmstrip_service.h"
 #include "video_fixtures.h"
 
@@ -84,4 +86,20 @@ TEST(FilmstripService, BankedSlotsBecomeAStripOnlyWhenWholeAndNeverMixFiles)
     EXPECT_FALSE(service.store_slot("t", 1, "y", 2, a)) << "the bank was dropped";
     service.drop("s");
     EXPECT_FALSE(service.cached("s"));
+}
+
+// The preloader reaches the strip service by name when a case closes; a name
+// the service does not answer to left half-filled strips of the old case.
+TEST(FilmstripService, TheCaseCloseResetDropsHalfFilledStrips)
+{
+    QTemporaryDir dir;
+    const QString red = make_clip(dir.filePath("1.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
+    const FilmstripService::Segments segments{{red, 0, 1000}};
+    FilmstripService service;
+    context().filmstrip_service = &service;
+    EXPECT_FALSE(service.store_slot("s", 0, "png0", 2, segments));
+    PreloadService preload;
+    preload.clear();
+    context().filmstrip_service = nullptr;
+    EXPECT_FALSE(service.store_slot("s", 1, "png1", 2, segments)) << "slot 0 of the closed case was kept";
 }
