@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <random>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -46,13 +49,16 @@ bool overwrite_pass(int fd, qint64 size, bool zeros)
 {
     if (::lseek(fd, 0, SEEK_SET) < 0)
         return false;
-    std::vector<quint32> chunk(size_t(ShredService::CHUNK / 4));
+    std::vector<quint64> chunk(size_t(ShredService::CHUNK / 8));
+    // The kernel's generator seeds each pass; drawing every byte from it ran
+    // at half the speed of the disk.
+    std::mt19937_64 pattern(QRandomGenerator::system()->generate64());
     for (qint64 done = 0; done < size;) {
         const qint64 n = std::min(ShredService::CHUNK, size - done);
         if (zeros)
             std::fill(chunk.begin(), chunk.end(), 0u);
         else
-            QRandomGenerator::system()->fillRange(chunk.data(), qsizetype((n + 3) / 4));
+            std::generate(chunk.begin(), chunk.begin() + std::ptrdiff_t((n + 7) / 8), std::ref(pattern));
         if (!write_all(fd, reinterpret_cast<const char*>(chunk.data()), n))
             return false;
         done += n;
