@@ -114,7 +114,7 @@ QVariantMap CanvasObjectContainer::to_dict() const
         {QStringLiteral("scale"), scale},
         {QStringLiteral("size"), pair(size.width(), size.height())},
         {QStringLiteral("is_visible"), is_visible},
-        {QStringLiteral("points"), points},
+        {QStringLiteral("points"), point_records()},
         {QStringLiteral("is_closed"), is_closed},
         {QStringLiteral("properties"), properties},
     };

@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class CanvasObjectItem;
 
 // The small model record every canvas object carries: id, element name and
@@ -59,6 +61,11 @@ public:
     QSizeF size;
     // Point records: anchor, handle_in, handle_out (pairs), is_smooth, is_move_to.
     QVariantList points;
+    // When set, the records come from here when asked for (`points` is then
+    // unused): path items hand their outline over without encoding every
+    // vertex on each change, which was a large part of opening a case.
+    std::function<QVariantList()> points_source;
+    QVariantList point_records() const { return points_source ? points_source() : points; }
     bool is_closed = false;
     QVariantMap properties;
 

@@ -283,7 +283,8 @@ void SelectablePathItem::update_path()
     if (!is_draft())
         update_handles();
     if (CanvasObjectContainer* c = container()) {
-        c->points = encode_points(m_points);
+        c->points.clear();
+        c->points_source = [points = m_points] { return encode_points(points); };
         c->is_closed = m_closed;
     }
     persist_outline();

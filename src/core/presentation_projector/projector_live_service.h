@@ -26,6 +26,10 @@ public:
     void attach(QGraphicsScene* scene);
     void detach();
     void set_active(bool active);
+    // While the courtroom sees the output a slide switch commits at once;
+    // a preview only waits for the debounce, so a switch is not held up by
+    // a render nobody in the courtroom sees.
+    void set_immediate(bool immediate) { m_immediate = immediate; }
     bool is_active() const { return active; }
     bool is_pending() const { return debounce.isActive(); }
     QGraphicsScene* scene() const { return attached; }
@@ -39,6 +43,7 @@ private:
     std::function<void()> commit_fn;
     QPointer<QGraphicsScene> attached;
     bool active = false;
+    bool m_immediate = true;
     QTimer debounce;
     QList<QMetaObject::Connection> connections;
 };

@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -148,18 +151,31 @@ void relay(QObject* sender, const char* signal, QObject* receiver, const char* s
 {
     const QMetaObject* sm = sender->metaObject();
     const QMetaObject* rm = receiver->metaObject();
-    for (int i = 0; i < sm->methodCount(); ++i) {
-        const QMetaMethod s = sm->method(i);
-        if (s.methodType() != QMetaMethod::Signal || s.name() != signal)
-            continue;
-        for (int j = 0; j < rm->methodCount(); ++j) {
-            const QMetaMethod r = rm->method(j);
-            if (r.name() == slot && QMetaObject::checkConnectArgs(s, r)) {
-                QObject::connect(sender, s, receiver, r, Qt::UniqueConnection);
-                return;
+    // The pair of methods is looked up once per pair of classes: a walk of
+    // both method tables per item was a tenth of a large slide's hydration.
+    using Key = std::tuple<const QMetaObject*, const QMetaObject*, std::string, std::string>;
+    static std::map<Key, std::pair<int, int>> found;
+    const Key key{sm, rm, signal, slot};
+    auto it = found.find(key);
+    if (it == found.end()) {
+        std::pair<int, int> pair{-1, -1};
+        for (int i = 0; i < sm->methodCount() && pair.first < 0; ++i) {
+            const QMetaMethod s = sm->method(i);
+            if (s.methodType() != QMetaMethod::Signal || s.name() != signal)
+                continue;
+            for (int j = 0; j < rm->methodCount(); ++j) {
+                const QMetaMethod r = rm->method(j);
+                if (r.name() == slot && QMetaObject::checkConnectArgs(s, r)) {
+                    pair = {i, j};
+                    break;
+                }
             }
         }
+        it = found.emplace(key, pair).first;
     }
+    if (it->second.first >= 0)
+        QObject::connect(sender, sm->method(it->second.first), receiver, rm->method(it->second.second),
+                         Qt::UniqueConnection);
 }
 
 } // namespace

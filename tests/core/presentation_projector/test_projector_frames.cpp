@@ -206,6 +206,15 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     live.set_active(false);
     emit state_store().active_slide_changed(SlidePtr());
     EXPECT_EQ(commits, 2);
+
+    // A preview only: the switch is not held up by the render.
+    live.set_active(true);
+    live.set_immediate(false);
+    const int before = refreshes;
+    emit state_store().active_slide_changed(SlidePtr());
+    EXPECT_EQ(commits, 2);
+    EXPECT_TRUE(live.is_pending());
+    WAIT_TRUE(refreshes == before + 1);
 }
 
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
