@@ -12,6 +12,7 @@
 #include "core/services/resources/workspace_controller.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -85,6 +86,10 @@ void wire(AppMainWindow* window)
         });
         QObject::connect(panel, &UIResourceManager::page_requested, pdf, [pdf](int page) { pdf->set_page(page); });
     }
+    // The inspector shows the facts of the file last picked in the tree.
+    if (SelectionProperties* inspector = window->selection_properties)
+        QObject::connect(panel, &UIResourceManager::selection_changed, inspector,
+                         &SelectionProperties::on_files_selected);
     if (PreloadController* preload = context().preload_controller)
         QObject::connect(panel, &UIResourceManager::visibleRowsChanged, preload,
                          &PreloadController::on_visible_rows_changed);

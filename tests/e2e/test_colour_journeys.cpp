@@ -107,7 +107,9 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     ASSERT_NE(picker_dock, nullptr) << "Window Tools opens the Color Picker";
     auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock->widget());
     ASSERT_NE(picker, nullptr);
-    EXPECT_TRUE(picker->is_frozen()) << "nothing to colour in select mode";
+    EXPECT_FALSE(picker->is_frozen()) << "the placed page is selected and its border can be coloured";
+    click_at(view->viewport(), QPoint(3, 3));
+    EXPECT_TRUE(wait_for([&] { return picker->is_frozen(); })) << "nothing to colour in select mode";
 
     QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
     ASSERT_NE(highlight, nullptr);

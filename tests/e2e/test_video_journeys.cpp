@@ -7,13 +7,22 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
+#include "core/video/video_service.h"
+#include "ui/panels/selection_properties/inspector_video_section.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QBuffer>
 #include <QApplication>
 #include <QDir>
@@ -302,4 +311,105 @@ TEST(VideoJourney, VideoDroppedOnTheStartScreensBlankStageIsPlacedOnAFreshSlide)
     const QRectF on_stage = video->mapRectToScene(video->rect());
     const QRectF stage = s.view()->scene()->sceneRect();
     EXPECT_NEAR(on_stage.center().x(), stage.center().x(), 2.0) << "centred";
+}
+
+// Selection Properties names the file a selected video plays and where it
+// lies; a typed path that names no file changes nothing, another file is
+// played from where it is and merged into the case on request; auto-play
+// and the transcript link are kept in the case file.
+TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
+{
+    QTemporaryDir files;
+    const QString mp4 = make_mp4(files.filePath("deposition day 1.mp4"));
+    const QString other = make_mp4(files.filePath("day 2 outside.mp4"));
+    ASSERT_FALSE(mp4.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    QFile transcript(files.filePath("Morrow ASCII.txt"));
+    ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
+    transcript.write("00001\n  1   Q.   Good morning.\n  2   A.   Morning.\n");
+    transcript.close();
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar v. Dunmore")));
+    const QString project = s.project();
+    CaseFile file(project);
+    const QString videos = QFileInfo(QFileInfo(project).absolutePath() + "/Videos").absoluteFilePath();
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
+    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; }));
+    VideoControllerItem* video = video_on(view);
+    const QString id = video->object_id();
+    ASSERT_TRUE(wait_for([&] {
+        const auto row = file.object(id);
+        return row && !video_section(*row).value("video_path").toString().isEmpty();
+    }));
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Selection Properties")));
+    auto* dock = w->findChild<QDockWidget*>(QStringLiteral("Selection Properties"));
+    ASSERT_TRUE(dock && wait_for([&] { return dock->isVisible(); }));
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    InspectorVideoSection* rows = w->selection_properties->video_rows();
+    ASSERT_TRUE(wait_for([&] { return rows->isVisible(); })) << "a selected video shows its rows";
+    EXPECT_EQ(QFileInfo(rows->path_box()->text()).absolutePath(), videos);
+    EXPECT_EQ(rows->location_badge()->text(), QStringLiteral("In project"));
+    EXPECT_FALSE(rows->merge_button()->isEnabled()) << "a file already in the case is not merged";
+
+    auto type_path = [&](const QString& text) {
+        QApplication::setActiveWindow(w);
+        click(rows->path_box());
+        rows->path_box()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        key(w, Qt::Key_Return);
+    };
+    const QString before = video_section(*file.object(id)).value("video_path").toString();
+    type_path(files.filePath("no such day.mp4"));
+    EXPECT_EQ(video_section(*file.object(id)).value("video_path").toString(), before) << "no file, no change";
+    type_path(QStringLiteral("http://example.invalid/day.mp4"));
+    EXPECT_EQ(video_section(*file.object(id)).value("video_path").toString(), before) << "a URL never passes";
+
+    type_path(other);
+    ASSERT_TRUE(wait_for([&] { return video_section(*file.object(id)).value("video_path").toString() == other; }))
+        << "the object plays the other file where it is";
+    EXPECT_EQ(rows->location_badge()->text(), QStringLiteral("Native location"));
+    ASSERT_TRUE(rows->merge_button()->isEnabled());
+    click(rows->merge_button());
+    EXPECT_EQ(rows->merge_button()->text(), QStringLiteral("Merging…"));
+    EXPECT_FALSE(rows->merge_button()->isEnabled());
+    ASSERT_TRUE(wait_for([&] {
+        const QString now = video_section(*file.object(id)).value("video_path").toString();
+        return QFileInfo(now).absolutePath() == videos && QFileInfo(now).fileName() == "day 2 outside.mp4";
+    })) << "merged: the copy in the case's Videos folder";
+    EXPECT_TRUE(QFileInfo::exists(other)) << "the outside file stays where it was";
+
+    click(rows->autoplay_box());
+    ASSERT_TRUE(wait_for([&] { return video_section(*file.object(id)).value("autoplay").toBool(); }))
+        << "auto-play is stored with the object";
+
+    // Link through the section's file choice (answered here), then unlink.
+    const QString source = video->source_id();
+    rows->set_file_chooser([&](QWidget*, const QString& title, const QString& filter) {
+        EXPECT_EQ(title, QStringLiteral("Link transcript"));
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.txt"))) << filter.toStdString();
+        return transcript.fileName();
+    });
+    ASSERT_TRUE(rows->link_button()->isEnabled());
+    EXPECT_FALSE(rows->unlink_button()->isEnabled());
+    click(rows->link_button());
+    ASSERT_TRUE(wait_for([&] { return !context().video_service->source_paths(source).second.isEmpty(); }))
+        << "the transcript is linked to the video's source";
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return rows->transcript_label()->text().contains(QStringLiteral("Morrow")); }))
+        << rows->transcript_label()->text().toStdString();
+    ASSERT_TRUE(rows->unlink_button()->isEnabled());
+    click(rows->unlink_button());
+    EXPECT_EQ(rows->transcript_label()->text(), QStringLiteral("None"));
+    EXPECT_TRUE(context().video_service->source_paths(source).second.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(transcript.fileName())) << "the transcript file itself is kept";
 }

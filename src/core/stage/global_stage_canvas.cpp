@@ -304,9 +304,11 @@ CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool 
         if (!item->object_id().isEmpty())
             m_matrix->register_clone(item->object_id(), item);
         if (register_selection) {
-            if (m_selection_manager)
+            if (m_selection_manager) {
                 m_selection_manager->select_item(item, true);
-            else if (!item->object_id().isEmpty())
+                // The inspector and the colour routing hear of a placed object.
+                m_selection_manager->notify_selection();
+            } else if (!item->object_id().isEmpty())
                 m_matrix->select(item->object_id(), true);
         }
         item->update_handles();

@@ -99,6 +99,7 @@ void AddItemCommand::select_items()
             m_selection->select_item(items.last(), true);
             for (qsizetype i = 0; i + 1 < items.size(); ++i)
                 m_selection->select_item(items[i], false);
+            m_selection->notify_selection();
         } catch (const std::exception& e) {
             logger.warning(
                 QStringLiteral("could not select the added items: %1").arg(redact_text(QString::fromUtf8(e.what()))));

@@ -337,6 +337,7 @@ void VideoService::discard_source(const QString& source_id)
 void VideoService::reset()
 {
     cancel_jobs();
+    ++m_merge_generation;
     segment_cache.clear();
     m_depositions.clear();
     videos.unload();

@@ -18,6 +18,7 @@
 class QThreadPool;
 
 class DatabaseManager;
+class VideoControllerItem;
 
 // A deposition folder that cannot be imported; the message says why
 // (English, for the log).
@@ -103,6 +104,14 @@ public:
     // (video path, transcript path) of the stored row, absolute; empty when unknown.
     QPair<QString, QString> source_paths(const QString& source_id) const;
 
+    // For the inspector's video section. Whether a file lies in the case's
+    // Videos folder; points a video at another existing local file (its
+    // source keeps id, transcript and sync); copies its file into the case
+    // in the background and swaps to the copy. False: nothing was done.
+    bool is_in_project(const QString& path) const;
+    bool repoint_video(VideoControllerItem* video, const QString& new_path);
+    bool merge_video_to_project(VideoControllerItem* video);
+
     // Looks for the transcript of the source's video: its folder, then the
     // case's Transcripts folder (links not followed, 4000 candidates at
     // most); the best confident match arrives by transcript_detect_finished
@@ -180,6 +189,8 @@ private:
     QHash<QString, std::shared_ptr<std::atomic_bool>> m_detect_cancels;
     QThreadPool* job_pool = nullptr;
     // Set for every job of one case; a case change sets it and makes a new one.
+    // Merges started before a case change swap nothing.
+    quint64 m_merge_generation = 0;
     std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);
     quint64 generation = 0;
     int jobs_running = 0;

@@ -342,6 +342,9 @@ void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* re
         if (!selection || !canvas || !canvas->scene())
             return;
         selection->sync_with_scene(canvas->scene());
+        // The placement selected it with the signals held: the inspector
+        // and the colour routing hear of it now.
+        selection->notify_selection();
     });
     if (m_presentation_service)
         m_presentation_service->capture_current_slide(false, false);

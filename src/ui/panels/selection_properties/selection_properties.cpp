@@ -16,6 +16,8 @@
 #include "core/undo/item_command_steps.h"
 #include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
+#include "core/video/video_controller_item.h"
+#include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
 #include "ui_form_selection_properties.h"
@@ -175,18 +177,26 @@ SelectionProperties::SelectionProperties(QWidget* parent)
         facts->addWidget(l);
     }
 
+    video_section = new InspectorVideoSection(this);
+
     int row = 0;
     for (QWidget* w : {id_widget, name_widget, source_widget, dpi_widget})
         grid->addWidget(w, row++, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->addWidget(color_widget, row++, 0, Qt::AlignTop);
+    grid->addWidget(video_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->setRowStretch(row++, 1);
     grid->addWidget(facts_widget, row++, 0, Qt::AlignTop | Qt::AlignLeft);
 
     hide_object_rows();
     facts_widget->hide();
 
-    if (MatrixSlideObjects* matrix = context().matrix)
+    if (MatrixSlideObjects* matrix = context().matrix) {
         connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionProperties::on_metadata_changed);
+        connect(matrix, &MatrixSlideObjects::object_registered, this, [this](const QString&, CanvasObjectItem* item) {
+            if (item && item == awaiting_registration)
+                set_item(item);
+        });
+    }
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, &SelectionProperties::update_row_visibility);
     update_row_visibility();
@@ -241,6 +251,7 @@ void SelectionProperties::update_row_visibility()
 
 void SelectionProperties::hide_object_rows()
 {
+    video_section->set_video(nullptr);
     source_widget->hide();
     dpi_widget->hide();
     color_widget->hide();
@@ -265,6 +276,9 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     facts_widget->hide();
     const QString id = item ? item->object_id() : QString();
     object_id = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    // A dropped object is selected before it is registered: it is shown
+    // once it has its id.
+    awaiting_registration = object_id ? nullptr : item;
     if (!object_id) {
         id_edit->clear();
         show_name({});
@@ -295,6 +309,8 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     } else {
         dpi_widget->hide();
     }
+
+    video_section->set_video(item->is_video() ? qobject_cast<VideoControllerItem*>(item) : nullptr);
 
     const color_support::Support support = ColorPickerManager::get_color_support(item);
     if (support.any()) {

@@ -13,6 +13,7 @@
 
 class CanvasObjectItem;
 class DefaultBtnDropdown;
+class InspectorVideoSection;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +25,8 @@ class Form_SelectionProperties;
 // The "Selection Properties" panel: names the last selected canvas object
 // (id, a rename with undo), its source, the render resolution of PDF pages
 // and images and its fill and line swatches, or the facts of the last file
-// picked in the resource manager. It changes no colour itself.
+// picked in the resource manager; for a video, its file and transcript. It
+// changes no colour itself.
 class SelectionProperties : public QWidget, public ColorInspectorSurface
 {
     Q_OBJECT
@@ -73,6 +75,7 @@ public:
     QLabel* file_modified_label() const { return modified_label; }
     QLabel* file_badges_label() const { return badges_label; }
     DefaultBtnDropdown* presets_button() const { return presets; }
+    InspectorVideoSection* video_rows() const { return video_section; }
 
 signals:
     void editColorRequested(const QString& channel);
@@ -115,4 +118,6 @@ private:
     QLabel* modified_label = nullptr;
     QLabel* badges_label = nullptr;
     QLabel* path_label = nullptr;
+    InspectorVideoSection* video_section = nullptr;
+    QPointer<CanvasObjectItem> awaiting_registration;
 };
