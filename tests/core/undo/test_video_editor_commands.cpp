@@ -82,7 +82,8 @@ struct Rig
     QList<Window> bands(const QString& id)
     {
         QList<Window> out;
-        for (const Clip& c : stored(id)->clips)
+        const LayerPtr layer = stored(id); // held: the loop must not outlive it
+        for (const Clip& c : layer->clips)
             out.append({c.in_ms, c.out_ms});
         return out;
     }
