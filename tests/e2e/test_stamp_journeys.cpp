@@ -14,6 +14,7 @@
 #include "core/stamps/bates_text_box_item.h"
 #include "core/stamps/exhibit_sticker_item.h"
 #include "test_files.h"
+#include "test_support.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 
 #include <QAbstractButton>
@@ -24,11 +25,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace user;
 
@@ -206,7 +210,48 @@ bool choose_from_menu_on(GlobalStageCanvas* view, const QGraphicsItem* item, con
     return false;
 }
 
+constexpr char RESTART_ENV[] = "QH_E2E_STAMP_RESTART_CASE";
+
+// Each stamp's page, text, place on its page (rounded) and whether it shows.
+QString stamp_report(GlobalStageCanvas* view)
+{
+    QStringList lines;
+    for (BatesTextBoxItem* stamp : stamps(view))
+        lines << QStringLiteral("%1 %2 %3,%4 %5")
+                     .arg(stamp->pdf_page_num())
+                     .arg(stamp->text())
+                     .arg(qRound(stamp->pos().x()))
+                     .arg(qRound(stamp->pos().y()))
+                     .arg(stamp->is_shown() ? QStringLiteral("shown") : QStringLiteral("-"));
+    lines.sort();
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+// The second start of a restart: the case is opened from Recent Cases once
+// the program is up again, and the child reports its stamps.
+TEST(StampJourney, RestartChild)
+{
+    const QString case_name = qEnvironmentVariable(RESTART_ENV);
+    if (case_name.isEmpty())
+        GTEST_SKIP() << "runs only as the second start of a journey";
+    Session s;
+    ASSERT_TRUE(s.window);
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(s.window.get(), case_name); }));
+    ASSERT_TRUE(wait_for([&] { return s.window->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(wait_for([&] { return first_page(s.view()) != nullptr && !stamps(s.view()).empty(); }));
+    // Pages arrive from the render worker; their children are placed then.
+    QString last;
+    wait_for([&] {
+        const QString now = stamp_report(s.view());
+        const bool settled = now == last;
+        last = now;
+        return settled && !first_page(s.view())->is_render_pending();
+    });
+    std::printf("STAMPS-BEGIN\n%s\nSTAMPS-END\n", qPrintable(stamp_report(s.view())));
+    std::fflush(stdout);
+}
 
 // Batch Apply labels every page from the case's defaults, each stamp with its
 // own page's id and shown only while the page item shows that page; Delete
@@ -280,6 +325,24 @@ TEST(StampJourney, BatchApplyLabelsEachPageAndUndoesInOneStep)
     EXPECT_TRUE(stamps(view).empty());
     key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 10u; })) << "redo brings the batch back";
+
+    // Quit, start again, open the case: every stamp where it was, the one of
+    // the shown page alone on show.
+    const QString before = stamp_report(view);
+    s.window->close();
+    s.window.reset();
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(RESTART_ENV, QStringLiteral("Hazel v. Orchard"));
+    env.insert("TEST_FIXED_HOME", test_home_dir());
+    again.setProcessEnvironment(env);
+    again.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StampJourney.RestartChild"});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    const QString out = QString::fromUtf8(again.readAllStandardOutput());
+    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    const qsizetype begin = out.indexOf("STAMPS-BEGIN\n"), end = out.indexOf("\nSTAMPS-END");
+    ASSERT_TRUE(begin >= 0 && end > begin) << out.toStdString();
+    EXPECT_EQ(out.mid(begin + 13, end - begin - 13).toStdString(), before.toStdString());
 }
 
 // A locked stamp with its font comes back locked and in that font; Delete
@@ -312,6 +375,20 @@ TEST(StampJourney, LockAndFontSurviveReopening)
     const QString id = stamp->object_id();
     EXPECT_EQ(stamp->text(), QStringLiteral("LB-007")) << "the case's defaults seed the run";
 
+    // Unlocked, it moves; then a second stamp from the Bates menu takes the
+    // corner and is left untouched.
+    const QPointF placed = stamp->pos();
+    const QPoint grab = view_rect_of(view, stamp).center();
+    drag_on_view(view, grab, grab - QPoint(120, 60));
+    ASSERT_TRUE(wait_for([&] { return (stamp->pos() - placed).manhattanLength() > 20; })) << "an unlocked stamp moves";
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    ASSERT_TRUE(wait_for([&] { return stamps(view).size() == 2u; }));
+    BatesTextBoxItem* untouched = stamps(view).front() == stamp ? stamps(view).back() : stamps(view).front();
+    const QString untouched_id = untouched->object_id();
+    const QPointF untouched_at = untouched->pos();
+
     click_item(view, stamp);
     ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
     ASSERT_TRUE(choose_submenu(w, QStringLiteral("Bates"), QStringLiteral("Bates Font"), QStringLiteral("Georgia")));
@@ -331,8 +408,13 @@ TEST(StampJourney, LockAndFontSurviveReopening)
     EXPECT_TRUE(file.object(id).has_value()) << "Delete on a locked stamp removes nothing";
 
     ASSERT_TRUE(reopen(w, QStringLiteral("Linden v. Brook"), QStringLiteral("Aspen Holdings"), project, s));
-    ASSERT_TRUE(wait_for([&] { return stamps(s.view()).size() == 1u; })) << "the stamp is rebuilt";
-    BatesTextBoxItem* back = stamps(s.view()).front();
+    ASSERT_TRUE(wait_for([&] { return stamps(s.view()).size() == 2u; })) << "the stamps are rebuilt";
+    auto* back = qobject_cast<BatesTextBoxItem*>(find_object(s.view(), id));
+    ASSERT_NE(back, nullptr);
+    auto* untouched_back = qobject_cast<BatesTextBoxItem*>(find_object(s.view(), untouched_id));
+    ASSERT_NE(untouched_back, nullptr);
+    EXPECT_TRUE(wait_for([&] { return (untouched_back->pos() - untouched_at).manhattanLength() < 0.5; }))
+        << "a stamp comes back where it was placed";
     EXPECT_EQ(back->object_id(), id);
     EXPECT_EQ(back->text(), QStringLiteral("LB-007"));
     EXPECT_TRUE(back->is_bates_locked());

@@ -1,6 +1,7 @@
 #include "core/stamps/bates_manager.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -158,6 +159,9 @@ BatesTextBoxItem* BatesManager::create_bates_item(CanvasObjectItem* parent, int 
     const QRectF bounds = parent->bounding_rect();
     const QRectF own = stamp->rect();
     stamp->setPos(bounds.right() - own.width() - CORNER_INSET, bounds.bottom() - own.height() - CORNER_INSET);
+    // The whole transform with page fractions and points, so a reopened case
+    // whose page renders late still puts the stamp where it was placed.
+    CoordinateEngine::commit_pdf_child(*stamp, false);
     return stamp;
 }
 
@@ -322,6 +326,7 @@ ExhibitStickerItem* BatesManager::add_exhibit_sticker(CanvasObjectItem* item)
                                                          ExhibitStickerItem::sticker_options({}, -1), item);
     sticker->setZValue(2);
     sticker->setPos(item->bounding_rect().topLeft());
+    CoordinateEngine::commit_pdf_child(*sticker, false);
     if (CanvasObjectContainer* c = sticker->container())
         c->set_page_number(std::max(0, item->pdf_page_num()));
     push(new StampPlacementCommand({sticker}, item->scene(), qh::tr("Add Exhibit Sticker")));

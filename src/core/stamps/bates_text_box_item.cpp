@@ -1,6 +1,7 @@
 #include "core/stamps/bates_text_box_item.h"
 
 #include "core/canvas/stored_metadata.h"
+#include "core/engines/color/color_math.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/stamps/bates_manager.h"
@@ -219,8 +220,20 @@ void BatesTextBoxItem::paint_item(QPainter* painter, const QStyleOptionGraphicsI
     if (stamp_paint::paints(m_brush))
         painter->fillRect(r, m_brush);
     painter->setFont(font());
-    painter->setPen(drawn_text_color());
-    painter->drawText(r, int(m_alignment | Qt::AlignVCenter | Qt::TextSingleLine), stamp_paint::drawn_text(m_text));
+    const int flags = int(m_alignment | Qt::AlignVCenter | Qt::TextSingleLine);
+    const QString text = stamp_paint::drawn_text(m_text);
+    const QColor color = drawn_text_color();
+    if (!stamp_paint::paints(m_brush)) {
+        // Without a background the page is the background: a thin halo in the
+        // contrast colour keeps white text readable on a white page.
+        QColor halo = qh::color::get_contrast_color(color);
+        halo.setAlpha(170);
+        painter->setPen(halo);
+        for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+            painter->drawText(r.translated(d), flags, text);
+    }
+    painter->setPen(color);
+    painter->drawText(r, flags, text);
     painter->restore();
 }
 

@@ -8,6 +8,24 @@
 
 #include <QGraphicsItem>
 
+#include <cmath>
+
+namespace {
+
+// The stored page index: a whole number, else -1 (absent, text that is no
+// number, a fraction, or beyond any page count).
+int stored_page(const QVariantMap& metadata)
+{
+    const QVariant v = metadata_sections::read(metadata, MetadataSection::Identity).value(QStringLiteral("page_num"));
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d) || d < -1 || d > 1e9)
+        return -1;
+    return int(d);
+}
+
+} // namespace
+
 void register_stamp_types()
 {
     Hydrator& h = Hydrator::get_instance();
@@ -16,13 +34,13 @@ void register_stamp_types()
         return make_canvas_item<BatesTextBoxItem>(
             Hydrator::stamp_text(r.metadata, QStringLiteral("bates_no"), QStringLiteral("bates_number")),
             BatesTextBoxItem::bates_options(r.object_id, identity.pdf_book_id, identity.pdf_page_id,
-                                            Hydrator::page_num_from(r.metadata)),
+                                            stored_page(r.metadata)),
             r.parent);
     });
     h.register_type(ExhibitStickerItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<ExhibitStickerItem>(
             Hydrator::stamp_text(r.metadata, QStringLiteral("exhibit_no"), QStringLiteral("exhibit_number")),
-            ExhibitStickerItem::sticker_options(r.object_id, Hydrator::page_num_from(r.metadata)), r.parent);
+            ExhibitStickerItem::sticker_options(r.object_id, stored_page(r.metadata)), r.parent);
     });
 
     // Pasted stamps land on a parent only (the factory refuses bare canvas).

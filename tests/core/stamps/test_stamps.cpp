@@ -103,6 +103,10 @@ TEST_F(Stamps, AStampKeepsItsTextPageFontLockAndFillAcrossAReopen)
     stamp->set_brush(QBrush(QColor(0, 0, 139)));
     EXPECT_EQ(section(id, MetadataSection::Identity).value("bates_no"), QStringLiteral("ABC00102"));
     EXPECT_EQ(section(id, MetadataSection::Identity).value("page_num").toInt(), 2);
+    // What a page that gets its size only after the rebuild places its children by.
+    const QVariantMap transform = section(id, MetadataSection::Transform);
+    EXPECT_NEAR(transform.value("rel_x").toDouble(), stamp->pos().x() / page->norm_reference_rect().width(), 1e-9);
+    EXPECT_TRUE(transform.contains("pt_x"));
     const QPointF placed = stamp->pos();
     stamp->setSelected(true);
     ASSERT_TRUE(stamp->isSelected());
@@ -164,6 +168,9 @@ TEST_F(Stamps, BadStoredNumbersAreDrawnClippedAndABadPageReadsAsNone)
     for (CanvasObjectItem* item : {static_cast<CanvasObjectItem*>(stamp), static_cast<CanvasObjectItem*>(sticker)})
         stored_metadata::write(*matrix, item->object_id(), MetadataSection::Identity,
                                {{"bates_no", wild}, {"exhibit_no", wild}, {"page_num", "two"}}, nullptr);
+    BatesTextBoxItem* fraction = manager->create_bates_item(page, 2, QStringLiteral("F"));
+    stored_metadata::write(*matrix, fraction->object_id(), MetadataSection::Identity, {{"page_num", 2.5}}, nullptr);
+    const QString fraction_id = fraction->object_id();
     const QString stamp_id = stamp->object_id();
     const QString sticker_id = sticker->object_id();
 
@@ -175,6 +182,8 @@ TEST_F(Stamps, BadStoredNumbersAreDrawnClippedAndABadPageReadsAsNone)
     EXPECT_EQ(stamp_back->text(), wild) << "the stored text is kept whole";
     EXPECT_EQ(sticker_back->number(), wild);
     EXPECT_EQ(stamp_back->pdf_page_num(), -1) << "a page that is not a number reads as none";
+    ASSERT_NE(find<BatesTextBoxItem>(fraction_id), nullptr);
+    EXPECT_EQ(find<BatesTextBoxItem>(fraction_id)->pdf_page_num(), -1) << "nor does a fraction";
     stamp_back->set_brush(QBrush(Qt::white));
     EXPECT_TRUE(transparent_outside(painted(stamp_back), QRect(50, 20, 200, 40)))
         << "the long number is drawn inside the stamp only";
