@@ -17,6 +17,7 @@
 #include "ui/panels/stamps/bates_text_box_widget.h"
 #include "ui/panels/stamps/ui_exhibit_sticker.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
@@ -164,6 +165,29 @@ void bind_run_settings(BatesTextBoxWidget* widget)
 {
     if (widget)
         widget->bind(context().bates_manager);
+}
+
+void wire_bar(const BarControls& c)
+{
+    BatesManager* manager = context().bates_manager;
+    if (!manager)
+        return;
+    const auto on = [manager](QAction* action, auto method) {
+        if (action)
+            QObject::connect(action, &QAction::triggered, manager, method, Qt::UniqueConnection);
+    };
+    on(c.apply, &BatesManager::apply_bates_slot);
+    on(c.remove, &BatesManager::remove_bates_slot);
+    on(c.reset, &BatesManager::reset_bates);
+    on(c.batch_apply, &BatesManager::batch_apply_bates_slot);
+    on(c.add_exhibit_sticker, &BatesManager::add_exhibit_sticker_slot);
+    if (c.lock_switch)
+        QObject::connect(c.lock_switch, &QAbstractButton::toggled, manager, &BatesManager::on_bates_lock_toggled,
+                         Qt::UniqueConnection);
+    if (c.hide_switch)
+        QObject::connect(c.hide_switch, &QAbstractButton::toggled, manager, &BatesManager::on_bates_hide_toggled,
+                         Qt::UniqueConnection);
+    bind_run_settings(c.run_settings);
 }
 
 MenuProvider menu_provider() { return page_child_actions::make_provider(context().bates_manager); }

@@ -4,6 +4,8 @@
 
 class AppMainWindow;
 class BatesTextBoxWidget;
+class QAbstractButton;
+class QAction;
 
 // Bates numbers and exhibit stickers in the main window: the Bates manager
 // (the `bates_manager` slot) and its stored types, the one record of run
@@ -24,5 +26,23 @@ void build(AppMainWindow* window);
 MenuProvider menu_provider();
 // Makes a bar's settings row show and edit the one shared record.
 void bind_run_settings(BatesTextBoxWidget* widget);
+
+// A focus bar's Bates controls; any may be missing.
+struct BarControls
+{
+    QAction* apply = nullptr;
+    QAction* remove = nullptr;
+    QAction* reset = nullptr;
+    QAction* batch_apply = nullptr;
+    QAction* add_exhibit_sticker = nullptr;
+    QAbstractButton* lock_switch = nullptr;
+    QAbstractButton* hide_switch = nullptr;
+    BatesTextBoxWidget* run_settings = nullptr;
+};
+// Connects a bar's controls to the Bates manager (once each, however often
+// it is called): the actions to Apply, Remove, Reset, Batch Apply and Add
+// Exhibit Sticker, the switches to the focused stamp's lock and Hide, the
+// settings row to the shared record.
+void wire_bar(const BarControls& controls);
 
 } // namespace stamp_wiring

@@ -81,6 +81,11 @@ public:
     void set_page_count_provider(PageCount provider) { m_page_count = std::move(provider); }
 
 public slots:
+    // The bars' actions (results dropped), so they connect without a lambda.
+    void apply_bates_slot() { apply_bates(); }
+    void remove_bates_slot() { remove_bates(); }
+    void batch_apply_bates_slot() { batch_apply_bates(); }
+    void add_exhibit_sticker_slot() { add_exhibit_sticker_to_active(); }
     void on_bates_properties_changed(const QVariantMap& record);
     void on_bates_text_properties_changed(const QVariantMap& properties);
     void on_bates_lock_toggled(bool locked);
