@@ -353,7 +353,10 @@ bool BatesManager::set_fill(const QList<CanvasObjectItem*>& items, const QColor&
 void BatesManager::on_bates_properties_changed(const QVariantMap& record)
 {
     set_run_settings(BatesRunSettings::from_map(record));
-    BatesTextBoxItem* stamp = focused_stamp();
+    // Only a stamp open in focus is re-texted: editing the settings with a
+    // stamp merely selected must not change its number behind the user's back.
+    ModeManager* modes = context().mode_manager;
+    auto* stamp = modes && modes->is_focus_active() ? qobject_cast<BatesTextBoxItem*>(modes->focused_item()) : nullptr;
     if (!stamp)
         return;
     const QString text = bates_text_for_page(m_settings, std::max(0, stamp->pdf_page_num()));

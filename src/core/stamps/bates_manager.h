@@ -21,7 +21,8 @@ class ExhibitStickerItem;
 //
 // The page item acted on is the focused PDF page in focus mode, else the
 // selected page or picture (or the parent of a selected stamp); the stamp
-// acted on is the focused stamp, else the one selected stamp.
+// styled, locked or hidden is the focused stamp, else the selected one. Only
+// a focused stamp is re-texted by new run settings.
 class BatesManager : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/canvas/stored_metadata.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/stamps/bates_manager.h"
@@ -316,4 +317,28 @@ TEST_F(Stamps, TheMenuOffersStampsOnPagesOnlyAndPastesLandOnAParent)
     PastedObject sticker = CanvasObjectFactory::create_from_metadata(sticker_blob, page);
     ASSERT_NE(qobject_cast<ExhibitStickerItem*>(sticker.get()), nullptr);
     EXPECT_EQ(qobject_cast<ExhibitStickerItem*>(sticker.get())->number(), QStringLiteral("DX-3"));
+}
+
+TEST_F(Stamps, NewSettingsReTextOnlyTheStampInFocus)
+{
+    ModeManager* modes = ModeManager::get_instance();
+    context().mode_manager = modes;
+    SelectablePDFItem* page = page_item(0);
+    BatesTextBoxItem* focused = manager->create_bates_item(page, 3, QStringLiteral("old"));
+    BatesTextBoxItem* other = manager->create_bates_item(page, 1, QStringLiteral("other"));
+    modes->set_focus_item(focused);
+    manager->on_bates_properties_changed({{"prefix", "DEF"}, {"start_number", 10}, {"digits", 3}, {"increment", 2}});
+    EXPECT_EQ(focused->text(), QStringLiteral("DEF016")) << "page index 3 of the run";
+    EXPECT_EQ(section(focused->object_id(), MetadataSection::Identity).value("bates_no"), QStringLiteral("DEF016"));
+    EXPECT_EQ(other->text(), QStringLiteral("other"));
+    manager->on_bates_lock_toggled(true);
+    EXPECT_TRUE(focused->is_bates_locked());
+    manager->on_bates_hide_toggled(true);
+    EXPECT_FALSE(focused->is_bates_visible());
+    EXPECT_EQ(manager->active_page_item(), nullptr) << "with a stamp in focus there is no page to stamp";
+    EXPECT_EQ(manager->apply_bates(), nullptr);
+    modes->set_focus_item(nullptr);
+    manager->on_bates_properties_changed({{"prefix", "GHI"}});
+    EXPECT_EQ(focused->text(), QStringLiteral("DEF016")) << "out of focus nothing is re-texted";
+    context().mode_manager = nullptr;
 }
