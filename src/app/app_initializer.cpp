@@ -5,6 +5,7 @@
 #include "app/resource_wiring.h"
 #include "app/file_tools_wiring.h"
 #include "app/video_layers_wiring.h"
+#include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -267,6 +268,7 @@ void AppInitializer::wire_ocr()
     if (MouseRouter* router = context().mouse_router) {
         auto* menu = new CanvasContextMenu(app);
         menu->register_provider(ZOrderMenuProvider(context().matrix));
+        menu->register_provider(stamp_wiring::menu_provider());
         menu->register_provider(OcrMenuProvider(manager));
         menu->register_provider([](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(click.hit_object_id));

@@ -52,6 +52,7 @@
 #include "app/keys_wiring.h"
 #include "app/deposition_wiring.h"
 #include "app/resource_wiring.h"
+#include "app/stamp_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
 #include "core/runtime/session_state.h"
@@ -299,6 +300,7 @@ void AppMainWindow::build_panels()
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(this);
     resource_wiring::build_panel(this);
+    stamp_wiring::build(this);
 }
 
 void AppMainWindow::build_canvas()

@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
@@ -229,9 +230,21 @@ void ShortcutManager::delete_items()
 {
     if (SelectionManager* s = selection()) {
         QList<QGraphicsObject*> items;
-        for (CanvasObjectItem* item : s->get_selected_items())
-            if (item && !item->is_selection_frozen())
-                items.append(item);
+        MatrixSlideObjects* matrix = context().matrix;
+        bool held_back = false;
+        for (CanvasObjectItem* item : s->get_selected_items()) {
+            if (!item || item->is_selection_frozen())
+                continue;
+            // A locked object (a locked Bates stamp) is not deleted by the key.
+            const auto metadata = matrix ? matrix->get_metadata(item->object_id()) : std::nullopt;
+            if (metadata && stored_metadata::read_interaction(*metadata).is_locked) {
+                held_back = true;
+                continue;
+            }
+            items.append(item);
+        }
+        if (held_back && items.isEmpty())
+            return;
         if (!items.isEmpty()) {
             QGraphicsScene* scene = items.first()->scene();
             if (scene)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QString>
+
+// What the two stamp kinds share when they draw and store.
+namespace stamp_paint {
+
+// Numbers longer than this are stored whole but drawn cut (and clipped to
+// the stamp): a stored number can be any length.
+inline constexpr int MAX_DRAWN_CHARS = 256;
+// Below this contrast against its background the text takes the contrast colour.
+inline constexpr double MIN_CONTRAST = 3.0;
+
+// The text as drawn: control characters (line breaks, tabs, NUL...) become
+// spaces and the text is cut at MAX_DRAWN_CHARS.
+QString drawn_text(const QString& text);
+// Whether a brush paints anything: a pattern and a colour that is not fully transparent.
+bool paints(const QBrush& brush);
+// The colour the text is drawn in over `background`: `wanted`, unless its
+// contrast against the background is below MIN_CONTRAST.
+QColor readable_text_color(const QColor& wanted, const QColor& background);
+
+} // namespace stamp_paint

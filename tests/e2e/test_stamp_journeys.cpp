@@ -1,0 +1,491 @@
+// Bates numbers and exhibit stickers through the real main window: the user
+// makes a case with its Bates defaults, drops a document, stamps it from the
+// Bates menu and the canvas menu, and reopens the case; what happened is read
+// on screen and in the case file (its own connection).
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stamps/bates_text_box_item.h"
+#include "core/stamps/exhibit_sticker_item.h"
+#include "test_files.h"
+#include "test_support.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDockWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace user;
+
+namespace {
+
+// NEW, the name, then the Bates fields under More Options, then Create.
+bool create_case_with_bates(AppMainWindow* window, const QString& name, const QString& prefix, int start, int digits)
+{
+    QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
+    if (!start_new)
+        return false;
+    click(start_new);
+    if (!type_into(window, QStringLiteral("New Case Name"), name))
+        return false;
+    QAbstractButton* more = button(window, QStringLiteral("More Options"));
+    if (!more)
+        return false;
+    click(more);
+    if (!wait_for([&] {
+            for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->placeholderText() == QLatin1String("Bates"))
+                    return true;
+            return false;
+        }))
+        return false;
+    if (!type_into(window, QStringLiteral("Bates"), prefix))
+        return false;
+    for (QSpinBox* box : window->findChildren<QSpinBox*>()) {
+        if (!box->isVisible())
+            continue;
+        const int value = box->maximum() == 20 ? digits : box->maximum() == 999999999 ? start : -1;
+        if (value < 0)
+            continue;
+        click(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::number(value));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    QAbstractButton* create = button(window, QStringLiteral("Create New Case"));
+    if (!create)
+        return false;
+    click(create);
+    return wait_for([&] { return window->is_canvas_surface_visible(); });
+}
+
+bool go_to_start_screen(AppMainWindow* window)
+{
+    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
+        return false;
+    return wait_for([&] { return !window->is_canvas_surface_visible(); });
+}
+
+bool reopen(AppMainWindow* window, const QString& case_name, const QString& other, const QString& project,
+            const Session& s)
+{
+    return go_to_start_screen(window) && create_case(window, other) && go_to_start_screen(window) &&
+        wait_for([&] { return double_click_list_row(window, case_name); }) &&
+        wait_for([&] { return window->is_canvas_surface_visible() && s.project() == project; });
+}
+
+SelectablePDFItem* first_page(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* page = qobject_cast<SelectablePDFItem*>(c); page && page->rect().width() > 1)
+            return page;
+    return nullptr;
+}
+
+SelectablePDFItem* drop_pdf(AppMainWindow* window, GlobalStageCanvas* view, const QString& pdf)
+{
+    if (!drop_files(window, view->viewport()->mapTo(window, view->viewport()->rect().center()), {pdf}))
+        return nullptr;
+    SelectablePDFItem* page = nullptr;
+    wait_for([&] { return (page = first_page(view)) != nullptr; });
+    return page;
+}
+
+// The window is active again after a menu, and the canvas has the keys.
+void focus_canvas(QWidget* window, GlobalStageCanvas* view)
+{
+    window->activateWindow();
+    wait_for([&] { return window->isActiveWindow(); }, 2000);
+    view->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+void click_item(GlobalStageCanvas* view, const QGraphicsItem* item)
+{
+    click_at(view->viewport(), view_rect_of(view, item).center());
+}
+
+QVariantMap section(const QVariantMap& row, const char* name)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value(QLatin1String(name)).toObject().toVariantMap();
+}
+
+std::vector<BatesTextBoxItem*> stamps(GlobalStageCanvas* view)
+{
+    std::vector<BatesTextBoxItem*> out;
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* stamp = qobject_cast<BatesTextBoxItem*>(c))
+            out.push_back(stamp);
+    return out;
+}
+
+BatesTextBoxItem* stamp_for_page(GlobalStageCanvas* view, int page)
+{
+    for (BatesTextBoxItem* stamp : stamps(view))
+        if (stamp->pdf_page_num() == page)
+            return stamp;
+    return nullptr;
+}
+
+std::vector<ExhibitStickerItem*> stickers(GlobalStageCanvas* view)
+{
+    std::vector<ExhibitStickerItem*> out;
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* sticker = qobject_cast<ExhibitStickerItem*>(c))
+            out.push_back(sticker);
+    return out;
+}
+
+// Opens `title` on the menu bar, then its submenu `submenu`, and clicks `entry`.
+bool choose_submenu(QWidget* window, const QString& title, const QString& submenu, const QString& entry)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction* top : bar->actions()) {
+            if (top->text() != title || !top->menu())
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            QMenu* menu = top->menu();
+            if (!wait_for([menu] { return menu->isVisible(); }, 3000))
+                return false;
+            for (QAction* item : menu->actions()) {
+                if (item->text() != submenu || !item->menu() || !item->isEnabled())
+                    continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                QMenu* sub = item->menu();
+                if (!wait_for([sub] { return sub->isVisible(); }, 3000))
+                    break;
+                for (QAction* leaf : sub->actions())
+                    if (leaf->text() == entry && leaf->isEnabled()) {
+                        QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(leaf).center());
+                        QCoreApplication::processEvents();
+                        return true;
+                    }
+            }
+            menu->close();
+        }
+    }
+    return false;
+}
+
+// Right-clicks the item and picks `entry` from the menu; the entries seen go to `seen`.
+bool choose_from_menu_on(GlobalStageCanvas* view, const QGraphicsItem* item, const QString& entry,
+                         QStringList* seen = nullptr)
+{
+    click_at(view->viewport(), view_rect_of(view, item).center(), Qt::RightButton);
+    QMenu* menu = nullptr;
+    if (!wait_for([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000))
+        return false;
+    for (QAction* action : menu->actions())
+        if (seen)
+            *seen << (action->isSeparator() ? QStringLiteral("|")
+                                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral("~")));
+    for (QAction* action : menu->actions())
+        if (action->text() == entry && action->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    menu->close();
+    return false;
+}
+
+constexpr char RESTART_ENV[] = "QH_E2E_STAMP_RESTART_CASE";
+
+// Each stamp's page, text, place on its page (rounded) and whether it shows.
+QString stamp_report(GlobalStageCanvas* view)
+{
+    QStringList lines;
+    for (BatesTextBoxItem* stamp : stamps(view))
+        lines << QStringLiteral("%1 %2 %3,%4 %5")
+                     .arg(stamp->pdf_page_num())
+                     .arg(stamp->text())
+                     .arg(qRound(stamp->pos().x()))
+                     .arg(qRound(stamp->pos().y()))
+                     .arg(stamp->is_shown() ? QStringLiteral("shown") : QStringLiteral("-"));
+    lines.sort();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The second start of a restart: the case is opened from Recent Cases once
+// the program is up again, and the child reports its stamps.
+TEST(StampJourney, RestartChild)
+{
+    const QString case_name = qEnvironmentVariable(RESTART_ENV);
+    if (case_name.isEmpty())
+        GTEST_SKIP() << "runs only as the second start of a journey";
+    Session s;
+    ASSERT_TRUE(s.window);
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(s.window.get(), case_name); }));
+    ASSERT_TRUE(wait_for([&] { return s.window->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(wait_for([&] { return first_page(s.view()) != nullptr && !stamps(s.view()).empty(); }));
+    // Pages arrive from the render worker; their children are placed then.
+    QString last;
+    wait_for([&] {
+        const QString now = stamp_report(s.view());
+        const bool settled = now == last;
+        last = now;
+        return settled && !first_page(s.view())->is_render_pending();
+    });
+    std::printf("STAMPS-BEGIN\n%s\nSTAMPS-END\n", qPrintable(stamp_report(s.view())));
+    std::fflush(stdout);
+}
+
+// Batch Apply labels every page from the case's defaults, each stamp with its
+// own page's id and shown only while the page item shows that page; Delete
+// takes one stamp as one undo step and one undo takes the whole batch.
+TEST(StampJourney, BatchApplyLabelsEachPageAndUndoesInOneStep)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("production.pdf"), 10);
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case_with_bates(w, QStringLiteral("Hazel v. Orchard"), QStringLiteral("ABC"), 100, 5));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Batch Apply")));
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page_id);
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 10u; })) << "one stored stamp per page";
+
+    QSet<QString> page_ids;
+    for (const QVariantMap& row : file.objects(where)) {
+        const QVariantMap identity = section(row, "identity");
+        const int n = identity.value("page_num").toInt();
+        EXPECT_EQ(identity.value("bates_no").toString(), QStringLiteral("ABC%1").arg(100 + n, 5, 10, QLatin1Char('0')));
+        page_ids.insert(identity.value("pdf_page_id").toString());
+        EXPECT_TRUE(section(row, "interaction").value("is_visible").toBool()) << "Hide stays off";
+    }
+    EXPECT_EQ(page_ids.size(), 10) << "each stamp carries its own page's id";
+    BatesTextBoxItem* third = stamp_for_page(view, 2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->text(), QStringLiteral("ABC00102"));
+    EXPECT_FALSE(third->is_shown()) << "page 1 is shown: the stamp of page index 2 is not";
+    ASSERT_NE(stamp_for_page(view, 0), nullptr);
+    EXPECT_TRUE(stamp_for_page(view, 0)->is_shown());
+
+    // The page turns (as the focus bar turns it): now only that page's stamp shows.
+    page->set_pdf_info(page->file_path(), 2);
+    EXPECT_TRUE(third->is_shown());
+    EXPECT_FALSE(stamp_for_page(view, 0)->is_shown());
+    EXPECT_TRUE(section(*file.object(third->object_id()), "interaction").value("is_visible").toBool())
+        << "showing by page writes no visibility";
+    EXPECT_EQ(page->pdf_page_id(),
+              section(*file.object(third->object_id()), "identity").value("pdf_page_id").toString())
+        << "the stamp's page id is the id of the page it shows on";
+
+    // Delete takes that stamp only; undo brings it back.
+    const QString third_id = third->object_id();
+    click_item(view, third);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(third_id); })) << "a click selects the stamp";
+    focus_canvas(w, view);
+    key(w, Qt::Key_Delete);
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 9u; }));
+    EXPECT_FALSE(file.object(third_id).has_value());
+    EXPECT_TRUE(file.object(page_id).has_value()) << "the page stays";
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 10u && file.object(third_id).has_value(); }))
+        << "undo restores just that stamp";
+    EXPECT_EQ(section(*file.object(third_id), "identity").value("bates_no").toString(), QStringLiteral("ABC00102"));
+
+    // One more undo takes the whole batch.
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).empty(); })) << "one undo removes the batch";
+    EXPECT_TRUE(stamps(view).empty());
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 10u; })) << "redo brings the batch back";
+
+    // Quit, start again, open the case: every stamp where it was, the one of
+    // the shown page alone on show.
+    const QString before = stamp_report(view);
+    s.window->close();
+    s.window.reset();
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(RESTART_ENV, QStringLiteral("Hazel v. Orchard"));
+    env.insert("TEST_FIXED_HOME", test_home_dir());
+    again.setProcessEnvironment(env);
+    again.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StampJourney.RestartChild"});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    const QString out = QString::fromUtf8(again.readAllStandardOutput());
+    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    const qsizetype begin = out.indexOf("STAMPS-BEGIN\n"), end = out.indexOf("\nSTAMPS-END");
+    ASSERT_TRUE(begin >= 0 && end > begin) << out.toStdString();
+    EXPECT_EQ(out.mid(begin + 13, end - begin - 13).toStdString(), before.toStdString());
+}
+
+// A locked stamp with its font comes back locked and in that font; Delete
+// leaves a locked stamp where it is.
+TEST(StampJourney, LockAndFontSurviveReopening)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("letter.pdf"), 3);
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case_with_bates(w, QStringLiteral("Linden v. Brook"), QStringLiteral("LB-"), 7, 3));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+
+    // The canvas menu's stamp group: Bates, Exhibit Sticker and a greyed Forms.
+    QStringList seen;
+    ASSERT_TRUE(choose_from_menu_on(view, page, QStringLiteral("Bates"), &seen));
+    const qsizetype at = seen.indexOf(QStringLiteral("Bates"));
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(seen.at(at - 1), QStringLiteral("|")) << seen.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(seen.mid(at, 3),
+              QStringList({QStringLiteral("Bates"), QStringLiteral("Exhibit Sticker"), QStringLiteral("Forms~")}));
+    ASSERT_TRUE(wait_for([&] { return stamps(view).size() == 1u; }));
+    BatesTextBoxItem* stamp = stamps(view).front();
+    const QString id = stamp->object_id();
+    EXPECT_EQ(stamp->text(), QStringLiteral("LB-007")) << "the case's defaults seed the run";
+
+    // Unlocked, it moves; then a second stamp from the Bates menu takes the
+    // corner and is left untouched.
+    const QPointF placed = stamp->pos();
+    const QPoint grab = view_rect_of(view, stamp).center();
+    drag_on_view(view, grab, grab - QPoint(120, 60));
+    ASSERT_TRUE(wait_for([&] { return (stamp->pos() - placed).manhattanLength() > 20; })) << "an unlocked stamp moves";
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    ASSERT_TRUE(wait_for([&] { return stamps(view).size() == 2u; }));
+    BatesTextBoxItem* untouched = stamps(view).front() == stamp ? stamps(view).back() : stamps(view).front();
+    const QString untouched_id = untouched->object_id();
+    const QPointF untouched_at = untouched->pos();
+
+    click_item(view, stamp);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(choose_submenu(w, QStringLiteral("Bates"), QStringLiteral("Bates Font"), QStringLiteral("Georgia")));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Bold Bates")));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Lock Bates")));
+    ASSERT_TRUE(wait_for([&] { return section(*file.object(id), "interaction").value("is_locked").toBool(); }));
+    EXPECT_EQ(section(*file.object(id), "content").value("font_family").toString(), QStringLiteral("Georgia"));
+
+    // Locked: a drag leaves it, Delete leaves it.
+    const QPointF before = stamp->pos();
+    const QPoint from = view_rect_of(view, stamp).center();
+    drag_on_view(view, from, from - QPoint(60, 40));
+    EXPECT_EQ(stamp->pos(), before) << "a locked stamp does not move";
+    focus_canvas(w, view);
+    key(w, Qt::Key_Delete);
+    QTest::qWait(300); // shows that nothing happens
+    EXPECT_TRUE(file.object(id).has_value()) << "Delete on a locked stamp removes nothing";
+
+    ASSERT_TRUE(reopen(w, QStringLiteral("Linden v. Brook"), QStringLiteral("Aspen Holdings"), project, s));
+    ASSERT_TRUE(wait_for([&] { return stamps(s.view()).size() == 2u; })) << "the stamps are rebuilt";
+    auto* back = qobject_cast<BatesTextBoxItem*>(find_object(s.view(), id));
+    ASSERT_NE(back, nullptr);
+    auto* untouched_back = qobject_cast<BatesTextBoxItem*>(find_object(s.view(), untouched_id));
+    ASSERT_NE(untouched_back, nullptr);
+    EXPECT_TRUE(wait_for([&] { return (untouched_back->pos() - untouched_at).manhattanLength() < 0.5; }))
+        << "a stamp comes back where it was placed";
+    EXPECT_EQ(back->object_id(), id);
+    EXPECT_EQ(back->text(), QStringLiteral("LB-007"));
+    EXPECT_TRUE(back->is_bates_locked());
+    EXPECT_EQ(back->font_family(), QStringLiteral("Georgia"));
+    EXPECT_TRUE(back->bold());
+    EXPECT_TRUE(wait_for([&] { return (back->pos() - before).manhattanLength() < 0.5; }))
+        << "a locked stamp comes back where it was";
+}
+
+// Two stickers in a row get two numbers; a red fill and a resize are stored
+// and come back.
+TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("exhibit.pdf"), 2);
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Ash")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+
+    ASSERT_TRUE(choose_from_menu_on(view, page, QStringLiteral("Exhibit Sticker")));
+    ASSERT_TRUE(wait_for([&] { return stickers(view).size() == 1u; }));
+    click_item(view, page);
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Add Exhibit Sticker")));
+    const QString where = QStringLiteral("object_type = 'ExhibitSticker'");
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 2u; }));
+    QSet<QString> numbers;
+    for (const QVariantMap& row : file.objects(where))
+        numbers.insert(section(row, "identity").value("exhibit_no").toString());
+    EXPECT_EQ(numbers.size(), 2) << "two stickers in a row get different numbers";
+    EXPECT_FALSE(numbers.contains(QString()));
+
+    // The first sticker: red from the Color Picker, and a new size.
+    ExhibitStickerItem* sticker = stickers(view).front();
+    const QString id = sticker->object_id();
+    const QString number = sticker->number();
+    click_item(view, sticker);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Color Picker")));
+    auto* dock = w->findChild<QDockWidget*>(QStringLiteral("Color Picker"));
+    ASSERT_TRUE(dock && wait_for([&] { return dock->isVisible(); }));
+    auto* picker = qobject_cast<UI_ColorPicker*>(dock->widget());
+    ASSERT_NE(picker, nullptr);
+    QLineEdit* hex = picker->hex_field();
+    ASSERT_TRUE(wait_for([&] { return hex->isEnabled(); })) << "a selected sticker takes a fill";
+    auto* fill_swatch = picker->findChild<QAbstractButton*>(QStringLiteral("FillSwatch"));
+    ASSERT_NE(fill_swatch, nullptr);
+    click(fill_swatch);
+    click(hex);
+    hex->selectAll();
+    QTest::keyClicks(hex, QStringLiteral("#FF0000"));
+    QTest::keyClick(hex, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] {
+        return QColor::fromString(section(*file.object(id), "visuals").value("brush_color").toString()).rgb() ==
+            QColor(Qt::red).rgb();
+    })) << "the fill is stored";
+    EXPECT_EQ(sticker->fill_color().rgb(), QColor(Qt::red).rgb());
+    sticker->resize_to(QRectF(0, 0, 60, 50)); // as the handles' drag ends
+    ASSERT_TRUE(wait_for([&] { return section(*file.object(id), "transform").value("width").toDouble() == 60; }));
+
+    ASSERT_TRUE(reopen(w, QStringLiteral("Rowan v. Ash"), QStringLiteral("Elm Yard"), project, s));
+    ASSERT_TRUE(wait_for([&] { return stickers(s.view()).size() == 2u; }));
+    auto* back = qobject_cast<ExhibitStickerItem*>(find_object(s.view(), id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->number(), number);
+    EXPECT_EQ(back->fill_color().rgb(), QColor(Qt::red).rgb()) << "the red fill survives reopening";
+    EXPECT_EQ(back->rect().size(), QSizeF(60, 50)) << "the resize survives reopening";
+}
