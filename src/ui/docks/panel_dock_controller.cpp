@@ -102,7 +102,7 @@ PanelGroup* PanelDockController::find(const QString& id) const
     return nullptr;
 }
 
-Decision PanelDockController::decide(const QPoint& global, const PanelGroup* dragged) const
+QList<panel_drop::Candidate> PanelDockController::measure(const PanelGroup* dragged) const
 {
     QList<panel_drop::Candidate> candidates;
     for (const auto& g : m_groups) {
@@ -110,7 +110,18 @@ Decision PanelDockController::decide(const QPoint& global, const PanelGroup* dra
             continue;
         candidates.append({g->objectName(), global_rect(g->tab_bar()), global_rect(g)});
     }
-    return panel_drop::resolve_panel_drop(global, candidates, global_rect(m_host));
+    return candidates;
+}
+
+Decision PanelDockController::decide(const QPoint& global, const PanelGroup* dragged) const
+{
+    if (!m_drag) {
+        m_measured.reset();
+        return panel_drop::resolve_panel_drop(global, measure(dragged), global_rect(m_host));
+    }
+    if (!m_measured || m_measured->dragged != dragged)
+        m_measured = Measured{dragged, measure(dragged), global_rect(m_host)};
+    return panel_drop::resolve_panel_drop(global, m_measured->candidates, m_measured->host);
 }
 
 void PanelDockController::float_at(PanelGroup* group, const QPoint& global)
@@ -129,6 +140,7 @@ void PanelDockController::start_tear_off(PanelGroup* source, const QString& key,
 {
     if (m_drag || !m_host)
         return;
+    m_measured.reset();
     if (source->count() > 1) {
         const QString title = source->title_for(key).value_or(key);
         QWidget* widget = source->remove_panel(key);
@@ -152,6 +164,7 @@ void PanelDockController::start_group_move(PanelGroup* group, const QPoint& glob
 {
     if (m_drag || !m_host)
         return;
+    m_measured.reset();
     m_drag = Drag{group, std::nullopt, group, false};
     float_at(group, global);
     set_active(group);
@@ -247,6 +260,7 @@ void PanelDockController::release(const QPoint& global)
     }
     const Drag drag = *m_drag;
     m_drag.reset();
+    m_measured.reset();
     PanelGroup* dragged = drag.group;
     if (!dragged || !m_host)
         return;

@@ -39,6 +39,8 @@ public:
     DockPreviewOverlay* preview() const { return m_preview.get(); }
 
     // The decision for a cursor now (every other visible group with tabs).
+    // During a drag the other groups stand still, so their rectangles are
+    // measured once at its start, not on every move.
     panel_drop::Decision decide(const QPoint& global, const PanelGroup* dragged) const;
     static QRect global_rect(const QWidget* widget);
 
@@ -71,5 +73,13 @@ private:
     std::unique_ptr<DockPreviewOverlay> m_preview;
     QPointer<PanelTabBar> m_grabbed;
     std::optional<Drag> m_drag;
+    struct Measured
+    {
+        const PanelGroup* dragged = nullptr;
+        QList<panel_drop::Candidate> candidates;
+        QRect host;
+    };
+    QList<panel_drop::Candidate> measure(const PanelGroup* dragged) const;
+    mutable std::optional<Measured> m_measured;
     int m_torn_counter = 0;
 };

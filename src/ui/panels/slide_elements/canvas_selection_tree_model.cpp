@@ -40,21 +40,31 @@ bool is_callout(const CanvasObjectItem* item)
     return item && item->element_name().contains(QLatin1String("callout"), Qt::CaseInsensitive);
 }
 
-// Highlights first, then the highest z-value; destroyed items drop out.
+// Highlights first, then callouts, then the rest; the highest z-value first
+// within each. Keys are taken once per item, not per comparison.
 QList<CanvasObjectItem*> sorted_items(const QList<CanvasObjectItem*>& items)
 {
-    QList<CanvasObjectItem*> alive;
+    struct Keyed
+    {
+        int tier;
+        double z;
+        CanvasObjectItem* item;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(items.size());
     for (CanvasObjectItem* i : items)
         if (i)
-            alive << i;
-    std::stable_sort(alive.begin(), alive.end(), [](const CanvasObjectItem* a, const CanvasObjectItem* b) {
-        const int ta = tier(a);
-        const int tb = tier(b);
-        if (ta != tb)
-            return ta < tb;
-        return a->zValue() > b->zValue();
+            keyed.append({tier(i), i->zValue(), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.tier != b.tier)
+            return a.tier < b.tier;
+        return a.z > b.z;
     });
-    return alive;
+    QList<CanvasObjectItem*> out;
+    out.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        out << k.item;
+    return out;
 }
 
 bool item_internal(const CanvasObjectItem* item)
@@ -105,9 +115,12 @@ bool focus_mode_on()
 
 // The object the item hangs under on the canvas; none for the stage
 // background, the scene root or an internal helper.
-CanvasObjectItem* real_parent(const CanvasObjectItem* item)
+CanvasObjectItem* real_parent(const CanvasObjectItem* item, const QGraphicsItem* stage = nullptr)
 {
-    auto* p = dynamic_cast<CanvasObjectItem*>(item->parentItem());
+    QGraphicsItem* raw = item->parentItem();
+    if (!raw || raw == stage)
+        return nullptr;
+    auto* p = dynamic_cast<CanvasObjectItem*>(raw);
     return p && !item_internal(p) && p->object_id() != QLatin1String("stage_canvas") ? p : nullptr;
 }
 
@@ -146,31 +159,35 @@ void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& i
         {QStringLiteral("V"), focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements")});
     m_element_to_tree_item.clear();
 
-    QList<CanvasObjectItem*> valid;
+    QList<CanvasObjectItem*> listed;
     for (CanvasObjectItem* item : items)
-        if (item && !item_internal(item))
-            valid << item;
-    const QList<CanvasObjectItem*> sorted = sorted_items(valid);
+        if (item && !cached_internal(item))
+            listed << item;
+    QSet<const QGraphicsItem*> valid_items;
+    valid_items.reserve(listed.size());
+    for (CanvasObjectItem* item : listed)
+        valid_items.insert(item);
+    const QList<CanvasObjectItem*> sorted = sorted_items(listed);
+    const QGraphicsItem* stage = stage_item(m_view);
 
     if (focus && focused) {
         auto* f = qobject_cast<CanvasObjectItem*>(focused);
-        if (f && valid.contains(f)) {
+        if (f && valid_items.contains(f)) {
             // Shown at the top level while it keeps its own parent.
-            add_with_subtree(f, nullptr, valid, real_parent(f) != nullptr);
+            add_with_subtree(f, nullptr, valid_items, real_parent(f, stage) != nullptr);
         }
     } else {
         for (CanvasObjectItem* item : sorted) {
-            auto* parent = dynamic_cast<CanvasObjectItem*>(item->parentItem());
-            if (parent && valid.contains(parent))
+            if (valid_items.contains(item->parentItem()))
                 continue;
-            add_with_subtree(item, nullptr, valid, real_parent(item) != nullptr);
+            add_with_subtree(item, nullptr, valid_items, real_parent(item, stage) != nullptr);
         }
     }
     sync_parent_children(invisibleRootItem(), nullptr);
 }
 
 void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandardItem* parent,
-                                                const QList<CanvasObjectItem*>& valid, bool display_only)
+                                                const QSet<const QGraphicsItem*>& valid, bool display_only)
 {
     if (parent) {
         CanvasObjectItem* page = get_element_from_item(parent);
@@ -178,12 +195,12 @@ void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandar
             item->pdf_page_id() != page->pdf_page_id())
             return;
     }
-    QStandardItem* cell = add_element(get_item_name(item), item, parent, display_only);
+    QStandardItem* cell = add_element(cached_name(item), item, parent, display_only);
     m_element_to_tree_item.insert(item, cell);
     QList<CanvasObjectItem*> children;
     for (QGraphicsItem* child : item->childItems())
-        if (auto* c = dynamic_cast<CanvasObjectItem*>(child); c && valid.contains(c))
-            children << c;
+        if (valid.contains(child))
+            children << static_cast<CanvasObjectItem*>(child);
     for (CanvasObjectItem* child : sorted_items(children))
         add_with_subtree(child, cell, valid, false);
 }
@@ -196,28 +213,41 @@ QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, Canvas
     const QVariant id = object_id.isEmpty() ? QVariant(next_unique_id()) : QVariant(object_id);
     const bool pdf = item && item->is_pdf_page();
     const QVariant live = QVariant::fromValue(QPointer<QObject>(item));
-    auto roles = [&](QStandardItem* cell) {
+    // The two flags are stored only when set: absent reads as false. The
+    // cell flags are set in one write.
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    auto roles = [&](QStandardItem* cell, bool editable) {
         cell->setData(id, ID_ROLE);
         cell->setData(live, ITEM_ROLE);
-        cell->setData(pdf, PDF_ROLE);
-        cell->setData(display_only, DISPLAY_ONLY_ROLE);
-        cell->setDragEnabled(true);
-        cell->setDropEnabled(true);
+        if (pdf)
+            cell->setData(true, PDF_ROLE);
+        if (display_only)
+            cell->setData(true, DISPLAY_ONLY_ROLE);
+        cell->setFlags(editable ? base | Qt::ItemIsEditable : base);
     };
     auto* eye = new QStandardItem;
-    eye->setEditable(false);
-    roles(eye);
+    roles(eye, false);
     const bool visible = item ? item_visible(item) : true;
     CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
     if (!(parent_object && parent_object->is_pdf_page() && !focus_mode_on()))
         update_visibility_icon(eye, visible);
     auto* label = new QStandardItem(name);
-    roles(label);
-    label->setEditable(item && item_command_steps::is_renamable(item));
-    if (item && item->has_container())
-        label->setToolTip(tooltip_for(item, name));
+    roles(label, item && item_command_steps::is_renamable(item));
     host->appendRow({eye, label});
     return eye;
+}
+
+QVariant CanvasSelectionTreeModel::data(const QModelIndex& index, int role) const
+{
+    // The tooltip is made when asked for, from the live item: position and
+    // size change without the tree hearing of it.
+    if (role == Qt::ToolTipRole && index.column() == 1) {
+        const CanvasObjectItem* item = get_element_from_item(itemFromIndex(index));
+        if (!item || !item->has_container())
+            return {};
+        return tooltip_for(item, QStandardItemModel::data(index, Qt::DisplayRole).toString());
+    }
+    return QStandardItemModel::data(index, role);
 }
 
 QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item)
@@ -252,10 +282,10 @@ QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item)
     return QStringLiteral("Element");
 }
 
-void CanvasSelectionTreeModel::update_visibility_icon(QStandardItem* cell, bool visible)
+namespace {
+
+QIcon eye_icon(bool visible)
 {
-    if (!cell)
-        return;
     const QString theme = visible ? QStringLiteral("visibility") : QStringLiteral("visibility-off");
     QIcon icon = QIcon::fromTheme(theme);
     if (icon.isNull()) {
@@ -275,7 +305,19 @@ void CanvasSelectionTreeModel::update_visibility_icon(QStandardItem* cell, bool 
         p.end();
         icon = QIcon(pm);
     }
-    cell->setIcon(icon);
+    return icon;
+}
+
+} // namespace
+
+void CanvasSelectionTreeModel::update_visibility_icon(QStandardItem* cell, bool visible)
+{
+    if (!cell)
+        return;
+    // Drawn once each: a rebuild sets one per row.
+    static const QIcon shown = eye_icon(true);
+    static const QIcon hidden = eye_icon(false);
+    cell->setIcon(visible ? shown : hidden);
     cell->setData(visible, Qt::UserRole + 10);
 }
 
@@ -283,8 +325,9 @@ CanvasObjectItem* CanvasSelectionTreeModel::get_element_from_item(const QStandar
 {
     if (!cell)
         return nullptr;
+    // Only canvas items are ever stored in the live-item role.
     if (auto live = cell->data(ITEM_ROLE).value<QPointer<QObject>>())
-        return qobject_cast<CanvasObjectItem*>(live.data());
+        return static_cast<CanvasObjectItem*>(live.data());
     const QVariant id = cell->data(ID_ROLE);
     if (id.typeId() == QMetaType::QString)
         if (auto* found = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id.toString())))
@@ -328,13 +371,48 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
         [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
 }
 
+QString CanvasSelectionTreeModel::cached_name(const CanvasObjectItem* item)
+{
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return get_item_name(item);
+    auto it = m_names.constFind(id);
+    if (it == m_names.cend())
+        it = m_names.insert(id, get_item_name(item));
+    return *it;
+}
+
+bool CanvasSelectionTreeModel::cached_internal(const CanvasObjectItem* item)
+{
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return item_internal(item);
+    auto it = m_internal.constFind(id);
+    if (it == m_internal.cend())
+        it = m_internal.insert(id, item_internal(item));
+    return *it;
+}
+
+void CanvasSelectionTreeModel::forget(const QString& object_id)
+{
+    m_names.remove(object_id);
+    m_internal.remove(object_id);
+}
+
+void CanvasSelectionTreeModel::forget_all()
+{
+    m_names.clear();
+    m_internal.clear();
+}
+
 bool CanvasSelectionTreeModel::refresh_item_name(const QString& object_id)
 {
+    forget(object_id);
     QStandardItem* cell = get_item_by_object_id(object_id);
     CanvasObjectItem* item = cell ? get_element_from_item(cell) : nullptr;
     if (!item)
         return false;
-    const QString name = get_item_name(item);
+    const QString name = cached_name(item);
     if (name.isEmpty() || name == cell->text())
         return false;
     const bool previous = m_sync_lock;
@@ -420,33 +498,33 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
         return true;
     MatrixSlideObjects* matrix = context().matrix;
     const QStringList stack = matrix ? matrix->get_z_stack() : QStringList();
+    QHash<QString, int> place;
+    place.reserve(stack.size());
+    for (int i = 0; i < stack.size(); ++i)
+        place.insert(stack[i], i);
     struct Row
     {
         QStandardItem* cell;
         QPointer<CanvasObjectItem> item;
-        int tree_row;
+        int highlight; // 0 for a highlight, 1 otherwise
+        int place; // in the z-stack; -1 when not stacked
     };
     QList<Row> rows;
+    rows.reserve(parent_cell->rowCount());
     for (int r = 0; r < parent_cell->rowCount(); ++r)
-        if (QStandardItem* c = parent_cell->child(r, 0))
-            rows.append({c, get_element_from_item(c), r});
-    auto key = [&](const Row& row) {
-        const bool highlight = row.item && row.item->is_highlight();
-        const int pos = row.item ? int(stack.indexOf(row.item->object_id())) : -1;
-        return std::make_pair(highlight ? 0 : 1, -pos);
-    };
+        if (QStandardItem* c = parent_cell->child(r, 0)) {
+            CanvasObjectItem* item = get_element_from_item(c);
+            rows.append(
+                {c, item, item && item->is_highlight() ? 0 : 1, item ? place.value(item->object_id(), -1) : -1});
+        }
     QList<Row> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const Row& a, const Row& b) {
-        const auto ka = key(a);
-        const auto kb = key(b);
-        if (ka.first != kb.first)
-            return ka.first < kb.first;
-        // Front of the stack first; unstacked (-1) after every stacked one.
-        const int pa = -ka.second;
-        const int pb = -kb.second;
-        if ((pa < 0) != (pb < 0))
-            return pb < 0;
-        return pa > pb;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
+        if (a.highlight != b.highlight)
+            return a.highlight < b.highlight;
+        // Front of the stack first; unstacked after every stacked one.
+        if ((a.place < 0) != (b.place < 0))
+            return b.place < 0;
+        return a.place > b.place;
     });
     for (int i = 0; i < sorted.size(); ++i) {
         int at = -1;
@@ -469,7 +547,7 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
             continue;
         m_element_to_tree_item.insert(item, sorted[i].cell);
         const bool display_only = sorted[i].cell->data(DISPLAY_ONLY_ROLE).toBool();
-        const bool moved = canvas_parent ? item->parentItem() != canvas_parent : real_parent(item) != nullptr;
+        const bool moved = canvas_parent ? item->parentItem() != canvas_parent : real_parent(item, target) != nullptr;
         if (!display_only && target && moved) {
             // A child-only object stays under a parent; a cycle is refused
             // by the hierarchy service.
@@ -477,7 +555,8 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
             if (child_only || !hierarchy::reparent_item(item, target, m_view))
                 ok = false;
         }
-        item->setZValue(n - i);
+        if (item->zValue() != n - i)
+            item->setZValue(n - i);
     }
     return ok;
 }

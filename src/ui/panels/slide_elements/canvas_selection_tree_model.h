@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QStandardItemModel>
 
 #include <functional>
@@ -50,6 +51,7 @@ public:
     static QString get_item_name(const CanvasObjectItem* item);
     static void update_visibility_icon(QStandardItem* cell, bool visible);
 
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
@@ -60,17 +62,26 @@ public:
     void set_selection_manager(SelectionManager* manager) { m_selection_manager = manager; }
     void set_focus_filter(QObject* item) { m_focus_filter = item; }
     bool sync_lock() const { return m_sync_lock; }
+    // Names and internal flags are read from the case once per object and
+    // kept; a write to the object (or another case) drops them.
+    void forget(const QString& object_id);
+    void forget_all();
     QByteArray last_drag_token() const { return m_drag_token; }
 
 private:
-    void add_with_subtree(CanvasObjectItem* item, QStandardItem* parent, const QList<CanvasObjectItem*>& valid,
+    void add_with_subtree(CanvasObjectItem* item, QStandardItem* parent, const QSet<const QGraphicsItem*>& valid,
                           bool display_only);
     QStandardItem* cell_for(const QModelIndex& index) const;
     bool inside_pdf_group(const QStandardItem* cell) const;
     bool is_own_drag(const QMimeData* data) const;
     QStandardItem* find_name_cell(const std::function<bool(const QStandardItem*)>& match) const;
 
+    QString cached_name(const CanvasObjectItem* item);
+    bool cached_internal(const CanvasObjectItem* item);
+
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
+    QHash<QString, QString> m_names;
+    QHash<QString, bool> m_internal;
     bool m_sync_lock = false;
     QPointer<QGraphicsView> m_view;
     QPointer<SelectionManager> m_selection_manager;

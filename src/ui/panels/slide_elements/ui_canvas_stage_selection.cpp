@@ -14,6 +14,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
+#include "core/storage/database_manager.h"
 #include "core/undo/item_command_steps.h"
 #include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
@@ -70,6 +71,8 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     connect(m_model, &QStandardItemModel::itemChanged, this, &SelectionTreeManager::on_item_changed);
     if (MatrixSlideObjects* matrix = context().matrix)
         connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionTreeManager::on_metadata_changed);
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, [this] { m_model->forget_all(); });
 }
 
 void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
@@ -167,6 +170,8 @@ void SelectionTreeManager::on_tree_selection_changed()
 
 void SelectionTreeManager::on_metadata_changed(const QString& object_id, const QVariantMap& sections)
 {
+    // Whatever was written, the object's name or kind may have changed.
+    m_model->forget(object_id);
     if (!m_selection_manager)
         return;
     if (sections.contains(QStringLiteral("hierarchy")) || sections.contains(QStringLiteral("interaction")))
