@@ -19,6 +19,8 @@
 #include "ui/docks/legacy_dock_manager.h"
 #include "ui/docks/panel_dock_manager.h"
 #include "ui/panels/event_log/log_event_viewer.h"
+#include "ui/panels/file_tools/file_op_panel.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/projector/ui_projector.h"
@@ -132,6 +134,15 @@ void arrange(AppMainWindow* window)
         tree->tree_manager()->set_view(window->pdf_canvas);
         tree->tree_manager()->set_selection_manager(context().selection_manager);
     }
+    // The Resource Manager's selection is what the shredder and the scrubber
+    // work on; what they finish shows in its tree again.
+    if (auto* resources = qobject_cast<UIResourceManager*>(panel(QStringLiteral("Resource Manager"))))
+        for (const QString& id : {QStringLiteral("File Shredder"), QStringLiteral("File Scrubber")})
+            if (auto* tool = qobject_cast<FileOpPanel*>(panel(id))) {
+                QObject::connect(resources, &UIResourceManager::selection_changed, tool, &FileOpPanel::set_files);
+                QObject::connect(tool, &FileOpPanel::completed, resources,
+                                 [resources](const QStringList& paths) { resources->refresh_views(paths); });
+            }
     if (MenuDockTabs* tabs = window->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu()) {
             menu->addSeparator();

@@ -135,7 +135,8 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
     ASSERT_NE(purge, nullptr);
     EXPECT_FALSE(purge->isVisible());
     // The panels the window works with are the dock system's.
-    EXPECT_EQ(static_cast<QWidget*>(w->presentation_timeline.data()), docks->get_dock(QStringLiteral("Presentation Timeline")));
+    EXPECT_EQ(static_cast<QWidget*>(w->presentation_timeline.data()),
+              docks->get_dock(QStringLiteral("Presentation Timeline")));
     EXPECT_EQ(static_cast<QWidget*>(w->projector_panel.data()), docks->get_dock(QStringLiteral("Projector")));
     EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
     EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("Video Editor"))))
@@ -227,11 +228,14 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
     drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)).size() == 1; }));
-    const QString box_id =
-        file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)).front().value(QStringLiteral("object_id")).toString();
+    const QString box_id = file.objects(QStringLiteral("parent_id = '%1'").arg(page_id))
+                               .front()
+                               .value(QStringLiteral("object_id"))
+                               .toString();
     key(w, Qt::Key_Escape);
 
-    auto* panel = qobject_cast<UICanvasStageSelection*>(dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
     QTreeView* tree = panel->tree_view();
@@ -290,8 +294,7 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     EXPECT_TRUE(log->undo_view()->isVisible());
     EXPECT_EQ(log->undo_view()->stack(), history);
     EXPECT_EQ(log->undo_view()->model()->rowCount(), history->count() + 1) << "one row per step and the clean state";
-    EXPECT_EQ(log->undo_view()->model()->index(history->count(), 0).data().toString(),
-              QStringLiteral("Rename object"));
+    EXPECT_EQ(log->undo_view()->model()->index(history->count(), 0).data().toString(), QStringLiteral("Rename object"));
 
     // The highlight dragged to the top level, then onto the page row's name cell.
     ASSERT_TRUE(drag_row(model, model->get_item_by_object_id(box_id), QModelIndex()));
@@ -341,5 +344,6 @@ TEST(DockJourney, WithTheLegacyDocksEveryPanelIdAnswers)
         EXPECT_NE(docks->get_dock(id), nullptr) << id.toStdString();
     EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Resource Manager")));
     EXPECT_TRUE(docks->is_dock_hidden(QStringLiteral("Transcript Editor")));
-    EXPECT_EQ(static_cast<QWidget*>(s.window->presentation_timeline.data()), docks->get_dock(QStringLiteral("Presentation Timeline")));
+    EXPECT_EQ(static_cast<QWidget*>(s.window->presentation_timeline.data()),
+              docks->get_dock(QStringLiteral("Presentation Timeline")));
 }

@@ -53,8 +53,8 @@ struct Window
         register_fake_panels(failing);
         window->setCentralWidget(new QLabel(QStringLiteral("canvas")));
         window->resize(1600, 1000);
-        manager = new PanelDockManager(window.get(), {{QStringLiteral("pdf_manager"), nullptr},
-                                                      {QStringLiteral("paintbrush_controls"), nullptr}});
+        manager = new PanelDockManager(
+            window.get(), {{QStringLiteral("pdf_manager"), nullptr}, {QStringLiteral("paintbrush_controls"), nullptr}});
         manager->build_default();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -277,8 +277,8 @@ TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
     QMainWindow window;
     window.setCentralWidget(new QLabel(QStringLiteral("canvas")));
     window.resize(1600, 1000);
-    DockManager manager(&window, {{QStringLiteral("pdf_manager"), nullptr},
-                                  {QStringLiteral("paintbrush_controls"), nullptr}});
+    DockManager manager(&window,
+                        {{QStringLiteral("pdf_manager"), nullptr}, {QStringLiteral("paintbrush_controls"), nullptr}});
     manager.set_dock_layout();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
