@@ -154,6 +154,7 @@ void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& i
     QObject* focused = modes ? modes->focused_item() : nullptr;
 
     clear();
+    m_built_rows.clear();
     setColumnCount(2);
     setHorizontalHeaderLabels(
         {QStringLiteral("V"), focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements")});
@@ -183,7 +184,10 @@ void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& i
             add_with_subtree(item, nullptr, valid_items, real_parent(item, stage) != nullptr);
         }
     }
+    m_building = true;
     sync_parent_children(invisibleRootItem(), nullptr);
+    m_building = false;
+    m_built_rows.clear();
 }
 
 void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandardItem* parent,
@@ -197,6 +201,7 @@ void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandar
     }
     QStandardItem* cell = add_element(cached_name(item), item, parent, display_only);
     m_element_to_tree_item.insert(item, cell);
+    m_built_rows.insert(cell, item);
     QList<CanvasObjectItem*> children;
     for (QGraphicsItem* child : item->childItems())
         if (valid.contains(child))
@@ -513,7 +518,8 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
     rows.reserve(parent_cell->rowCount());
     for (int r = 0; r < parent_cell->rowCount(); ++r)
         if (QStandardItem* c = parent_cell->child(r, 0)) {
-            CanvasObjectItem* item = get_element_from_item(c);
+            // Rows this rebuild made know their live item; others ask the cell.
+            CanvasObjectItem* item = m_building ? m_built_rows.value(c) : get_element_from_item(c);
             rows.append(
                 {c, item, item && item->is_highlight() ? 0 : 1, item ? place.value(item->object_id(), -1) : -1});
         }

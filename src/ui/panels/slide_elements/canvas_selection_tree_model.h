@@ -80,6 +80,10 @@ private:
     bool cached_internal(const CanvasObjectItem* item);
 
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
+    // The live item of each row while a rebuild runs (items cannot go away
+    // inside it); empty otherwise.
+    QHash<const QStandardItem*, CanvasObjectItem*> m_built_rows;
+    bool m_building = false;
     QHash<QString, QString> m_names;
     QHash<QString, bool> m_internal;
     bool m_sync_lock = false;
