@@ -312,6 +312,25 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
         return box && box->parent_canvas_item() == find_object(view, page_id);
     }));
 
+    // Focus mode on the highlight lists it alone at the top level; it keeps
+    // its page on the canvas and in the case.
+    ModeManager* modes = context().mode_manager;
+    CanvasObjectItem* box = find_object(view, box_id);
+    ASSERT_NE(box, nullptr);
+    modes->set_focus_item(box);
+    modes->set_mode(QStringLiteral("focus"));
+    ASSERT_TRUE(wait_for([&] {
+        return model->headerData(1, Qt::Horizontal).toString() == QStringLiteral("Focus Annotations") &&
+            model->rowCount() == 1 && model->get_item_by_object_id(box_id);
+    })) << "only the focused object, at the top level";
+    EXPECT_EQ(model->get_item_by_object_id(box_id)->parent(), nullptr);
+    EXPECT_EQ(box->parent_canvas_item(), find_object(view, page_id)) << "the focused child keeps its parent";
+    EXPECT_EQ(stored_parent(file, box_id), page_id);
+    modes->set_mode(QStringLiteral("select"));
+    modes->set_focus_item(nullptr);
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(page_id) != nullptr; }));
+    EXPECT_EQ(stored_parent(file, box_id), page_id);
+
     // The page under its own highlight would be a cycle: refused, nothing stored.
     const QString page_parent = stored_parent(file, page_id);
     ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(box_id) != nullptr; }));
