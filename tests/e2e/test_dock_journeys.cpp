@@ -339,6 +339,20 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     EXPECT_EQ(stored_parent(file, page_id), page_parent);
     EXPECT_NE(find_object(view, page_id)->parentItem(), find_object(view, box_id));
 
+    // A payload of the tree's formats that this tree did not issue (another
+    // program's drag carrying the same token and rows) is ignored.
+    {
+        const QModelIndex box_row = model->get_item_by_object_id(box_id)->index().siblingAtColumn(0);
+        std::unique_ptr<QMimeData> own(model->mimeData({box_row, box_row.siblingAtColumn(1)}));
+        ASSERT_TRUE(own);
+        QMimeData foreign;
+        for (const QString& format : own->formats())
+            foreign.setData(format, own->data(format));
+        EXPECT_TRUE(model->canDropMimeData(own.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+        EXPECT_FALSE(model->canDropMimeData(&foreign, Qt::MoveAction, -1, -1, QModelIndex()));
+        EXPECT_FALSE(model->dropMimeData(&foreign, Qt::MoveAction, -1, -1, QModelIndex()));
+    }
+
     // Another case: the history and its list are empty.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
