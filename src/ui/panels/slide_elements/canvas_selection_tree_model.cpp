@@ -42,7 +42,8 @@ bool is_callout(const CanvasObjectItem* item)
 
 // Highlights first, then callouts, then the rest; the highest z-value first
 // within each. Keys are taken once per item, not per comparison.
-QList<CanvasObjectItem*> sorted_items(const QList<CanvasObjectItem*>& items)
+template <class Tier>
+QList<CanvasObjectItem*> sorted_items(const QList<CanvasObjectItem*>& items, Tier tier_of)
 {
     struct Keyed
     {
@@ -54,7 +55,7 @@ QList<CanvasObjectItem*> sorted_items(const QList<CanvasObjectItem*>& items)
     keyed.reserve(items.size());
     for (CanvasObjectItem* i : items)
         if (i)
-            keyed.append({tier(i), i->zValue(), i});
+            keyed.append({tier_of(i), i->zValue(), i});
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.tier != b.tier)
             return a.tier < b.tier;
@@ -168,7 +169,8 @@ void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& i
     valid_items.reserve(listed.size());
     for (CanvasObjectItem* item : listed)
         valid_items.insert(item);
-    const QList<CanvasObjectItem*> sorted = sorted_items(listed);
+    const auto tier_of = [this](const CanvasObjectItem* i) { return cached_tier(i); };
+    const QList<CanvasObjectItem*> sorted = sorted_items(listed, tier_of);
     const QGraphicsItem* stage = stage_item(m_view);
 
     if (focus && focused) {
@@ -206,7 +208,7 @@ void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandar
     for (QGraphicsItem* child : item->childItems())
         if (valid.contains(child))
             children << static_cast<CanvasObjectItem*>(child);
-    for (CanvasObjectItem* child : sorted_items(children))
+    for (CanvasObjectItem* child : sorted_items(children, [this](const CanvasObjectItem* i) { return cached_tier(i); }))
         add_with_subtree(child, cell, valid, false);
 }
 
@@ -398,16 +400,29 @@ bool CanvasSelectionTreeModel::cached_internal(const CanvasObjectItem* item)
     return *it;
 }
 
+int CanvasSelectionTreeModel::cached_tier(const CanvasObjectItem* item)
+{
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return tier(item);
+    auto it = m_tiers.constFind(id);
+    if (it == m_tiers.cend())
+        it = m_tiers.insert(id, tier(item));
+    return *it;
+}
+
 void CanvasSelectionTreeModel::forget(const QString& object_id)
 {
     m_names.remove(object_id);
     m_internal.remove(object_id);
+    m_tiers.remove(object_id);
 }
 
 void CanvasSelectionTreeModel::forget_all()
 {
     m_names.clear();
     m_internal.clear();
+    m_tiers.clear();
 }
 
 bool CanvasSelectionTreeModel::refresh_item_name(const QString& object_id)

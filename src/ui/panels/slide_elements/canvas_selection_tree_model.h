@@ -78,6 +78,7 @@ private:
 
     QString cached_name(const CanvasObjectItem* item);
     bool cached_internal(const CanvasObjectItem* item);
+    int cached_tier(const CanvasObjectItem* item);
 
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
     // The live item of each row while a rebuild runs (items cannot go away
@@ -86,6 +87,7 @@ private:
     bool m_building = false;
     QHash<QString, QString> m_names;
     QHash<QString, bool> m_internal;
+    QHash<QString, int> m_tiers;
     bool m_sync_lock = false;
     QPointer<QGraphicsView> m_view;
     QPointer<SelectionManager> m_selection_manager;
