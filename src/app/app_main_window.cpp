@@ -49,6 +49,7 @@
 #include "app/app_initializer.h"
 #include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
+#include "app/dock_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/deposition_wiring.h"
 #include "app/resource_wiring.h"
@@ -289,6 +290,9 @@ void AppMainWindow::build_managers()
         if (DatabaseManager* db = context().database_manager)
             pdf_manager->set_case_folder(db->get_project_dir());
     });
+
+    // The dock system builds every catalogued panel (40 to 51 per cent).
+    dock_wiring::build(this);
 }
 
 void AppMainWindow::build_panels()
@@ -371,8 +375,13 @@ void AppMainWindow::build_canvas()
 
     // The decks and slides the loader, the unloader and the slide service
     // fill; the timeline follows them.
-    slide_list = new SlideListModel(this);
-    presentation_timeline = new UIPresentationTimeline(slide_list, this);
+    // The dock system built the timeline with the window's list; a build
+    // without one keeps it in the column.
+    const bool timeline_docked = presentation_timeline != nullptr;
+    if (!slide_list)
+        slide_list = new SlideListModel(this);
+    if (!presentation_timeline)
+        presentation_timeline = new UIPresentationTimeline(slide_list, this);
     presentation_timeline->set_presentation_manager(presentation);
     presentation_timeline->set_batch_flag_target(&matrix);
     // The timeline's "Workbench" entry opens that case like any other switch.
@@ -428,7 +437,8 @@ void AppMainWindow::build_canvas()
     }
     row->addWidget(canvas_stage, 1);
     column->addLayout(row, 1);
-    column->addWidget(presentation_timeline);
+    if (!timeline_docked)
+        column->addWidget(presentation_timeline);
     canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
@@ -596,7 +606,11 @@ void AppMainWindow::mark_unavailable_controls()
         unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
 }
 
-void AppMainWindow::arrange_workspace() { mark_unavailable_controls(); }
+void AppMainWindow::arrange_workspace()
+{
+    dock_wiring::arrange(this);
+    mark_unavailable_controls();
+}
 
 void AppMainWindow::finalize()
 {

@@ -3,6 +3,8 @@
 // action and the Projector menu, the panel in its dock, slideshow steps and
 // the session marker's projector fields.
 #include "app/app_main_window.h"
+#include "app/dock_wiring.h"
+#include "core/registries/dock_facade.h"
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_item.h"
@@ -105,32 +107,20 @@ void AppMainWindow::build_projector()
     sync_projector_captions();
     projector->apply_caption_settings();
 
-    // The panel in a plain dock from its catalogue row, until the dock system exists.
-    register_projector_panel();
-    std::shared_ptr<bool> panel_wanted;
-    if (const PanelSpec* spec = panel_spec(QStringLiteral("Projector")))
-        if (auto* panel = qobject_cast<UIProjector*>(build_panel(*spec, {}))) {
-            projector_panel = panel;
-            projector_dock = new QDockWidget(panel_title(spec->id), this);
-            projector_dock->setObjectName(QStringLiteral("dock_") + spec->id);
-            projector_dock->setWidget(panel);
-            addDockWidget(spec->area, projector_dock);
-            // Shown beside the canvas only: on the start screen it would be a
-            // black panel next to the case list. The user's choice holds.
-            projector_dock->setVisible(spec->visible_default && is_canvas_surface_visible());
-            panel_wanted = std::make_shared<bool>(spec->visible_default);
-            panel->set_manager(projector);
-            connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
-            connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
-        }
+    // The panel comes from the dock system, which built it from its catalogue row.
+    if (auto* panel = qobject_cast<UIProjector*>(dock_wiring::panel(QStringLiteral("Projector")))) {
+        projector_panel = panel;
+        projector_dock = qobject_cast<QDockWidget*>(dock_wiring::dock_of(QStringLiteral("Projector")));
+        panel->set_manager(projector);
+        connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
+        connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
+    }
     connect(projector, &ProjectorManager::advance_slide_requested, this, &AppMainWindow::on_projector_advance);
     // The preview follows the slide while the canvas is the visible surface.
     if (main_stage)
-        connect(main_stage, &QStackedWidget::currentChanged, this, [this, panel_wanted] {
+        connect(main_stage, &QStackedWidget::currentChanged, this, [this] {
             if (projector_manager)
                 projector_manager->set_preview_active(is_canvas_surface_visible());
-            if (projector_dock && panel_wanted)
-                projector_dock->setVisible(*panel_wanted && is_canvas_surface_visible());
         });
     connect(projector, &ProjectorManager::visibility_changed, this, &AppMainWindow::record_projector_state);
     connect(projector, &ProjectorManager::screen_changed, this, &AppMainWindow::record_projector_state);
@@ -143,11 +133,13 @@ void AppMainWindow::build_projector()
     QMenu* menu = menu_dock_tabs->menu_bar()->addMenu(qh::tr("Projector"));
     menu->setObjectName(QStringLiteral("menu_projector"));
     menu->addAction(toggle);
-    if (projector_dock && panel_wanted) {
-        QAction* panel_toggle = projector_dock->toggleViewAction();
-        panel_toggle->setText(qh::tr("Projector Panel"));
-        connect(panel_toggle, &QAction::triggered, this, [panel_wanted](bool on) { *panel_wanted = on; });
-        menu->addAction(panel_toggle);
+    if (projector_panel) {
+        QAction* panel_toggle = menu->addAction(qh::tr("Projector Panel"));
+        panel_toggle->setObjectName(QStringLiteral("action_toggle_projector_panel"));
+        connect(panel_toggle, &QAction::triggered, this, [] {
+            if (DockFacade* docks = dock_facade())
+                docks->toggle_dock(QStringLiteral("Projector"));
+        });
     }
     QMenu* monitors = menu->addMenu(qh::tr("Projector Monitor"));
     monitors->setObjectName(QStringLiteral("menu_projector_monitor"));

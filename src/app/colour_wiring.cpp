@@ -1,6 +1,8 @@
 #include "app/colour_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/dock_wiring.h"
+#include "core/registries/dock_facade.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/panel_spec.h"
@@ -14,7 +16,6 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QMenu>
 
 namespace colour_wiring {
@@ -24,31 +25,14 @@ namespace {
 const QString COLOR_PICKER = QStringLiteral("Color Picker");
 const QString SELECTION_PROPERTIES = QStringLiteral("Selection Properties");
 
+} // namespace
+
 void register_panel_classes()
 {
     register_panel_class(QStringLiteral("UI_ColorPicker"), [](const WidgetDeps&) { return new UI_ColorPicker(); });
     register_panel_class(QStringLiteral("SelectionProperties"),
                          [](const WidgetDeps&) { return new SelectionProperties(); });
 }
-
-// A plain dock from the catalogue row, closed until the user opens it.
-QDockWidget* catalogue_dock(AppMainWindow* window, const QString& id)
-{
-    const PanelSpec* spec = panel_spec(id);
-    if (!spec)
-        return nullptr;
-    QWidget* panel = build_panel(*spec, {});
-    if (!panel)
-        return nullptr;
-    auto* dock = new QDockWidget(panel_title(id), window);
-    dock->setObjectName(id);
-    dock->setWidget(panel);
-    window->addDockWidget(spec->area, dock);
-    dock->hide();
-    return dock;
-}
-
-} // namespace
 
 void install_tool_color_store()
 {
@@ -58,11 +42,8 @@ void install_tool_color_store()
 
 void build_panels(AppMainWindow* window)
 {
-    register_panel_classes();
-    QDockWidget* picker_dock = catalogue_dock(window, COLOR_PICKER);
-    QDockWidget* inspector_dock = catalogue_dock(window, SELECTION_PROPERTIES);
-    auto* picker = picker_dock ? qobject_cast<UI_ColorPicker*>(picker_dock->widget()) : nullptr;
-    auto* inspector = inspector_dock ? qobject_cast<SelectionProperties*>(inspector_dock->widget()) : nullptr;
+    auto* picker = qobject_cast<UI_ColorPicker*>(dock_wiring::panel(COLOR_PICKER));
+    auto* inspector = qobject_cast<SelectionProperties*>(dock_wiring::panel(SELECTION_PROPERTIES));
     window->color_picker = picker;
     window->selection_properties = inspector;
 
@@ -106,12 +87,8 @@ void build_panels(AppMainWindow* window)
 
     if (MenuDockTabs* tabs = window->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu())
-            for (const QString& id : {COLOR_PICKER, SELECTION_PROPERTIES}) {
-                QAction* action = menu->addAction(panel_title(id));
-                action->setObjectName(QStringLiteral("action_show_") +
-                                      QString(id).replace(QLatin1Char(' '), QLatin1Char('_')));
-                QObject::connect(action, &QAction::triggered, window, [window, id] { show_dock(window, id); });
-            }
+            for (const QString& id : {COLOR_PICKER, SELECTION_PROPERTIES})
+                dock_wiring::add_panel_entry(window, menu, id);
     // Another case brings its own tool colours: every swatch of them is redrawn.
     if (DatabaseManager* db = context().database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, window, [window] {
@@ -136,12 +113,10 @@ void wire_selection(AppMainWindow* window)
                          });
 }
 
-void show_dock(AppMainWindow* window, const QString& id)
+void show_dock(AppMainWindow*, const QString& id)
 {
-    if (auto* dock = window->findChild<QDockWidget*>(id, Qt::FindDirectChildrenOnly)) {
-        dock->show();
-        dock->raise();
-    }
+    if (DockFacade* docks = dock_facade())
+        docks->show_dock(id);
 }
 
 } // namespace colour_wiring

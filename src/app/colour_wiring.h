@@ -5,18 +5,20 @@
 class AppMainWindow;
 
 // The colour and inspector panels in the main window: the tool colour store,
-// the Color Picker and Selection Properties docks, the colour picker manager
-// and their wiring. Until the dock system exists each panel is a plain dock
-// built from its catalogue row, opened from Window Tools.
+// the Color Picker and Selection Properties panels, the colour picker manager
+// and their wiring. The dock system builds the panels from their catalogue
+// rows; Window Tools shows and hides them.
 namespace colour_wiring {
 
 // ui_registry reads and writes the tool colours through the per-case store.
 void install_tool_color_store();
-// Builds the two panels and the manager; routes the panel's colours.
+// The two panel classes, for the dock system to build.
+void register_panel_classes();
+// Takes the two panels from the dock system, builds the manager; routes the panel's colours.
 void build_panels(AppMainWindow* window);
 // The inspector follows the selection first, then the manager fills the swatches.
 void wire_selection(AppMainWindow* window);
-// Shows and raises a colour dock by its catalogue id.
+// Shows a panel by its catalogue id in front of its group.
 void show_dock(AppMainWindow* window, const QString& id);
 
 } // namespace colour_wiring

@@ -1,6 +1,8 @@
 #include "app/file_tools_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/dock_wiring.h"
+#include "core/registries/panel_spec.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -76,6 +78,12 @@ void shred_blocking(const QStringList& files)
 
 } // namespace
 
+void register_panel_classes()
+{
+    register_panel_class(QStringLiteral("UIFileShredder"), [](const WidgetDeps&) { return new UIFileShredder; });
+    register_panel_class(QStringLiteral("UIFileScrubber"), [](const WidgetDeps&) { return new UIFileScrubber; });
+}
+
 QString case_reference(const QString& path)
 {
     DatabaseManager* db = context().database_manager;
@@ -115,18 +123,14 @@ void wire(AppMainWindow* window)
     auto* rename = new UIBatchRename;
     rename->set_reference_guard(&case_reference);
     add_dock(window, BATCH_RENAME, qh::tr("Batch Rename"), rename);
-    auto* scrubber = new UIFileScrubber;
-    add_dock(window, FILE_SCRUBBER, qh::tr("File Scrubber"), scrubber);
-    auto* shredder = new UIFileShredder;
-    add_dock(window, FILE_SHREDDER, qh::tr("File Shredder"), shredder);
 
     if (MenuDockTabs* tabs = window->menu_dock_tabs) {
         if (QMenu* menu = tabs->window_tools_menu()) {
             add_menu_entry(window, menu, BATCH_RENAME, qh::tr("Batch Rename"));
             menu->addSeparator();
             menu->addAction(qh::tr("— Purge —"))->setEnabled(false);
-            add_menu_entry(window, menu, FILE_SHREDDER, qh::tr("File Shredder"));
-            add_menu_entry(window, menu, FILE_SCRUBBER, qh::tr("File Scrubber"));
+            dock_wiring::add_panel_entry(window, menu, FILE_SHREDDER);
+            dock_wiring::add_panel_entry(window, menu, FILE_SCRUBBER);
         }
     }
 

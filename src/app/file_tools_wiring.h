@@ -4,12 +4,15 @@
 
 class AppMainWindow;
 
-// The file tools in the main window: the Batch Rename, File Scrubber and
-// File Shredder panels as plain docks opened from Window Tools, and the
+// The file tools in the main window: the Batch Rename panel as a plain dock
+// (it is no catalogue panel), the File Scrubber and File Shredder panels
+// under the dock system, each opened from Window Tools, and the
 // start screen's purge through the shredder behind the two-stage
 // confirmation.
 namespace file_tools_wiring {
 
+// The shredder's and the scrubber's classes, for the dock system to build.
+void register_panel_classes();
 void wire(AppMainWindow* window);
 // Non-empty when the open case refers to `path` (so renaming it would break
 // the case): the reason to show.

@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "app/dock_wiring.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
@@ -15,7 +16,6 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QMenu>
 
 namespace resource_wiring {
@@ -26,42 +26,25 @@ const QString RESOURCE_MANAGER = QStringLiteral("Resource Manager");
 
 UIResourceManager* panel_of(AppMainWindow* window)
 {
-    auto* dock = window->findChild<QDockWidget*>(RESOURCE_MANAGER, Qt::FindDirectChildrenOnly);
-    return dock ? qobject_cast<UIResourceManager*>(dock->widget()) : nullptr;
+    Q_UNUSED(window);
+    return qobject_cast<UIResourceManager*>(dock_wiring::panel(RESOURCE_MANAGER));
 }
 
 } // namespace
 
 void install_workspace() { context().workspace_controller = WorkspaceController::get_instance(); }
 
-void build_panel(AppMainWindow* window)
+void register_panel_class()
 {
-    register_panel_class(QStringLiteral("UIResourceManager"), [](const WidgetDeps& deps) {
+    ::register_panel_class(QStringLiteral("UIResourceManager"), [](const WidgetDeps& deps) {
         return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))));
     });
-    const PanelSpec* spec = panel_spec(RESOURCE_MANAGER);
-    if (!spec)
-        return;
-    QWidget* panel = build_panel(*spec, {{QStringLiteral("pdf_manager"), context().pdf_manager.data()}});
-    if (!panel)
-        return;
-    auto* dock = new QDockWidget(panel_title(RESOURCE_MANAGER), window);
-    dock->setObjectName(RESOURCE_MANAGER);
-    dock->setWidget(panel);
-    window->addDockWidget(spec->area, dock);
-    // Closed at start, so the canvas keeps its width until the user asks.
-    dock->hide();
+}
+
+void build_panel(AppMainWindow* window)
+{
     if (MenuDockTabs* tabs = window->menu_dock_tabs)
-        if (QMenu* menu = tabs->window_tools_menu()) {
-            QAction* action = menu->addAction(panel_title(RESOURCE_MANAGER));
-            action->setObjectName(QStringLiteral("action_show_Resource_Manager"));
-            QObject::connect(action, &QAction::triggered, window, [window, dock] {
-                colour_wiring::show_dock(window, RESOURCE_MANAGER);
-                // Beside other docks of its side it takes most of the height.
-                window->resizeDocks({dock}, {window->height() * 2 / 3}, Qt::Vertical);
-                window->resizeDocks({dock}, {360}, Qt::Horizontal);
-            });
-        }
+        dock_wiring::add_panel_entry(window, tabs->window_tools_menu(), RESOURCE_MANAGER);
 }
 
 void wire(AppMainWindow* window)

@@ -2,14 +2,15 @@
 
 class AppMainWindow;
 
-// The Resource Manager in the main window. Until the dock system exists the
-// panel is a plain dock built from its catalogue row, closed at start and
-// opened from Window Tools.
+// The Resource Manager in the main window: the dock system builds the panel
+// from its catalogue row; Window Tools shows and hides it.
 namespace resource_wiring {
 
 // The workspace controller, published before every other service reads it.
 void install_workspace();
-// The panel in its dock and its Window Tools entry.
+// The panel class, for the dock system to build.
+void register_panel_class();
+// The panel's Window Tools entry.
 void build_panel(AppMainWindow* window);
 // The panel's requests to the import service, the PDF manager and the
 // preloader, and the window's refresh hook.

@@ -49,7 +49,9 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     QList<int> milestones;
     for (const auto& args : spy)
         milestones << args.at(0).toInt();
-    EXPECT_EQ(milestones, (QList<int>{5, 15, 32, 40, 52, 62, 72, 82, 90, 96}));
+    // The dock system reports 40 + floor(11 x built / 16) for each of the 16 panels.
+    EXPECT_EQ(milestones, (QList<int>{5,  15, 32, 40, 40, 41, 42, 42, 43, 44, 44, 45, 46,
+                                      46, 47, 48, 48, 49, 50, 51, 52, 62, 72, 82, 90, 96}));
     window.reset();
     EXPECT_TRUE(context().main_window.isNull());
 }

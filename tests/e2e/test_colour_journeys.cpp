@@ -9,6 +9,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/registries/dock_facade.h"
 #include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -23,7 +24,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDockWidget>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,12 +51,17 @@ bool go_to_start_screen(AppMainWindow* window)
     return wait_for([&] { return !window->is_canvas_surface_visible(); });
 }
 
-QDockWidget* open_dock(AppMainWindow* window, const QString& title)
+// The panel in front of its group: Window Tools shows it unless it is
+// already there (the default layout shows it at start).
+QWidget* open_panel(AppMainWindow* window, const QString& id)
 {
-    if (!choose_menu(window, QStringLiteral("Window Tools"), title))
+    DockFacade* docks = dock_facade();
+    if (!docks)
         return nullptr;
-    auto* dock = window->findChild<QDockWidget*>(title);
-    return dock && wait_for([&] { return dock->isVisible(); }) ? dock : nullptr;
+    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
+        return nullptr;
+    QWidget* panel = docks->get_dock(id);
+    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
 }
 
 QVariantMap metadata_of(const QVariantMap& row)
@@ -103,9 +108,9 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; })) << "the page is placed and rendered";
 
-    QDockWidget* picker_dock = open_dock(w, QStringLiteral("Color Picker"));
+    QWidget* picker_dock = open_panel(w, QStringLiteral("Color Picker"));
     ASSERT_NE(picker_dock, nullptr) << "Window Tools opens the Color Picker";
-    auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock->widget());
+    auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock);
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(picker->is_frozen()) << "the placed page is selected and its border can be coloured";
     click_at(view->viewport(), QPoint(3, 3));
@@ -141,9 +146,9 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     })) << "the box is painted in the picked colour";
 
     // Select it: the panel shows its colours; the inspector names it.
-    QDockWidget* inspector_dock = open_dock(w, QStringLiteral("Selection Properties"));
+    QWidget* inspector_dock = open_panel(w, QStringLiteral("Selection Properties"));
     ASSERT_NE(inspector_dock, nullptr);
-    auto* inspector = qobject_cast<SelectionProperties*>(inspector_dock->widget());
+    auto* inspector = qobject_cast<SelectionProperties*>(inspector_dock);
     ASSERT_NE(inspector, nullptr);
     // The new box is selected already; a click on empty canvas, then on it.
     CanvasObjectItem* box = find_object(view, box_id);
@@ -208,9 +213,9 @@ TEST(ColourJourney, ARefusedColourIsReportedAndTheOldOneKept)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Corran Trust")));
-    QDockWidget* picker_dock = open_dock(w, QStringLiteral("Color Picker"));
+    QWidget* picker_dock = open_panel(w, QStringLiteral("Color Picker"));
     ASSERT_NE(picker_dock, nullptr);
-    auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock->widget());
+    auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock);
     QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
     ASSERT_NE(highlight, nullptr);
     click(highlight);
@@ -248,9 +253,9 @@ TEST(ColourJourney, InspectorResolutionRendersPagesAgain)
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; }));
-    QDockWidget* dock = open_dock(w, QStringLiteral("Selection Properties"));
+    QWidget* dock = open_panel(w, QStringLiteral("Selection Properties"));
     ASSERT_NE(dock, nullptr);
-    auto* inspector = qobject_cast<SelectionProperties*>(dock->widget());
+    auto* inspector = qobject_cast<SelectionProperties*>(dock);
     auto* page = qobject_cast<SelectablePDFItem*>(first_page(view));
     ASSERT_NE(page, nullptr);
     click_at(view->viewport(), QPoint(5, 5));

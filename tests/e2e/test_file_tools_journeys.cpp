@@ -6,6 +6,7 @@
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
+#include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
@@ -48,6 +49,19 @@ QDockWidget* open_dock(AppMainWindow* window, const QString& title)
         return nullptr;
     auto* dock = window->findChild<QDockWidget*>(title);
     return dock && wait_for([&] { return dock->isVisible(); }) ? dock : nullptr;
+}
+
+// The panel in front of its group: Window Tools shows it unless it is
+// already there (the default layout shows it at start).
+QWidget* open_panel(AppMainWindow* window, const QString& id)
+{
+    DockFacade* docks = dock_facade();
+    if (!docks)
+        return nullptr;
+    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
+        return nullptr;
+    QWidget* panel = docks->get_dock(id);
+    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
 }
 
 QPoint centre_in_window(AppMainWindow* window, QWidget* w) { return w->mapTo(window, w->rect().center()); }
@@ -172,9 +186,9 @@ TEST(FileToolsJourney, ScrubbingAnImageLeavesNoMetadataTheLibraryCanRead)
         image->writeMetadata();
     }
 
-    QDockWidget* dock = open_dock(w, QStringLiteral("File Scrubber"));
+    QWidget* dock = open_panel(w, QStringLiteral("File Scrubber"));
     ASSERT_TRUE(dock);
-    auto* panel = qobject_cast<UIFileScrubber*>(dock->widget());
+    auto* panel = qobject_cast<UIFileScrubber*>(dock);
     ASSERT_TRUE(panel);
     ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->table()), {photo}));
     ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 1; }));

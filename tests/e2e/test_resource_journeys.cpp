@@ -7,6 +7,7 @@
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
+#include "core/registries/dock_facade.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
@@ -21,7 +22,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,11 +121,15 @@ TEST(ResourceJourney, PanelListsTheExhibitsPagesAndPlacesTheDoubleClickedPage)
     ASSERT_TRUE(wait_for([&] { return file.count("canvas_objects", "object_type = 'PDF'") >= 1; }))
         << "another PDF is on the canvas first";
 
+    // The default layout shows the panel; Window Tools brings it back once hidden.
+    DockFacade* docks = dock_facade();
+    ASSERT_NE(docks, nullptr);
+    docks->hide_dock(QStringLiteral("Resource Manager"));
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Resource Manager")));
-    auto* dock = w->findChild<QDockWidget*>(QStringLiteral("Resource Manager"));
+    QWidget* dock = docks->get_dock(QStringLiteral("Resource Manager"));
     ASSERT_NE(dock, nullptr);
     ASSERT_TRUE(wait_for([&] { return dock->isVisible(); })) << "Window Tools opens the panel";
-    auto* panel = qobject_cast<UIResourceManager*>(dock->widget());
+    auto* panel = qobject_cast<UIResourceManager*>(dock);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));

@@ -6,6 +6,7 @@
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
@@ -245,7 +246,8 @@ TEST(UserJourney, MergingFilesIntoACaseCataloguesThem)
     ASSERT_NE(drag_here, nullptr);
     ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
                                     {pdf, png}));
-    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Cedar Logistics")); }))
+    // On the start screen: the Resource Manager beside it names the case too.
+    ASSERT_TRUE(wait_for([&] { return click_row(s.window->dashboard, QStringLiteral("Cedar Logistics")); }))
         << "the merge page lists the case";
     QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
     ASSERT_NE(merge, nullptr);

@@ -1,0 +1,191 @@
+// Dock hot paths beside their anchors: the drop-target search of one move of
+// a panel drag (the panel dock manager's groups in a real main window)
+// against a bare QApplication::widgetAt walk up to the dock under the cursor,
+// and a Slide Elements rebuild at 1,000 objects of a real case against
+// filling a bare QStandardItemModel with as many two-cell rows.
+#include "core/registries/panel_spec.h"
+#include "support/bench_slide.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_dock_manager.h"
+#include "ui/docks/panel_group.h"
+#include "ui/docks/panel_tab_bar.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class Box : public CanvasObjectItem
+{
+public:
+    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        set_rect(QRectF(0, 0, 60, 40));
+    }
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->fillRect(bounding_rect(), Qt::gray);
+    }
+};
+
+struct DockedWindow
+{
+    QMainWindow window;
+    PanelDockManager* manager = nullptr;
+    DockedWindow()
+    {
+        for (const PanelSpec& spec : PANEL_SPECS()) {
+            if (spec.custom_setup)
+                register_panel_class(spec.panel_class, [id = spec.id](const WidgetDeps&) { return new QLabel(id); });
+            else
+                register_form_class(spec.panel_class, [](QWidget*) {});
+        }
+        window.setCentralWidget(new QLabel(QStringLiteral("canvas")));
+        window.resize(1600, 1000);
+        manager = new PanelDockManager(
+            &window, {{QStringLiteral("pdf_manager"), nullptr}, {QStringLiteral("paintbrush_controls"), nullptr}});
+        manager->build_default();
+        window.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+DockedWindow& docked()
+{
+    static DockedWindow* w = new DockedWindow;
+    return *w;
+}
+
+// A sweep of cursor positions across the window, in global coordinates.
+QList<QPoint> sweep(const QMainWindow& window)
+{
+    QList<QPoint> points;
+    const QRect r(window.mapToGlobal(QPoint(0, 0)), window.size());
+    for (int i = 0; i < 64; ++i)
+        points << QPoint(r.x() + (i * 97) % r.width(), r.y() + (i * 61) % r.height());
+    return points;
+}
+
+void send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// One move of a real drag: a tab of the bottom group torn off and held.
+void BM_PanelDropTargetSearch(benchmark::State& state)
+{
+    DockedWindow& w = docked();
+    PanelTabBar* strip = w.manager->group(QStringLiteral("bottom"))->tab_bar();
+    const QPoint on_tab = strip->tab_rect(QStringLiteral("Video Editor")).center();
+    send(strip, QEvent::MouseButtonPress, on_tab, Qt::LeftButton, Qt::LeftButton);
+    send(strip, QEvent::MouseMove, on_tab + QPoint(10, 0), Qt::NoButton, Qt::LeftButton);
+    PanelGroup* dragged = w.manager->group_of(QStringLiteral("Video Editor"));
+    if (!w.manager->controller()->is_dragging()) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
+    const QList<QPoint> points = sweep(w.window);
+    for (auto _ : state)
+        for (const QPoint& p : points)
+            benchmark::DoNotOptimize(w.manager->controller()->decide(p, dragged));
+    state.SetItemsProcessed(state.iterations() * points.size());
+    send(strip, QEvent::MouseButtonRelease, on_tab, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_PanelDropTargetSearch)->Unit(benchmark::kMicrosecond);
+
+// Anchor: the widget under the cursor and the dock that holds it.
+void BM_WidgetAtWalkAnchor(benchmark::State& state)
+{
+    DockedWindow& w = docked();
+    const QList<QPoint> points = sweep(w.window);
+    for (auto _ : state)
+        for (const QPoint& p : points) {
+            QWidget* hit = QApplication::widgetAt(p);
+            while (hit && !qobject_cast<QDockWidget*>(hit))
+                hit = hit->parentWidget();
+            benchmark::DoNotOptimize(hit);
+        }
+    state.SetItemsProcessed(state.iterations() * points.size());
+}
+BENCHMARK(BM_WidgetAtWalkAnchor)->Unit(benchmark::kMicrosecond);
+
+struct Elements : BenchSlide<Box>
+{
+    Elements() : BenchSlide<Box>(1000, {QStringLiteral("Rectangle"), {70, 50}, true, true}) {}
+};
+
+Elements& elements()
+{
+    static Elements* e = new Elements;
+    return *e;
+}
+
+void BM_SlideElementsRebuild1000(benchmark::State& state)
+{
+    Elements& e = elements();
+    QList<CanvasObjectItem*> items;
+    for (Box* b : e.items)
+        items << b;
+    CanvasSelectionTreeModel model;
+    for (auto _ : state) {
+        model.sync_with_items(items);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsRebuild1000)->Unit(benchmark::kMillisecond);
+
+// The first rebuild of a slide: every name and flag read from the case.
+void BM_SlideElementsRebuild1000Cold(benchmark::State& state)
+{
+    Elements& e = elements();
+    QList<CanvasObjectItem*> items;
+    for (Box* b : e.items)
+        items << b;
+    CanvasSelectionTreeModel model;
+    for (auto _ : state) {
+        model.forget_all();
+        model.sync_with_items(items);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsRebuild1000Cold)->Unit(benchmark::kMillisecond);
+
+// Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
+void BM_StandardItemModelFillAnchor(benchmark::State& state)
+{
+    Elements& e = elements();
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    const QIcon eye(dot);
+    QStandardItemModel model;
+    for (auto _ : state) {
+        model.clear();
+        model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+        for (Box* b : e.items) {
+            auto* first = new QStandardItem;
+            first->setIcon(eye);
+            first->setData(b->object_id(), Qt::UserRole);
+            auto* name = new QStandardItem(b->element_name());
+            name->setData(b->object_id(), Qt::UserRole);
+            model.invisibleRootItem()->appendRow({first, name});
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_StandardItemModelFillAnchor)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "app/dock_wiring.h"
+
+#include "app/app_main_window.h"
+#include "app/colour_wiring.h"
+#include "app/file_tools_wiring.h"
+#include "app/resource_wiring.h"
+#include "config/env_switches.h"
+#include "core/diagnostics/logger.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_list_model.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "core/registries/dock_facade.h"
+#include "core/registries/panel_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "ui/docks/legacy_dock_manager.h"
+#include "ui/docks/panel_dock_manager.h"
+#include "ui/panels/event_log/log_event_viewer.h"
+#include "ui/panels/file_tools/file_op_panel.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/projector/ui_projector.h"
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPointer>
+
+namespace dock_wiring {
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("app.dock_wiring"));
+
+QString action_name(const QString& id)
+{
+    return QStringLiteral("action_show_") + QString(id).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+} // namespace
+
+void register_panel_classes(AppMainWindow* window)
+{
+    colour_wiring::register_panel_classes();
+    resource_wiring::register_panel_class();
+    file_tools_wiring::register_panel_classes();
+    register_projector_panel();
+    register_log_event_viewer();
+    register_canvas_stage_selection();
+    // The timeline's list model is the window's: the loader and the slide
+    // service fill it.
+    QPointer<AppMainWindow> guard(window);
+    register_panel_class(QStringLiteral("UIPresentationTimeline"), [guard](const WidgetDeps&) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        if (!guard->slide_list)
+            guard->slide_list = new SlideListModel(guard);
+        return new UIPresentationTimeline(guard->slide_list);
+    });
+}
+
+void build(AppMainWindow* window)
+{
+    register_panel_classes(window);
+    const QHash<QString, QObject*> deps{
+        {QStringLiteral("pdf_manager"), context().pdf_manager.data()},
+        // No paintbrush controls are built yet: Paintbrushes stands as a placeholder.
+        {QStringLiteral("paintbrush_controls"), nullptr},
+    };
+    if (env_switches::panel_dock_enabled()) {
+        auto* manager = new PanelDockManager(window, deps, context().mode_manager);
+        manager->build_default();
+        context().dock_manager = manager;
+    } else {
+        context().dock_manager = new DockManager(window, deps, context().mode_manager);
+        logger.info(QStringLiteral("legacy dock manager in use"));
+    }
+    // Panels the window keeps as members.
+    window->presentation_timeline = qobject_cast<UIPresentationTimeline*>(
+        panel(QStringLiteral("Presentation Timeline")));
+}
+
+QWidget* panel(const QString& id)
+{
+    DockFacade* docks = dock_facade();
+    return docks ? docks->get_dock(id) : nullptr;
+}
+
+QWidget* dock_of(const QString& id)
+{
+    for (QWidget* w = panel(id); w; w = w->parentWidget())
+        if (qobject_cast<QDockWidget*>(w))
+            return w;
+    return nullptr;
+}
+
+void add_panel_entry(AppMainWindow* window, QMenu* menu, const QString& id)
+{
+    if (!menu)
+        return;
+    QAction* action = menu->addAction(panel_title(id));
+    action->setObjectName(action_name(id));
+    action->setCheckable(true);
+    QObject::connect(menu, &QMenu::aboutToShow, action, [action, id] {
+        DockFacade* docks = dock_facade();
+        action->setChecked(docks && docks->is_dock_visible(id));
+    });
+    QObject::connect(action, &QAction::triggered, window, [id](bool on) {
+        DockFacade* docks = dock_facade();
+        if (!docks)
+            return;
+        if (on)
+            docks->show_dock(id);
+        else
+            docks->hide_dock(id);
+    });
+}
+
+void arrange(AppMainWindow* window)
+{
+    DockFacade* docks = dock_facade();
+    if (!docks)
+        return;
+    if (auto* log = qobject_cast<LogEventViewer*>(panel(QStringLiteral("Log Event Viewer"))))
+        if (UndoManager* undo = context().undo_manager)
+            log->set_undo_stack(undo->stack());
+    if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
+        tree->set_presentation_manager(context().presentation_manager);
+        tree->tree_manager()->set_view(window->pdf_canvas);
+        tree->tree_manager()->set_selection_manager(context().selection_manager);
+    }
+    // The Resource Manager's selection is what the shredder and the scrubber
+    // work on; what they finish shows in its tree again.
+    if (auto* resources = qobject_cast<UIResourceManager*>(panel(QStringLiteral("Resource Manager"))))
+        for (const QString& id : {QStringLiteral("File Shredder"), QStringLiteral("File Scrubber")})
+            if (auto* tool = qobject_cast<FileOpPanel*>(panel(id))) {
+                QObject::connect(resources, &UIResourceManager::selection_changed, tool, &FileOpPanel::set_files);
+                QObject::connect(tool, &FileOpPanel::completed, resources,
+                                 [resources](const QStringList& paths) { resources->refresh_views(paths); });
+            }
+    if (MenuDockTabs* tabs = window->menu_dock_tabs)
+        if (QMenu* menu = tabs->window_tools_menu()) {
+            menu->addSeparator();
+            for (const QString& id : {QStringLiteral("Canvas Stage Selection"), QStringLiteral("Log Event Viewer"),
+                                      QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor"),
+                                      QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
+                                      QStringLiteral("Timeline Event Editor")})
+                add_panel_entry(window, menu, id);
+        }
+
+    // The default panel layout; showing a panel also brings it to the front
+    // of its group, so within a group the last one shown is in front.
+    docks->set_dock_layout();
+    struct Step
+    {
+        const char* id;
+        bool show;
+    };
+    static const Step STEPS[] = {
+        {"Resource Manager", true},
+        {"Timeline Event Editor", false},
+        {"Presentation Timeline", true},
+        {"Selection Properties", true},
+        {"Canvas Stage Selection", true},
+        {"File Shredder", false},
+        {"File Scrubber", false},
+        {"Log Event Viewer", true},
+        {"Transcript Editor", false},
+        {"Exhibit Sticker Viewer", false},
+        {"Projector", true},
+    };
+    for (const Step& step : STEPS) {
+        const QString id = QString::fromLatin1(step.id);
+        step.show ? docks->show_dock(id) : docks->hide_dock(id);
+    }
+}
+
+} // namespace dock_wiring

@@ -1,0 +1,282 @@
+#include "ui/docks/panel_dock_manager.h"
+
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/panel_spec.h"
+#include "core/runtime/startup_reporter.h"
+#include "core/runtime/translation.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_group.h"
+#include "ui/docks/panel_placeholder.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString COLOR_PICKER = QStringLiteral("Color Picker");
+const QString PAINTBRUSHES = QStringLiteral("Paintbrushes");
+const QString RIGHT_Q3 = QStringLiteral("right_q3");
+
+// Updates back on at the end of a build, also when it fails.
+class UpdatesOff
+{
+public:
+    explicit UpdatesOff(QWidget* w) : m_widget(w)
+    {
+        if (w)
+            w->setUpdatesEnabled(false);
+    }
+    ~UpdatesOff()
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(true);
+    }
+    UpdatesOff(const UpdatesOff&) = delete;
+    UpdatesOff& operator=(const UpdatesOff&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace
+
+PanelDockManager::PanelDockManager(QMainWindow* main_window, QHash<QString, QObject*> deps, ModeManager* modes)
+    : QObject(main_window), m_main_window(main_window), m_deps(std::move(deps))
+{
+    if (modes)
+        connect(modes, &ModeManager::mode_changed, this, &PanelDockManager::on_mode_changed);
+}
+
+void PanelDockManager::build_default()
+{
+    for (const auto& g : m_groups)
+        if (g) {
+            if (m_main_window)
+                m_main_window->removeDockWidget(g);
+            g->setParent(nullptr);
+            g->deleteLater();
+        }
+    m_groups.clear();
+    m_index.clear();
+    m_stash.clear();
+    m_home.clear();
+    if (m_controller)
+        m_controller->deleteLater();
+    if (!m_main_window)
+        return;
+
+    UpdatesOff updates(m_main_window);
+    m_controller = new PanelDockController(m_main_window);
+
+    const QList<PanelSpec>& specs = PANEL_SPECS();
+    const int n = std::max<int>(1, int(specs.size()));
+    QHash<QString, Qt::DockWidgetArea> areas;
+    for (int i = 0; i < specs.size(); ++i) {
+        const PanelSpec& spec = specs[i];
+        PanelGroup* group = this->group(spec.group);
+        if (!group) {
+            group = new PanelGroup(spec.group, m_main_window);
+            m_groups.append(group);
+            areas.insert(spec.group, spec.area);
+        }
+        QWidget* panel = build_panel_guarded(spec.id, m_deps);
+        group->add_panel(spec.id, panel_title(spec.id), panel);
+        m_index.insert(spec.id, panel);
+        report_startup(40 + std::floor(11.0 * (i + 1) / n), qh::tr("Building panels…"));
+    }
+
+    // Outer groups first, then the left column and the two-by-two right grid.
+    QMainWindow* w = m_main_window;
+    static const QStringList placed_later = {QStringLiteral("left"),     QStringLiteral("left_projector"),
+                                             QStringLiteral("right_q1"), QStringLiteral("right_q2"),
+                                             QStringLiteral("right_q3"), QStringLiteral("right_q4")};
+    for (const auto& g : m_groups)
+        if (g && !placed_later.contains(g->objectName()))
+            w->addDockWidget(areas.value(g->objectName(), Qt::LeftDockWidgetArea), g);
+    auto add = [&](const QString& key, Qt::DockWidgetArea area) {
+        if (PanelGroup* g = group(key))
+            w->addDockWidget(area, g);
+        return group(key);
+    };
+    auto split = [&](PanelGroup* first, const QString& key, Qt::DockWidgetArea area, Qt::Orientation o) {
+        PanelGroup* g = group(key);
+        if (!g)
+            return g;
+        w->addDockWidget(area, g);
+        if (first)
+            w->splitDockWidget(first, g, o);
+        return g;
+    };
+    PanelGroup* left = add(QStringLiteral("left"), Qt::LeftDockWidgetArea);
+    split(left, QStringLiteral("left_projector"), Qt::LeftDockWidgetArea, Qt::Vertical);
+    PanelGroup* q1 = add(QStringLiteral("right_q1"), Qt::RightDockWidgetArea);
+    PanelGroup* q2 = split(q1, QStringLiteral("right_q2"), Qt::RightDockWidgetArea, Qt::Horizontal);
+    split(q1, QStringLiteral("right_q3"), Qt::RightDockWidgetArea, Qt::Vertical);
+    split(q2, QStringLiteral("right_q4"), Qt::RightDockWidgetArea, Qt::Vertical);
+    w->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    w->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+
+    for (const auto& g : m_groups)
+        if (g)
+            m_controller->add_group(g);
+
+    for (const PanelSpec& spec : specs)
+        m_home.insert(spec.id, spec.group);
+    for (const PanelSpec& spec : specs)
+        if (!spec.visible_default)
+            hide_dock(spec.id);
+    for (const auto& g : m_groups)
+        if (g)
+            g->setVisible(g->count() > 0);
+    QPointer<PanelDockManager> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (!guard)
+            return;
+        if (PanelGroup* q3 = guard->group(RIGHT_Q3); q3 && q3->panel_keys().contains(COLOR_PICKER))
+            q3->set_current(COLOR_PICKER);
+    });
+}
+
+void PanelDockManager::set_dock_layout()
+{
+    if (m_groups.isEmpty())
+        build_default();
+}
+
+QWidget* PanelDockManager::get_dock(const QString& id) const
+{
+    if (QWidget* w = m_index.value(id))
+        return w;
+    for (const Stashed& s : m_stash)
+        if (s.id == id)
+            return s.widget;
+    return nullptr;
+}
+
+PanelGroup* PanelDockManager::group_of(const QString& id) const
+{
+    if (!m_home.contains(id) && !m_index.contains(id))
+        return nullptr;
+    if (m_controller)
+        for (PanelGroup* g : m_controller->groups())
+            if (g->panel_keys().contains(id))
+                return g;
+    return group(m_home.value(id));
+}
+
+bool PanelDockManager::in_stash(const QString& id) const
+{
+    return std::any_of(m_stash.begin(), m_stash.end(), [&](const Stashed& s) { return s.id == id; });
+}
+
+void PanelDockManager::show_dock(const QString& id)
+{
+    for (int i = 0; i < m_stash.size(); ++i) {
+        if (m_stash[i].id != id)
+            continue;
+        const Stashed s = m_stash.takeAt(i);
+        PanelGroup* home = group(s.home);
+        if (!home || !s.widget)
+            return;
+        home->add_panel(id, panel_title(id), s.widget);
+        home->show();
+        home->set_current(id);
+        return;
+    }
+    if (PanelGroup* g = group_of(id)) {
+        g->show();
+        g->set_current(id);
+    }
+}
+
+void PanelDockManager::hide_dock(const QString& id)
+{
+    PanelGroup* g = group_of(id);
+    if (!g || !g->panel_keys().contains(id))
+        return;
+    QWidget* widget = g->remove_panel(id);
+    m_stash.append({m_home.value(id, g->objectName()), id, widget});
+    if (widget)
+        widget->hide();
+    if (g->count() == 0)
+        g->hide();
+}
+
+void PanelDockManager::toggle_dock(const QString& id)
+{
+    if (in_stash(id))
+        show_dock(id);
+    else
+        hide_dock(id);
+}
+
+QStringList PanelDockManager::dock_ids() const
+{
+    QStringList ids;
+    for (const PanelSpec& spec : PANEL_SPECS())
+        if (m_home.contains(spec.id) || m_index.contains(spec.id))
+            ids << spec.id;
+    return ids;
+}
+
+std::optional<PanelDockManager::DockCompat> PanelDockManager::docks(const QString& id) const
+{
+    if (!m_index.contains(id) && !m_home.contains(id) && !in_stash(id))
+        return std::nullopt;
+    DockCompat c;
+    c.widget = get_dock(id);
+    PanelGroup* g = group_of(id);
+    c.visible = g && g->panel_keys().contains(id) && g->isVisible() && g->current_panel_key() == id;
+    c.hidden = in_stash(id);
+    return c;
+}
+
+bool PanelDockManager::is_dock_visible(const QString& id) const
+{
+    const auto c = docks(id);
+    return c && c->visible;
+}
+
+bool PanelDockManager::is_dock_hidden(const QString& id) const
+{
+    const auto c = docks(id);
+    return c && c->hidden;
+}
+
+QList<PanelGroup*> PanelDockManager::groups() const
+{
+    QList<PanelGroup*> out;
+    for (const auto& g : m_groups)
+        if (g)
+            out << g.data();
+    return out;
+}
+
+PanelGroup* PanelDockManager::group(const QString& key) const
+{
+    for (const auto& g : m_groups)
+        if (g && g->objectName() == key)
+            return g;
+    return nullptr;
+}
+
+QStringList PanelDockManager::stashed_ids() const
+{
+    QStringList ids;
+    for (const Stashed& s : m_stash)
+        ids << s.id;
+    return ids;
+}
+
+void PanelDockManager::on_mode_changed(const QString& mode)
+{
+    if (mode == QLatin1String(AppMode::PAINTBRUSH))
+        show_dock(PAINTBRUSHES);
+    else
+        hide_dock(PAINTBRUSHES);
+}

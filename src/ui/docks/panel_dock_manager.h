@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/registries/dock_facade.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class ModeManager;
+class PanelDockController;
+class PanelGroup;
+class QMainWindow;
+
+// Places the catalogued panels around the canvas in tab groups, one per
+// catalogue group key, and is the facade through which every other area
+// finds, shows, hides and toggles a panel by id. A hidden panel leaves its
+// group for the stash and keeps its widget. No layout is stored.
+class PanelDockManager : public QObject, public DockFacade
+{
+    Q_OBJECT
+    Q_INTERFACES(DockFacade)
+public:
+    // One panel the way a per-panel dock stands for it.
+    struct DockCompat
+    {
+        QWidget* widget = nullptr;
+        bool visible = false; // its group shows it as the current tab
+        bool hidden = false; // it is in the stash
+    };
+
+    PanelDockManager(QMainWindow* main_window, QHash<QString, QObject*> deps, ModeManager* modes = nullptr);
+
+    // Builds the default layout from the catalogue, replacing any earlier build.
+    void build_default();
+    void set_dock_layout() override;
+
+    QWidget* get_dock(const QString& id) const override;
+    PanelGroup* group_of(const QString& id) const;
+    void show_dock(const QString& id) override;
+    void hide_dock(const QString& id) override;
+    void toggle_dock(const QString& id) override;
+    QStringList dock_ids() const override;
+    bool is_dock_visible(const QString& id) const override;
+    bool is_dock_hidden(const QString& id) const override;
+    std::optional<DockCompat> docks(const QString& id) const;
+
+    // The home groups by key, in creation order.
+    QList<PanelGroup*> groups() const;
+    PanelGroup* group(const QString& key) const;
+    PanelDockController* controller() const { return m_controller; }
+    QStringList stashed_ids() const;
+
+    // The paintbrush rule: "paintbrush" shows Paintbrushes, any other mode hides it.
+    void on_mode_changed(const QString& mode);
+
+private:
+    struct Stashed
+    {
+        QString home;
+        QString id;
+        QPointer<QWidget> widget;
+    };
+    void place_groups();
+    bool in_stash(const QString& id) const;
+
+    QPointer<QMainWindow> m_main_window;
+    QHash<QString, QObject*> m_deps;
+    QList<QPointer<PanelGroup>> m_groups;
+    QPointer<PanelDockController> m_controller;
+    QHash<QString, QPointer<QWidget>> m_index;
+    QList<Stashed> m_stash;
+    QHash<QString, QString> m_home;
+};

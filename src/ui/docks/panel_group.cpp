@@ -1,0 +1,126 @@
+#include "ui/docks/panel_group.h"
+
+#include "ui/docks/panel_tab_bar.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+CurrentPageStack::CurrentPageStack(QWidget* parent) : QStackedWidget(parent)
+{
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+}
+
+QSize CurrentPageStack::minimumSizeHint() const
+{
+    QWidget* page = currentWidget();
+    if (!page)
+        return QStackedWidget::minimumSizeHint();
+    const QSize hint = page->minimumSizeHint();
+    const QSize explicit_min = page->minimumSize();
+    return {std::max(explicit_min.width(), std::max(0, hint.width())),
+            std::max(explicit_min.height(), std::max(0, hint.height()))};
+}
+
+QSize CurrentPageStack::sizeHint() const
+{
+    QWidget* page = currentWidget();
+    return page ? page->sizeHint() : QStackedWidget::sizeHint();
+}
+
+GroupContent::GroupContent(PanelTabBar* strip, QWidget* parent) : QWidget(parent), m_strip(strip) {}
+
+void GroupContent::set_active(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    update();
+}
+
+void GroupContent::paintEvent(QPaintEvent*)
+{
+    if (!m_active)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(outline(), 1));
+    const QRect r = rect().adjusted(1, 0, -1, -1);
+    const int top = m_strip && m_strip->isVisible() ? m_strip->geometry().bottom() + 1 : r.top();
+    p.drawLine(r.left(), top, r.left(), r.bottom());
+    p.drawLine(r.right(), top, r.right(), r.bottom());
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+}
+
+PanelGroup::PanelGroup(const QString& name, QWidget* parent) : QDockWidget(parent)
+{
+    setObjectName(name);
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    auto* no_title = new QWidget(this);
+    no_title->setFixedHeight(0);
+    setTitleBarWidget(no_title);
+
+    m_tab_bar = new PanelTabBar;
+    m_content = new GroupContent(m_tab_bar, this);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(2, 0, 2, 2);
+    column->setSpacing(0);
+    m_stack = new CurrentPageStack(m_content);
+    column->addWidget(m_tab_bar);
+    column->addWidget(m_stack, 1);
+    setWidget(m_content);
+
+    connect(m_tab_bar, &PanelTabBar::tab_selected, this, &PanelGroup::show_page);
+    connect(m_tab_bar, &PanelTabBar::tab_drag_started, this, &PanelGroup::panel_torn_off);
+    connect(m_tab_bar, &PanelTabBar::tab_drag_moved, this, &PanelGroup::panel_drag_moved);
+    connect(m_tab_bar, &PanelTabBar::tab_drag_released, this, &PanelGroup::panel_drag_released);
+    connect(m_tab_bar, &PanelTabBar::group_drag_started, this, &PanelGroup::group_move_started);
+    connect(m_tab_bar, &PanelTabBar::group_drag_moved, this, &PanelGroup::group_move_moved);
+    connect(m_tab_bar, &PanelTabBar::group_drag_released, this, &PanelGroup::group_move_released);
+    connect(m_tab_bar, &PanelTabBar::pressed, this, &PanelGroup::activated);
+}
+
+void PanelGroup::add_panel(const QString& key, const QString& title, QWidget* widget)
+{
+    if (!widget || m_panels.contains(key))
+        return;
+    m_panels.insert(key, widget);
+    m_stack->addWidget(widget);
+    m_tab_bar->add_tab(key, title);
+    if (m_tab_bar->current_key() == key)
+        show_page(key);
+}
+
+QWidget* PanelGroup::remove_panel(const QString& key)
+{
+    if (!m_panels.contains(key))
+        return nullptr;
+    QWidget* widget = m_panels.take(key);
+    if (widget)
+        m_stack->removeWidget(widget);
+    m_tab_bar->remove_tab(key);
+    if (const auto current = m_tab_bar->current_key())
+        show_page(*current);
+    return widget;
+}
+
+QStringList PanelGroup::panel_keys() const { return m_tab_bar->keys(); }
+std::optional<QString> PanelGroup::title_for(const QString& key) const { return m_tab_bar->title_for(key); }
+int PanelGroup::count() const { return m_tab_bar->count(); }
+std::optional<QString> PanelGroup::current_panel_key() const { return m_tab_bar->current_key(); }
+void PanelGroup::set_current(const QString& key) { m_tab_bar->set_current(key); }
+
+void PanelGroup::set_active(bool active)
+{
+    m_content->set_active(active);
+    m_tab_bar->set_active(active);
+}
+
+bool PanelGroup::is_active() const { return m_content->is_active(); }
+
+void PanelGroup::show_page(const QString& key)
+{
+    if (QWidget* widget = m_panels.value(key))
+        m_stack->setCurrentWidget(widget);
+}

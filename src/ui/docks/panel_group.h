@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QHash>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <optional>
+
+class PanelTabBar;
+
+// A page stack whose size hints follow only the page on show, so a group
+// hugs the panel in front.
+class CurrentPageStack : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    explicit CurrentPageStack(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+};
+
+// The group's body: the tab strip over the page stack, outlined while active.
+class GroupContent : public QWidget
+{
+    Q_OBJECT
+public:
+    GroupContent(PanelTabBar* strip, QWidget* parent = nullptr);
+    void set_active(bool active);
+    bool is_active() const { return m_active; }
+    static QColor outline() { return {0, 120, 255, 150}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<PanelTabBar> m_strip;
+    bool m_active = false;
+};
+
+// One dock of the main window holding several panels as pages behind a
+// painted tab strip. It relays the strip's gestures for the drag controller;
+// it never moves itself.
+class PanelGroup : public QDockWidget
+{
+    Q_OBJECT
+public:
+    explicit PanelGroup(const QString& name, QWidget* parent = nullptr);
+
+    void add_panel(const QString& key, const QString& title, QWidget* widget);
+    // The widget leaves the stack without being destroyed; null when absent.
+    QWidget* remove_panel(const QString& key);
+    QStringList panel_keys() const;
+    std::optional<QString> title_for(const QString& key) const;
+    int count() const;
+    std::optional<QString> current_panel_key() const;
+    void set_current(const QString& key);
+    QWidget* panel(const QString& key) const { return m_panels.value(key); }
+    void set_active(bool active);
+    bool is_active() const;
+
+    PanelTabBar* tab_bar() const { return m_tab_bar; }
+    CurrentPageStack* stack() const { return m_stack; }
+
+signals:
+    void panel_torn_off(const QString& key, const QPoint& global);
+    void panel_drag_moved(const QString& key, const QPoint& global);
+    void panel_drag_released(const QString& key, const QPoint& global);
+    void group_move_started(const QPoint& global);
+    void group_move_moved(const QPoint& global);
+    void group_move_released(const QPoint& global);
+    void activated();
+
+private:
+    void show_page(const QString& key);
+
+    PanelTabBar* m_tab_bar;
+    CurrentPageStack* m_stack;
+    GroupContent* m_content;
+    QHash<QString, QPointer<QWidget>> m_panels;
+};

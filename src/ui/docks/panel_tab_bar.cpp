@@ -1,0 +1,235 @@
+#include "ui/docks/panel_tab_bar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+PanelTabBar::PanelTabBar(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFixedHeight(HEIGHT);
+}
+
+void PanelTabBar::set_active(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    update();
+}
+
+void PanelTabBar::add_tab(const QString& key, const QString& title)
+{
+    if (keys().contains(key))
+        return;
+    m_tabs.append({key, title});
+    if (!m_current)
+        m_current = key;
+    updateGeometry();
+    update();
+}
+
+void PanelTabBar::remove_tab(const QString& key)
+{
+    const auto it = std::find_if(m_tabs.begin(), m_tabs.end(), [&](const Tab& t) { return t.key == key; });
+    if (it == m_tabs.end())
+        return;
+    m_tabs.erase(it);
+    if (m_current == key) {
+        m_current.reset();
+        if (!m_tabs.isEmpty()) {
+            m_current = m_tabs.first().key;
+            emit tab_selected(*m_current);
+        }
+    }
+    updateGeometry();
+    update();
+}
+
+QStringList PanelTabBar::keys() const
+{
+    QStringList out;
+    for (const Tab& t : m_tabs)
+        out << t.key;
+    return out;
+}
+
+std::optional<QString> PanelTabBar::title_for(const QString& key) const
+{
+    for (const Tab& t : m_tabs)
+        if (t.key == key)
+            return t.title;
+    return std::nullopt;
+}
+
+void PanelTabBar::set_current(const QString& key)
+{
+    if (!keys().contains(key) || m_current == key)
+        return;
+    m_current = key;
+    emit tab_selected(key);
+    update();
+}
+
+int PanelTabBar::tab_width(const QString& title) const
+{
+    return std::max(TAB_MIN_WIDTH, fontMetrics().horizontalAdvance(title) + 2 * TAB_PADDING);
+}
+
+QList<QRect> PanelTabBar::tab_rects() const
+{
+    QList<QRect> rects;
+    int x = 0;
+    for (const Tab& t : m_tabs) {
+        const int w = tab_width(t.title);
+        rects << QRect(x, HEIGHT - TAB_HEIGHT, w, TAB_HEIGHT);
+        x += w;
+    }
+    return rects;
+}
+
+QRect PanelTabBar::tab_rect(const QString& key) const
+{
+    const QList<QRect> rects = tab_rects();
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs[i].key == key)
+            return rects[i];
+    return {};
+}
+
+std::optional<QString> PanelTabBar::tab_at(const QPoint& point) const
+{
+    const QList<QRect> rects = tab_rects();
+    for (int i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(point))
+            return m_tabs[i].key;
+    return std::nullopt;
+}
+
+QSize PanelTabBar::sizeHint() const
+{
+    const QList<QRect> rects = tab_rects();
+    const int w = rects.isEmpty() ? TAB_MIN_WIDTH : rects.last().x() + rects.last().width() - 1;
+    return {w, HEIGHT};
+}
+
+void PanelTabBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    emit pressed();
+    m_press_global = event->globalPosition().toPoint();
+    m_dragging = false;
+    if (const auto key = tab_at(event->position().toPoint())) {
+        m_mode = Mode::Tab;
+        m_pressed_key = *key;
+        set_current(*key);
+    } else {
+        m_mode = Mode::Group;
+        m_pressed_key.clear();
+    }
+    event->accept();
+}
+
+void PanelTabBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mode == Mode::None) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    if (!m_dragging) {
+        if ((global - m_press_global).manhattanLength() < DRAG_THRESHOLD) {
+            event->accept();
+            return;
+        }
+        m_dragging = true;
+        if (m_mode == Mode::Tab)
+            emit tab_drag_started(m_pressed_key, global);
+        else
+            emit group_drag_started(global);
+    }
+    // The strip may have been moved to another group by the start.
+    if (m_mode == Mode::Tab)
+        emit tab_drag_moved(m_pressed_key, global);
+    else if (m_mode == Mode::Group)
+        emit group_drag_moved(global);
+    event->accept();
+}
+
+void PanelTabBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_mode == Mode::None) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    const Mode mode = m_mode;
+    const QString key = m_pressed_key;
+    const bool dragging = m_dragging;
+    m_mode = Mode::None;
+    m_pressed_key.clear();
+    m_dragging = false;
+    if (dragging) {
+        if (mode == Mode::Tab)
+            emit tab_drag_released(key, global);
+        else
+            emit group_drag_released(global);
+    }
+    event->accept();
+}
+
+void PanelTabBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), bg());
+    const QList<QRect> rects = tab_rects();
+    QRect current_rect;
+    int current_index = -1;
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (m_current == m_tabs[i].key) {
+            current_rect = rects[i];
+            current_index = i;
+            continue;
+        }
+        p.fillRect(rects[i], tab_bg());
+        QFont f = font();
+        f.setBold(false);
+        p.setFont(f);
+        p.setPen(text());
+        p.drawText(rects[i], Qt::AlignCenter, m_tabs[i].title);
+    }
+    const int y = height() - 1;
+    p.setPen(QPen(m_active ? glow() : divider(), 1));
+    if (current_index >= 0) {
+        if (current_rect.x() > 0)
+            p.drawLine(0, y, current_rect.x(), y);
+        p.drawLine(current_rect.x() + current_rect.width(), y, width(), y);
+        QPainterPath shape;
+        const QRectF r(current_rect);
+        shape.moveTo(r.left(), r.bottom() + 1);
+        shape.lineTo(r.left(), r.top());
+        shape.lineTo(r.right() + 1 - CORNER_RADIUS, r.top());
+        shape.quadTo(r.right() + 1, r.top(), r.right() + 1, r.top() + CORNER_RADIUS);
+        shape.lineTo(r.right() + 1, r.bottom() + 1);
+        QPainterPath fill = shape;
+        fill.closeSubpath();
+        p.fillPath(fill, tab_bg_selected());
+        if (m_active) {
+            p.setPen(QPen(glow(), GLOW_WIDTH));
+            p.drawPath(shape);
+        }
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(text_selected());
+        p.drawText(current_rect, Qt::AlignCenter, m_tabs[current_index].title);
+    } else {
+        p.drawLine(0, y, width(), y);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+// The painted tab strip of a panel group: its switcher and its handle. A
+// press on a tab selects it; dragging a tab DRAG_THRESHOLD pixels (Manhattan)
+// tears it off, dragging the empty strip moves the group. The strip only
+// reports the gestures; the drag controller acts on them.
+class PanelTabBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int HEIGHT = 28;
+    static constexpr int TAB_HEIGHT = 22;
+    static constexpr int TAB_MIN_WIDTH = 84;
+    static constexpr int TAB_PADDING = 14;
+    static constexpr int CORNER_RADIUS = 6;
+    static constexpr int DRAG_THRESHOLD = 8;
+    static constexpr int GLOW_WIDTH = 1;
+    static QColor bg() { return {42, 42, 42}; }
+    static QColor tab_bg() { return {58, 58, 58}; }
+    static QColor tab_bg_selected() { return {74, 74, 74}; }
+    static QColor text() { return {210, 210, 210}; }
+    static QColor text_selected() { return {255, 255, 255}; }
+    static QColor glow() { return {0, 120, 255, 150}; }
+    static QColor divider() { return {70, 70, 70}; }
+
+    explicit PanelTabBar(QWidget* parent = nullptr);
+
+    void set_active(bool active);
+    bool is_active() const { return m_active; }
+    void add_tab(const QString& key, const QString& title);
+    void remove_tab(const QString& key);
+    QStringList keys() const;
+    std::optional<QString> title_for(const QString& key) const;
+    int count() const { return int(m_tabs.size()); }
+    std::optional<QString> current_key() const { return m_current; }
+    void set_current(const QString& key);
+    // The tab's rectangle in strip coordinates; empty for an absent key.
+    QRect tab_rect(const QString& key) const;
+    std::optional<QString> tab_at(const QPoint& point) const;
+    bool is_dragging() const { return m_dragging; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void pressed();
+    void tab_selected(const QString& key);
+    void tab_drag_started(const QString& key, const QPoint& global);
+    void tab_drag_moved(const QString& key, const QPoint& global);
+    void tab_drag_released(const QString& key, const QPoint& global);
+    void group_drag_started(const QPoint& global);
+    void group_drag_moved(const QPoint& global);
+    void group_drag_released(const QPoint& global);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    enum class Mode { None, Tab, Group };
+    struct Tab
+    {
+        QString key;
+        QString title;
+    };
+    int tab_width(const QString& title) const;
+    QList<QRect> tab_rects() const;
+
+    QList<Tab> m_tabs;
+    std::optional<QString> m_current;
+    bool m_active = false;
+    Mode m_mode = Mode::None;
+    QString m_pressed_key;
+    QPoint m_press_global;
+    bool m_dragging = false;
+};

@@ -1,0 +1,682 @@
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+
+#include "core/canvas/canvas_object_container.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/hierarchy.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/item_command_steps.h"
+
+#include <QIcon>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements.tree_model"));
+
+int tier(const CanvasObjectItem* item)
+{
+    if (item->is_highlight())
+        return 0;
+    if (item->element_name().contains(QLatin1String("callout"), Qt::CaseInsensitive))
+        return 1;
+    return 2;
+}
+
+bool is_callout(const CanvasObjectItem* item)
+{
+    return item && item->element_name().contains(QLatin1String("callout"), Qt::CaseInsensitive);
+}
+
+// Highlights first, then callouts, then the rest; the highest z-value first
+// within each. Keys are taken once per item, not per comparison.
+template <class Tier>
+QList<CanvasObjectItem*> sorted_items(const QList<CanvasObjectItem*>& items, Tier tier_of)
+{
+    struct Keyed
+    {
+        int tier;
+        double z;
+        CanvasObjectItem* item;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (CanvasObjectItem* i : items)
+        if (i)
+            keyed.append({tier_of(i), i->zValue(), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.tier != b.tier)
+            return a.tier < b.tier;
+        return a.z > b.z;
+    });
+    QList<CanvasObjectItem*> out;
+    out.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        out << k.item;
+    return out;
+}
+
+bool item_internal(const CanvasObjectItem* item)
+{
+    if (item->container() && item->container()->is_internal())
+        return true;
+    if (item->property("is_internal").toBool())
+        return true;
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return false;
+    const NodePtr node = IDRegistry::get_model(id);
+    return node && node->is_internal();
+}
+
+bool item_visible(const CanvasObjectItem* item)
+{
+    if (const CanvasObjectContainer* c = item->container())
+        return c->is_visible;
+    return item->isVisible();
+}
+
+QString tooltip_for(const CanvasObjectItem* item, const QString& name)
+{
+    // Names and notes come from the case: escaped, so they show as text.
+    QString tip = QStringLiteral("<b>%1</b><br>").arg(name.toHtmlEscaped());
+    if (const CanvasObjectContainer* c = item->container(); c && !c->info().isEmpty())
+        tip += QStringLiteral("Info: %1<br>").arg(c->info().toHtmlEscaped());
+    const QPointF p = item->scenePos();
+    tip += QStringLiteral("Location: (%1, %2)<br>").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1);
+    const QRectF r = item->boundingRect();
+    const double s = item->scale();
+    tip += QStringLiteral("Size: %1 x %2").arg(r.width() * s, 0, 'f', 1).arg(r.height() * s, 0, 'f', 1);
+    return tip;
+}
+
+qint64 next_unique_id()
+{
+    static std::atomic<qint64> counter{0};
+    return ++counter;
+}
+
+bool focus_mode_on()
+{
+    ModeManager* modes = context().mode_manager;
+    return modes && modes->current_mode() == QLatin1String(AppMode::FOCUS);
+}
+
+// The object the item hangs under on the canvas; none for the stage
+// background, the scene root or an internal helper.
+CanvasObjectItem* real_parent(const CanvasObjectItem* item, const QGraphicsItem* stage = nullptr)
+{
+    QGraphicsItem* raw = item->parentItem();
+    if (!raw || raw == stage)
+        return nullptr;
+    auto* p = dynamic_cast<CanvasObjectItem*>(raw);
+    return p && !item_internal(p) && p->object_id() != QLatin1String("stage_canvas") ? p : nullptr;
+}
+
+QGraphicsItem* stage_item(QGraphicsView* view)
+{
+    auto* canvas = qobject_cast<GlobalStageCanvas*>(view);
+    return canvas ? canvas->canvas_item() : nullptr;
+}
+
+} // namespace
+
+CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent) : QStandardItemModel(parent)
+{
+    setColumnCount(2);
+    setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+}
+
+void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& items)
+{
+    if (m_sync_lock)
+        return;
+    m_sync_lock = true;
+    struct Release
+    {
+        bool& lock;
+        ~Release() { lock = false; }
+    } release{m_sync_lock};
+
+    ModeManager* modes = context().mode_manager;
+    const bool focus = focus_mode_on();
+    QObject* focused = modes ? modes->focused_item() : nullptr;
+
+    clear();
+    m_built_rows.clear();
+    setColumnCount(2);
+    setHorizontalHeaderLabels(
+        {QStringLiteral("V"), focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements")});
+    m_element_to_tree_item.clear();
+
+    QList<CanvasObjectItem*> listed;
+    for (CanvasObjectItem* item : items)
+        if (item && !cached_internal(item))
+            listed << item;
+    QSet<const QGraphicsItem*> valid_items;
+    valid_items.reserve(listed.size());
+    for (CanvasObjectItem* item : listed)
+        valid_items.insert(item);
+    const auto tier_of = [this](const CanvasObjectItem* i) { return cached_tier(i); };
+    const QList<CanvasObjectItem*> sorted = sorted_items(listed, tier_of);
+    const QGraphicsItem* stage = stage_item(m_view);
+
+    if (focus && focused) {
+        auto* f = qobject_cast<CanvasObjectItem*>(focused);
+        if (f && valid_items.contains(f)) {
+            // Shown at the top level while it keeps its own parent.
+            add_with_subtree(f, nullptr, valid_items, real_parent(f, stage) != nullptr);
+        }
+    } else {
+        for (CanvasObjectItem* item : sorted) {
+            if (valid_items.contains(item->parentItem()))
+                continue;
+            add_with_subtree(item, nullptr, valid_items, real_parent(item, stage) != nullptr);
+        }
+    }
+    m_building = true;
+    sync_parent_children(invisibleRootItem(), nullptr);
+    m_building = false;
+    m_built_rows.clear();
+}
+
+void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandardItem* parent,
+                                                const QSet<const QGraphicsItem*>& valid, bool display_only)
+{
+    if (parent) {
+        CanvasObjectItem* page = get_element_from_item(parent);
+        if (page && page->is_pdf_page() && !page->pdf_page_id().isEmpty() && !item->pdf_page_id().isEmpty() &&
+            item->pdf_page_id() != page->pdf_page_id())
+            return;
+    }
+    QStandardItem* cell = add_element(cached_name(item), item, parent, display_only);
+    m_element_to_tree_item.insert(item, cell);
+    m_built_rows.insert(cell, item);
+    QList<CanvasObjectItem*> children;
+    for (QGraphicsItem* child : item->childItems())
+        if (valid.contains(child))
+            children << static_cast<CanvasObjectItem*>(child);
+    for (CanvasObjectItem* child : sorted_items(children, [this](const CanvasObjectItem* i) { return cached_tier(i); }))
+        add_with_subtree(child, cell, valid, false);
+}
+
+QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, CanvasObjectItem* item, QStandardItem* parent,
+                                                     bool display_only)
+{
+    QStandardItem* host = parent ? parent : invisibleRootItem();
+    const QString object_id = item ? item->object_id() : QString();
+    const QVariant id = object_id.isEmpty() ? QVariant(next_unique_id()) : QVariant(object_id);
+    const bool pdf = item && item->is_pdf_page();
+    const QVariant live = QVariant::fromValue(QPointer<QObject>(item));
+    // The two flags are stored only when set: absent reads as false. The
+    // cell flags are set in one write.
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    auto roles = [&](QStandardItem* cell, bool editable) {
+        cell->setData(id, ID_ROLE);
+        cell->setData(live, ITEM_ROLE);
+        if (pdf)
+            cell->setData(true, PDF_ROLE);
+        if (display_only)
+            cell->setData(true, DISPLAY_ONLY_ROLE);
+        cell->setFlags(editable ? base | Qt::ItemIsEditable : base);
+    };
+    auto* eye = new QStandardItem;
+    roles(eye, false);
+    const bool visible = item ? item_visible(item) : true;
+    CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
+    if (!(parent_object && parent_object->is_pdf_page() && !focus_mode_on()))
+        update_visibility_icon(eye, visible);
+    auto* label = new QStandardItem(name);
+    roles(label, item && item_command_steps::is_renamable(item));
+    host->appendRow({eye, label});
+    return eye;
+}
+
+QVariant CanvasSelectionTreeModel::data(const QModelIndex& index, int role) const
+{
+    // The tooltip is made when asked for, from the live item: position and
+    // size change without the tree hearing of it.
+    if (role == Qt::ToolTipRole && index.column() == 1) {
+        const CanvasObjectItem* item = get_element_from_item(itemFromIndex(index));
+        if (!item || !item->has_container())
+            return {};
+        return tooltip_for(item, QStandardItemModel::data(index, Qt::DisplayRole).toString());
+    }
+    return QStandardItemModel::data(index, role);
+}
+
+QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item)
+{
+    if (!item)
+        return QStringLiteral("Element");
+    const QString id = item->object_id();
+    if (!id.isEmpty()) {
+        QString name;
+        try {
+            name = DisplayLabelRegistry::get_instance().short_name(id);
+        } catch (const std::exception&) {
+            logger.warning(QStringLiteral("could not resolve a display name; falling back"));
+            name.clear();
+        }
+        if (!name.isEmpty()) {
+            if (item->is_background() && !name.contains(QLatin1String("Background")))
+                return QStringLiteral("Background ") + name;
+            return name;
+        }
+    }
+    if (const CanvasObjectContainer* c = item->container())
+        return c->element_name();
+    if (!item->element_name().isEmpty())
+        return item->element_name();
+    if (item->is_annotation())
+        return {};
+    if (item->is_pdf_page())
+        return QStringLiteral("PDF");
+    if (item->is_shape())
+        return QStringLiteral("Shape");
+    return QStringLiteral("Element");
+}
+
+namespace {
+
+QIcon eye_icon(bool visible)
+{
+    const QString theme = visible ? QStringLiteral("visibility") : QStringLiteral("visibility-off");
+    QIcon icon = QIcon::fromTheme(theme);
+    if (icon.isNull()) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (visible) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xe0, 0xe0, 0xe0));
+            p.drawEllipse(QRectF(4, 4, 8, 8));
+        } else {
+            p.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
+            p.drawLine(4, 4, 12, 12);
+            p.drawLine(12, 4, 4, 12);
+        }
+        p.end();
+        icon = QIcon(pm);
+    }
+    return icon;
+}
+
+} // namespace
+
+void CanvasSelectionTreeModel::update_visibility_icon(QStandardItem* cell, bool visible)
+{
+    if (!cell)
+        return;
+    // Drawn once each: a rebuild sets one per row.
+    static const QIcon shown = eye_icon(true);
+    static const QIcon hidden = eye_icon(false);
+    cell->setIcon(visible ? shown : hidden);
+    cell->setData(visible, Qt::UserRole + 10);
+}
+
+CanvasObjectItem* CanvasSelectionTreeModel::get_element_from_item(const QStandardItem* cell) const
+{
+    if (!cell)
+        return nullptr;
+    // Only canvas items are ever stored in the live-item role.
+    if (auto live = cell->data(ITEM_ROLE).value<QPointer<QObject>>())
+        return static_cast<CanvasObjectItem*>(live.data());
+    const QVariant id = cell->data(ID_ROLE);
+    if (id.typeId() == QMetaType::QString)
+        if (auto* found = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id.toString())))
+            return found;
+    for (auto it = m_element_to_tree_item.cbegin(); it != m_element_to_tree_item.cend(); ++it)
+        if (it.value() == cell)
+            return const_cast<CanvasObjectItem*>(it.key());
+    return nullptr;
+}
+
+QStandardItem* CanvasSelectionTreeModel::find_name_cell(const std::function<bool(const QStandardItem*)>& match) const
+{
+    std::function<QStandardItem*(QStandardItem*)> walk = [&](QStandardItem* parent) -> QStandardItem* {
+        for (int r = 0; r < parent->rowCount(); ++r) {
+            QStandardItem* name = parent->child(r, 1);
+            if (name && match(name))
+                return name;
+            if (QStandardItem* first = parent->child(r, 0))
+                if (QStandardItem* hit = walk(first))
+                    return hit;
+        }
+        return nullptr;
+    };
+    return walk(invisibleRootItem());
+}
+
+QStandardItem* CanvasSelectionTreeModel::get_item_by_object_id(const QString& object_id) const
+{
+    if (object_id.isEmpty())
+        return nullptr;
+    return find_name_cell([&](const QStandardItem* c) { return c->data(ID_ROLE).toString() == object_id; });
+}
+
+QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem* item) const
+{
+    if (!item)
+        return nullptr;
+    if (QStandardItem* mapped = m_element_to_tree_item.value(item))
+        return mapped;
+    return find_name_cell(
+        [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
+}
+
+QString CanvasSelectionTreeModel::cached_name(const CanvasObjectItem* item)
+{
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return get_item_name(item);
+    auto it = m_names.constFind(id);
+    if (it == m_names.cend())
+        it = m_names.insert(id, get_item_name(item));
+    return *it;
+}
+
+bool CanvasSelectionTreeModel::cached_internal(const CanvasObjectItem* item)
+{
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return item_internal(item);
+    auto it = m_internal.constFind(id);
+    if (it == m_internal.cend())
+        it = m_internal.insert(id, item_internal(item));
+    return *it;
+}
+
+int CanvasSelectionTreeModel::cached_tier(const CanvasObjectItem* item)
+{
+    const QString id = item->object_id();
+    if (id.isEmpty())
+        return tier(item);
+    auto it = m_tiers.constFind(id);
+    if (it == m_tiers.cend())
+        it = m_tiers.insert(id, tier(item));
+    return *it;
+}
+
+void CanvasSelectionTreeModel::forget(const QString& object_id)
+{
+    m_names.remove(object_id);
+    m_internal.remove(object_id);
+    m_tiers.remove(object_id);
+}
+
+void CanvasSelectionTreeModel::forget_all()
+{
+    m_names.clear();
+    m_internal.clear();
+    m_tiers.clear();
+}
+
+bool CanvasSelectionTreeModel::refresh_item_name(const QString& object_id)
+{
+    forget(object_id);
+    QStandardItem* cell = get_item_by_object_id(object_id);
+    CanvasObjectItem* item = cell ? get_element_from_item(cell) : nullptr;
+    if (!item)
+        return false;
+    const QString name = cached_name(item);
+    if (name.isEmpty() || name == cell->text())
+        return false;
+    const bool previous = m_sync_lock;
+    m_sync_lock = true;
+    cell->setText(name);
+    m_sync_lock = previous;
+    return true;
+}
+
+bool CanvasSelectionTreeModel::handle_visibility_click(QStandardItem* cell)
+{
+    CanvasObjectItem* item = get_element_from_item(cell);
+    if (!item || item->object_id().isEmpty())
+        return false;
+    QStandardItem* parent = cell->parent();
+    CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
+    // Portal rows under a callout wait for callouts that keep hidden children.
+    if (is_callout(parent_object))
+        return false;
+    if (parent_object && parent_object->is_pdf_page() && !focus_mode_on())
+        return false;
+    const bool visible = !item_visible(item);
+    MatrixSlideObjects* matrix = context().matrix;
+    if (!matrix)
+        return false;
+    m_sync_lock = true;
+    matrix->set_visible(item->object_id(), visible);
+    QStandardItem* eye = cell->column() == 0 ? cell : (parent ? parent : invisibleRootItem())->child(cell->row(), 0);
+    update_visibility_icon(eye, visible);
+    if (!visible)
+        matrix->deselect(item->object_id());
+    m_sync_lock = false;
+    return true;
+}
+
+QStandardItem* CanvasSelectionTreeModel::cell_for(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return invisibleRootItem();
+    return itemFromIndex(index.siblingAtColumn(0));
+}
+
+std::pair<bool, std::optional<QModelIndex>> CanvasSelectionTreeModel::handle_move_deferred(
+    const QModelIndex& source_parent, const QModelIndex& destination)
+{
+    if (m_sync_lock)
+        return {false, std::nullopt};
+    m_sync_lock = true;
+    struct Release
+    {
+        bool& lock;
+        ~Release() { lock = false; }
+    } release{m_sync_lock};
+    try {
+        std::optional<QModelIndex> dest;
+        if (destination.isValid())
+            dest = destination.siblingAtColumn(0);
+        QStandardItem* dest_cell = dest ? itemFromIndex(*dest) : invisibleRootItem();
+        bool ok = sync_parent_children(dest_cell, dest ? get_element_from_item(dest_cell) : nullptr);
+        if (source_parent.isValid()) {
+            const QModelIndex src = source_parent.siblingAtColumn(0);
+            if (!dest || src != *dest) {
+                QStandardItem* src_cell = itemFromIndex(src);
+                ok = sync_parent_children(src_cell, get_element_from_item(src_cell)) && ok;
+            }
+        } else if (dest) {
+            ok = sync_parent_children(invisibleRootItem(), nullptr) && ok;
+        }
+        // A refused re-parent leaves the tree unlike the canvas: not valid,
+        // so the controller rebuilds from the canvas.
+        if (!ok)
+            return {false, std::nullopt};
+        return {true, dest};
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("error handling move: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return {false, std::nullopt};
+    }
+}
+
+bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, CanvasObjectItem* canvas_parent)
+{
+    if (!parent_cell)
+        return true;
+    MatrixSlideObjects* matrix = context().matrix;
+    const QStringList stack = matrix ? matrix->get_z_stack() : QStringList();
+    QHash<QString, int> place;
+    place.reserve(stack.size());
+    for (int i = 0; i < stack.size(); ++i)
+        place.insert(stack[i], i);
+    struct Row
+    {
+        QStandardItem* cell;
+        QPointer<CanvasObjectItem> item;
+        int highlight; // 0 for a highlight, 1 otherwise
+        int place; // in the z-stack; -1 when not stacked
+    };
+    QList<Row> rows;
+    rows.reserve(parent_cell->rowCount());
+    for (int r = 0; r < parent_cell->rowCount(); ++r)
+        if (QStandardItem* c = parent_cell->child(r, 0)) {
+            // Rows this rebuild made know their live item; others ask the cell.
+            CanvasObjectItem* item = m_building ? m_built_rows.value(c) : get_element_from_item(c);
+            rows.append(
+                {c, item, item && item->is_highlight() ? 0 : 1, item ? place.value(item->object_id(), -1) : -1});
+        }
+    QList<Row> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
+        if (a.highlight != b.highlight)
+            return a.highlight < b.highlight;
+        // Front of the stack first; unstacked after every stacked one.
+        if ((a.place < 0) != (b.place < 0))
+            return b.place < 0;
+        return a.place > b.place;
+    });
+    for (int i = 0; i < sorted.size(); ++i) {
+        int at = -1;
+        for (int r = i; r < parent_cell->rowCount(); ++r)
+            if (parent_cell->child(r, 0) == sorted[i].cell) {
+                at = r;
+                break;
+            }
+        if (at > i) {
+            const QList<QStandardItem*> taken = parent_cell->takeRow(at);
+            parent_cell->insertRow(i, taken);
+        }
+    }
+    QGraphicsItem* target = canvas_parent ? static_cast<QGraphicsItem*>(canvas_parent) : stage_item(m_view);
+    bool ok = true;
+    const int n = int(sorted.size());
+    for (int i = 0; i < n; ++i) {
+        CanvasObjectItem* item = sorted[i].item;
+        if (!item)
+            continue;
+        m_element_to_tree_item.insert(item, sorted[i].cell);
+        const bool display_only = sorted[i].cell->data(DISPLAY_ONLY_ROLE).toBool();
+        const bool moved = canvas_parent ? item->parentItem() != canvas_parent : real_parent(item, target) != nullptr;
+        if (!display_only && target && moved) {
+            // A child-only object stays under a parent; a cycle is refused
+            // by the hierarchy service.
+            const bool child_only = !canvas_parent && matrix && matrix->is_child_only_node(item->object_id());
+            if (child_only || !hierarchy::reparent_item(item, target, m_view))
+                ok = false;
+        }
+        if (item->zValue() != n - i)
+            item->setZValue(n - i);
+    }
+    return ok;
+}
+
+bool CanvasSelectionTreeModel::inside_pdf_group(const QStandardItem* cell) const
+{
+    for (const QStandardItem* c = cell; c; c = c->parent())
+        if (c->data(PDF_ROLE).toBool())
+            return true;
+    return false;
+}
+
+QMimeData* CanvasSelectionTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QPointer<CanvasObjectItem>> dragged;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == 0)
+            if (CanvasObjectItem* item = get_element_from_item(itemFromIndex(index)))
+                dragged << item;
+    // A live item cannot be serialised: the role is emptied for the payload.
+    QList<std::pair<QStandardItem*, QVariant>> kept;
+    std::function<void(QStandardItem*)> strip = [&](QStandardItem* parent) {
+        for (int r = 0; r < parent->rowCount(); ++r)
+            for (int c = 0; c < parent->columnCount(); ++c)
+                if (QStandardItem* cell = parent->child(r, c)) {
+                    kept.append({cell, cell->data(ITEM_ROLE)});
+                    cell->setData(QVariant(), ITEM_ROLE);
+                    if (c == 0)
+                        strip(cell);
+                }
+    };
+    auto* self = const_cast<CanvasSelectionTreeModel*>(this);
+    const bool was_locked = m_sync_lock;
+    self->m_sync_lock = true;
+    strip(invisibleRootItem());
+    QMimeData* data = nullptr;
+    try {
+        data = QStandardItemModel::mimeData(indexes);
+    } catch (...) {
+        data = nullptr;
+    }
+    for (const auto& [cell, value] : kept)
+        cell->setData(value, ITEM_ROLE);
+    self->m_sync_lock = was_locked;
+    if (!data)
+        return nullptr;
+    ++m_drag_serial;
+    m_drag_token = QByteArray::number(m_drag_serial);
+    m_drag_items = dragged;
+    m_drag_data = data;
+    data->setData(QString::fromLatin1(DRAG_MIME), m_drag_token);
+    return data;
+}
+
+bool CanvasSelectionTreeModel::is_own_drag(const QMimeData* data) const
+{
+    return data && m_drag_data && data == m_drag_data.data() &&
+        data->data(QString::fromLatin1(DRAG_MIME)) == m_drag_token && !m_drag_token.isEmpty();
+}
+
+bool CanvasSelectionTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                               const QModelIndex& parent) const
+{
+    if (!QStandardItemModel::canDropMimeData(data, action, row, column, parent))
+        return false;
+    // Only rows this tree dragged: a payload from elsewhere names objects
+    // this tree never showed.
+    if (!is_own_drag(data))
+        return false;
+    const QStandardItem* dest = cell_for(parent);
+    // Never under one of the dragged rows itself (a cycle).
+    for (const QStandardItem* c = parent.isValid() ? dest : nullptr; c; c = c->parent())
+        if (CanvasObjectItem* above = get_element_from_item(c))
+            for (const auto& dragged : m_drag_items)
+                if (dragged == above)
+                    return false;
+    // A child-only object may not land at the top level.
+    MatrixSlideObjects* matrix = context().matrix;
+    if (!parent.isValid() && matrix)
+        for (const auto& dragged : m_drag_items)
+            if (dragged && matrix->is_child_only_node(dragged->object_id()))
+                return false;
+    if (!parent.isValid() || !inside_pdf_group(dest))
+        return true;
+    for (const auto& dragged : m_drag_items) {
+        if (!dragged)
+            continue;
+        if (dragged->is_pdf_page() || !IDRegistry::is_safe_to_drag_into_pdf(dragged))
+            return false;
+    }
+    return true;
+}
+
+bool CanvasSelectionTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                            const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    // A drop on the name cell goes under the row's first cell, where children live.
+    const QModelIndex host = parent.isValid() ? parent.siblingAtColumn(0) : parent;
+    return QStandardItemModel::dropMimeData(data, action, row, column > 0 ? 0 : column, host);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+class QTreeView;
+
+// Rows 32 px high with separator lines, and a blue gap where a dragged row
+// would land.
+class SelectionTreeDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    enum class DropPosition { None, Above, Below, On };
+    static constexpr int GAP_SIZE = 14;
+    static constexpr int ROW_HEIGHT = 32;
+    static constexpr int DROP_PEN_WIDTH = 2;
+    static QColor text_color() { return QColor(0xe0, 0xe0, 0xe0); }
+    static QColor separator_color() { return {60, 63, 65}; }
+    static QColor drop_color() { return {0, 120, 215}; }
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void set_drop_info(const QModelIndex& index, DropPosition position);
+    DropPosition drop_position() const { return m_position; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    bool is_drop_cell(const QModelIndex& index) const;
+    QPersistentModelIndex m_index;
+    DropPosition m_position = DropPosition::None;
+};
+
+// Tells the delegate the hovered row during a drag; never consumes an event.
+class DragEventFilter : public QObject
+{
+    Q_OBJECT
+public:
+    DragEventFilter(QTreeView* view, SelectionTreeDelegate* delegate);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeView* m_view;
+    SelectionTreeDelegate* m_delegate;
+};

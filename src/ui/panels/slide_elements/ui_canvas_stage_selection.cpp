@@ -1,0 +1,308 @@
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_model.h"
+#include "core/registries/panel_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "core/storage/database_manager.h"
+#include "core/undo/item_command_steps.h"
+#include "core/undo/rename_command.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/selection_tree_delegate.h"
+
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements"));
+
+const char TREE_STYLE[] = "QTreeView { background: #2b2b2b; color: #e0e0e0; border: none; }"
+                          "QTreeView::item:selected { background: #3d5a80; }";
+
+} // namespace
+
+SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
+    : QObject(parent), m_tree(tree), m_model(new CanvasSelectionTreeModel(this))
+{
+    m_tree->setModel(m_model);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setDragDropMode(QAbstractItemView::InternalMove);
+    m_tree->setDefaultDropAction(Qt::MoveAction);
+    m_tree->setDragEnabled(true);
+    m_tree->setAcceptDrops(true);
+    m_tree->setDropIndicatorShown(false);
+    m_tree->setSortingEnabled(false);
+    m_delegate = new SelectionTreeDelegate(m_tree);
+    m_tree->setItemDelegate(m_delegate);
+    m_tree->viewport()->installEventFilter(new DragEventFilter(m_tree, m_delegate));
+    m_tree->setStyleSheet(QString::fromLatin1(TREE_STYLE));
+
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SelectionTreeManager::on_tree_selection_changed);
+    connect(m_tree, &QTreeView::clicked, this, &SelectionTreeManager::on_clicked);
+    connect(m_model, &QStandardItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent) { on_rows_moved(parent); });
+    connect(m_model, &QStandardItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent) { on_rows_moved(parent); });
+    connect(m_model, &QStandardItemModel::itemChanged, this, &SelectionTreeManager::on_item_changed);
+    if (MatrixSlideObjects* matrix = context().matrix)
+        connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionTreeManager::on_metadata_changed);
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, [this] { m_model->forget_all(); });
+}
+
+void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
+{
+    if (m_selection_manager)
+        disconnect(m_selection_manager, nullptr, this, nullptr);
+    m_selection_manager = manager;
+    m_model->set_selection_manager(manager);
+    if (!manager)
+        return;
+    connect(manager, &SelectionManager::items_changed, this, &SelectionTreeManager::on_items_changed);
+    connect(manager, &SelectionManager::selection_changed, this, &SelectionTreeManager::apply_canvas_selection);
+    rebuild();
+}
+
+void SelectionTreeManager::set_view(QGraphicsView* view)
+{
+    m_view = view;
+    m_model->set_view(view);
+}
+
+void SelectionTreeManager::set_focus_filter(QObject* item) { m_model->set_focus_filter(item); }
+
+void SelectionTreeManager::rebuild()
+{
+    const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
+                                                               : QList<CanvasObjectItem*>();
+    m_model->sync_with_items(items);
+    m_tree->expandAll();
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+void SelectionTreeManager::on_items_changed(const QList<CanvasObjectItem*>& items)
+{
+    m_model->sync_with_items(items);
+    m_tree->expandAll();
+    if (m_selection_manager) {
+        const auto selected = m_selection_manager->get_selected_items();
+        if (!selected.isEmpty())
+            apply_canvas_selection(selected);
+    }
+}
+
+void SelectionTreeManager::apply_canvas_selection(const QList<CanvasObjectItem*>& items)
+{
+    if (m_lock)
+        return;
+    m_lock = true;
+    try {
+        QItemSelectionModel* selection = m_tree->selectionModel();
+        selection->clearSelection();
+        for (CanvasObjectItem* item : items)
+            if (QStandardItem* cell = m_model->get_item_by_data(item))
+                selection->select(cell->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("SelectionTree: Error syncing tree selection: %1")
+                           .arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    m_lock = false;
+}
+
+void SelectionTreeManager::on_tree_selection_changed()
+{
+    if (m_lock || m_model->sync_lock() || !m_selection_manager)
+        return;
+    m_lock = true;
+    try {
+        const QModelIndexList rows = m_tree->selectionModel()->selectedIndexes();
+        if (!rows.isEmpty()) {
+            QStringList ids;
+            QList<CanvasObjectItem*> seen;
+            for (const QModelIndex& index : rows) {
+                if (index.column() != 1)
+                    continue;
+                CanvasObjectItem* item = m_model->get_element_from_item(m_model->itemFromIndex(index));
+                if (!item || seen.contains(item))
+                    continue;
+                seen << item;
+                if (!item->object_id().isEmpty())
+                    ids << item->object_id();
+            }
+            if (MatrixSlideObjects* matrix = context().matrix)
+                matrix->set_selection(ids);
+            if (m_view && !seen.isEmpty())
+                m_view->ensureVisible(seen.first());
+        } else if (!m_selection_manager->get_selected_items().isEmpty()) {
+            m_selection_manager->clear_selection();
+        }
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("SelectionTree: Error in selection change: %1")
+                           .arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    m_lock = false;
+}
+
+void SelectionTreeManager::on_metadata_changed(const QString& object_id, const QVariantMap& sections)
+{
+    // Whatever was written, the object's name or kind may have changed.
+    m_model->forget(object_id);
+    if (!m_selection_manager)
+        return;
+    if (sections.contains(QStringLiteral("hierarchy")) || sections.contains(QStringLiteral("interaction")))
+        rebuild();
+    else if (sections.contains(QStringLiteral("identity")))
+        m_model->refresh_item_name(object_id);
+}
+
+void SelectionTreeManager::on_item_changed(QStandardItem* cell)
+{
+    if (m_lock || m_model->sync_lock() || !cell || cell->column() != 1)
+        return;
+    const QString id = cell->data(CanvasSelectionTreeModel::ID_ROLE).toString();
+    if (id.isEmpty() || cell->data(CanvasSelectionTreeModel::ID_ROLE).typeId() != QMetaType::QString)
+        return;
+    const QString typed = cell->text().trimmed();
+    if (typed == item_command_steps::current_name(id) || typed == DisplayLabelRegistry::get_instance().short_name(id))
+        return;
+    if (UndoManager* undo = context().undo_manager)
+        undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
+}
+
+void SelectionTreeManager::on_rows_moved(const QModelIndex& parent)
+{
+    if (m_lock || m_model->sync_lock())
+        return;
+    const QPersistentModelIndex kept(parent);
+    QPointer<SelectionTreeManager> guard(this);
+    QTimer::singleShot(0, this, [guard, kept] {
+        if (!guard)
+            return;
+        const auto [ok, destination] = guard->m_model->handle_move_deferred(kept);
+        if (!ok)
+            guard->rebuild();
+        else if (destination && destination->isValid())
+            guard->m_tree->expand(*destination);
+    });
+}
+
+void SelectionTreeManager::on_clicked(const QModelIndex& index)
+{
+    if (index.column() == 0)
+        m_model->handle_visibility_click(m_model->itemFromIndex(index));
+}
+
+UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CanvasSelectionPanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setContentsMargins(0, 0, 0, 0);
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("FocusHeader"));
+    auto* row = new QHBoxLayout(m_header);
+    m_header_name = new QLabel(m_header);
+    m_header_name->setTextFormat(Qt::PlainText);
+    auto* exit = new QPushButton(qh::tr("Exit"), m_header);
+    row->addWidget(m_header_name, 1);
+    row->addWidget(exit);
+    m_header->hide();
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("treeView_CanvasStageSelection"));
+    column->addWidget(m_header);
+    column->addWidget(m_tree, 1);
+    m_manager = new SelectionTreeManager(m_tree, this);
+
+    ModeManager* modes = context().mode_manager;
+    if (modes)
+        connect(modes, &ModeManager::mode_changed, this, &UICanvasStageSelection::on_mode_changed);
+    connect(exit, &QPushButton::clicked, this, [] {
+        logger.info(QStringLiteral("UI_CanvasStageSelection: Exit focus mode requested via header button."));
+        if (ModeManager* m = context().mode_manager)
+            m->set_mode(QString::fromLatin1(AppMode::SELECT));
+    });
+    connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
+            &UICanvasStageSelection::on_active_slide_changed);
+}
+
+void UICanvasStageSelection::set_presentation_manager(PresentationManager* manager)
+{
+    m_presentation_manager = manager;
+}
+
+void UICanvasStageSelection::on_mode_changed(const QString& mode)
+{
+    const bool focus = mode == QLatin1String(AppMode::FOCUS);
+    m_header->setVisible(focus);
+    ModeManager* modes = context().mode_manager;
+    QObject* focused = focus && modes ? modes->focused_item() : nullptr;
+    m_manager->set_focus_filter(focused);
+    if (focused) {
+        QString name = QStringLiteral("Focused Item");
+        if (auto* item = qobject_cast<CanvasObjectItem*>(focused))
+            name = CanvasSelectionTreeModel::get_item_name(item);
+        if (const int colon = name.indexOf(QStringLiteral(": ")); colon >= 0)
+            name = name.mid(colon + 2);
+        if (const int page = name.indexOf(QStringLiteral(" (Page ")); page >= 0)
+            name = name.left(page);
+        m_header_name->setText(name);
+    } else {
+        m_header_name->setText(qh::tr("No Page Focused"));
+    }
+    m_manager->rebuild();
+}
+
+void UICanvasStageSelection::on_active_slide_changed(const std::shared_ptr<SlideModel>& slide)
+{
+    if (!slide) {
+        setWindowTitle(qh::tr("Selection - No Slide"));
+        m_manager->model()->sync_with_items({});
+        return;
+    }
+    const QString row = slide->row_title.isEmpty() ? qh::tr("Deck") : slide->row_title;
+    QString name = slide->title;
+    if (name.isEmpty()) {
+        int n = -1;
+        if (m_presentation_manager) {
+            const auto& slides = m_presentation_manager->slides();
+            for (int i = 0; i < slides.size(); ++i)
+                if (slides[i] && slides[i]->id == slide->id)
+                    n = i + 1;
+        }
+        name = n > 0 ? qh::tr("Slide {n}", {{QStringLiteral("n"), QString::number(n)}}) : qh::tr("Slide");
+    }
+    setWindowTitle(
+        qh::tr("Selection - {row} - {slide}", {{QStringLiteral("row"), row}, {QStringLiteral("slide"), name}}));
+    m_manager->rebuild();
+}
+
+void register_canvas_stage_selection()
+{
+    register_panel_class(QStringLiteral("UICanvasStageSelection"),
+                         [](const WidgetDeps&) { return new UICanvasStageSelection; });
+}

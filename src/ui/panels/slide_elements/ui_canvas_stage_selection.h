@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <memory>
+
+class CanvasObjectItem;
+class CanvasSelectionTreeModel;
+class PresentationManager;
+#include <QGraphicsView>
+class QLabel;
+class QPushButton;
+class QStandardItem;
+class QTreeView;
+#include "core/selection/selection_manager.h"
+class SelectionTreeDelegate;
+class SlideModel;
+
+// Keeps the tree, the canvas selection and the registry in step: rebuilds
+// on item and hierarchy changes, renames rows in place, turns a typed name
+// into one undo step, and makes the canvas follow rows moved by a drag.
+class SelectionTreeManager : public QObject
+{
+    Q_OBJECT
+public:
+    SelectionTreeManager(QTreeView* tree, QObject* parent = nullptr);
+
+    CanvasSelectionTreeModel* model() const { return m_model; }
+    QTreeView* tree() const { return m_tree; }
+    void set_selection_manager(SelectionManager* manager);
+    void set_view(QGraphicsView* view);
+    void rebuild();
+    void set_focus_filter(QObject* item);
+
+private:
+    void on_items_changed(const QList<CanvasObjectItem*>& items);
+    void apply_canvas_selection(const QList<CanvasObjectItem*>& items);
+    void on_tree_selection_changed();
+    void on_metadata_changed(const QString& object_id, const QVariantMap& sections);
+    void on_item_changed(QStandardItem* cell);
+    void on_rows_moved(const QModelIndex& parent);
+    void on_clicked(const QModelIndex& index);
+
+    QTreeView* m_tree;
+    CanvasSelectionTreeModel* m_model;
+    SelectionTreeDelegate* m_delegate;
+    QPointer<SelectionManager> m_selection_manager;
+    QPointer<QGraphicsView> m_view;
+    bool m_lock = false;
+    bool m_move_pending = false;
+};
+
+// The "Canvas Stage Selection" panel, shown as Slide Elements: the tree of
+// the active slide's objects under a focus-mode header.
+class UICanvasStageSelection : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit UICanvasStageSelection(QWidget* parent = nullptr);
+
+    SelectionTreeManager* tree_manager() const { return m_manager; }
+    QTreeView* tree_view() const { return m_tree; }
+    void set_presentation_manager(PresentationManager* manager);
+    QWidget* header() const { return m_header; }
+
+private:
+    void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);
+    void on_mode_changed(const QString& mode);
+
+    QTreeView* m_tree;
+    SelectionTreeManager* m_manager;
+    QWidget* m_header;
+    QLabel* m_header_name;
+    QPointer<PresentationManager> m_presentation_manager;
+};
+
+void register_canvas_stage_selection();

@@ -1,0 +1,382 @@
+// Dock journeys through the real main window: the default panel layout and
+// the stash, the purge group from Window Tools, the paintbrush rule, a tab
+// torn off and dropped on another group, Slide Elements (rename, eye, drag
+// under a page, refused cycle) and the event log, checked on screen and
+// through a second connection to the case file.
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/dock_facade.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "test_files.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_dock_manager.h"
+#include "ui/docks/panel_group.h"
+#include "ui/docks/panel_placeholder.h"
+#include "ui/docks/panel_tab_bar.h"
+#include "ui/panels/event_log/log_event_viewer.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/projector/ui_projector.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QUndoView>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+PanelDockManager* dock_manager() { return qobject_cast<PanelDockManager*>(context().dock_manager.data()); }
+
+QStringList ids(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* s : list)
+        out << QString::fromLatin1(s);
+    return out;
+}
+
+QVariantMap metadata_of(const QVariantMap& row)
+{
+    return QJsonDocument::fromJson(row.value(QStringLiteral("metadata_json")).toString().toUtf8())
+        .object()
+        .toVariantMap();
+}
+
+CanvasObjectItem* first_page(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (c->is_pdf_page() && c->rect().width() > 1)
+            return c;
+    return nullptr;
+}
+
+// What the tree view does with an internal move: the model drops the
+// dragged rows' payload at the target, then the view removes the originals.
+bool drag_row(CanvasSelectionTreeModel* model, QStandardItem* row, const QModelIndex& target_parent)
+{
+    const QModelIndex source = row->index().siblingAtColumn(0);
+    QMimeData* data = model->mimeData({source, source.siblingAtColumn(1)});
+    if (!data)
+        return false;
+    std::unique_ptr<QMimeData> owned(data);
+    const QPersistentModelIndex kept_source(source);
+    const int column = target_parent.isValid() ? target_parent.column() : -1;
+    if (!model->canDropMimeData(data, Qt::MoveAction, -1, column, target_parent))
+        return false;
+    if (!model->dropMimeData(data, Qt::MoveAction, -1, column, target_parent))
+        return false;
+    return model->removeRow(kept_source.row(), kept_source.parent());
+}
+
+QString stored_parent(const CaseFile& file, const QString& id)
+{
+    const auto row = file.object(id);
+    return row ? row->value(QStringLiteral("parent_id")).toString() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+// The real window comes up with the table's groups and the eight stashed
+// panels hidden; Window Tools shows and hides File Shredder with the purge
+// group; paintbrush mode adds Paintbrushes to the colour group.
+TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr) << "the panel dock manager is the default";
+    struct Row
+    {
+        const char* group;
+        QStringList tabs;
+        Qt::DockWidgetArea area;
+    };
+    const Row rows[] = {
+        {"left", ids({"Resource Manager"}), Qt::LeftDockWidgetArea},
+        {"left_projector", ids({"Projector"}), Qt::LeftDockWidgetArea},
+        {"right_q1", ids({"Canvas Stage Selection"}), Qt::RightDockWidgetArea},
+        {"right_q2", ids({"Selection Properties"}), Qt::RightDockWidgetArea},
+        {"right_q3", ids({"Color Picker"}), Qt::RightDockWidgetArea},
+        {"right_q4", ids({"Log Event Viewer"}), Qt::RightDockWidgetArea},
+        {"bottom", ids({"Presentation Timeline", "Video Editor"}), Qt::BottomDockWidgetArea},
+    };
+    for (const Row& r : rows) {
+        PanelGroup* g = docks->group(QString::fromLatin1(r.group));
+        ASSERT_NE(g, nullptr) << r.group;
+        EXPECT_EQ(g->panel_keys(), r.tabs) << r.group;
+        EXPECT_EQ(w->dockWidgetArea(g), r.area) << r.group;
+        EXPECT_TRUE(g->isVisible()) << r.group;
+    }
+    for (const QString& id : ids({"MCP Server", "File Shredder", "File Scrubber", "Exhibit Sticker Viewer",
+                                  "Paintbrushes", "Flag Timeline", "Timeline Event Editor", "Transcript Editor"})) {
+        EXPECT_TRUE(docks->is_dock_hidden(id)) << id.toStdString();
+        EXPECT_NE(docks->get_dock(id), nullptr) << id.toStdString();
+    }
+    PanelGroup* purge = docks->group(QStringLiteral("purge"));
+    ASSERT_NE(purge, nullptr);
+    EXPECT_FALSE(purge->isVisible());
+    // The panels the window works with are the dock system's.
+    EXPECT_EQ(static_cast<QWidget*>(w->presentation_timeline.data()),
+              docks->get_dock(QStringLiteral("Presentation Timeline")));
+    EXPECT_EQ(static_cast<QWidget*>(w->projector_panel.data()), docks->get_dock(QStringLiteral("Projector")));
+    EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
+    EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("Video Editor"))))
+        << "an unbuilt panel stands as its placeholder";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));
+    ASSERT_TRUE(wait_for([&] { return purge->isVisible(); })) << "Window Tools shows the purge group";
+    EXPECT_EQ(purge->panel_keys(), ids({"File Shredder"}));
+    EXPECT_TRUE(docks->get_dock(QStringLiteral("File Shredder"))->isVisible());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));
+    ASSERT_TRUE(wait_for([&] { return !purge->isVisible(); })) << "and hides it again";
+    EXPECT_TRUE(docks->is_dock_hidden(QStringLiteral("File Shredder")));
+
+    ModeManager* modes = context().mode_manager;
+    ASSERT_NE(modes, nullptr);
+    PanelGroup* q3 = docks->group(QStringLiteral("right_q3"));
+    modes->set_mode(QStringLiteral("paintbrush"));
+    ASSERT_TRUE(wait_for([&] { return q3->panel_keys() == ids({"Color Picker", "Paintbrushes"}); }));
+    EXPECT_EQ(q3->current_panel_key(), QStringLiteral("Paintbrushes"));
+    EXPECT_FALSE(docks->is_dock_visible(QStringLiteral("Color Picker")));
+    modes->set_mode(QStringLiteral("select"));
+    ASSERT_TRUE(wait_for([&] { return q3->panel_keys() == ids({"Color Picker"}); }));
+    EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Color Picker")));
+}
+
+// A tab dragged 8 px with the mouse floats in a group of its own; released
+// over another group's tab strip it joins that group; hidden and shown again
+// it is back in its home group.
+TEST(DockJourney, ATornTabFloatsJoinsAnotherGroupAndComesHome)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    PanelGroup* bottom = docks->group(QStringLiteral("bottom"));
+    PanelTabBar* strip = bottom->tab_bar();
+    const QString id = QStringLiteral("Video Editor");
+    const QPoint on_tab = strip->tab_rect(id).center();
+
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, on_tab);
+    QTest::mouseMove(strip, on_tab + QPoint(5, 3));
+    ASSERT_TRUE(wait_for([&] { return docks->controller()->is_dragging(); })) << "8 px tears the tab off";
+    PanelGroup* torn = docks->group_of(id);
+    ASSERT_NE(torn, nullptr);
+    EXPECT_NE(torn, bottom);
+    EXPECT_TRUE(torn->isFloating());
+    EXPECT_EQ(bottom->panel_keys(), ids({"Presentation Timeline"}));
+
+    PanelTabBar* target = docks->group(QStringLiteral("right_q4"))->tab_bar();
+    const QPoint over = strip->mapFromGlobal(target->mapToGlobal(QPoint(target->width() - 6, 12)));
+    QTest::mouseMove(strip, over);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, over);
+    ASSERT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); }));
+    PanelGroup* q4 = docks->group(QStringLiteral("right_q4"));
+    EXPECT_EQ(q4->panel_keys(), ids({"Log Event Viewer", "Video Editor"}));
+    EXPECT_EQ(q4->current_panel_key(), id);
+
+    docks->hide_dock(id);
+    docks->show_dock(id);
+    EXPECT_EQ(bottom->panel_keys(), ids({"Presentation Timeline", "Video Editor"}));
+    EXPECT_EQ(q4->panel_keys(), ids({"Log Event Viewer"}));
+}
+
+// Slide Elements over a case: the page's eye hides it and the case stores
+// that; a typed name is one undo step; a highlight dragged to the top level
+// and back under the page row (dropped on its name cell) stores each parent;
+// the page dragged under its own highlight is refused. The event log lists
+// the steps and is empty once another case is open.
+TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 3.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar v. Southwind")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; }));
+    CanvasObjectItem* page = first_page(view);
+    const QString page_id = page->object_id();
+
+    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
+    ASSERT_NE(highlight, nullptr);
+    click(highlight);
+    const QRect on_screen = view_rect_of(view, page);
+    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
+    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)).size() == 1; }));
+    const QString box_id = file.objects(QStringLiteral("parent_id = '%1'").arg(page_id))
+                               .front()
+                               .value(QStringLiteral("object_id"))
+                               .toString();
+    key(w, Qt::Key_Escape);
+
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    QTreeView* tree = panel->tree_view();
+    CanvasSelectionTreeModel* model = panel->tree_manager()->model();
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(box_id) && model->get_item_by_object_id(page_id); }))
+        << "the tree lists the page and its highlight";
+    EXPECT_EQ(model->get_item_by_object_id(box_id)->parent(),
+              model->itemFromIndex(model->get_item_by_object_id(page_id)->index().siblingAtColumn(0)))
+        << "the highlight's row hangs under the page's row";
+
+    // The eye of the page's row: the case stores the hidden page.
+    QApplication::setActiveWindow(w);
+    QStandardItem* page_name = model->get_item_by_object_id(page_id);
+    const QModelIndex page_eye = page_name->index().siblingAtColumn(0);
+    tree->scrollTo(page_eye);
+    click_at(tree->viewport(), tree->visualRect(page_eye).center());
+    auto stored_visible = [&](const QString& id) {
+        const auto row = file.object(id);
+        return row ? metadata_of(*row).value(QStringLiteral("interaction")).toMap().value(QStringLiteral("is_visible"))
+                   : QVariant();
+    };
+    ASSERT_TRUE(wait_for([&] { return stored_visible(page_id) == QVariant(false); })) << "the eye state is stored";
+    page_name = model->get_item_by_object_id(page_id);
+    click_at(tree->viewport(), tree->visualRect(page_name->index().siblingAtColumn(0)).center());
+    ASSERT_TRUE(wait_for([&] { return stored_visible(page_id) == QVariant(true); }));
+
+    // A typed name: one undo step, stored, and undone in one step.
+    QUndoStack* history = context().undo_manager->stack();
+    const int steps = history->count();
+    QStandardItem* box_name = model->get_item_by_object_id(box_id);
+    ASSERT_TRUE(box_name->isEditable());
+    tree->setFocus();
+    tree->setCurrentIndex(box_name->index());
+    tree->edit(box_name->index());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the name cell opens an editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("<b>Key</b> line"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return history->count() == steps + 1; }));
+    EXPECT_EQ(history->undoText(), QStringLiteral("Rename object"));
+    ASSERT_TRUE(wait_for([&] {
+        const auto row = file.object(box_id);
+        return row &&
+            metadata_of(*row).value(QStringLiteral("identity")).toMap().value(QStringLiteral("user_name")) ==
+            QStringLiteral("<b>Key</b> line");
+    }));
+    EXPECT_TRUE(wait_for([&] {
+        QStandardItem* cell = model->get_item_by_object_id(box_id);
+        return cell && cell->text().contains(QStringLiteral("<b>Key</b> line"));
+    })) << "the row shows the name as typed, markup and all";
+
+    // The event log lists the steps.
+    auto* log = qobject_cast<LogEventViewer*>(dock_facade()->get_dock(QStringLiteral("Log Event Viewer")));
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->undo_view()->isVisible());
+    EXPECT_EQ(log->undo_view()->stack(), history);
+    EXPECT_EQ(log->undo_view()->model()->rowCount(), history->count() + 1) << "one row per step and the clean state";
+    EXPECT_EQ(log->undo_view()->model()->index(history->count(), 0).data().toString(), QStringLiteral("Rename object"));
+
+    // The highlight dragged to the top level, then onto the page row's name cell.
+    ASSERT_TRUE(drag_row(model, model->get_item_by_object_id(box_id), QModelIndex()));
+    ASSERT_TRUE(wait_for([&] { return stored_parent(file, box_id) != page_id; })) << "the top level is stored";
+    ASSERT_TRUE(wait_for([&] {
+        QStandardItem* cell = model->get_item_by_object_id(box_id);
+        return cell && !cell->parent();
+    }));
+    QStandardItem* page_cell = model->get_item_by_object_id(page_id);
+    ASSERT_TRUE(drag_row(model, model->get_item_by_object_id(box_id), page_cell->index().siblingAtColumn(1)));
+    ASSERT_TRUE(wait_for([&] { return stored_parent(file, box_id) == page_id; }))
+        << "dropped on the page's name cell it lands under the page: " << stored_parent(file, box_id).toStdString();
+    ASSERT_TRUE(wait_for([&] {
+        CanvasObjectItem* box = find_object(view, box_id);
+        return box && box->parent_canvas_item() == find_object(view, page_id);
+    }));
+
+    // Focus mode on the highlight lists it alone at the top level; it keeps
+    // its page on the canvas and in the case.
+    ModeManager* modes = context().mode_manager;
+    CanvasObjectItem* box = find_object(view, box_id);
+    ASSERT_NE(box, nullptr);
+    modes->set_focus_item(box);
+    modes->set_mode(QStringLiteral("focus"));
+    ASSERT_TRUE(wait_for([&] {
+        return model->headerData(1, Qt::Horizontal).toString() == QStringLiteral("Focus Annotations") &&
+            model->rowCount() == 1 && model->get_item_by_object_id(box_id);
+    })) << "only the focused object, at the top level";
+    EXPECT_EQ(model->get_item_by_object_id(box_id)->parent(), nullptr);
+    EXPECT_EQ(box->parent_canvas_item(), find_object(view, page_id)) << "the focused child keeps its parent";
+    EXPECT_EQ(stored_parent(file, box_id), page_id);
+    modes->set_mode(QStringLiteral("select"));
+    modes->set_focus_item(nullptr);
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(page_id) != nullptr; }));
+    EXPECT_EQ(stored_parent(file, box_id), page_id);
+
+    // The page under its own highlight would be a cycle: refused, nothing stored.
+    const QString page_parent = stored_parent(file, page_id);
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(box_id) != nullptr; }));
+    EXPECT_FALSE(drag_row(model, model->get_item_by_object_id(page_id),
+                          model->get_item_by_object_id(box_id)->index().siblingAtColumn(0)));
+    EXPECT_EQ(stored_parent(file, page_id), page_parent);
+    EXPECT_NE(find_object(view, page_id)->parentItem(), find_object(view, box_id));
+
+    // A payload of the tree's formats that this tree did not issue (another
+    // program's drag carrying the same token and rows) is ignored.
+    {
+        const QModelIndex box_row = model->get_item_by_object_id(box_id)->index().siblingAtColumn(0);
+        std::unique_ptr<QMimeData> own(model->mimeData({box_row, box_row.siblingAtColumn(1)}));
+        ASSERT_TRUE(own);
+        QMimeData foreign;
+        for (const QString& format : own->formats())
+            foreign.setData(format, own->data(format));
+        EXPECT_TRUE(model->canDropMimeData(own.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+        EXPECT_FALSE(model->canDropMimeData(&foreign, Qt::MoveAction, -1, -1, QModelIndex()));
+        EXPECT_FALSE(model->dropMimeData(&foreign, Qt::MoveAction, -1, -1, QModelIndex()));
+    }
+
+    // Another case: the history and its list are empty.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Dogwood Holdings")));
+    ASSERT_TRUE(wait_for([&] { return history->count() == 0; }));
+    EXPECT_EQ(log->undo_view()->model()->rowCount(), 1) << "only the clean state";
+}
+
+// With QH_PANEL_DOCK=0 every catalogue id answers get_dock and the window
+// still builds its panels.
+TEST(DockJourney, WithTheLegacyDocksEveryPanelIdAnswers)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    EXPECT_EQ(dock_manager(), nullptr) << "the legacy manager stands in the slot";
+    DockFacade* docks = dock_facade();
+    ASSERT_NE(docks, nullptr);
+    for (const QString& id : ids({"Resource Manager", "File Shredder", "File Scrubber", "Projector",
+                                  "Canvas Stage Selection", "Selection Properties", "Color Picker", "Log Event Viewer",
+                                  "Exhibit Sticker Viewer", "Paintbrushes", "Presentation Timeline", "Video Editor",
+                                  "Flag Timeline", "Timeline Event Editor", "Transcript Editor", "MCP Server"}))
+        EXPECT_NE(docks->get_dock(id), nullptr) << id.toStdString();
+    EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Resource Manager")));
+    EXPECT_TRUE(docks->is_dock_hidden(QStringLiteral("Transcript Editor")));
+    EXPECT_EQ(static_cast<QWidget*>(s.window->presentation_timeline.data()),
+              docks->get_dock(QStringLiteral("Presentation Timeline")));
+}
