@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+
+#include <optional>
+
+class CanvasRegion;
+class QGraphicsScene;
+class QWidget;
+class ReadOnlySlideView;
+
+// Stage 1's answer to the stage manager's two questions: is the editable
+// canvas here, and show a parked scene read-only where the canvas was.
+// Built afresh for every question; holds no view of its own.
+class MainStageParkedView
+{
+public:
+    MainStageParkedView(CanvasRegion* region, QWidget* canvas_container);
+    bool is_live() const;
+    ReadOnlySlideView* read_only_view() const;
+    void show_parked_scene(QGraphicsScene* scene, std::optional<QRectF> page_rect = std::nullopt);
+    void release_parked_view();
+
+private:
+    QPointer<CanvasRegion> m_region;
+    QPointer<QWidget> m_canvas;
+};
