@@ -21,8 +21,10 @@ Poison poisoned(QMainWindow* region)
     if (!region)
         return Poison::NONE;
     QWidget* top = region->window();
+    // Stage windows are children of the main window but windows of their
+    // own; a palette there is recorded by the stage map instead.
     for (ToolPaletteDock* dock : top->findChildren<ToolPaletteDock*>())
-        if (dock->palette_home_host == region && dock->parent() != region)
+        if (dock->window() == top && dock->palette_home_host == region && dock->parent() != region)
             return Poison::AWAY_FROM_HOME;
     for (ToolPaletteDock* dock : region->findChildren<ToolPaletteDock*>()) {
         if (dock->parent() != region || dock->isHidden())

@@ -225,7 +225,7 @@ bool StageManager::move_canvas_to(const QString& stage_id)
     QWidget* canvas = nullptr;
     QString from;
     for (StageWindow* w : windows())
-        if (w->is_live()) {
+        if (w->holds_canvas()) {
             canvas = w->release_live_canvas();
             from = w->stage_id;
             break;
@@ -310,7 +310,7 @@ void StageManager::refresh_parked_views()
             continue;
         const bool live = StageRegistry::is_main(stage)
             ? MainStageParkedView(m_host.canvas_region, m_host.canvas_container).is_live()
-            : (m_windows.value(stage) && m_windows.value(stage)->is_live());
+            : (m_windows.value(stage) && m_windows.value(stage)->holds_canvas());
         if (live)
             continue;
         if (CanvasTabBar* bar = bar_for(stage); bar && !bar->current().isEmpty() && !is_surface_tab(bar->current()))
@@ -399,13 +399,15 @@ bool StageManager::ensure_canvas_at(const QString& slide_id)
 bool StageManager::select_in_stage(const QString& stage_id, const QString& tab_id)
 {
     if (is_surface_tab(tab_id)) {
-        // A stage showing a slide live puts its borrowed page back in front.
-        if (StageWindow* w = m_windows.value(stage_id); w && w->hosted_surface_id() == tab_id && !w->is_live())
-            w->show_parked_scene(nullptr);
+        // A stage that was showing a slide puts its borrowed page back in front.
+        if (StageWindow* w = m_windows.value(stage_id); w && w->hosted_surface_id() == tab_id)
+            w->show_surface_page();
         return false;
     }
     if (!m_registry->is_focused(stage_id))
         return focus_stage(stage_id);
+    if (StageWindow* w = m_windows.value(stage_id); w && w->holds_canvas())
+        w->show_live_page();
     if (!m_host.presentation_service)
         return false;
     switch_to(tab_id);
@@ -691,11 +693,11 @@ void StageManager::on_window_closing(const QString& stage_id)
         return;
     // A live window with nowhere to send the canvas keeps it (its close is
     // refused), rather than destroying the one editable canvas with it.
-    if (w->is_live() && !m_host.canvas_region) {
+    if (w->holds_canvas() && !m_host.canvas_region) {
         log().error(QStringLiteral("stage %1 not closed: no canvas region to return the live canvas to").arg(stage_id));
         return;
     }
-    if (w->is_live()) {
+    if (w->holds_canvas()) {
         QWidget* canvas = w->release_live_canvas();
         if (!give_back_to_region(canvas)) {
             w->host_live_canvas(canvas);

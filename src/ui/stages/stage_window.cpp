@@ -62,6 +62,20 @@ StageWindow::StageWindow(const QString& id, QWidget* owner_widget, int ordinal)
 
 bool StageWindow::is_live() const { return m_pages->currentIndex() == LIVE_PAGE; }
 
+bool StageWindow::holds_canvas() const { return m_canvas_layout->count() > 0; }
+
+void StageWindow::show_live_page()
+{
+    if (holds_canvas())
+        m_pages->setCurrentIndex(LIVE_PAGE);
+}
+
+void StageWindow::show_surface_page()
+{
+    if (m_surface)
+        m_pages->setCurrentIndex(SURFACE_PAGE);
+}
+
 int StageWindow::current_page() const { return m_pages->currentIndex(); }
 
 void StageWindow::host_live_canvas(QWidget* canvas)
@@ -215,7 +229,7 @@ void StageWindow::closeEvent(QCloseEvent* event)
 {
     emit closing(stage_id);
     // A live window whose canvas found no way home keeps it and stays open.
-    if (is_live() && m_canvas_layout->count() > 0) {
+    if (holds_canvas()) {
         event->ignore();
         return;
     }

@@ -40,6 +40,13 @@ public:
     CanvasRegion* palette_region = nullptr;
 
     bool is_live() const;
+    // Whether the editable canvas sits in this window, shown or behind a
+    // borrowed surface page.
+    bool holds_canvas() const;
+    // Brings a held canvas back in front of a borrowed page.
+    void show_live_page();
+    // Brings a borrowed page back in front (its tab chosen again).
+    void show_surface_page();
     int current_page() const;
     void host_live_canvas(QWidget* canvas);
     QWidget* release_live_canvas();
