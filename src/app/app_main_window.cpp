@@ -52,6 +52,7 @@
 #include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
 #include "app/keys_wiring.h"
+#include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/database_task_progress_store.h"
@@ -139,6 +140,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(62, qh::tr("Preparing canvas…"));
     build_canvas();
     keys_wiring::build(this);
+    ribbon = ribbon_wiring::build_ribbon(this);
     report_startup(72, qh::tr("Setting up presentation…"));
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ribbon_wiring.h"
 #include "app/transcript_wiring.h"
 #include "ui/panels/title_bar/preferences_host.h"
 
@@ -182,6 +183,7 @@ public:
     QPointer<ColorPickerManager> color_picker_manager;
     QPointer<SelectionProperties> selection_properties;
     TranscriptFeatures transcripts;
+    ribbon_wiring::Ribbon ribbon;
 
     // The session marker's folder: the global database's folder.
     QString session_dir() const;
