@@ -5,6 +5,7 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
+#include "ui/stages/read_only_slide_view.h"
 #include "ui/stages/stage_manager.h"
 #include "ui/stages/stage_window.h"
 
@@ -78,6 +79,7 @@ static void BM_StageFocusHandoff(benchmark::State& state)
     canvas_layout->setContentsMargins(0, 0, 0, 0);
     PresentationManager deck;
     auto* live = new QGraphicsView(slide_scene(&deck, 0));
+    live->setRenderHint(QPainter::Antialiasing, true);
     canvas_layout->addWidget(live);
     region->set_canvas_widget(canvas);
     auto* main = new MainStageWindow(new QWidget, region, &owner);
@@ -104,19 +106,26 @@ static void BM_StageFocusHandoff(benchmark::State& state)
     for (auto _ : state) {
         manager.focus_stage(to_stage ? stage->stage_id : StageRegistry::MAIN_STAGE_ID);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        render(to_stage ? static_cast<QWidget&>(*stage) : owner, image);
+        if (state.range(0) == 1)
+            render(to_stage ? static_cast<QWidget&>(*stage) : owner, image);
         to_stage = !to_stage;
     }
     manager.close_all_stages();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_StageFocusHandoff)->Unit(benchmark::kMicrosecond);
+// Arg 1: the window that took the canvas is repainted; arg 0: the handoff alone.
+BENCHMARK(BM_StageFocusHandoff)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 
-// The anchor: one view given another scene, then the window repainted.
+// The anchor: one view given another scene, then the window repainted. It
+// draws with the hints every slide view uses (antialiased) and fits the whole
+// slide as every stage does, so the figure compares the handoff, not the
+// cost of drawing a scaled slide.
 static void BM_AnchorSetSceneRepaint(benchmark::State& state)
 {
     QWidget owner;
     auto* view = new QGraphicsView(&owner);
+    view->setRenderHint(QPainter::Antialiasing, true);
+    view->setRenderHint(QPainter::SmoothPixmapTransform, true);
     (new QVBoxLayout(&owner))->addWidget(view);
     QObject scenes;
     QGraphicsScene* a = slide_scene(&scenes, 1);
@@ -127,6 +136,8 @@ static void BM_AnchorSetSceneRepaint(benchmark::State& state)
     bool flip = true;
     for (auto _ : state) {
         view->setScene(flip ? a : b);
+        // The whole slide in view, as every stage shows it.
+        view->fitInView(QRectF(0, 0, 1920, 1080), Qt::KeepAspectRatio);
         render(owner, image);
         flip = !flip;
     }

@@ -28,6 +28,16 @@ ToolPaletteMount::ToolPaletteMount(QMainWindow* window, UICanvasStage* stage, QO
     canvas_tools_palette = contextual_palette;
 }
 
+// Mounted, the panel owns the region and the region its palettes; what was
+// never placed is the mount's.
+ToolPaletteMount::~ToolPaletteMount()
+{
+    for (QWidget* w : {static_cast<QWidget*>(contextual_palette.data()),
+                       static_cast<QWidget*>(annotations_palette.data()), static_cast<QWidget*>(canvas_region.data())})
+        if (w && !w->parent())
+            delete w;
+}
+
 void ToolPaletteMount::mount()
 {
     if (m_mounted || !canvas_stage)

@@ -27,6 +27,7 @@ class ToolPaletteMount : public QObject
 
 public:
     ToolPaletteMount(QMainWindow* main_window, UICanvasStage* canvas_stage, QObject* parent = nullptr);
+    ~ToolPaletteMount() override;
 
     void mount();
     bool is_mounted() const { return m_mounted; }

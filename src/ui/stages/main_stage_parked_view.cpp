@@ -3,8 +3,9 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/stages/read_only_slide_view.h"
 
-MainStageParkedView::MainStageParkedView(CanvasRegion* region, QWidget* canvas_container)
-    : m_region(region), m_canvas(canvas_container)
+MainStageParkedView::MainStageParkedView(CanvasRegion* region, QWidget* canvas_container, ReadOnlySlideView* spare,
+                                         QWidget* kept)
+    : m_region(region), m_canvas(canvas_container), m_spare(spare), m_kept(kept)
 {
 }
 
@@ -28,9 +29,12 @@ void MainStageParkedView::show_parked_scene(QGraphicsScene* scene, std::optional
         if (old) {
             m_region->takeCentralWidget();
             old->setParent(nullptr);
-            old->deleteLater();
+            if (old == m_kept)
+                old->hide();
+            else
+                old->deleteLater();
         }
-        view = new ReadOnlySlideView;
+        view = m_spare ? m_spare.data() : new ReadOnlySlideView;
         m_region->setCentralWidget(view);
         view->show();
     }

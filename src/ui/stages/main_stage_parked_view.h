@@ -16,7 +16,10 @@ class ReadOnlySlideView;
 class MainStageParkedView
 {
 public:
-    MainStageParkedView(CanvasRegion* region, QWidget* canvas_container);
+    // `spare`: a released view to install instead of building a new one.
+    // `kept`: a placeholder its owner reuses, set aside instead of deleted.
+    MainStageParkedView(CanvasRegion* region, QWidget* canvas_container, ReadOnlySlideView* spare = nullptr,
+                        QWidget* kept = nullptr);
     bool is_live() const;
     ReadOnlySlideView* read_only_view() const;
     void show_parked_scene(QGraphicsScene* scene, std::optional<QRectF> page_rect = std::nullopt);
@@ -25,4 +28,6 @@ public:
 private:
     QPointer<CanvasRegion> m_region;
     QPointer<QWidget> m_canvas;
+    QPointer<ReadOnlySlideView> m_spare;
+    QPointer<QWidget> m_kept;
 };

@@ -36,7 +36,20 @@ StageManager::StageManager(Host host, StageRegistry* registry, QObject* parent)
     connect(m_registry, &StageRegistry::tabs_changed, this, &StageManager::render_all);
 }
 
-StageManager::~StageManager() = default;
+StageManager::~StageManager()
+{
+    // The kept view and placeholder belong to the manager only while they
+    // stand outside the region.
+    for (QWidget* spare : {static_cast<QWidget*>(m_main_view.data()), static_cast<QWidget*>(m_placeholder.data())})
+        if (spare && !spare->parent())
+            delete spare;
+}
+
+MainStageParkedView StageManager::main_parked() const
+{
+    ReadOnlySlideView* spare = m_main_view && !m_main_view->parent() ? m_main_view.data() : nullptr;
+    return MainStageParkedView(m_host.canvas_region, m_host.canvas_container, spare, m_placeholder);
+}
 
 // ---- strips ---------------------------------------------------------------
 
@@ -187,8 +200,11 @@ QWidget* StageManager::take_from_region()
         return nullptr;
     }
     QWidget* taken = region->takeCentralWidget();
-    if (taken)
-        region->setCentralWidget(new GreyPlaceholder);
+    if (taken) {
+        if (!m_placeholder || m_placeholder->parent())
+            m_placeholder = new GreyPlaceholder;
+        region->setCentralWidget(m_placeholder);
+    }
     return taken;
 }
 
@@ -213,7 +229,15 @@ bool StageManager::give_back_to_region(QWidget* canvas)
         if (auto* view = qobject_cast<ReadOnlySlideView*>(centre))
             view->release();
         centre->setParent(nullptr);
-        centre->deleteLater();
+        // Our kept view and placeholder wait for the next handoff.
+        if (centre == m_main_view || centre == m_placeholder) {
+            centre->hide();
+        } else if (auto* view = qobject_cast<ReadOnlySlideView*>(centre); view && !m_main_view) {
+            view->hide();
+            m_main_view = view;
+        } else {
+            centre->deleteLater();
+        }
     }
     region->setCentralWidget(canvas);
     canvas->show();
@@ -278,7 +302,9 @@ bool StageManager::show_parked(const QString& stage_id, const QString& slide_id)
     if (StageRegistry::is_main(stage_id)) {
         if (!m_host.canvas_region)
             return false;
-        MainStageParkedView(m_host.canvas_region, m_host.canvas_container).show_parked_scene(scene, rect);
+        main_parked().show_parked_scene(scene, rect);
+        if (ReadOnlySlideView* view = main_parked().read_only_view())
+            m_main_view = view;
         return true;
     }
     StageWindow* w = m_windows.value(stage_id);
@@ -309,7 +335,7 @@ void StageManager::refresh_parked_views()
         if (m_registry->is_focused(stage))
             continue;
         const bool live = StageRegistry::is_main(stage)
-            ? MainStageParkedView(m_host.canvas_region, m_host.canvas_container).is_live()
+            ? main_parked().is_live()
             : (m_windows.value(stage) && m_windows.value(stage)->holds_canvas());
         if (live)
             continue;
@@ -356,7 +382,7 @@ bool StageManager::focus_stage(const QString& stage_id)
     if (StageWindow* w = m_windows.value(stage_id))
         w->release_parked_view();
     else if (StageRegistry::is_main(stage_id))
-        MainStageParkedView(m_host.canvas_region, m_host.canvas_container).release_parked_view();
+        main_parked().release_parked_view();
     Flag settling(m_settling);
     const QString previous = canvas_owner();
     if (!move_canvas_to(stage_id)) {

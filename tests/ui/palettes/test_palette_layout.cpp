@@ -2,6 +2,8 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/palette_layout_persistence.h"
 #include "ui/palettes/tool_palette_dock.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,24 @@ TEST(CanvasFloater, PopOutAndDockBackPutTheSameCanvasBack)
     // While something else holds the canvas, both directions are refused.
     floater.may_move_canvas = [] { return false; };
     EXPECT_FALSE(floater.pop_out());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ToolPaletteMount, ToggleKeysAnswerWhetherAPaletteWasThere)
+{
+    QMainWindow window;
+    ToolPaletteMount mount(&window, nullptr);
+    EXPECT_FALSE(mount.toggle_palette(QStringLiteral("color"))) << "no colour palette is mounted";
+    EXPECT_FALSE(mount.toggle_palette(QStringLiteral("flag_timeline")));
+    EXPECT_FALSE(mount.toggle_palette(QStringLiteral("nonsense")));
+    const bool shown = mount.contextual_palette->isVisibleTo(&window);
+    EXPECT_TRUE(mount.toggle_palette(QStringLiteral("canvas_tools")));
+    EXPECT_TRUE(mount.toggle_palette(QStringLiteral("contextual"))) << "the same palette under its second key";
+    EXPECT_EQ(mount.contextual_palette->isVisibleTo(&window), shown);
+    EXPECT_TRUE(mount.toggle_palette(QStringLiteral("annotations")));
 }
 
 } // namespace
