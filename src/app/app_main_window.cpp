@@ -419,6 +419,13 @@ void AppMainWindow::build_canvas()
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The first row stays empty: rows added above the canvas (the ribbon's
+    // stand-in host, the transcript strip) go in under it, as they went under
+    // the tool menu's strip before the palettes took it.
+    auto* top_row = new QWidget(central);
+    top_row->setObjectName(QStringLiteral("canvas_page_top"));
+    top_row->setFixedHeight(0);
+    column->addWidget(top_row);
     column->addWidget(canvas_stage, 1);
     column->addWidget(presentation_timeline);
     canvas_surface = central;
