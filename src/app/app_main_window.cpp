@@ -594,6 +594,7 @@ void AppMainWindow::arrange_workspace()
 {
     mark_unavailable_controls();
     stage_wiring::wire_canvas_tabs(*this);
+    stage_wiring::wire_canvas_compare(*this);
 }
 
 void AppMainWindow::finalize()

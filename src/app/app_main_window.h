@@ -34,6 +34,7 @@ class ProjectLoader;
 class ProjectUnloader;
 class QGraphicsScene;
 class QKeyEvent;
+class CanvasCompareController;
 class MainStageWindow;
 class StageManager;
 class ToolPaletteMount;
@@ -112,6 +113,7 @@ public:
     QPointer<MainStageWindow> main_stage;
     QPointer<ToolPaletteMount> tool_palette_mount;
     QPointer<StageManager> stage_manager;
+    QPointer<CanvasCompareController> canvas_compare_controller;
     // The next settled slide opens as a new tab (the strip's plus).
     bool canvas_tab_wants_new = false;
     QPointer<QWidget> canvas_surface;

@@ -9,11 +9,13 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_registry.h"
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/compare_panes.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/stages/stage_manager.h"
 #include "ui/stages/stage_window.h"
@@ -210,8 +212,34 @@ void wire_canvas_tabs(AppMainWindow& w)
     log().info(QStringLiteral("canvas tabs wired"));
 }
 
+void wire_canvas_compare(AppMainWindow& w)
+{
+    ToolPaletteMount* mount = w.tool_palette_mount;
+    PresentationManager* deck = context().presentation_manager;
+    PresentationService* service = context().presentation_service;
+    if (!env_switches::canvas_compare_enabled() || !mount || !mount->canvas_region_header || !deck || !service)
+        return;
+    QPointer<PresentationService> service_guard(service);
+    QPointer<PresentationManager> deck_guard(deck);
+    auto* compare = new CanvasCompareController(
+        [service_guard, deck_guard](const QString& slide_id) {
+            if (!service_guard || !deck_guard || slide_id.isEmpty())
+                return;
+            if (SlidePtr slide = deck_guard->get_slide(slide_id))
+                service_guard->request_slide_switch_to(slide);
+        },
+        deck, w.pdf_canvas, &w);
+    w.canvas_compare_controller = compare;
+    CanvasRegionHeader* header = mount->canvas_region_header;
+    header->add_compare_button->show();
+    QObject::connect(header, &CanvasRegionHeader::add_compare_requested, compare,
+                     [compare] { compare->add_compare_view(); });
+}
+
 void close_and_save(AppMainWindow& w)
 {
+    if (w.canvas_compare_controller)
+        w.canvas_compare_controller->close_all();
     if (w.stage_manager)
         w.stage_manager->close_all_stages();
     if (ToolPaletteMount* mount = w.tool_palette_mount) {

@@ -13,6 +13,8 @@ namespace stage_wiring {
 MainStageWindow* build_main_stage(AppMainWindow& window, QWidget* start_screen, QWidget* canvas_page);
 // The canvas tabs and the stage manager; only with QH_CANVAS_TABS on.
 void wire_canvas_tabs(AppMainWindow& window);
+// Compare windows beside the canvas; only with QH_CANVAS_COMPARE=1.
+void wire_canvas_compare(AppMainWindow& window);
 // At the window's close: stage windows first (their palettes go home), then
 // the palette layout is saved.
 void close_and_save(AppMainWindow& window);

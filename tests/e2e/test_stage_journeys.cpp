@@ -23,6 +23,7 @@
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/compare_panes.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/stages/read_only_slide_view.h"
 #include "ui/stages/stage_manager.h"
@@ -311,4 +312,35 @@ TEST(StageJourney, PaletteLayoutSurvivesRestartsAndAFloatedQuitStoresNothing)
     const auto [floated, float_log] = run_child("float");
     ASSERT_TRUE(floated) << float_log.toStdString();
     EXPECT_EQ(stored(), after_move) << "a layout with a floating palette is not stored: the blob is byte-identical";
+}
+
+// Run with QH_CANVAS_COMPARE=1: the region header's compare button opens
+// the other slide in a compare window; clicking that window switches the
+// deck to its slide.
+TEST(StageJourney, AFocusedComparePaneSwitchesTheDeck)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn Supply")));
+    const QString first = current_slide();
+    CanvasTabBar* strip = w->main_stage->tab_bar;
+    click_at(strip, QPoint(CanvasTabBar::BRAND_PAD + CanvasTabBar::PLUS_W / 2, 15));
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty() && current_slide() != first; }));
+    const QString second = current_slide();
+    QAbstractButton* add = button(w, QStringLiteral("Add a compare canvas view"));
+    ASSERT_NE(add, nullptr) << "the compare button shows with QH_CANVAS_COMPARE=1";
+    click(add);
+    ASSERT_TRUE(w->canvas_compare_controller);
+    ASSERT_TRUE(wait_for([&] { return w->canvas_compare_controller->windows().size() == 1; }));
+    ComparePane* pane = w->canvas_compare_controller->windows().first();
+    EXPECT_EQ(pane->slide_id(), first) << "the next slide after the current one, wrapping";
+    click_at(pane, pane->rect().center());
+    EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "the focused pane's slide is on the canvas";
+    EXPECT_TRUE(pane->is_active());
+    QPointer<ComparePane> guard(pane);
+    pane->close();
+    ASSERT_TRUE(wait_for([&] { return !guard; }));
+    EXPECT_EQ(current_slide(), first) << "closing the active pane leaves the canvas where it is";
+    (void)second;
 }
