@@ -595,6 +595,7 @@ void AppMainWindow::arrange_workspace()
     mark_unavailable_controls();
     stage_wiring::wire_canvas_tabs(*this);
     stage_wiring::wire_canvas_compare(*this);
+    stage_wiring::wire_back_buttons(*this);
 }
 
 void AppMainWindow::finalize()

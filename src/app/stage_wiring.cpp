@@ -14,6 +14,9 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "ui/stages/canvas_back_buttons.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/compare_panes.h"
 #include "ui/stages/main_stage_window.h"
@@ -234,6 +237,23 @@ void wire_canvas_compare(AppMainWindow& w)
     header->add_compare_button->show();
     QObject::connect(header, &CanvasRegionHeader::add_compare_requested, compare,
                      [compare] { compare->add_compare_view(); });
+}
+
+void wire_back_buttons(AppMainWindow& w)
+{
+    GlobalStageCanvas* view = w.pdf_canvas;
+    TranscriptEditor* editor = w.transcripts.editor;
+    if (!view || !editor)
+        return;
+    // The map editor and the flag timeline are not built yet: only the
+    // transcript editor has a way out here.
+    auto* back = new TranscriptBackButton(view);
+    QObject::connect(back, &QToolButton::clicked, editor, &TranscriptEditor::request_exit);
+    QObject::connect(editor, &TranscriptEditor::entered, back, [back] {
+        back->show();
+        back->place_top_left();
+    });
+    QObject::connect(editor, &TranscriptEditor::left, back, &QWidget::hide);
 }
 
 void close_and_save(AppMainWindow& w)
