@@ -596,6 +596,7 @@ void AppMainWindow::arrange_workspace()
     stage_wiring::wire_canvas_tabs(*this);
     stage_wiring::wire_canvas_compare(*this);
     stage_wiring::wire_back_buttons(*this);
+    stage_wiring::wire_palette_menu(*this);
 }
 
 void AppMainWindow::finalize()

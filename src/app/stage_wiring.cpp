@@ -1,6 +1,7 @@
 #include "app/stage_wiring.h"
 
 #include "app/app_main_window.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
 #include "core/presentation/global_state_store.h"
@@ -23,6 +24,8 @@
 #include "ui/stages/stage_manager.h"
 #include "ui/stages/stage_window.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 
 namespace stage_wiring {
@@ -237,6 +240,37 @@ void wire_canvas_compare(AppMainWindow& w)
     header->add_compare_button->show();
     QObject::connect(header, &CanvasRegionHeader::add_compare_requested, compare,
                      [compare] { compare->add_compare_view(); });
+}
+
+void wire_palette_menu(AppMainWindow& w)
+{
+    ToolPaletteMount* mount = w.tool_palette_mount;
+    MenuDockTabs* bar = w.menu_dock_tabs;
+    QMenu* menu = bar ? bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_window_tools")) : nullptr;
+    if (!mount || !menu)
+        return;
+    menu->addSeparator();
+    QPointer<ToolPaletteMount> guard(mount);
+    const auto add = [&](const QString& text, const char* name, std::function<void()> run) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, mount, std::move(run));
+        return action;
+    };
+    add(qh::tr("Reset Layout"), "action_reset_layout", [guard] {
+        if (guard)
+            guard->reset_layout();
+    });
+    for (const auto& [text, key] : {std::pair{qh::tr("Canvas Tools Palette"), QStringLiteral("canvas_tools")},
+                                    std::pair{qh::tr("Contextual Controls Palette"), QStringLiteral("contextual")},
+                                    std::pair{qh::tr("Color Palette"), QStringLiteral("color")},
+                                    std::pair{qh::tr("Flag Timeline Panel"), QStringLiteral("flag_timeline")}}) {
+        QAction* action = add(text, "action_toggle_palette", [guard, key = key] {
+            if (guard && !guard->toggle_palette(key))
+                log().info(QStringLiteral("no %1 palette to show or hide").arg(key));
+        });
+        action->setProperty("palette_key", key);
+    }
 }
 
 void wire_back_buttons(AppMainWindow& w)

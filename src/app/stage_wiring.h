@@ -15,6 +15,8 @@ MainStageWindow* build_main_stage(AppMainWindow& window, QWidget* start_screen, 
 void wire_canvas_tabs(AppMainWindow& window);
 // Compare windows beside the canvas; only with QH_CANVAS_COMPARE=1.
 void wire_canvas_compare(AppMainWindow& window);
+// The Window Tools entries of the palettes: reset and show/hide.
+void wire_palette_menu(AppMainWindow& window);
 // The canvas's way out of a full-canvas editor (the transcript editor).
 void wire_back_buttons(AppMainWindow& window);
 // At the window's close: stage windows first (their palettes go home), then

@@ -344,3 +344,29 @@ TEST(StageJourney, AFocusedComparePaneSwitchesTheDeck)
     EXPECT_EQ(current_slide(), first) << "closing the active pane leaves the canvas where it is";
     (void)second;
 }
+
+TEST(StageJourney, WindowToolsShowHideAndResetThePalettes)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Linden Row")));
+    ToolPaletteMount* mount = w->tool_palette_mount;
+    ASSERT_TRUE(mount);
+    ContextualControlsPalette* canvas = mount->contextual_palette;
+    AnnotationsPalette* annotations = mount->annotations_palette;
+    ASSERT_TRUE(wait_for([&] { return canvas->isVisible() && annotations->isVisible(); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Canvas Tools Palette")));
+    EXPECT_TRUE(wait_for([&] { return !canvas->isVisible(); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Contextual Controls Palette")));
+    EXPECT_TRUE(wait_for([&] { return canvas->isVisible(); })) << "both entries name the same palette";
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Color Palette")));
+    EXPECT_TRUE(canvas->isVisible() && annotations->isVisible()) << "no colour palette: nothing changes";
+    QTest::mouseDClick(annotations->grip, Qt::LeftButton, {}, annotations->grip->rect().center());
+    ASSERT_TRUE(wait_for([&] { return annotations->isFloating(); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));
+    EXPECT_TRUE(wait_for([&] {
+        return !annotations->isFloating() &&
+            mount->canvas_region->dockWidgetArea(annotations) == Qt::LeftDockWidgetArea;
+    })) << "Reset Layout docks the palette back on the left";
+}
