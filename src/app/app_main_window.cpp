@@ -47,10 +47,13 @@
 #include "core/runtime/app_context.h"
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
+#include "app/stage_wiring.h"
+#include "ui/stages/main_stage_window.h"
 #include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
 #include "app/dock_wiring.h"
 #include "app/keys_wiring.h"
+#include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
@@ -139,6 +142,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(62, qh::tr("Preparing canvas…"));
     build_canvas();
     keys_wiring::build(this);
+    ribbon = ribbon_wiring::build_ribbon(this);
     report_startup(72, qh::tr("Setting up presentation…"));
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
@@ -420,23 +424,20 @@ void AppMainWindow::build_canvas()
                                     [view] { return view && view->is_focus_entry_in_progress(); }});
     }
 
-    // Until the tool palettes and the main stage shell exist, the window hosts
-    // the tool menu's two parts around the canvas panel itself.
+    // The canvas page: the canvas panel (the palettes now sit around its
+    // canvas) over the presentation timeline.
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
-        if (QWidget* ops = menu->canvas_ops_widget())
-            column->addWidget(ops);
-        if (QWidget* annotations = menu->annotations_widget())
-            row->addWidget(annotations);
-    }
-    row->addWidget(canvas_stage, 1);
-    column->addLayout(row, 1);
+    // The first row stays empty: rows added above the canvas (the ribbon's
+    // stand-in host, the transcript strip) go in under it, as they went under
+    // the tool menu's strip before the palettes took it.
+    auto* top_row = new QWidget(central);
+    top_row->setObjectName(QStringLiteral("canvas_page_top"));
+    top_row->setFixedHeight(0);
+    column->addWidget(top_row);
+    column->addWidget(canvas_stage, 1);
     if (!timeline_docked)
         column->addWidget(presentation_timeline);
     canvas_surface = central;
@@ -456,12 +457,7 @@ void AppMainWindow::build_canvas()
     });
 
     // The main stage: the start screen while no case is open, else the canvas.
-    main_stage = new QStackedWidget(this);
-    main_stage->setObjectName(QStringLiteral("main_stage"));
-    m_start_surface = dashboard;
-    main_stage->addWidget(dashboard);
-    main_stage->addWidget(central);
-    main_stage->setCurrentWidget(dashboard);
+    main_stage = stage_wiring::build_main_stage(*this, dashboard, central);
 
     // The native frame keeps its caption on Linux: the case title bar is the
     // window's top row.
@@ -610,6 +606,10 @@ void AppMainWindow::arrange_workspace()
 {
     dock_wiring::arrange(this);
     mark_unavailable_controls();
+    stage_wiring::wire_canvas_tabs(*this);
+    stage_wiring::wire_canvas_compare(*this);
+    stage_wiring::wire_back_buttons(*this);
+    stage_wiring::wire_palette_menu(*this);
 }
 
 void AppMainWindow::finalize()
@@ -747,55 +747,44 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
 
 void AppMainWindow::set_start_screen(QWidget* screen)
 {
-    if (!main_stage || !screen || screen == m_start_surface)
-        return;
-    const bool showing_start = main_stage->currentWidget() == m_start_surface;
-    QWidget* old = m_start_surface;
-    main_stage->insertWidget(0, screen);
-    m_start_surface = screen;
-    if (old) {
-        main_stage->removeWidget(old);
-        old->deleteLater();
-    }
-    if (showing_start)
-        main_stage->setCurrentWidget(screen);
+    if (main_stage)
+        main_stage->replace_start_screen(screen);
 }
 
 void AppMainWindow::show_canvas_surface()
 {
-    if (main_stage && canvas_surface)
-        main_stage->setCurrentWidget(canvas_surface);
+    if (main_stage)
+        main_stage->show_canvas_surface();
 }
 
 void AppMainWindow::show_start_screen()
 {
-    if (main_stage && m_start_surface)
-        main_stage->setCurrentWidget(m_start_surface);
+    if (main_stage)
+        main_stage->show_start_screen();
 }
 
 void AppMainWindow::show_startup_tab()
 {
-    // One stage without tabs: the Startup tab is the start screen itself,
-    // shown from its first page.
     if (dashboard)
         dashboard->show_first_page();
-    show_start_screen();
+    if (main_stage)
+        main_stage->show_startup_tab();
 }
 
 void AppMainWindow::show_surface_tab(const QString& surface_id)
 {
-    if (surface_id == QLatin1String("startup") || surface_id == QLatin1String("start"))
-        show_start_screen();
+    if (!main_stage)
+        return;
+    if (surface_id == QLatin1String("startup") || surface_id == QLatin1String("start") ||
+        surface_id == MainStageWindow::STARTUP_TAB_ID)
+        show_startup_tab();
     else if (surface_id == QLatin1String("canvas"))
         show_canvas_surface();
     else
-        log().debug(QStringLiteral("no utility surface '%1' in this build").arg(surface_id));
+        main_stage->show_utility_tab(surface_id);
 }
 
-bool AppMainWindow::is_canvas_surface_visible() const
-{
-    return main_stage && canvas_surface && main_stage->currentWidget() == canvas_surface;
-}
+bool AppMainWindow::is_canvas_surface_visible() const { return main_stage && main_stage->is_canvas_surface_visible(); }
 
 // ---- cases ----------------------------------------------------------------
 
@@ -1056,8 +1045,9 @@ void AppMainWindow::reflect_tool_color_into_picker()
 
 void AppMainWindow::closeEvent(QCloseEvent* event)
 {
-    // 1-2: stage windows and the tool palette layout exist only with those
-    // panels; 3: application-level filters of this window.
+    // 1-2: stage windows close first (their palettes go home), then the
+    // palette layout is saved; 3: application-level filters of this window.
+    stage_wiring::close_and_save(*this);
     for (QPointer<QObject>* filter : {&m_slide_arrow_filter, &m_pan_key_filter})
         if (*filter) {
             qApp->removeEventFilter(*filter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ribbon_wiring.h"
 #include "app/transcript_wiring.h"
 #include "ui/panels/title_bar/preferences_host.h"
 
@@ -33,7 +34,10 @@ class ProjectLoader;
 class ProjectUnloader;
 class QGraphicsScene;
 class QKeyEvent;
-class QStackedWidget;
+class CanvasCompareController;
+class MainStageWindow;
+class StageManager;
+class ToolPaletteMount;
 class DatabaseTaskProgressStore;
 class GlobalStageCanvas;
 class MenuDockTabs;
@@ -103,13 +107,15 @@ public:
     // Frameless frame hit test in window coordinates (resize bands, caption).
     std::optional<int> ht_test(const QPoint& point) const;
 
-    // The surfaces of the main stage: the start screen and the canvas.
-    QPointer<QStackedWidget> main_stage;
-
-private:
-    QPointer<QWidget> m_start_surface;
-
-public:
+    // The main stage: the tab strip over the start screen, the canvas page,
+    // the empty state and the utility pages; the palettes around the canvas;
+    // the stage manager (only with canvas tabs on).
+    QPointer<MainStageWindow> main_stage;
+    QPointer<ToolPaletteMount> tool_palette_mount;
+    QPointer<StageManager> stage_manager;
+    QPointer<CanvasCompareController> canvas_compare_controller;
+    // The next settled slide opens as a new tab (the strip's plus).
+    bool canvas_tab_wants_new = false;
     QPointer<QWidget> canvas_surface;
     void show_canvas_surface();
     void show_start_screen();
@@ -179,6 +185,7 @@ public:
     QPointer<ColorPickerManager> color_picker_manager;
     QPointer<SelectionProperties> selection_properties;
     TranscriptFeatures transcripts;
+    ribbon_wiring::Ribbon ribbon;
 
     // The session marker's folder: the global database's folder.
     QString session_dir() const;

@@ -6,6 +6,8 @@
 #include "app/dock_wiring.h"
 #include "core/registries/dock_facade.h"
 
+#include "ui/stages/main_stage_window.h"
+
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
@@ -118,7 +120,7 @@ void AppMainWindow::build_projector()
     connect(projector, &ProjectorManager::advance_slide_requested, this, &AppMainWindow::on_projector_advance);
     // The preview follows the slide while the canvas is the visible surface.
     if (main_stage)
-        connect(main_stage, &QStackedWidget::currentChanged, this, [this] {
+        connect(main_stage, &MainStageWindow::surface_changed, this, [this] {
             if (projector_manager)
                 projector_manager->set_preview_active(is_canvas_surface_visible());
         });

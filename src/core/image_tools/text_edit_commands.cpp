@@ -85,10 +85,11 @@ void ChangeTextPropertiesCommand::undo()
         TextBoxItem* box = ChangeTextDocumentCommand::find_box(m_object_ids.at(i), m_registry);
         if (!box)
             continue;
+        // The box's own flags go back too, or the stored content would keep
+        // the new ones over the old document.
+        apply_properties(*box, m_old.at(i));
         if (!m_html_before.at(i).isEmpty())
             box->set_html(m_html_before.at(i));
-        else
-            apply_properties(*box, m_old.at(i));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ui/widgets/buttons/default_button.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
+#include "ui/widgets/ribbon/menu_group.h"
 #include "ui/widgets/layouts/flow_layout.h"
 
 #include <QApplication>
@@ -267,18 +268,9 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
 QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpec>& specs)
 {
     auto* group = new QWidget;
-    auto* column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
-    auto* title = new QLabel(qh::tr(label.toUtf8().constData()), group);
-    title->setObjectName(QStringLiteral("CanvasGroupLabel"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold;"));
-    column->addWidget(title);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    column->addLayout(row);
+    // Tighter than a contextual group: the tool menu packs many groups.
+    QHBoxLayout* row =
+        build_group_layout(group, qh::tr(label.toUtf8().constData()), {}, QMargins(0, 0, 0, 0), 1, 3).row;
 
     for (const ButtonSpec& spec : specs) {
         const QString tooltip = spec.tooltip.isEmpty() ? QString() : qh::tr(spec.tooltip.toUtf8().constData());

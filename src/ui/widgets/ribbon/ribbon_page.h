@@ -1,27 +1,52 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
-class CanvasObjectItem;
+#include <functional>
 
-// A contextual ribbon page: shown for a kind of selected object and bound
-// to the selection through `populate`. Until the ribbon exists the window
-// shows its pages in the column above the canvas.
+class CanvasObjectItem;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The items a page's edits apply to, asked anew at every edit.
+using ApplyTargetProvider = std::function<QList<CanvasObjectItem*>()>;
+
+// A contextual ribbon page: a stateless view that shows the values of the
+// object it applies to and hands every edit to a command or a manager. The
+// ribbon controller fills it through `populate`; the page never does.
 class RibbonPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit RibbonPage(const QString& key, QWidget* parent = nullptr) : QWidget(parent), page_key(key) {}
-    QString key() const { return page_key; }
-    // Whether the page applies to the selection; the host shows it then.
-    virtual bool applies_to(const QList<CanvasObjectItem*>& items) const = 0;
-    virtual void populate(const QList<CanvasObjectItem*>& items) = 0;
+    static constexpr QMargins PAGE_MARGINS{10, 2, 10, 2};
+    static constexpr int GROUP_SPACING = 15;
+    static constexpr int CONTROL_H = 28;
+    static constexpr int GROUP_V_SPACING = 1;
+
+    explicit RibbonPage(ApplyTargetProvider provider = {}, QWidget* parent = nullptr);
+
+    // A fresh list on every call, so an edit acts on what is selected now.
+    QList<CanvasObjectItem*> apply_targets() const;
+    // Shows the relevant item's values without emitting; the base does nothing.
+    virtual void populate(const QList<CanvasObjectItem*>& items);
+
+    // A labelled group of fixed-height controls (label above, row below).
+    static QVBoxLayout* build_labeled_control(QWidget* host, const QString& label, const QList<QWidget*>& controls,
+                                              int row_spacing = 4);
+    // A page row: margins, group spacing and top alignment on the layout
+    // itself, so later controls line up with the canvas tool menu's labels.
+    // Callers end it with a stretch.
+    static QHBoxLayout* build_row_layout(QWidget* widget);
+    // Keeps an embedded bar with an expanding child (a line edit) from taking
+    // a share of a wide page's spare width.
+    static void pin_natural_width(QWidget* widget);
 
 private:
-    QString page_key;
+    ApplyTargetProvider m_provider;
 };
 
 // A bar of the bottom toolbar row shown while an object editor is open.

@@ -17,7 +17,7 @@
 
 TranscriptPage::TranscriptPage(DesignationService* designation_service, DesignationManager* designation_manager,
                                QWidget* parent)
-    : RibbonPage(QStringLiteral("transcript"), parent), service(designation_service), manager(designation_manager)
+    : RibbonPage({}, parent), service(designation_service), manager(designation_manager)
 {
     setObjectName(QStringLiteral("TranscriptPage"));
     auto* row = new QHBoxLayout(this);

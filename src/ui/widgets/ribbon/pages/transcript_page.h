@@ -21,7 +21,7 @@ class TranscriptPage : public RibbonPage
 public:
     TranscriptPage(DesignationService* service, DesignationManager* manager, QWidget* parent = nullptr);
 
-    bool applies_to(const QList<CanvasObjectItem*>& items) const override;
+    bool applies_to(const QList<CanvasObjectItem*>& items) const;
     void populate(const QList<CanvasObjectItem*>& items) override;
     TranscriptControllerItem* transcript() const { return bound; }
     QStringList known_groups() const;

@@ -1,0 +1,306 @@
+#include "app/stage_wiring.h"
+
+#include "app/app_main_window.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "config/env_switches.h"
+#include "core/diagnostics/logger.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/settings/app_settings.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_registry.h"
+#include "ui/palettes/canvas_region.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "ui/stages/canvas_back_buttons.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/compare_panes.h"
+#include "ui/stages/main_stage_window.h"
+#include "ui/stages/stage_manager.h"
+#include "ui/stages/stage_window.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+namespace stage_wiring {
+
+namespace {
+
+Logger& log() { return get_logger(QStringLiteral("app.stage_wiring")); }
+
+// A slide's own title, else "Slide {n}" by its place in its deck.
+QString slide_title(PresentationManager* deck, const QString& slide_id)
+{
+    if (!deck)
+        return qh::tr("Slide");
+    const SlidePtr slide = deck->get_slide(slide_id);
+    if (!slide)
+        return qh::tr("Slide");
+    if (!slide->title.isEmpty())
+        return slide->title;
+    int n = 0;
+    for (const SlidePtr& s : deck->slides()) {
+        if (!s || s->deck_id != slide->deck_id)
+            continue;
+        ++n;
+        if (s->id == slide_id)
+            break;
+    }
+    QString text = qh::tr("Slide {n}");
+    return text.replace(QStringLiteral("{n}"), QString::number(n));
+}
+
+void retitle(StageManager* manager, PresentationManager* deck)
+{
+    if (!manager)
+        return;
+    for (const QString& stage : manager->registry()->stages())
+        if (CanvasTabBar* bar = manager->bar_for(stage))
+            for (const QString& id : bar->ids())
+                if (!bar->is_pinned(id) && !manager->is_surface_tab(id))
+                    bar->set_title(id, slide_title(deck, id));
+}
+
+} // namespace
+
+MainStageWindow* build_main_stage(AppMainWindow& w, QWidget* start_screen, QWidget* canvas_page)
+{
+    if (w.canvas_stage) {
+        auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
+        mount->mount();
+        mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
+        std::unique_ptr<QSettings> settings = app_settings();
+        mount->restore_state(*settings);
+        w.tool_palette_mount = mount;
+    }
+    auto* stage = new MainStageWindow(start_screen, canvas_page, &w);
+    return stage;
+}
+
+void wire_canvas_tabs(AppMainWindow& w)
+{
+    MainStageWindow* main = w.main_stage;
+    if (!main || !env_switches::canvas_tabs_enabled())
+        return;
+    ToolPaletteMount* mount = w.tool_palette_mount;
+    StageManager::Host host;
+    host.owner = &w;
+    host.main_stage = main;
+    host.canvas_region = mount ? mount->canvas_region.data() : nullptr;
+    host.canvas_container = w.canvas_stage ? w.canvas_stage->canvas_area_container : nullptr;
+    host.canvas = w.pdf_canvas;
+    host.presentation_service = context().presentation_service;
+    host.presentation_manager = context().presentation_manager;
+    QPointer<CanvasRegionFloater> floater = mount ? mount->region_floater : nullptr;
+    host.canvas_floating = [floater] { return floater && floater->is_floating(); };
+    QPointer<AppMainWindow> window(&w);
+    host.want_new_tab = [window] {
+        if (window)
+            window->canvas_tab_wants_new = true;
+    };
+    auto* manager = new StageManager(host, nullptr, &w);
+    w.stage_manager = manager;
+    context().stage_manager = manager;
+    QPointer<StageManager> guard(manager);
+    if (floater)
+        floater->may_move_canvas = [guard] { return !guard || guard->may_float_canvas(); };
+    main->raise_lent_page = [guard](const QString& id) {
+        if (guard)
+            guard->raise_host_of(id);
+    };
+    if (mount)
+        mount->stage_regions = [guard] {
+            QList<QPair<QString, QMainWindow*>> out;
+            if (guard)
+                for (StageWindow* sw : guard->windows())
+                    if (!sw->tab_bar->current().isEmpty())
+                        out.append({sw->tab_bar->current(), sw->palette_region});
+            return out;
+        };
+
+    StageRegistry* registry = manager->registry();
+    CanvasTabBar* bar = main->tab_bar;
+    const QString main_id = StageRegistry::MAIN_STAGE_ID;
+    registry->set_tabs(main_id, bar->ids());
+    manager->track_current(main_id, bar);
+    manager->track_order(main_id, bar);
+    manager->attach_drop_hints(bar);
+    QObject::connect(bar, &CanvasTabBar::tab_selected, manager, [guard, main_id](const QString& id) {
+        if (guard && !guard->is_surface_tab(id))
+            guard->select_in_stage(main_id, id);
+    });
+    QPointer<CanvasTabBar> strip(bar);
+    QObject::connect(bar, &CanvasTabBar::move_to_new_stage_requested, manager, [guard, strip](const QString& id) {
+        if (guard)
+            guard->move_to_new_stage(id, strip ? strip->title_of(id).value_or(QString()) : QString());
+    });
+    QObject::connect(bar, &CanvasTabBar::tab_torn_out, manager, [guard, strip](const QString& id, const QPoint& p) {
+        if (guard)
+            guard->drop_tab(id, strip ? strip->title_of(id).value_or(QString()) : QString(), p);
+    });
+    QObject::connect(bar, &CanvasTabBar::tabs_changed, manager, [guard, strip, main_id] {
+        if (guard && strip && !guard->is_rendering())
+            guard->registry()->set_tabs(main_id, strip->ids());
+    });
+    QObject::connect(bar, &CanvasTabBar::tab_close_requested, bar, [strip](const QString& id) {
+        if (strip)
+            strip->remove_tab(id);
+    });
+    QObject::connect(bar, &CanvasTabBar::new_tab_requested, manager, [guard, window, main_id] {
+        if (!guard || !window)
+            return;
+        if (guard->registry()->is_focused(main_id) || !guard->new_canvas_in_stage(main_id)) {
+            if (PresentationService* service = context().presentation_service) {
+                window->canvas_tab_wants_new = true;
+                service->request_new_slide();
+            }
+        }
+    });
+
+    PresentationManager* deck = context().presentation_manager;
+    QPointer<PresentationManager> deck_guard(deck);
+    if (deck) {
+        QObject::connect(deck, &PresentationManager::slide_removed, manager,
+                         [guard, strip, deck_guard](const QString& id) {
+                             if (strip)
+                                 strip->remove_tab(id);
+                             if (guard) {
+                                 guard->drop_slide(id);
+                                 retitle(guard, deck_guard);
+                             }
+                         });
+        QObject::connect(deck, &PresentationManager::deck_cleared, manager, [guard, strip] {
+            if (strip)
+                strip->clear_slide_tabs();
+            if (guard)
+                guard->close_all_stages();
+        });
+    }
+
+    // Every settled slide: its tab on the strip of the stage that holds it
+    // (the focused stage for a slide no stage holds), current there, and the
+    // canvas in that stage.
+    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, manager,
+                     [guard, window, deck_guard](const SlidePtr& slide) {
+                         if (!guard || !window || !slide)
+                             return;
+                         const QString id = slide->id;
+                         StageRegistry* reg = guard->registry();
+                         const QString stage = reg->owner_of(id).value_or(
+                             reg->focused_stage().value_or(StageRegistry::MAIN_STAGE_ID));
+                         CanvasTabBar* tabs = guard->bar_for(stage);
+                         if (!tabs)
+                             return;
+                         const QString title = slide_title(deck_guard, id);
+                         if (!tabs->ids().contains(id)) {
+                             if (window->canvas_tab_wants_new)
+                                 tabs->add_tab(id, title, false, true);
+                             else if (tabs->current().isEmpty() || tabs->is_pinned(tabs->current()))
+                                 tabs->add_tab(id, title);
+                             else
+                                 tabs->replace_tab(tabs->current(), id, title);
+                         }
+                         window->canvas_tab_wants_new = false;
+                         if (!StageRegistry::is_main(stage))
+                             reg->set_tabs(stage, tabs->ids());
+                         tabs->set_current(id);
+                         reg->set_current(stage, id);
+                         guard->ensure_canvas_at(id);
+                         guard->refresh_parked_views();
+                         retitle(guard, deck_guard);
+                     });
+    log().info(QStringLiteral("canvas tabs wired"));
+}
+
+void wire_canvas_compare(AppMainWindow& w)
+{
+    ToolPaletteMount* mount = w.tool_palette_mount;
+    PresentationManager* deck = context().presentation_manager;
+    PresentationService* service = context().presentation_service;
+    if (!env_switches::canvas_compare_enabled() || !mount || !mount->canvas_region_header || !deck || !service)
+        return;
+    QPointer<PresentationService> service_guard(service);
+    QPointer<PresentationManager> deck_guard(deck);
+    auto* compare = new CanvasCompareController(
+        [service_guard, deck_guard](const QString& slide_id) {
+            if (!service_guard || !deck_guard || slide_id.isEmpty())
+                return;
+            if (SlidePtr slide = deck_guard->get_slide(slide_id))
+                service_guard->request_slide_switch_to(slide);
+        },
+        deck, w.pdf_canvas, &w);
+    w.canvas_compare_controller = compare;
+    CanvasRegionHeader* header = mount->canvas_region_header;
+    header->add_compare_button->show();
+    QObject::connect(header, &CanvasRegionHeader::add_compare_requested, compare,
+                     [compare] { compare->add_compare_view(); });
+}
+
+void wire_palette_menu(AppMainWindow& w)
+{
+    ToolPaletteMount* mount = w.tool_palette_mount;
+    MenuDockTabs* bar = w.menu_dock_tabs;
+    QMenu* menu = bar ? bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_window_tools")) : nullptr;
+    if (!mount || !menu)
+        return;
+    menu->addSeparator();
+    QPointer<ToolPaletteMount> guard(mount);
+    const auto add = [&](const QString& text, const char* name, std::function<void()> run) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, mount, std::move(run));
+        return action;
+    };
+    add(qh::tr("Reset Layout"), "action_reset_layout", [guard] {
+        if (guard)
+            guard->reset_layout();
+    });
+    for (const auto& [text, key] : {std::pair{qh::tr("Canvas Tools Palette"), QStringLiteral("canvas_tools")},
+                                    std::pair{qh::tr("Contextual Controls Palette"), QStringLiteral("contextual")},
+                                    std::pair{qh::tr("Color Palette"), QStringLiteral("color")},
+                                    std::pair{qh::tr("Flag Timeline Panel"), QStringLiteral("flag_timeline")}}) {
+        QAction* action = add(text, "action_toggle_palette", [guard, key = key] {
+            if (guard && !guard->toggle_palette(key))
+                log().info(QStringLiteral("no %1 palette to show or hide").arg(key));
+        });
+        action->setProperty("palette_key", key);
+    }
+}
+
+void wire_back_buttons(AppMainWindow& w)
+{
+    GlobalStageCanvas* view = w.pdf_canvas;
+    TranscriptEditor* editor = w.transcripts.editor;
+    if (!view || !editor)
+        return;
+    // The map editor and the flag timeline are not built yet: only the
+    // transcript editor has a way out here.
+    auto* back = new TranscriptBackButton(view);
+    QObject::connect(back, &QToolButton::clicked, editor, &TranscriptEditor::request_exit);
+    QObject::connect(editor, &TranscriptEditor::entered, back, [back] {
+        back->show();
+        back->place_top_left();
+    });
+    QObject::connect(editor, &TranscriptEditor::left, back, &QWidget::hide);
+}
+
+void close_and_save(AppMainWindow& w)
+{
+    if (w.canvas_compare_controller)
+        w.canvas_compare_controller->close_all();
+    if (w.stage_manager)
+        w.stage_manager->close_all_stages();
+    if (ToolPaletteMount* mount = w.tool_palette_mount) {
+        std::unique_ptr<QSettings> settings = app_settings();
+        mount->save_state(*settings);
+        settings->sync();
+    }
+}
+
+} // namespace stage_wiring

@@ -1,0 +1,26 @@
+#pragma once
+
+class AppMainWindow;
+class MainStageWindow;
+class QWidget;
+
+// The window's side of the palettes, the canvas tabs and the stages.
+namespace stage_wiring {
+
+// Wraps the canvas in the palette region, docks the palettes (restoring the
+// saved layout) and builds the main stage over the start screen and the
+// canvas page.
+MainStageWindow* build_main_stage(AppMainWindow& window, QWidget* start_screen, QWidget* canvas_page);
+// The canvas tabs and the stage manager; only with QH_CANVAS_TABS on.
+void wire_canvas_tabs(AppMainWindow& window);
+// Compare windows beside the canvas; only with QH_CANVAS_COMPARE=1.
+void wire_canvas_compare(AppMainWindow& window);
+// The Window Tools entries of the palettes: reset and show/hide.
+void wire_palette_menu(AppMainWindow& window);
+// The canvas's way out of a full-canvas editor (the transcript editor).
+void wire_back_buttons(AppMainWindow& window);
+// At the window's close: stage windows first (their palettes go home), then
+// the palette layout is saved.
+void close_and_save(AppMainWindow& window);
+
+} // namespace stage_wiring

@@ -1,0 +1,145 @@
+#include "ui/palettes/tool_palette_dock.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+GripTitleBar::GripTitleBar(const QString& title, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), m_title(title), m_orientation(orientation)
+{
+    setObjectName(QStringLiteral("palette_grip"));
+    setCursor(Qt::SizeAllCursor);
+    if (orientation == Qt::Vertical) {
+        setToolTip(title);
+        setFixedWidth(VERTICAL_W);
+    } else {
+        setFixedHeight(HORIZONTAL_H);
+    }
+}
+
+QSize GripTitleBar::sizeHint() const
+{
+    return m_orientation == Qt::Vertical ? QSize(VERTICAL_W, 24) : QSize(48, HORIZONTAL_H);
+}
+
+void GripTitleBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(45, 45, 48));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 120, 126));
+    if (m_orientation == Qt::Vertical) {
+        for (int y = 8; y + 3 < height() && y < 8 + 6 * 6; y += 6)
+            for (int x : {4, 9})
+                p.drawEllipse(QRect(x, y, 3, 3));
+        return;
+    }
+    for (int x = 8; x < 8 + 4 * 6; x += 6)
+        for (int y : {11, 17})
+            p.drawEllipse(QRect(x, y, 3, 3));
+    p.setPen(QColor(210, 210, 210));
+    p.drawText(rect().adjusted(36, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}
+
+ToolPaletteDock::ToolPaletteDock(const QString& title, const QString& object_name, QWidget* parent,
+                                 Qt::Orientation grip_orientation, bool fill_height, bool band_match)
+    : QDockWidget(title, parent), m_fill_height(fill_height), m_band_match(band_match)
+{
+    setObjectName(object_name);
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    if (grip_orientation == Qt::Vertical)
+        features |= QDockWidget::DockWidgetVerticalTitleBar;
+    setFeatures(features);
+    grip = new GripTitleBar(title, grip_orientation, this);
+    setTitleBarWidget(grip);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("palette_content"));
+    m_layout = new QBoxLayout(QBoxLayout::TopToBottom, m_content);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setWidget(m_content);
+    m_content->installEventFilter(this);
+    connect(this, &QDockWidget::topLevelChanged, this, [this] {
+        begin_placement();
+        apply_resize_policy();
+    });
+    connect(this, &QDockWidget::dockLocationChanged, this, [this] {
+        begin_placement();
+        apply_resize_policy();
+    });
+}
+
+void ToolPaletteDock::host(QWidget* widget)
+{
+    if (!widget)
+        return;
+    m_hosted = widget;
+    m_layout->addWidget(widget);
+    apply_resize_policy();
+}
+
+void ToolPaletteDock::set_home_host(QMainWindow* host)
+{
+    if (!palette_home_host && host)
+        palette_home_host = host;
+}
+
+void ToolPaletteDock::set_managed(bool managed, std::function<void()> notify)
+{
+    m_managed = managed;
+    m_notify_layout = managed ? std::move(notify) : std::function<void()>();
+}
+
+QString ToolPaletteDock::structural_orientation() const
+{
+    QMainWindow* host = host_window();
+    if (!host)
+        return QStringLiteral("h");
+    const Qt::DockWidgetArea area = host->dockWidgetArea(const_cast<ToolPaletteDock*>(this));
+    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ? QStringLiteral("v")
+                                                                             : QStringLiteral("h");
+}
+
+void ToolPaletteDock::apply_resize_policy()
+{
+    if (m_managed) {
+        if (m_notify_layout && !m_relocking)
+            m_notify_layout();
+        return;
+    }
+    if (m_relocking || !m_hosted)
+        return;
+    m_relocking = true;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Heights are capped to a share of the screen so a tall content never
+    // pushes the window's minimum size off the screen.
+    const QScreen* screen = this->screen();
+    const int cap = screen ? std::max(160, int(screen->availableGeometry().height() * 0.55)) : QWIDGETSIZE_MAX;
+    const int grip_h = grip && grip->orientation() == Qt::Horizontal ? GripTitleBar::HORIZONTAL_H : 0;
+    if (!isFloating() && structural_orientation() == QLatin1String("h")) {
+        const int w = std::max(1, width() - (grip_h ? 0 : GripTitleBar::VERTICAL_W));
+        const int content_h = m_hosted->hasHeightForWidth() ? m_hosted->heightForWidth(w)
+                                                            : m_hosted->sizeHint().height();
+        setFixedHeight(std::min(cap, grip_h + std::max(0, content_h) + 4));
+    } else if (!isFloating() && !m_fill_height) {
+        setFixedHeight(std::min(cap, grip_h + m_hosted->sizeHint().height() + 4));
+    }
+    m_relocking = false;
+}
+
+bool ToolPaletteDock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        apply_resize_policy();
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void ToolPaletteDock::showEvent(QShowEvent* event)
+{
+    QDockWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { apply_resize_policy(); });
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QBoxLayout;
+
+// The grip of a palette: a 16 px column (vertical) or a 32 px titled row
+// (horizontal). It is the dock's title bar, so a drag on it moves the
+// palette like any dock widget.
+class GripTitleBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int VERTICAL_W = 16;
+    static constexpr int HORIZONTAL_H = 32;
+    GripTitleBar(const QString& title, Qt::Orientation orientation, QWidget* parent = nullptr);
+    Qt::Orientation orientation() const { return m_orientation; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    Qt::Orientation m_orientation;
+};
+
+// The dock every tool palette is made from: movable and floatable, never
+// closable (the Window menu shows and hides palettes), hosting one content
+// widget. Bars above or below the canvas keep the height their content
+// needs; strips beside it take the content's width.
+class ToolPaletteDock : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    ToolPaletteDock(const QString& title, const QString& object_name, QWidget* parent = nullptr,
+                    Qt::Orientation grip = Qt::Horizontal, bool fill_height = false, bool band_match = true);
+
+    void host(QWidget* widget);
+    QWidget* hosted() const { return m_hosted; }
+    // Latched once: later calls (after a re-dock elsewhere) are ignored.
+    void set_home_host(QMainWindow* host);
+    QPointer<QMainWindow> palette_home_host;
+    void set_density_delegate(QWidget* delegate) { m_density_delegate = delegate; }
+    QWidget* density_delegate() const { return m_density_delegate; }
+    void begin_placement() { m_fresh_start = true; }
+    void end_fresh_start() { m_fresh_start = false; }
+    bool in_fresh_start() const { return m_fresh_start; }
+    void set_managed(bool managed, std::function<void()> notify = {});
+    bool is_managed() const { return m_managed; }
+    bool fills_height() const { return m_fill_height; }
+    bool matches_band() const { return m_band_match; }
+    GripTitleBar* grip = nullptr;
+    // The host main window: the parent object when that is one.
+    QMainWindow* host_window() const { return qobject_cast<QMainWindow*>(parent()); }
+    // "h" above or below the centre, "v" beside it.
+    QString structural_orientation() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void apply_resize_policy();
+
+    QWidget* m_content = nullptr;
+    QBoxLayout* m_layout = nullptr;
+    QPointer<QWidget> m_hosted;
+    QPointer<QWidget> m_density_delegate;
+    bool m_fill_height = false;
+    bool m_band_match = true;
+    bool m_fresh_start = true;
+    bool m_managed = false;
+    bool m_relocking = false;
+    std::function<void()> m_notify_layout;
+};

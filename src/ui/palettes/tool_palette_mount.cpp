@@ -1,0 +1,201 @@
+#include "ui/palettes/tool_palette_mount.h"
+
+#include "config/env_switches.h"
+#include "core/diagnostics/logger.h"
+#include "ui/palettes/canvas_region.h"
+#include "ui/palettes/palette_layout_persistence.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+Logger& log() { return get_logger(QStringLiteral("ui.palettes.mount")); }
+} // namespace
+
+ToolPaletteMount::ToolPaletteMount(QMainWindow* window, UICanvasStage* stage, QObject* parent)
+    : QObject(parent), main_window(window), canvas_stage(stage)
+{
+    canvas_region = new CanvasRegion;
+    canvas_region->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    contextual_palette = new ContextualControlsPalette;
+    annotations_palette = new AnnotationsPalette;
+    canvas_tools_palette = contextual_palette;
+}
+
+// Mounted, the panel owns the region and the region its palettes; what was
+// never placed is the mount's.
+ToolPaletteMount::~ToolPaletteMount()
+{
+    for (QWidget* w : {static_cast<QWidget*>(contextual_palette.data()),
+                       static_cast<QWidget*>(annotations_palette.data()), static_cast<QWidget*>(canvas_region.data())})
+        if (w && !w->parent())
+            delete w;
+}
+
+void ToolPaletteMount::mount()
+{
+    if (m_mounted || !canvas_stage)
+        return;
+    auto* column = canvas_stage->findChild<QBoxLayout*>(QStringLiteral("verticalLayout"));
+    QWidget* area = canvas_stage->canvas_area_container;
+    const int index = column && area ? column->indexOf(area) : -1;
+    if (index >= 0) {
+        column->removeWidget(area);
+        canvas_region->set_canvas_widget(area);
+        column->insertWidget(index, canvas_region, 1);
+    } else if (column) {
+        column->addWidget(canvas_region, 1);
+    }
+    canvas_region_header = new CanvasRegionHeader(canvas_region);
+    canvas_region->setMenuWidget(canvas_region_header);
+    region_floater = new CanvasRegionFloater(canvas_region, column, canvas_region_header, main_window, this);
+    region_floater->set_canvas_widget(area);
+    connect(canvas_region_header, &CanvasRegionHeader::toggle_float_requested, region_floater, [f = region_floater] {
+        if (f)
+            f->toggle();
+    });
+    if (canvas_stage->canvas_toolbar_frame)
+        canvas_stage->canvas_toolbar_frame->hide();
+    canvas_region->setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
+    canvas_region->setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
+    canvas_region->addDockWidget(Qt::TopDockWidgetArea, contextual_palette);
+    canvas_region->addDockWidget(Qt::LeftDockWidgetArea, annotations_palette);
+    contextual_palette->set_home_host(canvas_region);
+    annotations_palette->set_home_host(canvas_region);
+    // The flag timeline panel is not built yet: no dock is mounted for it.
+    if (env_switches::palette_allocator() == QLatin1String("1"))
+        log().info(QStringLiteral("palette allocator: no controller in this build; palettes size themselves"));
+    else
+        log().info(QStringLiteral("palette allocator: OFF (set QH_PALETTE_ALLOCATOR=1)"));
+    m_mounted = true;
+}
+
+void ToolPaletteMount::host_canvas_menu(CanvasToolMenu* menu)
+{
+    if (!menu)
+        return;
+    if (QWidget* annotations = menu->annotations_widget(); annotations && annotations_palette)
+        annotations_palette->host_annotations(annotations);
+    if (QWidget* ops = menu->canvas_ops_widget(); ops && contextual_palette)
+        contextual_palette->content->host_canvas_ops(ops);
+}
+
+void ToolPaletteMount::mount_color(QWidget* picker)
+{
+    if (!picker || color_palette || !canvas_region)
+        return;
+    color_palette = new ColorPalette(picker);
+    canvas_region->addDockWidget(Qt::RightDockWidgetArea, color_palette);
+    color_palette->set_home_host(canvas_region);
+}
+
+void ToolPaletteMount::save_state(QSettings& settings)
+{
+    if (!canvas_region)
+        return;
+    if (!palette_layout::save_state(canvas_region, settings))
+        log().info(QStringLiteral("palette layout not saved: a palette is away, floating or collapsed"));
+    QHash<QString, QString> hosts;
+    if (stage_regions)
+        for (const auto& [slide_id, region] : stage_regions())
+            if (region)
+                for (ToolPaletteDock* dock : region->findChildren<ToolPaletteDock*>())
+                    if (dock->parent() == region)
+                        hosts.insert(dock->objectName(), slide_id);
+    palette_layout::save_stage_hosts(hosts, settings);
+}
+
+bool ToolPaletteMount::is_stranded(ToolPaletteDock* dock)
+{
+    if (!dock || !dock->isFloating())
+        return false;
+    const QRect frame = dock->frameGeometry();
+    if (frame.width() <= 20 || frame.height() <= 20)
+        return true;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(frame))
+            return false;
+    return true;
+}
+
+bool ToolPaletteMount::restore_state(QSettings& settings)
+{
+    if (!canvas_region)
+        return false;
+    const bool restored = palette_layout::restore_state(canvas_region, settings);
+    if (restored)
+        for (ToolPaletteDock* dock : canvas_region->findChildren<ToolPaletteDock*>())
+            dock->end_fresh_start();
+    if (contextual_palette)
+        contextual_palette->show();
+    if (annotations_palette)
+        annotations_palette->show();
+    if (is_stranded(contextual_palette) || is_stranded(annotations_palette))
+        restack_core_palettes();
+    const QHash<QString, QString> hosts = palette_layout::load_stage_hosts(settings);
+    if (!hosts.isEmpty() && stage_regions) {
+        const auto regions = stage_regions();
+        for (ToolPaletteDock* dock : canvas_region->findChildren<ToolPaletteDock*>()) {
+            const QString slide = hosts.value(dock->objectName());
+            for (const auto& [slide_id, region] : regions)
+                if (!slide.isEmpty() && slide_id == slide && region) {
+                    region->addDockWidget(Qt::LeftDockWidgetArea, dock);
+                    dock->setFloating(false);
+                    dock->show();
+                }
+        }
+    }
+    return restored;
+}
+
+void ToolPaletteMount::restack_core_palettes()
+{
+    if (!canvas_region)
+        return;
+    for (ToolPaletteDock* dock : {static_cast<ToolPaletteDock*>(contextual_palette.data()),
+                                  static_cast<ToolPaletteDock*>(annotations_palette.data())}) {
+        if (!dock)
+            continue;
+        dock->setFloating(false);
+    }
+    if (contextual_palette)
+        canvas_region->addDockWidget(Qt::TopDockWidgetArea, contextual_palette);
+    if (annotations_palette)
+        canvas_region->addDockWidget(Qt::LeftDockWidgetArea, annotations_palette);
+    if (contextual_palette)
+        contextual_palette->show();
+    if (annotations_palette)
+        annotations_palette->show();
+}
+
+void ToolPaletteMount::reset_layout()
+{
+    restack_core_palettes();
+    if (color_palette && canvas_region) {
+        color_palette->setFloating(false);
+        canvas_region->addDockWidget(Qt::RightDockWidgetArea, color_palette);
+    }
+}
+
+bool ToolPaletteMount::toggle_palette(const QString& key)
+{
+    ToolPaletteDock* dock = nullptr;
+    if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
+        dock = contextual_palette;
+    else if (key == QLatin1String("annotations"))
+        dock = annotations_palette;
+    else if (key == QLatin1String("color"))
+        dock = color_palette;
+    else if (key == QLatin1String("flag_timeline"))
+        dock = flag_timeline_dock;
+    if (!dock)
+        return false;
+    dock->setVisible(!dock->isVisible());
+    return true;
+}

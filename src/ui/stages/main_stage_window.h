@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class CanvasTabBar;
+class QStackedWidget;
+class ShellEmptyState;
+
+// The main window's centre: the tab strip over a stack of pages (start
+// screen, canvas, empty state, utility pages), one in front. Pages are
+// addressed by identity: lending one to a stage window takes it out of the
+// stack. Decides only which page is in front; slide switches are the
+// stage wiring's.
+class MainStageWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString STARTUP_TAB_ID = QStringLiteral("__startup__");
+
+    MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget* parent = nullptr);
+
+    CanvasTabBar* tab_bar = nullptr;
+    QStackedWidget* stack() const { return m_stack; }
+    ShellEmptyState* empty_state = nullptr;
+
+    void show_canvas_surface();
+    void show_start_screen();
+    bool is_canvas_surface_visible() const;
+    bool is_empty_state_visible() const;
+    bool is_start_screen_visible() const;
+    void show_startup_tab();
+    void show_utility_tab(const QString& tab_id);
+
+    QWidget* lend_surface_page(const QString& tab_id);
+    void reclaim_surface_page(const QString& tab_id, QWidget* page);
+    bool is_lent(const QString& tab_id) const { return m_lent.contains(tab_id); }
+    QWidget* surface_page(const QString& tab_id) const;
+    QWidget* utility_page(const QString& tab_id) const { return m_utility_pages.value(tab_id).data(); }
+    QWidget* canvas_page() const { return m_canvas; }
+    QWidget* start_screen_page() const { return m_start; }
+    // Puts another start screen in place of the current one.
+    void replace_start_screen(QWidget* screen);
+
+    // Raises whatever hosts a lent page (the stage wiring sets it).
+    std::function<void(const QString& tab_id)> raise_lent_page;
+
+signals:
+    void surface_changed(bool canvas_in_front);
+
+private:
+    void choose_tab(const QString& tab_id);
+    void bring_in_front(QWidget* page);
+    void on_tabs_changed();
+
+    QStackedWidget* m_stack = nullptr;
+    QPointer<QWidget> m_start;
+    QPointer<QWidget> m_canvas;
+    QHash<QString, QPointer<QWidget>> m_utility_pages;
+    QSet<QString> m_lent;
+};

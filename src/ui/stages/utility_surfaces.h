@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+class QGridLayout;
+
+namespace utility_surfaces {
+inline const QString FEEDBACK_TAB_ID = QStringLiteral("__feedback__");
+// The utility tabs the main stage builds a page for, in catalogue order.
+QStringList utility_tab_ids();
+// The surface's display label, translated now; unknown ids unchanged.
+QString title(const QString& tab_id);
+} // namespace utility_surfaces
+
+// The page of a utility surface whose own page is not built yet.
+class UtilitySurface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UtilitySurface(const QString& tab_id, QWidget* parent = nullptr);
+    QString tab_id;
+    QLabel* heading = nullptr;
+    QLabel* body = nullptr;
+};
+
+// What the centre shows when the strip holds no tab: the wordmark, the open
+// case's name and the keys of the live operations, read again on each show.
+class ShellEmptyState : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QStringList LIVE_OP_SHORTCUTS = {QStringLiteral("projector.toggle"),
+                                                         QStringLiteral("video.play_pause"),
+                                                         QStringLiteral("video.make_clip"), QStringLiteral("file.save"),
+                                                         QStringLiteral("app.preferences")};
+
+    explicit ShellEmptyState(QWidget* parent = nullptr);
+    void refresh();
+    static QColor wordmark_color() { return QColor(0x2e, 0x2e, 0x33); }
+
+    QLabel* wordmark = nullptr;
+    QLabel* case_label = nullptr;
+    QLabel* footer = nullptr;
+    QGridLayout* grid = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,106 @@
+#include "ui/widgets/ribbon/pages/media_pages.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/color_picker_manager.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/translation.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ModeManager* modes, QWidget* parent)
+    : RibbonPage(std::move(provider), parent), m_swatches(swatches), m_modes(modes)
+{
+    setObjectName(QStringLiteral("ImagePage"));
+    m_native = new QCheckBox(qh::tr("Native"), this);
+    m_native->setObjectName(QStringLiteral("ribbon_image_native"));
+    m_annotations = new QCheckBox(qh::tr("Annotations"), this);
+    m_annotations->setObjectName(QStringLiteral("ribbon_image_annotations"));
+    for (QCheckBox* box : {m_native, m_annotations})
+        box->setFixedHeight(CONTROL_H);
+    // Edited versions of images come with white-pixel removal.
+    unavailable_control::mark(m_native, qh::tr("Native version"));
+    m_annotations->setEnabled(false);
+    auto* group = new QWidget(this);
+    build_labeled_control(group, qh::tr("Image"), {m_native, m_annotations});
+    pin_natural_width(group);
+    QHBoxLayout* row = build_row_layout(this);
+    if (m_swatches)
+        row->addWidget(m_swatches);
+    row->addWidget(group);
+    row->addStretch(1);
+    connect(m_annotations, &QCheckBox::toggled, this, &ImagePage::toggle_annotations);
+}
+
+QList<CanvasObjectItem*> ImagePage::annotation_children() const
+{
+    QList<CanvasObjectItem*> found;
+    if (!m_bound)
+        return found;
+    for (QGraphicsItem* child : m_bound->childItems())
+        if (auto* object = dynamic_cast<CanvasObjectItem*>(child); object && object->is_annotation())
+            found << object;
+    return found;
+}
+
+void ImagePage::toggle_annotations(bool visible)
+{
+    for (CanvasObjectItem* child : annotation_children())
+        child->set_visible(visible);
+}
+
+void ImagePage::populate(const QList<CanvasObjectItem*>& items)
+{
+    if (items.isEmpty() || !items.first())
+        return;
+    m_bound = items.first();
+    const QList<CanvasObjectItem*> children = annotation_children();
+    {
+        const QSignalBlocker block(m_annotations);
+        m_annotations->setEnabled(!children.isEmpty());
+        m_annotations->setChecked(
+            !children.isEmpty() &&
+            std::all_of(children.cbegin(), children.cend(), [](const auto* c) { return c->isVisible(); }));
+    }
+    if (!m_swatches)
+        return;
+    const QString mode = m_modes ? m_modes->current_mode() : QString();
+    const QString subtype = m_modes ? m_modes->current_subtype().value_or(QString()) : QString();
+    const color_support::Support support = ColorPickerManager::get_color_support(m_bound, mode, subtype);
+    m_swatches->set_no_fill_mode(!support.fill);
+    m_swatches->set_no_line_mode(!support.line);
+}
+
+PdfPage::PdfPage(ApplyTargetProvider provider, std::function<void()> show_exhibit_sticker, QWidget* parent)
+    : RibbonPage(std::move(provider), parent), m_show_sticker(std::move(show_exhibit_sticker))
+{
+    setObjectName(QStringLiteral("PdfPage"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->setAlignment(Qt::AlignTop);
+    m_bates = new QPushButton(qh::tr("Bates"), this);
+    m_bates->setObjectName(QStringLiteral("ribbon_pdf_bates"));
+    unavailable_control::mark(m_bates, qh::tr("Bates numbering"));
+    m_sticker = new QPushButton(qh::tr("Exhibit Sticker"), this);
+    m_sticker->setObjectName(QStringLiteral("ribbon_exhibit_sticker"));
+    if (!m_show_sticker)
+        unavailable_control::mark(m_sticker, qh::tr("Exhibit Sticker Viewer"));
+    row->addWidget(m_bates);
+    row->addWidget(m_sticker);
+    row->addStretch(1);
+    connect(m_sticker, &QPushButton::clicked, this, [this] {
+        if (m_show_sticker)
+            m_show_sticker();
+    });
+}
+
+void PdfPage::populate(const QList<CanvasObjectItem*>& items)
+{
+    if (!items.isEmpty())
+        m_bound = items.first();
+}

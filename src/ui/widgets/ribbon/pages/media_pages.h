@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/widgets/ribbon/ribbon_page.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class CanvasObjectItem;
+class FocusModeColorPick;
+class ModeManager;
+class QCheckBox;
+class QPushButton;
+
+// The page of images: the colour pair and the Native and Annotations
+// switches, bound to the first image it was filled with.
+class ImagePage : public RibbonPage
+{
+    Q_OBJECT
+
+public:
+    ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ModeManager* modes,
+              QWidget* parent = nullptr);
+
+    void populate(const QList<CanvasObjectItem*>& items) override;
+    CanvasObjectItem* bound_item() const { return m_bound; }
+    QCheckBox* native_switch() const { return m_native; }
+    QCheckBox* annotations_switch() const { return m_annotations; }
+    // Shows or hides every annotation child of the bound image.
+    void toggle_annotations(bool visible);
+
+private:
+    QList<CanvasObjectItem*> annotation_children() const;
+
+    FocusModeColorPick* m_swatches = nullptr;
+    QPointer<ModeManager> m_modes;
+    QPointer<CanvasObjectItem> m_bound;
+    QCheckBox* m_native = nullptr;
+    QCheckBox* m_annotations = nullptr;
+};
+
+// The page of a focused PDF page: the Bates controls and the
+// "Exhibit Sticker" button, whose callback shows the sticker viewer.
+class PdfPage : public RibbonPage
+{
+    Q_OBJECT
+
+public:
+    PdfPage(ApplyTargetProvider provider, std::function<void()> show_exhibit_sticker, QWidget* parent = nullptr);
+
+    void populate(const QList<CanvasObjectItem*>& items) override;
+    CanvasObjectItem* bound_item() const { return m_bound; }
+    QPushButton* exhibit_sticker_button() const { return m_sticker; }
+    QPushButton* bates_button() const { return m_bates; }
+
+private:
+    std::function<void()> m_show_sticker;
+    QPointer<CanvasObjectItem> m_bound;
+    QPushButton* m_sticker = nullptr;
+    QPushButton* m_bates = nullptr;
+};

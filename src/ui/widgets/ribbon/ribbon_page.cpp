@@ -1,0 +1,44 @@
+#include "ui/widgets/ribbon/ribbon_page.h"
+
+#include "ui/widgets/ribbon/menu_group.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+RibbonPage::RibbonPage(ApplyTargetProvider provider, QWidget* parent) : QWidget(parent), m_provider(std::move(provider))
+{
+}
+
+QList<CanvasObjectItem*> RibbonPage::apply_targets() const
+{
+    if (!m_provider)
+        return {};
+    return m_provider();
+}
+
+void RibbonPage::populate(const QList<CanvasObjectItem*>&) {}
+
+QVBoxLayout* RibbonPage::build_labeled_control(QWidget* host, const QString& label, const QList<QWidget*>& controls,
+                                               int row_spacing)
+{
+    return build_group_layout(host, label, controls, QMargins(8, 0, 8, 0), GROUP_V_SPACING, row_spacing).column;
+}
+
+QHBoxLayout* RibbonPage::build_row_layout(QWidget* widget)
+{
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(PAGE_MARGINS);
+    row->setSpacing(GROUP_SPACING);
+    row->setAlignment(Qt::AlignTop);
+    return row;
+}
+
+void RibbonPage::pin_natural_width(QWidget* widget)
+{
+    if (!widget)
+        return;
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Maximum);
+    policy.setVerticalPolicy(QSizePolicy::Fixed);
+    widget->setSizePolicy(policy);
+}

@@ -1,0 +1,187 @@
+// The contextual ribbon and the top bar through the real main window: the
+// selection picks the page, its controls edit the selected objects as undo
+// steps, the menus and buttons of the top bar act. Checked on screen and
+// through a second connection to the case file.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "ui/widgets/ribbon/pages/shape_line_controls.h"
+#include "ui/widgets/ribbon/pages/shape_line_page.h"
+#include "ui/widgets/ribbon/pages/text_page.h"
+#include "ui/widgets/ribbon/ribbon_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+QVariantMap section_of(const QVariantMap& row, const char* section)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value(QLatin1String(section)).toObject().toVariantMap();
+}
+
+RibbonHost* ribbon_host(QWidget* window) { return window->findChild<RibbonHost*>(QStringLiteral("ribbon_host")); }
+
+template <typename Page>
+Page* shown_page(QWidget* window)
+{
+    RibbonHost* host = ribbon_host(window);
+    if (!host || !host->isVisible())
+        return nullptr;
+    for (Page* page : host->findChildren<Page*>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+int undo_count()
+{
+    UndoManager* undo = context().undo_manager;
+    return undo ? undo->stack()->count() : -1;
+}
+
+// No tool draws rectangles yet: the journey places one on the shown slide
+// as the shape tool will, and waits for its row.
+QString place_rectangle(GlobalStageCanvas* view, const CaseFile& file)
+{
+    const QPointF centre = view->mapToScene(view->viewport()->rect().center());
+    auto* rect = make_canvas_item<SelectableRectItem>(QRectF(centre - QPointF(80, 50), QSizeF(160, 100)),
+                                                      SelectableRectItem::rect_options(QStringLiteral("Rectangle")));
+    view->scene()->addItem(rect);
+    const QString id = rect->object_id();
+    return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
+}
+
+// A click on the rectangle's left edge (the stroke is what a click hits).
+void click_edge(GlobalStageCanvas* view, const QString& id)
+{
+    const QRect on_screen = view_rect_of(view, find_object(view, id));
+    click_at(view->viewport(), QPoint(on_screen.left() + 1, on_screen.center().y()));
+}
+
+double stored_pen_width(const CaseFile& file, const QString& id)
+{
+    const auto row = file.object(id);
+    return row ? section_of(*row, "visuals").value("pen_width").toDouble() : -1;
+}
+
+} // namespace
+
+// Selecting a rectangle shows the shape page; a new stroke width is one undo
+// step stored in the case file, and Ctrl+Z gives the old width back.
+// Typing "12" is two steps (1, then 12), and two undos restore the width.
+TEST(RibbonJourney, SelectedRectangleShowsTheShapePageAndItsStrokeIsOneUndoStep)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quarry")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_EQ(shown_page<ShapeLinePage>(w), nullptr) << "nothing selected: no contextual page";
+    const QString id = place_rectangle(view, file);
+    ASSERT_FALSE(id.isEmpty());
+
+    click_edge(view, id);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); })) << "the click selects the rectangle";
+    ASSERT_TRUE(wait_for([&] { return shown_page<ShapeLinePage>(w) != nullptr; })) << "the shape page shows";
+    ShapeLinePage* page = shown_page<ShapeLinePage>(w);
+    QSpinBox* stroke = page->stroke()->spin_box();
+    const int before = stroke->value();
+    ASSERT_GT(before, 0) << "the page shows the rectangle's width";
+    ASSERT_TRUE(stroke->isVisible() && stroke->isEnabled());
+    EXPECT_TRUE(page->shape_type()->isVisible()) << "a rectangle can change its shape";
+    EXPECT_FALSE(page->ends()->isVisible()) << "only lines have ends";
+
+    const int steps = undo_count();
+    click(stroke);
+    stroke->selectAll();
+    QTest::keyClick(stroke, Qt::Key_7);
+    ASSERT_TRUE(wait_for([&] { return stored_pen_width(file, id) == 7; })) << "the width is stored";
+    EXPECT_EQ(undo_count(), steps + 1) << "one undo step";
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_pen_width(file, id) == before; })) << "undo restores the width";
+
+    click(stroke);
+    stroke->selectAll();
+    QTest::keyClicks(stroke, QStringLiteral("12"));
+    ASSERT_TRUE(wait_for([&] { return stored_pen_width(file, id) == 12; }));
+    EXPECT_EQ(undo_count(), steps + 2) << "typing 1 then 2 is two steps (the undone one is gone)";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_pen_width(file, id) == before; })) << "two undos restore it";
+
+    // An empty click clears the selection and the page goes.
+    click_at(view->viewport(), QPoint(5, 5));
+    EXPECT_TRUE(wait_for([&] { return shown_page<ShapeLinePage>(w) == nullptr; }));
+}
+
+// A typed text box, selected, shows the text page; Bold is stored in the
+// box's content and undone in one step.
+TEST(RibbonJourney, SelectedTextBoxShowsTheTextPageAndBoldIsStored)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel Mills")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+
+    QAbstractButton* text_button = button_under_caption(w, QStringLiteral("Text"));
+    ASSERT_NE(text_button, nullptr);
+    click(text_button);
+    const QPoint at = view->viewport()->rect().center() - QPoint(100, 25);
+    click_at(view->viewport(), at);
+    auto box_rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return box_rows().size() == 1; }));
+    const QString id = box_rows().front().value("object_id").toString();
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    QTest::keyClicks(view->viewport(), QStringLiteral("Gate log"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+
+    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_mode() == "select"; }));
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(wait_for([&] { return shown_page<RibbonTextPage>(w) != nullptr; })) << "the text page shows";
+    EXPECT_EQ(shown_page<ShapeLinePage>(w), nullptr);
+    RibbonTextPage* page = shown_page<RibbonTextPage>(w);
+    QAbstractButton* bold = page->panel()->bold();
+    ASSERT_FALSE(bold->isChecked());
+    auto stored_bold = [&] {
+        const auto row = file.object(id);
+        return row && section_of(*row, "content").value("bold").toBool();
+    };
+    const int steps = undo_count();
+    click(bold);
+    ASSERT_TRUE(wait_for(stored_bold)) << "bold is stored";
+    EXPECT_EQ(undo_count(), steps + 1);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !stored_bold(); })) << "undo takes bold back";
+}

@@ -1,0 +1,224 @@
+#include "ui/stages/canvas_tab_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Strip
+{
+    CanvasTabBar bar;
+    explicit Strip(int width, int tabs = 0, bool window_controls = false)
+    {
+        // A fixed font keeps every width below exact.
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(12);
+        bar.setFont(f);
+        bar.set_window_controls(window_controls);
+        bar.resize(width, CanvasTabBar::HEIGHT);
+        for (int i = 0; i < tabs; ++i)
+            bar.add_tab(QStringLiteral("slide_%1").arg(i), QStringLiteral("S%1").arg(i));
+    }
+};
+
+// Layout by width, tab count and window controls: where the run ends,
+// whether the overflow buttons exist and which tabs get a rectangle.
+struct LayoutCase
+{
+    const char* name;
+    int width;
+    int tabs;
+    bool window_controls;
+    int first_visible;
+    int run_w;
+    bool overflowing;
+    int placed;
+};
+
+class TabStripLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P(TabStripLayout, PlacesTabsFromTheRunStart)
+{
+    const LayoutCase c = GetParam();
+    Strip s(c.width, c.tabs, c.window_controls);
+    s.bar.scroll_tabs(c.first_visible);
+    const CanvasTabBar::Layout l = s.bar.layout_for(c.width);
+    EXPECT_EQ(l.run_w, c.run_w);
+    EXPECT_EQ(l.overflowing, c.overflowing);
+    EXPECT_EQ(l.tabs.size(), c.placed);
+    int x = CanvasTabBar::RUN_X;
+    for (const auto& [index, rect] : l.tabs) {
+        EXPECT_EQ(rect.left(), x) << "tabs are placed without gaps";
+        EXPECT_EQ(rect.width(), CanvasTabBar::TAB_MIN_W) << "short titles get the minimum width";
+        EXPECT_LT(rect.left(), CanvasTabBar::RUN_X + l.run_w);
+        x += rect.width();
+    }
+    if (c.tabs > 0) {
+        EXPECT_EQ(l.plus, QRect(24, 0, 28, 30)) << "the plus never follows the tabs";
+        if (!l.tabs.isEmpty()) {
+            EXPECT_EQ(l.tabs.first().first, std::min(c.first_visible, c.tabs - 1));
+        }
+    }
+    if (c.overflowing) {
+        const int end = c.width - (c.window_controls ? 102 : 0);
+        EXPECT_EQ(l.prev.left(), end - 72);
+        EXPECT_EQ(l.menu.right(), end - 1);
+    }
+    if (c.window_controls) {
+        EXPECT_EQ(l.win_close, QRect(c.width - 34, 0, 34, 30));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TabStripLayout,
+                         ::testing::Values(
+                             // 3 x 96 + 28 = 316 fits a 316 px run exactly: no overflow.
+                             LayoutCase{"exact_fit", 60 + 316 + 72, 3, false, 0, 316, false, 3},
+                             LayoutCase{"one_px_short", 60 + 315 + 72, 3, false, 0, 315, true, 3},
+                             LayoutCase{"window_controls_shrink_run", 60 + 316 + 72 + 102, 3, true, 0, 316, false, 3},
+                             LayoutCase{"last_tab_cut_by_run_end", 60 + 100 + 72, 3, false, 0, 100, true, 2},
+                             LayoutCase{"no_run_at_all", 100, 2, false, 0, 0, true, 0},
+                             LayoutCase{"scrolled_to_last", 60 + 400 + 72, 8, false, 7, 400, true, 1},
+                             LayoutCase{"scroll_clamped_past_end", 60 + 400 + 72, 3, false, 9, 400, false, 1},
+                             LayoutCase{"empty_strip", 400, 0, false, 0, 268, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TabStrip, EmptyStripShowsTheWordmarkWithThePlusBesideIt)
+{
+    Strip s(400);
+    const auto l = s.bar.layout_for(400);
+    const int mark_w = QFontMetrics(s.bar.brand_font()).horizontalAdvance(QStringLiteral("QuillHarbor"));
+    EXPECT_EQ(l.wordmark.left(), 24);
+    EXPECT_EQ(l.plus.left(), 24 + mark_w - 1 + 8);
+    EXPECT_EQ(s.bar.sizeHint(), QSize(256, 30)) << "the hint never grows with the tabs";
+}
+
+TEST(TabStrip, LongTitlesAreClampedToTheMaximumWidth)
+{
+    Strip s(800);
+    s.bar.add_tab(QStringLiteral("slide_x"), QString(300, QLatin1Char('W')));
+    EXPECT_EQ(s.bar.layout_for(800).tabs.first().second.width(), CanvasTabBar::TAB_MAX_W);
+}
+
+TEST(TabStrip, AddingAnExistingIdOnlyRetitles)
+{
+    Strip s(800, 2);
+    QSignalSpy changed(&s.bar, &CanvasTabBar::tabs_changed);
+    s.bar.add_tab(QStringLiteral("slide_0"), QStringLiteral("Renamed"));
+    EXPECT_EQ(s.bar.count(), 2);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(s.bar.title_of(QStringLiteral("slide_0")), QStringLiteral("Renamed"));
+}
+
+TEST(TabStrip, AfterCurrentInsertsRightOfTheCurrentTab)
+{
+    Strip s(800, 3);
+    s.bar.set_current(QStringLiteral("slide_1"));
+    s.bar.add_tab(QStringLiteral("new"), QStringLiteral("N"), false, true);
+    EXPECT_EQ(s.bar.ids(), (QStringList{"slide_0", "slide_1", "new", "slide_2"}));
+    EXPECT_EQ(s.bar.current(), QStringLiteral("slide_1"));
+}
+
+TEST(TabStrip, RemovingTheCurrentTabPicksTheSameNeighbourAsTheRegistry)
+{
+    Strip s(800, 3);
+    s.bar.set_current(QStringLiteral("slide_1"));
+    QSignalSpy current(&s.bar, &CanvasTabBar::current_changed);
+    s.bar.remove_tab(QStringLiteral("slide_1"));
+    EXPECT_EQ(s.bar.current(), QStringLiteral("slide_2"));
+    ASSERT_EQ(current.count(), 1);
+    s.bar.remove_tab(QStringLiteral("slide_2"));
+    EXPECT_EQ(s.bar.current(), QStringLiteral("slide_0"));
+    s.bar.remove_tab(QStringLiteral("slide_0"));
+    EXPECT_TRUE(s.bar.current().isEmpty());
+    EXPECT_EQ(current.count(), 2) << "emptying the strip reports only tabs_changed";
+}
+
+TEST(TabStrip, ApplyTabsNeverAnnouncesASelection)
+{
+    Strip s(800, 2);
+    QSignalSpy selected(&s.bar, &CanvasTabBar::tab_selected);
+    QSignalSpy current(&s.bar, &CanvasTabBar::current_changed);
+    s.bar.apply_tabs({{QStringLiteral("a"), QStringLiteral("A")}, {QStringLiteral("b"), QStringLiteral("B"), true}},
+                     QStringLiteral("missing"));
+    EXPECT_TRUE(s.bar.current().isEmpty());
+    EXPECT_TRUE(s.bar.is_pinned(QStringLiteral("b")));
+    EXPECT_EQ(selected.count() + current.count(), 0);
+}
+
+TEST(TabStrip, ReplaceKeepsAPinnedTabAndAppends)
+{
+    Strip s(800);
+    s.bar.add_tab(QStringLiteral("__startup__"), QStringLiteral("Startup"), true);
+    s.bar.replace_tab(QStringLiteral("__startup__"), QStringLiteral("slide_a"), QStringLiteral("A"));
+    EXPECT_EQ(s.bar.ids(), (QStringList{"__startup__", "slide_a"}));
+    s.bar.clear_slide_tabs();
+    EXPECT_EQ(s.bar.ids(), QStringList{"__startup__"});
+    QSignalSpy changed(&s.bar, &CanvasTabBar::tabs_changed);
+    s.bar.clear_slide_tabs();
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(TabStrip, MoveClampsAndReportsTheClampedIndex)
+{
+    Strip s(800, 3);
+    QSignalSpy moved(&s.bar, &CanvasTabBar::tab_moved);
+    EXPECT_TRUE(s.bar.move_tab(QStringLiteral("slide_0"), 99));
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 2);
+    EXPECT_FALSE(s.bar.move_tab(QStringLiteral("slide_0"), 2));
+    EXPECT_EQ(moved.count(), 1);
+}
+
+TEST(TabStrip, HitTestAndDropIndexShareTheLayout)
+{
+    Strip s(60 + 316 + 72, 3);
+    // Tab 0 spans 60..155 with its close box at 136..151.
+    EXPECT_EQ(s.bar.region_at({70, 15}).kind, QStringLiteral("tab"));
+    EXPECT_EQ(s.bar.region_at({140, 10}).kind, QStringLiteral("close"));
+    EXPECT_EQ(s.bar.region_at({30, 10}).kind, QStringLiteral("plus"));
+    EXPECT_EQ(s.bar.drop_index_at(107), 1) << "right of tab 0's centre";
+    EXPECT_EQ(s.bar.drop_index_at(106), 0);
+    EXPECT_EQ(s.bar.drop_index_at(1000), 3);
+    s.bar.show_drop_hint(110);
+    EXPECT_EQ(s.bar.drop_hint_x(), 156) << "snapped to the landing gap";
+}
+
+TEST(TabStrip, ClickOnTheCloseBoxOfTheCurrentTabOnlyAsksToClose)
+{
+    Strip s(800, 2);
+    QSignalSpy closed(&s.bar, &CanvasTabBar::tab_close_requested);
+    QSignalSpy selected(&s.bar, &CanvasTabBar::tab_selected);
+    s.bar.handle_click({140, 10});
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(selected.count(), 0);
+    s.bar.handle_click({70, 10});
+    EXPECT_EQ(selected.count(), 1) << "a click on the current tab still reports a selection";
+}
+
+TEST(TabStrip, DraggingFarBelowTearsOutThenFinishes)
+{
+    Strip s(800, 2);
+    s.bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.bar));
+    QStringList order;
+    QObject::connect(&s.bar, &CanvasTabBar::tab_torn_out, [&](const QString& id, QPoint) { order << "torn:" + id; });
+    QObject::connect(&s.bar, &CanvasTabBar::tab_drag_finished, [&] { order << QStringLiteral("finished"); });
+    QTest::mousePress(&s.bar, Qt::LeftButton, {}, {70, 15});
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 40), s.bar.mapToGlobal(QPointF(70, 40)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(&s.bar, &move);
+    QMouseEvent far(QEvent::MouseMove, QPointF(70, 65), s.bar.mapToGlobal(QPointF(70, 65)), Qt::NoButton,
+                    Qt::LeftButton, {});
+    QApplication::sendEvent(&s.bar, &far);
+    EXPECT_TRUE(s.bar.is_dragging());
+    QTest::mouseRelease(&s.bar, Qt::LeftButton, {}, {70, 65});
+    EXPECT_EQ(order, (QStringList{"torn:slide_0", "finished"}));
+}
+
+} // namespace
