@@ -459,10 +459,9 @@ TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
     const QString number = sticker->number();
     click_item(view, sticker);
     ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Color Picker")));
-    auto* dock = w->findChild<QDockWidget*>(QStringLiteral("Color Picker"));
-    ASSERT_TRUE(dock && wait_for([&] { return dock->isVisible(); }));
-    auto* picker = qobject_cast<UI_ColorPicker*>(dock->widget());
+    QWidget* panel = show_panel(w, QStringLiteral("Color Picker"));
+    ASSERT_NE(panel, nullptr);
+    auto* picker = qobject_cast<UI_ColorPicker*>(panel);
     ASSERT_NE(picker, nullptr);
     QLineEdit* hex = picker->hex_field();
     ASSERT_TRUE(wait_for([&] { return hex->isEnabled(); })) << "a selected sticker takes a fill";

@@ -347,9 +347,7 @@ TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
         return row && !video_section(*row).value("video_path").toString().isEmpty();
     }));
 
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Selection Properties")));
-    auto* dock = w->findChild<QDockWidget*>(QStringLiteral("Selection Properties"));
-    ASSERT_TRUE(dock && wait_for([&] { return dock->isVisible(); }));
+    ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     view->centerOn(video);
     QCoreApplication::processEvents();
     click_at(view->viewport(), view_rect_of(view, video).center());

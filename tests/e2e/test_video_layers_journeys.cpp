@@ -130,7 +130,10 @@ bool open_layers(AppMainWindow* w, GlobalStageCanvas* view, VideoControllerItem*
     view->centerOn(video);
     QCoreApplication::processEvents();
     const QRect on_screen = view_rect_of(view, video);
-    click_at(view->viewport(), on_screen.topLeft() + QPoint(12, 12));
+    // Away from the line drawn through the middle (the viewport may be
+    // smaller than the video beside the default panels).
+    const QPoint at = on_screen.center() + QPoint(0, on_screen.height() / 3);
+    click_at(view->viewport(), at);
     if (!choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Video Layers")))
         return false;
     return wait_for([&] { return annotation_row(layers_panel(w)) != nullptr; });
@@ -164,8 +167,11 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     click(line);
     view->centerOn(video);
     QCoreApplication::processEvents();
-    const QPoint mid = view_rect_of(view, video).center();
-    drag_on_view(view, mid - QPoint(60, 30), mid + QPoint(60, 30));
+    // Inside the video at any zoom: the viewport may be small beside the panels.
+    const QRect shown = view_rect_of(view, video);
+    const QPoint mid = shown.center();
+    const QPoint reach(shown.width() / 4, shown.height() / 8);
+    drag_on_view(view, mid - reach, mid + reach);
     ASSERT_TRUE(wait_for([&] { return file.count("canvas_objects", "object_type = 'Line'") == 1; }));
     view->setFocus();
     key(w, Qt::Key_Escape);

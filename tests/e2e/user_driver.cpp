@@ -3,6 +3,7 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -108,7 +109,13 @@ QAbstractButton* button(QWidget* root, const QString& label)
 
 QAbstractButton* button_under_caption(QWidget* root, const QString& caption)
 {
-    for (QLabel* label : root->findChildren<QLabel*>()) {
+    // Tool groups first: a panel's field caption ("Line" beside a swatch)
+    // is not a group of tools.
+    QList<QLabel*> labels = root->findChildren<QLabel*>(QStringLiteral("CanvasGroupLabel"));
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (!labels.contains(label))
+            labels << label;
+    for (QLabel* label : std::as_const(labels)) {
         if (!label->isVisible() || plain(label->text()) != caption || !label->parentWidget())
             continue;
         // The group's buttons sit below its caption.
@@ -120,6 +127,17 @@ QAbstractButton* button_under_caption(QWidget* root, const QString& caption)
             return best;
     }
     return nullptr;
+}
+
+QWidget* show_panel(QWidget* window, const QString& id)
+{
+    DockFacade* docks = dock_facade();
+    if (!docks)
+        return nullptr;
+    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
+        return nullptr;
+    QWidget* panel = docks->get_dock(id);
+    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
 }
 
 bool choose_menu(QWidget* window, const QString& title, const QString& entry)

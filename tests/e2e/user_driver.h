@@ -54,6 +54,9 @@ std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label)
 
 // Opens the menu `title` of the window's visible menu bar and clicks `entry`.
 bool choose_menu(QWidget* window, const QString& title, const QString& entry);
+// The panel of a catalogue id brought to the front from Window Tools unless
+// it is already shown; null when it does not show.
+QWidget* show_panel(QWidget* window, const QString& id);
 
 void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
 void click_at(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton);
