@@ -165,7 +165,8 @@ FocusFeatures build(AppMainWindow* window)
     });
 
     if (pdf) {
-        QObject::connect(pdf, &PDFManager::page_changed, manager, [manager](int) { manager->update_focused_pdf_item(); });
+        QObject::connect(pdf, &PDFManager::page_changed, manager,
+                         [manager](int) { manager->update_focused_pdf_item(); });
         QObject::connect(pdf, &PDFManager::document_changed, manager, [manager](const QString& path) {
             manager->update_focused_pdf_item();
             manager->on_pdf_document_changed(path);

@@ -55,8 +55,8 @@ FocusModeController::~FocusModeController()
 {
     // Idle, the two items belong to no scene; in one, they are taken out
     // first so the scene does not delete them a second time.
-    for (QGraphicsObject* item : {static_cast<QGraphicsObject*>(m_crop.data()),
-                                  static_cast<QGraphicsObject*>(m_overlay.data())}) {
+    for (QGraphicsObject* item :
+         {static_cast<QGraphicsObject*>(m_crop.data()), static_cast<QGraphicsObject*>(m_overlay.data())}) {
         if (!item)
             continue;
         if (item->scene())
@@ -244,8 +244,8 @@ void FocusModeController::exit_focus_mode()
         view->set_focus_entry_in_progress(false);
         view->adjust_scene_rect();
     }
-    for (QGraphicsItem* tool : {static_cast<QGraphicsItem*>(m_overlay.data()),
-                                static_cast<QGraphicsItem*>(m_crop.data())}) {
+    for (QGraphicsItem* tool :
+         {static_cast<QGraphicsItem*>(m_overlay.data()), static_cast<QGraphicsItem*>(m_crop.data())}) {
         tool->hide();
         if (tool->scene())
             tool->scene()->removeItem(tool);

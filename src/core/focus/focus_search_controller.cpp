@@ -17,8 +17,7 @@ Logger& logger = get_logger("core.focus.focus_search_controller");
 
 } // namespace
 
-FocusSearchController::FocusSearchController(PDFService* service, QObject* parent)
-    : QObject(parent), m_service(service)
+FocusSearchController::FocusSearchController(PDFService* service, QObject* parent) : QObject(parent), m_service(service)
 {
 }
 

@@ -2,9 +2,12 @@
 
 QVariantMap TextProperties::to_map() const
 {
-    return {{QStringLiteral("font_family"), font_family}, {QStringLiteral("font_size"), font_size},
-            {QStringLiteral("bold"), bold},               {QStringLiteral("italic"), italic},
-            {QStringLiteral("underline"), underline},     {QStringLiteral("strikeout"), strikeout},
+    return {{QStringLiteral("font_family"), font_family},
+            {QStringLiteral("font_size"), font_size},
+            {QStringLiteral("bold"), bold},
+            {QStringLiteral("italic"), italic},
+            {QStringLiteral("underline"), underline},
+            {QStringLiteral("strikeout"), strikeout},
             {QStringLiteral("alignment"), int(alignment)}};
 }
 

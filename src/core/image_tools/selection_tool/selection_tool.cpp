@@ -316,8 +316,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             return false;
         // The focused object itself is frozen in focus mode: a press on it
         // selects nothing and drags nothing.
-        if (hit && focus_active(mode_manager) && hit->is_selection_frozen() && modes &&
-            modes->focused_item() == hit) {
+        if (hit && focus_active(mode_manager) && hit->is_selection_frozen() && modes && modes->focused_item() == hit) {
             id.reset();
             hit = nullptr;
         }

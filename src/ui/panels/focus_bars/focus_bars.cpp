@@ -34,8 +34,8 @@ QLabel* white_label(const QString& text, QWidget* parent, bool bold = false)
 
 ToggleSliderSwitch* make_switch(QWidget* parent, int width, int height, bool on)
 {
-    auto* s = new ToggleSliderSwitch(parent, QColor("#96DE72"), QColor("#FF0000"), QColor("#E0E8EC"),
-                                     QColor("#707070"), QColor(), width, height);
+    auto* s = new ToggleSliderSwitch(parent, QColor("#96DE72"), QColor("#FF0000"), QColor("#E0E8EC"), QColor("#707070"),
+                                     QColor(), width, height);
     s->setFixedSize(width, height);
     s->setCheckable(true);
     s->setChecked(on);
@@ -118,8 +118,7 @@ PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager)
     auto* nav_row = new QHBoxLayout(nav);
     nav_row->setContentsMargins(0, 0, 0, 0);
     nav_row->setSpacing(5);
-    const QString step_style =
-        QStringLiteral("QPushButton { background: #444; color: white; border-radius: 4px; }");
+    const QString step_style = QStringLiteral("QPushButton { background: #444; color: white; border-radius: 4px; }");
     prev_btn = new QPushButton(QStringLiteral("<"), nav);
     next_btn = new QPushButton(QStringLiteral(">"), nav);
     for (QPushButton* b : {prev_btn, next_btn}) {
@@ -211,8 +210,8 @@ void PDFFocusModeBar::refresh_switch_state()
         annotations_switch->setChecked(registry_visible && annotations_visible_flag(item));
     }
     annotations_switch->update();
-    bool present = item->scene() && PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), page_id,
-                                                                      item->pdf_page_num(), item);
+    bool present = item->scene() &&
+        PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), page_id, item->pdf_page_num(), item);
     if (!present)
         if (PDFService* service = context().pdf_service)
             present = service->has_annotations(item->pdf_page_num());

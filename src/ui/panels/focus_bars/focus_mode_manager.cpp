@@ -47,12 +47,12 @@ PDFPagesRegistry* pages_registry()
     return context().pdf_pages_registry ? context().pdf_pages_registry.data() : PDFPagesRegistry::get_instance();
 }
 
-MatrixSlideObjects* matrix() { return context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance(); }
-
-QString normalised(const QString& path)
+MatrixSlideObjects* matrix()
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded();
+    return context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
 }
+
+QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
 
 void notice(const QString& text)
 {
@@ -107,7 +107,8 @@ QVariantMap text_properties_of(const TextBoxItem* box)
 
 } // namespace
 
-FocusModeManager::FocusModeManager(QObject* parent) : QObject(parent), m_search(new FocusSearchController(nullptr, this))
+FocusModeManager::FocusModeManager(QObject* parent)
+    : QObject(parent), m_search(new FocusSearchController(nullptr, this))
 {
 }
 
@@ -125,7 +126,10 @@ void FocusModeManager::set_bars(const QHash<QString, FocusModeToolbar*>& bars)
 
 FocusModeToolbar* FocusModeManager::bar(const QString& key) const { return m_bars.value(key).data(); }
 
-PDFFocusModeBar* FocusModeManager::pdf_bar() const { return qobject_cast<PDFFocusModeBar*>(bar(QStringLiteral("PDF"))); }
+PDFFocusModeBar* FocusModeManager::pdf_bar() const
+{
+    return qobject_cast<PDFFocusModeBar*>(bar(QStringLiteral("PDF")));
+}
 
 CanvasObjectItem* FocusModeManager::focused() const
 {
@@ -252,8 +256,8 @@ void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
     const QString path = item->file_path();
     if (!manager || path.isEmpty())
         return;
-    const int page =
-        item->pdf_page_num() != -1 ? item->pdf_page_num() : (item->container() ? item->container()->page_number() : -1);
+    const int page = item->pdf_page_num() != -1 ? item->pdf_page_num()
+                                                : (item->container() ? item->container()->page_number() : -1);
     m_entering = true;
     try {
         const QString open = service ? service->pdf_file_path() : QString();
@@ -317,9 +321,9 @@ void FocusModeManager::enter(CanvasObjectItem* item)
 
     if (key == QLatin1String("PDF")) {
         if (auto* pdf = qobject_cast<PDFFocusModeBar*>(bar)) {
-            const int page = item->pdf_page_num() != -1 ? item->pdf_page_num()
-                                                        : (context().pdf_manager ? context().pdf_manager->current_page()
-                                                                                 : -1);
+            const int page = item->pdf_page_num() != -1
+                ? item->pdf_page_num()
+                : (context().pdf_manager ? context().pdf_manager->current_page() : -1);
             if (page != -1 && context().pdf_service)
                 pdf->update_page_info(page, context().pdf_service->get_total_pages());
             pdf->set_focused_item(item);
@@ -394,8 +398,8 @@ void FocusModeManager::update_focused_pdf_item()
         }
         item->set_pdf_info(path, page);
     }
-    const bool canvas = item->scene() && PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(),
-                                                                           item->pdf_page_id(), page, item);
+    const bool canvas = item->scene() &&
+        PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), item->pdf_page_id(), page, item);
     const bool present = embedded || canvas;
     GlobalStageCanvas* view = m_hosts.view;
     if (turned && m_hosts.controller && !(view && view->is_focus_entry_in_progress()))
@@ -407,7 +411,8 @@ void FocusModeManager::update_focused_pdf_item()
     }
     if (PDFFocusModeBar* pdf = pdf_bar()) {
         const QPair<bool, bool> book_state = registry->is_book_annotations_visible(item->pdf_book_id());
-        bool visible = book_state.second ? book_state.first : registry->is_annotations_visible_by_id(item->pdf_page_id());
+        bool visible = book_state.second ? book_state.first
+                                         : registry->is_annotations_visible_by_id(item->pdf_page_id());
         visible = visible && (!item->container() || item->container()->annotations_visible());
         if (pdf->annotations_switch->isChecked() != visible) {
             const QSignalBlocker block(pdf->annotations_switch);
@@ -419,8 +424,8 @@ void FocusModeManager::update_focused_pdf_item()
             const QSignalBlocker block(pdf->all_pages_checkbox);
             pdf->all_pages_checkbox->setChecked(book_state.second);
         }
-        const bool listed =
-            PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), item->pdf_page_id(), page);
+        const bool listed = PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), item->pdf_page_id(),
+                                                              page);
         pdf->update_annotation_state(listed || canvas || embedded);
     }
     item->update();
@@ -484,8 +489,9 @@ void FocusModeManager::toggle_all_pages_annotations(bool active)
         const QString path = !item->file_path().isEmpty()
             ? item->file_path()
             : (context().pdf_service ? context().pdf_service->pdf_file_path() : QString());
-        const int page = item->pdf_page_num() >= 0 ? item->pdf_page_num()
-                                                   : (context().pdf_manager ? context().pdf_manager->current_page() : 0);
+        const int page = item->pdf_page_num() >= 0
+            ? item->pdf_page_num()
+            : (context().pdf_manager ? context().pdf_manager->current_page() : 0);
         if (!item->pdf_page_id().isEmpty())
             registry->set_annotations_visible_by_id(item->pdf_page_id(), visible);
         else

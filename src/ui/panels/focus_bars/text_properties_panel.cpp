@@ -120,8 +120,10 @@ void TextPropertiesPanel::set_properties(const QVariantMap& map)
     }
     if (map.contains(QStringLiteral("font_size")))
         size_input->setText(QString::number(map.value(QStringLiteral("font_size")).toInt()));
-    const QList<QPair<const char*, QPushButton*>> flags{
-        {"bold", bold_button}, {"italic", italic_button}, {"underline", underline_button}, {"strikeout", strike_button}};
+    const QList<QPair<const char*, QPushButton*>> flags{{"bold", bold_button},
+                                                        {"italic", italic_button},
+                                                        {"underline", underline_button},
+                                                        {"strikeout", strike_button}};
     for (const auto& [key, button] : flags)
         if (map.contains(QLatin1String(key)))
             button->setChecked(map.value(QLatin1String(key)).toBool());
