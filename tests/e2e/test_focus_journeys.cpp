@@ -6,8 +6,13 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "app/transcript_wiring.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/services/designation/designation_service.h"
 #include "core/focus/focus_items.h"
 #include "core/focus/focus_mode_controller.h"
 #include "core/focus/focus_search_controller.h"
@@ -32,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QJsonDocument>
@@ -159,6 +165,31 @@ bool near(const QRectF& ours, const QRectF& theirs, double tolerance)
     return std::abs(ours.left() - theirs.left()) <= tolerance && std::abs(ours.top() - theirs.top()) <= tolerance &&
         std::abs(ours.right() - theirs.right()) <= tolerance && ours.bottom() <= theirs.bottom() + tolerance &&
         ours.bottom() >= theirs.bottom() - 3.0;
+}
+
+QString write_transcript(const QString& path)
+{
+    QByteArray text = "00001\n";
+    const char* body[] = {"Q.   Please state your name.", "A.   Alex Morrow.", "Q.  And where do you live?",
+                          "A.  In Portland."};
+    for (int l = 1; l <= 4; ++l)
+        text += QByteArray("  ") + QByteArray::number(l) + "   " + body[l - 1] + "\n";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(text);
+    return path;
+}
+
+int designations_over(const QString& source, int sp, int sl, int ep, int el)
+{
+    int n = 0;
+    for (const QVariant& v : context().designation_service->list_designations(source)) {
+        const QVariantMap row = v.toMap();
+        n += row.value("start_page").toInt() == sp && row.value("start_line").toInt() == sl &&
+            row.value("end_page").toInt() == ep && row.value("end_line").toInt() == el;
+    }
+    return n;
 }
 
 } // namespace
@@ -294,6 +325,15 @@ TEST(FocusJourney, PageTurnsNameTheItemAndStoreThePageAndAnotherDocumentKeepsIts
         return identity.value("pdf_book_id").toString() == new_book &&
             identity.value("file_path").toString().endsWith(QStringLiteral("g.pdf"));
     })) << "stored with its path";
+
+    // The focused page removed while in focus: focus ends whole.
+    FocusModeController* controller = controller_of(view);
+    view->remove_shape(page);
+    EXPECT_TRUE(wait_for([&] { return !modes()->is_focus_active() && focus_manager()->active_key().isEmpty(); }));
+    EXPECT_EQ(modes()->current_mode(), QLatin1String(AppMode::SELECT));
+    EXPECT_TRUE(wait_for([&] { return !controller->overlay() || !controller->overlay()->scene(); }))
+        << "no dimming is left behind";
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST(FocusJourney, SearchFindsWhatAnIndependentReaderFindsAlsoOnACroppedPageAndWraps)
@@ -505,4 +545,75 @@ TEST(FocusJourney, ATextBoxFocusedThreeTimesTakesOneEditAsOneUndoStep)
     EXPECT_TRUE(wait_for([&] { return box->is_bold() != was_bold; }));
     EXPECT_EQ(stack->count(), before + 1) << "one edit, one undo step";
     EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Change text properties"));
+}
+
+TEST(FocusJourney, HighlightOnAnExactRangeKeepsADesignationThatCarriesAnObjection)
+{
+    QTemporaryDir files;
+    const QString transcript = write_transcript(files.filePath("Morrow deposition.txt"));
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Focus Transcript")));
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {transcript}));
+    TranscriptControllerItem* item = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if ((item = qobject_cast<TranscriptControllerItem*>(c)))
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(wait_for([&] { return item->reader() && item->reader()->model(); }));
+    ASSERT_TRUE(wait_for([&] {
+        if (view->property("_transcript_editor_active").toBool())
+            return true;
+        view->centerOn(item);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+        return wait_for([&] { return view->property("_transcript_editor_active").toBool(); }, 700);
+    })) << "the Transcript Editor opens";
+    // The editor works on its own copy of the object.
+    ASSERT_TRUE(s.window->transcripts.editor && s.window->transcripts.editor->item());
+    item = s.window->transcripts.editor->item();
+    ASSERT_NE(item->reader(), nullptr);
+    const QString source = item->source_id();
+    ASSERT_FALSE(source.isEmpty());
+    DesignationService* designations = context().designation_service;
+    ASSERT_NE(designations, nullptr);
+    // The reader's gestures as the focus path binds them.
+    const auto links = wire_transcript_reader(item, designations, nullptr);
+    ASSERT_FALSE(links.isEmpty());
+
+    // Highlight toggles a plain designation on and off.
+    emit item->reader()->highlight_requested(1, 1, 1, 2);
+    ASSERT_TRUE(wait_for([&] { return designations_over(source, 1, 1, 1, 2) == 1; }))
+        << "all " << designations->list_designations().size() << " of source "
+        << designations->list_designations(source).size() << " "
+        << (designations->list_designations().isEmpty()
+                ? std::string()
+                : QJsonDocument(QJsonObject::fromVariantMap(designations->list_designations().first().toMap()))
+                      .toJson(QJsonDocument::Compact)
+                      .toStdString());
+    emit item->reader()->highlight_requested(1, 1, 1, 2);
+    ASSERT_TRUE(wait_for([&] { return designations_over(source, 1, 1, 1, 2) == 0; }));
+
+    // One that carries an objection stays, and the user is told why.
+    emit item->reader()->highlight_requested(1, 3, 1, 4);
+    ASSERT_TRUE(wait_for([&] { return designations_over(source, 1, 3, 1, 4) == 1; }));
+    QString id;
+    for (const QVariant& v : designations->list_designations(source))
+        if (v.toMap().value("start_line").toInt() == 3)
+            id = v.toMap().value("designation_id").toString();
+    ASSERT_TRUE(designations->add_objection(id, QStringLiteral("Defense")).has_value());
+    emit item->reader()->highlight_requested(1, 3, 1, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designations_over(source, 1, 3, 1, 4), 1) << "the objection keeps its designation";
+    EXPECT_EQ(designations->objections_for(id).size(), 1);
+    EXPECT_TRUE(wait_for([&] {
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("objections or rulings")))
+                return true;
+        return false;
+    })) << "the refusal is shown";
 }

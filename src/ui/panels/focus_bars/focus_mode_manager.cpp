@@ -394,6 +394,9 @@ void FocusModeManager::update_focused_pdf_item()
         }
         if (image.isNull()) {
             logger.warning(QStringLiteral("focused page did not render; item left as it was"));
+            // The bar follows the PDF manager by itself: put it back on the page still shown.
+            if (PDFFocusModeBar* pdf = pdf_bar(); pdf && item->pdf_page_num() >= 0)
+                pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
             return;
         }
         item->set_pdf_info(path, page);
