@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -103,24 +104,37 @@ void BM_FocusEntryAndExitWith50Annotations(benchmark::State& state)
     ModeManager modes;
     context().mode_manager = &modes;
     FocusModeController controller(&c.scene, &modes);
+    // A repaint is the view drawn whole into a window-sized picture: the
+    // offscreen platform never exposes the window, so update() paints nothing.
+    QImage frame(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    auto repaint = [&] {
+        QPainter painter(&frame);
+        view.render(&painter);
+    };
     std::vector<double> focus, bare;
+    bool framed = true;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         modes.set_focus_item(page);
-        view.viewport()->repaint();
+        framed = framed && controller.crop_rect() && controller.crop_rect()->scene() == &c.scene;
+        repaint();
         modes.set_focus_item(nullptr);
-        view.viewport()->repaint();
+        repaint();
         focus.push_back(ms_since(clock));
         state.PauseTiming();
         clock.restart();
-        view.viewport()->repaint();
+        repaint();
         bare.push_back(ms_since(clock));
         state.ResumeTiming();
     }
+    if (!framed)
+        state.SkipWithError("focus did not frame the page");
     context().mode_manager = nullptr;
     state.counters["focus_ms"] = median(focus);
     state.counters["bare_repaint_ms"] = median(bare);
+    // Entry and exit each end in a repaint: the ratio is over two bare repaints.
+    state.counters["ratio_per_repaint"] = median(focus) / std::max(1e-3, 2 * median(bare));
     state.counters["ratio"] = median(focus) / std::max(1e-3, median(bare));
 }
 BENCHMARK(BM_FocusEntryAndExitWith50Annotations)->Iterations(30)->Unit(benchmark::kMillisecond);

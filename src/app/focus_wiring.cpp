@@ -92,7 +92,9 @@ FocusFeatures build(AppMainWindow* window)
         if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(QLatin1String(AppMode::SELECT)))) {
             QPointer<ModeManager> guard(modes);
             select->set_focus_entry([guard](CanvasObjectItem* target) {
-                if (!guard || !target || guard->is_exit_cooldown_active())
+                // Transcripts, maps and flag timelines open their own editors on a double-click.
+                if (!guard || !target || guard->is_exit_cooldown_active() ||
+                    FocusModeController::has_own_editor(target))
                     return false;
                 guard->set_mode(QLatin1String(AppMode::FOCUS));
                 if (guard->current_mode() != QLatin1String(AppMode::FOCUS))

@@ -6,7 +6,6 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "app/transcript_wiring.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
@@ -581,9 +580,6 @@ TEST(FocusJourney, HighlightOnAnExactRangeKeepsADesignationThatCarriesAnObjectio
     ASSERT_FALSE(source.isEmpty());
     DesignationService* designations = context().designation_service;
     ASSERT_NE(designations, nullptr);
-    // The reader's gestures as the focus path binds them.
-    const auto links = wire_transcript_reader(item, designations, nullptr);
-    ASSERT_FALSE(links.isEmpty());
 
     // Highlight toggles a plain designation on and off.
     emit item->reader()->highlight_requested(1, 1, 1, 2);

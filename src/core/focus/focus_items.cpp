@@ -274,11 +274,17 @@ void FocusOverlayItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     QRectF area = m_overlay;
     if (QGraphicsView* view = live_view_rules::live_view(scene()))
         area = view->mapToScene(view->viewport()->rect()).boundingRect().adjusted(-2, -2, 2, 2);
-    QPainterPath dim;
-    dim.addRect(area);
-    QPainterPath window;
-    window.addRect(m_focus);
-    painter->fillPath(dim.subtracted(window), DIM_COLOR);
+    // Four bands around the window: a path subtraction costs far more per
+    // repaint than plain rectangles.
+    const QRectF cut = m_focus.intersected(area);
+    if (cut.isEmpty()) {
+        painter->fillRect(area, DIM_COLOR);
+        return;
+    }
+    painter->fillRect(QRectF(area.left(), area.top(), area.width(), cut.top() - area.top()), DIM_COLOR);
+    painter->fillRect(QRectF(area.left(), cut.bottom(), area.width(), area.bottom() - cut.bottom()), DIM_COLOR);
+    painter->fillRect(QRectF(area.left(), cut.top(), cut.left() - area.left(), cut.height()), DIM_COLOR);
+    painter->fillRect(QRectF(cut.right(), cut.top(), area.right() - cut.right(), cut.height()), DIM_COLOR);
 }
 
 void FocusOverlayItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
