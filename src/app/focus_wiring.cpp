@@ -1,6 +1,7 @@
 #include "app/focus_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/colour_wiring.h"
 #include "app/transcript_wiring.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
@@ -18,6 +19,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
@@ -34,11 +36,66 @@ namespace focus_wiring {
 
 namespace {
 
-void wire_colours(FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
+// The Color Picker panel opened from a bar's swatch: on the edited object's
+// colours, marked where the object takes no such channel, and from then on
+// its picks recolour the object.
+void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColorPick* pick, const QString& channel)
+{
+    ModeManager* modes = context().mode_manager;
+    CanvasObjectItem* target = nullptr;
+    if (modes && modes->is_focus_active())
+        target = qobject_cast<CanvasObjectItem*>(modes->focused_item());
+    else if (SelectionManager* selection = context().selection_manager)
+        target = selection->get_last_selected();
+    const color_support::Support support = ColorPickerManager::get_color_support(
+        target, modes ? modes->current_mode() : QString(),
+        modes ? modes->current_subtype().value_or(QString()) : QString());
+    const bool fill = channel != QLatin1String("line");
+    if (target && !(fill ? support.fill : support.line))
+        return; // the object takes no colour on that channel
+    QColor fill_colour(Qt::yellow);
+    QColor line_colour(Qt::black);
+    if (target) {
+        const QColor brush = target->custom_brush_color().value_or(target->brush().color());
+        const QColor pen = target->custom_pen_color().value_or(target->pen().color());
+        if (brush.isValid())
+            fill_colour = brush;
+        if (pen.isValid())
+            line_colour = pen;
+    }
+    colour_wiring::show_dock(window, QStringLiteral("Color Picker"));
+    auto* panel = window->findChild<UI_ColorPicker*>();
+    if (!panel)
+        return;
+    panel->set_enabled_state(target != nullptr);
+    panel->set_no_fill_mode(target && !support.fill);
+    panel->set_no_line_mode(target && !support.line);
+    panel->set_edit_mode(channel);
+    panel->set_fill_color(fill_colour);
+    panel->set_line_color(line_colour);
+    if (pick) {
+        pick->set_edit_mode(channel);
+        pick->set_fill_color(fill_colour);
+        pick->set_line_color(line_colour);
+    }
+    QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_focus_color_selected,
+                     Qt::UniqueConnection);
+}
+
+void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
 {
     FocusModeColorPick* pick = bar ? bar->color_picker : nullptr;
     if (!pick)
         return;
+    QPointer<FocusModeColorPick> pick_guard(pick);
+    QObject::connect(pick, &FocusModeColorPick::openPickerRequested, manager,
+                     [window, manager, pick_guard](const QString& channel) {
+                         open_picker(window, manager, pick_guard, channel);
+                     });
+    QObject::connect(pick, &FocusModeColorPick::modeChanged, manager, [window](const QString& channel) {
+        if (auto* panel = window->findChild<UI_ColorPicker*>(); panel && panel->isVisible())
+            panel->set_edit_mode(channel);
+    });
     QObject::connect(pick, &FocusModeColorPick::fillColorSelected, manager,
                      [manager](const QColor& c) { manager->on_focus_color_selected(c, QStringLiteral("fill")); });
     QObject::connect(pick, &FocusModeColorPick::lineColorSelected, manager,
@@ -201,7 +258,7 @@ FocusFeatures build(AppMainWindow* window)
                      [image_bar](bool on) { image_bar->toggle_annotations(on); });
     for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(pdf_bar), static_cast<FocusModeToolbar*>(image_bar),
                                   static_cast<FocusModeToolbar*>(text_bar), static_cast<FocusModeToolbar*>(bates_bar)})
-        wire_colours(manager, bar, window->color_picker_manager);
+        wire_colours(window, manager, bar, window->color_picker_manager);
 
     // The floating navigators beside the crop frame.
     auto* pages = new FocusPageNavigator(view, pdf);

@@ -26,7 +26,9 @@
 #include "core/undo/undo_manager.h"
 #include "plain_text_pdf.h"
 #include "test_files.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
 #include "ui/panels/focus_bars/focus_search_bar.h"
@@ -544,6 +546,19 @@ TEST(FocusJourney, ATextBoxFocusedThreeTimesTakesOneEditAsOneUndoStep)
     EXPECT_TRUE(wait_for([&] { return box->is_bold() != was_bold; }));
     EXPECT_EQ(stack->count(), before + 1) << "one edit, one undo step";
     EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Change text properties"));
+
+    // The bar's Fill swatch opens the Color Picker panel; three picks in a row
+    // colour the box and undo as one step.
+    ASSERT_NE(bar->color_picker, nullptr);
+    emit bar->color_picker->openPickerRequested(QStringLiteral("fill"));
+    UI_ColorPicker* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (panel = w->findChild<UI_ColorPicker*>()) && panel->isVisible(); }));
+    const int picks_before = stack->count();
+    for (const QColor& c : {QColor(Qt::red), QColor(Qt::green), QColor(0, 0, 200)})
+        emit panel->colorChanged(c, QStringLiteral("fill"));
+    EXPECT_EQ(stack->count(), picks_before + 1) << "a drag across the wheel is one undo step";
+    EXPECT_EQ(box->custom_brush_color().value_or(QColor()), QColor(0, 0, 200));
+    EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Change fill color"));
 }
 
 TEST(FocusJourney, HighlightOnAnExactRangeKeepsADesignationThatCarriesAnObjection)
