@@ -52,6 +52,7 @@
 #include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
 #include "app/dock_wiring.h"
+#include "app/focus_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
@@ -149,6 +150,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_video_engine();
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
     wire_depositions(*this);
+    focus_wiring::build(this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));

@@ -205,6 +205,14 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
                                          return;
                                      const QString source = guard->source_id();
                                      if (const auto id = exact_designation(designations, source, sp, sl, ep, el)) {
+                                         // Objections and their rulings are the parties' record: a
+                                         // toggle never takes them away with the designation.
+                                         if (!designations->objections_for(*id).isEmpty()) {
+                                             notice(qh::tr("This designation has objections or rulings, so it "
+                                                           "stays. Remove them first."),
+                                                    SnackbarEventType::INFORMATION);
+                                             return;
+                                         }
                                          designations->delete_designation(*id, source);
                                          return;
                                      }

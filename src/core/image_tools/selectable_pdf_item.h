@@ -44,8 +44,8 @@ public:
     bool request_render();
     bool is_render_pending() const { return render_ticket != 0; }
     void set_pixmap(const QImage& image);
-    void crop(const QRectF& scene_crop);
-    void reset_crop_to_full_page();
+    Q_INVOKABLE void crop(const QRectF& scene_crop);
+    Q_INVOKABLE void reset_crop_to_full_page();
 
     bool is_dormant() const { return m_dormant; }
     int dpi() const { return m_dpi; }

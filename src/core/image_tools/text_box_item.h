@@ -82,6 +82,10 @@ public:
     void set_alignment(Qt::Alignment alignment);
     QString font_family() const { return m_font_family; }
     int font_size() const { return m_font_size; }
+    bool is_bold() const { return m_bold; }
+    bool is_italic() const { return m_italic; }
+    bool is_underline() const { return m_underline; }
+    bool is_strikeout() const { return m_strikeout; }
     QColor color() const { return m_color; }
     Qt::Alignment alignment() const { return m_alignment; }
 

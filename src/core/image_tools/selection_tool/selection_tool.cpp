@@ -295,6 +295,13 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             return true;
         }
         const QPointF point = scene_pos_of(view, event);
+        // In focus mode the crop frame's outline and handles come first: they
+        // lie over the focused object's edges.
+        if (focus_active(mode_manager))
+            for (QGraphicsItem* raw : under)
+                if (const QGraphicsObject* tool = raw->toGraphicsObject();
+                    tool && tool->property("is_focus_crop_rect").toBool())
+                    return false;
         QStringList priority;
         if ((modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT)) || focus_active(mode_manager))
             priority = {QStringLiteral("ANNOTATION"), QStringLiteral("SHAPE")};
@@ -307,6 +314,12 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         }
         if (id && !hit)
             return false;
+        // The focused object itself is frozen in focus mode: a press on it
+        // selects nothing and drags nothing.
+        if (hit && focus_active(mode_manager) && hit->is_selection_frozen() && modes && modes->focused_item() == hit) {
+            id.reset();
+            hit = nullptr;
+        }
         // Flag, map and slide-link gestures and the callout portal edit take
         // their presses here once those objects exist.
         if (hit) {

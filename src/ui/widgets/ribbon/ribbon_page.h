@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/focus_bars/focus_mode_toolbar.h"
+
 #include <QList>
 #include <QMargins>
 #include <QString>
@@ -49,11 +51,4 @@ private:
     ApplyTargetProvider m_provider;
 };
 
-// A bar of the bottom toolbar row shown while an object editor is open.
-class FocusModeToolbar : public QWidget
-{
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-};
+// FocusModeToolbar, the base of every focus bar, lives with the focus bars.

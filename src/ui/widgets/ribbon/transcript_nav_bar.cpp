@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-TranscriptNavBar::TranscriptNavBar(QWidget* parent) : FocusModeToolbar(parent)
+TranscriptNavBar::TranscriptNavBar(QWidget* parent) : FocusModeToolbar(parent, Build::Bare)
 {
     setObjectName(QStringLiteral("TranscriptNavBar"));
     auto* row = new QHBoxLayout(this);

@@ -1,0 +1,300 @@
+#include "app/focus_wiring.h"
+
+#include "app/app_main_window.h"
+#include "app/colour_wiring.h"
+#include "app/transcript_wiring.h"
+#include "core/annotations/annotation_manager.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/focus/focus_items.h"
+#include "core/focus/focus_mode_controller.h"
+#include "core/image_tools/selection_tool/selection_tool.h"
+#include "core/image_tools/tools/canvas_tool_controller.h"
+#include "core/managers/color_picker_manager.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/designation/designation_service.h"
+#include "core/services/ocr/ocr_manager.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
+#include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/widgets/buttons/default_checkbox.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace focus_wiring {
+
+namespace {
+
+// The Color Picker panel opened from a bar's swatch: on the edited object's
+// colours, marked where the object takes no such channel, and from then on
+// its picks recolour the object.
+void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColorPick* pick, const QString& channel)
+{
+    ModeManager* modes = context().mode_manager;
+    CanvasObjectItem* target = nullptr;
+    if (modes && modes->is_focus_active())
+        target = qobject_cast<CanvasObjectItem*>(modes->focused_item());
+    else if (SelectionManager* selection = context().selection_manager)
+        target = selection->get_last_selected();
+    const color_support::Support support = ColorPickerManager::get_color_support(
+        target, modes ? modes->current_mode() : QString(),
+        modes ? modes->current_subtype().value_or(QString()) : QString());
+    const bool fill = channel != QLatin1String("line");
+    if (target && !(fill ? support.fill : support.line))
+        return; // the object takes no colour on that channel
+    QColor fill_colour(Qt::yellow);
+    QColor line_colour(Qt::black);
+    if (target) {
+        const QColor brush = target->custom_brush_color().value_or(target->brush().color());
+        const QColor pen = target->custom_pen_color().value_or(target->pen().color());
+        if (brush.isValid())
+            fill_colour = brush;
+        if (pen.isValid())
+            line_colour = pen;
+    }
+    colour_wiring::show_dock(window, QStringLiteral("Color Picker"));
+    auto* panel = window->findChild<UI_ColorPicker*>();
+    if (!panel)
+        return;
+    panel->set_enabled_state(target != nullptr);
+    panel->set_no_fill_mode(target && !support.fill);
+    panel->set_no_line_mode(target && !support.line);
+    panel->set_edit_mode(channel);
+    panel->set_fill_color(fill_colour);
+    panel->set_line_color(line_colour);
+    if (pick) {
+        pick->set_edit_mode(channel);
+        pick->set_fill_color(fill_colour);
+        pick->set_line_color(line_colour);
+    }
+    QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_focus_color_selected,
+                     Qt::UniqueConnection);
+}
+
+void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
+{
+    FocusModeColorPick* pick = bar ? bar->color_picker : nullptr;
+    if (!pick)
+        return;
+    QPointer<FocusModeColorPick> pick_guard(pick);
+    QObject::connect(pick, &FocusModeColorPick::openPickerRequested, manager,
+                     [window, manager, pick_guard](const QString& channel) {
+                         open_picker(window, manager, pick_guard, channel);
+                     });
+    QObject::connect(pick, &FocusModeColorPick::modeChanged, manager, [window](const QString& channel) {
+        if (auto* panel = window->findChild<UI_ColorPicker*>(); panel && panel->isVisible())
+            panel->set_edit_mode(channel);
+    });
+    QObject::connect(pick, &FocusModeColorPick::fillColorSelected, manager,
+                     [manager](const QColor& c) { manager->on_focus_color_selected(c, QStringLiteral("fill")); });
+    QObject::connect(pick, &FocusModeColorPick::lineColorSelected, manager,
+                     [manager](const QColor& c) { manager->on_focus_color_selected(c, QStringLiteral("line")); });
+    if (colours)
+        colours->register_context_picker(pick);
+}
+
+// The floating navigators stand beside the crop frame while focus is on.
+void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QWidget* pages, QWidget* documents)
+{
+    if (!view || !controller)
+        return;
+    FocusCropRectItem* crop = controller->crop_rect();
+    const bool on = crop && crop->scene() && controller->focused_item() && controller->focused_item()->is_pdf_page();
+    pages->setVisible(on);
+    documents->setVisible(on);
+    if (!on)
+        return;
+    const QRect frame = view->mapFromScene(crop->scene_rect()).boundingRect();
+    const QRect port = view->viewport()->geometry();
+    const int x = std::min(frame.right() + 12, port.right() - pages->width());
+    const int y = std::max(port.top(), frame.top());
+    pages->setGeometry(x, y, pages->width(), std::min(240, std::max(120, frame.height())));
+    documents->move(std::min(frame.right() + 12, port.right() - documents->width()), y + pages->height() + 8);
+    pages->raise();
+    documents->raise();
+}
+
+} // namespace
+
+FocusFeatures build(AppMainWindow* window)
+{
+    FocusFeatures f;
+    GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
+    ModeManager* modes = context().mode_manager;
+    UICanvasStage* stage = window ? window->canvas_stage.data() : nullptr;
+    if (!view || !modes)
+        return f;
+    PDFManager* pdf = context().pdf_manager;
+
+    // The canvas half, one per view.
+    auto* controller = new FocusModeController(view->scene(), modes);
+    controller->setParent(view);
+    f.controller = controller;
+    QObject::connect(view, &GlobalStageCanvas::scene_changed, controller,
+                     [controller](QGraphicsScene* scene) { controller->set_scene(scene); });
+
+    // A double-click on an object with the selection tool opens it.
+    if (auto* tools = view->findChild<CanvasToolController*>())
+        if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(QLatin1String(AppMode::SELECT)))) {
+            QPointer<ModeManager> guard(modes);
+            select->set_focus_entry([guard](CanvasObjectItem* target) {
+                // Transcripts, maps and flag timelines open their own editors on a double-click.
+                if (!guard || !target || guard->is_exit_cooldown_active() ||
+                    FocusModeController::has_own_editor(target))
+                    return false;
+                guard->set_mode(QLatin1String(AppMode::FOCUS));
+                if (guard->current_mode() != QLatin1String(AppMode::FOCUS))
+                    return true;
+                guard->set_focus_item(target);
+                return true;
+            });
+        }
+
+    // The bars, built once and hidden.
+    auto* pdf_bar = new PDFFocusModeBar(window, pdf);
+    auto* image_bar = new ImageFocusModeBar(window);
+    auto* text_bar = new TextFocusModeBar(window);
+    auto* bates_bar = new BatesFocusModeBar(window);
+    auto* manager = new FocusModeManager(window);
+    f.manager = manager;
+    context().focus_mode_manager = manager;
+    manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
+                       {QStringLiteral("Image"), image_bar},
+                       {QStringLiteral("Text"), text_bar},
+                       {QStringLiteral("Bates"), bates_bar}});
+
+    FocusModeManager::Hosts hosts;
+    hosts.stage = stage;
+    hosts.view = view;
+    hosts.controller = controller;
+    hosts.colours = window->color_picker_manager;
+    hosts.paint_host = window;
+    if (stage && stage->canvas_row_layout) {
+        auto* navigator = new FocusPageNavigator(stage->canvas_row_widget, pdf);
+        navigator->setObjectName(QStringLiteral("stage_page_navigator"));
+        stage->canvas_row_layout->addWidget(navigator);
+        navigator->hide();
+        hosts.stage_navigator = navigator;
+        if (pdf)
+            QObject::connect(navigator, &FocusPageNavigator::page_changed, pdf,
+                             [pdf](int page) { pdf->set_page(page - 1); });
+    }
+    // A transcript's reader answers its gestures once, however often it is focused.
+    auto reader_links = std::make_shared<QList<QMetaObject::Connection>>();
+    hosts.wire_transcript = [reader_links](QObject* item) {
+        auto* transcript = qobject_cast<TranscriptControllerItem*>(item);
+        DesignationService* designations = context().designation_service;
+        if (!transcript || !designations)
+            return false;
+        for (const QMetaObject::Connection& c : *reader_links)
+            QObject::disconnect(c);
+        *reader_links = wire_transcript_reader(transcript, designations, nullptr);
+        return true;
+    };
+    hosts.release_transcript = [](QObject* item) {
+        if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
+            transcript->set_reader_interactive(false);
+    };
+    manager->set_hosts(hosts);
+
+    QObject::connect(modes, &ModeManager::focus_item_changed, manager, &FocusModeManager::on_focus_item_changed);
+    // An object deleted while in focus ends focus instead of leaving it half-built.
+    QObject::connect(modes, &ModeManager::focus_item_changed, manager, [modes](QObject* item) {
+        if (!item)
+            return;
+        QPointer<ModeManager> guard(modes);
+        QObject::connect(item, &QObject::destroyed, modes, [guard, item] {
+            if (!guard || guard->current_mode() != QLatin1String(AppMode::FOCUS))
+                return;
+            if (guard->focused_item() && guard->focused_item() != item)
+                return;
+            guard->set_mode(QLatin1String(AppMode::SELECT));
+        });
+    });
+
+    if (pdf) {
+        QObject::connect(pdf, &PDFManager::page_changed, manager,
+                         [manager](int) { manager->update_focused_pdf_item(); });
+        QObject::connect(pdf, &PDFManager::document_changed, manager, [manager](const QString& path) {
+            manager->update_focused_pdf_item();
+            manager->on_pdf_document_changed(path);
+        });
+        QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
+            if (step > 0)
+                pdf->next_page();
+            else
+                pdf->previous_page();
+        });
+        QObject::connect(pdf_bar, &PDFFocusModeBar::page_jump_requested, pdf, [pdf](int page) { pdf->set_page(page); });
+    }
+    QObject::connect(pdf_bar->annotations_switch, &ToggleSliderSwitch::toggled, manager,
+                     &FocusModeManager::toggle_focused_annotations);
+    QObject::connect(pdf_bar->all_pages_checkbox, &DefaultCheckbox::toggled, manager,
+                     &FocusModeManager::toggle_all_pages_annotations);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_requested, manager, &FocusModeManager::on_search_requested);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_next, manager, &FocusModeManager::on_search_next);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_prev, manager, &FocusModeManager::on_search_prev);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_cleared, manager, &FocusModeManager::on_search_cleared);
+    QObject::connect(view, &GlobalStageCanvas::annotations_presence_changed, manager,
+                     &FocusModeManager::on_page_annotations_presence_changed);
+    QObject::connect(AnnotationManager::get_instance(), &AnnotationManager::presence_changed, manager,
+                     &FocusModeManager::on_page_annotations_presence_changed);
+    if (OcrManager* ocr = context().ocr_manager)
+        QObject::connect(ocr, &OcrManager::document_indexed, manager, &FocusModeManager::on_ocr_document_indexed);
+    if (SelectionManager* selection = context().selection_manager)
+        pdf_bar->connect_to_manager(selection);
+    QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
+                     [image_bar](bool on) { image_bar->toggle_annotations(on); });
+    for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(pdf_bar), static_cast<FocusModeToolbar*>(image_bar),
+                                  static_cast<FocusModeToolbar*>(text_bar), static_cast<FocusModeToolbar*>(bates_bar)})
+        wire_colours(window, manager, bar, window->color_picker_manager);
+
+    // The floating navigators beside the crop frame.
+    auto* pages = new FocusPageNavigator(view, pdf);
+    pages->setObjectName(QStringLiteral("floating_page_navigator"));
+    auto* documents = new FocusDocumentNavigator(view, pdf);
+    documents->setObjectName(QStringLiteral("floating_document_navigator"));
+    pages->hide();
+    documents->hide();
+    if (pdf) {
+        QObject::connect(pages, &FocusPageNavigator::page_changed, pdf, [pdf](int page) { pdf->set_page(page - 1); });
+        QObject::connect(documents, &FocusDocumentNavigator::prev_document, pdf, &PDFManager::previous_document);
+        QObject::connect(documents, &FocusDocumentNavigator::next_document, pdf, &PDFManager::next_document);
+    }
+    QPointer<GlobalStageCanvas> view_guard(view);
+    QPointer<FocusModeController> controller_guard(controller);
+    auto place = [view_guard, controller_guard, pages, documents] {
+        if (view_guard && controller_guard)
+            place_floaters(view_guard, controller_guard, pages, documents);
+    };
+    QObject::connect(controller, &FocusModeController::crop_changed, pages, place);
+    QObject::connect(manager, &FocusModeManager::transition_finished, pages, place);
+    QObject::connect(view, &GlobalStageCanvas::zoom_changed, pages, place);
+    for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, pages, place);
+    return f;
+}
+
+void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)
+{
+    auto* manager = context().focus_mode_manager.data();
+    if (!window || !manager)
+        return;
+    if (auto* pdf = manager->pdf_bar())
+        pdf->set_stamp_actions(actions);
+    if (auto* image = qobject_cast<ImageFocusModeBar*>(manager->bar(QStringLiteral("Image"))))
+        image->set_stamp_actions(actions);
+}
+
+} // namespace focus_wiring

@@ -1,0 +1,63 @@
+#include "core/focus/focus_color_command.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+
+#include <QPen>
+
+FocusColorCommand::FocusColorCommand(QStringList object_ids, QList<QColor> old_colors, const QColor& color,
+                                     QString channel)
+    : m_ids(std::move(object_ids)), m_old(std::move(old_colors)), m_new(color), m_channel(std::move(channel))
+{
+    setText(m_channel == QLatin1String("line") ? QStringLiteral("Change line color")
+                                               : QStringLiteral("Change fill color"));
+}
+
+void FocusColorCommand::apply(int index, const QColor& color) const
+{
+    MatrixSlideObjects* objects = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    const CloneList* clones = objects->get_controller(m_ids.value(index));
+    if (!clones || !color.isValid())
+        return;
+    for (const QPointer<CanvasObjectItem>& live : *clones) {
+        CanvasObjectItem* item = live.data();
+        if (!item)
+            continue;
+        if (m_channel == QLatin1String("line")) {
+            QPen pen = item->pen();
+            pen.setColor(color);
+            item->set_pen(pen);
+            item->set_custom_pen_color(color);
+        } else {
+            QBrush brush = item->brush();
+            if (brush.style() == Qt::NoBrush)
+                brush.setStyle(Qt::SolidPattern);
+            brush.setColor(color);
+            item->set_brush(brush);
+            item->set_custom_brush_color(color);
+        }
+        item->update();
+    }
+}
+
+void FocusColorCommand::redo()
+{
+    for (int i = 0; i < m_ids.size(); ++i)
+        apply(i, m_new);
+}
+
+void FocusColorCommand::undo()
+{
+    for (int i = 0; i < m_ids.size(); ++i)
+        apply(i, m_old.value(i));
+}
+
+bool FocusColorCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const FocusColorCommand*>(other);
+    if (!next || next->m_channel != m_channel || next->m_ids != m_ids)
+        return false;
+    m_new = next->m_new;
+    return true;
+}

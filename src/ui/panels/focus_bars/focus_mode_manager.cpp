@@ -1,0 +1,638 @@
+#include "ui/panels/focus_bars/focus_mode_manager.h"
+
+#include "core/annotations/annotation_manager.h"
+#include "core/annotations/annotation_service.h"
+#include "core/canvas/canvas_object_container.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/diagnostics/logger.h"
+#include "core/focus/focus_color_command.h"
+#include "core/focus/focus_mode_controller.h"
+#include "core/focus/focus_search_controller.h"
+#include "core/focus/text_properties.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/image_tools/text_edit_commands.h"
+#include "core/managers/color_picker_manager.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/ocr/ocr_manager.h"
+#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/focus_bars/text_properties_panel.h"
+#include "ui/widgets/buttons/default_checkbox.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+Logger& logger = get_logger("ui.panels.focus_bars.focus_mode_manager");
+
+PDFPagesRegistry* pages_registry()
+{
+    return context().pdf_pages_registry ? context().pdf_pages_registry.data() : PDFPagesRegistry::get_instance();
+}
+
+MatrixSlideObjects* matrix()
+{
+    return context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+}
+
+QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
+
+void notice(const QString& text)
+{
+    if (StatusSnackbar* bar = context().status_snackbar)
+        bar->log_event(text, SnackbarEventType::INFORMATION);
+}
+
+// Stops a window's repainting for one transition and restores it whatever
+// happens, together with the mode manager's transition flag.
+class TransitionScope
+{
+public:
+    TransitionScope(ModeManager* modes, QWidget* host) : m_modes(modes), m_host(host)
+    {
+        if (m_modes)
+            m_modes->set_is_transitioning(true);
+        if (m_host) {
+            m_was_enabled = m_host->updatesEnabled();
+            m_host->setUpdatesEnabled(false);
+        }
+    }
+    ~TransitionScope()
+    {
+        if (m_modes)
+            m_modes->set_is_transitioning(false);
+        if (m_host) {
+            m_host->setUpdatesEnabled(m_was_enabled);
+            m_host->update();
+        }
+    }
+    TransitionScope(const TransitionScope&) = delete;
+    TransitionScope& operator=(const TransitionScope&) = delete;
+
+private:
+    QPointer<ModeManager> m_modes;
+    QPointer<QWidget> m_host;
+    bool m_was_enabled = true;
+};
+
+QVariantMap text_properties_of(const TextBoxItem* box)
+{
+    TextProperties p;
+    p.font_family = box->font_family().isEmpty() ? QStringLiteral("Arial") : box->font_family();
+    p.font_size = box->font_size() > 0 ? box->font_size() : 12;
+    p.bold = box->is_bold();
+    p.italic = box->is_italic();
+    p.underline = box->is_underline();
+    p.strikeout = box->is_strikeout();
+    p.alignment = TextProperties::alignment_from(int(box->alignment()));
+    return p.to_map();
+}
+
+} // namespace
+
+FocusModeManager::FocusModeManager(QObject* parent)
+    : QObject(parent), m_search(new FocusSearchController(nullptr, this))
+{
+}
+
+void FocusModeManager::set_hosts(Hosts hosts) { m_hosts = std::move(hosts); }
+
+void FocusModeManager::set_bars(const QHash<QString, FocusModeToolbar*>& bars)
+{
+    m_bars.clear();
+    for (auto it = bars.cbegin(); it != bars.cend(); ++it)
+        if (it.value()) {
+            m_bars.insert(it.key(), it.value());
+            it.value()->hide();
+        }
+}
+
+FocusModeToolbar* FocusModeManager::bar(const QString& key) const { return m_bars.value(key).data(); }
+
+PDFFocusModeBar* FocusModeManager::pdf_bar() const
+{
+    return qobject_cast<PDFFocusModeBar*>(bar(QStringLiteral("PDF")));
+}
+
+CanvasObjectItem* FocusModeManager::focused() const
+{
+    ModeManager* modes = context().mode_manager;
+    return modes ? qobject_cast<CanvasObjectItem*>(modes->focused_item()) : nullptr;
+}
+
+QString FocusModeManager::bar_key_for(const CanvasObjectItem* item)
+{
+    if (!item)
+        return {};
+    QString key = item->has_container() ? item->container_element_name() : item->element_name();
+    if (key.isEmpty())
+        key = QStringLiteral("Image");
+    if (qobject_cast<const TextBoxItem*>(item))
+        key = QStringLiteral("Text");
+    if (item->container_element_name() == QLatin1String("Bates") || item->element_name() == QLatin1String("Bates"))
+        key = QStringLiteral("Bates");
+    if (item->is_video())
+        key = QStringLiteral("Video");
+    if (item->is_pdf_page())
+        key = QStringLiteral("PDF");
+    return key;
+}
+
+QString FocusModeManager::colour_category(const CanvasObjectItem* item)
+{
+    if (!item)
+        return {};
+    if (item->is_text() || qobject_cast<const TextBoxItem*>(item) || bar_key_for(item) == QLatin1String("Bates"))
+        return QStringLiteral("text");
+    if (item->is_shape() || item->is_annotation())
+        return QStringLiteral("shape");
+    return {};
+}
+
+// ---- transitions ----------------------------------------------------------------------
+
+void FocusModeManager::on_focus_item_changed(QObject* item)
+{
+    if (auto* canvas = qobject_cast<CanvasObjectItem*>(item); canvas && canvas->is_being_deleted()) {
+        logger.warning(QStringLiteral("focus item already deleted; ignored"));
+        return;
+    }
+    const bool present = item != nullptr;
+    QPointer<QObject> guard(item);
+    QTimer::singleShot(0, this, [this, guard, present] {
+        if (present && guard.isNull()) {
+            logger.debug(QStringLiteral("focus item deleted before the transition; ignored"));
+            return;
+        }
+        transition(guard.data());
+    });
+}
+
+void FocusModeManager::transition(QObject* item)
+{
+    ModeManager* modes = context().mode_manager;
+    if (modes) {
+        if (const std::optional<QString> id = modes->focused_item_id()) {
+            try {
+                matrix()->end_batch_update(*id);
+            } catch (...) {
+                // the item went while its double-click batch was open
+            }
+        }
+    }
+    // Closing the double-click's batch cleared the flag that keeps the
+    // focused media item out of later batches' write-back (the canvas focus
+    // controller set it): set it again.
+    if (auto* canvas = qobject_cast<CanvasObjectItem*>(item);
+        canvas && modes && modes->focused_item() == item && !canvas->is_annotation() && canvas->is_focused)
+        canvas->set_interacting(true);
+    QWidget* host = m_hosts.paint_host.data();
+    if (m_hosts.view && m_hosts.view->window())
+        host = m_hosts.view->window();
+    TransitionScope scope(modes, host);
+    try {
+        auto* canvas = qobject_cast<CanvasObjectItem*>(item);
+        // A focus that moved on again meanwhile is the later signal's to handle.
+        if (item && modes && modes->focused_item() != item)
+            return;
+        if (canvas)
+            enter(canvas);
+        else if (!item)
+            exit();
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("focus transition failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    emit transition_finished(item);
+}
+
+void FocusModeManager::exit()
+{
+    pages_registry()->set_focused_page_id(std::nullopt);
+    m_search->set_focused_item(nullptr);
+    if (PDFFocusModeBar* pdf = pdf_bar()) {
+        pdf->clear_search();
+        pdf->set_focused_item(nullptr);
+    }
+    if (!m_last_transcript.isNull() && m_hosts.release_transcript)
+        m_hosts.release_transcript(m_last_transcript.data());
+    m_last_transcript = nullptr;
+    if (UICanvasStage* stage = m_hosts.stage) {
+        if (QWidget* shown = stage->focus_toolbar())
+            shown->hide();
+        stage->restore_normal_toolbar();
+    }
+    if (m_hosts.stage_navigator)
+        m_hosts.stage_navigator->hide();
+    m_active_key.clear();
+    if (ColorPickerManager* colours = m_hosts.colours) {
+        SelectionManager* selection = context().selection_manager;
+        colours->sync_with_item(selection ? selection->get_last_selected() : nullptr);
+    }
+    if (m_hosts.view && m_hosts.view->scene())
+        AnnotationService::refresh_visibility(m_hosts.view->scene());
+}
+
+void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
+{
+    PDFManager* manager = context().pdf_manager;
+    PDFService* service = context().pdf_service;
+    const QString path = item->file_path();
+    if (!manager || path.isEmpty())
+        return;
+    const int page = item->pdf_page_num() != -1 ? item->pdf_page_num()
+                                                : (item->container() ? item->container()->page_number() : -1);
+    m_entering = true;
+    try {
+        const QString open = service ? service->pdf_file_path() : QString();
+        if (open.isEmpty() || normalised(open) != normalised(path))
+            manager->load_pdf(path);
+        if (page != -1) {
+            if (item->container())
+                item->container()->set_page_number(page);
+            manager->set_page(page, true);
+        }
+    } catch (...) {
+        m_entering = false;
+        throw;
+    }
+    m_entering = false;
+    if (manager->current_page() == item->pdf_page_num() ||
+        (item->container() && manager->current_page() == item->container()->page_number()))
+        update_focused_pdf_item();
+}
+
+void FocusModeManager::enter(CanvasObjectItem* item)
+{
+    UICanvasStage* stage = m_hosts.stage;
+    if (FocusModeController::has_own_editor(item)) {
+        if (m_hosts.wire_transcript && m_hosts.wire_transcript(item))
+            m_last_transcript = item;
+        if (stage)
+            stage->restore_normal_toolbar();
+        if (m_hosts.stage_navigator)
+            m_hosts.stage_navigator->hide();
+        return;
+    }
+    QString key = bar_key_for(item);
+    if (key == QLatin1String("PDF")) {
+        const QString name = item->container() ? item->container()->element_name() : QStringLiteral("PDF");
+        notice(QStringLiteral("Edit '%1'").arg(name.isEmpty() ? QStringLiteral("PDF") : name));
+        pages_registry()->set_focused_page_id(item->pdf_page_id());
+    }
+    QString path = item->file_path();
+    if (path.isEmpty() && context().pdf_service)
+        path = context().pdf_service->pdf_file_path();
+    if (!path.isEmpty())
+        notice(QStringLiteral("Document: ") + QFileInfo(path).fileName());
+
+    if (m_hosts.stage_navigator && key == QLatin1String("PDF"))
+        m_hosts.stage_navigator->show();
+    if (key == QLatin1String("PDF") && !item->file_path().isEmpty())
+        bring_pdf_to(item);
+
+    if (!m_bars.contains(key) || m_bars.value(key).isNull())
+        key = QStringLiteral("Image");
+    FocusModeToolbar* bar = m_bars.value(key).data();
+    if (!bar)
+        return;
+
+    QObject::disconnect(m_exit_link);
+    m_exit_link = connect(bar, &FocusModeToolbar::exit_requested, this, [] {
+        if (ModeManager* modes = context().mode_manager)
+            modes->set_mode(modes->previous_mode(), modes->previous_subtype());
+    });
+
+    if (key == QLatin1String("PDF")) {
+        if (auto* pdf = qobject_cast<PDFFocusModeBar*>(bar)) {
+            const int page = item->pdf_page_num() != -1
+                ? item->pdf_page_num()
+                : (context().pdf_manager ? context().pdf_manager->current_page() : -1);
+            if (page != -1 && context().pdf_service)
+                pdf->update_page_info(page, context().pdf_service->get_total_pages());
+            pdf->set_focused_item(item);
+        }
+        m_search->set_pdf_service(context().pdf_service);
+        m_search->set_focused_item(item);
+    } else if (key == QLatin1String("Text")) {
+        if (auto* text = qobject_cast<TextFocusModeBar*>(bar); text && text->properties_panel) {
+            if (auto* box = qobject_cast<TextBoxItem*>(item))
+                text->properties_panel->set_properties(text_properties_of(box));
+            QObject::disconnect(m_text_link);
+            m_text_link = connect(text->properties_panel, &TextPropertiesPanel::properties_changed, this,
+                                  &FocusModeManager::on_text_properties_changed);
+        }
+    } else if (key == QLatin1String("Bates")) {
+        if (auto* bates = qobject_cast<BatesFocusModeBar*>(bar)) {
+            const QVariantMap props = item->property("text_properties").toMap();
+            bates->text_properties->set_properties(TextProperties::from_map(props, 14).to_map());
+            if (bates->bates.lock_switch)
+                bates->bates.lock_switch->setChecked(item->property("locked").toBool());
+            if (bates->bates.hide_switch)
+                bates->bates.hide_switch->setChecked(!item->isVisible());
+        }
+    } else if (key == QLatin1String("Image")) {
+        if (auto* image = qobject_cast<ImageFocusModeBar*>(bar))
+            image->set_focused_item(item);
+    }
+
+    // Until the contextual ribbon exists every bar goes on the stage.
+    if (stage)
+        stage->set_focus_toolbar(bar);
+    m_active_key = key;
+    if (ColorPickerManager* colours = m_hosts.colours)
+        colours->sync_with_item(item);
+}
+
+// ---- focused PDF page ---------------------------------------------------------------
+
+void FocusModeManager::update_focused_pdf_item()
+{
+    if (m_entering)
+        return;
+    ModeManager* modes = context().mode_manager;
+    auto* item = modes ? qobject_cast<SelectablePDFItem*>(modes->focused_item()) : nullptr;
+    PDFManager* manager = context().pdf_manager;
+    PDFService* service = context().pdf_service;
+    if (!item || !manager || !service)
+        return;
+    const QString path = service->pdf_file_path();
+    const int page = manager->current_page();
+    if (path.isEmpty() || page < 0)
+        return;
+    PDFPagesRegistry* registry = pages_registry();
+    const bool embedded = service->has_annotations(page);
+    // A page announced again (focus entry forces one) is no turn: the item
+    // keeps its picture, its ids and its crop.
+    const bool turned = item->pdf_page_num() != page || item->original_image().isNull() ||
+        normalised(item->file_path()) != normalised(path);
+    if (turned) {
+        // A page turned to another document takes that document's book id.
+        const QString book = registry->get_pdf_book_id(path);
+        const bool show_own = item->container() ? item->container()->annotations_visible() : true;
+        QImage image;
+        try {
+            image = manager->get_page_qimage(page, double(item->dpi()), book, path, show_own);
+        } catch (...) {
+            image = QImage();
+        }
+        if (image.isNull()) {
+            logger.warning(QStringLiteral("focused page did not render; item left as it was"));
+            // The bar follows the PDF manager by itself: put it back on the page still shown.
+            if (PDFFocusModeBar* pdf = pdf_bar(); pdf && item->pdf_page_num() >= 0)
+                pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
+            return;
+        }
+        item->set_pdf_info(path, page);
+    }
+    const bool canvas = item->scene() &&
+        PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), item->pdf_page_id(), page, item);
+    const bool present = embedded || canvas;
+    GlobalStageCanvas* view = m_hosts.view;
+    if (turned && m_hosts.controller && !(view && view->is_focus_entry_in_progress()))
+        m_hosts.controller->update_crop_for_page_change();
+    if (CanvasObjectContainer* c = item->container()) {
+        c->set_element_name(QStringLiteral("PDF Page %1: %2").arg(page + 1).arg(QFileInfo(path).fileName()));
+        c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + path);
+        c->set_has_annotations(present);
+    }
+    if (PDFFocusModeBar* pdf = pdf_bar()) {
+        const QPair<bool, bool> book_state = registry->is_book_annotations_visible(item->pdf_book_id());
+        bool visible = book_state.second ? book_state.first
+                                         : registry->is_annotations_visible_by_id(item->pdf_page_id());
+        visible = visible && (!item->container() || item->container()->annotations_visible());
+        if (pdf->annotations_switch->isChecked() != visible) {
+            const QSignalBlocker block(pdf->annotations_switch);
+            pdf->annotations_switch->setChecked(visible);
+            pdf->annotations_switch->update();
+        }
+        pdf->update_page_info(page, service->get_total_pages());
+        if (pdf->all_pages_checkbox->isChecked() != book_state.second) {
+            const QSignalBlocker block(pdf->all_pages_checkbox);
+            pdf->all_pages_checkbox->setChecked(book_state.second);
+        }
+        const bool listed = PDFPagesRegistry::has_annotations(item->scene(), item->pdf_book_id(), item->pdf_page_id(),
+                                                              page);
+        pdf->update_annotation_state(listed || canvas || embedded);
+    }
+    item->update();
+    item->update_handles_visibility();
+    m_search->on_page_changed(page);
+}
+
+void FocusModeManager::toggle_focused_annotations(bool visible)
+{
+    PDFPagesRegistry* registry = pages_registry();
+    ModeManager* modes = context().mode_manager;
+    if (!modes || !modes->is_focus_active()) {
+        PDFManager* manager = context().pdf_manager;
+        PDFService* service = context().pdf_service;
+        if (!manager || !service || service->pdf_file_path().isEmpty())
+            return;
+        const QString path = service->pdf_file_path();
+        const int page = manager->current_page();
+        if (registry->is_annotations_visible(path, page) == visible)
+            return;
+        registry->set_annotations_visible(path, page, visible);
+        emit matrix()->pdf_page_redraw_requested(QString(), QString());
+        return;
+    }
+    CanvasObjectItem* item = focused();
+    if (!item || !item->is_pdf_page())
+        return;
+    PDFFocusModeBar* pdf = pdf_bar();
+    const bool all_pages = pdf && pdf->all_pages_checkbox->isChecked();
+    const QString book = item->pdf_book_id();
+    const bool flag = !item->container() || item->container()->annotations_visible();
+    if (flag == visible) {
+        const QPair<bool, bool> state = registry->is_book_annotations_visible(book);
+        const bool box_agrees = all_pages == state.second;
+        const bool book_agrees = !all_pages || state.first == visible;
+        const bool page_agrees = all_pages || item->pdf_page_id().isEmpty() ||
+            registry->is_annotations_visible_by_id(item->pdf_page_id()) == visible;
+        if (box_agrees && book_agrees && page_agrees)
+            return; // the value already shown: nothing to write
+    }
+    AnnotationManager::get_instance()->toggle_pdf_item_annotations(item, visible, all_pages && !book.isEmpty());
+    emit matrix()->pdf_page_redraw_requested(QString(), QString());
+}
+
+void FocusModeManager::toggle_all_pages_annotations(bool active)
+{
+    CanvasObjectItem* item = focused();
+    PDFFocusModeBar* pdf = pdf_bar();
+    if (!item || !item->is_pdf_page() || !pdf)
+        return;
+    const bool visible = pdf->annotations_switch->isChecked();
+    const QString book = item->pdf_book_id();
+    if (book.isEmpty())
+        return;
+    PDFPagesRegistry* registry = pages_registry();
+    const QPair<bool, bool> state = registry->is_book_annotations_visible(book);
+    if (state.first == visible && state.second == active)
+        return;
+    registry->set_book_annotations_visible(book, visible, active);
+    if (!active) {
+        const QString path = !item->file_path().isEmpty()
+            ? item->file_path()
+            : (context().pdf_service ? context().pdf_service->pdf_file_path() : QString());
+        const int page = item->pdf_page_num() >= 0
+            ? item->pdf_page_num()
+            : (context().pdf_manager ? context().pdf_manager->current_page() : 0);
+        if (!item->pdf_page_id().isEmpty())
+            registry->set_annotations_visible_by_id(item->pdf_page_id(), visible);
+        else
+            registry->set_annotations_visible(path, page, visible, book);
+    }
+    emit matrix()->pdf_page_redraw_requested(QString(), QString());
+}
+
+void FocusModeManager::on_page_annotations_presence_changed(bool has_annotations)
+{
+    ModeManager* modes = context().mode_manager;
+    if (modes && modes->is_focus_active())
+        if (PDFFocusModeBar* pdf = pdf_bar())
+            pdf->update_annotation_state(has_annotations);
+}
+
+void FocusModeManager::on_pdf_document_changed(const QString&)
+{
+    PDFManager* manager = context().pdf_manager;
+    if (!manager || !m_hosts.view)
+        return;
+    if (auto* nav = m_hosts.view->findChild<FocusDocumentNavigator*>())
+        nav->set_status(manager->current_pdf_index() + 1, int(manager->pdf_list().size()));
+}
+
+// ---- search -------------------------------------------------------------------------
+
+void FocusModeManager::on_search_requested(const QString& query)
+{
+    const int total = m_search->search(query);
+    if (PDFFocusModeBar* pdf = pdf_bar())
+        pdf->update_search_results(m_search->current_number(), total, m_search->is_indexing());
+}
+
+void FocusModeManager::on_search_next()
+{
+    const QPair<int, int> at = m_search->next_match();
+    if (PDFFocusModeBar* pdf = pdf_bar())
+        pdf->update_search_results(at.first, at.second, false);
+}
+
+void FocusModeManager::on_search_prev()
+{
+    const QPair<int, int> at = m_search->prev_match();
+    if (PDFFocusModeBar* pdf = pdf_bar())
+        pdf->update_search_results(at.first, at.second, false);
+}
+
+void FocusModeManager::on_search_cleared() { m_search->clear(); }
+
+void FocusModeManager::on_ocr_document_indexed(const QString&)
+{
+    if (!m_search->query().isEmpty())
+        on_search_requested(m_search->query());
+}
+
+// ---- colour and text ------------------------------------------------------------------
+
+QList<CanvasObjectItem*> FocusModeManager::colour_targets() const
+{
+    QList<CanvasObjectItem*> targets;
+    if (SelectionManager* selection = context().selection_manager)
+        for (CanvasObjectItem* item : selection->get_selected_items())
+            if (item)
+                targets.append(item);
+    if (targets.isEmpty())
+        if (CanvasObjectItem* item = focused())
+            targets.append(item);
+    return targets;
+}
+
+void FocusModeManager::on_focus_color_selected(const QColor& color, const QString& channel)
+{
+    const QList<CanvasObjectItem*> targets = colour_targets();
+    if (!color.isValid() || targets.isEmpty())
+        return;
+    QStringList ids;
+    QList<QColor> old;
+    for (CanvasObjectItem* item : targets) {
+        const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
+        ids.append(item->object_id());
+        const std::optional<QColor> before = channel == QLatin1String("line") ? colours.line : colours.fill;
+        old.append(before.value_or(QColor()));
+    }
+    auto* command = new FocusColorCommand(ids, old, color, channel);
+    if (UndoManager* undo = context().undo_manager)
+        undo->push(command);
+    else {
+        command->redo();
+        delete command;
+    }
+    update_focus_bar_color_button(color, channel);
+    if (ColorPickerManager* colours = m_hosts.colours)
+        colours->push_color_to_context_pickers(color, channel);
+}
+
+void FocusModeManager::update_focus_bar_color_button(const QColor& color, const QString& channel)
+{
+    if (!m_hosts.stage)
+        return;
+    auto* bar = qobject_cast<FocusModeToolbar*>(m_hosts.stage->focus_toolbar());
+    if (!bar || !bar->color_picker)
+        return;
+    if (channel == QLatin1String("line"))
+        bar->color_picker->set_line_color(color);
+    else
+        bar->color_picker->set_fill_color(color);
+}
+
+void FocusModeManager::on_text_properties_changed(const QVariantMap& incoming)
+{
+    ModeManager* modes = context().mode_manager;
+    TextBoxItem* box = nullptr;
+    if (modes && modes->is_focus_active())
+        box = qobject_cast<TextBoxItem*>(modes->focused_item());
+    else if (SelectionManager* selection = context().selection_manager)
+        for (CanvasObjectItem* item : selection->get_selected_items())
+            if ((box = qobject_cast<TextBoxItem*>(item)))
+                break;
+    if (!box || !box->is_text())
+        return;
+    const QVariantMap current = text_properties_of(box);
+    if (!TextProperties::differs(current, incoming))
+        return;
+    QVariantMap wanted = incoming;
+    // The panel speaks of the horizontal alignment only; the box keeps its vertical one.
+    if (wanted.contains(QStringLiteral("alignment"))) {
+        const Qt::Alignment h = TextProperties::alignment_from(wanted.value(QStringLiteral("alignment")));
+        wanted.insert(QStringLiteral("alignment"), int(h | (box->alignment() & Qt::AlignVertical_Mask)));
+    }
+    QVariantMap old = current;
+    old.insert(QStringLiteral("alignment"), int(box->alignment()));
+    auto* command = new ChangeTextPropertiesCommand({box->object_id()}, {old}, wanted);
+    if (UndoManager* undo = context().undo_manager)
+        undo->push(command);
+    else {
+        command->redo();
+        delete command;
+    }
+    box->update();
+}

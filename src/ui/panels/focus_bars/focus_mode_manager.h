@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class CanvasObjectItem;
+class ColorPickerManager;
+class FocusDocumentNavigator;
+class FocusModeController;
+class FocusModeToolbar;
+class FocusPageNavigator;
+class FocusSearchController;
+class GlobalStageCanvas;
+class PDFFocusModeBar;
+class UICanvasStage;
+
+// The application half of focus mode: a moment after the mode manager names
+// a focus item it swaps in the bar of the item's kind, brings the PDF
+// manager to the item's document and page, points search at the item and
+// fills the bar; on exit it puts everything back. It also turns the focused
+// page, keeps the annotation switches and applies colours and text styles.
+class FocusModeManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hosts
+    {
+        QPointer<UICanvasStage> stage;
+        QPointer<GlobalStageCanvas> view;
+        QPointer<FocusModeController> controller;
+        QPointer<ColorPickerManager> colours;
+        QPointer<FocusPageNavigator> stage_navigator;
+        // The window whose repainting stops during a transition.
+        QPointer<QWidget> paint_host;
+        // Wires a transcript's reader when `item` is one; false otherwise.
+        std::function<bool(QObject* item)> wire_transcript;
+        // Makes the last focused transcript's reader quiet again.
+        std::function<void(QObject* item)> release_transcript;
+    };
+
+    explicit FocusModeManager(QObject* parent = nullptr);
+
+    void set_hosts(Hosts hosts);
+    // The bars by key: "PDF", "Image", "Text", "Bates" (and "Video",
+    // "Transcript" once their areas build them).
+    void set_bars(const QHash<QString, FocusModeToolbar*>& bars);
+    FocusModeToolbar* bar(const QString& key) const;
+    PDFFocusModeBar* pdf_bar() const;
+    FocusSearchController* search_controller() const { return m_search; }
+    // The key of the bar last placed, empty outside focus.
+    QString active_key() const { return m_active_key; }
+    // The bar key for an item (exposed for tests).
+    static QString bar_key_for(const CanvasObjectItem* item);
+    static QString colour_category(const CanvasObjectItem* item);
+
+public slots:
+    void on_focus_item_changed(QObject* item);
+    // Focused PDF page and annotation switches.
+    void update_focused_pdf_item();
+    void toggle_focused_annotations(bool visible);
+    void toggle_all_pages_annotations(bool active);
+    void on_page_annotations_presence_changed(bool has_annotations);
+    void on_pdf_document_changed(const QString& path);
+    // Search.
+    void on_search_requested(const QString& query);
+    void on_search_next();
+    void on_search_prev();
+    void on_search_cleared();
+    void on_ocr_document_indexed(const QString& key);
+    // Colour and text routing.
+    void on_focus_color_selected(const QColor& color, const QString& channel = QStringLiteral("fill"));
+    void on_text_properties_changed(const QVariantMap& properties);
+    void update_focus_bar_color_button(const QColor& color, const QString& channel);
+
+signals:
+    // After every transition, with the item now in focus or none.
+    void transition_finished(QObject* item);
+
+private:
+    void transition(QObject* item);
+    void enter(CanvasObjectItem* item);
+    void exit();
+    CanvasObjectItem* focused() const;
+    QList<CanvasObjectItem*> colour_targets() const;
+    void bring_pdf_to(CanvasObjectItem* item);
+
+    Hosts m_hosts;
+    QHash<QString, QPointer<FocusModeToolbar>> m_bars;
+    FocusSearchController* m_search = nullptr;
+    QPointer<QObject> m_last_transcript;
+    QMetaObject::Connection m_exit_link;
+    QMetaObject::Connection m_text_link;
+    QString m_active_key;
+    bool m_entering = false;
+};
