@@ -51,6 +51,7 @@
 #include "app/colour_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/deposition_wiring.h"
+#include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
@@ -143,6 +144,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_video_engine();
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
     wire_depositions(*this);
+    build_video_editor(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));

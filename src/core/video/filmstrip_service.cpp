@@ -153,7 +153,7 @@ QByteArray FilmstripService::extract_slot(const Segments& segments, int slot, in
     const QList<Slot> planned = plan(segments, count);
     if (slot < 0 || slot >= planned.size())
         return {};
-    return extract(planned.at(slot).path, planned.at(slot).local_ms, height, cancelled);
+    return extract(planned.at(slot).path, planned.at(slot).local_ms, height);
 }
 
 std::optional<FilmstripService::Frames> FilmstripService::cached(const QString& source_id) const

@@ -5,11 +5,7 @@
 
 namespace video_editor {
 
-AudioWaveView::AudioWaveView(QWidget* parent)
-    : Lane(parent)
-{
-    setMinimumHeight(80);
-}
+AudioWaveView::AudioWaveView(QWidget* parent) : Lane(parent) { setMinimumHeight(80); }
 
 void AudioWaveView::set_waveform(const std::optional<WaveformData>& data)
 {

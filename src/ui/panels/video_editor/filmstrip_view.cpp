@@ -11,9 +11,7 @@
 
 namespace video_editor {
 
-FilmstripView::FilmstripView(QWidget* parent)
-    : Lane(parent)
-    , m_fill_timer(new QTimer(this))
+FilmstripView::FilmstripView(QWidget* parent) : Lane(parent), m_fill_timer(new QTimer(this))
 {
     setMinimumHeight(46);
     m_fill_timer->setSingleShot(true);
@@ -162,10 +160,7 @@ void FilmstripView::paintEvent(QPaintEvent*)
     }
 }
 
-void FilmstripView::mousePressEvent(QMouseEvent* event)
-{
-    press_razor_or_marquee(event->position().x());
-}
+void FilmstripView::mousePressEvent(QMouseEvent* event) { press_razor_or_marquee(event->position().x()); }
 
 void FilmstripView::mouseMoveEvent(QMouseEvent* event)
 {

@@ -8,11 +8,7 @@
 
 namespace video_editor {
 
-Lane::Lane(QWidget* parent)
-    : QWidget(parent)
-    , m_gestures([this](double x) { return x_to_ms(x); })
-{
-}
+Lane::Lane(QWidget* parent) : QWidget(parent), m_gestures([this](double x) { return x_to_ms(x); }) {}
 
 void Lane::set_viewport(qh::video_editor::TimelineViewport* viewport)
 {

@@ -17,8 +17,7 @@ namespace {
 const QString PLACEHOLDER = QStringLiteral("\u2014");
 }
 
-LineCuePanel::LineCuePanel(QWidget* parent)
-    : QWidget(parent)
+LineCuePanel::LineCuePanel(QWidget* parent) : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
@@ -26,7 +25,7 @@ LineCuePanel::LineCuePanel(QWidget* parent)
     auto* paper = new QFrame(this);
     paper->setObjectName(QStringLiteral("cue_paper"));
     paper->setStyleSheet(QStringLiteral("QFrame#cue_paper { background: %1; border: 1px solid #c9c9c9; }")
-                             .arg(qh::transcript::PAGE_BACKGROUND.name()));
+                             .arg(qh::transcript::transcript_view::PAGE_BACKGROUND.name()));
     auto* paper_layout = new QVBoxLayout(paper);
     paper_layout->setContentsMargins(5, 4, 5, 4);
     line_label = new QLabel(PLACEHOLDER, paper);
@@ -78,7 +77,8 @@ LineCuePanel::LineCuePanel(QWidget* parent)
 QString LineCuePanel::label_style(bool stale) const
 {
     return QStringLiteral("QLabel { color: %1; background: %2; border: none; padding: 2px 4px; }")
-        .arg(stale ? QStringLiteral("#6b6b6b") : QColor(26, 26, 26).name(), qh::transcript::FOLLOW_HIGHLIGHT.name());
+        .arg(stale ? QStringLiteral("#6b6b6b") : QColor(26, 26, 26).name(),
+             qh::transcript::transcript_view::FOLLOW_HIGHLIGHT.name());
 }
 
 void LineCuePanel::set_line(const std::optional<qh::transcript::TranscriptLine>& line, qint64 stale_ms)
@@ -90,12 +90,12 @@ void LineCuePanel::set_line(const std::optional<qh::transcript::TranscriptLine>&
         return;
     }
     const bool stale = stale_ms >= STALE_AFTER_MS;
-    const QString text = qh::transcript::format_transcript_line(*line);
+    const QString text = qh::transcript::transcript_view::format_transcript_line(*line);
     line_label->setText(stale ? QStringLiteral("\u2248 ") + text : text);
     line_label->setStyleSheet(label_style(stale));
-    line_label->setToolTip(stale ? qh::tr("Approximate — the last sync point was {secs}s ago",
-                                        {{QStringLiteral("secs"), stale_ms / 1000}})
-                                 : qh::tr("The transcript line the video is playing"));
+    line_label->setToolTip(
+        stale ? qh::tr("Approximate — the last sync point was {secs}s ago", {{QStringLiteral("secs"), stale_ms / 1000}})
+              : qh::tr("The transcript line the video is playing"));
 }
 
 QString LineCuePanel::line_text() const { return line_label->text(); }

@@ -15,9 +15,7 @@ namespace video_editor {
 using qh::video_editor::MIN_DURATION_MS;
 using qh::video_editor::clip_drag::Part;
 
-RulerScrubber::RulerScrubber(QWidget* parent)
-    : QWidget(parent)
-    , m_gestures([this](double x) { return x_to_ms(x); })
+RulerScrubber::RulerScrubber(QWidget* parent) : QWidget(parent), m_gestures([this](double x) { return x_to_ms(x); })
 {
     setMinimumHeight(40);
     setMouseTracking(true);
@@ -276,7 +274,7 @@ void RulerScrubber::mouseMoveEvent(QMouseEvent* event)
             const qint64 ms = x_to_ms(x);
             const auto [lo, hi] = *m_pending;
             m_pending = *m_pending_drag == QLatin1String("start") ? qh::video_editor::MsSpan{std::min(ms, hi), hi}
-                                                                   : qh::video_editor::MsSpan{lo, std::max(ms, lo)};
+                                                                  : qh::video_editor::MsSpan{lo, std::max(ms, lo)};
             update();
         }
         return;

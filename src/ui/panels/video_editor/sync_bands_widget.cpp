@@ -16,8 +16,7 @@ const QColor PLAYHEAD(232, 168, 74);
 const QColor SPARSE_HATCH(150, 165, 185, 70);
 } // namespace
 
-SyncBandsWidget::SyncBandsWidget(QWidget* parent)
-    : Lane(parent)
+SyncBandsWidget::SyncBandsWidget(QWidget* parent) : Lane(parent)
 {
     setFixedHeight(LANE_HEIGHT);
     setMouseTracking(true);
@@ -67,8 +66,8 @@ qint64 SyncBandsWidget::clamp_boundary(int page, qint64 ms) const
             continue;
         if (i == 0)
             return ms;
-        return std::clamp(ms, m_bands.at(i - 1).start_ms + 1, std::max(m_bands.at(i - 1).start_ms + 1,
-                                                                       m_bands.at(i).end_ms - 1));
+        return std::clamp(ms, m_bands.at(i - 1).start_ms + 1,
+                          std::max(m_bands.at(i - 1).start_ms + 1, m_bands.at(i).end_ms - 1));
     }
     return ms;
 }

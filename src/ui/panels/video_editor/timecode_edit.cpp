@@ -10,8 +10,7 @@ namespace video_editor {
 using qh::video_editor::format_tc;
 using qh::video_editor::parse_tc;
 
-TimecodeEdit::TimecodeEdit(QWidget* parent)
-    : QLineEdit(parent)
+TimecodeEdit::TimecodeEdit(QWidget* parent) : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("00:00:00.000"));
     setAlignment(Qt::AlignCenter);

@@ -36,12 +36,11 @@ QColor designation_band_color(const QVariantMap& row, const QVariantList& scheme
     return c;
 }
 
-TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent)
-    : QLabel(name, parent)
-    , m_kind(kind)
+TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent) : QLabel(name, parent), m_kind(kind)
 {
     setFixedWidth(RAIL_WIDTH);
-    setStyleSheet(QStringLiteral("QLabel { color: #c8d2dc; background: #23282e; padding-left: 6px; font-size: 11px; }"));
+    setStyleSheet(
+        QStringLiteral("QLabel { color: #c8d2dc; background: #23282e; padding-left: 6px; font-size: 11px; }"));
 }
 
 QHBoxLayout* track_row(QWidget* rail, QWidget* lane)

@@ -60,8 +60,7 @@ void TranscriptNameLabel::mouseDoubleClickEvent(QMouseEvent* event)
     QLabel::mouseDoubleClickEvent(event);
 }
 
-TranscriptLinkPanel::TranscriptLinkPanel(QWidget* parent)
-    : QWidget(parent)
+TranscriptLinkPanel::TranscriptLinkPanel(QWidget* parent) : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
@@ -178,6 +177,10 @@ void TranscriptLinkPanel::refresh()
         const auto paths = m_service->source_paths(*m_source);
         video = paths.first;
         transcript = paths.second;
+        // A deposition of several files names its first one.
+        if (video.isEmpty())
+            if (const auto segments = m_service->segments_of(*m_source); !segments.isEmpty())
+                video = segments.first().filename;
     }
     const auto show = [](QLabel* label, const QString& path) {
         label->setText(path.isEmpty() ? qh::tr("None") : QFileInfo(path).fileName());
@@ -186,9 +189,9 @@ void TranscriptLinkPanel::refresh()
     show(video_label, video);
     show(transcript_label, transcript);
     const bool linked = !transcript.isEmpty();
-    link_icon->setPixmap(get_tool_icon(linked ? QStringLiteral("link") : QStringLiteral("link_broken"),
-                                       QColor(Qt::white))
-                             .pixmap(ICON_PX, ICON_PX));
+    link_icon->setPixmap(
+        get_tool_icon(linked ? QStringLiteral("link") : QStringLiteral("link_broken"), QColor(Qt::white))
+            .pixmap(ICON_PX, ICON_PX));
     link_icon->setToolTip(linked ? qh::tr("Linked") : qh::tr("Not linked"));
     unlink_btn->setEnabled(linked && m_service && m_source);
     transcript_label->set_source(linked ? m_source : std::nullopt);
