@@ -190,9 +190,9 @@ void RulerScrubber::mousePressEvent(QMouseEvent* event)
             m_in = ms;
             m_out.reset();
         } else {
-            const auto [lo, hi] = std::minmax(*m_in, ms);
-            m_in = lo;
-            m_out = hi;
+            const qint64 first = *m_in;
+            m_in = std::min(first, ms);
+            m_out = std::max(first, ms);
         }
         update();
         emit in_out_changed(m_in, m_out);
@@ -334,6 +334,9 @@ void RulerScrubber::mouseReleaseEvent(QMouseEvent*)
 
 void RulerScrubber::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // A quick second razor click is one click, never a third mark.
+    if (m_scissors || m_gestures.blade_armed())
+        return;
     const double x = event->position().x();
     for (const Region& r : std::as_const(m_regions)) {
         if (r.designation_id.isEmpty())
