@@ -4,6 +4,7 @@
 #include "app/colour_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/file_tools_wiring.h"
+#include "app/video_layers_wiring.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -194,6 +195,7 @@ void AppInitializer::wire_transcript_link_refresh() {}
 
 void AppInitializer::wire_video_overlays()
 {
+    video_layers_wiring::wire(app);
     // The playhead of every playing source, not only the active one, moves
     // the timed overlays of every video object of that source; slides
     // coming and going bring the stored overlays back.

@@ -224,6 +224,15 @@ QList<QGraphicsItem*> VideoControllerItem::overlay_items() const
     return out;
 }
 
+QList<VideoControllerItem::TimedChild> VideoControllerItem::timed_children() const
+{
+    QList<TimedChild> out;
+    for (const Timed& t : timed_windows)
+        if (!t.is_object || t.guard)
+            out.append({t.start_ms, t.end_ms, t.item});
+    return out;
+}
+
 void VideoControllerItem::add_timed_child(QGraphicsItem* child, qint64 start_ms, qint64 end_ms)
 {
     if (!child)
@@ -231,14 +240,14 @@ void VideoControllerItem::add_timed_child(QGraphicsItem* child, qint64 start_ms,
     remove_timed_child(child);
     QObject* object = child->toGraphicsObject();
     Timed t{std::min(start_ms, end_ms), std::max(start_ms, end_ms), child, object, object != nullptr};
-    timed_children.push_back(t);
+    timed_windows.push_back(t);
 }
 
 void VideoControllerItem::remove_timed_child(QGraphicsItem* child)
 {
-    timed_children.erase(std::remove_if(timed_children.begin(), timed_children.end(),
-                                        [child](const Timed& t) { return t.item == child; }),
-                         timed_children.end());
+    timed_windows.erase(std::remove_if(timed_windows.begin(), timed_windows.end(),
+                                       [child](const Timed& t) { return t.item == child; }),
+                        timed_windows.end());
 }
 
 void VideoControllerItem::update_overlays_at(qint64 g)
@@ -253,7 +262,7 @@ void VideoControllerItem::update_overlays_at(qint64 g)
     };
     for (const Timed& t : overlays)
         reveal(t);
-    for (const Timed& t : timed_children)
+    for (const Timed& t : timed_windows)
         reveal(t);
 }
 

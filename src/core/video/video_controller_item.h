@@ -63,6 +63,14 @@ public:
     void set_media_overlays(const QVariantList& rows);
     int overlay_count() const { return static_cast<int>(overlays.size()); }
     QList<QGraphicsItem*> overlay_items() const;
+    struct TimedChild
+    {
+        qint64 start_ms = 0;
+        qint64 end_ms = 0;
+        QGraphicsItem* item = nullptr;
+    };
+    // The windows of live children, in the order they were given.
+    QList<TimedChild> timed_children() const;
     void add_timed_child(QGraphicsItem* child, qint64 start_ms, qint64 end_ms);
     void remove_timed_child(QGraphicsItem* child);
     // Shows what the window [start, end) holds at `global_ms`; render only.
@@ -94,7 +102,7 @@ private:
     QGraphicsVideoItem* video_item = nullptr;
     QImage poster_image;
     std::vector<Timed> overlays;
-    std::vector<Timed> timed_children;
+    std::vector<Timed> timed_windows;
 };
 
 // Puts 'Video' into the hydrator's table.

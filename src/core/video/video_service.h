@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engines/transcript/page_band.h"
+#include "core/engines/video_editor/layer_model.h"
 #include "core/engines/transcript/video_segment.h"
 #include "core/services/designation/deposition_sources.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -127,6 +129,30 @@ public:
     std::shared_ptr<const qh::transcript::SyncIndex> sync_index_for_source(const QString& source_id) override;
     std::shared_ptr<const qh::transcript::TranscriptModel> model_for_source(const QString& source_id) override;
 
+    // The video editor's layer stack of the source (the active one when
+    // empty), built fresh from the case file; empty without a case or source.
+    qh::video_editor::LayerStack layer_stack(const QString& source_id = {}, std::optional<qint64> full_ms = {});
+    // Stores the stack's layers (one transaction). False, with the reason,
+    // when there is no case or source or the write failed.
+    bool save_layer_edits(qh::video_editor::LayerStack& stack, const QString& source_id = {}, QString* error = nullptr);
+    // Edits addressed by ids, so undo can replay them without a widget. Each
+    // loads a fresh stack, changes one thing, saves and signals; false (and
+    // no signal) without a case or source, for an unknown layer or clip, or
+    // when the write failed. Bands of projection layers are derived and
+    // cannot be stored: their clip edits answer false.
+    bool set_layer_order(const QString& source_id, const QStringList& layer_ids);
+    bool set_layer_visible(const QString& source_id, const QString& layer_id, bool visible);
+    bool set_layer_locked(const QString& source_id, const QString& layer_id, bool locked);
+    bool set_layer_name(const QString& source_id, const QString& layer_id, const QString& name);
+    bool set_layer_clip_range(const QString& source_id, const QString& layer_id, const QString& clip_id, qint64 in_ms,
+                              qint64 out_ms);
+    // The undo of a split: the tail goes, the kept clip gets the span.
+    bool merge_layer_clip(const QString& source_id, const QString& layer_id, const QString& kept_id,
+                          const QString& tail_id, qint64 in_ms, qint64 out_ms);
+    // The tail id is the caller's (an undo command remembers it).
+    bool split_layer_clip(const QString& source_id, const QString& layer_id, const QString& clip_id,
+                          const QString& tail_id, qint64 at_ms);
+
     // The courtroom reel plays on the active source.
     QString active_source_id() const override;
     void activate_source(const QString& source_id) override;
@@ -157,9 +183,13 @@ signals:
     void transcript_link_progress(const QString& source_id, int percent);
     void transcript_linked(const QString& source_id);
     void transcript_link_failed(const QString& source_id, const QString& message);
+    void layers_changed(const QString& source_id);
+    void layer_clips_changed(const QString& source_id);
 
 private:
     DatabaseManager* open_case() const;
+    using LayerEdit = std::function<bool(qh::video_editor::LayerStack&)>;
+    bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
 

@@ -1,0 +1,79 @@
+#include "app/video_layers_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/storage/database_manager.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_service.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/video_editor/layers/video_layers_panel.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+namespace video_layers_wiring {
+
+namespace {
+
+const QString DOCK_ID = QStringLiteral("Video Layers");
+
+} // namespace
+
+void wire(AppMainWindow* window)
+{
+    if (!window || !context().video_service)
+        return;
+    auto* panel = new VideoLayersPanel;
+    panel->setObjectName(QStringLiteral("video_layers_panel"));
+    auto* dock = new QDockWidget(qh::tr("Video Layers"), window);
+    dock->setObjectName(DOCK_ID);
+    dock->setWidget(panel);
+    window->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+
+    if (MenuDockTabs* tabs = window->menu_dock_tabs) {
+        if (QMenu* menu = tabs->window_tools_menu()) {
+            QAction* action = menu->addAction(qh::tr("Video Layers"));
+            action->setObjectName(QStringLiteral("action_show_Video_Layers"));
+            QObject::connect(action, &QAction::triggered, dock, [dock] {
+                dock->show();
+                dock->raise();
+            });
+        }
+    }
+
+    if (MatrixSlideObjects* registry = context().matrix) {
+        QObject::connect(registry, &MatrixSlideObjects::selection_changed, panel,
+                         [panel, registry](const QStringList& ids) {
+                             if (ids.size() != 1)
+                                 return;
+                             for (CanvasObjectItem* item : registry->get_all_controllers())
+                                 if (item && item->object_id() == ids.first())
+                                     if (auto* video = qobject_cast<VideoControllerItem*>(item)) {
+                                         panel->bind(video);
+                                         return;
+                                     }
+                         });
+        // A shape drawn on the video or deleted: on the next turn, once the
+        // scene has settled.
+        const auto resurface = [panel] {
+            QPointer<VideoLayersPanel> guard(panel);
+            QTimer::singleShot(0, panel, [guard] {
+                if (guard && guard->bound_item())
+                    guard->surface_annotations();
+            });
+        };
+        QObject::connect(registry, &MatrixSlideObjects::object_registered, panel, resurface);
+        QObject::connect(registry, &MatrixSlideObjects::object_removed, panel, resurface);
+        QObject::connect(registry, &MatrixSlideObjects::object_moved, panel, resurface);
+    }
+    if (DatabaseManager* db = context().database_manager)
+        QObject::connect(db, &DatabaseManager::project_opened, panel, [panel] { panel->clear(); });
+}
+
+} // namespace video_layers_wiring

@@ -1,0 +1,125 @@
+#include "ui/panels/video_editor/layers/layer_rail.h"
+
+#include "core/runtime/translation.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStackedLayout>
+
+LayerRail::LayerRail(const QString& kind, const QString& icon, const QString& name, const QList<QWidget*>& trailing,
+                     QWidget* parent)
+    : QWidget(parent), m_kind(kind)
+{
+    setFixedWidth(RAIL_WIDTH);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(2);
+
+    m_icon = new QLabel(this);
+    m_icon->setFixedWidth(18);
+    m_icon->setObjectName(QStringLiteral("layer_rail_icon"));
+    m_icon->setToolTip(icon);
+    m_icon->setStyleSheet(QStringLiteral("color:#aaaaaa; font-size:9px;"));
+    // No icon set exists for the rail yet: the icon name's first letter.
+    m_icon->setText(icon.left(1).toUpper());
+    row->addWidget(m_icon);
+
+    auto* host = new QWidget(this);
+    m_name_stack = new QStackedLayout(host);
+    m_name_stack->setContentsMargins(0, 0, 0, 0);
+    m_label = new QLabel(display_layer_name(name), host);
+    m_label->setObjectName(QStringLiteral("layer_rail_name"));
+    m_label->setStyleSheet(QStringLiteral("color:#aaaaaa; font-size:10px;"));
+    m_label->setMinimumWidth(1);
+    m_label->installEventFilter(this);
+    m_edit = new QLineEdit(host);
+    m_edit->setObjectName(QStringLiteral("layer_rail_edit"));
+    m_edit->setStyleSheet(QStringLiteral("font-size:10px;"));
+    m_name_stack->addWidget(m_label);
+    m_name_stack->addWidget(m_edit);
+    connect(m_edit, &QLineEdit::editingFinished, this, &LayerRail::commit_rename);
+    row->addWidget(host, 1);
+
+    for (QWidget* w : trailing)
+        row->addWidget(w);
+}
+
+QString LayerRail::icon_for_kind(const QString& kind)
+{
+    const QString k = kind.toUpper();
+    if (k == QLatin1String("VIDEO"))
+        return QStringLiteral("film");
+    if (k == QLatin1String("AUDIO"))
+        return QStringLiteral("speaker");
+    if (k == QLatin1String("TRANSCRIPT"))
+        return QStringLiteral("transcript_page");
+    if (k == QLatin1String("MEDIA"))
+        return QStringLiteral("monitor");
+    if (k == QLatin1String("ANNOTATION"))
+        return QStringLiteral("pen");
+    return {};
+}
+
+QString LayerRail::display_layer_name(const QString& name)
+{
+    if (name == QLatin1String("Video"))
+        return qh::tr("Video");
+    if (name == QLatin1String("Audio"))
+        return qh::tr("Audio");
+    if (name == QLatin1String("Transcript"))
+        return qh::tr("Transcript");
+    if (name == QLatin1String("Media"))
+        return qh::tr("Media");
+    return name;
+}
+
+void LayerRail::set_name(const QString& name) { m_label->setText(name); }
+
+void LayerRail::set_selected(bool on)
+{
+    if (on == m_selected)
+        return;
+    m_selected = on;
+    setStyleSheet(on ? QStringLiteral("background:#3d5a80;") : QString());
+}
+
+void LayerRail::begin_rename()
+{
+    m_edit->setText(m_label->text());
+    m_name_stack->setCurrentIndex(1);
+    m_edit->setFocus();
+    m_edit->selectAll();
+}
+
+bool LayerRail::is_renaming() const { return m_name_stack->currentIndex() == 1; }
+
+void LayerRail::commit_rename()
+{
+    if (!is_renaming())
+        return;
+    const QString name = m_edit->text().trimmed();
+    m_name_stack->setCurrentIndex(0);
+    if (name.isEmpty() || name == m_label->text())
+        return;
+    m_label->setText(name);
+    emit renamed(name);
+}
+
+void LayerRail::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_kind.isEmpty())
+        emit pressed(m_kind, event->modifiers());
+    QWidget::mousePressEvent(event);
+}
+
+bool LayerRail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label && event->type() == QEvent::MouseButtonDblClick) {
+        begin_rename();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
