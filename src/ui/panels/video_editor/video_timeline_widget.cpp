@@ -8,6 +8,7 @@
 #include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
+#include "core/undo/video_editor_commands.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
@@ -15,7 +16,6 @@
 #include "ui/panels/video_editor/line_cue_panel.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
-#include "ui/panels/video_editor/timeline_commands.h"
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 
@@ -451,6 +451,7 @@ bool VideoTimelineWidget::snip_at(qint64 ms)
     const auto after = qh::video_editor::clip_drag::split_at(before, ms);
     if (after == before)
         return false;
+    const QList<qint64> old_cuts = m_cuts;
     m_cuts << ms;
     std::sort(m_cuts.begin(), m_cuts.end());
     apply_pieces();
@@ -509,7 +510,8 @@ void VideoTimelineWidget::on_boundary_moved(int page, qint64 new_ms)
         return;
     }
     if (old_start && *old_start != new_ms && persistable())
-        context().undo_manager->push(new PageBoundaryCommand(*m_page_band_source, page, *old_start, new_ms));
+        context().undo_manager->push(
+            new video_editor_commands::MovePageBoundaryCommand(*m_page_band_source, page, *old_start, new_ms, true));
 }
 
 void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids)
@@ -572,44 +574,45 @@ bool VideoTimelineWidget::trim_to_playhead(bool head)
         return false;
     }
     const QVariantMap& row = *row_it;
-    const qint64 start = number(row, "start_ms");
-    const qint64 end = number(row, "end_ms");
-    const DesignationTrimCommand::Trims before{number(row, "start_trim_ms"), number(row, "end_trim_ms")};
-    const qint64 played_in = start + before.first;
-    const qint64 played_out = end - before.second;
+    const qint64 played_in = number(row, "start_ms") + number(row, "start_trim_ms");
+    const qint64 played_out = number(row, "end_ms") - number(row, "end_trim_ms");
     if (!(played_in < m_position && m_position < played_out)) {
         emit trim_refused(QLatin1String(TRIM_OUTSIDE));
         return false;
     }
-    const qint64 new_in = head ? m_position : played_in;
-    const qint64 new_out = head ? played_out : m_position;
-    if (new_out - new_in < qh::video_editor::MIN_DURATION_MS) {
+    if ((head ? played_out - m_position : m_position - played_in) < qh::video_editor::MIN_DURATION_MS) {
         emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
         return false;
     }
-    DesignationService* designations = context().designation_service;
-    if (!designations) {
+    const std::optional<video_editor_commands::DesignationState> before = video_editor_commands::designation_state(*id);
+    if (!before || !m_source) {
         emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
         return false;
     }
-    // Inside the cited lines a trim is a fine trim: the citation stays, so
-    // the next back-fill keeps it.
-    const DesignationTrimCommand::Trims after{new_in - start, end - new_out};
+    // Inside the cited lines a trim is a fine trim, past them the citation is
+    // re-anchored, so the next back-fill keeps what the user cut.
+    const auto after = video_editor_commands::bracket_trim(*before, m_position, head, m_cue_index.get(),
+                                                           qh::video_editor::MIN_DURATION_MS);
+    if (!after) {
+        emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
+        return false;
+    }
+    bool written = false;
     try {
-        const auto written = designations->set_trim(*id, after.first, after.second);
-        if (written != after) {
-            designations->set_trim(*id, before.first, before.second);
-            emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
-            return false;
-        }
+        written = video_editor_commands::write_designation_state(*id, *m_source, *after);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("timeline: trim not saved: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!written) {
+        // The case keeps what it had; the band shows it again.
+        video_editor_commands::write_designation_state(*id, *m_source, *before);
         emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
         return false;
     }
     ruler->flash_playhead();
     if (persistable())
-        context().undo_manager->push(new DesignationTrimCommand(*id, before, after));
+        context().undo_manager->push(new video_editor_commands::TrimDesignationCommand(
+            *id, *m_source, *before, *after, head ? qh::tr("Trim clip head") : qh::tr("Trim clip tail"), true));
     return true;
 }
 
