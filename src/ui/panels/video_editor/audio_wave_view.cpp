@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 
 namespace video_editor {
 
@@ -36,6 +37,9 @@ void AudioWaveView::paintEvent(QPaintEvent*)
     p.drawLine(0, static_cast<int>(mid), w, static_cast<int>(mid));
     if (m_wave && m_wave->columns > 0 && m_duration > 0 && !m_wave->peaks.isEmpty()) {
         p.setPen(QColor(96, 170, 220));
+        // One call for the whole trace: a line per pixel column costs more
+        // in the painter's bookkeeping than in the drawing.
+        QVarLengthArray<QLine, 2048> trace;
         for (int x = 0; x < w; ++x) {
             const qint64 t = x_to_ms(x);
             const auto i = static_cast<qsizetype>(static_cast<double>(m_wave->columns) * static_cast<double>(t) /
@@ -43,8 +47,9 @@ void AudioWaveView::paintEvent(QPaintEvent*)
             if (i < 0 || i >= m_wave->peaks.size())
                 continue;
             const auto [lo, hi] = m_wave->peaks.at(i);
-            p.drawLine(x, static_cast<int>(mid - hi * mid), x, static_cast<int>(mid - lo * mid));
+            trace.append(QLine(x, static_cast<int>(mid - hi * mid), x, static_cast<int>(mid - lo * mid)));
         }
+        p.drawLines(trace.constData(), static_cast<int>(trace.size()));
     }
     paint_selection(p);
     if (m_duration > 0) {

@@ -39,6 +39,7 @@ void FilmstripView::set_slot_count(int n)
 void FilmstripView::set_frames(const QList<std::optional<QByteArray>>& frames)
 {
     m_thumbs.clear();
+    m_scaled.clear();
     m_slots = static_cast<int>(frames.size());
     for (int i = 0; i < frames.size(); ++i) {
         if (!frames.at(i))
@@ -57,6 +58,7 @@ bool FilmstripView::append_frame(int index, const QByteArray& png)
         return false;
     index = std::max(0, index);
     m_thumbs.insert(index, img);
+    m_scaled.remove(index);
     m_slots = std::max(m_slots, index + 1);
     m_fill_timer->stop();
     update();
@@ -66,6 +68,7 @@ bool FilmstripView::append_frame(int index, const QByteArray& png)
 void FilmstripView::clear_frames()
 {
     m_thumbs.clear();
+    m_scaled.clear();
     update();
 }
 
@@ -101,41 +104,52 @@ void FilmstripView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int w = width();
     const int h = height();
-    p.fillRect(rect(), QColor(18, 18, 20));
-    const int band = std::max(6, h / 6);
-    p.fillRect(0, 0, w, band, QColor(30, 30, 34));
-    p.fillRect(0, h - band, w, band, QColor(30, 30, 34));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 72, 80));
-    const int hole_top = (band - 4) / 2;
-    for (int x = 7; x < w; x += 21) {
-        p.drawRoundedRect(x, hole_top, 7, 4, 1, 1);
-        p.drawRoundedRect(x, h - band + hole_top, 7, 4, 1, 1);
+    // The tape is the same on every paint of one size: drawn once.
+    if (m_tape.size() != size()) {
+        m_tape = QPixmap(size());
+        QPainter t(&m_tape);
+        t.fillRect(rect(), QColor(18, 18, 20));
+        const int band = std::max(6, h / 6);
+        t.fillRect(0, 0, w, band, QColor(30, 30, 34));
+        t.fillRect(0, h - band, w, band, QColor(30, 30, 34));
+        t.setPen(Qt::NoPen);
+        t.setBrush(QColor(70, 72, 80));
+        const int hole_top = (band - 4) / 2;
+        for (int x = 7; x < w; x += 21) {
+            t.drawRoundedRect(x, hole_top, 7, 4, 1, 1);
+            t.drawRoundedRect(x, h - band + hole_top, 7, 4, 1, 1);
+        }
+        t.setPen(QColor(44, 44, 50));
+        for (int x = 0; x < w; x += 64)
+            t.drawLine(x, band, x, h - band);
     }
-    p.setPen(QColor(44, 44, 50));
-    for (int x = 0; x < w; x += 64)
-        p.drawLine(x, band, x, h - band);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(0, 0, m_tape);
     for (auto it = m_thumbs.constBegin(); it != m_thumbs.constEnd(); ++it) {
         const auto [x1, x2] = slot_x_range(it.key(), w);
         if (x2 < 0 || x1 > w)
             continue;
         const QRect target(x1, 0, std::max(1, x2 - x1), h);
-        const QImage& img = it.value();
-        QRect source = img.rect();
-        if (target.width() > 0 && target.height() > 0 && !img.isNull()) {
-            // Aspect fill: the largest centred part with the target's shape.
-            const double ta = static_cast<double>(target.width()) / target.height();
-            const double ia = static_cast<double>(img.width()) / std::max(1, img.height());
-            if (ia > ta) {
-                const int sw = static_cast<int>(img.height() * ta);
-                source = QRect((img.width() - sw) / 2, 0, std::max(1, sw), img.height());
-            } else {
-                const int sh = static_cast<int>(img.width() / ta);
-                source = QRect(0, (img.height() - sh) / 2, img.width(), std::max(1, sh));
+        auto cached = m_scaled.constFind(it.key());
+        if (cached == m_scaled.constEnd() || cached->first.size() != target.size()) {
+            const QImage& img = it.value();
+            QRect source = img.rect();
+            if (target.width() > 0 && target.height() > 0 && !img.isNull()) {
+                // Aspect fill: the largest centred part with the target's shape.
+                const double ta = static_cast<double>(target.width()) / target.height();
+                const double ia = static_cast<double>(img.width()) / std::max(1, img.height());
+                if (ia > ta) {
+                    const int sw = static_cast<int>(img.height() * ta);
+                    source = QRect((img.width() - sw) / 2, 0, std::max(1, sw), img.height());
+                } else {
+                    const int sh = static_cast<int>(img.width() / ta);
+                    source = QRect(0, (img.height() - sh) / 2, img.width(), std::max(1, sh));
+                }
             }
+            const QPixmap scaled = QPixmap::fromImage(
+                img.copy(source).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            cached = m_scaled.insert(it.key(), {target, scaled});
         }
-        p.drawImage(target, img, source);
+        p.drawPixmap(target.topLeft(), cached->second);
     }
     paint_selection(p);
     for (qint64 s : std::as_const(m_snips)) {

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QHash>
 #include <QMap>
+#include <QPixmap>
 
 #include <optional>
 
@@ -50,6 +52,10 @@ protected:
 
 private:
     QMap<int, QImage> m_thumbs;
+    // Thumbnails scaled and cropped for their current target, so a repaint
+    // only blits; dropped when frames or the geometry change.
+    mutable QHash<int, std::pair<QRect, QPixmap>> m_scaled;
+    QPixmap m_tape;
     int m_slots = 0;
     qint64 m_duration = 0;
     QList<qint64> m_snips;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace video_editor {
@@ -56,10 +57,12 @@ LineCuePanel::LineCuePanel(QWidget* parent) : QWidget(parent)
     row->addWidget(start_edit);
     row->addWidget(new QLabel(qh::tr("End"), this));
     row->addWidget(end_edit);
-    auto* play = new QPushButton(QStringLiteral("\u25B6"), this);
+    auto* play = new QPushButton(this);
+    play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     play->setToolTip(qh::tr("Play"));
     play->setFixedWidth(36);
-    auto* pause = new QPushButton(QStringLiteral("\u23F8"), this);
+    auto* pause = new QPushButton(this);
+    pause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     pause->setToolTip(qh::tr("Pause"));
     pause->setFixedWidth(36);
     row->addWidget(play);

@@ -19,8 +19,7 @@ VideoEditorDockPanel::VideoEditorDockPanel(SelectionManager* selection, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     m_page = new VideoPage(this);
     layout->addWidget(m_page);
-    // The registry's selection is the one every path (click, marquee,
-    // placement) goes through; the selection manager is the fallback.
+    // The registry's selection is the one clicks and marquees go through.
     if (MatrixSlideObjects* registry = context().matrix; registry && !selection) {
         connect(registry, &MatrixSlideObjects::selection_changed, this, [this](const QStringList& ids) {
             const auto resolve = [this, ids] {
@@ -42,8 +41,8 @@ VideoEditorDockPanel::VideoEditorDockPanel(SelectionManager* selection, QWidget*
             // A freshly placed object is selected before it is registered.
             QTimer::singleShot(0, this, [this, resolve] { on_selection(resolve()); });
         });
-        return;
     }
+    // Placement selects through the manager as well; binding twice costs nothing.
     SelectionManager* manager = selection ? selection : context().selection_manager.data();
     if (manager) {
         connect(manager, &SelectionManager::selection_changed, this, &VideoEditorDockPanel::on_selection);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -138,8 +139,11 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         transport->addWidget(b);
         return b;
     };
-    play_btn = button(QStringLiteral("\u25B6"), qh::tr("Play"), 36);
-    pause_btn = button(QStringLiteral("\u23F8"), qh::tr("Pause"), 36);
+    // Symbols are the style's own glyphs: a stock font has no pause sign.
+    play_btn = button(QString(), qh::tr("Play"), 36);
+    play_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    pause_btn = button(QString(), qh::tr("Pause"), 36);
+    pause_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     name_label = new QLabel(QStringLiteral("Video_Name.mp4"), this);
     transport->addWidget(name_label);
     transport->addStretch();
