@@ -5,6 +5,8 @@
 #include "core/runtime/translation.h"
 #include "core/services/designation/designation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/video_store.h"
 #include "core/video/audio_wave.h"
 #include "core/video/clip_export.h"
 #include "core/video/export_manager.h"
@@ -14,6 +16,7 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/file_dialogs.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_media_loader.h"
@@ -21,6 +24,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUuid>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -116,6 +120,8 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage(QStringLiteral("video"), pare
             service->cancel_transcript_detect(*m_source);
     });
     connect(m_timeline, &VideoTimelineWidget::export_requested, this, &VideoPage::on_export);
+    connect(m_timeline, &VideoTimelineWidget::media_overlay_requested, this, &VideoPage::on_add_overlay);
+    connect(m_timeline->media_bar, &MediaBarView::overlay_committed, this, &VideoPage::on_overlay_committed);
     connect(m_timeline, &VideoTimelineWidget::snip_refused, this,
             [this](qint64, const QString& code) { notify(snip_message(code)); });
     connect(m_timeline, &VideoTimelineWidget::trim_refused, this,
@@ -227,6 +233,7 @@ void VideoPage::populate(const QList<CanvasObjectItem*>& items)
             return;
     }
     redraw_designations();
+    reload_overlays();
     if (VideoManager* videos = context().video_manager) {
         videos->set_editor_surface(video);
         if (const auto in = video->clip_in_ms(), out = video->clip_out_ms(); in && out) {
@@ -292,6 +299,64 @@ void VideoPage::on_region_committed(const QString& id, qint64 start, qint64 end)
     redraw_designations();
     if (!moved)
         notify(qh::tr("That designation could not be moved — it is unchanged."), true);
+}
+
+void VideoPage::reload_overlays()
+{
+    DatabaseManager* db = context().database_manager;
+    if (!m_source || !db || !db->has_project())
+        return;
+    try {
+        const QVariantList rows = db->video().get_media_overlays(*m_source);
+        m_timeline->set_media_overlays(rows);
+        if (m_item)
+            m_item->set_media_overlays(rows);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: overlays unavailable: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void VideoPage::on_overlay_committed(const QString& id, qint64 start, qint64 end)
+{
+    DatabaseManager* db = context().database_manager;
+    bool written = false;
+    try {
+        if (db && db->has_project()) {
+            db->video().update_media_overlay(id, start, end);
+            written = true;
+        }
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: overlay window not stored: %1").arg(QString::fromUtf8(e.what())));
+    }
+    // Either way the bar and the video show what the case holds.
+    reload_overlays();
+    if (!written)
+        notify(qh::tr("That exhibit's window could not be saved — it is unchanged."), true);
+}
+
+void VideoPage::on_add_overlay(qint64 in, qint64 out)
+{
+    DatabaseManager* db = context().database_manager;
+    if (!m_source || !db || !db->has_project())
+        return;
+    const auto answer = file_dialogs::ask(
+        this,
+        {false,
+         QStringLiteral("Link an image or document overlay"),
+         {QStringLiteral("Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)"),
+          QStringLiteral("All files (*)")},
+         QString()});
+    if (!answer || answer->path.isEmpty())
+        return;
+    try {
+        db->video().add_media_overlay(QUuid::createUuid().toString(QUuid::WithoutBraces), *m_source,
+                                      QFileInfo(answer->path).completeBaseName(), answer->path, std::max<qint64>(0, in),
+                                      std::min(out, m_timeline->duration()));
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: overlay not stored: %1").arg(QString::fromUtf8(e.what())));
+        notify(qh::tr("That exhibit could not be linked."), true);
+    }
+    reload_overlays();
 }
 
 void VideoPage::on_detect_finished(const QString& source_id, const QString& path)

@@ -52,6 +52,9 @@ private:
     void notify(const QString& text, bool failure = false) const;
     void on_export(qint64 in, qint64 out);
     void on_region_committed(const QString& id, qint64 start, qint64 end);
+    void reload_overlays();
+    void on_overlay_committed(const QString& id, qint64 start, qint64 end);
+    void on_add_overlay(qint64 in, qint64 out);
     void on_detect_finished(const QString& source_id, const QString& path);
 
     VideoTimelineWidget* m_timeline = nullptr;

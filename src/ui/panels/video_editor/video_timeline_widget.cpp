@@ -14,6 +14,7 @@
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/line_cue_panel.h"
+#include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
@@ -104,10 +105,12 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     filmstrip = new FilmstripView(tracks);
     page_bands = new SyncBandsWidget(tracks);
     audio_view = new AudioWaveView(tracks);
-    for (auto* lane : {static_cast<Lane*>(filmstrip), static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view)})
+    media_bar = new MediaBarView(tracks);
+    for (auto* lane : lanes())
         lane->set_viewport(&m_viewport);
     ruler->set_viewport(&m_viewport);
     rows->addLayout(track_row(new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks), ruler));
+    rows->addLayout(track_row(new TrackRail(qh::tr("Media"), TrackKind::Media, tracks), media_bar));
     rows->addLayout(track_row(new TrackRail(qh::tr("Video"), TrackKind::Video, tracks), filmstrip));
     auto* transcript_row = new QWidget(tracks);
     transcript_row->setFixedHeight(26);
@@ -154,6 +157,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
                                     "Clips)"));
     snip_btn = button(qh::tr("Snip"), qh::tr("Razor — click a track to cut it where you click"));
     snip_btn->setCheckable(true);
+    media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
     root->addLayout(transport);
 
@@ -177,27 +181,30 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         if (const auto span = current_span())
             emit designation_requested(span->first, span->second);
     });
+    connect(media_btn, &QPushButton::clicked, this, [this] {
+        if (const auto span = current_span())
+            emit media_overlay_requested(span->first, span->second);
+    });
     connect(export_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
             emit export_requested(span->first, span->second);
     });
     connect(snip_btn, &QPushButton::toggled, this, [this](bool on) {
         ruler->set_blade(on);
-        for (auto* lane :
-             {static_cast<Lane*>(filmstrip), static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view)})
+        for (auto* lane : lanes())
             lane->set_blade(on);
         if (on)
             set_selection(std::nullopt, std::nullopt);
     });
     connect(filmstrip, &Lane::blade_cut, this, &VideoTimelineWidget::on_blade);
-    for (auto* other : {static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view)})
+    for (auto* other : {static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view), static_cast<Lane*>(media_bar)})
         connect(other, &Lane::blade_cut, this,
                 [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
     connect(ruler, &RulerScrubber::blade_cut, this,
             [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
-    for (auto* lane : {static_cast<Lane*>(filmstrip), static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view)}) {
+    for (auto* lane : lanes()) {
         connect(lane, &Lane::marquee_committed, this, [this](qint64 lo, qint64 hi, const QStringList&) {
-            set_selection(lo, hi, ruler->clip_ids_within(lo, hi));
+            set_selection(lo, hi, ruler->clip_ids_within(lo, hi) + media_bar->clip_ids_within(lo, hi));
         });
         connect(lane, &Lane::marquee_cleared, this, [this] { set_selection(std::nullopt, std::nullopt); });
     }
@@ -270,6 +277,7 @@ void VideoTimelineWidget::set_duration(qint64 ms)
     ruler->set_duration(m_duration);
     filmstrip->set_duration(m_duration);
     audio_view->set_duration(m_duration);
+    media_bar->set_duration(m_duration);
     cue->set_media_length(m_duration > 0 ? std::optional<qint64>(m_duration) : std::nullopt);
     ruler->set_in_out(std::nullopt, std::nullopt);
     cue->set_in_out(std::nullopt, std::nullopt);
@@ -288,6 +296,7 @@ void VideoTimelineWidget::clear()
     set_duration(0);
     set_video_name(QString());
     set_designations({}, QVariantList{});
+    set_media_overlays({});
     filmstrip->clear_frames();
     ruler->set_playhead(0);
     audio_view->set_playhead(0);
@@ -332,6 +341,22 @@ void VideoTimelineWidget::set_designations(const QVariantList& rows, const std::
     m_pending_count = pending;
     ruler->set_regions(regions);
 }
+
+void VideoTimelineWidget::set_media_overlays(const QVariantList& rows)
+{
+    QList<MediaBarView::Block> blocks;
+    for (const QVariant& v : rows) {
+        const QVariantMap row = v.toMap();
+        if (!field(row, QStringLiteral("start_ms")) || !field(row, QStringLiteral("end_ms")))
+            continue;
+        blocks << MediaBarView::Block{number(row, "start_ms"), number(row, "end_ms"),
+                                      field(row, QStringLiteral("label")).value_or(QVariant()).toString(),
+                                      field(row, QStringLiteral("overlay_id")).value_or(QVariant()).toString()};
+    }
+    media_bar->set_overlays(blocks);
+}
+
+QList<Lane*> VideoTimelineWidget::lanes() const { return {filmstrip, page_bands, audio_view, media_bar}; }
 
 void VideoTimelineWidget::reload_page_bands(VideoService* svc, const QString& source_id, qint64 span)
 {
@@ -529,7 +554,7 @@ void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<
         m_selection_ids.clear();
     }
     ruler->set_selection(in, out);
-    for (auto* lane : {static_cast<Lane*>(filmstrip), static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view)})
+    for (auto* lane : lanes())
         lane->set_selection(in, out);
     if (m_selection)
         emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
@@ -622,9 +647,9 @@ bool VideoTimelineWidget::trim_to_playhead(bool head)
 
 void VideoTimelineWidget::repaint_lanes()
 {
-    for (QWidget* w : {static_cast<QWidget*>(ruler), static_cast<QWidget*>(filmstrip),
-                       static_cast<QWidget*>(page_bands), static_cast<QWidget*>(audio_view)})
-        w->update();
+    ruler->update();
+    for (Lane* lane : lanes())
+        lane->update();
 }
 
 void VideoTimelineWidget::wheelEvent(QWheelEvent* event)

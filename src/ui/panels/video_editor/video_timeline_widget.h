@@ -26,8 +26,10 @@ class VideoService;
 namespace video_editor {
 
 class AudioWaveView;
+class Lane;
 class FilmstripView;
 class LineCuePanel;
+class MediaBarView;
 class RulerScrubber;
 class SyncBandsWidget;
 
@@ -76,6 +78,9 @@ public:
     void set_video_name(const QString& name);
     void set_designations(const QVariantList& rows, const std::optional<QVariantList>& scheme = std::nullopt);
     int pending_designation_count() const { return m_pending_count; }
+    // Overlay rows (overlay_id, label, start_ms, end_ms); rows without both
+    // ends are not drawn.
+    void set_media_overlays(const QVariantList& rows);
     void reload_transcript_lanes(const QString& source_id);
     void set_cue_source(std::shared_ptr<const qh::transcript::TranscriptModel> model,
                         std::shared_ptr<const qh::transcript::SyncIndex> index);
@@ -114,6 +119,7 @@ public:
     FilmstripView* filmstrip = nullptr;
     SyncBandsWidget* page_bands = nullptr;
     AudioWaveView* audio_view = nullptr;
+    MediaBarView* media_bar = nullptr;
     LineCuePanel* cue = nullptr;
     QLabel* runtime_label = nullptr;
     QLabel* name_label = nullptr;
@@ -125,12 +131,14 @@ public:
     QPushButton* snip_btn = nullptr;
     QPushButton* designation_btn = nullptr;
     QPushButton* export_btn = nullptr;
+    QPushButton* media_btn = nullptr;
     QPushButton* trim_head_btn = nullptr;
     QPushButton* trim_tail_btn = nullptr;
 
 signals:
     void designation_requested(qint64 in, qint64 out);
     void export_requested(qint64 in, qint64 out);
+    void media_overlay_requested(qint64 in, qint64 out);
     void selection_changed(qint64 in, qint64 out, const QStringList& ids);
     void selection_cleared();
     void link_requested(const QString& transcript_path);
@@ -149,6 +157,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QList<Lane*> lanes() const;
     void on_position(int global_ms);
     void follow_cue(qint64 ms);
     void apply_pieces();

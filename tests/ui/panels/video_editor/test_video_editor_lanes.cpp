@@ -4,6 +4,7 @@
 #include "core/engines/video_editor/viewport.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/timecode_edit.h"
@@ -59,6 +60,12 @@ const QList<LaneCase>& lanes()
         {"audio",
          [] {
              auto l = std::make_unique<AudioWaveView>();
+             l->set_duration(10000);
+             return std::unique_ptr<Lane>(std::move(l));
+         }},
+        {"media",
+         [] {
+             auto l = std::make_unique<MediaBarView>();
              l->set_duration(10000);
              return std::unique_ptr<Lane>(std::move(l));
          }},
@@ -286,4 +293,40 @@ TEST(TimecodeEdit, BadOrOutOfRangeTextIsRefusedAndTheFieldRestored)
         }
     }
     EXPECT_EQ(edit.value(), 12500);
+}
+
+TEST(MediaBarView, WindowsStayInsideTheMediaKeepingTheirWidth)
+{
+    MediaBarView bar;
+    bar.resize(1000, 28);
+    bar.set_duration(30000);
+    QSignalSpy committed(&bar, &MediaBarView::overlay_committed);
+    struct Case
+    {
+        qint64 start, end;
+        qint64 press_ms, to_ms;
+        qint64 new_start, new_end;
+    };
+    // 30 ms per px: presses land on whole pixels.
+    for (const Case& c : {Case{3000, 15000, 9000, -30000, 0, 12000}, Case{3000, 15000, 9000, 60000, 18000, 30000},
+                          Case{9000, 21000, 15000, 18000, 12000, 24000}, Case{9000, 21000, 9000, 600, 600, 21000},
+                          Case{9000, 21000, 21000, 3000, 9000, 9100}, Case{9000, 21000, 9000, 27000, 20900, 21000},
+                          Case{9000, 21000, 21000, 45000, 9000, 30000}}) {
+        committed.clear();
+        bar.set_overlays({{c.start, c.end, "Exhibit 4", "ov"}});
+        const auto x = [&](qint64 ms) { return static_cast<int>(ms / 30); };
+        QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(x(c.press_ms), 14));
+        QTest::mouseMove(&bar, QPoint(x(c.to_ms), 14));
+        QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(x(c.to_ms), 14));
+        ASSERT_EQ(committed.count(), 1) << c.press_ms << "->" << c.to_ms;
+        EXPECT_EQ(committed.at(0).at(1).toLongLong(), c.new_start) << c.press_ms << "->" << c.to_ms;
+        EXPECT_EQ(committed.at(0).at(2).toLongLong(), c.new_end) << c.press_ms << "->" << c.to_ms;
+    }
+    // A block without an id moves on screen and commits nothing.
+    committed.clear();
+    bar.set_overlays({{3000, 6000, "note", ""}, {9000, 12000, "Exhibit 5", "ov5"}});
+    QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(150, 14));
+    QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(160, 14));
+    EXPECT_EQ(committed.count(), 0);
+    EXPECT_EQ(bar.clip_ids_within(0, 30000), QStringList{"ov5"});
 }
