@@ -11,6 +11,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/designation/designation_service.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
 #include "core/video/clip_export.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -470,4 +472,60 @@ TEST(VideoEditorJourney, QuittingDuringALongWaveformLeavesNoFfmpeg)
     session.reset();
     EXPECT_LT(clock.elapsed(), VideoMediaLoader::DRAIN_TIMEOUT_MS + 3000) << "exits within the drain time";
     EXPECT_TRUE(wait_for([] { return ffmpeg_children() == 0; }, 2000)) << "no ffmpeg outlives the app";
+}
+
+TEST(VideoEditorJourney, AFoundTranscriptIsLinkedOnlyWhenTheUserAgrees)
+{
+    QTemporaryDir files;
+    const QString video = files.filePath("Morrow deposition.mp4");
+    ASSERT_TRUE(make_segment(video, "red", 4, 440));
+    const QString transcript = files.filePath("Morrow deposition.txt");
+    {
+        QFile t(transcript);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("00001\n  1   Q. Good morning.\n  2   A. Good morning.\n");
+    }
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Morrow v. Harbor")));
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }, 30000));
+    // The transcript lies in the case's Transcripts folder, unlinked.
+    const QString bucket = context().database_manager->get_project_dir() + "/Transcripts";
+    ASSERT_TRUE(QDir().mkpath(bucket));
+    ASSERT_TRUE(QFile::copy(transcript, bucket + "/Morrow deposition.txt"));
+    view = s.view();
+    VideoControllerItem* item = video_on(view);
+    const QString source = item->source_id();
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    const QPoint on_video = view_rect_of(view, item).center();
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), on_video);
+    VideoPage* page = editor_page(w);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return page->timeline()->bound_source() == source; }));
+    EXPECT_EQ(page->link_panel()->transcript_label->text(), "None");
+
+    QStringList offered;
+    bool agree = false;
+    VideoPage::set_confirm_link([&](QWidget*, const QString& name, std::optional<double>) {
+        offered << name;
+        return agree;
+    });
+    click(page->timeline()->detect_btn);
+    ASSERT_TRUE(wait_for([&] { return offered.size() == 1; }, 20000)) << "the search offers what it found";
+    EXPECT_TRUE(offered.front().startsWith("Morrow deposition")) << qPrintable(offered.front());
+    QTest::qWait(300); // shows that a declined offer links nothing
+    EXPECT_TRUE(context().video_service->source_paths(source).second.isEmpty()) << "declined: nothing linked";
+
+    agree = true;
+    click(page->timeline()->detect_btn);
+    ASSERT_TRUE(wait_for([&] { return offered.size() == 2; }, 20000));
+    EXPECT_TRUE(wait_for([&] { return !context().video_service->source_paths(source).second.isEmpty(); }, 20000))
+        << "agreed: linked";
+    EXPECT_TRUE(wait_for([&] { return page->link_panel()->transcript_label->text() != "None"; }));
+    VideoPage::set_confirm_link({});
 }

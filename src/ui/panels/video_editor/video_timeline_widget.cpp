@@ -19,6 +19,7 @@
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -160,6 +161,9 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
     root->addLayout(transport);
+    // A designation made of times alone needs a service operation that does
+    // not exist yet; designations are filed from the transcript.
+    unavailable_control::mark(designation_btn, qh::tr("Designations from the timeline"));
 
     if (m_manager) {
         connect(ruler, &RulerScrubber::seek_requested, m_manager, &VideoManager::seek_global);
@@ -223,10 +227,6 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, slot);
     };
-    shortcut(QKeySequence(Qt::Key_D), [this] {
-        if (const auto span = current_span())
-            emit designation_requested(span->first, span->second);
-    });
     shortcut(QKeySequence(Qt::Key_BracketLeft), [this] { trim_head_to_playhead(); });
     shortcut(QKeySequence(Qt::Key_BracketRight), [this] { trim_tail_to_playhead(); });
 }
