@@ -281,7 +281,8 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     EXPECT_FALSE(row->layer()->visible);
     EXPECT_EQ(panel->stack()->index_of(row->layer()->id), 0);
     QStringList shown_ids;
-    for (const auto& c : row->layer()->clips)
+    const auto shown_layer = row->layer();
+    for (const auto& c : shown_layer->clips)
         shown_ids.append(c.clip_id.value_or(QString()));
     EXPECT_EQ(shown_ids, final_state.clip_ids);
     EXPECT_EQ(file.rows(QStringLiteral("SELECT layer_id, layer_order FROM video_layers ORDER BY layer_id")),

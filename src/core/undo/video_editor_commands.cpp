@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/designation_service.h"
+#include "core/undo/undo_manager.h"
 #include "core/video/video_service.h"
 
 #include <algorithm>
@@ -239,6 +240,60 @@ void TrimDesignationCommand::undo()
         if (!write_designation_state(designation, source, before_state))
             logger.debug(QStringLiteral("designation trim undo refused by the service"));
     });
+}
+
+namespace {
+
+void push_applied(QUndoCommand* command)
+{
+    if (UndoManager* undo = context().undo_manager)
+        undo->push(command);
+    else
+        delete command;
+}
+
+} // namespace
+
+bool move_designation(const QString& designation_id, const QString& source_id, Window before, Window after,
+                      std::optional<Anchors> anchors_before, std::optional<Anchors> anchors_after)
+{
+    DesignationService* service = context().designation_service;
+    if (!service)
+        return false;
+    after = ordered(after);
+    try {
+        if (!service->move(designation_id, after.first, after.second, anchors_after, source_id))
+            return false;
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("designation move not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    push_applied(
+        new MoveDesignationCommand(designation_id, source_id, before, after, anchors_before, anchors_after, true));
+    return true;
+}
+
+bool trim_designation(const QString& designation_id, const QString& source_id, qint64 at_ms, bool head,
+                      const qh::transcript::SyncIndex* index, const QString& label)
+{
+    const std::optional<DesignationState> before = designation_state(designation_id);
+    if (!before)
+        return false;
+    const std::optional<DesignationState> after = bracket_trim(*before, at_ms, head, index);
+    if (!after || *after == *before)
+        return false;
+    try {
+        if (!write_designation_state(designation_id, source_id, *after)) {
+            // Part of it may have landed: put the stored state back.
+            write_designation_state(designation_id, source_id, *before);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("designation trim not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    push_applied(new TrimDesignationCommand(designation_id, source_id, *before, *after, label, true));
+    return true;
 }
 
 SplitClipCommand::SplitClipCommand(const QString& source_id, const QString& layer_id, const QString& head_id,

@@ -107,6 +107,19 @@ std::optional<DesignationState> bracket_trim(const DesignationState& before, qin
 // Writes the state through the designation service; false when it refused.
 bool write_designation_state(const QString& designation_id, const QString& source_id, const DesignationState& state);
 
+// The editor's two designation edits, in its order: written through the
+// designation service, then pushed as an applied command. A write the
+// service refuses (a designation that is gone, no case) pushes nothing and
+// answers false, so no history entry describes a change that did not
+// happen.
+bool move_designation(const QString& designation_id, const QString& source_id, Window before, Window after,
+                      std::optional<Anchors> anchors_before = std::nullopt,
+                      std::optional<Anchors> anchors_after = std::nullopt);
+// `[` or `]` at `at_ms` on the designation; the label names the command
+// ("Trim clip head" or "Trim clip tail").
+bool trim_designation(const QString& designation_id, const QString& source_id, qint64 at_ms, bool head,
+                      const qh::transcript::SyncIndex* index, const QString& label);
+
 class SplitClipCommand : public QUndoCommand
 {
 public:

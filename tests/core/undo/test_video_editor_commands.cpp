@@ -82,7 +82,8 @@ struct Rig
     QList<Window> bands(const QString& id)
     {
         QList<Window> out;
-        for (const Clip& c : stored(id)->clips)
+        const LayerPtr layer = stored(id); // held: the loop must not outlive it
+        for (const Clip& c : layer->clips)
             out.append({c.in_ms, c.out_ms});
         return out;
     }
@@ -256,4 +257,29 @@ TEST(DesignationBracketTrim, SurvivesTheBackFillAndUndoRestoresBoth)
     EXPECT_EQ(designation_state(QStringLiteral("d1")), (DesignationState{3000, 7000, {1, 3, 1, 6}, 1000, 0}));
     r.undo.undo();
     EXPECT_EQ(designation_state(QStringLiteral("d1")), (DesignationState{3000, 7000, {1, 3, 1, 6}, 0, 0}));
+}
+
+TEST(DesignationEdits, ARefusedWritePushesNothing)
+{
+    Rig r;
+    context().undo_manager = &r.undo;
+    r.disk.db().designations().add_designation(QStringLiteral("d1"), SRC, 1, 3, 1, 6, 3000, 7000);
+    const auto index = ten_lines();
+    const int start = r.undo.stack()->count();
+
+    EXPECT_FALSE(move_designation(QStringLiteral("gone"), SRC, {3000, 7000}, {3500, 7500}));
+    EXPECT_FALSE(
+        trim_designation(QStringLiteral("gone"), SRC, 4000, true, index.get(), QStringLiteral("Trim clip head")));
+    EXPECT_FALSE(trim_designation(QStringLiteral("d1"), SRC, 6950, true, index.get(), QStringLiteral("Trim clip head")))
+        << "a piece shorter than the minimum";
+    EXPECT_EQ(r.undo.stack()->count(), start);
+
+    ASSERT_TRUE(trim_designation(QStringLiteral("d1"), SRC, 4000, true, index.get(), QStringLiteral("Trim clip head")));
+    ASSERT_TRUE(move_designation(QStringLiteral("d1"), SRC, {3000, 7000}, {3100, 7100}));
+    EXPECT_EQ(r.undo.stack()->count(), start + 2);
+    EXPECT_EQ(r.undo.stack()->undoText(), QStringLiteral("Move designation"));
+    r.undo.undo();
+    r.undo.undo();
+    EXPECT_EQ(designation_state(QStringLiteral("d1")), (DesignationState{3000, 7000, {1, 3, 1, 6}, 0, 0}));
+    context().undo_manager = nullptr;
 }

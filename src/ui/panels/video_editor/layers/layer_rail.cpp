@@ -86,9 +86,15 @@ void LayerRail::set_selected(bool on)
     setStyleSheet(on ? QStringLiteral("background:#3d5a80;") : QString());
 }
 
+QString LayerRail::full_name() const
+{
+    // An elided label keeps the whole name in its tooltip.
+    return m_label->toolTip().isEmpty() ? m_label->text() : m_label->toolTip();
+}
+
 void LayerRail::begin_rename()
 {
-    m_edit->setText(m_label->text());
+    m_edit->setText(full_name());
     m_name_stack->setCurrentIndex(1);
     m_edit->setFocus();
     m_edit->selectAll();
@@ -102,9 +108,10 @@ void LayerRail::commit_rename()
         return;
     const QString name = m_edit->text().trimmed();
     m_name_stack->setCurrentIndex(0);
-    if (name.isEmpty() || name == m_label->text())
+    if (name.isEmpty() || name == full_name())
         return;
     m_label->setText(name);
+    m_label->setToolTip(QString());
     emit renamed(name);
 }
 

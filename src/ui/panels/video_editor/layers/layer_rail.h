@@ -33,6 +33,8 @@ public:
     bool is_selected() const { return m_selected; }
     QLabel* name_label() const { return m_label; }
     QLineEdit* name_edit() const { return m_edit; }
+    // The name as typed, also when the label shows it elided.
+    QString full_name() const;
     void begin_rename();
     bool is_renaming() const;
 

@@ -19,6 +19,7 @@ LayerStackWidget::LayerStackWidget(StackPtr stack, qint64 span_ms, QWidget* pare
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(LAYER_ROW_SPACING);
+    m_layout->addStretch(1); // rows stay packed at the top
     // A child line: the rows are children too and would cover a paint here.
     m_indicator = new QFrame(this);
     m_indicator->setObjectName(QStringLiteral("layer_drop_indicator"));
@@ -119,7 +120,7 @@ void LayerStackWidget::rebuild()
         connect(row, &LayerTrackRow::reorder_cancelled, m_indicator, &QWidget::hide);
         if (m_blade)
             row->clip_lane()->set_blade(true);
-        m_layout->addWidget(row);
+        m_layout->insertWidget(int(m_rows.size()), row);
         m_rows.append(row);
     }
     for (auto it = m_rails.cbegin(); it != m_rails.cend(); ++it)

@@ -38,6 +38,8 @@ void push(QUndoCommand* command)
 
 VideoLayersPanel::VideoLayersPanel(QWidget* parent) : QWidget(parent)
 {
+    // A header and four rows at least, so a layer is never cut in half.
+    setMinimumHeight(180);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     auto* head = new QHBoxLayout;

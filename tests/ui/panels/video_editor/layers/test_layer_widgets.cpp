@@ -6,6 +6,7 @@
 #include "ui/panels/video_editor/layers/layer_track_row.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -187,6 +188,16 @@ TEST(LayerTrackRow, TogglesRenameLockAndReorderSlop)
     row.rail()->name_edit()->setText(QStringLiteral("   "));
     emit row.rail()->name_edit()->editingFinished();
     EXPECT_EQ(renamed.count(), 1) << "an empty name is dropped";
+
+    // A long name shows elided; renaming starts from the whole name.
+    layer->name = QStringLiteral("Arrow pointing at the witness's left hand on the exhibit");
+    row.refresh();
+    EXPECT_NE(row.rail()->name_label()->text(), layer->name);
+    EXPECT_EQ(row.rail()->name_label()->toolTip(), layer->name);
+    row.begin_rename();
+    EXPECT_EQ(row.rail()->name_edit()->text(), layer->name);
+    emit row.rail()->name_edit()->editingFinished();
+    EXPECT_EQ(renamed.count(), 1) << "the same name again is no rename";
 }
 
 namespace {
