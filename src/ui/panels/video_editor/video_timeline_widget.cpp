@@ -15,6 +15,7 @@
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/line_cue_panel.h"
 #include "ui/panels/video_editor/media_bar_view.h"
+#include "ui/panels/video_editor/panner_strip.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
@@ -132,6 +133,9 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     scroll->setMinimumHeight(84);
     scroll->setWidget(tracks);
     root->addWidget(scroll, 1);
+    // Outside the scroll area: the navigator stays in view while tracks scroll.
+    navigator = new PannerStrip(&m_viewport, this);
+    root->addLayout(track_row(new TrackRail(qh::tr("Nav"), TrackKind::None, this), navigator));
 
     auto* transport = new QHBoxLayout;
     const auto button = [this, transport](const QString& text, const QString& tip, int width = 0) {
@@ -174,6 +178,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         connect(cue, &LineCuePanel::pause_requested, m_manager, &VideoManager::pause);
         connect(m_manager, &VideoManager::position_global_changed, this, &VideoTimelineWidget::on_position);
     }
+    connect(navigator, &PannerStrip::viewport_changed, this, &VideoTimelineWidget::repaint_lanes);
     connect(razor_btn, &QPushButton::toggled, ruler, &RulerScrubber::set_scissors);
     connect(ruler, &RulerScrubber::in_out_changed, this,
             [this](std::optional<qint64> in, std::optional<qint64> out) { cue->set_in_out(in, out); });
@@ -648,6 +653,7 @@ bool VideoTimelineWidget::trim_to_playhead(bool head)
 void VideoTimelineWidget::repaint_lanes()
 {
     ruler->update();
+    navigator->update();
     for (Lane* lane : lanes())
         lane->update();
 }

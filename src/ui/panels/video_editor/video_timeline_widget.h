@@ -30,6 +30,7 @@ class Lane;
 class FilmstripView;
 class LineCuePanel;
 class MediaBarView;
+class PannerStrip;
 class RulerScrubber;
 class SyncBandsWidget;
 
@@ -120,6 +121,7 @@ public:
     SyncBandsWidget* page_bands = nullptr;
     AudioWaveView* audio_view = nullptr;
     MediaBarView* media_bar = nullptr;
+    PannerStrip* navigator = nullptr;
     LineCuePanel* cue = nullptr;
     QLabel* runtime_label = nullptr;
     QLabel* name_label = nullptr;

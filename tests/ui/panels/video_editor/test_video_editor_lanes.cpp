@@ -5,6 +5,7 @@
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/media_bar_view.h"
+#include "ui/panels/video_editor/panner_strip.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/timecode_edit.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -329,4 +331,36 @@ TEST(MediaBarView, WindowsStayInsideTheMediaKeepingTheirWidth)
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(160, 14));
     EXPECT_EQ(committed.count(), 0);
     EXPECT_EQ(bar.clip_ids_within(0, 30000), QStringList{"ov5"});
+}
+
+TEST(PannerStrip, GripsZoomTowardTheHeldEndAndTheTrackCentres)
+{
+    qh::video_editor::TimelineViewport view(600000);
+    PannerStrip strip(&view);
+    strip.resize(600, 22);
+    QSignalSpy changed(&strip, &PannerStrip::viewport_changed);
+    ASSERT_TRUE(strip.thumb());
+    EXPECT_EQ(*strip.thumb(), (std::pair<double, double>{0, 600})) << "full view: the thumb is the strip";
+
+    // The in grip dragged far right stops at the minimum span; the out edge stays.
+    QTest::mousePress(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(1, 11));
+    QTest::mouseMove(&strip, QPoint(599, 11));
+    QTest::mouseRelease(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(599, 11));
+    EXPECT_EQ(view.visible_span_ms, 12000);
+    EXPECT_EQ(view.pan_offset_ms + view.visible_span_ms, 600000);
+    EXPECT_GE(changed.count(), 1);
+
+    struct Click
+    {
+        int x;
+        qint64 pan;
+    };
+    for (const Click& c : {Click{2, 0}, Click{300, 294000}, Click{598, 588000}}) {
+        QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 11));
+        EXPECT_EQ(view.pan_offset_ms, c.pan) << c.x;
+    }
+    QWheelEvent still(QPointF(300, 11), QPointF(300, 11), QPoint(), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&strip, &still);
+    EXPECT_EQ(view.visible_span_ms, 15000) << "no vertical delta zooms out";
 }
