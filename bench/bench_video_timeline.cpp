@@ -6,6 +6,7 @@
 // timeline, against a 16 ms frame. Compare the pairs' times (and the
 // stall counter), not absolute numbers.
 #include "core/video/filmstrip_service.h"
+#include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
@@ -98,10 +99,18 @@ void BM_TimelineRepaint(benchmark::State& state)
     t.page_bands->set_bands(pages, HOUR);
     t.set_waveform(waveform(), QString());
     t.show();
+    if (state.range(0) == 0) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(t.grab());
+        return;
+    }
+    // The lanes alone, without the transport, cue strip and link chrome.
+    const QList<QWidget*> lanes{t.ruler, t.filmstrip, t.page_bands, t.audio_view};
     for (auto _ : state)
-        benchmark::DoNotOptimize(t.grab());
+        for (QWidget* lane : lanes)
+            benchmark::DoNotOptimize(lane->grab());
 }
-BENCHMARK(BM_TimelineRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareWidgetRepaint(benchmark::State& state)
 {

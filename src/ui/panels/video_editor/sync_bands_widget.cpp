@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -147,7 +148,15 @@ void SyncBandsWidget::paintEvent(QPaintEvent*)
         p.setPen(EDGE);
         p.drawLine(x1, 0, x1, h);
         p.setPen(LABEL);
-        p.drawText(r, Qt::AlignCenter, QString::number(b.page));
+        // Laid out once per page number: a hundred labels per repaint.
+        auto label = m_labels.find(b.page);
+        if (label == m_labels.end()) {
+            label = m_labels.insert(b.page, QStaticText(QString::number(b.page)));
+            label->prepare(QTransform(), font());
+        }
+        const QSizeF size = label->size();
+        if (size.width() <= r.width())
+            p.drawStaticText(QPointF(r.center().x() - size.width() / 2.0, (h - size.height()) / 2.0), *label);
     }
     if (m_duration > 0)
         paint_selection(p);

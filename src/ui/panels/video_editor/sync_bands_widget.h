@@ -3,7 +3,9 @@
 #include "core/engines/transcript/page_band.h"
 #include "ui/panels/video_editor/lane.h"
 
+#include <QHash>
 #include <QList>
+#include <QStaticText>
 
 #include <optional>
 
@@ -49,6 +51,7 @@ private:
     std::optional<int> m_dragged_page;
     qint64 m_drag_ms = 0;
     qint64 m_sparse_gap_ms = 15000;
+    QHash<int, QStaticText> m_labels;
 };
 
 } // namespace video_editor
