@@ -309,6 +309,7 @@ TEST(VideoEditorJourney, SelectingTheDepositionBindsEveryLane)
     ASSERT_TRUE(wait_for([&] { return b.page->bound_item() == b.video; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(loader->started_jobs(), jobs) << "cached strip and waveform apply at once";
+    EXPECT_EQ(ffmpeg_children(), 0) << "no ffmpeg runs for a re-selection";
     EXPECT_EQ(t->filmstrip->filled_slots().size(), 24);
 }
 
