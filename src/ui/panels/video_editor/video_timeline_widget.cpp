@@ -20,6 +20,7 @@
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/panels/video_editor/work_area_bar.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QDragEnterEvent>
@@ -134,6 +135,8 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     scroll->setWidget(tracks);
     root->addWidget(scroll, 1);
     // Outside the scroll area: the navigator stays in view while tracks scroll.
+    work_area = new WorkAreaBar(&m_viewport, this);
+    root->addLayout(track_row(new TrackRail(qh::tr("Work"), TrackKind::None, this), work_area));
     navigator = new PannerStrip(&m_viewport, this);
     root->addLayout(track_row(new TrackRail(qh::tr("Nav"), TrackKind::None, this), navigator));
 
@@ -180,10 +183,20 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     }
     connect(navigator, &PannerStrip::viewport_changed, this, &VideoTimelineWidget::repaint_lanes);
     connect(razor_btn, &QPushButton::toggled, ruler, &RulerScrubber::set_scissors);
-    connect(ruler, &RulerScrubber::in_out_changed, this,
-            [this](std::optional<qint64> in, std::optional<qint64> out) { cue->set_in_out(in, out); });
+    // The razor marks, the cue strip's boxes and the work area are one span.
+    connect(ruler, &RulerScrubber::in_out_changed, this, [this](std::optional<qint64> in, std::optional<qint64> out) {
+        cue->set_in_out(in, out);
+        work_area->set_range(in, out);
+    });
+    connect(work_area, &WorkAreaBar::range_changed, this, [this](qint64 in, qint64 out) {
+        ruler->set_in_out(in, out);
+        cue->set_in_out(in, out);
+    });
+    connect(work_area, &WorkAreaBar::range_committed, this,
+            [this](qint64 in, qint64 out) { emit ruler->in_out_committed(in, out); });
     connect(cue, &LineCuePanel::in_out_edited, this, [this](qint64 in, qint64 out) {
         ruler->set_in_out(in, out);
+        work_area->set_range(in, out);
         emit ruler->in_out_committed(in, out);
     });
     connect(designation_btn, &QPushButton::clicked, this, [this] {
@@ -286,6 +299,7 @@ void VideoTimelineWidget::set_duration(qint64 ms)
     cue->set_media_length(m_duration > 0 ? std::optional<qint64>(m_duration) : std::nullopt);
     ruler->set_in_out(std::nullopt, std::nullopt);
     cue->set_in_out(std::nullopt, std::nullopt);
+    work_area->set_range(std::nullopt, std::nullopt);
     m_cuts.clear();
     filmstrip->set_snips({});
     set_selection(std::nullopt, std::nullopt);
@@ -574,6 +588,8 @@ std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() con
         return std::minmax(*in, *out);
     if (m_selection && m_selection->first != m_selection->second)
         return m_selection;
+    if (work_area->has_explicit_range() && work_area->range().first != work_area->range().second)
+        return work_area->range();
     return std::nullopt;
 }
 
@@ -654,6 +670,7 @@ void VideoTimelineWidget::repaint_lanes()
 {
     ruler->update();
     navigator->update();
+    work_area->update();
     for (Lane* lane : lanes())
         lane->update();
 }

@@ -31,6 +31,7 @@ class FilmstripView;
 class LineCuePanel;
 class MediaBarView;
 class PannerStrip;
+class WorkAreaBar;
 class RulerScrubber;
 class SyncBandsWidget;
 
@@ -109,7 +110,8 @@ public:
     bool trim_head_to_playhead();
     bool trim_tail_to_playhead();
     // The span "Designation" and "Export" act on: the razor marks, else
-    // the settled marquee; none otherwise (never the whole deposition).
+    // the settled marquee, else a work area the user narrowed; none
+    // otherwise (never the whole deposition).
     std::optional<std::pair<qint64, qint64>> current_span() const;
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
 
@@ -122,6 +124,7 @@ public:
     AudioWaveView* audio_view = nullptr;
     MediaBarView* media_bar = nullptr;
     PannerStrip* navigator = nullptr;
+    WorkAreaBar* work_area = nullptr;
     LineCuePanel* cue = nullptr;
     QLabel* runtime_label = nullptr;
     QLabel* name_label = nullptr;

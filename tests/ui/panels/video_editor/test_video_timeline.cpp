@@ -5,12 +5,14 @@
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
+#include "ui/panels/video_editor/work_area_bar.h"
 
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -99,4 +101,37 @@ TEST(VideoTimeline, CutsKeepTheMinimumAndTheSpanIsNeverTheWholeDeposition)
     EXPECT_FALSE(t.trim_head_to_playhead());
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused.at(0).at(0).toString(), VideoTimelineWidget::TRIM_NOT_ONE);
+}
+
+TEST(VideoTimeline, TheWorkAreaIsTheRazorSpanAndOnlyANarrowedOneIsASelection)
+{
+    VideoTimelineWidget t;
+    t.resize(1200, 700);
+    t.show();
+    t.set_duration(10000);
+    WorkAreaBar* bar = t.work_area;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    EXPECT_EQ(bar->range(), (std::pair<qint64, qint64>{0, 10000})) << "unmarked: the whole clip";
+    EXPECT_FALSE(t.current_span()) << "the whole deposition is never meant silently";
+
+    QSignalSpy committed(t.ruler, &RulerScrubber::in_out_committed);
+    const int w = bar->width();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 7));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 7));
+    EXPECT_FALSE(bar->has_explicit_range()) << "a press without a move marks nothing";
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 7));
+    QTest::mouseMove(bar, QPoint(w / 5, 7));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(w / 5, 7));
+    ASSERT_TRUE(bar->has_explicit_range());
+    EXPECT_NEAR(bar->range().first, 2000, 20);
+    EXPECT_EQ(t.ruler->in_out().second, 10000) << "the razor marks follow the bar";
+    EXPECT_EQ(committed.count(), 1);
+    ASSERT_TRUE(t.current_span());
+    EXPECT_EQ(t.current_span()->second, 10000);
+
+    // Its in edge stops 100 ms before its out edge.
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(w / 5, 7));
+    QTest::mouseMove(bar, QPoint(w + 50, 7));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(w + 50, 7));
+    EXPECT_EQ(bar->range(), (std::pair<qint64, qint64>{9900, 10000}));
 }
