@@ -13,6 +13,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "core/video/clip_export.h"
+#include "core/video/filmstrip_service.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
@@ -289,7 +290,6 @@ TEST(VideoEditorJourney, SelectingTheDepositionBindsEveryLane)
     EXPECT_EQ(t->page_bands->bands().at(1).start_ms, LINES_PER_PAGE * LINE_MS);
 
     VideoMediaLoader* loader = b.page->loader();
-    QSignalSpy frames(loader, &VideoMediaLoader::frame_ready);
     ASSERT_TRUE(wait_for([&] { return t->filmstrip->filled_slots().size() == 24; }, 60000))
         << t->filmstrip->filled_slots().size() << " thumbnails";
     EXPECT_TRUE(wait_for([&] { return t->audio_view->waveform().has_value(); }, 30000)) << "the waveform appears";
@@ -311,6 +311,22 @@ TEST(VideoEditorJourney, SelectingTheDepositionBindsEveryLane)
     EXPECT_EQ(loader->started_jobs(), jobs) << "cached strip and waveform apply at once";
     EXPECT_EQ(ffmpeg_children(), 0) << "no ffmpeg runs for a re-selection";
     EXPECT_EQ(t->filmstrip->filled_slots().size(), 24);
+
+    // With the strip gone and the playhead at 15 s, the next strip starts
+    // with the thumbnail under the playhead.
+    qobject_cast<FilmstripService*>(context().filmstrip_service.data())->drop(b.source);
+    context().video_manager->seek_global(15000);
+    ASSERT_TRUE(wait_for([&] { return std::abs(t->playhead().second - 15000) <= 120; }));
+    const qint64 at = t->playhead().second;
+    QSignalSpy frames(loader, &VideoMediaLoader::frame_ready);
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, b.video).center());
+    ASSERT_TRUE(wait_for([&] { return frames.count() >= 1; }, 30000));
+    QList<int> all;
+    for (int i = 0; i < 24; ++i)
+        all << i;
+    EXPECT_EQ(frames.at(0).at(1).toInt(), FilmstripService::next_slot(all, 24, 20000, at))
+        << "nearest the playhead first";
 }
 
 TEST(VideoEditorJourney, RazorAcrossTheFilesExportsWebmAndWav)
