@@ -23,6 +23,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
 #include "core/video/video_service.h"
+#include "ui/panels/video_editor/video_media_loader.h"
 
 #include <QMainWindow>
 #include <QThreadPool>
@@ -124,6 +125,9 @@ void AppFinalizer::drain_background_work()
         if (OcrManager* ocr = context().ocr_manager)
             ocr->shutdown();
     });
+    // The editor's loaders have private pools too; their ffmpeg runs are killed.
+    guarded("AppFinalizer: Warning stopping the video editor's loaders: %1",
+            [] { video_editor::VideoMediaLoader::shutdown_all(); });
     // Decoder threads stop before the pools drain.
     guarded("AppFinalizer: Warning stopping video decoders: %1", [] {
         if (VideoService* service = context().video_service)

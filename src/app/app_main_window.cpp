@@ -56,6 +56,7 @@
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
+#include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
 #include "app/database_task_progress_store.h"
@@ -151,6 +152,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
     wire_depositions(*this);
     focus_wiring::build(this);
+    build_video_editor(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     report_startup(96, qh::tr("Finalizing…"));

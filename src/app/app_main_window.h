@@ -164,6 +164,10 @@ public:
     std::function<void(const QString& tool, const QString& subtype)> arm_tool;
     // The tool menu's one-off actions; false when the name is a mode.
     std::function<bool(const QString& action, const QString& subtype)> run_action;
+    // Raises a dock tab by name; until the dock system exists the video
+    // editor wiring sets it over the interim column.
+    std::function<void(const QString& name)> show_dock;
+    QPointer<QWidget> video_editor_panel;
     QPointer<QWidget> color_picker;
     // The active video source's transcript for the projector's captions;
     // empty until the video service exists, and then nothing is changed.

@@ -19,14 +19,14 @@ Logger& logger = get_logger("core.video.audio_wave_service");
 } // namespace
 
 WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segments& segments, int columns,
-                                            int sample_rate)
+                                            int sample_rate, const std::function<bool()>& cancelled)
 {
     if (std::optional<WaveformData> hit = cached(source_id))
         return *hit;
     if (segments.isEmpty())
         throw std::invalid_argument("no cached waveform for '" + source_id.toStdString() + "' and no source given");
     bool complete = true;
-    const WaveformData w = peaks_from_pcm(decode(segments, sample_rate, &complete), columns, sample_rate);
+    const WaveformData w = peaks_from_pcm(decode(segments, sample_rate, &complete, cancelled), columns, sample_rate);
     if (complete) {
         QMutexLocker hold(&lock);
         memory.insert(source_id, w);
@@ -49,11 +49,16 @@ void AudioWaveService::drop(const QString& source_id)
     memory.remove(source_id);
 }
 
-QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, bool* complete)
+QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, bool* complete,
+                                    const std::function<bool()>& cancelled)
 {
     QByteArray samples;
     bool all = true;
     for (const auto& [path, duration_ms] : segments) {
+        if (cancelled && cancelled()) {
+            all = false;
+            break;
+        }
         QByteArray part;
         bool ok = false;
         const QString input = media_probe::input_argument(path);
@@ -77,6 +82,7 @@ QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, b
                            QStringLiteral("s16le"),
                            QStringLiteral("-")};
             o.on_data = [&part](const QByteArray& chunk) { part += chunk; };
+            o.cancelled = cancelled;
             const ProcessRunner::Result r = ProcessRunner::run(o);
             ok = r.ok();
             if (!ok)

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class DatabaseManager;
@@ -32,12 +33,15 @@ public:
     using QObject::QObject;
 
     // Any thread. Throws std::invalid_argument with no cache and no segments.
+    // A cancel test that turns true kills the running ffmpeg (within the
+    // runner's poll) and the result is not cached.
     WaveformData get_waveform(const QString& source_id, const Segments& segments, int columns = COLUMNS,
-                              int sample_rate = SAMPLE_RATE);
+                              int sample_rate = SAMPLE_RATE, const std::function<bool()>& cancelled = {});
     std::optional<WaveformData> cached(const QString& source_id) const;
     void drop(const QString& source_id);
     // The joined samples; `complete` false when a segment failed.
-    static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr);
+    static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr,
+                             const std::function<bool()>& cancelled = {});
 
     // GUI thread.
     void save_setup(DatabaseManager* db, const QString& source_id, const AudioWaveManager& state) const;

@@ -63,7 +63,8 @@ int FilmstripService::next_slot(const QList<int>& pending, int count, qint64 tot
     return best;
 }
 
-QByteArray FilmstripService::extract(const QString& path, qint64 local_ms, int height)
+QByteArray FilmstripService::extract(const QString& path, qint64 local_ms, int height,
+                                     const std::function<bool()>& cancelled)
 {
     const QString input = media_probe::input_argument(path);
     if (input.isEmpty()) {
@@ -96,7 +97,10 @@ QByteArray FilmstripService::extract(const QString& path, qint64 local_ms, int h
                    QStringLiteral("png"),
                    QStringLiteral("-")};
     o.on_data = [&png](const QByteArray& chunk) { png += chunk; };
+    o.cancelled = cancelled;
     const ProcessRunner::Result r = ProcessRunner::run(o);
+    if (r.outcome == ProcessRunner::Outcome::Cancelled)
+        return {};
     if (!r.ok() || png.isEmpty()) {
         logger.warning(QStringLiteral("ffmpeg frame extract failed for %1 @%2ms: %3")
                            .arg(redact_path(path))
@@ -134,7 +138,7 @@ FilmstripService::Frames FilmstripService::generate(const Segments& segments, in
             first = false;
         }
         pending.removeOne(slot);
-        const QByteArray png = extract(planned.at(slot).path, planned.at(slot).local_ms, height);
+        const QByteArray png = extract(planned.at(slot).path, planned.at(slot).local_ms, height, cancelled);
         if (png.isEmpty())
             continue;
         frames[slot] = png;

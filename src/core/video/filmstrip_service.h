@@ -40,7 +40,9 @@ public:
     // The pending slot to decode next: nearest the playhead, else the lowest.
     static int next_slot(const QList<int>& pending, int count, qint64 total, std::optional<qint64> playhead);
     // One PNG of `height` pixels at a file's local time; empty on failure.
-    static QByteArray extract(const QString& path, qint64 local_ms, int height = DEFAULT_HEIGHT);
+    // A cancel test that turns true kills the running ffmpeg.
+    static QByteArray extract(const QString& path, qint64 local_ms, int height = DEFAULT_HEIGHT,
+                              const std::function<bool()>& cancelled = {});
 
     // Any thread; touches no state of the service.
     static Frames generate(const Segments& segments, int count = DEFAULT_COUNT, int height = DEFAULT_HEIGHT,

@@ -3,12 +3,18 @@
 #include "core/video/audio_wave_service.h"
 #include "core/video/process_runner.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -145,4 +151,46 @@ TEST(AudioWaveService, AudioSetUpIsStoredAndRestored)
     EXPECT_DOUBLE_EQ(back.volume(), 0.3);
     EXPECT_TRUE(back.is_muted());
     EXPECT_EQ(back.envelope().points(), state.envelope().points());
+}
+
+// A decode that is cancelled kills its ffmpeg at once, also one that would
+// print nothing for an hour, and the silence it returns is not cached.
+TEST(AudioWaveService, ACancelledDecodeKillsItsFfmpeg)
+{
+    QTemporaryDir dir;
+    const QString fake = dir.filePath("ffmpeg");
+    QFile script(fake);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 5151\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile media(dir.filePath("long.mkv"));
+    ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+    media.write("x");
+    media.close();
+    ffmpeg_locator::set_path_for_tests(fake);
+    const auto running = [] {
+        QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            QFile cmd(it.next() + QStringLiteral("/cmdline"));
+            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("5151"))
+                return true;
+        }
+        return false;
+    };
+    std::atomic_bool cancel = false;
+    AudioWaveService service;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread worker([&] {
+        service.get_waveform(QStringLiteral("s"), {{media.fileName(), 3600000}}, 100, 4000,
+                             [&] { return cancel.load(); });
+    });
+    ASSERT_TRUE(QTest::qWaitFor(running, 10000)) << "the decode runs";
+    cancel = true;
+    worker.join();
+    EXPECT_LT(clock.elapsed(), 5000) << "the wait ended with the cancel, not with the child";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 2000)) << "no ffmpeg is left";
+    EXPECT_FALSE(service.cached(QStringLiteral("s"))) << "a cancelled decode is not a waveform";
+    ffmpeg_locator::set_path_for_tests({});
 }

@@ -59,9 +59,11 @@ TEST(FilmstripService, GeneratesAPositionalStripNearestThePlayheadFirst)
         EXPECT_EQ(image.height(), 46);
         EXPECT_TRUE(looks(image, BLUE)) << slot;
     }
-    int asked = 0;
-    const FilmstripService::Frames stopped = FilmstripService::generate(segments, 6, 46, {},
-                                                                        [&] { return ++asked > 1; });
+    // Cancelled once the first frame is in: the strip stops before the next
+    // slot (the cancel test is also polled while ffmpeg runs, to kill it).
+    bool delivered = false;
+    const FilmstripService::Frames stopped = FilmstripService::generate(
+        segments, 6, 46, [&](int, const QByteArray&) { delivered = true; }, [&] { return delivered; });
     EXPECT_EQ(std::count_if(stopped.cbegin(), stopped.cend(), [](const auto& f) { return f.has_value(); }), 1)
         << "a cancel takes effect before the next slot";
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class VideoService;
+
+namespace video_editor {
+
+// The transcript's name: a double-click opens it, a drag places it.
+class TranscriptNameLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+    void set_source(const std::optional<QString>& source_id);
+    std::optional<QString> source() const { return m_source; }
+
+signals:
+    void activated();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QString> m_source;
+    std::optional<QPoint> m_press;
+};
+
+// Both sides of the selected video's pairing: its file and its transcript,
+// with TARGET (pick), Browse… and Unlink, and a bar while a link runs.
+class TranscriptLinkPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* BROWSE_FILTER = "Transcripts (*.ptf *.txt *.ptx *.csv)";
+    static constexpr const char* SOURCE_MIME = "application/x-quillharbor-transcript-source";
+
+    explicit TranscriptLinkPanel(QWidget* parent = nullptr);
+
+    void bind(const std::optional<QString>& source_id, VideoService* service);
+    void link_to(const QString& path);
+    void refresh();
+
+    QLabel* video_label = nullptr;
+    TranscriptNameLabel* transcript_label = nullptr;
+    QToolButton* target_btn = nullptr;
+    QPushButton* browse_btn = nullptr;
+    QPushButton* unlink_btn = nullptr;
+    QProgressBar* progress = nullptr;
+    QLabel* link_icon = nullptr;
+
+signals:
+    void target_pick_requested(const QString& source_id);
+    void transcript_open_requested(const QString& source_id);
+
+private:
+    void browse();
+
+    std::optional<QString> m_source;
+    QPointer<VideoService> m_service;
+};
+
+} // namespace video_editor

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/video/audio_wave.h"
+#include "core/video/filmstrip_service.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class AudioWaveManager;
+class AudioWaveService;
+class QThreadPool;
+#include "core/video/video_controller_item.h"
+class VideoService;
+
+namespace video_editor {
+
+class VideoTimelineWidget;
+
+// The editor's two slow visuals for the selected source, filmstrip and
+// waveform, on a pool of its own (two threads); cached results apply at
+// once. Every load, cancel and shutdown supersedes what runs: a stale job
+// stops, and its running ffmpeg is killed, so no child outlives the app.
+class VideoMediaLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int FILMSTRIP_COUNT = 24;
+    static constexpr int FILMSTRIP_HEIGHT = 46;
+    static constexpr int DRAIN_TIMEOUT_MS = 3000;
+
+    VideoMediaLoader(VideoTimelineWidget* host, AudioWaveManager* waves, VideoService* service = nullptr,
+                     FilmstripService* filmstrips = nullptr, AudioWaveService* audio = nullptr,
+                     QObject* parent = nullptr);
+    ~VideoMediaLoader() override;
+
+    void load(const QString& source_id, VideoControllerItem* poster_target = nullptr);
+    void cancel();
+    bool shutdown(int timeout_ms = DRAIN_TIMEOUT_MS);
+    // Every live loader, each with its own time-out; the number asked.
+    static int shutdown_all(int timeout_ms = DRAIN_TIMEOUT_MS);
+
+    int generation() const { return m_generation.load(); }
+    std::optional<QString> current_source() const { return m_current; }
+    int active_jobs() const;
+    // Background jobs this loader has started (a cached result starts none).
+    int started_jobs() const { return m_started; }
+
+signals:
+    // Relayed from the jobs, on the GUI thread.
+    void frame_ready(int generation, int slot, const QByteArray& png);
+    void filmstrip_done(int generation, const QString& source_id, const QList<std::optional<QByteArray>>& frames);
+    void waveform_ready(int generation, const QString& source_id, const WaveformData& data);
+
+private:
+    VideoService* video_service() const;
+    void on_frame(int generation, int slot, const QByteArray& png);
+    void on_filmstrip_done(int generation, const QString& source_id, const QList<std::optional<QByteArray>>& frames);
+    void on_waveform(int generation, const QString& source_id, const WaveformData& data);
+    void offer_poster(const QByteArray& png);
+
+    QPointer<VideoTimelineWidget> m_host;
+    QPointer<AudioWaveManager> m_waves;
+    QPointer<VideoService> m_service;
+    QPointer<FilmstripService> m_filmstrips;
+    QPointer<AudioWaveService> m_audio;
+    std::shared_ptr<std::atomic_int> m_shared_generation = std::make_shared<std::atomic_int>(0);
+    std::atomic_int& m_generation = *m_shared_generation;
+    int m_started = 0;
+    std::optional<QString> m_current;
+    QPointer<VideoControllerItem> m_poster_target;
+    bool m_poster_set = false;
+    QThreadPool* m_pool = nullptr;
+};
+
+} // namespace video_editor

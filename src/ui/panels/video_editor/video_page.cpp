@@ -1,0 +1,409 @@
+#include "ui/panels/video_editor/video_page.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/designation/designation_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/video_store.h"
+#include "core/video/audio_wave.h"
+#include "core/video/clip_export.h"
+#include "core/video/export_manager.h"
+#include "core/video/libav_reader.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_service.h"
+#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/media_bar_view.h"
+#include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/panels/video_editor/video_media_loader.h"
+#include "ui/panels/video_editor/video_timeline_widget.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUuid>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace video_editor {
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("ui.panels.video_editor.video_page"));
+
+VideoPage::ConfirmLink& confirm_link()
+{
+    static auto* confirm = new VideoPage::ConfirmLink;
+    return *confirm;
+}
+
+bool ask_link(QWidget* parent, const QString& name, std::optional<double> confidence)
+{
+    const VideoPage::ConfirmLink& c = confirm_link();
+    if (c)
+        return c(parent, name, confidence);
+    const QString text = confidence
+        ? qh::tr("Found the transcript {name} ({percent}% match). Link it to this video?",
+                 {{QStringLiteral("name"), name}, {QStringLiteral("percent"), qRound(*confidence * 100)}})
+        : qh::tr("Found the transcript {name}. Link it to this video?", {{QStringLiteral("name"), name}});
+    return QMessageBox::question(parent, qh::tr("Link Transcript"), text) == QMessageBox::Yes;
+}
+
+QString snip_message(const QString& code)
+{
+    if (code == QLatin1String(VideoTimelineWidget::SNIP_NOT_VIDEO))
+        return qh::tr("Only the video track can be cut — aim at the video row.");
+    return qh::tr("Cannot cut here — the track is already cut at this point, or a cut here would leave a piece too "
+                  "small to grab.");
+}
+
+QString trim_message(const QString& code)
+{
+    if (code == QLatin1String(VideoTimelineWidget::TRIM_OUTSIDE))
+        return qh::tr("Move the playhead inside the clip to trim it there.");
+    if (code == QLatin1String(VideoTimelineWidget::TRIM_TOO_SHORT))
+        return qh::tr("That trim would leave a piece too small to grab.");
+    if (code == QLatin1String(VideoTimelineWidget::TRIM_NOT_SAVED))
+        return qh::tr("That trim could not be saved — the designation is unchanged. Reopen the case and try again.");
+    return qh::tr("Select one clip to trim.");
+}
+
+QString drop_message(const QString& code)
+{
+    if (code == QLatin1String(VideoTimelineWidget::DROP_UNKNOWN_SOURCE))
+        return qh::tr("That transcript is not part of this case.");
+    return qh::tr("Only a transcript file (.ptf, .txt, .ptx or .csv) can be linked here.");
+}
+
+} // namespace
+
+void VideoPage::set_confirm_link(ConfirmLink confirm) { confirm_link() = std::move(confirm); }
+
+VideoPage::VideoPage(QWidget* parent) : RibbonPage(QStringLiteral("video"), parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    m_link = new TranscriptLinkPanel(this);
+    m_timeline = new VideoTimelineWidget(context().video_manager, this);
+    layout->addWidget(m_link);
+    layout->addWidget(m_timeline, 1);
+    m_loader = new VideoMediaLoader(m_timeline, context().audio_wave_manager, nullptr, nullptr, nullptr, this);
+    m_exports = new ExportManager(context().status_snackbar, this);
+
+    connect(m_link, &TranscriptLinkPanel::target_pick_requested, this, [this](const QString&) {
+        notify(QStringLiteral("Pick a transcript in the Resource Manager or on the stage"));
+    });
+    connect(m_timeline->ruler, &RulerScrubber::region_committed, this, &VideoPage::on_region_committed);
+    connect(m_timeline->ruler, &RulerScrubber::in_out_committed, this, [this](qint64 in, qint64 out) {
+        // Razor marks confine a clip layer; on a plain video they stay a selection.
+        if (!m_item || !m_item->is_clip_layer())
+            return;
+        m_item->set_clip_in_ms(in);
+        m_item->set_clip_out_ms(out);
+        if (VideoManager* videos = context().video_manager)
+            videos->set_clip_range(in, out);
+    });
+    connect(m_timeline, &VideoTimelineWidget::link_requested, this, [this](const QString& path) {
+        if (VideoService* service = context().video_service; service && m_source)
+            service->link_transcript(*m_source, path);
+    });
+    connect(m_timeline, &VideoTimelineWidget::detect_requested, this, [this] {
+        if (VideoService* service = context().video_service; service && m_source)
+            service->auto_detect_transcript(*m_source);
+    });
+    connect(m_timeline, &VideoTimelineWidget::detect_cancelled, this, [this] {
+        if (VideoService* service = context().video_service; service && m_source)
+            service->cancel_transcript_detect(*m_source);
+    });
+    connect(m_timeline, &VideoTimelineWidget::export_requested, this, &VideoPage::on_export);
+    connect(m_timeline, &VideoTimelineWidget::media_overlay_requested, this, &VideoPage::on_add_overlay);
+    connect(m_timeline->media_bar, &MediaBarView::overlay_committed, this, &VideoPage::on_overlay_committed);
+    connect(m_timeline, &VideoTimelineWidget::snip_refused, this,
+            [this](qint64, const QString& code) { notify(snip_message(code)); });
+    connect(m_timeline, &VideoTimelineWidget::trim_refused, this,
+            [this](const QString& code) { notify(trim_message(code)); });
+    connect(m_timeline, &VideoTimelineWidget::drop_refused, this,
+            [this](const QString& code) { notify(drop_message(code), true); });
+    connect(m_timeline, &VideoTimelineWidget::edit_failed, this, [this](const QString&) {
+        notify(qh::tr("That change could not be saved — the timeline shows what is stored."), true);
+    });
+    connect(m_timeline->filmstrip, &FilmstripView::fill_failed, this, [this] {
+        if (m_source && m_item)
+            m_loader->load(*m_source, m_item);
+    });
+}
+
+VideoPage::~VideoPage() = default;
+
+bool VideoPage::applies_to(const QList<CanvasObjectItem*>& items) const
+{
+    return !items.isEmpty() && qobject_cast<VideoControllerItem*>(items.first());
+}
+
+void VideoPage::notify(const QString& text, bool failure) const
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, failure ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
+}
+
+bool VideoPage::concerns(const QString& source_id, bool unnamed_counts) const
+{
+    if (!m_source)
+        return false;
+    return source_id == *m_source || (unnamed_counts && source_id.isEmpty());
+}
+
+void VideoPage::wire_services()
+{
+    if (!m_designations_wired) {
+        if (DesignationService* designations = context().designation_service) {
+            connect(designations, &DesignationService::designation_changed, this, [this](const QString& id) {
+                if (concerns(id, true))
+                    redraw_designations();
+            });
+            connect(designations, &DesignationService::scheme_changed, this, [this] {
+                if (m_source)
+                    redraw_designations();
+            });
+            m_designations_wired = true;
+        }
+    }
+    if (m_services_wired)
+        return;
+    VideoService* service = context().video_service;
+    if (!service || !context().video_manager)
+        return;
+    connect(service, &VideoService::clip_created, this, [this](const QString& id) {
+        if (concerns(id, true))
+            redraw_designations();
+    });
+    connect(service, &VideoService::sync_changed, this, [this](const QString& id) {
+        if (concerns(id, true))
+            m_timeline->reload_transcript_lanes(*m_source);
+    });
+    connect(service, &VideoService::snips_changed, this, [this](const QString& id) {
+        if (VideoService* s = context().video_service; s && concerns(id))
+            m_timeline->reload_snips(s->snips_for_source(id));
+    });
+    connect(service, &VideoService::transcript_linked, this, [this](const QString& id) {
+        if (!concerns(id))
+            return;
+        m_link->bind(m_source, context().video_service);
+        refresh_link_state();
+        m_timeline->reload_transcript_lanes(id);
+    });
+    connect(service, &VideoService::transcript_detect_started, this, [this](const QString& id) {
+        if (concerns(id))
+            m_timeline->detect_btn->setText(qh::tr("Cancel Search"));
+    });
+    connect(service, &VideoService::transcript_detect_finished, this, &VideoPage::on_detect_finished);
+    connect(service, &VideoService::source_changed, this, [this](const QString& id) {
+        if (m_item && concerns(id))
+            populate({m_item.data()});
+    });
+    m_services_wired = true;
+}
+
+void VideoPage::populate(const QList<CanvasObjectItem*>& items)
+{
+    wire_services();
+    if (items.isEmpty()) {
+        m_loader->cancel();
+        return;
+    }
+    auto* video = qobject_cast<VideoControllerItem*>(items.first());
+    if (!video)
+        return;
+    m_item = video;
+    const QString id = video->source_id();
+    m_source = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    VideoService* service = context().video_service;
+    m_link->bind(m_source, service);
+    refresh_link_state();
+    if (!m_source || !service)
+        return;
+    // Re-selecting the bound video reloads nothing slow: the loader's
+    // caches answer at once.
+    if (m_timeline->bound_source() != m_source || m_timeline->duration() <= 0) {
+        if (!m_timeline->load_source(*m_source, service))
+            return;
+    }
+    redraw_designations();
+    reload_overlays();
+    if (VideoManager* videos = context().video_manager) {
+        videos->set_editor_surface(video);
+        if (const auto in = video->clip_in_ms(), out = video->clip_out_ms(); in && out) {
+            videos->set_clip_range(*in, *out);
+            m_timeline->ruler->set_in_out(*in, *out);
+        } else {
+            videos->clear_clip_range();
+        }
+    }
+    m_loader->load(*m_source, video);
+}
+
+void VideoPage::clear_editor()
+{
+    m_loader->cancel();
+    m_source.reset();
+    m_item = nullptr;
+    if (VideoManager* videos = context().video_manager) {
+        videos->set_editor_surface(nullptr);
+        videos->unload();
+    }
+    m_timeline->clear();
+    m_link->bind(std::nullopt, context().video_service);
+}
+
+void VideoPage::redraw_designations()
+{
+    if (!m_source)
+        return;
+    DesignationService* designations = context().designation_service;
+    if (!designations) {
+        m_timeline->set_designations({}, QVariantList{});
+        return;
+    }
+    try {
+        m_timeline->set_designations(designations->list_designations(*m_source), designations->color_scheme());
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: designations unavailable: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void VideoPage::refresh_link_state()
+{
+    VideoService* service = context().video_service;
+    if (!service || !m_source) {
+        m_timeline->set_link_state(false);
+        return;
+    }
+    const QString transcript = service->source_paths(*m_source).second;
+    m_timeline->set_link_state(!transcript.isEmpty(), QFileInfo(transcript).fileName());
+}
+
+void VideoPage::on_region_committed(const QString& id, qint64 start, qint64 end)
+{
+    DesignationService* designations = context().designation_service;
+    bool moved = false;
+    try {
+        moved = designations && m_source && designations->move(id, start, end, std::nullopt, *m_source);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: designation move failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    // A refused write puts the band back where the case has it.
+    redraw_designations();
+    if (!moved)
+        notify(qh::tr("That designation could not be moved — it is unchanged."), true);
+}
+
+void VideoPage::reload_overlays()
+{
+    DatabaseManager* db = context().database_manager;
+    if (!m_source || !db || !db->has_project())
+        return;
+    try {
+        const QVariantList rows = db->video().get_media_overlays(*m_source);
+        m_timeline->set_media_overlays(rows);
+        if (m_item)
+            m_item->set_media_overlays(rows);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: overlays unavailable: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void VideoPage::on_overlay_committed(const QString& id, qint64 start, qint64 end)
+{
+    DatabaseManager* db = context().database_manager;
+    bool written = false;
+    try {
+        if (db && db->has_project()) {
+            db->video().update_media_overlay(id, start, end);
+            written = true;
+        }
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: overlay window not stored: %1").arg(QString::fromUtf8(e.what())));
+    }
+    // Either way the bar and the video show what the case holds.
+    reload_overlays();
+    if (!written)
+        notify(qh::tr("That exhibit's window could not be saved — it is unchanged."), true);
+}
+
+void VideoPage::on_add_overlay(qint64 in, qint64 out)
+{
+    DatabaseManager* db = context().database_manager;
+    if (!m_source || !db || !db->has_project())
+        return;
+    const auto answer = file_dialogs::ask(
+        this,
+        {false,
+         QStringLiteral("Link an image or document overlay"),
+         {QStringLiteral("Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)"),
+          QStringLiteral("All files (*)")},
+         QString()});
+    if (!answer || answer->path.isEmpty())
+        return;
+    try {
+        db->video().add_media_overlay(QUuid::createUuid().toString(QUuid::WithoutBraces), *m_source,
+                                      QFileInfo(answer->path).completeBaseName(), answer->path, std::max<qint64>(0, in),
+                                      std::min(out, m_timeline->duration()));
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: overlay not stored: %1").arg(QString::fromUtf8(e.what())));
+        notify(qh::tr("That exhibit could not be linked."), true);
+    }
+    reload_overlays();
+}
+
+void VideoPage::on_detect_finished(const QString& source_id, const QString& path)
+{
+    if (!concerns(source_id))
+        return;
+    m_timeline->detect_btn->setText(qh::tr("Auto Detect"));
+    VideoService* service = context().video_service;
+    if (path.isEmpty() || !service)
+        return;
+    // A found transcript is offered, never linked behind the user's back.
+    if (ask_link(this, QFileInfo(path).fileName(), std::nullopt))
+        service->link_transcript(source_id, path);
+}
+
+void VideoPage::on_export(qint64 in, qint64 out)
+{
+    VideoService* service = context().video_service;
+    if (!service || !m_source)
+        return;
+    struct Target
+    {
+        QString kind;
+        QString key;
+    };
+    QList<Target> targets;
+    QStringList filters;
+    for (const auto& p : clip_export::available_video_presets()) {
+        targets << Target{QStringLiteral("video"), QString::fromLatin1(p.key)};
+        filters << QStringLiteral("%1 (*%2)").arg(QString::fromLatin1(p.label), QString::fromLatin1(p.extension));
+    }
+    for (const auto& p : clip_export::available_audio_presets()) {
+        targets << Target{QStringLiteral("audio"), QString::fromLatin1(p.key)};
+        filters << QStringLiteral("%1 (*%2)").arg(QString::fromLatin1(p.label), QString::fromLatin1(p.extension));
+    }
+    if (targets.isEmpty())
+        return;
+    const auto answer = file_dialogs::ask(this, {true, QStringLiteral("Export clip"), filters, QStringLiteral("clip")});
+    if (!answer || answer->path.isEmpty() || answer->filter_index < 0 || answer->filter_index >= targets.size())
+        return;
+    QList<clip_export::Segment> segments;
+    for (const auto& s : service->segments_of(*m_source)) {
+        const auto facts = LibavReader::probe(s.filename);
+        segments << clip_export::Segment{s.filename, s.start_ms, s.duration_ms, facts ? facts->has_audio : false};
+    }
+    const Target& t = targets.at(answer->filter_index);
+    m_exports->export_async(t.kind, segments, in, out, answer->path, t.key, QFileInfo(answer->path).baseName());
+}
+
+} // namespace video_editor

@@ -1,0 +1,731 @@
+#include "ui/panels/video_editor/video_timeline_widget.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/engines/designation/designation_keys.h"
+#include "core/engines/video_editor/gestures.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/designation/designation_service.h"
+#include "core/storage/database_manager.h"
+#include "core/undo/undo_manager.h"
+#include "core/undo/video_editor_commands.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_service.h"
+#include "ui/panels/video_editor/audio_wave_view.h"
+#include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/line_cue_panel.h"
+#include "ui/panels/video_editor/media_bar_view.h"
+#include "ui/panels/video_editor/panner_strip.h"
+#include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/sync_bands_widget.h"
+#include "ui/panels/video_editor/track_rail.h"
+#include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/panels/video_editor/work_area_bar.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace video_editor {
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("ui.panels.video_editor.timeline"));
+
+qint64 number(const QVariantMap& row, const char* key)
+{
+    const auto v = field(row, QString::fromLatin1(key));
+    return v ? v->toLongLong() : 0;
+}
+
+// Extensions a transcript drop may carry; the preferred format first.
+bool is_transcript_name(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("ptf") || suffix == QLatin1String("txt") || suffix == QLatin1String("ptx") ||
+        suffix == QLatin1String("csv");
+}
+
+} // namespace
+
+void PlayheadCell::set(const std::optional<QString>& source, qint64 ms)
+{
+    QMutexLocker hold(&m_lock);
+    m_source = source;
+    m_ms = ms;
+}
+
+std::pair<std::optional<QString>, qint64> PlayheadCell::get() const
+{
+    QMutexLocker hold(&m_lock);
+    return {m_source, m_ms};
+}
+
+VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
+    : QWidget(parent), m_manager(manager ? manager : context().video_manager.data())
+{
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(3);
+
+    cue = new LineCuePanel(this);
+    root->addWidget(cue);
+
+    auto* head = new QHBoxLayout;
+    head->addStretch();
+    runtime_label = new QLabel(qh::tr("Runtime: {time}", {{QStringLiteral("time"), QStringLiteral("00:00:00")}}), this);
+    head->addWidget(runtime_label);
+    trim_head_btn = new QPushButton(QStringLiteral("[\u2192"), this);
+    trim_head_btn->setFixedWidth(34);
+    trim_head_btn->setToolTip(qh::tr("Trim the selected clip's start to the playhead ([) — the video behind it is "
+                                     "masked, not removed"));
+    trim_tail_btn = new QPushButton(QStringLiteral("\u2190]"), this);
+    trim_tail_btn->setFixedWidth(34);
+    trim_tail_btn->setToolTip(qh::tr("Trim the selected clip's end to the playhead (]) — the video behind it is "
+                                     "masked, not removed"));
+    head->addWidget(trim_head_btn);
+    head->addWidget(trim_tail_btn);
+    root->addLayout(head);
+
+    auto* tracks = new QWidget;
+    auto* rows = new QVBoxLayout(tracks);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(3);
+    ruler = new RulerScrubber(tracks);
+    filmstrip = new FilmstripView(tracks);
+    page_bands = new SyncBandsWidget(tracks);
+    audio_view = new AudioWaveView(tracks);
+    media_bar = new MediaBarView(tracks);
+    for (auto* lane : lanes())
+        lane->set_viewport(&m_viewport);
+    ruler->set_viewport(&m_viewport);
+    rows->addLayout(track_row(new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks), ruler));
+    rows->addLayout(track_row(new TrackRail(qh::tr("Media"), TrackKind::Media, tracks), media_bar));
+    rows->addLayout(track_row(new TrackRail(qh::tr("Video"), TrackKind::Video, tracks), filmstrip));
+    auto* transcript_row = new QWidget(tracks);
+    transcript_row->setFixedHeight(26);
+    auto* tr_layout = new QHBoxLayout(transcript_row);
+    tr_layout->setContentsMargins(6, 0, 0, 0);
+    transcript_row_label = new QLabel(qh::tr("No transcript linked"), transcript_row);
+    detect_btn = new QPushButton(qh::tr("Auto Detect"), transcript_row);
+    tr_layout->addWidget(transcript_row_label, 1);
+    tr_layout->addWidget(detect_btn);
+    rows->addLayout(track_row(new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks), transcript_row));
+    rows->addLayout(track_row(new TrackRail(qh::tr("Pages"), TrackKind::None, tracks), page_bands));
+    rows->addLayout(track_row(new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks), audio_view));
+    rows->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumHeight(84);
+    scroll->setWidget(tracks);
+    root->addWidget(scroll, 1);
+    // Outside the scroll area: the navigator stays in view while tracks scroll.
+    work_area = new WorkAreaBar(&m_viewport, this);
+    root->addLayout(track_row(new TrackRail(qh::tr("Work"), TrackKind::None, this), work_area));
+    navigator = new PannerStrip(&m_viewport, this);
+    root->addLayout(track_row(new TrackRail(qh::tr("Nav"), TrackKind::None, this), navigator));
+
+    auto* transport = new QHBoxLayout;
+    const auto button = [this, transport](const QString& text, const QString& tip, int width = 0) {
+        auto* b = new QPushButton(text, this);
+        if (!tip.isEmpty())
+            b->setToolTip(tip);
+        if (width > 0)
+            b->setFixedWidth(width);
+        transport->addWidget(b);
+        return b;
+    };
+    // Symbols are the style's own glyphs: a stock font has no pause sign.
+    play_btn = button(QString(), qh::tr("Play"), 36);
+    play_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    pause_btn = button(QString(), qh::tr("Pause"), 36);
+    pause_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    name_label = new QLabel(QStringLiteral("Video_Name.mp4"), this);
+    transport->addWidget(name_label);
+    transport->addStretch();
+    razor_btn = button(QStringLiteral("\u2702"), qh::tr("Razor — click the ruler to set clip in/out"), 36);
+    razor_btn->setCheckable(true);
+    designation_btn = button(qh::tr("Designation"),
+                             qh::tr("Add the selection to the designations (viewable in Resource Manager ▸ "
+                                    "Clips)"));
+    snip_btn = button(qh::tr("Snip"), qh::tr("Razor — click a track to cut it where you click"));
+    snip_btn->setCheckable(true);
+    media_btn = button(qh::tr("+ Media"), QString());
+    export_btn = button(qh::tr("Export"), QString());
+    root->addLayout(transport);
+    // A designation made of times alone needs a service operation that does
+    // not exist yet; designations are filed from the transcript.
+    unavailable_control::mark(designation_btn, qh::tr("Designations from the timeline"));
+
+    if (m_manager) {
+        connect(ruler, &RulerScrubber::seek_requested, m_manager, &VideoManager::seek_global);
+        connect(cue, &LineCuePanel::seek_requested, m_manager, &VideoManager::seek_global);
+        connect(pause_btn, &QPushButton::clicked, m_manager, &VideoManager::pause);
+        connect(play_btn, &QPushButton::clicked, m_manager, &VideoManager::toggle_play_pause);
+        connect(cue, &LineCuePanel::play_requested, m_manager, &VideoManager::play);
+        connect(cue, &LineCuePanel::pause_requested, m_manager, &VideoManager::pause);
+        connect(m_manager, &VideoManager::position_global_changed, this, &VideoTimelineWidget::on_position);
+    }
+    connect(navigator, &PannerStrip::viewport_changed, this, &VideoTimelineWidget::repaint_lanes);
+    connect(razor_btn, &QPushButton::toggled, ruler, &RulerScrubber::set_scissors);
+    // The razor marks, the cue strip's boxes and the work area are one span.
+    connect(ruler, &RulerScrubber::in_out_changed, this, [this](std::optional<qint64> in, std::optional<qint64> out) {
+        cue->set_in_out(in, out);
+        work_area->set_range(in, out);
+    });
+    connect(work_area, &WorkAreaBar::range_changed, this, [this](qint64 in, qint64 out) {
+        ruler->set_in_out(in, out);
+        cue->set_in_out(in, out);
+    });
+    connect(work_area, &WorkAreaBar::range_committed, this,
+            [this](qint64 in, qint64 out) { emit ruler->in_out_committed(in, out); });
+    connect(cue, &LineCuePanel::in_out_edited, this, [this](qint64 in, qint64 out) {
+        ruler->set_in_out(in, out);
+        work_area->set_range(in, out);
+        emit ruler->in_out_committed(in, out);
+    });
+    connect(designation_btn, &QPushButton::clicked, this, [this] {
+        if (const auto span = current_span())
+            emit designation_requested(span->first, span->second);
+    });
+    connect(media_btn, &QPushButton::clicked, this, [this] {
+        if (const auto span = current_span())
+            emit media_overlay_requested(span->first, span->second);
+    });
+    connect(export_btn, &QPushButton::clicked, this, [this] {
+        if (const auto span = current_span())
+            emit export_requested(span->first, span->second);
+    });
+    connect(snip_btn, &QPushButton::toggled, this, [this](bool on) {
+        ruler->set_blade(on);
+        for (auto* lane : lanes())
+            lane->set_blade(on);
+        if (on)
+            set_selection(std::nullopt, std::nullopt);
+    });
+    connect(filmstrip, &Lane::blade_cut, this, &VideoTimelineWidget::on_blade);
+    for (auto* other : {static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view), static_cast<Lane*>(media_bar)})
+        connect(other, &Lane::blade_cut, this,
+                [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
+    connect(ruler, &RulerScrubber::blade_cut, this,
+            [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
+    for (auto* lane : lanes()) {
+        connect(lane, &Lane::marquee_committed, this, [this](qint64 lo, qint64 hi, const QStringList&) {
+            set_selection(lo, hi, ruler->clip_ids_within(lo, hi) + media_bar->clip_ids_within(lo, hi));
+        });
+        connect(lane, &Lane::marquee_cleared, this, [this] { set_selection(std::nullopt, std::nullopt); });
+    }
+    connect(page_bands, &SyncBandsWidget::boundary_moved, this, &VideoTimelineWidget::on_boundary_moved);
+    connect(trim_head_btn, &QPushButton::clicked, this, &VideoTimelineWidget::trim_head_to_playhead);
+    connect(trim_tail_btn, &QPushButton::clicked, this, &VideoTimelineWidget::trim_tail_to_playhead);
+    connect(detect_btn, &QPushButton::clicked, this, [this] {
+        if (m_detecting)
+            emit detect_cancelled();
+        else
+            emit detect_requested();
+    });
+    // Scoped to the editor: they fire only while it or a child has focus.
+    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_BracketLeft), [this] { trim_head_to_playhead(); });
+    shortcut(QKeySequence(Qt::Key_BracketRight), [this] { trim_tail_to_playhead(); });
+}
+
+VideoTimelineWidget::~VideoTimelineWidget() = default;
+
+VideoService* VideoTimelineWidget::service() const { return context().video_service; }
+
+bool VideoTimelineWidget::persistable() const
+{
+    DatabaseManager* db = context().database_manager;
+    return m_source && service() && db && db->has_project() && context().undo_manager;
+}
+
+bool VideoTimelineWidget::load_source(const QString& source_id, VideoService* given)
+{
+    VideoService* svc = given ? given : service();
+    if (!svc)
+        return false;
+    const QList<qh::transcript::VideoSegment> segments = svc->segments_of(source_id);
+    if (segments.isEmpty() || !svc->load_source(source_id)) {
+        logger.warning(QStringLiteral("timeline: unknown source %1").arg(source_id));
+        return false;
+    }
+    qint64 total = 0;
+    for (const auto& s : segments)
+        total += std::max<qint64>(0, s.duration_ms);
+    m_position = 0;
+    m_source = source_id;
+    m_playhead_cell->set(m_source, 0);
+    set_duration(total);
+    if (!segments.isEmpty() && !segments.first().filename.isEmpty())
+        set_video_name(QFileInfo(segments.first().filename).fileName());
+    try {
+        set_snips(svc->snips_for_source(source_id));
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: cut list unavailable: %1").arg(QString::fromUtf8(e.what())));
+    }
+    reload_page_bands(svc, source_id, total);
+    set_cue_source(svc->model_for_source(source_id), svc->sync_index_for_source(source_id));
+    return true;
+}
+
+void VideoTimelineWidget::set_duration(qint64 ms)
+{
+    m_duration = std::max<qint64>(0, ms);
+    m_viewport.set_total(m_duration);
+    ruler->set_duration(m_duration);
+    filmstrip->set_duration(m_duration);
+    audio_view->set_duration(m_duration);
+    media_bar->set_duration(m_duration);
+    cue->set_media_length(m_duration > 0 ? std::optional<qint64>(m_duration) : std::nullopt);
+    ruler->set_in_out(std::nullopt, std::nullopt);
+    cue->set_in_out(std::nullopt, std::nullopt);
+    work_area->set_range(std::nullopt, std::nullopt);
+    m_cuts.clear();
+    filmstrip->set_snips({});
+    set_selection(std::nullopt, std::nullopt);
+    ruler->set_pending(std::nullopt, std::nullopt);
+    ruler->set_waveform(std::nullopt, {});
+    audio_view->set_waveform(std::nullopt);
+    runtime_label->setText(qh::tr("Runtime: {time}", {{QStringLiteral("time"), fmt_timecode(m_duration)}}));
+    repaint_lanes();
+}
+
+void VideoTimelineWidget::clear()
+{
+    set_duration(0);
+    set_video_name(QString());
+    set_designations({}, QVariantList{});
+    set_media_overlays({});
+    filmstrip->clear_frames();
+    ruler->set_playhead(0);
+    audio_view->set_playhead(0);
+    set_link_state(false);
+    set_cue_source(nullptr, nullptr);
+    page_bands->set_bands({}, 0);
+}
+
+void VideoTimelineWidget::set_video_name(const QString& name) { name_label->setText(name); }
+
+void VideoTimelineWidget::set_designations(const QVariantList& rows, const std::optional<QVariantList>& scheme)
+{
+    QVariantList rules;
+    if (scheme) {
+        rules = *scheme;
+    } else if (DesignationService* designations = context().designation_service) {
+        try {
+            rules = designations->color_scheme();
+        } catch (const std::exception& e) {
+            logger.debug(QStringLiteral("timeline: no colour scheme: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    QList<RulerScrubber::Region> regions;
+    int pending = 0;
+    m_designation_rows.clear();
+    for (const QVariant& v : rows) {
+        const QVariantMap row = v.toMap();
+        if (qh::designation::keys::is_pending_sync(row)) {
+            ++pending;
+            continue;
+        }
+        if (!field(row, QStringLiteral("start_ms")) || !field(row, QStringLiteral("end_ms")))
+            continue;
+        // The band shows what plays: the cited span less its fine trims.
+        const qint64 start = number(row, "start_ms") + number(row, "start_trim_ms");
+        const qint64 end = number(row, "end_ms") - number(row, "end_trim_ms");
+        const QString id = field(row, QStringLiteral("designation_id")).value_or(QVariant()).toString();
+        regions << RulerScrubber::Region{start, std::max(start, end), designation_band_color(row, rules), id};
+        if (!id.isEmpty())
+            m_designation_rows.insert(id, row);
+    }
+    m_pending_count = pending;
+    ruler->set_regions(regions);
+}
+
+void VideoTimelineWidget::set_media_overlays(const QVariantList& rows)
+{
+    QList<MediaBarView::Block> blocks;
+    for (const QVariant& v : rows) {
+        const QVariantMap row = v.toMap();
+        if (!field(row, QStringLiteral("start_ms")) || !field(row, QStringLiteral("end_ms")))
+            continue;
+        blocks << MediaBarView::Block{number(row, "start_ms"), number(row, "end_ms"),
+                                      field(row, QStringLiteral("label")).value_or(QVariant()).toString(),
+                                      field(row, QStringLiteral("overlay_id")).value_or(QVariant()).toString()};
+    }
+    media_bar->set_overlays(blocks);
+}
+
+QList<Lane*> VideoTimelineWidget::lanes() const { return {filmstrip, page_bands, audio_view, media_bar}; }
+
+void VideoTimelineWidget::reload_page_bands(VideoService* svc, const QString& source_id, qint64 span)
+{
+    m_page_band_source = source_id;
+    m_page_band_span = span;
+    try {
+        const auto bands = svc->page_bands_for_source(source_id);
+        page_bands->set_bands(bands, span);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: page bands unavailable: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void VideoTimelineWidget::reload_transcript_lanes(const QString& source_id)
+{
+    VideoService* svc = service();
+    if (!svc || source_id.isEmpty())
+        return;
+    reload_page_bands(svc, source_id, m_page_band_span > 0 ? m_page_band_span : m_viewport.total_ms);
+    set_cue_source(svc->model_for_source(source_id), svc->sync_index_for_source(source_id));
+}
+
+void VideoTimelineWidget::set_cue_source(std::shared_ptr<const qh::transcript::TranscriptModel> model,
+                                         std::shared_ptr<const qh::transcript::SyncIndex> index)
+{
+    m_cue_index = std::move(index);
+    m_cue_lines.clear();
+    if (model)
+        for (const auto& line : model->lines())
+            m_cue_lines.insert({line.page, line.line}, line);
+    m_cue_key.reset();
+    cue->clear_line();
+}
+
+void VideoTimelineWidget::set_link_state(bool linked, const QString& transcript_name)
+{
+    transcript_row_label->setText(linked ? transcript_name : qh::tr("No transcript linked"));
+}
+
+void VideoTimelineWidget::on_position(int global_ms)
+{
+    m_position = global_ms;
+    m_playhead_cell->set(m_source, m_position);
+    if (m_source)
+        emit playhead_moved(*m_source, m_position, m_duration);
+    cue->set_at(m_position);
+    ruler->set_playhead(m_position);
+    audio_view->set_playhead(m_position);
+    page_bands->set_playhead(m_position);
+    follow_cue(m_position);
+}
+
+void VideoTimelineWidget::follow_cue(qint64 ms)
+{
+    if (!m_cue_index || m_cue_lines.isEmpty())
+        return;
+    const std::optional<qh::transcript::LineKey> key = m_cue_index->line_at(ms);
+    if (!key || key == m_cue_key)
+        return;
+    const auto it = m_cue_lines.constFind(*key);
+    if (it == m_cue_lines.constEnd())
+        return;
+    m_cue_key = key;
+    qint64 stale = 0;
+    if (const auto at = m_cue_index->ms_at(key->page, key->line))
+        stale = std::max<qint64>(0, ms - *at);
+    cue->set_line(*it, stale);
+}
+
+void VideoTimelineWidget::clear_filmstrip() { filmstrip->clear_frames(); }
+
+void VideoTimelineWidget::set_filmstrip(const QList<std::optional<QByteArray>>& frames)
+{
+    filmstrip->set_frames(frames);
+}
+
+void VideoTimelineWidget::set_filmstrip_slots(int n) { filmstrip->set_slot_count(n); }
+
+void VideoTimelineWidget::append_filmstrip_frame(int index, const QByteArray& png)
+{
+    filmstrip->append_frame(index, png);
+}
+
+void VideoTimelineWidget::set_trim_waveform(const WaveformData& data, const QString& source_id)
+{
+    // Peaks of another deposition are never shown.
+    if (!source_id.isEmpty() && m_source && *m_source != source_id) {
+        ruler->set_waveform(std::nullopt, {});
+        return;
+    }
+    ruler->set_waveform(data, source_id);
+}
+
+void VideoTimelineWidget::set_waveform(const std::optional<WaveformData>& data, const QString& source_id)
+{
+    if (data && !source_id.isEmpty() && m_source && *m_source != source_id)
+        return; // a late result for a source no longer bound
+    audio_view->set_waveform(data);
+    if (data)
+        set_trim_waveform(*data, source_id);
+}
+
+QList<std::pair<qint64, qint64>> VideoTimelineWidget::snippets() const
+{
+    QList<std::pair<qint64, qint64>> out;
+    const qint64 total = m_viewport.total_ms;
+    if (total <= 0)
+        return out;
+    qint64 a = 0;
+    for (qint64 c : m_cuts) {
+        out << std::pair{a, c};
+        a = c;
+    }
+    out << std::pair{a, total};
+    return out;
+}
+
+bool VideoTimelineWidget::snip_at(qint64 ms)
+{
+    const QList<std::pair<qint64, qint64>> before = snippets();
+    const auto after = qh::video_editor::clip_drag::split_at(before, ms);
+    if (after == before)
+        return false;
+    const QList<qint64> old_cuts = m_cuts;
+    m_cuts << ms;
+    std::sort(m_cuts.begin(), m_cuts.end());
+    apply_pieces();
+    ruler->flash_playhead();
+    if (VideoService* svc = service(); svc && m_source) {
+        try {
+            svc->set_snips(*m_source, m_cuts);
+        } catch (const std::exception& e) {
+            logger.warning(
+                QStringLiteral("timeline: storing the cut list failed: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return true;
+}
+
+void VideoTimelineWidget::set_snips(const QList<qint64>& points)
+{
+    QList<qint64> kept;
+    for (qint64 p : points)
+        if (p > 0 && p < m_viewport.total_ms && !kept.contains(p))
+            kept << p;
+    std::sort(kept.begin(), kept.end());
+    m_cuts = kept;
+    apply_pieces();
+}
+
+void VideoTimelineWidget::apply_pieces() { filmstrip->set_snips(m_cuts); }
+
+void VideoTimelineWidget::on_blade(qint64 ms)
+{
+    if (!snip_at(ms))
+        emit snip_refused(ms, QLatin1String(SNIP_NO_ROOM));
+}
+
+void VideoTimelineWidget::on_boundary_moved(int page, qint64 new_ms)
+{
+    VideoService* svc = service();
+    if (!svc || !m_page_band_source)
+        return;
+    std::optional<qint64> old_start;
+    for (const auto& b : page_bands->bands())
+        if (b.page == page) {
+            old_start = b.start_ms;
+            break;
+        }
+    bool moved = false;
+    try {
+        moved = svc->move_page_boundary(*m_page_band_source, page, new_ms);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: page boundary move failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    // Whatever happened, the lane shows what is stored.
+    reload_page_bands(svc, *m_page_band_source, m_page_band_span);
+    if (!moved) {
+        emit edit_failed(QStringLiteral("page_boundary"));
+        return;
+    }
+    if (old_start && *old_start != new_ms && persistable())
+        context().undo_manager->push(
+            new video_editor_commands::MovePageBoundaryCommand(*m_page_band_source, page, *old_start, new_ms, true));
+}
+
+void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids)
+{
+    const bool had = m_selection.has_value();
+    if (in && out) {
+        m_selection = std::minmax(*in, *out);
+        m_selection_ids = ids;
+    } else {
+        m_selection.reset();
+        m_selection_ids.clear();
+    }
+    ruler->set_selection(in, out);
+    for (auto* lane : lanes())
+        lane->set_selection(in, out);
+    if (m_selection)
+        emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
+    else if (had)
+        emit selection_cleared();
+}
+
+std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() const
+{
+    const auto [in, out] = ruler->in_out();
+    if (in && out && *in != *out)
+        return std::minmax(*in, *out);
+    if (m_selection && m_selection->first != m_selection->second)
+        return m_selection;
+    if (work_area->has_explicit_range() && work_area->range().first != work_area->range().second)
+        return work_area->range();
+    return std::nullopt;
+}
+
+std::optional<QString> VideoTimelineWidget::trim_target() const
+{
+    if (m_selection_ids.size() == 1)
+        return m_selection_ids.first();
+    if (!m_selection_ids.isEmpty())
+        return std::nullopt;
+    // Nothing selected: the one designation band the playhead stands in.
+    std::optional<QString> found;
+    for (const auto& r : ruler->regions()) {
+        if (r.designation_id.isEmpty() || !(r.start_ms < m_position && m_position < r.end_ms))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = r.designation_id;
+    }
+    return found;
+}
+
+bool VideoTimelineWidget::trim_head_to_playhead() { return trim_to_playhead(true); }
+
+bool VideoTimelineWidget::trim_tail_to_playhead() { return trim_to_playhead(false); }
+
+bool VideoTimelineWidget::trim_to_playhead(bool head)
+{
+    const std::optional<QString> id = trim_target();
+    const auto row_it = id ? m_designation_rows.constFind(*id) : m_designation_rows.constEnd();
+    if (row_it == m_designation_rows.constEnd()) {
+        emit trim_refused(QLatin1String(TRIM_NOT_ONE));
+        return false;
+    }
+    const QVariantMap& row = *row_it;
+    const qint64 played_in = number(row, "start_ms") + number(row, "start_trim_ms");
+    const qint64 played_out = number(row, "end_ms") - number(row, "end_trim_ms");
+    if (!(played_in < m_position && m_position < played_out)) {
+        emit trim_refused(QLatin1String(TRIM_OUTSIDE));
+        return false;
+    }
+    if ((head ? played_out - m_position : m_position - played_in) < qh::video_editor::MIN_DURATION_MS) {
+        emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
+        return false;
+    }
+    const std::optional<video_editor_commands::DesignationState> before = video_editor_commands::designation_state(*id);
+    if (!before || !m_source) {
+        emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
+        return false;
+    }
+    // Inside the cited lines a trim is a fine trim, past them the citation is
+    // re-anchored, so the next back-fill keeps what the user cut.
+    const auto after = video_editor_commands::bracket_trim(*before, m_position, head, m_cue_index.get(),
+                                                           qh::video_editor::MIN_DURATION_MS);
+    if (!after) {
+        emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
+        return false;
+    }
+    bool written = false;
+    try {
+        written = video_editor_commands::write_designation_state(*id, *m_source, *after);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: trim not saved: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!written) {
+        // The case keeps what it had; the band shows it again.
+        video_editor_commands::write_designation_state(*id, *m_source, *before);
+        emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
+        return false;
+    }
+    ruler->flash_playhead();
+    if (persistable())
+        context().undo_manager->push(new video_editor_commands::TrimDesignationCommand(
+            *id, *m_source, *before, *after, head ? qh::tr("Trim clip head") : qh::tr("Trim clip tail"), true));
+    return true;
+}
+
+void VideoTimelineWidget::repaint_lanes()
+{
+    ruler->update();
+    navigator->update();
+    work_area->update();
+    for (Lane* lane : lanes())
+        lane->update();
+}
+
+void VideoTimelineWidget::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0 || m_viewport.total_ms <= 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double x = ruler->mapFromGlobal(event->globalPosition().toPoint()).x();
+        const double frac = std::clamp(x / std::max(1, ruler->width()), 0.0, 1.0);
+        m_viewport.zoom(std::pow(WHEEL_ZOOM_STEP, notches), frac);
+    } else if (event->modifiers() & Qt::ShiftModifier) {
+        m_viewport.pan_by_fraction(-notches * WHEEL_PAN_FRACTION);
+    } else {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    repaint_lanes();
+}
+
+void VideoTimelineWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls() || data->hasFormat(QLatin1String(TranscriptLinkPanel::SOURCE_MIME)))
+        event->acceptProposedAction();
+}
+
+void VideoTimelineWidget::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(QLatin1String(TranscriptLinkPanel::SOURCE_MIME))) {
+        const QString id = QString::fromUtf8(data->data(QLatin1String(TranscriptLinkPanel::SOURCE_MIME)));
+        const QString path = service() && !id.isEmpty() ? service()->source_paths(id).second : QString();
+        if (path.isEmpty()) {
+            emit drop_refused(QLatin1String(DROP_UNKNOWN_SOURCE));
+            return;
+        }
+        event->acceptProposedAction();
+        emit link_requested(path);
+        return;
+    }
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && is_transcript_name(path) && QFileInfo(path).isFile()) {
+            event->acceptProposedAction();
+            emit link_requested(path);
+            return;
+        }
+    }
+    emit drop_refused(QLatin1String(DROP_NOT_TRANSCRIPT));
+}
+
+} // namespace video_editor

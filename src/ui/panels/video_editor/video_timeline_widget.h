@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/engines/transcript/line_key.h"
+#include "core/engines/transcript/sync_index.h"
+#include "core/engines/transcript/transcript_line.h"
+#include "core/engines/transcript/transcript_model.h"
+#include "core/engines/video_editor/viewport.h"
+#include "core/video/audio_wave.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QVariantList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class VideoManager;
+class VideoService;
+
+namespace video_editor {
+
+class AudioWaveView;
+class Lane;
+class FilmstripView;
+class LineCuePanel;
+class MediaBarView;
+class PannerStrip;
+class WorkAreaBar;
+class RulerScrubber;
+class SyncBandsWidget;
+
+// The playhead as (source, position), published by the GUI thread and read
+// by the media loader's workers without touching the widget.
+class PlayheadCell
+{
+public:
+    void set(const std::optional<QString>& source, qint64 ms);
+    std::pair<std::optional<QString>, qint64> get() const;
+
+private:
+    mutable QMutex m_lock;
+    std::optional<QString> m_source;
+    qint64 m_ms = 0;
+};
+
+// The multi-track editor of one deposition source: every lane on one
+// shared zoom window, the transport row, the razor and the bracket trims.
+class VideoTimelineWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double WHEEL_PAN_FRACTION = 0.15;
+    static constexpr double WHEEL_ZOOM_STEP = 1.25;
+
+    // Reason codes, never translated.
+    static constexpr const char* SNIP_NOT_VIDEO = "snip_not_video";
+    static constexpr const char* SNIP_NO_ROOM = "snip_no_room";
+    static constexpr const char* TRIM_NOT_ONE = "trim_not_one";
+    static constexpr const char* TRIM_OUTSIDE = "trim_outside";
+    static constexpr const char* TRIM_TOO_SHORT = "trim_too_short";
+    static constexpr const char* TRIM_NOT_SAVED = "trim_not_saved";
+    static constexpr const char* DROP_NOT_TRANSCRIPT = "drop_not_transcript";
+    static constexpr const char* DROP_UNKNOWN_SOURCE = "drop_unknown_source";
+
+    explicit VideoTimelineWidget(VideoManager* manager = nullptr, QWidget* parent = nullptr);
+    ~VideoTimelineWidget() override;
+
+    // Binding a source (designations drawn by the page right after).
+    bool load_source(const QString& source_id, VideoService* service = nullptr);
+    void set_duration(qint64 ms);
+    qint64 duration() const { return m_duration; }
+    void clear();
+    void set_video_name(const QString& name);
+    void set_designations(const QVariantList& rows, const std::optional<QVariantList>& scheme = std::nullopt);
+    int pending_designation_count() const { return m_pending_count; }
+    // Overlay rows (overlay_id, label, start_ms, end_ms); rows without both
+    // ends are not drawn.
+    void set_media_overlays(const QVariantList& rows);
+    void reload_transcript_lanes(const QString& source_id);
+    void set_cue_source(std::shared_ptr<const qh::transcript::TranscriptModel> model,
+                        std::shared_ptr<const qh::transcript::SyncIndex> index);
+    void set_link_state(bool linked, const QString& transcript_name = {});
+    std::optional<QString> bound_source() const { return m_source; }
+
+    // The media loader's host operations.
+    void clear_filmstrip();
+    void set_filmstrip(const QList<std::optional<QByteArray>>& frames);
+    void set_filmstrip_slots(int n);
+    void append_filmstrip_frame(int index, const QByteArray& png);
+    std::pair<std::optional<QString>, qint64> playhead() const { return m_playhead_cell->get(); }
+    std::shared_ptr<PlayheadCell> playhead_cell() const { return m_playhead_cell; }
+    void set_trim_waveform(const WaveformData& data, const QString& source_id);
+    void set_waveform(const std::optional<WaveformData>& data, const QString& source_id);
+
+    // Cuts of the video track.
+    bool snip_at(qint64 ms);
+    QList<qint64> snips() const { return m_cuts; }
+    void set_snips(const QList<qint64>& points);
+    void reload_snips(const QList<qint64>& points) { set_snips(points); }
+    QList<std::pair<qint64, qint64>> snippets() const;
+
+    // Bracket trims of the designation under the playhead (or selected).
+    bool trim_head_to_playhead();
+    bool trim_tail_to_playhead();
+    // The span "Designation" and "Export" act on: the razor marks, else
+    // the settled marquee, else a work area the user narrowed; none
+    // otherwise (never the whole deposition).
+    std::optional<std::pair<qint64, qint64>> current_span() const;
+    void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
+
+    qh::video_editor::TimelineViewport& viewport() { return m_viewport; }
+    void repaint_lanes();
+
+    RulerScrubber* ruler = nullptr;
+    FilmstripView* filmstrip = nullptr;
+    SyncBandsWidget* page_bands = nullptr;
+    AudioWaveView* audio_view = nullptr;
+    MediaBarView* media_bar = nullptr;
+    PannerStrip* navigator = nullptr;
+    WorkAreaBar* work_area = nullptr;
+    LineCuePanel* cue = nullptr;
+    QLabel* runtime_label = nullptr;
+    QLabel* name_label = nullptr;
+    QLabel* transcript_row_label = nullptr;
+    QPushButton* detect_btn = nullptr;
+    QPushButton* play_btn = nullptr;
+    QPushButton* pause_btn = nullptr;
+    QPushButton* razor_btn = nullptr;
+    QPushButton* snip_btn = nullptr;
+    QPushButton* designation_btn = nullptr;
+    QPushButton* export_btn = nullptr;
+    QPushButton* media_btn = nullptr;
+    QPushButton* trim_head_btn = nullptr;
+    QPushButton* trim_tail_btn = nullptr;
+
+signals:
+    void designation_requested(qint64 in, qint64 out);
+    void export_requested(qint64 in, qint64 out);
+    void media_overlay_requested(qint64 in, qint64 out);
+    void selection_changed(qint64 in, qint64 out, const QStringList& ids);
+    void selection_cleared();
+    void link_requested(const QString& transcript_path);
+    void detect_requested();
+    void detect_cancelled();
+    void playhead_moved(const QString& source_id, qint64 position_ms, qint64 duration_ms);
+    void snip_refused(qint64 ms, const QString& reason);
+    void trim_refused(const QString& reason);
+    void drop_refused(const QString& reason);
+    // A page boundary move the service refused (or that failed).
+    void edit_failed(const QString& what);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QList<Lane*> lanes() const;
+    void on_position(int global_ms);
+    void follow_cue(qint64 ms);
+    void apply_pieces();
+    void reload_page_bands(VideoService* service, const QString& source_id, qint64 span);
+    void on_boundary_moved(int page, qint64 new_ms);
+    void on_blade(qint64 ms);
+    bool trim_to_playhead(bool head);
+    std::optional<QString> trim_target() const;
+    bool persistable() const;
+    VideoService* service() const;
+
+    QPointer<VideoManager> m_manager;
+    qh::video_editor::TimelineViewport m_viewport;
+    qint64 m_duration = 0;
+    qint64 m_position = 0;
+    std::optional<QString> m_source;
+    std::shared_ptr<PlayheadCell> m_playhead_cell = std::make_shared<PlayheadCell>();
+    QList<qint64> m_cuts;
+    int m_pending_count = 0;
+    std::shared_ptr<const qh::transcript::SyncIndex> m_cue_index;
+    QHash<qh::transcript::LineKey, qh::transcript::TranscriptLine> m_cue_lines;
+    std::optional<qh::transcript::LineKey> m_cue_key;
+    std::optional<QString> m_page_band_source;
+    qint64 m_page_band_span = 0;
+    std::optional<std::pair<qint64, qint64>> m_selection;
+    QStringList m_selection_ids;
+    // Raw rows of the drawn designations, by id (for trims).
+    QHash<QString, QVariantMap> m_designation_rows;
+    bool m_detecting = false;
+};
+
+} // namespace video_editor
