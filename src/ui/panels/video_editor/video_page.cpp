@@ -82,7 +82,7 @@ QString drop_message(const QString& code)
 
 void VideoPage::set_confirm_link(ConfirmLink confirm) { confirm_link() = std::move(confirm); }
 
-VideoPage::VideoPage(QWidget* parent) : RibbonPage(QStringLiteral("video"), parent)
+VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
