@@ -147,6 +147,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     wire_depositions(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
+    ribbon_wiring::wire_top_bar(this);
     report_startup(96, qh::tr("Finalizing…"));
     finalize();
 }

@@ -18,8 +18,31 @@
 #include "ui/widgets/ribbon/pages/text_page.h"
 #include "ui/widgets/ribbon/ribbon_host.h"
 
+#include "core/settings/app_settings.h"
+#include "core/settings/theme_manager.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/runtime/translation.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QUrl>
 
 namespace ribbon_wiring {
 
@@ -41,6 +64,23 @@ QList<CanvasObjectItem*> focused_item()
 // Colour picks go where the window routes every picked colour; the open
 // request shows the Color Picker on that channel. (The focus-mode colour
 // routing takes these over once it exists.)
+void notice(const QString& text)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, SnackbarEventType::INFORMATION);
+}
+
+// A free name in `folder`: never overwrites an earlier snapshot.
+QString free_snapshot_path(const QString& folder)
+{
+    const QString stem = QStringLiteral("Snapshot ") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString path = QDir(folder).filePath(stem + QStringLiteral(".png"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(stem + QStringLiteral(" (%1).png").arg(n));
+    return path;
+}
+
 void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool follow_item)
 {
     QPointer<AppMainWindow> guard(window);
@@ -100,6 +140,142 @@ Ribbon build_ribbon(AppMainWindow* window)
 
     made.controller = new RibbonController(host, context().selection_manager, modes, context().matrix.data(), window);
     return made;
+}
+
+QString snapshot_dir()
+{
+    DatabaseManager* db = context().database_manager;
+    if (db)
+        if (const std::optional<QString> configured = db->get_preference(QStringLiteral("snapshot/dir"));
+            configured && !configured->trimmed().isEmpty()) {
+            QString folder = configured->trimmed();
+            if (folder.startsWith(QLatin1Char('~')))
+                folder = QDir::homePath() + folder.mid(1);
+            return QFileInfo(folder).absoluteFilePath();
+        }
+    const QString screenshots = QStringLiteral("Images/Screenshots");
+    if (db && db->has_project() && !db->get_project_dir().isEmpty())
+        return QDir(db->get_project_dir()).filePath(screenshots);
+    return QDir(db ? db->get_base_cases_dir() : QDir::homePath()).filePath(screenshots);
+}
+
+QString take_snapshot(AppMainWindow* window, const QString& mode)
+{
+    QPixmap picture;
+    if (mode == QLatin1String("region")) {
+        notice(qh::tr("Snapshots of a dragged selection are not available yet."));
+        return {};
+    }
+    if (mode == QLatin1String("fullscreen")) {
+        if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+            picture = screen->grabWindow(0);
+        if (picture.isNull()) {
+            notice(qh::tr("The screen could not be captured. Another application may be blocking screen capture."));
+            return {};
+        }
+    } else {
+        // The window the user works in: the one holding the focus.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()->window() : window;
+        picture = target->grab();
+        if (picture.isNull() || picture.size().isEmpty()) {
+            notice(qh::tr("There is nothing on screen to capture there."));
+            return {};
+        }
+    }
+    const QString folder = snapshot_dir();
+    if (!QDir().mkpath(folder)) {
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        return {};
+    }
+    const QString path = free_snapshot_path(folder);
+    if (!picture.save(path, "PNG")) {
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        return {};
+    }
+    notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}));
+    return path;
+}
+
+void wire_top_bar(AppMainWindow* window)
+{
+    MenuDockTabs* bar = window->menu_dock_tabs;
+    if (!bar)
+        return;
+    QPointer<AppMainWindow> guard(window);
+    QObject::connect(bar, &MenuDockTabs::switch_case_requested, window, [guard](const QString& path) {
+        if (guard)
+            guard->switch_case(path);
+    });
+    QObject::connect(bar, &MenuDockTabs::surface_requested, window, [guard](const QString& id) {
+        if (guard)
+            guard->show_surface_tab(id);
+    });
+    QObject::connect(bar, &MenuDockTabs::preferences_requested, window, [guard] {
+        if (guard)
+            guard->open_preferences();
+    });
+    bar->set_theme_manager(window->theme_manager);
+    bar->adopt_delete_action(window->findChild<QAction*>(QStringLiteral("action_edit.delete")));
+
+    // The Projector menu (built with the projector) sits before Settings.
+    for (QAction* top : bar->menu_bar()->actions())
+        if (top->menu() && top->menu()->objectName() == QLatin1String("menu_projector"))
+            bar->menu_bar()->insertAction(bar->settings_menu()->menuAction(), top);
+
+    // Layouts and palettes come with the palette docks.
+    QMenu* tools = bar->window_tools_menu();
+    QAction* themes_start = nullptr;
+    for (QAction* entry : tools->actions())
+        if (entry->objectName() == QLatin1String("action_theme_dark"))
+            themes_start = entry;
+    auto add_before_themes = [&](const QString& text) {
+        auto* entry = new QAction(text, tools);
+        tools->insertAction(themes_start, entry);
+        unavailable_control::mark(entry, text);
+        return entry;
+    };
+    if (themes_start) {
+        tools->insertSeparator(themes_start);
+        for (const char* text :
+             {QT_TRANSLATE_NOOP("QuillHarbor", "Reset Layout"), QT_TRANSLATE_NOOP("QuillHarbor", "Load Layout"),
+              QT_TRANSLATE_NOOP("QuillHarbor", "Save Layout")})
+            add_before_themes(qh::tr(text));
+        tools->insertSeparator(themes_start);
+        for (const char* text : {QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Tools Palette"),
+                                 QT_TRANSLATE_NOOP("QuillHarbor", "Contextual Controls Palette"),
+                                 QT_TRANSLATE_NOOP("QuillHarbor", "Color Palette"),
+                                 QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline Panel")})
+            add_before_themes(qh::tr(text));
+        tools->insertSeparator(themes_start);
+    }
+
+    // Print goes to the print manager; until it exists the user is told.
+    QObject::connect(bar, &MenuDockTabs::printRequested, window, [] {
+        if (QObject* printing = context().print_manager.data())
+            QMetaObject::invokeMethod(printing, "open_for_focused_canvas");
+        else
+            notice(unavailable_control::tooltip(qh::tr("Printing")));
+    });
+    // The mode is stored before the capture, so the face shows what the
+    // next click does.
+    QObject::connect(bar, &MenuDockTabs::snapshotRequested, window, [guard, bar](const QString& mode) {
+        if (!guard)
+            return;
+        const QString adopted = SnapshotToolButton::adopted(mode);
+        app_settings()->setValue(QStringLiteral("snapshot/mode"), adopted);
+        bar->set_snapshot_mode(adopted);
+        take_snapshot(guard, adopted);
+    });
+    QObject::connect(bar, &MenuDockTabs::snapshotSettingsRequested, window, [guard] {
+        if (guard)
+            guard->open_preferences();
+    });
+    QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, window, [] {
+        const QString folder = snapshot_dir();
+        if (QDir().mkpath(folder))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+    bar->set_snapshot_mode(app_settings()->value(QStringLiteral("snapshot/mode")).toString());
 }
 
 } // namespace ribbon_wiring

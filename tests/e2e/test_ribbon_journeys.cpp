@@ -12,7 +12,11 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/settings/theme_manager.h"
+#include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
@@ -20,6 +24,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -184,4 +192,80 @@ TEST(RibbonJourney, SelectedTextBoxShowsTheTextPageAndBoldIsStored)
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return !stored_bold(); })) << "undo takes bold back";
+}
+
+// Under the dark theme the menu bar is hidden and the menu button opens its
+// menus; "Default" shows the bar with its menus and hides the button, "Dark
+// Mode" from the bar reverses it. The Start Screen entry reaches the start
+// screen with a case open.
+TEST(RibbonJourney, TheMenuButtonAndTheMenuBarOpenAndTheirEntriesAct)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Dock")));
+    MenuDockTabs* bar = w->menu_dock_tabs;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(w->theme_manager->current_theme(), QStringLiteral("dark"));
+    EXPECT_FALSE(bar->menu_bar()->isVisible());
+    ASSERT_TRUE(bar->hamburger()->isVisible());
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Default")))
+        << "the menu button's popup offers Window Tools";
+    ASSERT_TRUE(wait_for([&] { return w->theme_manager->current_theme() == QStringLiteral("default"); }));
+    EXPECT_TRUE(wait_for([&] { return bar->menu_bar()->isVisible() && !bar->hamburger()->isVisible(); }));
+    QStringList menus;
+    for (QAction* top : bar->menu_bar()->actions())
+        if (top->menu())
+            menus << top->text().remove(QLatin1Char('&'));
+    for (const char* name : {"File", "Edit", "Window Tools", "Projector", "Settings"})
+        EXPECT_TRUE(menus.contains(QLatin1String(name))) << name;
+    EXPECT_LT(menus.indexOf("Projector"), menus.indexOf("Settings")) << "Projector comes before Settings";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Dark Mode")));
+    EXPECT_TRUE(wait_for([&] { return !bar->menu_bar()->isVisible() && bar->hamburger()->isVisible(); }));
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    EXPECT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); })) << "the start screen shows";
+    EXPECT_FALSE(s.project().isEmpty()) << "the case stays open";
+    // Entries without their feature are shown disabled, never dead.
+    EXPECT_FALSE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Export")));
+}
+
+// The Snapshot button's face writes the window into the case's
+// Images/Screenshots folder; Shift+1 turns the face to the selection mode.
+// The Print button asks for a print and says printing is not there yet.
+TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Linden Wharf")));
+    MenuDockTabs* bar = w->menu_dock_tabs;
+    ASSERT_NE(bar, nullptr);
+    const QDir shots(QDir(context().database_manager->get_project_dir()).filePath("Images/Screenshots"));
+    auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };
+    ASSERT_TRUE(pngs().isEmpty());
+
+    SnapshotToolButton* snapshot = bar->snapshot_button();
+    ASSERT_TRUE(snapshot->isVisible());
+    EXPECT_EQ(snapshot->mode(), QStringLiteral("window"));
+    EXPECT_EQ(snapshot->main_button->focusPolicy(), Qt::NoFocus) << "a click must not move the focus";
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    click(snapshot->main_button);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "one snapshot in the case folder";
+    QImageReader reader(shots.filePath(pngs().first()));
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), w->size()) << "the window is captured";
+
+    key(w, Qt::Key_Exclam, Qt::ShiftModifier);
+    if (snapshot->mode() != QStringLiteral("region"))
+        key(w, Qt::Key_1, Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return snapshot->mode() == QStringLiteral("region"); })) << "Shift+1 picks the mode";
+    EXPECT_EQ(pngs().size(), 1) << "a selection snapshot is not taken yet";
+
+    QSignalSpy asked(bar, &MenuDockTabs::printRequested);
+    ASSERT_TRUE(bar->print_button()->isVisible());
+    click(bar->print_button());
+    EXPECT_EQ(asked.count(), 1) << "the Print button asks for a print";
 }
