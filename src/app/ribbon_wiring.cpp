@@ -222,31 +222,47 @@ void wire_top_bar(AppMainWindow* window)
         if (top->menu() && top->menu()->objectName() == QLatin1String("menu_projector"))
             bar->menu_bar()->insertAction(bar->settings_menu()->menuAction(), top);
 
-    // Layouts and palettes come with the palette docks.
+    // Layouts and palettes come with the palette docks; they close Window
+    // Tools with the themes.
     QMenu* tools = bar->window_tools_menu();
-    QAction* themes_start = nullptr;
-    for (QAction* entry : tools->actions())
-        if (entry->objectName() == QLatin1String("action_theme_dark"))
-            themes_start = entry;
-    auto add_before_themes = [&](const QString& text) {
-        auto* entry = new QAction(text, tools);
-        tools->insertAction(themes_start, entry);
-        unavailable_control::mark(entry, text);
+    auto unavailable_entry = [&](const char* text) {
+        auto* entry = new QAction(qh::tr(text), tools);
+        unavailable_control::mark(entry, qh::tr(text));
         return entry;
     };
-    if (themes_start) {
-        tools->insertSeparator(themes_start);
-        for (const char* text :
-             {QT_TRANSLATE_NOOP("QuillHarbor", "Reset Layout"), QT_TRANSLATE_NOOP("QuillHarbor", "Load Layout"),
-              QT_TRANSLATE_NOOP("QuillHarbor", "Save Layout")})
-            add_before_themes(qh::tr(text));
-        tools->insertSeparator(themes_start);
-        for (const char* text : {QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Tools Palette"),
-                                 QT_TRANSLATE_NOOP("QuillHarbor", "Contextual Controls Palette"),
-                                 QT_TRANSLATE_NOOP("QuillHarbor", "Color Palette"),
-                                 QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline Panel")})
-            add_before_themes(qh::tr(text));
-        tools->insertSeparator(themes_start);
+    QList<QAction*> closing;
+    closing << tools->addSeparator();
+    for (const char* text :
+         {QT_TRANSLATE_NOOP("QuillHarbor", "Reset Layout"), QT_TRANSLATE_NOOP("QuillHarbor", "Load Layout"),
+          QT_TRANSLATE_NOOP("QuillHarbor", "Save Layout")})
+        closing << unavailable_entry(text);
+    auto* palettes = new QAction(tools);
+    palettes->setSeparator(true);
+    closing << palettes;
+    for (const char* text :
+         {QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Tools Palette"),
+          QT_TRANSLATE_NOOP("QuillHarbor", "Contextual Controls Palette"),
+          QT_TRANSLATE_NOOP("QuillHarbor", "Color Palette"), QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline Panel")})
+        closing << unavailable_entry(text);
+    // Before the theme group, which the bar already keeps at the end.
+    QList<QAction*> themes;
+    for (QAction* entry : tools->actions())
+        if (entry->objectName().startsWith(QLatin1String("action_theme_")))
+            themes << entry;
+    auto* before_start = new QAction(tools);
+    before_start->setSeparator(true);
+    closing << before_start;
+    if (QAction* start = tools->findChild<QAction*>(QStringLiteral("action_start_screen"));
+        start || (start = bar->findChild<QAction*>(QStringLiteral("action_start_screen"))))
+        closing << start;
+    for (QAction* entry : closing) {
+        tools->removeAction(entry);
+        tools->addAction(entry);
+        bar->keep_at_end(entry);
+    }
+    for (QAction* entry : themes) {
+        tools->removeAction(entry);
+        tools->addAction(entry);
     }
 
     // Print goes to the print manager; until it exists the user is told.

@@ -78,6 +78,14 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
     QAction* start = m_window_tools->addAction(qh::tr("Start Screen"));
     start->setObjectName(QStringLiteral("action_start_screen"));
     connect(start, &QAction::triggered, this, &MenuDockTabs::start_screen_requested);
+    connect(m_window_tools, &QMenu::aboutToShow, this, [this] {
+        for (const QList<QPointer<QAction>>* group : {&m_tail, &m_theme_tail})
+            for (const QPointer<QAction>& entry : *group)
+                if (entry) {
+                    m_window_tools->removeAction(entry);
+                    m_window_tools->addAction(entry);
+                }
+    });
     build_settings_menu();
 
     // In no menu: the three snapshot keys, application-wide so they work in
@@ -114,8 +122,9 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
         button->setFixedSize(34, 34);
         if (bound) {
             button->setIcon(bound->icon());
-            if (bound->icon().isNull())
-                button->setText(QString::fromUtf8(button == m_undo_button ? "\u21B6" : "\u21B7"));
+            // No desktop icon theme: the arrow characters stand in.
+            if (bound->icon().isNull() || bound->icon().availableSizes().isEmpty())
+                button->setText(button == m_undo_button ? QStringLiteral("\u21B6") : QStringLiteral("\u21B7"));
             connect(button, &QPushButton::clicked, bound, &QAction::trigger);
             connect(bound, &QAction::enabledChanged, button, &QPushButton::setEnabled);
         }
@@ -269,6 +278,12 @@ void MenuDockTabs::show_hamburger_menu()
     m_hamburger_menu->popup(m_hamburger->mapToGlobal(m_hamburger->rect().bottomLeft()));
 }
 
+void MenuDockTabs::keep_at_end(QAction* entry)
+{
+    if (entry && !m_tail.contains(entry))
+        m_tail.append(entry);
+}
+
 void MenuDockTabs::toggle_dock(const QString& panel_id)
 {
     if (QObject* docks = context().dock_manager.data())
@@ -330,7 +345,7 @@ void MenuDockTabs::set_theme_manager(ThemeManager* manager)
         disconnect(m_theme_manager, nullptr, this, nullptr);
     m_theme_manager = manager;
     if (!m_themes) {
-        m_window_tools->addSeparator();
+        m_theme_tail.append(m_window_tools->addSeparator());
         m_themes = new QActionGroup(this);
         m_themes->setExclusive(true);
         const struct
@@ -348,6 +363,7 @@ void MenuDockTabs::set_theme_manager(ThemeManager* manager)
             entry->setCheckable(true);
             entry->setChecked(key == QLatin1String("dark"));
             m_themes->addAction(entry);
+            m_theme_tail.append(entry);
             connect(entry, &QAction::triggered, this, [this, key] {
                 if (m_theme_manager)
                     m_theme_manager->apply_theme(key);

@@ -65,6 +65,9 @@ public:
     void toggle_dock(const QString& panel_id);
     void rebuild_recent();
     void show_hamburger_menu();
+    // Keeps `entry` in Window Tools' closing group (layouts, palettes,
+    // themes), below what other areas add later.
+    void keep_at_end(QAction* entry);
     static QString about_text();
 
 signals:
@@ -104,6 +107,8 @@ private:
     QPushButton* m_undo_button = nullptr;
     QPushButton* m_redo_button = nullptr;
     QActionGroup* m_themes = nullptr;
+    QList<QPointer<QAction>> m_tail;
+    QList<QPointer<QAction>> m_theme_tail;
     QHash<QString, QPointer<QAction>> m_bound;
     QPointer<UndoManager> m_undo_manager;
     QPointer<ThemeManager> m_theme_manager;
