@@ -206,6 +206,8 @@ void AppMainWindow::build_registries()
     colour_wiring::install_tool_color_store();
     theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
+    if (menu_dock_tabs)
+        menu_dock_tabs->set_theme_manager(theme_manager);
     theme_manager->load_saved_theme();
 }
 

@@ -214,7 +214,6 @@ void wire_top_bar(AppMainWindow* window)
         if (guard)
             guard->open_preferences();
     });
-    bar->set_theme_manager(window->theme_manager);
     bar->adopt_delete_action(window->findChild<QAction*>(QStringLiteral("action_edit.delete")));
 
     // The Projector menu (built with the projector) sits before Settings.
