@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
@@ -22,6 +23,7 @@
 #include "core/settings/theme_manager.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/private_files.h"
 #include "core/runtime/translation.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
@@ -42,6 +44,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
 #include <QUrl>
 
 namespace ribbon_wiring {
@@ -142,6 +145,76 @@ Ribbon build_ribbon(AppMainWindow* window)
     return made;
 }
 
+bool save_case_as(AppMainWindow* window, const QString& chosen)
+{
+    static bool running = false;
+    DatabaseManager* db = context().database_manager;
+    if (running || !db || !db->has_project())
+        return false;
+    const case_copy::Plan plan = case_copy::plan(db->project_path(), chosen);
+    switch (plan.refusal) {
+    case case_copy::Refusal::None:
+        break;
+    case case_copy::Refusal::NoCase:
+        return false;
+    case case_copy::Refusal::OpenProject:
+        notice(qh::tr("A case cannot be saved over itself."));
+        return false;
+    case case_copy::Refusal::InsideCase:
+        notice(qh::tr("Save the copy outside the open case's folder."));
+        return false;
+    case case_copy::Refusal::Exists:
+        notice(qh::tr("A folder of that name is already there: choose another name."));
+        return false;
+    case case_copy::Refusal::Unwritable:
+        notice(qh::tr("That folder cannot be written to."));
+        return false;
+    }
+    const QString folder = plan.folder;
+    auto give_up = [folder](const QString& text) {
+        // Only the folder made here, which did not exist before.
+        QDir(folder).removeRecursively();
+        notice(text);
+    };
+    if (!private_files::ensure_dir(folder)) {
+        notice(qh::tr("That folder cannot be written to."));
+        return false;
+    }
+    // The project copy on the connection's thread, the buckets on a worker.
+    QString reason;
+    if (!db->save_project_copy(plan.project, &reason)) {
+        give_up(qh::tr("The case could not be copied."));
+        return false;
+    }
+    running = true;
+    const QString source = db->get_project_dir();
+    QPointer<AppMainWindow> guard(window);
+    auto* worker = QThread::create([guard, source, folder, project = plan.project, give_up] {
+        QString why;
+        const bool ok = case_copy::copy_buckets(
+            source, folder,
+            [](int done, int total) {
+                QMetaObject::invokeMethod(qApp, [done, total] {
+                    if (StatusSnackbar* snackbar = context().status_snackbar; snackbar && total > 0)
+                        snackbar->set_progress(100.0 * done / total, qh::tr("Copying the case"));
+                });
+            },
+            &why);
+        QMetaObject::invokeMethod(qApp, [guard, ok, project, give_up] {
+            running = false;
+            if (!ok) {
+                give_up(qh::tr("The case could not be copied."));
+                return;
+            }
+            if (guard)
+                guard->switch_case(project);
+        });
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return true;
+}
+
 QString snapshot_dir()
 {
     DatabaseManager* db = context().database_manager;
@@ -209,6 +282,10 @@ void wire_top_bar(AppMainWindow* window)
     QObject::connect(bar, &MenuDockTabs::surface_requested, window, [guard](const QString& id) {
         if (guard)
             guard->show_surface_tab(id);
+    });
+    QObject::connect(bar, &MenuDockTabs::save_as_requested, window, [guard](const QString& chosen) {
+        if (guard)
+            save_case_as(guard, chosen);
     });
     QObject::connect(bar, &MenuDockTabs::preferences_requested, window, [guard] {
         if (guard)

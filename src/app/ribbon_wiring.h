@@ -23,6 +23,11 @@ Ribbon build_ribbon(AppMainWindow* window);
 // snapshots; after every area has added its menu entries.
 void wire_top_bar(AppMainWindow* window);
 
+// Save As of the open case to the file the user chose: the whole case into
+// a new folder, then a switch to the copy. Refusals are told; a failed copy
+// leaves nothing behind. False when nothing was started.
+bool save_case_as(AppMainWindow* window, const QString& chosen);
+
 // Where a window snapshot is written now: the configured folder, else
 // Images/Screenshots in the open case, else in the base cases folder.
 QString snapshot_dir();

@@ -15,6 +15,7 @@
 #include "core/settings/theme_manager.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
+#include "test_files.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
@@ -25,6 +26,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImageReader>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -268,4 +272,85 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     ASSERT_TRUE(bar->print_button()->isVisible());
     click(bar->print_button());
     EXPECT_EQ(asked.count(), 1) << "the Print button asks for a print";
+}
+
+namespace {
+
+// Whether the part of the view showing `item` holds anything but white.
+bool has_ink(GlobalStageCanvas* view, CanvasObjectItem* item)
+{
+    const QRect area = view_rect_of(view, item).intersected(view->viewport()->rect());
+    if (area.isEmpty())
+        return false;
+    const QImage shot = view->viewport()->grab(area).toImage();
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            if (qGray(shot.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+CanvasObjectItem* pdf_page_of(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (c->is_pdf_page())
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+// File, Save As: the chosen name's folder gets the whole case (project file
+// and buckets) and the window switches to it; the page still renders from
+// the copy's own Exhibits. Saving onto the open case or into an existing
+// folder is refused and writes nothing.
+TEST(RibbonJourney, SaveAsCopiesTheWholeCaseAndSwitchesToIt)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Lease 9.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Aspen Yard")));
+    const QString original = s.project();
+    const QString original_dir = QFileInfo(original).absolutePath();
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {pdf}));
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(original_dir + "/Exhibits/Lease 9.pdf"); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return pdf_page_of(view) != nullptr; }));
+
+    QTemporaryDir target;
+    QDir().mkpath(target.filePath("Taken"));
+    // The dialog is answered as a user would: a name typed, Save pressed.
+    auto answer = [w](const QString& path) {
+        QFileDialog* dialog = nullptr;
+        if (!wait_for([&] {
+                dialog = w->findChild<QFileDialog*>(QStringLiteral("save_case_dialog"));
+                return dialog && dialog->isVisible();
+            }))
+            return false;
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    ASSERT_TRUE(answer(target.filePath("Taken")));
+    QTest::qWait(200); // shows that nothing is switched to or written
+    EXPECT_EQ(s.project(), original) << "an existing folder is refused";
+    EXPECT_TRUE(QDir(target.filePath("Taken")).isEmpty());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    ASSERT_TRUE(answer(original_dir + "/Inside.qhproj"));
+    QTest::qWait(200); // shows that nothing is switched to or written
+    EXPECT_EQ(s.project(), original);
+    EXPECT_FALSE(QFileInfo::exists(original_dir + "/Inside")) << "nothing inside the open case";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    ASSERT_TRUE(answer(target.filePath("Aspen Copy")));
+    const QString copy = target.filePath("Aspen Copy/Aspen Copy.qhproj");
+    ASSERT_TRUE(wait_for([&] { return s.project() == copy; }, 30000)) << "the window switches to the copy";
+    EXPECT_TRUE(QFileInfo::exists(target.filePath("Aspen Copy/Exhibits/Lease 9.pdf"))) << "the buckets came along";
+    EXPECT_TRUE(QFileInfo::exists(original)) << "the original stays";
+    ASSERT_TRUE(wait_for([&] { return pdf_page_of(s.view()) != nullptr; })) << "the page is on the copy's slide";
+    EXPECT_TRUE(wait_for([&] { return has_ink(s.view(), pdf_page_of(s.view())); }, 15000)) << "and renders";
 }

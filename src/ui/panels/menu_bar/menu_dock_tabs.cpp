@@ -161,10 +161,27 @@ void MenuDockTabs::build_file_menu()
             db->save_now();
     });
     m_file->addAction(save);
-    // A copy of the project file alone would lose the case's exhibits; the
-    // whole-case copy is not built yet.
+    // The window copies the whole case (a project file alone would lose the
+    // case's exhibits) and switches to it.
     QAction* save_as = m_file->addAction(qh::tr("Save Presentation As..."));
-    unavailable_control::mark(save_as, qh::tr("Save As"));
+    save_as->setObjectName(QStringLiteral("action_save_as"));
+    connect(save_as, &QAction::triggered, this, [this] {
+        DatabaseManager* db = context().database_manager;
+        if (!db || !db->has_project() || db->project_path().isEmpty())
+            return;
+        // Window-modal and not run in a loop of its own: the choice arrives
+        // as a signal, and an existing name is refused later, not confirmed.
+        auto* dialog = new QFileDialog(window(), qh::tr("Save Case As"), QDir::currentPath(), CASE_FILTER);
+        dialog->setObjectName(QStringLiteral("save_case_dialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+            if (!chosen.isEmpty())
+                emit save_as_requested(QFileInfo(chosen).absoluteFilePath());
+        });
+        dialog->open();
+    });
     unavailable_control::mark(m_file->addAction(qh::tr("Import")), qh::tr("Import"));
     unavailable_control::mark(m_file->addAction(qh::tr("Export")), qh::tr("Export"));
     QAction* print = create_action(qh::tr("Print"), QStringLiteral("print.svg"), QStringLiteral("file.print"));

@@ -80,6 +80,8 @@ signals:
     void snapshotRequested(const QString& mode);
     void snapshotSettingsRequested();
     void snapshotFolderRequested();
+    // File, Save As with the file the user chose (not yet checked).
+    void save_as_requested(const QString& chosen_path);
     // Settings, Preferences: the window opens its preferences.
     void preferences_requested();
 
