@@ -155,6 +155,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_video_editor(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
+    ribbon_wiring::wire_top_bar(this);
     report_startup(96, qh::tr("Finalizing…"));
     finalize();
 }
@@ -213,6 +214,8 @@ void AppMainWindow::build_registries()
     colour_wiring::install_tool_color_store();
     theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
+    if (menu_dock_tabs)
+        menu_dock_tabs->set_theme_manager(theme_manager);
     theme_manager->load_saved_theme();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
@@ -18,8 +19,33 @@
 #include "ui/widgets/ribbon/pages/text_page.h"
 #include "ui/widgets/ribbon/ribbon_host.h"
 
+#include "core/settings/app_settings.h"
+#include "core/settings/theme_manager.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/private_files.h"
+#include "core/runtime/translation.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QThread>
+#include <QUrl>
 
 namespace ribbon_wiring {
 
@@ -41,6 +67,23 @@ QList<CanvasObjectItem*> focused_item()
 // Colour picks go where the window routes every picked colour; the open
 // request shows the Color Picker on that channel. (The focus-mode colour
 // routing takes these over once it exists.)
+void notice(const QString& text)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, SnackbarEventType::INFORMATION);
+}
+
+// A free name in `folder`: never overwrites an earlier snapshot.
+QString free_snapshot_path(const QString& folder)
+{
+    const QString stem = QStringLiteral("Snapshot ") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString path = QDir(folder).filePath(stem + QStringLiteral(".png"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(stem + QStringLiteral(" (%1).png").arg(n));
+    return path;
+}
+
 void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool follow_item)
 {
     QPointer<AppMainWindow> guard(window);
@@ -100,6 +143,231 @@ Ribbon build_ribbon(AppMainWindow* window)
 
     made.controller = new RibbonController(host, context().selection_manager, modes, context().matrix.data(), window);
     return made;
+}
+
+bool save_case_as(AppMainWindow* window, const QString& chosen)
+{
+    static bool running = false;
+    DatabaseManager* db = context().database_manager;
+    if (running || !db || !db->has_project())
+        return false;
+    const case_copy::Plan plan = case_copy::plan(db->project_path(), chosen);
+    switch (plan.refusal) {
+    case case_copy::Refusal::None:
+        break;
+    case case_copy::Refusal::NoCase:
+        return false;
+    case case_copy::Refusal::OpenProject:
+        notice(qh::tr("A case cannot be saved over itself."));
+        return false;
+    case case_copy::Refusal::InsideCase:
+        notice(qh::tr("Save the copy outside the open case's folder."));
+        return false;
+    case case_copy::Refusal::Exists:
+        notice(qh::tr("A folder of that name is already there: choose another name."));
+        return false;
+    case case_copy::Refusal::Unwritable:
+        notice(qh::tr("That folder cannot be written to."));
+        return false;
+    }
+    const QString folder = plan.folder;
+    auto give_up = [folder](const QString& text) {
+        // Only the folder made here, which did not exist before.
+        QDir(folder).removeRecursively();
+        notice(text);
+    };
+    if (!private_files::ensure_dir(folder)) {
+        notice(qh::tr("That folder cannot be written to."));
+        return false;
+    }
+    // The project copy on the connection's thread, the buckets on a worker.
+    QString reason;
+    if (!db->save_project_copy(plan.project, &reason)) {
+        give_up(qh::tr("The case could not be copied."));
+        return false;
+    }
+    running = true;
+    const QString source = db->get_project_dir();
+    QPointer<AppMainWindow> guard(window);
+    auto* worker = QThread::create([guard, source, folder, project = plan.project, give_up] {
+        QString why;
+        const bool ok = case_copy::copy_buckets(
+            source, folder,
+            [](int done, int total) {
+                QMetaObject::invokeMethod(qApp, [done, total] {
+                    if (StatusSnackbar* snackbar = context().status_snackbar; snackbar && total > 0)
+                        snackbar->set_progress(100.0 * done / total, qh::tr("Copying the case"));
+                });
+            },
+            &why);
+        QMetaObject::invokeMethod(qApp, [guard, ok, project, give_up] {
+            running = false;
+            if (!ok) {
+                give_up(qh::tr("The case could not be copied."));
+                return;
+            }
+            if (guard)
+                guard->switch_case(project);
+        });
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return true;
+}
+
+QString snapshot_dir()
+{
+    DatabaseManager* db = context().database_manager;
+    if (db)
+        if (const std::optional<QString> configured = db->get_preference(QStringLiteral("snapshot/dir"));
+            configured && !configured->trimmed().isEmpty()) {
+            QString folder = configured->trimmed();
+            if (folder.startsWith(QLatin1Char('~')))
+                folder = QDir::homePath() + folder.mid(1);
+            return QFileInfo(folder).absoluteFilePath();
+        }
+    const QString screenshots = QStringLiteral("Images/Screenshots");
+    if (db && db->has_project() && !db->get_project_dir().isEmpty())
+        return QDir(db->get_project_dir()).filePath(screenshots);
+    return QDir(db ? db->get_base_cases_dir() : QDir::homePath()).filePath(screenshots);
+}
+
+QString take_snapshot(AppMainWindow* window, const QString& mode)
+{
+    QPixmap picture;
+    if (mode == QLatin1String("region")) {
+        notice(qh::tr("Snapshots of a dragged selection are not available yet."));
+        return {};
+    }
+    if (mode == QLatin1String("fullscreen")) {
+        if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+            picture = screen->grabWindow(0);
+        if (picture.isNull()) {
+            notice(qh::tr("The screen could not be captured. Another application may be blocking screen capture."));
+            return {};
+        }
+    } else {
+        // The window the user works in: the one holding the focus.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()->window() : window;
+        picture = target->grab();
+        if (picture.isNull() || picture.size().isEmpty()) {
+            notice(qh::tr("There is nothing on screen to capture there."));
+            return {};
+        }
+    }
+    const QString folder = snapshot_dir();
+    if (!QDir().mkpath(folder)) {
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        return {};
+    }
+    const QString path = free_snapshot_path(folder);
+    if (!picture.save(path, "PNG")) {
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        return {};
+    }
+    notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}));
+    return path;
+}
+
+void wire_top_bar(AppMainWindow* window)
+{
+    MenuDockTabs* bar = window->menu_dock_tabs;
+    if (!bar)
+        return;
+    QPointer<AppMainWindow> guard(window);
+    QObject::connect(bar, &MenuDockTabs::switch_case_requested, window, [guard](const QString& path) {
+        if (guard)
+            guard->switch_case(path);
+    });
+    QObject::connect(bar, &MenuDockTabs::surface_requested, window, [guard](const QString& id) {
+        if (guard)
+            guard->show_surface_tab(id);
+    });
+    QObject::connect(bar, &MenuDockTabs::save_as_requested, window, [guard](const QString& chosen) {
+        if (guard)
+            save_case_as(guard, chosen);
+    });
+    QObject::connect(bar, &MenuDockTabs::preferences_requested, window, [guard] {
+        if (guard)
+            guard->open_preferences();
+    });
+    bar->adopt_delete_action(window->findChild<QAction*>(QStringLiteral("action_edit.delete")));
+
+    // The Projector menu (built with the projector) sits before Settings.
+    for (QAction* top : bar->menu_bar()->actions())
+        if (top->menu() && top->menu()->objectName() == QLatin1String("menu_projector"))
+            bar->menu_bar()->insertAction(bar->settings_menu()->menuAction(), top);
+
+    // Layouts and palettes come with the palette docks; they close Window
+    // Tools with the themes.
+    QMenu* tools = bar->window_tools_menu();
+    auto unavailable_entry = [&](const char* text) {
+        auto* entry = new QAction(qh::tr(text), tools);
+        unavailable_control::mark(entry, qh::tr(text));
+        return entry;
+    };
+    QList<QAction*> closing;
+    closing << tools->addSeparator();
+    for (const char* text :
+         {QT_TRANSLATE_NOOP("QuillHarbor", "Reset Layout"), QT_TRANSLATE_NOOP("QuillHarbor", "Load Layout"),
+          QT_TRANSLATE_NOOP("QuillHarbor", "Save Layout")})
+        closing << unavailable_entry(text);
+    auto* palettes = new QAction(tools);
+    palettes->setSeparator(true);
+    closing << palettes;
+    for (const char* text :
+         {QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Tools Palette"),
+          QT_TRANSLATE_NOOP("QuillHarbor", "Contextual Controls Palette"),
+          QT_TRANSLATE_NOOP("QuillHarbor", "Color Palette"), QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline Panel")})
+        closing << unavailable_entry(text);
+    // Before the theme group, which the bar already keeps at the end.
+    QList<QAction*> themes;
+    for (QAction* entry : tools->actions())
+        if (entry->objectName().startsWith(QLatin1String("action_theme_")))
+            themes << entry;
+    auto* before_start = new QAction(tools);
+    before_start->setSeparator(true);
+    closing << before_start;
+    if (QAction* start = tools->findChild<QAction*>(QStringLiteral("action_start_screen"));
+        start || (start = bar->findChild<QAction*>(QStringLiteral("action_start_screen"))))
+        closing << start;
+    for (QAction* entry : closing) {
+        tools->removeAction(entry);
+        tools->addAction(entry);
+        bar->keep_at_end(entry);
+    }
+    for (QAction* entry : themes) {
+        tools->removeAction(entry);
+        tools->addAction(entry);
+    }
+
+    // Print goes to the print manager; until it exists the user is told.
+    QObject::connect(bar, &MenuDockTabs::printRequested, window, [] {
+        if (QObject* printing = context().print_manager.data())
+            QMetaObject::invokeMethod(printing, "open_for_focused_canvas");
+        else
+            notice(unavailable_control::tooltip(qh::tr("Printing")));
+    });
+    // The mode is stored before the capture, so the face shows what the
+    // next click does.
+    QObject::connect(bar, &MenuDockTabs::snapshotRequested, window, [guard, bar](const QString& mode) {
+        if (!guard)
+            return;
+        const QString adopted = SnapshotToolButton::adopted(mode);
+        app_settings()->setValue(QStringLiteral("snapshot/mode"), adopted);
+        bar->set_snapshot_mode(adopted);
+        take_snapshot(guard, adopted);
+    });
+    QObject::connect(bar, &MenuDockTabs::snapshotSettingsRequested, window, [guard] {
+        if (guard)
+            guard->open_preferences();
+    });
+    QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, window, [] {
+        const QString folder = snapshot_dir();
+        if (QDir().mkpath(folder))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+    bar->set_snapshot_mode(app_settings()->value(QStringLiteral("snapshot/mode")).toString());
 }
 
 } // namespace ribbon_wiring

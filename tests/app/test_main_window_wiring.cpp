@@ -16,6 +16,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/title_bar/case_title_bar.h"
@@ -224,10 +225,16 @@ TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
 {
     open_case();
     ASSERT_TRUE(window->is_canvas_surface_visible());
+    // Under the dark theme the bar is hidden; the menu button's popup holds
+    // the same menus.
     QMenuBar* bar = window->menu_dock_tabs->menu_bar();
-    ASSERT_TRUE(bar->isVisible());
+    ASSERT_FALSE(bar->isVisible());
+    ASSERT_TRUE(window->menu_dock_tabs->hamburger()->isVisible());
+    QTest::mouseClick(window->menu_dock_tabs->hamburger(), Qt::LeftButton);
+    QMenu* popup = window->menu_dock_tabs->hamburger_menu();
+    WAIT_TRUE(popup->isVisible());
     QMenu* tools = window->menu_dock_tabs->window_tools_menu();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(tools->menuAction()).center());
     WAIT_TRUE(tools->isVisible());
     QAction* entry = nullptr;
     for (QAction* action : tools->actions())

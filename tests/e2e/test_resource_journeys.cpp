@@ -18,6 +18,7 @@
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/widgets/ribbon/vertical_nav_menu.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -184,14 +185,21 @@ TEST(ResourceJourney, PanelListsTheExhibitsPagesAndPlacesTheDoubleClickedPage)
 
     // The navigation column: a placeholder page shows its text; a page whose
     // service is not built yet cannot be chosen.
-    EXPECT_EQ(button(dock, QStringLiteral("Videos")), nullptr);
-    QAbstractButton* issues = button(dock, QStringLiteral("Issues"));
-    ASSERT_NE(issues, nullptr);
+    VerticalNavMenu* nav = panel->navigation();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(nav->tile(QStringLiteral("Videos")), nullptr);
+    EXPECT_FALSE(nav->tile(QStringLiteral("Videos"))->isEnabled());
+    click(nav->tile(QStringLiteral("Videos")));
+    EXPECT_EQ(panel->active_page(), QStringLiteral("Case Files")) << "a disabled tile does nothing";
+    VertNavBtn* issues = nav->tile(QStringLiteral("Issues"));
+    ASSERT_TRUE(issues && issues->isVisible() && issues->isEnabled());
     click(issues);
     EXPECT_EQ(panel->active_page(), QStringLiteral("Issues"));
+    EXPECT_TRUE(wait_for([&] { return issues->is_active(); })) << "the mode marks the clicked tile";
     EXPECT_FALSE(tree->isVisible());
-    QAbstractButton* case_files = button(dock, QStringLiteral("Case Files"));
+    VertNavBtn* case_files = nav->tile(QStringLiteral("Case Files"));
     ASSERT_NE(case_files, nullptr);
     click(case_files);
     EXPECT_TRUE(wait_for([&] { return tree->isVisible(); }));
+    EXPECT_FALSE(issues->is_active());
 }

@@ -12,7 +12,12 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/settings/theme_manager.h"
+#include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
+#include "test_files.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
@@ -20,6 +25,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -184,4 +196,161 @@ TEST(RibbonJourney, SelectedTextBoxShowsTheTextPageAndBoldIsStored)
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return !stored_bold(); })) << "undo takes bold back";
+}
+
+// Under the dark theme the menu bar is hidden and the menu button opens its
+// menus; "Default" shows the bar with its menus and hides the button, "Dark
+// Mode" from the bar reverses it. The Start Screen entry reaches the start
+// screen with a case open.
+TEST(RibbonJourney, TheMenuButtonAndTheMenuBarOpenAndTheirEntriesAct)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Dock")));
+    MenuDockTabs* bar = w->menu_dock_tabs;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(w->theme_manager->current_theme(), QStringLiteral("dark"));
+    EXPECT_FALSE(bar->menu_bar()->isVisible());
+    ASSERT_TRUE(bar->hamburger()->isVisible());
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Default")))
+        << "the menu button's popup offers Window Tools";
+    ASSERT_TRUE(wait_for([&] { return w->theme_manager->current_theme() == QStringLiteral("default"); }));
+    EXPECT_TRUE(wait_for([&] { return bar->menu_bar()->isVisible() && !bar->hamburger()->isVisible(); }));
+    QStringList menus;
+    for (QAction* top : bar->menu_bar()->actions())
+        if (top->menu())
+            menus << top->text().remove(QLatin1Char('&'));
+    for (const char* name : {"File", "Edit", "Window Tools", "Projector", "Settings"})
+        EXPECT_TRUE(menus.contains(QLatin1String(name))) << name;
+    EXPECT_LT(menus.indexOf("Projector"), menus.indexOf("Settings")) << "Projector comes before Settings";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Dark Mode")));
+    EXPECT_TRUE(wait_for([&] { return !bar->menu_bar()->isVisible() && bar->hamburger()->isVisible(); }));
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    EXPECT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); })) << "the start screen shows";
+    EXPECT_FALSE(s.project().isEmpty()) << "the case stays open";
+    // Entries without their feature are shown disabled, never dead.
+    EXPECT_FALSE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Export")));
+}
+
+// The Snapshot button's face writes the window into the case's
+// Images/Screenshots folder; Shift+1 turns the face to the selection mode.
+// The Print button asks for a print and says printing is not there yet.
+TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Linden Wharf")));
+    MenuDockTabs* bar = w->menu_dock_tabs;
+    ASSERT_NE(bar, nullptr);
+    const QDir shots(QDir(context().database_manager->get_project_dir()).filePath("Images/Screenshots"));
+    auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };
+    ASSERT_TRUE(pngs().isEmpty());
+
+    SnapshotToolButton* snapshot = bar->snapshot_button();
+    ASSERT_TRUE(snapshot->isVisible());
+    EXPECT_EQ(snapshot->mode(), QStringLiteral("window"));
+    EXPECT_EQ(snapshot->main_button->focusPolicy(), Qt::NoFocus) << "a click must not move the focus";
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    click(snapshot->main_button);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "one snapshot in the case folder";
+    QImageReader reader(shots.filePath(pngs().first()));
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), w->size()) << "the window is captured";
+
+    key(w, Qt::Key_Exclam, Qt::ShiftModifier);
+    if (snapshot->mode() != QStringLiteral("region"))
+        key(w, Qt::Key_1, Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return snapshot->mode() == QStringLiteral("region"); })) << "Shift+1 picks the mode";
+    EXPECT_EQ(pngs().size(), 1) << "a selection snapshot is not taken yet";
+
+    QSignalSpy asked(bar, &MenuDockTabs::printRequested);
+    ASSERT_TRUE(bar->print_button()->isVisible());
+    click(bar->print_button());
+    EXPECT_EQ(asked.count(), 1) << "the Print button asks for a print";
+}
+
+namespace {
+
+// Whether the part of the view showing `item` holds anything but white.
+bool has_ink(GlobalStageCanvas* view, CanvasObjectItem* item)
+{
+    const QRect area = view_rect_of(view, item).intersected(view->viewport()->rect());
+    if (area.isEmpty())
+        return false;
+    const QImage shot = view->viewport()->grab(area).toImage();
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            if (qGray(shot.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+CanvasObjectItem* pdf_page_of(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (c->is_pdf_page())
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+// File, Save As: the chosen name's folder gets the whole case (project file
+// and buckets) and the window switches to it; the page still renders from
+// the copy's own Exhibits. Saving onto the open case or into an existing
+// folder is refused and writes nothing.
+TEST(RibbonJourney, SaveAsCopiesTheWholeCaseAndSwitchesToIt)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Lease 9.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Aspen Yard")));
+    const QString original = s.project();
+    const QString original_dir = QFileInfo(original).absolutePath();
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {pdf}));
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(original_dir + "/Exhibits/Lease 9.pdf"); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return pdf_page_of(view) != nullptr; }));
+
+    QTemporaryDir target;
+    QDir().mkpath(target.filePath("Taken"));
+    // The dialog is answered as a user would: a name typed, Save pressed.
+    auto answer = [w](const QString& path) {
+        QFileDialog* dialog = nullptr;
+        if (!wait_for([&] {
+                dialog = w->findChild<QFileDialog*>(QStringLiteral("save_case_dialog"));
+                return dialog && dialog->isVisible();
+            }))
+            return false;
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    ASSERT_TRUE(answer(target.filePath("Taken")));
+    QTest::qWait(200); // shows that nothing is switched to or written
+    EXPECT_EQ(s.project(), original) << "an existing folder is refused";
+    EXPECT_TRUE(QDir(target.filePath("Taken")).isEmpty());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    ASSERT_TRUE(answer(original_dir + "/Inside.qhproj"));
+    QTest::qWait(200); // shows that nothing is switched to or written
+    EXPECT_EQ(s.project(), original);
+    EXPECT_FALSE(QFileInfo::exists(original_dir + "/Inside")) << "nothing inside the open case";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    ASSERT_TRUE(answer(target.filePath("Aspen Copy")));
+    const QString copy = target.filePath("Aspen Copy/Aspen Copy.qhproj");
+    ASSERT_TRUE(wait_for([&] { return s.project() == copy; }, 30000)) << "the window switches to the copy";
+    EXPECT_TRUE(QFileInfo::exists(target.filePath("Aspen Copy/Exhibits/Lease 9.pdf"))) << "the buckets came along";
+    EXPECT_TRUE(QFileInfo::exists(original)) << "the original stays";
+    ASSERT_TRUE(wait_for([&] { return pdf_page_of(s.view()) != nullptr; })) << "the page is on the copy's slide";
+    EXPECT_TRUE(wait_for([&] { return has_ink(s.view(), pdf_page_of(s.view())); }, 15000)) << "and renders";
 }

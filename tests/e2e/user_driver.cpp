@@ -162,6 +162,33 @@ bool choose_menu(QWidget* window, const QString& title, const QString& entry)
             menu->close();
         }
     }
+    // Themes that hide the menu bar show the menu button instead: its popup
+    // holds the same menus as submenus.
+    for (QAbstractButton* burger : window->findChildren<QAbstractButton*>(QStringLiteral("btn_hamburger"))) {
+        if (!burger->isVisible())
+            continue;
+        QTest::mouseClick(burger, Qt::LeftButton);
+        QMenu* popup = window->findChild<QMenu*>(QStringLiteral("hamburger_menu"));
+        if (!popup || !QTest::qWaitFor([popup] { return popup->isVisible(); }, 3000))
+            return false;
+        for (QAction* top : popup->actions()) {
+            if (plain(top->text()) != title || !top->menu())
+                continue;
+            QMenu* menu = top->menu();
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(top).center());
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000))
+                break;
+            for (QAction* item : menu->actions()) {
+                if (plain(item->text()) != entry || !item->isEnabled())
+                    continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                QCoreApplication::processEvents();
+                return true;
+            }
+            break;
+        }
+        popup->close();
+    }
     return false;
 }
 

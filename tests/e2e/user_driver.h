@@ -52,7 +52,8 @@ QAbstractButton* button_under_caption(QWidget* root, const QString& caption);
 // Every visible button labelled `label`, enabled or not.
 std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label);
 
-// Opens the menu `title` of the window's visible menu bar and clicks `entry`.
+// Opens the menu `title` of the window's visible menu bar (or of the menu
+// button's popup while the bar is hidden) and clicks `entry`.
 bool choose_menu(QWidget* window, const QString& title, const QString& entry);
 // The panel of a catalogue id brought to the front from Window Tools unless
 // it is already shown; null when it does not show.

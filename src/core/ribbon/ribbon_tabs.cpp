@@ -8,45 +8,81 @@
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/text_box_item.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace ribbon_tabs {
 
 namespace {
 
-bool has_trait(const QObject* item, const char* name) { return item && item->property(name).toBool(); }
-
-// Callouts derive from the rectangle but stay on the canvas page; until
-// their class exists they are told by element name.
-bool is_callout(const QObject* item)
+// Most items carry no dynamic property at all: skip the name lookup then,
+// since a selection of hundreds asks every item.
+bool has_trait(const QObject* item, const char* name)
 {
-    if (!item)
-        return false;
-    if (item->inherits("CalloutItem"))
-        return true;
-    const auto* object = qobject_cast<const CanvasObjectItem*>(item);
-    return object && object->element_name().compare(QLatin1String("Callout"), Qt::CaseInsensitive) == 0;
+    return item && !item->dynamicPropertyNames().isEmpty() && item->property(name).toBool();
+}
+
+// What the class of an item says, worked out once per class: a selection of
+// hundreds asks every item, and each class test walks the class chain.
+struct ClassTraits
+{
+    bool text = false;
+    bool shape_line = false; // before the callout's element-name test
+    bool rect_based = false;
+    bool transcript = false;
+    bool flag_timeline = false;
+};
+
+bool class_named(const QMetaObject* meta, const char* name)
+{
+    for (; meta; meta = meta->superClass())
+        if (qstrcmp(meta->className(), name) == 0)
+            return true;
+    return false;
+}
+
+const ClassTraits& traits_of(const QObject* item)
+{
+    // Allocated once and never destroyed, like the other process-wide tables.
+    static auto* const known = new QHash<const QMetaObject*, ClassTraits>;
+    const QMetaObject* meta = item->metaObject();
+    auto found = known->constFind(meta);
+    if (found != known->cend())
+        return *found;
+    ClassTraits traits;
+    traits.text = meta->inherits(&TextBoxItem::staticMetaObject);
+    const bool excluded = meta->inherits(&SelectableHighlightItem::staticMetaObject) ||
+        class_named(meta, "CalloutItem");
+    traits.shape_line = !excluded &&
+        (meta->inherits(&SelectablePathItem::staticMetaObject) ||
+         meta->inherits(&SelectableLineBaseItem::staticMetaObject) ||
+         meta->inherits(&SelectableLineItem::staticMetaObject) || meta->inherits(&SelectableArcItem::staticMetaObject));
+    traits.rect_based = meta->inherits(&SelectablePathItem::staticMetaObject);
+    traits.transcript = class_named(meta, "TranscriptControllerItem");
+    traits.flag_timeline = class_named(meta, "FlagTimelineItem");
+    return *known->insert(meta, traits);
 }
 
 } // namespace
 
-bool is_text_item(const QObject* item) { return qobject_cast<const TextBoxItem*>(item) != nullptr; }
+bool is_text_item(const QObject* item) { return item && traits_of(item).text; }
 
 bool is_shape_line_item(const QObject* item)
 {
-    if (!item || qobject_cast<const SelectableHighlightItem*>(item) || is_callout(item))
+    if (!item || !traits_of(item).shape_line)
         return false;
-    return qobject_cast<const SelectablePathItem*>(item) || qobject_cast<const SelectableLineBaseItem*>(item) ||
-        qobject_cast<const SelectableLineItem*>(item) || qobject_cast<const SelectableArcItem*>(item);
+    // A callout that is still a plain rectangle class is told by its name.
+    const auto* object = qobject_cast<const CanvasObjectItem*>(item);
+    return !(traits_of(item).rect_based && object &&
+             object->element_name().compare(QLatin1String("Callout"), Qt::CaseInsensitive) == 0);
 }
 
 bool is_flag(const QObject* item) { return has_trait(item, "is_flag"); }
 bool is_map(const QObject* item) { return has_trait(item, "is_map"); }
 bool is_transcript(const QObject* item)
 {
-    return item && (item->inherits("TranscriptControllerItem") || has_trait(item, "is_transcript"));
+    return item && (traits_of(item).transcript || has_trait(item, "is_transcript"));
 }
-bool is_flag_timeline(const QObject* item) { return item && item->inherits("FlagTimelineItem"); }
+bool is_flag_timeline(const QObject* item) { return item && traits_of(item).flag_timeline; }
 
 QString key_for(const CanvasObjectItem* item)
 {

@@ -3,18 +3,38 @@
 #include "core/input/keybinding_registry.h"
 #include "core/input/shortcut_def.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/app_version.h"
 #include "core/runtime/translation.h"
+#include "core/settings/theme_manager.h"
+#include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
+#include "ui/panels/title_bar/new_case_dialog.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSet>
 #include <QUndoStack>
 
 #include <algorithm>
+
+namespace {
+
+const QString CASE_FILTER = QStringLiteral("QuillHarbor Case (*.qhproj);;All Files (*)");
+constexpr int RECENT_LIMIT = 10;
+
+} // namespace
 
 MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
 {
@@ -22,24 +42,98 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+
+    m_hamburger = new HamburgerMenuButton(this);
+    m_print = new PrintToolButton(this);
+    m_snapshot = new SnapshotToolButton(this, QStringLiteral("window"));
     m_menu_bar = new QMenuBar(this);
     m_menu_bar->setObjectName(QStringLiteral("menu_bar"));
     // Inside the row, not the platform's global menu: the row is the bar.
     m_menu_bar->setNativeMenuBar(false);
+    m_menu_bar->hide();
+    row->addWidget(m_hamburger);
+    row->addWidget(m_print);
+    row->addWidget(m_snapshot);
     row->addWidget(m_menu_bar);
-    row->addStretch(1);
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("menu_dock_strip"));
+    strip->setStyleSheet(QStringLiteral("QWidget#menu_dock_strip { background: #333333; }"));
+    auto* strip_row = new QHBoxLayout(strip);
+    strip_row->setContentsMargins(0, 0, 0, 0);
+    strip_row->setSpacing(0);
+    strip_row->addStretch(1);
+    row->addWidget(strip, 1);
     setMaximumHeight(std::max(m_menu_bar->sizeHint().height(), 34));
 
+    connect(m_print, &QPushButton::clicked, this, &MenuDockTabs::printRequested);
+    connect(m_snapshot, &SnapshotToolButton::snapshotRequested, this, &MenuDockTabs::snapshotRequested);
+    connect(m_snapshot, &SnapshotToolButton::settingsRequested, this, &MenuDockTabs::snapshotSettingsRequested);
+    connect(m_snapshot, &SnapshotToolButton::openFolderRequested, this, &MenuDockTabs::snapshotFolderRequested);
+
+    build_file_menu();
+    build_edit_menu();
     m_window_tools = m_menu_bar->addMenu(qh::tr("Window Tools"));
     m_window_tools->setObjectName(QStringLiteral("menu_window_tools"));
     QAction* start = m_window_tools->addAction(qh::tr("Start Screen"));
     start->setObjectName(QStringLiteral("action_start_screen"));
     connect(start, &QAction::triggered, this, &MenuDockTabs::start_screen_requested);
+    connect(m_window_tools, &QMenu::aboutToShow, this, [this] {
+        for (const QList<QPointer<QAction>>* group : {&m_tail, &m_theme_tail})
+            for (const QPointer<QAction>& entry : *group)
+                if (entry) {
+                    m_window_tools->removeAction(entry);
+                    m_window_tools->addAction(entry);
+                }
+    });
+    build_settings_menu();
 
-    QAction* undo_action = create_action(qh::tr("Undo"), QStringLiteral("icons/undo.png"), QStringLiteral("edit.undo"));
-    connect(undo_action, &QAction::triggered, this, &MenuDockTabs::undo);
-    QAction* redo_action = create_action(qh::tr("Redo"), QStringLiteral("icons/redo.png"), QStringLiteral("edit.redo"));
-    connect(redo_action, &QAction::triggered, this, &MenuDockTabs::redo);
+    // In no menu: the three snapshot keys, application-wide so they work in
+    // torn-out stage windows too.
+    const struct
+    {
+        const char* text;
+        const char* id;
+        const char* mode;
+    } snapshots[] = {
+        {QT_TRANSLATE_NOOP("QuillHarbor", "Screenshot Selection"), "snapshot.region", "region"},
+        {QT_TRANSLATE_NOOP("QuillHarbor", "Screenshot Window"), "snapshot.window", "window"},
+        {QT_TRANSLATE_NOOP("QuillHarbor", "Screenshot Full Screen"), "snapshot.fullscreen", "fullscreen"},
+    };
+    for (const auto& entry : snapshots) {
+        QAction* shot = create_action(qh::tr(entry.text),
+                                      SnapshotToolButton::icon_path(QString::fromLatin1(entry.mode)),
+                                      QString::fromLatin1(entry.id), Qt::ApplicationShortcut);
+        addAction(shot);
+        const QString mode = QString::fromLatin1(entry.mode);
+        connect(shot, &QAction::triggered, this, [this, mode] { emit snapshotRequested(mode); });
+    }
+
+    m_undo_button = new QPushButton(strip);
+    m_undo_button->setObjectName(QStringLiteral("btn_undo"));
+    m_redo_button = new QPushButton(strip);
+    m_redo_button->setObjectName(QStringLiteral("btn_redo"));
+    for (auto [button, id, tip] : {std::tuple{m_undo_button, "edit.undo", QT_TRANSLATE_NOOP("QuillHarbor", "Undo")},
+                                   std::tuple{m_redo_button, "edit.redo", QT_TRANSLATE_NOOP("QuillHarbor", "Redo")}}) {
+        QAction* bound = action(QString::fromLatin1(id));
+        button->setToolTip(qh::tr(tip));
+        button->setFlat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(34, 34);
+        if (bound) {
+            button->setIcon(bound->icon());
+            // No desktop icon theme: the arrow characters stand in.
+            if (bound->icon().isNull() || bound->icon().availableSizes().isEmpty())
+                button->setText(button == m_undo_button ? QStringLiteral("\u21B6") : QStringLiteral("\u21B7"));
+            connect(button, &QPushButton::clicked, bound, &QAction::trigger);
+            connect(bound, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+        }
+        strip_row->addWidget(button);
+    }
+
+    m_hamburger_menu = new QMenu(this);
+    m_hamburger_menu->setObjectName(QStringLiteral("hamburger_menu"));
+    connect(m_hamburger, &QPushButton::clicked, this, &MenuDockTabs::show_hamburger_menu);
 
     if (KeybindingRegistry* keys = context().keybinding_registry.data()) {
         connect(keys, &KeybindingRegistry::binding_changed, this, &MenuDockTabs::apply_sequences);
@@ -48,6 +142,169 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
                 apply_sequences(it.key());
         });
     }
+    apply_theme(QStringLiteral("dark"));
+}
+
+void MenuDockTabs::build_file_menu()
+{
+    m_file = m_menu_bar->addMenu(qh::tr("File"));
+    m_file->setObjectName(QStringLiteral("menu_file"));
+    connect(m_file->addAction(qh::tr("New Presentation Project")), &QAction::triggered, this, &MenuDockTabs::new_case);
+    connect(m_file->addAction(qh::tr("Open Presentation Project")), &QAction::triggered, this,
+            &MenuDockTabs::open_case);
+    m_recent = m_file->addMenu(qh::tr("Recent Presentation"));
+    m_recent->setObjectName(QStringLiteral("menu_recent"));
+    connect(m_recent, &QMenu::aboutToShow, this, &MenuDockTabs::rebuild_recent);
+    QAction* save = create_action(qh::tr("Save Presentation"), {}, QStringLiteral("file.save"));
+    connect(save, &QAction::triggered, this, [] {
+        if (DatabaseManager* db = context().database_manager; db && db->has_project())
+            db->save_now();
+    });
+    m_file->addAction(save);
+    // The window copies the whole case (a project file alone would lose the
+    // case's exhibits) and switches to it.
+    QAction* save_as = m_file->addAction(qh::tr("Save Presentation As..."));
+    save_as->setObjectName(QStringLiteral("action_save_as"));
+    connect(save_as, &QAction::triggered, this, [this] {
+        DatabaseManager* db = context().database_manager;
+        if (!db || !db->has_project() || db->project_path().isEmpty())
+            return;
+        // Window-modal and not run in a loop of its own: the choice arrives
+        // as a signal, and an existing name is refused later, not confirmed.
+        auto* dialog = new QFileDialog(window(), qh::tr("Save Case As"), QDir::currentPath(), CASE_FILTER);
+        dialog->setObjectName(QStringLiteral("save_case_dialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+            if (!chosen.isEmpty())
+                emit save_as_requested(QFileInfo(chosen).absoluteFilePath());
+        });
+        dialog->open();
+    });
+    unavailable_control::mark(m_file->addAction(qh::tr("Import")), qh::tr("Import"));
+    unavailable_control::mark(m_file->addAction(qh::tr("Export")), qh::tr("Export"));
+    QAction* print = create_action(qh::tr("Print"), QStringLiteral("print.svg"), QStringLiteral("file.print"));
+    connect(print, &QAction::triggered, this, &MenuDockTabs::printRequested);
+    m_file->addAction(print);
+    m_file->addSeparator();
+    connect(m_file->addAction(qh::tr("Exit")), &QAction::triggered, this, [this] {
+        if (QWidget* top = window())
+            top->close();
+    });
+}
+
+void MenuDockTabs::build_edit_menu()
+{
+    m_edit = m_menu_bar->addMenu(qh::tr("Edit"));
+    m_edit->setObjectName(QStringLiteral("menu_edit"));
+    QAction* undo_action = create_action(qh::tr("Undo"), QStringLiteral("icons/undo.png"), QStringLiteral("edit.undo"));
+    connect(undo_action, &QAction::triggered, this, &MenuDockTabs::undo);
+    QAction* redo_action = create_action(qh::tr("Redo"), QStringLiteral("icons/redo.png"), QStringLiteral("edit.redo"));
+    connect(redo_action, &QAction::triggered, this, &MenuDockTabs::redo);
+    m_edit->addAction(undo_action);
+    m_edit->addAction(redo_action);
+    m_edit->addSeparator();
+    // No clipboard service exists yet: the entries are shown, disabled, and
+    // their keys stay with the text fields.
+    unavailable_control::mark(m_edit->addAction(qh::tr("Copy")), qh::tr("Copy"));
+    unavailable_control::mark(m_edit->addAction(qh::tr("Cut")), qh::tr("Cut"));
+    unavailable_control::mark(m_edit->addAction(qh::tr("Paste")), qh::tr("Paste"));
+    m_delete_slot = m_edit->addSeparator();
+    unavailable_control::mark(m_edit->addAction(qh::tr("Send to Back")), qh::tr("Send to Back"));
+    unavailable_control::mark(m_edit->addAction(qh::tr("Send to Front")), qh::tr("Send to Front"));
+}
+
+void MenuDockTabs::build_settings_menu()
+{
+    m_settings = m_menu_bar->addMenu(qh::tr("Settings"));
+    m_settings->setObjectName(QStringLiteral("menu_settings"));
+    QAction* prefs = create_action(qh::tr("Preferences…"), QStringLiteral("settings.svg"),
+                                   QStringLiteral("app.preferences"));
+    connect(prefs, &QAction::triggered, this, &MenuDockTabs::preferences_requested);
+    m_settings->addAction(prefs);
+    m_settings->addSeparator();
+    QMenu* about = m_settings->addMenu(qh::tr("About QuillHarbor"));
+    about->addAction(about_text())->setEnabled(false);
+}
+
+QString MenuDockTabs::about_text() { return QStringLiteral("QuillHarbor ") + QString::fromLatin1(APP_VERSION); }
+
+void MenuDockTabs::adopt_delete_action(QAction* action)
+{
+    if (action && m_delete_slot)
+        m_edit->insertAction(m_delete_slot, action);
+}
+
+void MenuDockTabs::new_case()
+{
+    DatabaseManager* db = context().database_manager;
+    if (!db)
+        return;
+    NewCaseDialog dialog(db->get_base_cases_dir(), window());
+    if (dialog.exec() != QDialog::Accepted || dialog.case_name().trimmed().isEmpty())
+        return;
+    const QString path = db->create_case_project(dialog.case_name().trimmed(), dialog.base_dir());
+    if (!path.isEmpty())
+        emit switch_case_requested(path);
+}
+
+void MenuDockTabs::open_case()
+{
+    const QString chosen = QFileDialog::getOpenFileName(window(), qh::tr("Open Case"), QDir::currentPath(),
+                                                        CASE_FILTER);
+    if (!chosen.isEmpty())
+        emit switch_case_requested(QFileInfo(chosen).absoluteFilePath());
+}
+
+void MenuDockTabs::rebuild_recent()
+{
+    m_recent->clear();
+    QSet<QString> seen;
+    if (DatabaseManager* db = context().database_manager) {
+        QVariantList rows;
+        try {
+            rows = db->get_recent_projects();
+        } catch (const std::exception&) {
+            rows.clear();
+        }
+        for (const QVariant& row : std::as_const(rows)) {
+            const QVariantMap entry = row.toMap();
+            const QString path = entry.value(QStringLiteral("path")).toString();
+            if (path.isEmpty() || seen.contains(path))
+                continue;
+            seen.insert(path);
+            QAction* recent = m_recent->addAction(QFileInfo(path).fileName());
+            recent->setToolTip(path);
+            connect(recent, &QAction::triggered, this, [this, path] { emit switch_case_requested(path); });
+            if (seen.size() >= RECENT_LIMIT)
+                break;
+        }
+    }
+    if (seen.isEmpty())
+        m_recent->addAction(qh::tr("No recent projects"))->setEnabled(false);
+}
+
+void MenuDockTabs::show_hamburger_menu()
+{
+    // Every menu of the bar, so nothing is out of reach while it is hidden.
+    m_hamburger_menu->clear();
+    for (QAction* top : m_menu_bar->actions())
+        if (top->menu())
+            m_hamburger_menu->addMenu(top->menu());
+    m_hamburger_menu->popup(m_hamburger->mapToGlobal(m_hamburger->rect().bottomLeft()));
+}
+
+void MenuDockTabs::keep_at_end(QAction* entry)
+{
+    if (entry && !m_tail.contains(entry))
+        m_tail.append(entry);
+}
+
+void MenuDockTabs::toggle_dock(const QString& panel_id)
+{
+    if (QObject* docks = context().dock_manager.data())
+        QMetaObject::invokeMethod(docks, "toggle_dock", Q_ARG(QString, panel_id));
 }
 
 QStringList MenuDockTabs::sequences_for(const QString& shortcut_id) const
@@ -74,9 +331,14 @@ void MenuDockTabs::apply_sequences(const QString& shortcut_id)
     bound->setShortcuts(keys);
 }
 
-QAction* MenuDockTabs::create_action(const QString& text, const QString& icon_path, const QString& shortcut_id)
+QAction* MenuDockTabs::create_action(const QString& text, const QString& icon_path, const QString& shortcut_id,
+                                     Qt::ShortcutContext shortcut_context)
 {
-    QIcon icon(icon_path);
+    QIcon icon;
+    if (icon_path.endsWith(QLatin1String(".svg")) && !icon_path.contains(QLatin1Char('/')))
+        icon = tinted_glyph(icon_path, top_bar_colors({}).second, 20);
+    else if (!icon_path.isEmpty())
+        icon = QIcon(icon_path);
     if (icon.isNull() && icon_path.contains(QLatin1String("undo"), Qt::CaseInsensitive))
         icon = QIcon::fromTheme(QStringLiteral("edit-undo"));
     else if (icon.isNull() && icon_path.contains(QLatin1String("redo"), Qt::CaseInsensitive))
@@ -85,13 +347,69 @@ QAction* MenuDockTabs::create_action(const QString& text, const QString& icon_pa
     if (shortcut_id.isEmpty())
         return created;
     created->setObjectName(QStringLiteral("action_") + shortcut_id);
-    created->setShortcutContext(Qt::WindowShortcut);
+    created->setShortcutContext(shortcut_context);
     m_bound.insert(shortcut_id, created);
     apply_sequences(shortcut_id);
     // On the window, so the keys work while no menu shows the action.
     QWidget* top = window();
     (top && top != this ? top : static_cast<QWidget*>(this))->addAction(created);
     return created;
+}
+
+void MenuDockTabs::set_theme_manager(ThemeManager* manager)
+{
+    if (m_theme_manager)
+        disconnect(m_theme_manager, nullptr, this, nullptr);
+    m_theme_manager = manager;
+    if (!m_themes) {
+        m_theme_tail.append(m_window_tools->addSeparator());
+        m_themes = new QActionGroup(this);
+        m_themes->setExclusive(true);
+        const struct
+        {
+            const char* text;
+            const char* key;
+        } themes[] = {{QT_TRANSLATE_NOOP("QuillHarbor", "Dark Mode"), "dark"},
+                      {QT_TRANSLATE_NOOP("QuillHarbor", "Light Mode"), "light"},
+                      {QT_TRANSLATE_NOOP("QuillHarbor", "Default"), "default"}};
+        for (const auto& theme : themes) {
+            QAction* entry = m_window_tools->addAction(qh::tr(theme.text));
+            const QString key = QString::fromLatin1(theme.key);
+            entry->setObjectName(QStringLiteral("action_theme_") + key);
+            entry->setData(key);
+            entry->setCheckable(true);
+            entry->setChecked(key == QLatin1String("dark"));
+            m_themes->addAction(entry);
+            m_theme_tail.append(entry);
+            connect(entry, &QAction::triggered, this, [this, key] {
+                if (m_theme_manager)
+                    m_theme_manager->apply_theme(key);
+            });
+        }
+    }
+    if (!manager)
+        return;
+    connect(manager, &ThemeManager::theme_changed, this, &MenuDockTabs::apply_theme);
+    apply_theme(manager->current_theme());
+}
+
+void MenuDockTabs::apply_theme(const QString& theme)
+{
+    if (m_themes)
+        for (QAction* entry : m_themes->actions())
+            entry->setChecked(entry->data().toString() == theme);
+    const bool bar = theme == QLatin1String("default");
+    m_menu_bar->setVisible(bar);
+    m_hamburger->setVisible(!bar);
+    m_hamburger->set_theme(theme);
+    m_print->set_theme(theme);
+    m_snapshot->set_theme(theme);
+}
+
+void MenuDockTabs::set_snapshot_mode(const QString& mode)
+{
+    if (m_snapshot)
+        m_snapshot->set_mode(mode);
 }
 
 void MenuDockTabs::set_undo_manager(UndoManager* manager)
@@ -115,6 +433,8 @@ void MenuDockTabs::set_undo_manager(UndoManager* manager)
         undo_action->setEnabled(manager->stack()->canUndo());
     if (redo_action)
         redo_action->setEnabled(manager->stack()->canRedo());
+    m_undo_button->setEnabled(manager->stack()->canUndo());
+    m_redo_button->setEnabled(manager->stack()->canRedo());
 }
 
 UndoManager* MenuDockTabs::undo_target() const

@@ -8,6 +8,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/storage/database_manager.h"
 #include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/widgets/ribbon/vertical_nav_menu.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
@@ -76,12 +77,9 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* navigation = new QWidget(this);
-    navigation->setObjectName(QStringLiteral("RMNavigation"));
-    auto* nav_column = new QVBoxLayout(navigation);
-    nav_column->setContentsMargins(2, 2, 2, 2);
-    nav_column->setSpacing(2);
-    row->addWidget(navigation);
+    m_navigation = new VerticalNavMenu(this);
+    m_navigation->setObjectName(QStringLiteral("RMNavigation"));
+    row->addWidget(m_navigation);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("RMContentArea"));
     auto* column = new QVBoxLayout(content);
@@ -93,27 +91,19 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     const QStringList& keys = PAGE_KEYS();
     for (int i = 0; i < keys.size(); ++i) {
         const QString& key = keys.at(i);
-        auto* button = new QPushButton(qh::tr(PAGE_LABELS[i]), navigation);
-        button->setCheckable(true);
-        button->setProperty("page_key", key);
-        nav_column->addWidget(button);
-        m_nav_buttons.append(button);
         if (i == 0) {
             m_case_files = new CaseFilesWidget(pdf_manager, m_pages);
             m_pages->addWidget(m_case_files);
         } else if (const char* text = placeholder_text(key)) {
             m_pages->addWidget(placeholder_page(qh::tr(text)));
         } else {
-            // The page's service is not built yet: its button stays visible, disabled.
+            // The page's service is not built yet: its tile stays visible, disabled.
             m_pages->addWidget(placeholder_page(QString()));
-            unavailable_control::mark(button, qh::tr(PAGE_LABELS[i]));
+            m_navigation->mark_unavailable(key, qh::tr(PAGE_LABELS[i]));
         }
-        connect(button, &QPushButton::clicked, this, [this, key] { switch_view(key); });
     }
-    nav_column->addStretch(1);
-    if (DatabaseManager* db = context().database_manager)
-        connect(db, &DatabaseManager::project_opened, this, &UIResourceManager::update_navigation);
-    update_navigation();
+    m_navigation->update_enabled();
+    connect(m_navigation, &VerticalNavMenu::button_clicked, this, &UIResourceManager::switch_view);
 
     connect(m_case_files, &CaseFilesWidget::file_selected, this, &UIResourceManager::file_requested);
     connect(m_case_files, &CaseFilesWidget::page_selected, this, &UIResourceManager::jump_to_page);
@@ -127,24 +117,14 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
 void UIResourceManager::switch_view(const QString& key)
 {
     const qsizetype index = PAGE_KEYS().indexOf(key);
-    if (index < 0 || unavailable_control::is_marked(m_nav_buttons.at(index)))
+    VertNavBtn* tile = m_navigation->tile(key);
+    if (index < 0 || !tile || !tile->isEnabled())
         return;
     m_pages->setCurrentIndex(int(index));
     m_active_page = key;
-    for (QPushButton* b : m_nav_buttons)
-        b->setChecked(b->property("page_key").toString() == key);
 }
 
 QWidget* UIResourceManager::current_page() const { return m_pages->currentWidget(); }
-
-void UIResourceManager::update_navigation()
-{
-    DatabaseManager* db = context().database_manager;
-    const bool open = db && db->has_project();
-    for (QPushButton* b : m_nav_buttons)
-        if (!unavailable_control::is_marked(b))
-            b->setEnabled(open);
-}
 
 QStringList UIResourceManager::selected_files() const { return m_case_files->file_explorer()->get_selected_files(); }
 

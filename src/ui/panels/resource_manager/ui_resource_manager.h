@@ -8,11 +8,12 @@ class CaseFilesWidget;
 class PDFManager;
 class QPushButton;
 class QStackedWidget;
+class VerticalNavMenu;
 
 // The Resource Manager panel: a switchboard between the Case Files page and
 // the import service, the PDF manager, the file tools and the preloader.
-// A navigation column switches a stack of pages by their stored keys; pages
-// whose services are not built yet have disabled buttons.
+// The navigation column (`VerticalNavMenu`) switches a stack of pages by
+// their stored keys; pages whose services are not built yet have disabled tiles.
 class UIResourceManager : public QWidget
 {
     Q_OBJECT
@@ -53,11 +54,15 @@ protected:
 
 private:
     void jump_to_page(const QString& pdf_path, int page_index);
-    void update_navigation();
 
     QPointer<PDFManager> m_pdf_manager;
     CaseFilesWidget* m_case_files;
     QStackedWidget* m_pages;
-    QList<QPushButton*> m_nav_buttons;
+
+public:
+    VerticalNavMenu* navigation() const { return m_navigation; }
+
+private:
+    VerticalNavMenu* m_navigation = nullptr;
     QString m_active_page = QStringLiteral("Case Files");
 };

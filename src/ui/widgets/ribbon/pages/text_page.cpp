@@ -74,7 +74,8 @@ TextPropertiesRow::TextPropertiesRow(QWidget* parent) : QWidget(parent)
     row->addWidget(style_group);
     row->addWidget(align_group);
 
-    connect(m_family, &QFontComboBox::currentFontChanged, this, &TextPropertiesRow::changed);
+    // A pick or Enter, not every typed letter.
+    connect(m_family, &QComboBox::textActivated, this, &TextPropertiesRow::changed);
     connect(m_size, &QSpinBox::valueChanged, this, &TextPropertiesRow::changed);
     for (QPushButton* button : {m_bold, m_italic, m_underline, m_strikeout})
         connect(button, &QPushButton::toggled, this, &TextPropertiesRow::changed);
@@ -87,7 +88,9 @@ void TextPropertiesRow::set_properties(const QVariantMap& p)
 {
     const QSignalBlocker b1(m_family), b2(m_size), b3(m_bold), b4(m_italic), b5(m_underline), b6(m_strikeout),
         b7(m_alignment);
-    m_family->setCurrentFont(QFont(p.value(QStringLiteral("font_family")).toString()));
+    // The stored name as it is: a family this system lacks would otherwise
+    // show (and be written back as) its substitute.
+    m_family->setCurrentText(p.value(QStringLiteral("font_family")).toString());
     m_size->setValue(p.value(QStringLiteral("font_size")).toInt());
     m_bold->setChecked(p.value(QStringLiteral("bold")).toBool());
     m_italic->setChecked(p.value(QStringLiteral("italic")).toBool());
@@ -99,7 +102,7 @@ void TextPropertiesRow::set_properties(const QVariantMap& p)
 
 QVariantMap TextPropertiesRow::properties() const
 {
-    return {{QStringLiteral("font_family"), m_family->currentFont().family()},
+    return {{QStringLiteral("font_family"), m_family->currentText()},
             {QStringLiteral("font_size"), m_size->value()},
             {QStringLiteral("bold"), m_bold->isChecked()},
             {QStringLiteral("italic"), m_italic->isChecked()},

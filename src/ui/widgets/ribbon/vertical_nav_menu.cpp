@@ -1,0 +1,291 @@
+#include "ui/widgets/ribbon/vertical_nav_menu.h"
+
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/storage/database_manager.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TileRow
+{
+    const char* key;
+    const char* symbol;
+    const char* display;
+};
+
+// Letters drawn over the tile glyph: no label relies on an emoji font,
+// which a stock system may lack.
+const TileRow TILES[] = {
+    {"Case Files", "CF", QT_TRANSLATE_NOOP("QuillHarbor", "Case Files")},
+    {"Exhibits", "EX", QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits")},
+    {"Videos", "VI", QT_TRANSLATE_NOOP("QuillHarbor", "Videos")},
+    {"Clips", "CL", QT_TRANSLATE_NOOP("QuillHarbor", "Clips")},
+    {"Transcripts", "TR", QT_TRANSLATE_NOOP("QuillHarbor", "Transcripts")},
+    {"Admitted", "AD", QT_TRANSLATE_NOOP("QuillHarbor", "Admitted")},
+    {"Reports", "RE", QT_TRANSLATE_NOOP("QuillHarbor", "Reports")},
+    {"Callouts", "CA", QT_TRANSLATE_NOOP("QuillHarbor", "Callouts")},
+    {"Flags", "FL", QT_TRANSLATE_NOOP("QuillHarbor", "Flags")},
+    {"Issues", "IS", QT_TRANSLATE_NOOP("QuillHarbor", "Issues")},
+    {"Signatures", "SI", QT_TRANSLATE_NOOP("QuillHarbor", "Signatures")},
+};
+
+const char* UNAVAILABLE = "nav_unavailable";
+
+} // namespace
+
+VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent, const QString& display)
+    : QFrame(parent), m_title(key)
+{
+    setObjectName(QStringLiteral("VertNavBtn"));
+    setFixedSize(56, 56);
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(3, 3, 3, 3);
+    column->setSpacing(1);
+    m_text = new QLabel(display.isEmpty() ? key : display, this);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(42, 32);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setStyleSheet(
+        QStringLiteral("background: rgba(255,255,255,30); border-radius: 4px; font-size: 16px; border: none;"));
+    column->addWidget(m_text);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    if (icon.canConvert<QIcon>() && icon.typeId() == QMetaType::QIcon)
+        set_icon(icon.value<QIcon>());
+    else if (icon.typeId() == QMetaType::QPixmap)
+        set_icon(icon.value<QPixmap>());
+    else
+        m_icon->setText(icon.toString().isEmpty() ? QStringLiteral("ICON") : icon.toString());
+    update_style();
+}
+
+void VertNavBtn::set_icon(const QIcon& icon) { set_icon(icon.pixmap(32, 32)); }
+
+void VertNavBtn::set_icon(const QPixmap& pixmap)
+{
+    m_icon->setText(QString());
+    m_icon->setPixmap(pixmap);
+    m_icon->setStyleSheet(QStringLiteral("background: transparent; border-radius: 0px; border: none;"));
+}
+
+void VertNavBtn::set_active(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    update_style();
+}
+
+void VertNavBtn::update_style()
+{
+    QString background = QStringLiteral("#3E2723"), border = QStringLiteral("#4E342E"), text = QStringLiteral("white");
+    const QString hover = QStringLiteral("#5D4037");
+    if (!isEnabled()) {
+        background = QStringLiteral("#1A110F");
+        border = QStringLiteral("#2D1D19");
+        text = QStringLiteral("#8D6E63");
+    } else if (m_active) {
+        background = QStringLiteral("#1976D2");
+        border = QStringLiteral("#0D47A1");
+    }
+    setStyleSheet(
+        QStringLiteral("QFrame#VertNavBtn { background: %1; border: 1px solid %2; border-radius: 4px; }"
+                       "%3")
+            .arg(background, border,
+                 isEnabled() ? QStringLiteral("QFrame#VertNavBtn:hover { background: %1; }").arg(hover) : QString()));
+    m_text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 8px; font-weight: bold; background: transparent; border: none;")
+            .arg(text));
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(m_icon->graphicsEffect());
+    if (!dim) {
+        dim = new QGraphicsOpacityEffect(m_icon);
+        m_icon->setGraphicsEffect(dim);
+    }
+    dim->setOpacity(isEnabled() ? 1.0 : 0.3);
+}
+
+void VertNavBtn::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update_style();
+    QFrame::changeEvent(event);
+}
+
+void VertNavBtn::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    QFrame::mousePressEvent(event);
+}
+
+VerticalNavMenu::VerticalNavMenu(QWidget* parent, ModeManager* modes)
+    : QWidget(parent), m_modes(modes ? modes : context().mode_manager.data())
+{
+    setObjectName(QStringLiteral("VerticalNavMenu"));
+    setFixedWidth(70);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QWidget#VerticalNavMenu { background: #2D1D19; border-right: 1px solid #3E2723; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QString arrow_style = QStringLiteral("QPushButton { background: #3E2723; color: white; font-size: 14px;"
+                                               " border: none; } QPushButton:hover { background: #5D4037; }");
+    m_up = new QPushButton(QStringLiteral("\u25B2"), this);
+    m_down = new QPushButton(QStringLiteral("\u25BC"), this);
+    for (QPushButton* arrow : {m_up, m_down}) {
+        arrow->setFixedHeight(25);
+        arrow->setStyleSheet(arrow_style);
+        arrow->setFocusPolicy(Qt::NoFocus);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_column = new QWidget(m_scroll);
+    m_column->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* tiles = new QVBoxLayout(m_column);
+    tiles->setContentsMargins(5, 8, 5, 8);
+    tiles->setSpacing(6);
+    tiles->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_scroll->setWidget(m_column);
+    column->addWidget(m_up);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(m_down);
+    connect(m_up, &QPushButton::clicked, this, &VerticalNavMenu::scroll_up);
+    connect(m_down, &QPushButton::clicked, this, &VerticalNavMenu::scroll_down);
+
+    for (const TileRow& row : TILES)
+        add_button(QString::fromLatin1(row.key), QString::fromUtf8(row.symbol), qh::tr(row.display));
+
+    if (m_modes) {
+        connect(m_modes, &ModeManager::mode_changed, this, &VerticalNavMenu::on_mode_changed);
+        connect(m_modes, &ModeManager::subtype_changed, this, &VerticalNavMenu::on_subtype_changed);
+        on_mode_changed(m_modes->current_mode());
+        on_subtype_changed(m_modes->current_subtype().value_or(QString()));
+    }
+    connect(&ui_registry(), &UiRegistry::color_changed, this, &VerticalNavMenu::update_all_icons);
+    update_all_icons();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &VerticalNavMenu::update_arrow_visibility);
+    connect(bar, &QScrollBar::valueChanged, this, &VerticalNavMenu::update_arrow_visibility);
+    QTimer::singleShot(0, this, &VerticalNavMenu::update_arrow_visibility);
+    update_enabled();
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, &VerticalNavMenu::update_enabled);
+}
+
+QString VerticalNavMenu::symbol_for(const QString& key)
+{
+    for (const TileRow& row : TILES)
+        if (key == QLatin1String(row.key))
+            return QString::fromUtf8(row.symbol);
+    return {};
+}
+
+VertNavBtn* VerticalNavMenu::tile(const QString& key) const
+{
+    for (VertNavBtn* each : m_buttons)
+        if (each->title() == key)
+            return each;
+    return nullptr;
+}
+
+VertNavBtn* VerticalNavMenu::add_button(const QString& key, const QVariant& icon, const QString& display)
+{
+    auto* made = new VertNavBtn(key, icon, m_column, display);
+    m_column->layout()->addWidget(made);
+    m_buttons.append(made);
+    connect(made, &VertNavBtn::clicked, this, [this, key] { on_tile(key); });
+    return made;
+}
+
+void VerticalNavMenu::on_tile(const QString& key)
+{
+    VertNavBtn* clicked = tile(key);
+    if (!clicked || !clicked->isEnabled())
+        return;
+    if (m_modes)
+        m_modes->set_mode(QString::fromLatin1(AppMode::RESOURCE_MANAGER), key);
+    // Reported even when the mode manager refused or nothing changed.
+    emit button_clicked(key);
+}
+
+void VerticalNavMenu::update_all_icons()
+{
+    const QColor colour = ui_registry().current_color();
+    for (VertNavBtn* each : m_buttons)
+        each->set_icon(get_tool_icon(QStringLiteral("highlight_frame"), colour, symbol_for(each->title())));
+}
+
+void VerticalNavMenu::on_mode_changed(const QString& mode)
+{
+    if (mode == QLatin1String(AppMode::RESOURCE_MANAGER))
+        return;
+    for (VertNavBtn* each : m_buttons)
+        each->set_active(false);
+}
+
+void VerticalNavMenu::on_subtype_changed(const QString& subtype)
+{
+    if (!m_modes || m_modes->current_mode() != QLatin1String(AppMode::RESOURCE_MANAGER))
+        return;
+    for (VertNavBtn* each : m_buttons)
+        each->set_active(each->title() == subtype);
+}
+
+void VerticalNavMenu::scroll_up()
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->value() - SCROLL_STEP);
+}
+
+void VerticalNavMenu::scroll_down()
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->value() + SCROLL_STEP);
+}
+
+void VerticalNavMenu::update_arrow_visibility()
+{
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    const bool up = bar->value() > 0;
+    const bool down = bar->value() < bar->maximum();
+    if (m_up->isVisibleTo(this) != up)
+        m_up->setVisible(up);
+    if (m_down->isVisibleTo(this) != down)
+        m_down->setVisible(down);
+}
+
+void VerticalNavMenu::mark_unavailable(const QString& key, const QString& feature)
+{
+    if (VertNavBtn* each = tile(key)) {
+        each->setProperty(UNAVAILABLE, true);
+        each->setEnabled(false);
+        each->setToolTip(unavailable_control::tooltip(feature));
+    }
+}
+
+void VerticalNavMenu::update_enabled()
+{
+    DatabaseManager* db = context().database_manager;
+    const bool open = db && db->has_project();
+    for (VertNavBtn* each : m_buttons)
+        each->setEnabled(open && !each->property(UNAVAILABLE).toBool());
+}

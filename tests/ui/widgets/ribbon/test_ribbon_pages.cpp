@@ -1,0 +1,151 @@
+#include "image_tools_fixture.h"
+
+#include "core/image_tools/selectable_arc_item.h"
+#include "core/image_tools/selectable_line_item.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/undo/undo_manager.h"
+#include "ui/widgets/ribbon/pages/media_pages.h"
+#include "ui/widgets/ribbon/pages/shape_line_controls.h"
+#include "ui/widgets/ribbon/pages/shape_line_page.h"
+#include "ui/widgets/ribbon/pages/text_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QUndoStack>
+
+class RibbonPages : public ImageToolsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ImageToolsFixture::SetUp();
+        undo = &UndoManager::get_instance();
+        undo->stack()->clear();
+    }
+    void TearDown() override
+    {
+        undo->stack()->clear();
+        ImageToolsFixture::TearDown();
+    }
+    template <typename T, typename... Args>
+    T* add(Args&&... args)
+    {
+        auto* item = make_canvas_item<T>(std::forward<Args>(args)...);
+        scene.addItem(item);
+        return item;
+    }
+    SelectableRectItem* rect(const char* element = "Rectangle")
+    {
+        return add<SelectableRectItem>(QRectF(0, 0, 80, 50), options(QLatin1String(element)));
+    }
+    // The history position: undone steps do not count.
+    int steps() const { return undo->stack()->index(); }
+
+    UndoManager* undo = nullptr;
+    QList<CanvasObjectItem*> targets;
+};
+
+TEST_F(RibbonPages, FillingPushesNothingAndShowsWhatTheFirstItemHas)
+{
+    SelectableRectItem* box = rect();
+    auto* arc = add<SelectableArcItem>(QRectF(0, 0, 60, 30), options("Arc"));
+    auto* arrow = add<SelectableArrowItem>(QLineF(0, 0, 50, 0), options("Arrow"));
+    ShapeLinePage page([this] { return targets; }, nullptr, nullptr, undo, nullptr);
+    page.show();
+    const struct
+    {
+        CanvasObjectItem* item;
+        bool ends;
+        bool shape;
+    } cases[] = {{box, false, true}, {arc, false, false}, {arrow, true, false}};
+    for (const auto& c : cases) {
+        page.populate({c.item});
+        EXPECT_EQ(page.ends()->isVisible(), c.ends) << c.item->element_name().toStdString();
+        EXPECT_EQ(page.shape_type()->isVisible(), c.shape) << c.item->element_name().toStdString();
+        EXPECT_EQ(page.stroke()->width(), ShapeLinePage::stroke_width_of(c.item));
+    }
+    page.populate({});
+    EXPECT_EQ(steps(), 0) << "filling never pushes a command";
+}
+
+TEST_F(RibbonPages, StrokeWidthIsOneStepOverAllItemsAndUndoGivesEachItsOwnBack)
+{
+    SelectableRectItem* thin = rect();
+    SelectableRectItem* thick = rect();
+    thick->set_stroke_width(6);
+    targets = {thin, thick};
+    ShapeLinePage page([this] { return targets; }, nullptr, nullptr, undo, nullptr);
+    const int thin_before = ShapeLinePage::stroke_width_of(thin);
+    page.stroke()->spin_box()->setValue(9);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(ShapeLinePage::stroke_width_of(thin), 9);
+    EXPECT_EQ(ShapeLinePage::stroke_width_of(thick), 9);
+    EXPECT_EQ(section(thick->object_id(), "visuals").value("pen_width").toDouble(), 9) << "stored";
+    undo->undo();
+    EXPECT_EQ(ShapeLinePage::stroke_width_of(thin), thin_before);
+    EXPECT_EQ(ShapeLinePage::stroke_width_of(thick), 6);
+    targets.clear();
+    page.stroke()->spin_box()->setValue(4);
+    EXPECT_EQ(steps(), 0) << "no targets: nothing pushed";
+}
+
+TEST_F(RibbonPages, ShapeTypeIsOneStepPerItemThatDiffers)
+{
+    SelectableRectItem* star = rect("Star");
+    targets = {rect(), rect(), rect()};
+    ShapeLinePage page([this] { return targets; }, nullptr, nullptr, undo, nullptr);
+    page.shape_type()->combo()->setCurrentIndex(page.shape_type()->combo()->findData(QStringLiteral("ellipse")));
+    EXPECT_EQ(steps(), 3) << "three rectangles, three steps";
+    for (CanvasObjectItem* item : targets)
+        EXPECT_EQ(ShapeLinePage::subtype_of(item), QStringLiteral("ellipse"));
+    undo->undo();
+    EXPECT_EQ(ShapeLinePage::subtype_of(targets.last()), QStringLiteral("rect"));
+    targets = {star};
+    page.shape_type()->set_subtype(QStringLiteral("rect"));
+    page.shape_type()->combo()->setCurrentIndex(page.shape_type()->combo()->findData(QStringLiteral("star")));
+    EXPECT_EQ(steps(), 2) << "a star made a star pushes nothing";
+}
+
+TEST_F(RibbonPages, TextEditsSkipOtherItemsAndBoxesThatAlreadyMatch)
+{
+    auto* first = add<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text"));
+    auto* second = add<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text"));
+    second->set_font_family(QStringLiteral("Courier"));
+    targets = {first, rect(), second};
+    RibbonTextPage page([this] { return targets; }, undo);
+    page.populate(targets);
+    EXPECT_EQ(steps(), 0);
+    page.panel()->bold()->click();
+    EXPECT_EQ(steps(), 2) << "one step per box; the rectangle is skipped";
+    EXPECT_TRUE(RibbonTextPage::properties_of(second).value("bold").toBool());
+    EXPECT_EQ(RibbonTextPage::properties_of(second).value("font_family").toString(), QStringLiteral("Arial"))
+        << "every box takes the values shown, those of the first box";
+    undo->undo();
+    EXPECT_FALSE(RibbonTextPage::properties_of(second).value("bold").toBool());
+    EXPECT_EQ(RibbonTextPage::properties_of(second).value("font_family").toString(), QStringLiteral("Courier"));
+    // A box that already has every value shown gets no step of its own.
+    auto* twin = add<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text"));
+    twin->set_bold(true);
+    twin->set_italic(true);
+    targets = {first, twin};
+    page.populate({first});
+    const int before = steps();
+    page.panel()->italic()->click();
+    EXPECT_EQ(steps(), before + 1) << "only the first box changes";
+    EXPECT_TRUE(RibbonTextPage::properties_of(first).value("italic").toBool());
+}
+
+TEST_F(RibbonPages, PagesWithoutAProviderEditNothing)
+{
+    ShapeLinePage shape({}, nullptr, nullptr, undo, nullptr);
+    shape.stroke()->spin_box()->setValue(5);
+    RibbonTextPage text({}, undo);
+    text.panel()->bold()->click();
+    ImagePage image({}, nullptr, nullptr);
+    image.populate({});
+    EXPECT_FALSE(image.annotations_switch()->isEnabled()) << "no image: no annotations to switch";
+    EXPECT_EQ(steps(), 0);
+}
