@@ -1,12 +1,18 @@
 #pragma once
 
 class AppMainWindow;
+class CanvasContextMenu;
 
 // The drawing tools' hooks into the window: the current line and fill
-// colours new lines, arrows and arcs take.
+// colours new objects take, and the restyle entries of the canvas menu.
 namespace annotation_wiring {
 
 // Before the canvas tools are built.
 void install(AppMainWindow* window);
+
+// Stroke width, line style, arrow ends and shape type of the clicked object
+// or the selection, each one undo step. Until the ribbon's shape page
+// exists the canvas menu is where a user restyles strokes.
+void add_style_entries(CanvasContextMenu& menu);
 
 } // namespace annotation_wiring

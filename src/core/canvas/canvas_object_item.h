@@ -242,6 +242,14 @@ public:
     QBrush brush() const { return m_brush; }
     double custom_pen_width() const { return m_custom_pen_width; }
     std::optional<Qt::PenStyle> custom_pen_style() const { return m_custom_pen_style; }
+    // The stroke's style, stored as `visuals.pen_style`.
+    void set_custom_pen_style(Qt::PenStyle style);
+    ArrowHead start_head_style() const { return m_start_head; }
+    ArrowHead end_head_style() const { return m_end_head; }
+    // The line's ends (an empty side stays as it is), stored as
+    // `visuals.start_head`/`end_head` together; only items with a line
+    // draw them.
+    void set_arrow_heads(std::optional<ArrowHead> start, std::optional<ArrowHead> end);
     // Visibility with write-back; Qt's setVisible stays the plain setter.
     void set_visible(bool visible);
     virtual void update_handles_visibility(std::optional<bool> forced = std::nullopt);

@@ -25,6 +25,12 @@ CanvasItemOptions options_for(const HydrationRow& row, const QString& element_na
     return o;
 }
 
+bool is_block_arrow(const QVariantMap& geometry)
+{
+    return geometry.value(QStringLiteral("is_closed")).toBool() &&
+        !geometry.value(QStringLiteral("points")).toList().isEmpty();
+}
+
 QRectF stored_rect(const HydrationRow& row) { return stored_metadata::read_rect_or_empty(row.metadata); }
 
 } // namespace
@@ -62,7 +68,13 @@ void register_image_tool_types()
         return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Line")),
                                                     r.parent);
     });
+    // "Arrow" is both the line arrow and the block arrow shape; the block
+    // arrow is the one stored with a closed outline.
     h.register_type(QStringLiteral("Arrow"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        const QVariantMap geometry = stored_metadata::read_geometry(r.metadata);
+        if (is_block_arrow(geometry))
+            return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, QStringLiteral("Arrow")),
+                                                        true, r.parent);
         return make_canvas_item<SelectableArrowItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Arrow")),
                                                      r.parent);
     });
