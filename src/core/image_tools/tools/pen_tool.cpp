@@ -97,13 +97,18 @@ bool PenTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
         return false;
     const QPointF scene_pos = v->mapToScene(event->position().toPoint());
 
-    // A shown handle, or an anchor of a selected path, belongs to that object.
-    if (is_handle_hit(v, event))
-        return false;
+    // A shown handle, or an anchor of a selected path, belongs to that
+    // object; the path being built is not asked, so a click on its first
+    // point (often a frame corner) closes it.
     for (QGraphicsItem* item : v->scene()->items(scene_pos, Qt::IntersectsItemBoundingRect)) {
-        auto* path = qobject_cast<SelectablePathItem*>(item ? item->toGraphicsObject() : nullptr);
-        if (path && path != m_current && path->handles_visible() && !path->is_highlight() &&
-            path->hit_test_path_ui(path->mapFromScene(scene_pos)))
+        auto* object = qobject_cast<CanvasObjectItem*>(item ? item->toGraphicsObject() : nullptr);
+        if (!object || object == m_current || !object->handles_visible())
+            continue;
+        const QPointF local = object->mapFromScene(scene_pos);
+        if (object->get_handle_at(local))
+            return false;
+        auto* path = qobject_cast<SelectablePathItem*>(object);
+        if (path && !path->is_highlight() && path->hit_test_path_ui(local))
             return false;
     }
     m_drag_start_pos = scene_pos;

@@ -1,0 +1,338 @@
+// Shapes, pen paths and restyles through the real main window: the Shape
+// and Pen buttons, drags and clicks on the canvas, the canvas menu's style
+// entries, undo, and the case file read through a second SQLite connection
+// before and after reopening.
+#include "user_driver.h"
+
+#include "app/app_entry.h"
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_line_item.h"
+#include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "test_support.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+bool go_to_start_screen(AppMainWindow* window)
+{
+    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
+        return false;
+    return wait_for([&] { return !window->is_canvas_surface_visible(); });
+}
+
+bool reopen(Session& s, const QString& name, const QString& other, const QString& project)
+{
+    AppMainWindow* w = s.window.get();
+    if (!go_to_start_screen(w) || !create_case(w, other) || !go_to_start_screen(w))
+        return false;
+    if (!wait_for([&] { return double_click_list_row(w, name); }))
+        return false;
+    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; });
+}
+
+QVariantMap section_of(const QVariantMap& row, const char* section)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value(QLatin1String(section)).toObject().toVariantMap();
+}
+
+QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
+
+// Picks `entry` of the split button captioned `caption`.
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+{
+    QAbstractButton* main = button_under_caption(window, caption);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = main; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    if (!split || !split->menu() || !split->isEnabled())
+        return false;
+    for (QAction* action : split->menu()->actions())
+        if (action->text() == entry && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+QMenu* shown_context_menu()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top);
+            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
+            return menu;
+    return nullptr;
+}
+
+// Right-clicks the object and chooses submenu ▸ entry.
+bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& submenu, const QString& entry)
+{
+    click_at(view->viewport(), view_rect_of(view, item).center(), Qt::RightButton);
+    if (!wait_for([] { return shown_context_menu() != nullptr; }))
+        return false;
+    QMenu* menu = shown_context_menu();
+    for (QAction* top : menu->actions()) {
+        if (top->text() != submenu || !top->menu())
+            continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == entry) {
+                action->trigger();
+                menu->close();
+                return true;
+            }
+    }
+    menu->close();
+    return false;
+}
+
+} // namespace
+
+// Every kind of outline the Shape menu offers is drawn by a drag, stored
+// with its outline and colours as one undo step, and rebuilt with the same
+// class and outline; the block arrow comes back as an outline, not a line.
+TEST(Annotation2Journey, ShapesFromTheShapeMenuAreStoredAndReopened)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Birch v. Quayside");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    QAbstractButton* shape_button = button_under_caption(w, QStringLiteral("Shape"));
+    ASSERT_NE(shape_button, nullptr);
+    ASSERT_TRUE(shape_button->isEnabled()) << "the Shape button is enabled";
+
+    struct Case
+    {
+        const char* entry;
+        const char* stored_type;
+        bool closed;
+        bool rect_class;
+    };
+    const std::vector<Case> cases{{"Rectangle", "Rectangle", true, true},
+                                  {"Ellipse", "Ellipse", true, false},
+                                  {"Star", "Star", true, false},
+                                  {"Arrow Shape", "Arrow", true, false},
+                                  {"Checkmark", "Checkmark", false, false}};
+    struct Drawn
+    {
+        QString id;
+        int points;
+        bool closed;
+        bool rect_class;
+        QString stored_type;
+    };
+    std::vector<Drawn> drawn;
+    QPoint from = view->viewport()->rect().topLeft() + QPoint(60, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QLatin1String(c.entry)));
+        ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+        const auto before = file.objects(QStringLiteral("object_type = '%1'").arg(QLatin1String(c.stored_type)));
+        drag_on_view(view, from, from + QPoint(90, 60));
+        ASSERT_TRUE(wait_for([&] {
+            return file.objects(QStringLiteral("object_type = '%1'").arg(QLatin1String(c.stored_type))).size() ==
+                before.size() + 1;
+        })) << "one row of the shape's type";
+        ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); })) << "the tool is one-shot";
+        QString id;
+        for (const QVariantMap& row :
+             file.objects(QStringLiteral("object_type = '%1'").arg(QLatin1String(c.stored_type))))
+            id = row.value("object_id").toString();
+        auto* path = qobject_cast<SelectablePathItem*>(find_object(view, id));
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->is_closed(), c.closed);
+        const double shown = path->bounding_rect().width() * view->transform().m11();
+        EXPECT_GT(shown, 60) << "the outline spans the drag";
+        EXPECT_LT(shown, 94);
+        const QVariantMap geometry = section_of(*file.object(id), "geometry");
+        ASSERT_TRUE(wait_for([&] {
+            return section_of(*file.object(id), "geometry").value("points").toList().size() == path->points().size();
+        })) << "the outline is stored";
+        EXPECT_FALSE(section_of(*file.object(id), "visuals").value("pen_color").toString().isEmpty());
+        drawn.push_back({id, int(path->points().size()), c.closed, c.rect_class, QLatin1String(c.stored_type)});
+        from += QPoint(120, 0);
+    }
+
+    // One undo takes the last shape away, redo brings it back.
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !file.object(drawn.back().id).has_value(); }));
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.object(drawn.back().id).has_value(); }));
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Hazel Docks"), project));
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.stored_type.toStdString());
+        ASSERT_TRUE(wait_for([&] { return find_object(s.view(), d.id) != nullptr; }));
+        CanvasObjectItem* back = find_object(s.view(), d.id);
+        auto* path = qobject_cast<SelectablePathItem*>(back);
+        ASSERT_NE(path, nullptr) << "rebuilt as an outline";
+        EXPECT_EQ(qobject_cast<SelectableArrowItem*>(back), nullptr);
+        EXPECT_EQ(qobject_cast<SelectableRectItem*>(back) != nullptr, d.rect_class);
+        EXPECT_EQ(path->points().size(), d.points);
+        EXPECT_EQ(path->is_closed(), d.closed);
+    }
+}
+
+// Restyles from the canvas menu: each is one undo step, stored, and the
+// width, dashes, heads and a shape swap come back after reopening.
+TEST(Annotation2Journey, RestylesAreOneUndoStepEachAndReturnOnReopening)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Poplar Haulage");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->viewport()->rect().center() - QPoint(150, 50);
+    drag_on_view(view, at, at + QPoint(120, 80));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    const QString rect_id =
+        file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Line"), QStringLiteral("Line")));
+    const QPoint l = view->viewport()->rect().center() + QPoint(60, 0);
+    drag_on_view(view, l, l + QPoint(150, 60));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Line'")).size() == 1; }));
+    const QString line_id = file.objects(QStringLiteral("object_type = 'Line'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    auto visuals = [&](const QString& id) { return section_of(*file.object(id), "visuals"); };
+    // Width: stored, and one undo puts the old width back.
+    ASSERT_TRUE(restyle(view, find_object(view, rect_id), QStringLiteral("Stroke Width"), QStringLiteral("8 px")));
+    ASSERT_TRUE(wait_for([&] { return visuals(rect_id).value("pen_width").toDouble() == 8; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return visuals(rect_id).value("pen_width").toDouble() == 2; }))
+        << "one undo restores the width";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return visuals(rect_id).value("pen_width").toDouble() == 8; }));
+
+    // Dashes and a swap to an ellipse.
+    ASSERT_TRUE(restyle(view, find_object(view, rect_id), QStringLiteral("Line Style"), QStringLiteral("Dashed")));
+    ASSERT_TRUE(wait_for([&] { return visuals(rect_id).value("pen_style").toInt() == int(Qt::DashLine); }));
+    ASSERT_TRUE(restyle(view, find_object(view, rect_id), QStringLiteral("Shape Type"), QStringLiteral("Ellipse")));
+    ASSERT_TRUE(wait_for(
+        [&] { return section_of(*file.object(rect_id), "geometry").value("element_name").toString() == "Ellipse"; }));
+    auto* swapped = qobject_cast<SelectablePathItem*>(find_object(view, rect_id));
+    ASSERT_NE(swapped, nullptr);
+    const QList<PathPoint> ellipse = swapped->points();
+    EXPECT_TRUE(ellipse.first().is_smooth) << "the ellipse has smooth points";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] {
+        return section_of(*file.object(rect_id), "geometry").value("element_name").toString() == "Rectangle";
+    })) << "undo brings the rectangle back";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for(
+        [&] { return section_of(*file.object(rect_id), "geometry").value("element_name").toString() == "Ellipse"; }));
+
+    // An open arrow end on the line.
+    ASSERT_TRUE(
+        restyle(view, find_object(view, line_id), QStringLiteral("Arrow Ends"), QStringLiteral("Open Arrow at End")));
+    ASSERT_TRUE(wait_for([&] { return visuals(line_id).value("end_head").toString() == "open"; }));
+    EXPECT_EQ(visuals(line_id).value("start_head").toString(), QStringLiteral("none"));
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Aspen Rail"), project));
+    ASSERT_TRUE(wait_for([&] { return find_object(s.view(), rect_id) && find_object(s.view(), line_id); }));
+    auto* rect = qobject_cast<SelectablePathItem*>(find_object(s.view(), rect_id));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->custom_pen_width(), 8);
+    EXPECT_EQ(rect->custom_pen_style(), Qt::DashLine);
+    EXPECT_EQ(rect->container_element_name(), QStringLiteral("Ellipse"));
+    EXPECT_EQ(rect->points(), ellipse) << "the swapped outline comes back";
+    auto* line = qobject_cast<SelectableLineBaseItem*>(find_object(s.view(), line_id));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->end_head(), ArrowHead::Open);
+}
+
+// The Pen button: three clicks and a click near the first point close a
+// path, one undo step "Path added", rebuilt with its points after reopening.
+TEST(Annotation2Journey, PenPathClosedNearItsFirstPointIsStoredAndReopened)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Linden Wharf");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+
+    QAbstractButton* pen_button = button_under_caption(w, QStringLiteral("Pen"));
+    ASSERT_NE(pen_button, nullptr);
+    ASSERT_TRUE(pen_button->isEnabled()) << "the Pen button is enabled";
+    click(pen_button);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("pen"); }));
+
+    const QPoint a = view->viewport()->rect().center() - QPoint(100, 60);
+    click_at(view->viewport(), a);
+    click_at(view->viewport(), a + QPoint(160, 0));
+    click_at(view->viewport(), a + QPoint(80, 120));
+    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Path'")); };
+    ASSERT_TRUE(wait_for([&] { return rows().size() == 1; })) << "the path is stored from its first click";
+    const QString id = rows().front().value("object_id").toString();
+    EXPECT_EQ(mode(), QStringLiteral("pen")) << "the path is still being built";
+    click_at(view->viewport(), a + QPoint(1, 1));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); })) << "closing finishes the path";
+    auto geometry = [&] { return section_of(*file.object(id), "geometry"); };
+    ASSERT_TRUE(wait_for([&] { return geometry().value("is_closed").toBool(); }));
+    EXPECT_EQ(geometry().value("points").toList().size(), 3);
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "one undo removes the path";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+
+    // A second path ended by Escape stays open.
+    click(pen_button);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("pen"); }));
+    const QPoint b = view->viewport()->rect().center() + QPoint(120, 40);
+    click_at(view->viewport(), b);
+    click_at(view->viewport(), b + QPoint(90, 30));
+    ASSERT_TRUE(wait_for([&] { return rows().size() == 2; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(view->viewport(), Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    QString open_id;
+    for (const QVariantMap& row : rows())
+        if (row.value("object_id").toString() != id)
+            open_id = row.value("object_id").toString();
+    ASSERT_TRUE(
+        wait_for([&] { return section_of(*file.object(open_id), "geometry").value("points").toList().size() == 2; }));
+    EXPECT_FALSE(section_of(*file.object(open_id), "geometry").value("is_closed").toBool());
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Elm Carriers"), project));
+    ASSERT_TRUE(wait_for([&] { return qobject_cast<SelectablePathItem*>(find_object(s.view(), id)) != nullptr; }));
+    auto* back = qobject_cast<SelectablePathItem*>(find_object(s.view(), id));
+    EXPECT_TRUE(back->is_closed());
+    EXPECT_EQ(back->points().size(), 3);
+    ASSERT_TRUE(wait_for([&] { return find_object(s.view(), open_id) != nullptr; }));
+    EXPECT_FALSE(qobject_cast<SelectablePathItem*>(find_object(s.view(), open_id))->is_closed());
+}
