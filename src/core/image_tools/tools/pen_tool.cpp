@@ -254,7 +254,7 @@ bool PenTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
         if (!m_drag_handle_type.isEmpty()) {
             target->move_handle(m_drag_point_idx, m_drag_handle_type, scene_pos, mods);
         } else if (is_point_subtype(m_subtype)) {
-            if (target->is_draft() && m_drag_point_idx == points.size() - 1) {
+            if (drawing && target == m_current && m_drag_point_idx == points.size() - 1) {
                 if (!(mods & (Qt::AltModifier | Qt::ControlModifier)) && !p.is_smooth) {
                     p.is_smooth = true;
                     target->set_points(points);
@@ -418,7 +418,8 @@ bool PenTool::key_release_event(GlobalStageCanvas* view, QKeyEvent* event)
 bool PenTool::undo_point()
 {
     SelectablePathItem* path = m_current.data();
-    if (!path || !path->is_draft())
+    // Only a path being built (a stored broadcast may clear the draft flag).
+    if (!path || !drawing)
         return false;
     restore_temp_alignment();
     path->remove_point(int(path->points().size()) - 1);
