@@ -7,6 +7,8 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/hierarchy.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_rect_item.h"
@@ -14,6 +16,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "test_files.h"
 #include "test_support.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -22,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -335,4 +339,82 @@ TEST(Annotation2Journey, PenPathClosedNearItsFirstPointIsStoredAndReopened)
     EXPECT_EQ(back->points().size(), 3);
     ASSERT_TRUE(wait_for([&] { return find_object(s.view(), open_id) != nullptr; }));
     EXPECT_FALSE(qobject_cast<SelectablePathItem*>(find_object(s.view(), open_id))->is_closed());
+}
+
+// A 200 by 100 page region dragged with the Callout tool becomes an 800 by
+// 400 callout on the stage showing that region, one undo step, with its
+// source, region and citation stored and back after reopening.
+TEST(Annotation2Journey, CalloutOfAPageRegionIsStoredAndReopened)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Sycamore Freight");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {pdf}));
+    CanvasObjectItem* page = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->is_pdf_page() && c->rect().width() > 1 && !c->original_picture().isNull())
+                page = c;
+        return page != nullptr;
+    })) << "the page is placed and rendered";
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+
+    QAbstractButton* callout_button = button_under_caption(w, QStringLiteral("Callout"));
+    ASSERT_NE(callout_button, nullptr);
+    ASSERT_TRUE(callout_button->isEnabled()) << "the Callout button is enabled";
+    click(callout_button);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("callout"); }));
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    // A region of 200 by 100 page units, from (100, 150) of the page.
+    const QPoint from = view->mapFromScene(page->mapToScene(QPointF(100, 150)));
+    const QPoint to = view->mapFromScene(page->mapToScene(QPointF(300, 250)));
+    drag_on_view(view, from, to);
+    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Callout'")); };
+    ASSERT_TRUE(wait_for([&] { return rows().size() == 1; })) << "one callout row";
+    const QString id = rows().front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    auto* callout = qobject_cast<CalloutItem*>(find_object(view, id));
+    ASSERT_NE(callout, nullptr);
+    EXPECT_FALSE(callout->parent_canvas_item() && callout->parent_canvas_item()->is_pdf_page())
+        << "the callout moved to the stage";
+    // The drag lands on whole screen pixels: a few page units either way.
+    const double slack = 4 * 3 / (view->transform().m11() * hierarchy::scene_scale(page));
+    EXPECT_NEAR(callout->bounding_rect().width(), 800, slack);
+    EXPECT_NEAR(callout->bounding_rect().width() / callout->bounding_rect().height(), 2.0, 0.1);
+    EXPECT_FALSE(callout->content().isNull()) << "the callout shows the page's region";
+
+    const QVariantMap identity = section_of(*file.object(id), "identity");
+    EXPECT_EQ(identity.value("source_parent_id").toString(), page_id);
+    const QRectF reference = page->norm_reference_rect();
+    EXPECT_NEAR(identity.value("source_rel_x").toDouble(), 100 / reference.width(), 0.01);
+    EXPECT_NEAR(identity.value("source_rel_w").toDouble(), 200 / reference.width(), 0.01);
+    EXPECT_NEAR(identity.value("source_rel_h").toDouble(), 100 / reference.height(), 0.01);
+    EXPECT_TRUE(identity.value("citation").toString().endsWith(QStringLiteral("Callout 1")))
+        << identity.value("citation").toString().toStdString();
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "one undo removes the callout";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QRectF drawn = qobject_cast<CalloutItem*>(find_object(view, id))->bounding_rect();
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Chestnut Lines"), project));
+    ASSERT_TRUE(wait_for([&] { return qobject_cast<CalloutItem*>(find_object(s.view(), id)) != nullptr; }));
+    auto* back = qobject_cast<CalloutItem*>(find_object(s.view(), id));
+    EXPECT_EQ(back->source_id(), page_id);
+    EXPECT_NEAR(back->region().src_rel_w, identity.value("source_rel_w").toDouble(), 1e-9);
+    EXPECT_NEAR(back->bounding_rect().width(), drawn.width(), 1e-6);
+    EXPECT_EQ(back->citation(), identity.value("citation").toString());
+    EXPECT_TRUE(wait_for([&] { return !back->content().isNull(); })) << "the crop comes back with the page";
 }

@@ -5,6 +5,7 @@
 #include "core/engines/canvas/line_heads.h"
 #include "core/models/object_node.h"
 
+#include <QImage>
 #include <QBrush>
 #include <QColor>
 #include <QGraphicsObject>
@@ -129,6 +130,9 @@ public:
     // The rectangle children are normalised against: a page's 72-dpi
     // rectangle; the content rectangle for everything else.
     virtual QRectF norm_reference_rect() const { return bounding_rect(); }
+    // The full picture the object shows (a page's render, a picture's
+    // pixels), over its reference rectangle; null for other objects.
+    virtual QImage original_picture() const { return {}; }
     // The displayed region in page points (pages only; empty elsewhere and
     // before the first render).
     virtual QRectF page_points_rect() const { return {}; }

@@ -1,6 +1,7 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/canvas/stored_metadata.h"
 
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_line_item.h"
@@ -87,6 +88,11 @@ void register_image_tool_types()
             return make_canvas_item<TextBoxItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }
+    // The source and region come from the row's identity when it attaches.
+    h.register_type(QStringLiteral("Callout"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<CalloutItem>(stored_rect(r), options_for(r, QStringLiteral("Callout")), QString(),
+                                             viewport_mapping::SourceRegion{}, r.parent);
+    });
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {

@@ -1,6 +1,7 @@
 #include "core/image_tools/tools/canvas_tool_controller.h"
 
 #include "core/diagnostics/logger.h"
+#include "core/image_tools/tools/callout_tool.h"
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/image_tools/tools/line_tool.h"
 #include "core/image_tools/tools/pen_tool.h"
@@ -119,7 +120,14 @@ void CanvasToolController::initialize_tools()
     router->register_tool_handler(QLatin1String(AppMode::HIGHLIGHT), highlight);
     keep(QLatin1String(AppMode::HIGHLIGHT), highlight);
 
-    // The callout tool joins before the line tool once it is built.
+    auto* callout_tool = new CalloutTool(view, selection, undo, modes, view);
+    connect(callout_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
+        if (target)
+            emit target->item_position_changed(item, x, y);
+    });
+    router->register_tool_handler(QLatin1String(AppMode::CALLOUT), callout_tool);
+    keep(QLatin1String(AppMode::CALLOUT), callout_tool);
+
     auto* line_tool = new LineTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         line_tool->set_colour_source(colours);
