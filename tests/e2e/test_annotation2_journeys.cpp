@@ -368,6 +368,19 @@ TEST(Annotation2Journey, CalloutOfAPageRegionIsStoredAndReopened)
     const QString page_id = page->object_id();
     ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
 
+    // A highlight inside the region to be called out.
+    click(button_under_caption(w, QStringLiteral("Highlight")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("highlight"); }));
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    drag_on_view(view, view->mapFromScene(page->mapToScene(QPointF(150, 180))),
+                 view->mapFromScene(page->mapToScene(QPointF(230, 220))));
+    auto highlights = [&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)); };
+    ASSERT_TRUE(wait_for([&] { return highlights().size() == 1; })) << "a highlight on the page";
+    const QString box_id = highlights().front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    CanvasObjectItem* box = find_object(view, box_id);
+    ASSERT_NE(box, nullptr);
     QAbstractButton* callout_button = button_under_caption(w, QStringLiteral("Callout"));
     ASSERT_NE(callout_button, nullptr);
     ASSERT_TRUE(callout_button->isEnabled()) << "the Callout button is enabled";
@@ -401,6 +414,47 @@ TEST(Annotation2Journey, CalloutOfAPageRegionIsStoredAndReopened)
     EXPECT_NEAR(identity.value("source_rel_h").toDouble(), 100 / reference.height(), 0.01);
     EXPECT_TRUE(identity.value("citation").toString().endsWith(QStringLiteral("Callout 1")))
         << identity.value("citation").toString().toStdString();
+
+    // The highlight inside the region shows in the callout; dragging its
+    // image there moves the real one by the displacement over the
+    // magnification.
+    callout = qobject_cast<CalloutItem*>(find_object(view, id));
+    ASSERT_EQ(callout->get_portal_annotations().size(), 1);
+    const QPointF box_start = box->pos();
+    view->centerOn(callout);
+    QCoreApplication::processEvents();
+    const std::optional<QRectF> image = callout->page_to_callout(
+        *CalloutItem::relative_rect(*box, page->norm_reference_rect().size()));
+    ASSERT_TRUE(image.has_value());
+    const QPoint grab = view->mapFromScene(callout->mapToScene(image->center()));
+    ASSERT_EQ(callout->find_annotation_at(callout->mapFromScene(view->mapToScene(grab))), box);
+    drag_on_view(view, grab, grab + QPoint(40, 0));
+    const double shown = view->transform().m11() * hierarchy::scene_scale(callout);
+    const double expected = 40 / shown / callout->magnification();
+    EXPECT_TRUE(wait_for([&] { return std::abs(box->pos().x() - box_start.x() - expected) < 2; }))
+        << "moved " << box->pos().x() - box_start.x() << " of " << expected;
+    EXPECT_EQ(box->parent_canvas_item(), page) << "still on its page";
+    EXPECT_TRUE(context().matrix->is_selected(box_id)) << "the real annotation is selected";
+    const double stored_x = file.object(box_id)->value("rel_x").toDouble();
+    EXPECT_NEAR(stored_x, box->pos().x() / page->norm_reference_rect().width(), 1e-3) << "the move is stored";
+
+    // Dragged out of the window, it lands on the stage under the cursor.
+    const QPoint inside = view->mapFromScene(callout->mapToScene(
+        callout->page_to_callout(*CalloutItem::relative_rect(*box, page->norm_reference_rect().size()))->center()));
+    const QPoint outside = view->mapFromScene(callout->mapToScene(callout->bounding_rect().topLeft())) - QPoint(60, 60);
+    drag_on_view(view, inside, outside);
+    ASSERT_TRUE(wait_for([&] {
+        CanvasObjectItem* b = find_object(view, box_id);
+        return b && !(b->parent_canvas_item() && b->parent_canvas_item()->is_pdf_page());
+    })) << "the annotation left the page";
+    EXPECT_TRUE(wait_for([&] { return file.object(box_id)->value("parent_id").toString() != page_id; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.object(box_id)->value("parent_id").toString() == page_id; }))
+        << "undo puts it back on its page";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, box_id)->pos().x() - box_start.x()) < 1e-6; }))
+        << "and the move through the window";
 
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);

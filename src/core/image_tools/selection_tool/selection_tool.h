@@ -8,9 +8,12 @@
 #include <QLineF>
 #include <QPointer>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
+class CalloutItem;
 class CanvasObjectItem;
 class GlobalStageCanvas;
 class MouseRouter;
@@ -85,7 +88,19 @@ private:
     MatrixSlideObjects* reg() const;
     QList<CanvasObjectItem*> selected_items() const;
 
+    // Editing a page's annotation through a callout window: presses and
+    // drag frames are translated from the window onto the page.
+    bool start_portal_edit(QGraphicsView* view, CalloutItem* callout, const QPointF& point, bool shift);
+    QPointF translate_through_callout(const QPointF& scene_pos);
+    std::optional<ItemHandle> find_handle_through_callout(CalloutItem* callout, const QPointF& local,
+                                                          CanvasObjectItem* annotation) const;
+    void extract_annotation_from_callout(const QPointF& raw);
+    void end_portal_edit();
+
     QString m_subtype = QStringLiteral("default");
+    QPointer<CalloutItem> m_callout;
+    QPointer<CanvasObjectItem> m_callout_source;
+    std::optional<QPointF> m_last_valid_virtual_pos;
     std::unique_ptr<DragHandler> m_drag;
     ResizeScaleManager* m_resize = nullptr;
     std::unique_ptr<SelectionHandler> m_select;
