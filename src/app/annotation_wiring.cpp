@@ -7,7 +7,12 @@
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/stroke_commands.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
+#include "core/input/action_manager.h"
 #include "core/input/canvas_context_menu.h"
+#include "core/input/mouse_router.h"
+#include "core/services/import/transparency_processor.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
@@ -174,6 +179,24 @@ void install(AppMainWindow* window)
             return {};
         return {guard->current_line_color(), guard->current_fill_color()};
     });
+}
+
+void install_erase(ActionManager& actions, AppMainWindow* window)
+{
+    auto* processor = new TransparencyProcessor(window);
+    QObject::connect(processor, &TransparencyProcessor::progress, processor, [](int percent) {
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->set_progress(percent);
+    });
+    QPointer<TransparencyProcessor> guard(processor);
+    actions.erase = [guard](const QString& subtype) {
+        if (!guard)
+            return;
+        // Looked up at use: the canvas and its router may come later.
+        guard->initialize(
+            {context().canvas, context().mouse_router, context().status_snackbar, context().undo_manager});
+        guard->apply(subtype);
+    };
 }
 
 void add_style_entries(CanvasContextMenu& menu) { menu.register_provider(&style_entries); }

@@ -1,6 +1,7 @@
 #pragma once
 
 class AppMainWindow;
+class ActionManager;
 class CanvasContextMenu;
 
 // The drawing tools' hooks into the window: the current line and fill
@@ -14,5 +15,9 @@ void install(AppMainWindow* window);
 // or the selection, each one undo step. Until the ribbon's shape page
 // exists the canvas menu is where a user restyles strokes.
 void add_style_entries(CanvasContextMenu& menu);
+
+// The tool menu's Erase entries: white made transparent on the selected
+// pictures, stored as a derivative and undoable.
+void install_erase(ActionManager& actions, AppMainWindow* window);
 
 } // namespace annotation_wiring

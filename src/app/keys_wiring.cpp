@@ -1,4 +1,5 @@
 #include "app/keys_wiring.h"
+#include "app/annotation_wiring.h"
 
 #include "app/app_main_window.h"
 #include "core/input/action_manager.h"
@@ -178,6 +179,7 @@ void build(AppMainWindow* window)
                                                        if (w)
                                                            w->load_document();
                                                    });
+    annotation_wiring::install_erase(*actions, window);
     window->run_action = [actions](const QString& action, const QString& subtype) {
         return actions->execute(action, subtype);
     };

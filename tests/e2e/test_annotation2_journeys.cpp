@@ -9,6 +9,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/hierarchy.h"
 #include "core/image_tools/callout_item.h"
+#include "core/services/import/selectable_image_item.h"
 #include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_rect_item.h"
@@ -25,6 +26,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +111,24 @@ bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& sub
     }
     menu->close();
     return false;
+}
+
+QByteArray sha256_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+// What an independent reader says of a picture's alpha ("True"/"Blend" or
+// "False"/"Undefined").
+QString identify_alpha(const QString& path)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%A"), path});
+    if (!identify.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -471,4 +496,80 @@ TEST(Annotation2Journey, CalloutOfAPageRegionIsStoredAndReopened)
     EXPECT_NEAR(back->bounding_rect().width(), drawn.width(), 1e-6);
     EXPECT_EQ(back->citation(), identity.value("citation").toString());
     EXPECT_TRUE(wait_for([&] { return !back->content().isNull(); })) << "the crop comes back with the page";
+}
+
+// A scanned JPEG with white margins: Erase > Auto-Remove White Pixels writes
+// a PNG derivative with alpha beside it, shows and stores it as the edited
+// version, leaves the native file and a user's own "_edited.png" byte for
+// byte, and one undo shows the native picture again.
+TEST(Annotation2Journey, WhiteMadeTransparentOnAScanIsStoredAndUndoable)
+{
+    QTemporaryDir files;
+    const QString jpeg = files.filePath("scan.jpg");
+    {
+        QImage scan(400, 300, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter painter(&scan);
+        painter.fillRect(QRect(100, 80, 200, 140), Qt::black);
+        painter.end();
+        ASSERT_TRUE(scan.save(jpeg, "JPG", 95));
+    }
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Magnolia Port");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {jpeg}));
+    SelectableImageItem* image = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (auto* i = qobject_cast<SelectableImageItem*>(c))
+                image = i;
+        return image != nullptr;
+    }));
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QString native = image->file_path();
+    ASSERT_TRUE(QFileInfo(native).isFile());
+    const QByteArray native_hash = sha256_of(native);
+    // A user's own file with the derivative's first name.
+    const QString users_own = QFileInfo(native).dir().filePath(QFileInfo(native).completeBaseName() + "_edited.png");
+    ASSERT_TRUE(test_files::write_png(users_own, 10, 10).size() > 0);
+    const QByteArray users_hash = sha256_of(users_own);
+
+    click_at(view->viewport(), view_rect_of(view, image).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id) && image->isSelected(); }));
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Erase"), QStringLiteral("Auto-Remove White Pixels")));
+    auto source = [&] { return section_of(*file.object(id), "source"); };
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }, 30000))
+        << "the edited version is stored";
+    const QString edited = image->file_path();
+    EXPECT_NE(edited, native);
+    EXPECT_TRUE(edited.endsWith(QStringLiteral("_edited_2.png"))) << edited.toStdString();
+    EXPECT_TRUE(QFileInfo(edited).isFile());
+    const QString alpha = identify_alpha(edited);
+    EXPECT_TRUE(alpha == QLatin1String("True") || alpha == QLatin1String("Blend")) << alpha.toStdString();
+    EXPECT_EQ(sha256_of(native), native_hash) << "the native file is unchanged";
+    EXPECT_EQ(sha256_of(users_own), users_hash) << "the user's own file is not replaced";
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(5, 5)), 0) << "the white margin is transparent";
+    EXPECT_GE(qAlpha(image->original_picture().pixel(200, 150)), 250) << "the black middle stays";
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return source().value("active_version").toString() == "native"; }))
+        << "one undo shows the native picture";
+    EXPECT_EQ(image->file_path(), native);
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(5, 5)), 255);
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }));
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Juniper Barge"), project));
+    SelectableImageItem* back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (back = qobject_cast<SelectableImageItem*>(find_object(s.view(), id))); }));
+    EXPECT_EQ(back->file_path(), edited) << "the edited version comes back";
+    EXPECT_EQ(qAlpha(back->original_picture().pixel(5, 5)), 0);
+    EXPECT_EQ(back->versions().native_path, native);
 }
