@@ -573,3 +573,89 @@ TEST(Annotation2Journey, WhiteMadeTransparentOnAScanIsStoredAndUndoable)
     EXPECT_EQ(qAlpha(back->original_picture().pixel(5, 5)), 0);
     EXPECT_EQ(back->versions().native_path, native);
 }
+
+// The Select menu's lasso, elliptical, column, row and brush selections pick
+// the objects they touch, and only those.
+TEST(Annotation2Journey, LassoEllipseColumnRowAndBrushSelectWhatTheyCover)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn Ferries")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    // Three rectangles in a row, 60 px apart.
+    const QPoint origin = view->viewport()->rect().center() - QPoint(200, 30);
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+        const QPoint from = origin + QPoint(i * 140, 0);
+        drag_on_view(view, from, from + QPoint(80, 60));
+        ASSERT_TRUE(wait_for(
+            [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == size_t(i + 1); }));
+        ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+        for (const QVariantMap& row : file.objects(QStringLiteral("object_type = 'Rectangle'")))
+            if (!ids.contains(row.value("object_id").toString()))
+                ids.append(row.value("object_id").toString());
+    }
+    ASSERT_EQ(ids.size(), 3);
+    auto selected = [&] {
+        QStringList now = context().matrix->get_selection();
+        now.sort();
+        return now;
+    };
+    auto only = [&](QStringList wanted) {
+        wanted.sort();
+        return wanted;
+    };
+    const QPoint empty = origin + QPoint(-60, 140);
+    const auto center_of = [&](int i) { return view_rect_of(view, find_object(view, ids[i])).center(); };
+
+    struct Gesture
+    {
+        const char* entry;
+        std::function<void()> perform;
+        QStringList expected;
+    };
+    const std::vector<Gesture> gestures{
+        {"Elliptical Select",
+         [&] { drag_on_view(view, origin + QPoint(-20, -20), origin + QPoint(100, 80)); },
+         {ids[0]}},
+        {"Single Column Marquee", [&] { drag_on_view(view, empty, QPoint(center_of(1).x(), empty.y())); }, {ids[1]}},
+        {"Single Row Marquee",
+         [&] { drag_on_view(view, empty, QPoint(empty.x() + 10, center_of(0).y())); },
+         {ids[0], ids[1], ids[2]}},
+        {"Lasso Select",
+         [&] {
+             // Around the first two: top left, top right, bottom right, bottom left.
+             QWidget* port = view->viewport();
+             const QList<QPoint> track{origin + QPoint(-30, -30), origin + QPoint(250, -30), origin + QPoint(250, 100),
+                                       origin + QPoint(-30, 100)};
+             QTest::mouseMove(port, track.first());
+             QTest::mousePress(port, Qt::LeftButton, {}, track.first());
+             for (const QPoint& p : track) {
+                 QMouseEvent move(QEvent::MouseMove, p, port->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+                 QCoreApplication::sendEvent(port, &move);
+             }
+             QTest::mouseRelease(port, Qt::LeftButton, {}, track.last());
+             QCoreApplication::processEvents();
+         },
+         {ids[0], ids[1]}},
+        {"Paintbrush Select",
+         [&] {
+             // A stroke down through the third rectangle only.
+             const QRect third = view_rect_of(view, find_object(view, ids[2]));
+             drag_on_view(view, QPoint(third.center().x(), third.top() - 20),
+                          QPoint(third.center().x(), third.bottom() + 20));
+         },
+         {ids[2]}},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.entry);
+        click_at(view->viewport(), empty + QPoint(0, 60));
+        ASSERT_TRUE(wait_for([&] { return selected().isEmpty(); }));
+        ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Select"), QLatin1String(g.entry)));
+        g.perform();
+        EXPECT_TRUE(wait_for([&] { return selected() == only(g.expected); })) << selected().join(' ').toStdString();
+    }
+}
