@@ -5,7 +5,10 @@
 #include "core/engines/canvas/line_heads.h"
 #include "core/engines/drawing/shape_subtypes.h"
 #include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/selection_tool/selection_tool.h"
 #include "core/image_tools/stroke_commands.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/presentation_service/slide_link_navigator.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
 #include "core/input/action_manager.h"
 #include "core/input/canvas_context_menu.h"
@@ -178,6 +181,15 @@ void install(AppMainWindow* window)
         if (!guard)
             return {};
         return {guard->current_line_color(), guard->current_fill_color()};
+    });
+    // A press on a linked object follows its link only in front of the
+    // court; while authoring it selects the object.
+    SelectionTool::set_slide_link_follower([](const QString& slide_id) {
+        ProjectorManager* projector = context().projector_manager;
+        if (!projector || !projector->is_showing())
+            return false;
+        auto* navigator = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data());
+        return navigator && navigator->follow(slide_id);
     });
 }
 

@@ -15,6 +15,8 @@
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
@@ -23,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -658,4 +661,54 @@ TEST(Annotation2Journey, LassoEllipseColumnRowAndBrushSelectWhatTheyCover)
         g.perform();
         EXPECT_TRUE(wait_for([&] { return selected() == only(g.expected); })) << selected().join(' ').toStdString();
     }
+}
+
+// A press on an object whose link names a slide selects it while the
+// courtroom projector is dark; while it shows (F5), the same press switches
+// to the linked slide and selects nothing.
+TEST(Annotation2Journey, LinkedObjectFollowsItsSlideOnlyWhileTheProjectorShows)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Quay")));
+    CaseFile file(s.project());
+    const auto current_slide = [] {
+        PresentationManager* p = context().presentation_manager;
+        return p ? p->current_slide_id() : QString();
+    };
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString first = current_slide();
+    click(button(w, QStringLiteral("Add slide")));
+    ASSERT_TRUE(wait_for([&] { return current_slide() != first && !current_slide().isEmpty(); }));
+    const QString second = current_slide();
+    GlobalStageCanvas* view = s.view();
+
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->viewport()->rect().center();
+    drag_on_view(view, at, at + QPoint(100, 60));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    const QString id = file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    // The link is written by the test, as the link editor would store it.
+    ASSERT_TRUE(context().matrix->update_metadata(id, QStringLiteral("link"),
+                                                  QVariantMap{{QStringLiteral("slide_id"), first}}));
+    const QPoint on_it = view_rect_of(view, find_object(view, id)).center();
+    click_at(view->viewport(), at + QPoint(-200, 150));
+    ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+
+    click_at(view->viewport(), on_it);
+    EXPECT_TRUE(wait_for([&] { return context().matrix->is_selected(id); })) << "authoring selects the object";
+    EXPECT_EQ(current_slide(), second);
+    click_at(view->viewport(), at + QPoint(-200, 150));
+    ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ASSERT_TRUE(wait_for([] { return context().projector_manager && context().projector_manager->is_showing(); }));
+    click_at(view->viewport(), on_it);
+    EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "the press follows the link";
+    EXPECT_TRUE(context().matrix->get_selection().isEmpty()) << "and selects nothing";
+    key(w, Qt::Key_Escape);
 }

@@ -15,6 +15,7 @@
 #include "core/image_tools/selection_tool/drag_reparent_command.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -310,8 +311,10 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         }
         if (id && !hit)
             return false;
-        // Flag, map and slide-link gestures take their presses here once
-        // those objects exist.
+        if (hit && try_follow_slide_link(hit))
+            return true;
+        // Flag timeline and map gestures take their presses here once those
+        // objects exist; until then such presses select as any object's.
         if (auto* callout = qobject_cast<CalloutItem*>(hit); callout && start_portal_edit(view, callout, point, shift))
             return false;
         if (hit) {
@@ -397,6 +400,52 @@ bool SelectionTool::handle_focus_press(QGraphicsView*, QMouseEvent* event, const
     if (handle || crop || focus_tool)
         return false;
     return true;
+}
+
+// ---- slide links ------------------------------------------------------------------
+
+namespace {
+
+SelectionTool::SlideLinkFollower& slide_link_follower()
+{
+    static auto* follower = new SelectionTool::SlideLinkFollower;
+    return *follower;
+}
+
+} // namespace
+
+void SelectionTool::set_slide_link_follower(SlideLinkFollower follower) { slide_link_follower() = std::move(follower); }
+
+QString SelectionTool::read_link(const CanvasObjectItem* item)
+{
+    if (!item)
+        return {};
+    if (const CanvasObjectContainer* c = item->container())
+        if (const QVariant link = c->properties.value(QStringLiteral("link")); link.isValid())
+            if (const QString id = link.toMap().value(QStringLiteral("slide_id")).toString(); !id.isEmpty())
+                return id;
+    const std::optional<QVariantMap> stored = item->matrix() ? item->matrix()->get_metadata(item->object_id())
+                                                             : std::nullopt;
+    if (!stored)
+        return {};
+    return metadata_sections::read(*stored, MetadataSection::Link).value(QStringLiteral("slide_id")).toString();
+}
+
+bool SelectionTool::try_follow_slide_link(CanvasObjectItem* item)
+{
+    const SlideLinkFollower& follow = slide_link_follower();
+    if (!follow)
+        return false;
+    const QString target = read_link(item);
+    if (target.isEmpty())
+        return false;
+    try {
+        return follow(target);
+    } catch (const std::exception& e) {
+        logger.warning(
+            QStringLiteral("following a slide link failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
 }
 
 // ---- callout portal edit ----------------------------------------------------------
