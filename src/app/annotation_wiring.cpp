@@ -4,7 +4,14 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/engines/drawing/shape_subtypes.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/image_tools/clipboard_blobs.h"
 #include "core/image_tools/selectable_path_item.h"
+#include "core/input/shortcut_manager.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/canvas/canvas_object_factory.h"
+#include "core/undo/add_item_command.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
 #include "core/image_tools/stroke_commands.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -20,6 +27,10 @@
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
 
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 
 #include <memory>
@@ -208,6 +219,57 @@ void install_erase(ActionManager& actions, AppMainWindow* window)
         guard->initialize(
             {context().canvas, context().mouse_router, context().status_snackbar, context().undo_manager});
         guard->apply(subtype);
+    };
+}
+
+void install_clipboard(ShortcutManager& shortcuts)
+{
+    shortcuts.copy = [](GlobalStageCanvas* view) {
+        SelectionManager* selection = context().selection_manager;
+        if (!view || !selection)
+            return;
+        QList<QVariantMap> blobs;
+        for (CanvasObjectItem* item : selection->get_selected_items()) {
+            // Top-level objects only: a page's annotations travel with it.
+            if (!item || (item->parent_canvas_item() && item->parent_canvas_item()->is_pdf_page()))
+                continue;
+            if (const QVariantMap blob = clipboard_blobs::blob_of(*item); !blob.isEmpty())
+                blobs.append(blob);
+        }
+        if (blobs.isEmpty())
+            return;
+        auto* mime = new QMimeData;
+        mime->setData(QLatin1String(clipboard_blobs::MIME_TYPE), clipboard_blobs::encode(blobs));
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    shortcuts.paste = [](GlobalStageCanvas* view) {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        if (!view || !view->scene() || !mime || !mime->hasFormat(QLatin1String(clipboard_blobs::MIME_TYPE)))
+            return;
+        constexpr double OFFSET = 20;
+        QList<QGraphicsObject*> placed;
+        for (const QVariantMap& blob : clipboard_blobs::decode(mime->data(QLatin1String(clipboard_blobs::MIME_TYPE)))) {
+            PastedObject pasted = CanvasObjectFactory::create_from_metadata(blob);
+            if (!pasted)
+                continue;
+            CanvasObjectItem* item = pasted.release();
+            const QVariantMap geometry = blob.value(QStringLiteral("geometry")).toMap();
+            const double x = geometry.value(QStringLiteral("x")).toDouble();
+            const double y = geometry.value(QStringLiteral("y")).toDouble();
+            view->scene()->addItem(item);
+            item->setPos(QPointF(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0) + QPointF(OFFSET, OFFSET));
+            if (MatrixSlideObjects* matrix = context().matrix) {
+                matrix->update_node_pos(item->object_id(), item->pos(), std::nullopt);
+                matrix->save_item_position(item->object_id(), item);
+            }
+            CoordinateEngine::commit_pdf_child(*item);
+            item->persist_geometry();
+            placed.append(item);
+        }
+        if (placed.isEmpty())
+            return;
+        if (UndoManager* undo = context().undo_manager)
+            undo->push(new AddItemCommand(placed, view->scene(), context().selection_manager, qh::tr("Paste")));
     };
 }
 

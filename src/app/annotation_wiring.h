@@ -3,6 +3,7 @@
 class AppMainWindow;
 class ActionManager;
 class CanvasContextMenu;
+class ShortcutManager;
 
 // The drawing tools' hooks into the window: the current line and fill
 // colours new objects take, and the restyle entries of the canvas menu.
@@ -19,5 +20,10 @@ void add_style_entries(CanvasContextMenu& menu);
 // The tool menu's Erase entries: white made transparent on the selected
 // pictures, stored as a derivative and undoable.
 void install_erase(ActionManager& actions, AppMainWindow* window);
+
+// Copy (Ctrl+C) writes the selected objects in the program's own clipboard
+// flavour; paste (Ctrl+V) builds new objects from it, offset, as one undo
+// step, each with a fresh id and its own row.
+void install_clipboard(ShortcutManager& shortcuts);
 
 } // namespace annotation_wiring

@@ -25,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -711,4 +713,74 @@ TEST(Annotation2Journey, LinkedObjectFollowsItsSlideOnlyWhileTheProjectorShows)
     EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "the press follows the link";
     EXPECT_TRUE(context().matrix->get_selection().isEmpty()) << "and selects nothing";
     key(w, Qt::Key_Escape);
+}
+
+// Ctrl+C then Ctrl+V twice: each paste adds new rows with fresh ids and the
+// same outlines, one undo step each; hostile blobs add nothing.
+TEST(Annotation2Journey, PastedObjectsAreStoredWithFreshIdsAndHostileBlobsAreRefused)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cypress Tugs")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Star")));
+    const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
+    drag_on_view(view, at, at + QPoint(90, 70));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Star'")).size() == 1; }));
+    const QString star = file.objects(QStringLiteral("object_type = 'Star'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(context().matrix->is_selected(star));
+    const int star_points = int(qobject_cast<SelectablePathItem*>(find_object(view, star))->points().size());
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([] {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime && mime->hasFormat(QStringLiteral("application/x-quillharbor-object-data"));
+    })) << "Ctrl+C copies the object";
+    const int rows_before = file.count(QStringLiteral("canvas_objects"));
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == rows_before + 1; }));
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == rows_before + 2; }));
+    QStringList pasted;
+    for (const QVariantMap& row : file.objects(QStringLiteral("object_type = 'Path'")))
+        pasted.append(row.value("object_id").toString());
+    ASSERT_EQ(pasted.size(), 2) << "each paste is a new path row";
+    EXPECT_NE(pasted[0], pasted[1]);
+    EXPECT_FALSE(pasted.contains(star));
+    for (const QString& id : pasted) {
+        auto* path = qobject_cast<SelectablePathItem*>(find_object(view, id));
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->points().size(), star_points) << "the same outline";
+        EXPECT_TRUE(wait_for(
+            [&] { return section_of(*file.object(id), "geometry").value("points").toList().size() == star_points; }));
+    }
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == rows_before + 1; }))
+        << "one undo takes one paste back";
+
+    // Hostile blobs: NaN and huge sizes, a picture named outside the case, a
+    // line with one point, broken JSON.
+    const int rows_now = file.count(QStringLiteral("canvas_objects"));
+    const QList<QByteArray> hostile{
+        R"({"objects":[{"type":"Rectangle","geometry":{"x":0,"y":0,"w":1e308,"h":5}}]})",
+        R"({"objects":[{"type":"Highlight","geometry":{"x":0,"y":0,"w":-4,"h":5}}]})",
+        R"({"objects":[{"type":"Image","file_path":"/etc/hostname"}]})",
+        R"({"objects":[{"type":"Line","points":[{"anchor":[0,0]}]}]})",
+        R"({"objects":[{"type":"Bates"}]})",
+        R"({"objects":[{"type":"Path","points":[{"anchor":["x",1]}]}]})",
+        R"({"objects":[{"type":"Text","geometry)",
+    };
+    for (const QByteArray& text : hostile) {
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("application/x-quillharbor-object-data"), text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), rows_now) << text.constData();
+    }
 }
