@@ -325,6 +325,7 @@ void CalloutItem::refresh_crop()
     if (wanted.isEmpty())
         return;
     m_content = picture.copy(wanted);
+    m_scaled = QImage();
     update();
 }
 
@@ -381,8 +382,12 @@ void CalloutItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*,
     painter->setPen(Qt::NoPen);
     painter->setBrush(m_brush);
     painter->drawRect(box);
-    if (!m_content.isNull())
-        painter->drawImage(box.toRect(), m_content);
+    if (!m_content.isNull()) {
+        const QRect target = box.toRect();
+        if (m_scaled.size() != target.size())
+            m_scaled = m_content.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter->drawImage(target.topLeft(), m_scaled);
+    }
     CanvasObjectItem* source = find_source_parent();
     if (source && !m_annotations_hidden) {
         painter->save();

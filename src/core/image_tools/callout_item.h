@@ -85,6 +85,8 @@ private:
     QString m_source_id;
     viewport_mapping::SourceRegion m_region;
     QImage m_content;
+    // The crop scaled to the box once, not at every paint.
+    mutable QImage m_scaled;
     QString m_citation;
     bool m_annotations_hidden = false;
     QSet<QString> m_hidden;
