@@ -2,7 +2,9 @@
 
 #include "core/canvas/selectable_line_base_item.h"
 #include "core/engines/drawing/shape_math.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/tools/callout_tool.h"
 #include "core/image_tools/selectable_polygon_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
@@ -285,4 +287,77 @@ TEST_F(StrokeCommandTest, RestylesAreStoredAndSkipObjectsThatHaveGone)
     undo->undo();
     undo->undo();
     EXPECT_TRUE(row(id).isEmpty());
+}
+
+// The callout's minimum size keeps the region's shape; its mapping between
+// callout units and page fractions; touching edges do not overlap.
+TEST_F(ShapePenToolTest, CalloutFitMappingAndOverlap)
+{
+    struct Fit
+    {
+        QSizeF in;
+        QSizeF out;
+    };
+    for (const Fit& f : std::vector<Fit>{{{200, 100}, {800, 400}},
+                                         {{1000, 50}, {8000, 400}},
+                                         {{700, 500}, {700, 500}},
+                                         {{1, 1}, {600, 600}},
+                                         {{0, 5}, {0, 5}}})
+        EXPECT_EQ(CalloutTool::fit_to_min_size(f.in), f.out) << f.in.width() << " x " << f.in.height();
+
+    auto* callout = make_canvas_item<CalloutItem>(QRectF(0, 0, 600, 300), options("Callout"), QString(),
+                                                  viewport_mapping::SourceRegion{0.25, 0.5, 0.5, 0.25});
+    scene.addItem(callout);
+    const std::optional<QRectF> mapped = callout->page_to_callout(QRectF(0.5, 0.55, 0.1, 0.05));
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_NEAR(mapped->x(), 300, 1e-9);
+    EXPECT_NEAR(mapped->y(), 60, 1e-9);
+    EXPECT_NEAR(mapped->width(), 120, 1e-9);
+    EXPECT_NEAR(mapped->height(), 60, 1e-9);
+    const std::optional<QPointF> back = callout->callout_to_page(QPointF(300, 60));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(back->x(), 0.5, 1e-12);
+    EXPECT_NEAR(back->y(), 0.55, 1e-12);
+    EXPECT_FALSE(CalloutItem::overlaps(QRectF(0, 0, 0.25, 0.5), QRectF(0.25, 0.5, 0.5, 0.25))) << "touching";
+    EXPECT_TRUE(CalloutItem::overlaps(QRectF(0.2, 0.45, 0.1, 0.1), QRectF(0.25, 0.5, 0.5, 0.25)));
+}
+
+// Callouts of one page count on from the highest number, so deleting the
+// first does not give its number to the next; the page's annotation in the
+// region is listed, one outside it is not.
+TEST_F(ShapePenToolTest, CalloutCitationsCountOnPastTheHighest)
+{
+    auto* inside = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), options("Highlight Box"), page);
+    inside->setPos(120, 120);
+    auto* outside = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), options("Highlight Box"), page);
+    outside->setPos(500, 600);
+    QStringList callouts;
+    const auto draw = [&](QPointF from) {
+        arm(QStringLiteral("callout"), QStringLiteral("default"));
+        const QStringList before = all_ids();
+        drag(on(page, from), on(page, from + QPointF(100, 50)));
+        const QStringList added = new_ids(before);
+        EXPECT_EQ(added.size(), 1);
+        return added.value(0);
+    };
+    // The second and third start inside an earlier callout's box: a callout
+    // drawn over a callout takes its region from the page beneath.
+    callouts << draw({100, 100}) << draw({300, 300});
+    auto citation = [&](const QString& id) {
+        return section(id, QStringLiteral("identity")).value(QStringLiteral("citation")).toString();
+    };
+    EXPECT_TRUE(citation(callouts[0]).endsWith(QStringLiteral("Callout 1"))) << citation(callouts[0]).toStdString();
+    EXPECT_TRUE(citation(callouts[1]).endsWith(QStringLiteral("Callout 2")));
+    auto* first = find<CalloutItem>(callouts[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get_portal_annotations(), QList<CanvasObjectItem*>{inside});
+    EXPECT_EQ(first->bounding_rect().size(), QSizeF(800, 400)) << "enlarged keeping the region's shape";
+    EXPECT_NE(first->parentItem(), page) << "moved to the stage";
+
+    matrix->unregister_object(callouts[0], first);
+    if (first->scene())
+        first->scene()->removeItem(first);
+    delete first;
+    const QString third = draw({350, 550});
+    EXPECT_TRUE(citation(third).endsWith(QStringLiteral("Callout 3"))) << citation(third).toStdString();
 }
