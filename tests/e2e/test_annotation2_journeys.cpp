@@ -478,7 +478,19 @@ TEST(Annotation2Journey, CalloutOfAPageRegionIsStoredAndReopened)
         return b && !(b->parent_canvas_item() && b->parent_canvas_item()->is_pdf_page());
     })) << "the annotation left the page";
     EXPECT_TRUE(wait_for([&] { return file.object(box_id)->value("parent_id").toString() != page_id; }));
+
+    // Dragged from the stage into the window, it goes onto the page again.
+    box = find_object(view, box_id);
+    const QPoint on_stage = view_rect_of(view, box).center();
+    const QPoint into = view->mapFromScene(callout->mapToScene(callout->bounding_rect().center()));
+    drag_on_view(view, on_stage, into);
+    EXPECT_TRUE(wait_for([&] { return file.object(box_id)->value("parent_id").toString() == page_id; }))
+        << "absorbed into the callout's page";
+    EXPECT_EQ(find_object(view, box_id)->parent_canvas_item(), page);
     view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.object(box_id)->value("parent_id").toString() != page_id; }))
+        << "undo takes it back to the stage";
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return file.object(box_id)->value("parent_id").toString() == page_id; }))
         << "undo puts it back on its page";

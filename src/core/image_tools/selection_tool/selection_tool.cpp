@@ -567,6 +567,45 @@ void SelectionTool::extract_annotation_from_callout(const QPointF& raw)
     end_portal_edit();
 }
 
+void SelectionTool::absorb_annotation_into_callout(const QPointF& point, QGraphicsView* view)
+{
+    CanvasObjectItem* item = selection_manager ? selection_manager->get_last_selected() : nullptr;
+    if (!item || !view || !view->scene() || selected_items().size() != 1)
+        return;
+    if (item->property("is_callout").toBool() || item->is_pdf_page() ||
+        (item->container() && (item->container()->entity_type() == QLatin1String("MEDIA") || item->is_image())))
+        return;
+    // Only a stage object: one already on a page or picture stays there.
+    if (CanvasObjectItem* parent = item->parent_canvas_item();
+        parent && parent->object_id() != QLatin1String("stage_canvas"))
+        return;
+    CalloutItem* callout = nullptr;
+    for (QGraphicsItem* raw : view->scene()->items(point))
+        if (auto* candidate = qobject_cast<CalloutItem*>(raw ? raw->toGraphicsObject() : nullptr);
+            candidate && candidate != item && candidate->isVisible()) {
+            callout = candidate;
+            break;
+        }
+    CanvasObjectItem* source = callout ? callout->find_source_parent() : nullptr;
+    if (!source || source->scene() != view->scene() || !callout->callout_to_page(callout->mapFromScene(point)))
+        return;
+    m_callout = callout;
+    m_callout_source = source;
+    const QPointF virtual_point = translate_through_callout(point);
+    if (!hierarchy::reparent_item(item, source, view, true)) {
+        end_portal_edit();
+        return;
+    }
+    const QVariant grab = item->property("_grab_local");
+    if (grab.isValid())
+        hierarchy::move_item_grab_to(item, grab.toPointF(), virtual_point);
+    else
+        item->setPos(source->mapFromScene(virtual_point));
+    reg()->update_node_pos(item->object_id(), item->pos(), source->object_id());
+    m_drag->rebase(item, virtual_point);
+    callout->update();
+}
+
 void SelectionTool::end_portal_edit()
 {
     if (m_callout)
@@ -599,6 +638,8 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
         QPointF point = scene_pos_of(view, event);
         if (m_callout && !m_callout->sceneBoundingRect().contains(point))
             extract_annotation_from_callout(point);
+        else if (!m_callout)
+            absorb_annotation_into_callout(point, view);
         point = translate_through_callout(point);
         const bool moved = m_drag->do_drag(point);
         if (m_callout)

@@ -105,6 +105,8 @@ private:
     std::optional<ItemHandle> find_handle_through_callout(CalloutItem* callout, const QPointF& local,
                                                           CanvasObjectItem* annotation) const;
     void extract_annotation_from_callout(const QPointF& raw);
+    // A stage annotation dragged into a callout's window goes onto its page.
+    void absorb_annotation_into_callout(const QPointF& point, QGraphicsView* view);
     void end_portal_edit();
 
     QString m_subtype = QStringLiteral("default");
