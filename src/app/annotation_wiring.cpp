@@ -1,11 +1,189 @@
 #include "app/annotation_wiring.h"
 
 #include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/engines/canvas/line_heads.h"
+#include "core/engines/drawing/shape_subtypes.h"
+#include "core/canvas/coordinate_engine.h"
+#include "core/image_tools/clipboard_blobs.h"
+#include "core/image_tools/selectable_path_item.h"
+#include "core/input/shortcut_manager.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
+#include "core/services/canvas/canvas_object_factory.h"
+#include "core/undo/add_item_command.h"
+#include "core/image_tools/selection_tool/selection_tool.h"
+#include "core/image_tools/stroke_commands.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/presentation_service/slide_link_navigator.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
+#include "core/input/action_manager.h"
+#include "core/input/canvas_context_menu.h"
+#include "core/input/mouse_router.h"
+#include "core/services/import/transparency_processor.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/undo/undo_manager.h"
 
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
 namespace annotation_wiring {
+
+namespace {
+
+QStringList target_ids(const ClickContext& click)
+{
+    if (!click.hit_object_id.isEmpty() && !click.selection_ids.contains(click.hit_object_id))
+        return {click.hit_object_id};
+    return click.selection_ids;
+}
+
+QList<CanvasObjectItem*> live_items(const QStringList& ids)
+{
+    QList<CanvasObjectItem*> items;
+    for (const QString& id : ids)
+        if (CanvasObjectItem* item = stroke_commands::find_item(id))
+            if (!item->is_pdf_page() && !item->is_background())
+                items.append(item);
+    return items;
+}
+
+bool is_swappable(CanvasObjectItem* item)
+{
+    shape_subtypes::SwapTraits traits;
+    traits.present = item != nullptr;
+    traits.is_path_item = qobject_cast<SelectablePathItem*>(item) != nullptr;
+    traits.is_line_based = item && item->item_line().has_value();
+    traits.is_highlight_box = item && item->is_highlight();
+    traits.is_callout = item && item->property("is_callout").toBool();
+    return shape_subtypes::is_swappable_shape(traits);
+}
+
+// Several objects' swaps as one step.
+class GroupCommand : public QUndoCommand
+{
+public:
+    using QUndoCommand::QUndoCommand;
+    void add(QUndoCommand* part)
+    {
+        if (part)
+            m_parts.emplace_back(part);
+    }
+    bool empty() const { return m_parts.empty(); }
+    void redo() override
+    {
+        for (auto& part : m_parts)
+            part->redo();
+    }
+    void undo() override
+    {
+        for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it)
+            (*it)->undo();
+    }
+
+private:
+    std::vector<std::unique_ptr<QUndoCommand>> m_parts;
+};
+
+void push(QUndoCommand* command)
+{
+    if (!command)
+        return;
+    if (UndoManager* undo = context().undo_manager) {
+        undo->push(command);
+    } else {
+        command->redo();
+        delete command;
+    }
+}
+
+MenuEntry entry(const QString& submenu, const QString& label, std::function<void()> action)
+{
+    MenuEntry e;
+    e.label = label;
+    e.section = QStringLiteral("style");
+    e.submenu = submenu;
+    e.action = std::move(action);
+    return e;
+}
+
+QList<MenuEntry> style_entries(const ClickContext& click)
+{
+    const QStringList ids = target_ids(click);
+    const QList<CanvasObjectItem*> items = live_items(ids);
+    if (items.isEmpty())
+        return {};
+    QList<MenuEntry> entries;
+    // Each action looks the objects up again: the menu may outlive them.
+    const auto with_items = [ids](auto make) {
+        return [ids, make] {
+            const QList<CanvasObjectItem*> now = live_items(ids);
+            if (!now.isEmpty())
+                push(make(now));
+        };
+    };
+    const QString width = qh::tr("Stroke Width");
+    for (int px : {1, 2, 4, 8})
+        entries.append(entry(
+            width, qh::tr("{n} px").replace(QStringLiteral("{n}"), QString::number(px)),
+            with_items([px](const QList<CanvasObjectItem*>& now) { return new ChangeStrokeWidthCommand(now, px); })));
+    const QString style = qh::tr("Line Style");
+    const QList<std::pair<QString, Qt::PenStyle>> styles{
+        {qh::tr("Solid"), Qt::SolidLine}, {qh::tr("Dashed"), Qt::DashLine}, {qh::tr("Dotted"), Qt::DotLine}};
+    for (const auto& [label, pen_style] : styles)
+        entries.append(entry(style, label, with_items([pen_style](const QList<CanvasObjectItem*>& now) {
+                                 return new ChangeLineStyleCommand(now, pen_style);
+                             })));
+
+    QStringList line_ids;
+    for (CanvasObjectItem* item : items)
+        if (item->item_line())
+            line_ids.append(item->object_id());
+    if (!line_ids.isEmpty()) {
+        const QString ends = qh::tr("Arrow Ends");
+        const QList<std::tuple<QString, ArrowHead, ArrowHead>> pairs{
+            {qh::tr("No Arrow Ends"), ArrowHead::None, ArrowHead::None},
+            {qh::tr("Arrow at End"), ArrowHead::None, ArrowHead::Triangle},
+            {qh::tr("Arrow at Start"), ArrowHead::Triangle, ArrowHead::None},
+            {qh::tr("Arrows at Both Ends"), ArrowHead::Triangle, ArrowHead::Triangle},
+            {qh::tr("Open Arrow at End"), ArrowHead::None, ArrowHead::Open}};
+        for (const auto& [label, start, end] : pairs)
+            entries.append(entry(ends, label, [line_ids, start = start, end = end] {
+                const QList<CanvasObjectItem*> now = live_items(line_ids);
+                if (!now.isEmpty())
+                    push(new ChangeArrowHeadsCommand(now, start, end));
+            }));
+    }
+
+    QStringList swappable;
+    for (CanvasObjectItem* item : items)
+        if (is_swappable(item))
+            swappable.append(item->object_id());
+    if (!swappable.isEmpty()) {
+        const QString shape = qh::tr("Shape Type");
+        for (const QString& id : shape_subtypes::SHAPE_SUBTYPES())
+            entries.append(entry(shape, qh::tr(qPrintable(shape_subtypes::shape_label(id))), [swappable, id] {
+                auto group = std::make_unique<GroupCommand>(qh::tr("Shape type"));
+                for (const QString& object_id : swappable)
+                    if (CanvasObjectItem* item = stroke_commands::find_item(object_id))
+                        group->add(make_shape_type_command(*item, id));
+                if (!group->empty())
+                    push(group.release());
+            }));
+    }
+    return entries;
+}
+
+} // namespace
 
 void install(AppMainWindow* window)
 {
@@ -15,6 +193,86 @@ void install(AppMainWindow* window)
             return {};
         return {guard->current_line_color(), guard->current_fill_color()};
     });
+    // A press on a linked object follows its link only in front of the
+    // court; while authoring it selects the object.
+    SelectionTool::set_slide_link_follower([](const QString& slide_id) {
+        ProjectorManager* projector = context().projector_manager;
+        if (!projector || !projector->is_showing())
+            return false;
+        auto* navigator = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data());
+        return navigator && navigator->follow(slide_id);
+    });
 }
+
+void install_erase(ActionManager& actions, AppMainWindow* window)
+{
+    auto* processor = new TransparencyProcessor(window);
+    QObject::connect(processor, &TransparencyProcessor::progress, processor, [](int percent) {
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->set_progress(percent);
+    });
+    QPointer<TransparencyProcessor> guard(processor);
+    actions.erase = [guard](const QString& subtype) {
+        if (!guard)
+            return;
+        // Looked up at use: the canvas and its router may come later.
+        guard->initialize(
+            {context().canvas, context().mouse_router, context().status_snackbar, context().undo_manager});
+        guard->apply(subtype);
+    };
+}
+
+void install_clipboard(ShortcutManager& shortcuts)
+{
+    shortcuts.copy = [](GlobalStageCanvas* view) {
+        SelectionManager* selection = context().selection_manager;
+        if (!view || !selection)
+            return;
+        QList<QVariantMap> blobs;
+        for (CanvasObjectItem* item : selection->get_selected_items()) {
+            // Top-level objects only: a page's annotations travel with it.
+            if (!item || (item->parent_canvas_item() && item->parent_canvas_item()->is_pdf_page()))
+                continue;
+            if (const QVariantMap blob = clipboard_blobs::blob_of(*item); !blob.isEmpty())
+                blobs.append(blob);
+        }
+        if (blobs.isEmpty())
+            return;
+        auto* mime = new QMimeData;
+        mime->setData(QLatin1String(clipboard_blobs::MIME_TYPE), clipboard_blobs::encode(blobs));
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    shortcuts.paste = [](GlobalStageCanvas* view) {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        if (!view || !view->scene() || !mime || !mime->hasFormat(QLatin1String(clipboard_blobs::MIME_TYPE)))
+            return;
+        constexpr double OFFSET = 20;
+        QList<QGraphicsObject*> placed;
+        for (const QVariantMap& blob : clipboard_blobs::decode(mime->data(QLatin1String(clipboard_blobs::MIME_TYPE)))) {
+            PastedObject pasted = CanvasObjectFactory::create_from_metadata(blob);
+            if (!pasted)
+                continue;
+            CanvasObjectItem* item = pasted.release();
+            const QVariantMap geometry = blob.value(QStringLiteral("geometry")).toMap();
+            const double x = geometry.value(QStringLiteral("x")).toDouble();
+            const double y = geometry.value(QStringLiteral("y")).toDouble();
+            view->scene()->addItem(item);
+            item->setPos(QPointF(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0) + QPointF(OFFSET, OFFSET));
+            if (MatrixSlideObjects* matrix = context().matrix) {
+                matrix->update_node_pos(item->object_id(), item->pos(), std::nullopt);
+                matrix->save_item_position(item->object_id(), item);
+            }
+            CoordinateEngine::commit_pdf_child(*item);
+            item->persist_geometry();
+            placed.append(item);
+        }
+        if (placed.isEmpty())
+            return;
+        if (UndoManager* undo = context().undo_manager)
+            undo->push(new AddItemCommand(placed, view->scene(), context().selection_manager, qh::tr("Paste")));
+    };
+}
+
+void add_style_entries(CanvasContextMenu& menu) { menu.register_provider(&style_entries); }
 
 } // namespace annotation_wiring

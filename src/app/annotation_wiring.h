@@ -1,12 +1,29 @@
 #pragma once
 
 class AppMainWindow;
+class ActionManager;
+class CanvasContextMenu;
+class ShortcutManager;
 
 // The drawing tools' hooks into the window: the current line and fill
-// colours new lines, arrows and arcs take.
+// colours new objects take, and the restyle entries of the canvas menu.
 namespace annotation_wiring {
 
 // Before the canvas tools are built.
 void install(AppMainWindow* window);
+
+// Stroke width, line style, arrow ends and shape type of the clicked object
+// or the selection, each one undo step. Until the ribbon's shape page
+// exists the canvas menu is where a user restyles strokes.
+void add_style_entries(CanvasContextMenu& menu);
+
+// The tool menu's Erase entries: white made transparent on the selected
+// pictures, stored as a derivative and undoable.
+void install_erase(ActionManager& actions, AppMainWindow* window);
+
+// Copy (Ctrl+C) writes the selected objects in the program's own clipboard
+// flavour; paste (Ctrl+V) builds new objects from it, offset, as one undo
+// step, each with a fresh id and its own row.
+void install_clipboard(ShortcutManager& shortcuts);
 
 } // namespace annotation_wiring

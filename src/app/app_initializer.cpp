@@ -1,4 +1,5 @@
 #include "app/app_initializer.h"
+#include "app/annotation_wiring.h"
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
@@ -270,6 +271,7 @@ void AppInitializer::wire_ocr()
         menu->register_provider(ZOrderMenuProvider(context().matrix));
         menu->register_provider(stamp_wiring::menu_provider());
         menu->register_provider(OcrMenuProvider(manager));
+        annotation_wiring::add_style_entries(*menu);
         menu->register_provider([](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(click.hit_object_id));
             if (!page || !page->is_pdf_page() || !click.view)

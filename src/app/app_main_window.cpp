@@ -361,7 +361,7 @@ void AppMainWindow::build_canvas()
                 menu->set_mouse_router(router);
                 // The tools built so far, and the commands this window runs itself.
                 QStringList available = tools ? tools->tool_keys() : QStringList();
-                available << QStringLiteral("load");
+                available << QStringLiteral("load") << QStringLiteral("erase");
                 menu->set_available_tools(available);
             }
             QPointer<MouseRouter> r(router);

@@ -1,4 +1,5 @@
 #include "app/keys_wiring.h"
+#include "app/annotation_wiring.h"
 
 #include "app/app_main_window.h"
 #include "core/input/action_manager.h"
@@ -43,6 +44,7 @@ QList<QKeySequence> key_sequences(const QString& id)
 
 void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
 {
+    annotation_wiring::install_clipboard(*shortcuts);
     QPointer<UIPresentationTimeline> timeline = window->presentation_timeline;
     shortcuts->page_slides = [timeline](SlideStep step) {
         if (!timeline)
@@ -93,28 +95,36 @@ void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
 // Delete and Backspace as a window-wide action, rebound with the registry.
 // Text fields take both keys first (their shortcut override), and a typing
 // focus never reaches the command even so.
-void add_delete_action(AppMainWindow* window, ShortcutManager* shortcuts)
+// A window-wide action on a binding's keys that runs a canvas command,
+// rebound with the registry; text fields keep their own keys.
+void add_command_action(AppMainWindow* window, ShortcutManager* shortcuts, const QString& id, const QString& label,
+                        const QString& command)
 {
-    static const QString id = QStringLiteral("edit.delete");
-    auto* action = new QAction(qh::tr("Delete"), window);
-    action->setObjectName(QStringLiteral("action_edit.delete"));
+    auto* action = new QAction(label, window);
+    action->setObjectName(QStringLiteral("action_") + id);
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcuts(key_sequences(id));
     window->addAction(action);
     QPointer<ShortcutManager> manager(shortcuts);
-    QObject::connect(action, &QAction::triggered, window, [manager] {
+    QObject::connect(action, &QAction::triggered, window, [manager, command] {
         if (manager && !text_entry_has_focus(context().canvas))
-            manager->execute_command(QStringLiteral("delete_item"));
+            manager->execute_command(command);
     });
     if (KeybindingRegistry* keys = context().keybinding_registry) {
         QPointer<QAction> guard(action);
-        auto rebind = [guard] {
+        auto rebind = [guard, id] {
             if (guard)
                 guard->setShortcuts(key_sequences(id));
         };
         QObject::connect(keys, &KeybindingRegistry::binding_changed, action, rebind);
         QObject::connect(keys, &KeybindingRegistry::bindings_reloaded, action, rebind);
     }
+}
+
+void add_delete_action(AppMainWindow* window, ShortcutManager* shortcuts)
+{
+    add_command_action(window, shortcuts, QStringLiteral("edit.delete"), qh::tr("Delete"),
+                       QStringLiteral("delete_item"));
 }
 
 } // namespace
@@ -172,12 +182,15 @@ void build(AppMainWindow* window)
     qApp->installEventFilter(new SlideArrowFilter(router, view, window));
 
     add_delete_action(window, shortcuts);
+    add_command_action(window, shortcuts, QStringLiteral("edit.copy"), qh::tr("Copy"), QStringLiteral("copy"));
+    add_command_action(window, shortcuts, QStringLiteral("edit.paste"), qh::tr("Paste"), QStringLiteral("paste"));
 
     auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,
                                                    [w = QPointer<AppMainWindow>(window)] {
                                                        if (w)
                                                            w->load_document();
                                                    });
+    annotation_wiring::install_erase(*actions, window);
     window->run_action = [actions](const QString& action, const QString& subtype) {
         return actions->execute(action, subtype);
     };

@@ -782,6 +782,32 @@ void CanvasObjectItem::set_pen(const QPen& pen)
     }
 }
 
+void CanvasObjectItem::set_custom_pen_style(Qt::PenStyle style)
+{
+    m_custom_pen_style = style;
+    update_pen();
+    update();
+    if (!m_is_loading_registry && m_matrix && m_attached)
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+                               {{QStringLiteral("pen_style"), stored_metadata::pen_style_to_stored(style)}}, this);
+}
+
+void CanvasObjectItem::set_arrow_heads(std::optional<ArrowHead> start, std::optional<ArrowHead> end)
+{
+    // The ends change the bounding rectangle.
+    prepareGeometryChange();
+    if (start)
+        m_start_head = *start;
+    if (end)
+        m_end_head = *end;
+    update();
+    if (!m_is_loading_registry && m_matrix && m_attached)
+        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+                               {{QStringLiteral("start_head"), stored_metadata::arrow_head_to_stored(m_start_head)},
+                                {QStringLiteral("end_head"), stored_metadata::arrow_head_to_stored(m_end_head)}},
+                               this);
+}
+
 void CanvasObjectItem::set_brush(const QBrush& brush)
 {
     m_brush = brush;

@@ -5,6 +5,7 @@
 #include "core/engines/canvas/line_heads.h"
 #include "core/models/object_node.h"
 
+#include <QImage>
 #include <QBrush>
 #include <QColor>
 #include <QGraphicsObject>
@@ -129,6 +130,9 @@ public:
     // The rectangle children are normalised against: a page's 72-dpi
     // rectangle; the content rectangle for everything else.
     virtual QRectF norm_reference_rect() const { return bounding_rect(); }
+    // The full picture the object shows (a page's render, a picture's
+    // pixels), over its reference rectangle; null for other objects.
+    virtual QImage original_picture() const { return {}; }
     // The displayed region in page points (pages only; empty elsewhere and
     // before the first render).
     virtual QRectF page_points_rect() const { return {}; }
@@ -242,6 +246,14 @@ public:
     QBrush brush() const { return m_brush; }
     double custom_pen_width() const { return m_custom_pen_width; }
     std::optional<Qt::PenStyle> custom_pen_style() const { return m_custom_pen_style; }
+    // The stroke's style, stored as `visuals.pen_style`.
+    void set_custom_pen_style(Qt::PenStyle style);
+    ArrowHead start_head_style() const { return m_start_head; }
+    ArrowHead end_head_style() const { return m_end_head; }
+    // The line's ends (an empty side stays as it is), stored as
+    // `visuals.start_head`/`end_head` together; only items with a line
+    // draw them.
+    void set_arrow_heads(std::optional<ArrowHead> start, std::optional<ArrowHead> end);
     // Visibility with write-back; Qt's setVisible stays the plain setter.
     void set_visible(bool visible);
     virtual void update_handles_visibility(std::optional<bool> forced = std::nullopt);

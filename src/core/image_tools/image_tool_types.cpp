@@ -1,6 +1,7 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/canvas/stored_metadata.h"
 
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_line_item.h"
@@ -11,6 +12,9 @@
 #include "core/image_tools/selectable_triangle_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/canvas/canvas_object_factory.h"
+
+#include <cmath>
 
 namespace {
 
@@ -25,7 +29,96 @@ CanvasItemOptions options_for(const HydrationRow& row, const QString& element_na
     return o;
 }
 
+bool is_block_arrow(const QVariantMap& geometry)
+{
+    return geometry.value(QStringLiteral("is_closed")).toBool() &&
+        !geometry.value(QStringLiteral("points")).toList().isEmpty();
+}
+
 QRectF stored_rect(const HydrationRow& row) { return stored_metadata::read_rect_or_empty(row.metadata); }
+
+CanvasItemOptions paste_options(const PasteRequest& r)
+{
+    CanvasItemOptions o;
+    o.element_name = r.element_name;
+    o.object_id = r.object_id;
+    return o;
+}
+
+// The blob's point records, none when any is malformed, or when there are
+// fewer than `at_least` or more than the stored-outline bound.
+std::optional<QList<PathPoint>> pasted_points(const QVariantMap& blob, int at_least)
+{
+    const QVariantList records = blob.value(QStringLiteral("points")).toList();
+    if (records.size() < at_least || records.size() > SelectablePathItem::MAX_STORED_POINTS)
+        return std::nullopt;
+    QList<PathPoint> points;
+    points.reserve(records.size());
+    for (const QVariant& record : records) {
+        PathPoint p;
+        if (record.typeId() != QMetaType::QVariantMap || !PathPoint::from_record(record.toMap(), &p))
+            return std::nullopt;
+        if (!std::isfinite(p.anchor.x()) || !std::isfinite(p.anchor.y()) || !std::isfinite(p.handle_in.x()) ||
+            !std::isfinite(p.handle_in.y()) || !std::isfinite(p.handle_out.x()) || !std::isfinite(p.handle_out.y()))
+            return std::nullopt;
+        points.append(p);
+    }
+    return points;
+}
+
+void register_paste_builders()
+{
+    CanvasObjectFactory::register_builder(QStringLiteral("Highlight"), [](const PasteRequest& r) -> CanvasObjectItem* {
+        CanvasItemOptions o = SelectableHighlightItem::highlight_options();
+        o.element_name = QStringLiteral("Highlight Box");
+        o.object_id = r.object_id;
+        return make_canvas_item<SelectableHighlightItem>(r.rect, std::move(o), r.landing_parent);
+    });
+    for (const char* type : {"Rectangle", "Square"}) {
+        CanvasObjectFactory::register_builder(QLatin1String(type), [](const PasteRequest& r) -> CanvasObjectItem* {
+            CanvasItemOptions o = paste_options(r);
+            o.element_name = QStringLiteral("Rectangle");
+            auto* rect = make_canvas_item<SelectableRectItem>(r.rect, std::move(o), r.landing_parent);
+            if (r.blob.contains(QStringLiteral("points")))
+                if (const auto points = pasted_points(r.blob, 2))
+                    rect->set_points(*points);
+            return rect;
+        });
+    }
+    CanvasObjectFactory::register_builder(QStringLiteral("Text"), [](const PasteRequest& r) -> CanvasObjectItem* {
+        CanvasItemOptions o = paste_options(r);
+        o.element_name = QStringLiteral("Text Box");
+        auto* box = make_canvas_item<TextBoxItem>(r.rect, std::move(o), r.landing_parent);
+        box->set_rect(r.rect);
+        // The box's document loads no resources, so pasted HTML reads no
+        // file and no address.
+        if (const QString html = r.blob.value(QStringLiteral("text_html")).toString(); !html.isEmpty())
+            box->set_html(html.left(InertTextDocument::MAX_PASTED_HTML));
+        else if (r.blob.contains(QStringLiteral("text")))
+            box->set_text(r.blob.value(QStringLiteral("text")).toString().left(InertTextDocument::MAX_PASTED_HTML));
+        return box;
+    });
+    for (const char* type : {"Line", "Arrow"}) {
+        const bool arrow = QLatin1String(type) == QLatin1String("Arrow");
+        CanvasObjectFactory::register_builder(QLatin1String(type), [arrow](const PasteRequest& r) -> CanvasObjectItem* {
+            const auto points = pasted_points(r.blob, 2);
+            if (!points)
+                return nullptr;
+            const QLineF line(points->at(0).anchor, points->at(1).anchor);
+            CanvasItemOptions o = paste_options(r);
+            if (arrow)
+                return make_canvas_item<SelectableArrowItem>(line, std::move(o), r.landing_parent);
+            return make_canvas_item<SelectableLineItem>(line, std::move(o), r.landing_parent);
+        });
+    }
+    CanvasObjectFactory::register_builder(QStringLiteral("Path"), [](const PasteRequest& r) -> CanvasObjectItem* {
+        const auto points = pasted_points(r.blob, 1);
+        if (!points)
+            return nullptr;
+        return make_canvas_item<SelectablePathItem>(
+            *points, paste_options(r), r.blob.value(QStringLiteral("is_closed")).toBool(), r.landing_parent);
+    });
+}
 
 } // namespace
 
@@ -62,7 +155,13 @@ void register_image_tool_types()
         return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Line")),
                                                     r.parent);
     });
+    // "Arrow" is both the line arrow and the block arrow shape; the block
+    // arrow is the one stored with a closed outline.
     h.register_type(QStringLiteral("Arrow"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        const QVariantMap geometry = stored_metadata::read_geometry(r.metadata);
+        if (is_block_arrow(geometry))
+            return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, QStringLiteral("Arrow")),
+                                                        true, r.parent);
         return make_canvas_item<SelectableArrowItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Arrow")),
                                                      r.parent);
     });
@@ -75,6 +174,12 @@ void register_image_tool_types()
             return make_canvas_item<TextBoxItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }
+    // The source and region come from the row's identity when it attaches.
+    h.register_type(QStringLiteral("Callout"), [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<CalloutItem>(stored_rect(r), options_for(r, QStringLiteral("Callout")), QString(),
+                                             viewport_mapping::SourceRegion{}, r.parent);
+    });
+    register_paste_builders();
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {

@@ -306,6 +306,9 @@ QVariantMap SelectablePathItem::own_geometry() const
     geometry.insert(QStringLiteral("points"), encode_points(m_points));
     geometry.insert(QStringLiteral("is_closed"), m_closed);
     geometry.insert(QStringLiteral("pen_width"), m_custom_pen_width);
+    // A shape swapped to another type keeps its new name across a reopen.
+    if (const QString name = container_element_name(); !name.isEmpty())
+        geometry.insert(QStringLiteral("element_name"), name);
     return geometry;
 }
 
@@ -322,6 +325,9 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
         return;
     const bool was = m_is_loading_registry;
     m_is_loading_registry = true;
+    if (const QString name = geometry.value(QStringLiteral("element_name")).toString();
+        !name.isEmpty() && name.size() <= 64 && name != container_element_name())
+        set_element_name(name);
     m_points = *restored;
     m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
     update_path();

@@ -483,7 +483,10 @@ bool SelectablePDFItem::sync_to_registry()
         }
         records.append(record);
     }
-    pages()->save_annotations(id, records);
+    // Keyed by this item, not by the page it shows: two items of one page
+    // (on one slide or two) keep their own records, and readers look them
+    // up by the item's id.
+    pages()->save_annotations(object_id(), records);
     return true;
 }
 

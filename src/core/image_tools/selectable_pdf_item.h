@@ -50,6 +50,7 @@ public:
     bool is_dormant() const { return m_dormant; }
     int dpi() const { return m_dpi; }
     QImage original_image() const { return m_image; }
+    QImage original_picture() const override { return m_image; }
     QRectF crop_rect() const { return m_crop; }
     QImage displayed_image() const { return m_display; }
 

@@ -17,6 +17,8 @@ class InertTextDocument : public QTextDocument
     Q_OBJECT
 
 public:
+    // Pasted text and HTML longer than this is cut.
+    static constexpr qsizetype MAX_PASTED_HTML = 4 * 1024 * 1024;
     using QTextDocument::QTextDocument;
 
 protected:

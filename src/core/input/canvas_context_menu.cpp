@@ -8,6 +8,7 @@
 #include "core/stage/global_stage_canvas.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -63,11 +64,24 @@ QObject* CanvasContextMenu::default_menu_factory(const ClickContext& click, cons
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("canvas_context_menu"));
     QString section;
+    QHash<QString, QMenu*> submenus;
     for (const MenuEntry& entry : entries) {
-        if (!menu->isEmpty() && entry.section != section)
-            menu->addSeparator();
-        section = entry.section;
-        QAction* action = menu->addAction(entry.label);
+        QMenu* host = menu;
+        if (!entry.submenu.isEmpty()) {
+            host = submenus.value(entry.submenu);
+            if (!host) {
+                if (!menu->isEmpty() && entry.section != section)
+                    menu->addSeparator();
+                section = entry.section;
+                host = menu->addMenu(entry.submenu);
+                submenus.insert(entry.submenu, host);
+            }
+        } else {
+            if (!menu->isEmpty() && entry.section != section)
+                menu->addSeparator();
+            section = entry.section;
+        }
+        QAction* action = host->addAction(entry.label);
         action->setEnabled(entry.enabled);
         QObject::connect(action, &QAction::triggered, menu, [entry] {
             QTimer::singleShot(0, [entry] {

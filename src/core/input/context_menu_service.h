@@ -26,6 +26,8 @@ struct MenuEntry
     QString label; // translated when the menu is built
     bool enabled = true;
     QString section;
+    // Entries naming the same submenu (translated) are shown inside it.
+    QString submenu;
     std::function<void()> action;
     // A menu command id (usage_actions::MENU_COMMANDS) when the choice is counted.
     QString command;

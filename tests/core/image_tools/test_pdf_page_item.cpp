@@ -358,3 +358,23 @@ TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
     EXPECT_EQ(moved->pdf_page_num(), 0);
     EXPECT_LT(qGray(moved->original_image().pixel(200, (72 + 36) * 2)), 60) << "page 1 stays, not the late page 3";
 }
+
+// Two page items of one page each keep their own annotation records, found
+// by the item's id (the page id names both).
+TEST_F(PdfPageItem, TwoItemsOfOnePageKeepSeparateSnapshots)
+{
+    SelectablePDFItem* first = page_item(1);
+    SelectablePDFItem* second = page_item(1);
+    ASSERT_EQ(first->pdf_page_id(), second->pdf_page_id());
+    auto* a = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), options("Highlight Box"), first);
+    auto* b = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), options("Highlight Box"), second);
+    ASSERT_TRUE(first->sync_to_registry());
+    ASSERT_TRUE(second->sync_to_registry());
+    PDFPagesRegistry* registry = PDFPagesRegistry::get_instance();
+    const QVariantList of_first = registry->get_annotations(first->object_id());
+    const QVariantList of_second = registry->get_annotations(second->object_id());
+    ASSERT_EQ(of_first.size(), 1);
+    ASSERT_EQ(of_second.size(), 1);
+    EXPECT_EQ(of_first.front().toMap().value("object_id").toString(), a->object_id());
+    EXPECT_EQ(of_second.front().toMap().value("object_id").toString(), b->object_id());
+}

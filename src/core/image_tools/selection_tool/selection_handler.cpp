@@ -7,6 +7,7 @@
 #include "core/image_tools/selection_tool/selection_overlay_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -17,6 +18,9 @@ namespace {
 Logger& logger = get_logger("core.image_tools.selection_tool.selection_handler");
 
 constexpr double GESTURE_OVERLAY_Z = 1000.0;
+// Brush size without the paintbrush controls: the preview's and the finish's.
+constexpr double BRUSH_PREVIEW_SIZE = 1.5;
+constexpr double BRUSH_FINISH_SIZE = 2.0;
 
 QPointF scene_point(QGraphicsView* view, QMouseEvent* event) { return view->mapToScene(event->position().toPoint()); }
 
@@ -61,7 +65,22 @@ void SelectionHandler::update_selection(QGraphicsView* view, QMouseEvent* event,
         return;
     const QPointF pos = scene_point(view, event);
     m_current_path.lineTo(pos);
-    if (!m_overlay_item || !is_marquee(subtype))
+    if (!m_overlay_item)
+        return;
+    if (subtype == QLatin1String("ellipse")) {
+        m_overlay_item->set_ellipse(QRectF(m_start_pos, pos).normalized());
+        return;
+    }
+    if (subtype == QLatin1String("lasso")) {
+        m_overlay_item->set_lasso_path(m_current_path);
+        return;
+    }
+    if (subtype == QLatin1String("paintbrush_select")) {
+        m_overlay_item->set_paintbrush_path(m_current_path, BRUSH_PREVIEW_SIZE, QStringLiteral("hard_round"), true);
+        return;
+    }
+    // The one-column and one-row bands show no outline while dragged.
+    if (!is_marquee(subtype))
         return;
     const QRectF rect = QRectF(m_start_pos, pos).normalized();
     m_overlay_item->set_rect(rect);
@@ -113,9 +132,36 @@ void SelectionHandler::finish_selection(QMouseEvent* event, QGraphicsView* view,
 void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QString& subtype)
 {
     clear_hover();
-    if (!is_marquee(subtype) || !m_registry)
+    if (!m_registry)
         return;
-    const QRectF rect = QRectF(m_start_pos, scene_point(view, event)).normalized();
+    const QPointF end = scene_point(view, event);
+    const bool additive = event->modifiers().testFlag(Qt::ShiftModifier);
+    const QRectF spanned = QRectF(m_start_pos, end).normalized();
+    const QRectF scene_rect = view->sceneRect();
+    QPainterPath shape;
+    if (subtype == QLatin1String("ellipse")) {
+        shape.addEllipse(spanned);
+    } else if (subtype == QLatin1String("lasso")) {
+        shape = m_current_path;
+        shape.lineTo(end);
+        shape.closeSubpath();
+    } else if (subtype == QLatin1String("column")) {
+        shape.addRect(QRectF(end.x() - 1, scene_rect.top(), 2, scene_rect.height()));
+    } else if (subtype == QLatin1String("row")) {
+        shape.addRect(QRectF(scene_rect.left(), end.y() - 1, scene_rect.width(), 2));
+    } else if (subtype == QLatin1String("paintbrush_select")) {
+        QPainterPath track = m_current_path;
+        track.lineTo(end);
+        shape = SelectionOverlayItem::brush_outline(track, std::min(BRUSH_FINISH_SIZE, MAX_BRUSH_SELECT_WIDTH),
+                                                    QStringLiteral("hard_round"));
+    }
+    if (!shape.isEmpty()) {
+        select_by_path(view, shape, additive);
+        return;
+    }
+    if (!is_marquee(subtype))
+        return;
+    const QRectF rect = spanned;
     QStringList ids = selection_hit_test::select_in_rect(view->scene(), rect, m_registry.data());
     if (event->modifiers().testFlag(Qt::ShiftModifier)) {
         for (const QString& id : m_registry->get_selection())
@@ -125,6 +171,41 @@ void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QStr
     m_registry->set_selection(ids);
     if (m_selection)
         m_selection->sync_from_matrix(ids);
+}
+
+QList<QGraphicsItem*> SelectionHandler::items_touching(QGraphicsView* view, const QPainterPath& path)
+{
+    QList<QGraphicsItem*> found;
+    if (!view || !view->scene())
+        return found;
+    QGraphicsItem* background = nullptr;
+    if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
+        background = stage->canvas_item();
+    for (QGraphicsItem* item : view->scene()->items(path, Qt::IntersectsItemShape)) {
+        for (QGraphicsItem* up = item; up; up = up->parentItem()) {
+            if (up == background)
+                break;
+            if (up->flags().testFlag(QGraphicsItem::ItemIsSelectable)) {
+                if (!found.contains(up))
+                    found.append(up);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+void SelectionHandler::select_by_path(QGraphicsView* view, const QPainterPath& path, bool additive)
+{
+    const QList<QGraphicsItem*> items = items_touching(view, path);
+    if (!m_selection)
+        return;
+    if (!additive)
+        m_selection->clear_selection();
+    for (QGraphicsItem* item : items)
+        if (auto* object = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
+            object && !object->object_id().isEmpty() && object->object_id() != QLatin1String("stage_canvas"))
+            m_selection->select_item(object, false);
 }
 
 void SelectionHandler::cleanup()

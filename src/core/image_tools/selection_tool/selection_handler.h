@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
@@ -15,8 +16,9 @@ class SelectionManager;
 
 // The gestures that start on empty canvas in select mode. The rectangular
 // marquee ("default", "rect") selects the objects whose centre it encloses,
-// with live hover feedback; the other subtypes (ellipse, lasso, column, row,
-// brush) follow the same start/update/finish protocol and are added here.
+// with live hover feedback; the ellipse, the lasso, the one-column and
+// one-row bands and the brush select every object whose shape they touch
+// (its nearest selectable ancestor, never the stage background).
 class SelectionHandler
 {
 public:
@@ -24,6 +26,11 @@ public:
     ~SelectionHandler();
 
     static bool is_marquee(const QString& subtype);
+    // Brush selections select with a stroke no wider than this.
+    static constexpr double MAX_BRUSH_SELECT_WIDTH = 5.0;
+    // The selectable objects whose shapes the scene path touches, each once,
+    // in the order found.
+    static QList<QGraphicsItem*> items_touching(QGraphicsView* view, const QPainterPath& path);
 
     void start_selection(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
     // Brush strokes come with the paintbrush; false: nothing was started.
@@ -48,6 +55,7 @@ public:
 
 private:
     void apply(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
+    void select_by_path(QGraphicsView* view, const QPainterPath& path, bool additive);
     void set_hover(const QSet<QString>& ids, bool on);
     void clear_hover();
 

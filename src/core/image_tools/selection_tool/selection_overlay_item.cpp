@@ -4,6 +4,7 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 SelectionOverlayItem::SelectionOverlayItem()
 {
@@ -49,9 +50,42 @@ void SelectionOverlayItem::set_lasso_path(const QPainterPath& path)
     update();
 }
 
+QPainterPath SelectionOverlayItem::brush_outline(const QPainterPath& track, double size, const QString& type)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(size);
+    if (type == QLatin1String("flat")) {
+        stroker.setCapStyle(Qt::SquareCap);
+        stroker.setJoinStyle(Qt::BevelJoin);
+    } else if (type == QLatin1String("calligraphy")) {
+        stroker.setCapStyle(Qt::SquareCap);
+        stroker.setJoinStyle(Qt::MiterJoin);
+    } else {
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+    }
+    return stroker.createStroke(track);
+}
+
+void SelectionOverlayItem::set_paintbrush_path(const QPainterPath& path, double size, const QString& type,
+                                               bool is_selection)
+{
+    prepareGeometryChange();
+    m_shape_type = is_selection ? QStringLiteral("paintbrush_select") : QStringLiteral("paintbrush");
+    m_path = path;
+    m_brush_size = size;
+    m_brush_type = type;
+    m_stroke_path = brush_outline(path, size, type);
+    update();
+}
+
 QRectF SelectionOverlayItem::boundingRect() const
 {
-    const QRectF base = m_shape_type == QLatin1String("lasso") ? m_path.boundingRect() : m_rect;
+    QRectF base = m_rect;
+    if (m_shape_type == QLatin1String("lasso"))
+        base = m_path.boundingRect();
+    else if (m_shape_type.startsWith(QLatin1String("paintbrush")))
+        base = m_stroke_path.boundingRect();
     return base.adjusted(-2, -2, 2, 2);
 }
 
@@ -60,6 +94,23 @@ void SelectionOverlayItem::paint(QPainter* painter, const QStyleOptionGraphicsIt
     if (scene() && scene()->property("is_thumbnail_render").toBool())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
+    if (m_shape_type == QLatin1String("paintbrush_select")) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(m_dash_pen);
+        painter->drawPath(m_stroke_path);
+        return;
+    }
+    if (m_shape_type == QLatin1String("paintbrush")) {
+        const bool square = m_brush_type == QLatin1String("flat") || m_brush_type == QLatin1String("calligraphy");
+        QPen pen(Qt::black, m_brush_size, Qt::SolidLine, square ? Qt::SquareCap : Qt::RoundCap,
+                 m_brush_type == QLatin1String("flat")              ? Qt::BevelJoin
+                     : m_brush_type == QLatin1String("calligraphy") ? Qt::MiterJoin
+                                                                    : Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(m_path);
+        return;
+    }
     QPainterPath outline;
     if (m_shape_type == QLatin1String("lasso"))
         outline = m_path;

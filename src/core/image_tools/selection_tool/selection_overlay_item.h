@@ -25,6 +25,14 @@ public:
     void set_rect(const QRectF& rect);
     void set_ellipse(const QRectF& rect);
     void set_lasso_path(const QPainterPath& path);
+    // A brush track with its outline (by `brush_outline`); a selection
+    // draws the outline dashed, a painting the track in black.
+    void set_paintbrush_path(const QPainterPath& path, double size, const QString& type, bool is_selection);
+    QPainterPath stroke_path() const { return m_stroke_path; }
+
+    // The swept outline of a brush track: square caps for "flat" (bevel
+    // joins) and "calligraphy" (miter joins), round otherwise.
+    static QPainterPath brush_outline(const QPainterPath& track, double size, const QString& type);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -33,6 +41,9 @@ private:
     QString m_shape_type = QStringLiteral("rect");
     QRectF m_rect;
     QPainterPath m_path;
+    QPainterPath m_stroke_path;
+    double m_brush_size = 1.0;
+    QString m_brush_type = QStringLiteral("hard_round");
     bool m_fill_enabled = true;
     QPen m_dash_pen;
     QPen m_white_pen;

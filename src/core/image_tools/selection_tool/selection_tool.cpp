@@ -9,10 +9,13 @@
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
+#include "core/canvas/hierarchy.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selection_tool/drag_reparent_command.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -215,6 +218,7 @@ bool SelectionTool::cancel_drawing()
     BaseTool::cancel_drawing();
     m_subtype = QStringLiteral("default");
     m_press_placements.clear();
+    end_portal_edit();
     m_drag->cancel();
     m_resize->cancel();
     m_select->cancel();
@@ -320,8 +324,12 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             id.reset();
             hit = nullptr;
         }
-        // Flag, map and slide-link gestures and the callout portal edit take
-        // their presses here once those objects exist.
+        if (hit && try_follow_slide_link(hit))
+            return true;
+        // Flag timeline and map gestures take their presses here once those
+        // objects exist; until then such presses select as any object's.
+        if (auto* callout = qobject_cast<CalloutItem*>(hit); callout && start_portal_edit(view, callout, point, shift))
+            return false;
         if (hit) {
             if (!registry->is_selected(*id)) {
                 hit->set_interacting(true);
@@ -407,6 +415,219 @@ bool SelectionTool::handle_focus_press(QGraphicsView*, QMouseEvent* event, const
     return true;
 }
 
+// ---- slide links ------------------------------------------------------------------
+
+namespace {
+
+SelectionTool::SlideLinkFollower& slide_link_follower()
+{
+    static auto* follower = new SelectionTool::SlideLinkFollower;
+    return *follower;
+}
+
+} // namespace
+
+void SelectionTool::set_slide_link_follower(SlideLinkFollower follower) { slide_link_follower() = std::move(follower); }
+
+QString SelectionTool::read_link(const CanvasObjectItem* item)
+{
+    if (!item)
+        return {};
+    if (const CanvasObjectContainer* c = item->container())
+        if (const QVariant link = c->properties.value(QStringLiteral("link")); link.isValid())
+            if (const QString id = link.toMap().value(QStringLiteral("slide_id")).toString(); !id.isEmpty())
+                return id;
+    const std::optional<QVariantMap> stored = item->matrix() ? item->matrix()->get_metadata(item->object_id())
+                                                             : std::nullopt;
+    if (!stored)
+        return {};
+    return metadata_sections::read(*stored, MetadataSection::Link).value(QStringLiteral("slide_id")).toString();
+}
+
+bool SelectionTool::try_follow_slide_link(CanvasObjectItem* item)
+{
+    const SlideLinkFollower& follow = slide_link_follower();
+    if (!follow)
+        return false;
+    const QString target = read_link(item);
+    if (target.isEmpty())
+        return false;
+    try {
+        return follow(target);
+    } catch (const std::exception& e) {
+        logger.warning(
+            QStringLiteral("following a slide link failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+}
+
+// ---- callout portal edit ----------------------------------------------------------
+
+bool SelectionTool::start_portal_edit(QGraphicsView* view, CalloutItem* callout, const QPointF& point, bool shift)
+{
+    CanvasObjectItem* annotation = callout->find_annotation_at(callout->mapFromScene(point));
+    if (!annotation || annotation->object_id().isEmpty())
+        return false;
+    MatrixSlideObjects* registry = reg();
+    const QString id = annotation->object_id();
+    if (!shift)
+        for (CanvasObjectItem* other : selected_items()) {
+            other->set_interacting(false);
+            other->setSelected(false);
+        }
+    annotation->set_interacting(true);
+    registry->select(id, !shift);
+    if (selection_manager)
+        selection_manager->sync_from_matrix(registry->get_selection(), annotation);
+    registry->promote_controller(id, annotation);
+    m_callout = callout;
+    m_callout_source = callout->find_source_parent();
+    m_last_valid_virtual_pos.reset();
+    const QPointF virtual_point = translate_through_callout(point);
+
+    const QList<CanvasObjectItem*> selected = selected_items();
+    m_press_placements.clear();
+    for (CanvasObjectItem* item : selected)
+        m_press_placements.append({item, DragHandler::placement_of(item)});
+    if (const auto handle = find_handle_through_callout(callout, callout->mapFromScene(point), annotation)) {
+        if (!m_resize->start_resizing(annotation, *handle, virtual_point, selected))
+            logger.debug(QStringLiteral("resize of %1 refused").arg(id));
+    } else {
+        m_drag->start_drag(selected, virtual_point);
+        for (CanvasObjectItem* item : selected)
+            raise_for_drag(item);
+        annotation->setProperty("_grab_local", annotation->mapFromScene(virtual_point));
+    }
+    registry->begin_batch_update();
+    if (!is_resizing()) {
+        const QRectF r = annotation->sceneBoundingRect();
+        grid_system::start_drag_feedback(r.center(), feedback_radius(r));
+    }
+    view->setDragMode(QGraphicsView::NoDrag);
+    schedule_scene_selection_sync(view);
+    callout->update();
+    return true;
+}
+
+QPointF SelectionTool::translate_through_callout(const QPointF& scene_pos)
+{
+    if (!m_callout && !m_callout_source)
+        return scene_pos;
+    if (!m_callout || !m_callout_source) {
+        m_callout = nullptr;
+        m_callout_source = nullptr;
+        return m_last_valid_virtual_pos.value_or(scene_pos);
+    }
+    const std::optional<QPointF> relative = m_callout->callout_to_page(m_callout->mapFromScene(scene_pos));
+    if (!relative)
+        return m_last_valid_virtual_pos.value_or(scene_pos);
+    const QRectF reference = m_callout_source->norm_reference_rect();
+    const QPointF local(reference.x() + relative->x() * reference.width(),
+                        reference.y() + relative->y() * reference.height());
+    m_last_valid_virtual_pos = m_callout_source->mapToScene(local);
+    return *m_last_valid_virtual_pos;
+}
+
+std::optional<ItemHandle> SelectionTool::find_handle_through_callout(CalloutItem* callout, const QPointF& local,
+                                                                     CanvasObjectItem* annotation) const
+{
+    CanvasObjectItem* source = callout ? callout->find_source_parent() : nullptr;
+    if (!source || !annotation || !annotation->item_rect())
+        return std::nullopt;
+    const std::optional<QRectF> rel = CalloutItem::relative_rect(*annotation, source->norm_reference_rect().size());
+    const std::optional<QRectF> mapped = rel ? callout->page_to_callout(*rel) : std::nullopt;
+    if (!mapped)
+        return std::nullopt;
+    constexpr double NEAR = 8.0;
+    const bool left = std::abs(local.x() - mapped->left()) < NEAR;
+    const bool right = std::abs(local.x() - mapped->right()) < NEAR;
+    const bool top = std::abs(local.y() - mapped->top()) < NEAR;
+    const bool bottom = std::abs(local.y() - mapped->bottom()) < NEAR;
+    if (top && left)
+        return ItemHandle::TopLeft;
+    if (top && right)
+        return ItemHandle::TopRight;
+    if (bottom && left)
+        return ItemHandle::BottomLeft;
+    if (bottom && right)
+        return ItemHandle::BottomRight;
+    if (top)
+        return ItemHandle::Top;
+    if (bottom)
+        return ItemHandle::Bottom;
+    if (left)
+        return ItemHandle::Left;
+    if (right)
+        return ItemHandle::Right;
+    return std::nullopt;
+}
+
+void SelectionTool::extract_annotation_from_callout(const QPointF& raw)
+{
+    CanvasObjectItem* annotation = selection_manager ? selection_manager->get_last_selected() : nullptr;
+    if (!annotation) {
+        end_portal_edit();
+        return;
+    }
+    hierarchy::eject_from_pdf(annotation);
+    const QVariant grab = annotation->property("_grab_local");
+    if (grab.isValid())
+        hierarchy::move_item_grab_to(annotation, grab.toPointF(), raw);
+    else
+        annotation->setPos(annotation->parentItem() ? annotation->parentItem()->mapFromScene(raw) : raw);
+    reg()->update_node_pos(annotation->object_id(), annotation->pos(), std::nullopt);
+    m_drag->rebase(annotation, raw);
+    end_portal_edit();
+}
+
+void SelectionTool::absorb_annotation_into_callout(const QPointF& point, QGraphicsView* view)
+{
+    CanvasObjectItem* item = selection_manager ? selection_manager->get_last_selected() : nullptr;
+    if (!item || !view || !view->scene() || selected_items().size() != 1)
+        return;
+    if (item->property("is_callout").toBool() || item->is_pdf_page() ||
+        (item->container() && (item->container()->entity_type() == QLatin1String("MEDIA") || item->is_image())))
+        return;
+    // Only a stage object: one already on a page or picture stays there.
+    if (CanvasObjectItem* parent = item->parent_canvas_item();
+        parent && parent->object_id() != QLatin1String("stage_canvas"))
+        return;
+    CalloutItem* callout = nullptr;
+    for (QGraphicsItem* raw : view->scene()->items(point))
+        if (auto* candidate = qobject_cast<CalloutItem*>(raw ? raw->toGraphicsObject() : nullptr);
+            candidate && candidate != item && candidate->isVisible()) {
+            callout = candidate;
+            break;
+        }
+    CanvasObjectItem* source = callout ? callout->find_source_parent() : nullptr;
+    if (!source || source->scene() != view->scene() || !callout->callout_to_page(callout->mapFromScene(point)))
+        return;
+    m_callout = callout;
+    m_callout_source = source;
+    const QPointF virtual_point = translate_through_callout(point);
+    if (!hierarchy::reparent_item(item, source, view, true)) {
+        end_portal_edit();
+        return;
+    }
+    const QVariant grab = item->property("_grab_local");
+    if (grab.isValid())
+        hierarchy::move_item_grab_to(item, grab.toPointF(), virtual_point);
+    else
+        item->setPos(source->mapFromScene(virtual_point));
+    reg()->update_node_pos(item->object_id(), item->pos(), source->object_id());
+    m_drag->rebase(item, virtual_point);
+    callout->update();
+}
+
+void SelectionTool::end_portal_edit()
+{
+    if (m_callout)
+        m_callout->update();
+    m_callout = nullptr;
+    m_callout_source = nullptr;
+    m_last_valid_virtual_pos.reset();
+}
+
 // ---- move ---------------------------------------------------------------------
 
 bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
@@ -421,11 +642,21 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
         CanvasObjectItem* primary = selection_manager ? selection_manager->get_last_selected() : nullptr;
         if (!primary)
             return false;
-        m_resize->do_resize(primary, scene_pos_of(view, event));
+        m_resize->do_resize(primary, translate_through_callout(scene_pos_of(view, event)));
+        if (m_callout)
+            m_callout->update();
         return true;
     }
     if (m_drag->is_dragging()) {
-        const bool moved = m_drag->do_drag(scene_pos_of(view, event));
+        QPointF point = scene_pos_of(view, event);
+        if (m_callout && !m_callout->sceneBoundingRect().contains(point))
+            extract_annotation_from_callout(point);
+        else if (!m_callout)
+            absorb_annotation_into_callout(point, view);
+        point = translate_through_callout(point);
+        const bool moved = m_drag->do_drag(point);
+        if (m_callout)
+            m_callout->update();
         const QList<CanvasObjectItem*> selected = selected_items();
         if (selected.size() == 1)
             m_hierarchy->update_drag_hint(selected.first(), view);
@@ -509,6 +740,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     } clear_interaction{this};
 
     const bool selecting = m_select->is_selecting();
+    end_portal_edit();
     DragHandler::Result dragged;
     if (!was_resizing && m_drag->is_dragging())
         dragged = m_drag->finish_drag();

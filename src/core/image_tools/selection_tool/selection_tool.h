@@ -8,9 +8,12 @@
 #include <QLineF>
 #include <QPointer>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
+class CalloutItem;
 class CanvasObjectItem;
 class GlobalStageCanvas;
 class MouseRouter;
@@ -60,6 +63,15 @@ public:
     using FocusEntry = std::function<bool(CanvasObjectItem* target)>;
     void set_focus_entry(FocusEntry entry) { m_focus_entry = std::move(entry); }
 
+    // Follows a slide link while the courtroom projector shows: true when
+    // the slide switched. The window installs it; without it, or with the
+    // projector dark, a press on a linked object selects it as usual.
+    using SlideLinkFollower = std::function<bool(const QString& slide_id)>;
+    static void set_slide_link_follower(SlideLinkFollower follower);
+    // The slide an object links to: its container's `link` property (a map
+    // with `slide_id`), else its stored `link` section; empty for none.
+    static QString read_link(const CanvasObjectItem* item);
+
     DragHandler& drag_handler() { return *m_drag; }
     HierarchyHandler& hierarchy_handler() { return *m_hierarchy; }
     SelectionHandler& selection_handler() { return *m_select; }
@@ -85,7 +97,22 @@ private:
     MatrixSlideObjects* reg() const;
     QList<CanvasObjectItem*> selected_items() const;
 
+    // Editing a page's annotation through a callout window: presses and
+    // drag frames are translated from the window onto the page.
+    bool try_follow_slide_link(CanvasObjectItem* item);
+    bool start_portal_edit(QGraphicsView* view, CalloutItem* callout, const QPointF& point, bool shift);
+    QPointF translate_through_callout(const QPointF& scene_pos);
+    std::optional<ItemHandle> find_handle_through_callout(CalloutItem* callout, const QPointF& local,
+                                                          CanvasObjectItem* annotation) const;
+    void extract_annotation_from_callout(const QPointF& raw);
+    // A stage annotation dragged into a callout's window goes onto its page.
+    void absorb_annotation_into_callout(const QPointF& point, QGraphicsView* view);
+    void end_portal_edit();
+
     QString m_subtype = QStringLiteral("default");
+    QPointer<CalloutItem> m_callout;
+    QPointer<CanvasObjectItem> m_callout_source;
+    std::optional<QPointF> m_last_valid_virtual_pos;
     std::unique_ptr<DragHandler> m_drag;
     ResizeScaleManager* m_resize = nullptr;
     std::unique_ptr<SelectionHandler> m_select;

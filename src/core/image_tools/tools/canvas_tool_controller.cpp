@@ -1,8 +1,11 @@
 #include "core/image_tools/tools/canvas_tool_controller.h"
 
 #include "core/diagnostics/logger.h"
+#include "core/image_tools/tools/callout_tool.h"
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/image_tools/tools/line_tool.h"
+#include "core/image_tools/tools/pen_tool.h"
+#include "core/image_tools/tools/shape_tool.h"
 #include "core/image_tools/tools/text_tool.h"
 #include "core/input/mouse_router.h"
 #include "core/modes/app_mode.h"
@@ -117,7 +120,14 @@ void CanvasToolController::initialize_tools()
     router->register_tool_handler(QLatin1String(AppMode::HIGHLIGHT), highlight);
     keep(QLatin1String(AppMode::HIGHLIGHT), highlight);
 
-    // The callout tool joins before the line tool once it is built.
+    auto* callout_tool = new CalloutTool(view, selection, undo, modes, view);
+    connect(callout_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
+        if (target)
+            emit target->item_position_changed(item, x, y);
+    });
+    router->register_tool_handler(QLatin1String(AppMode::CALLOUT), callout_tool);
+    keep(QLatin1String(AppMode::CALLOUT), callout_tool);
+
     auto* line_tool = new LineTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         line_tool->set_colour_source(colours);
@@ -128,8 +138,23 @@ void CanvasToolController::initialize_tools()
     router->register_tool_handler(QLatin1String(AppMode::LINE), line_tool);
     keep(QLatin1String(AppMode::LINE), line_tool);
 
-    // The shape, flag timeline, map and pen tools join here, in that order,
-    // as their areas are built.
+    auto* shape_tool = new ShapeTool(view, selection, undo, modes, view);
+    if (const LineTool::ColourSource& colours = colour_source())
+        shape_tool->set_colour_source(colours);
+    connect(shape_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
+        if (target)
+            emit target->item_position_changed(item, x, y);
+    });
+    router->register_tool_handler(QLatin1String(AppMode::SHAPE), shape_tool);
+    keep(QLatin1String(AppMode::SHAPE), shape_tool);
+
+    // The flag timeline and map tools join here as their areas are built.
+
+    auto* pen_tool = new PenTool(view, selection, undo, modes, view);
+    if (const LineTool::ColourSource& colours = colour_source())
+        pen_tool->set_line_colour_source([colours]() { return colours().line; });
+    router->register_tool_handler(QLatin1String(AppMode::PEN), pen_tool);
+    keep(QLatin1String(AppMode::PEN), pen_tool);
 
     auto* text_tool = new TextTool(view, selection, undo, modes, view);
     router->register_tool_handler(QLatin1String(AppMode::TEXT), text_tool);

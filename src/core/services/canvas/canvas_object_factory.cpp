@@ -1,4 +1,6 @@
 #include "core/services/canvas/canvas_object_factory.h"
+#include "core/models/object_row_store.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -11,6 +13,8 @@
 #include "core/undo/item_command_steps.h"
 
 #include <QBuffer>
+
+#include <cmath>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -33,6 +37,9 @@ double number_or(const QVariant& value, double fallback)
     const double v = value.toDouble(&ok);
     return ok && value.isValid() && !value.isNull() ? v : fallback;
 }
+
+// The largest side a pasted object may have: the largest stage.
+constexpr double MAX_PASTED_SIDE = 100000;
 
 std::optional<QImage> read_bounded(QImageReader& reader, const QString& what)
 {
@@ -117,6 +124,20 @@ void CanvasObjectFactory::register_builder(const QString& type, Builder builder)
 
 void CanvasObjectFactory::unregister_builder(const QString& type) { builders().remove(type); }
 
+namespace {
+
+bool inside_open_case(const QFileInfo& file)
+{
+    ObjectRowStore* rows = IDRegistry::store();
+    const QString root = rows ? QFileInfo(rows->project_dir()).canonicalFilePath() : QString();
+    const QString real = file.canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty())
+        return false;
+    return real.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
 std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blob)
 {
     const QString data = blob.value(QStringLiteral("image_data")).toString();
@@ -145,6 +166,13 @@ std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blo
         logger.info(QStringLiteral("pasted file %1 is not a regular file").arg(redact_path(path)));
         return std::nullopt;
     }
+    // A blob may come from any process: a named file is read only when it
+    // lies, links resolved, inside the open case; other pictures travel as
+    // image_data.
+    if (!inside_open_case(info)) {
+        logger.info(QStringLiteral("pasted file %1 lies outside the open case").arg(redact_path(path)));
+        return std::nullopt;
+    }
     QImageReader reader(info.absoluteFilePath());
     return read_bounded(reader, QStringLiteral("file %1").arg(redact_path(path)));
 }
@@ -168,6 +196,13 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
     request.object_id = IDManager::new_id(request.element_name);
     request.rect = QRectF(0, 0, number_or(geometry.value(QStringLiteral("w")), 100),
                           number_or(geometry.value(QStringLiteral("h")), 100));
+    // NaN, infinite, negative or huge sizes would make items nobody can
+    // see, hit or store sensibly.
+    const auto usable = [](double side) { return std::isfinite(side) && side >= 0 && side <= MAX_PASTED_SIDE; };
+    if (!usable(request.rect.width()) || !usable(request.rect.height())) {
+        logger.info(QStringLiteral("pasted %1 has an unusable size").arg(type));
+        return {};
+    }
     request.properties = blob.value(QStringLiteral("properties")).toMap();
     if (blob.contains(QStringLiteral("is_video")))
         request.properties.insert(QStringLiteral("is_video"), blob.value(QStringLiteral("is_video")));

@@ -84,6 +84,68 @@ void SelectableImageItem::set_file_path(const QString& path)
                        QVariantMap{{QStringLiteral("file_path"), ref}}, this);
 }
 
+QImage SelectableImageItem::original_picture() const
+{
+    if (m_picture.isNull() && !m_pixmap.isNull())
+        m_picture = m_pixmap.toImage();
+    return m_picture;
+}
+
+void SelectableImageItem::set_picture(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    m_picture = image;
+    m_pixmap = QPixmap::fromImage(image);
+    update();
+}
+
+SelectableImageItem::Versions SelectableImageItem::versions() const
+{
+    Versions v;
+    v.native_path = m_file_path;
+    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    if (!stored)
+        return v;
+    const QVariantMap source = metadata_sections::read(*stored, MetadataSection::Source);
+    const auto path_of = [&](const char* key) {
+        const QString ref = source.value(QLatin1String(key)).toString();
+        return ref.isEmpty() ? QString() : resolve_document_ref(ref);
+    };
+    if (const QString native = path_of("native_path"); !native.isEmpty())
+        v.native_path = native;
+    v.edited_path = path_of("edited_path");
+    if (source.value(QStringLiteral("active_version")).toString() == QLatin1String("edited") &&
+        !v.edited_path.isEmpty())
+        v.active_version = QStringLiteral("edited");
+    return v;
+}
+
+bool SelectableImageItem::apply_versions(const Versions& v)
+{
+    const QString shown = v.active_version == QLatin1String("edited") ? v.edited_path : v.native_path;
+    const QPixmap picture = load_picture(shown);
+    if (picture.isNull())
+        return false;
+    m_pixmap = picture;
+    m_picture = QImage();
+    m_file_path = shown;
+    if (CanvasObjectContainer* c = container())
+        c->properties.insert(QStringLiteral("file_path"), shown);
+    update();
+    MatrixSlideObjects* m = matrix();
+    if (!m || object_id().isEmpty() || !m->has_object(object_id()))
+        return true;
+    const QString dir = project_dir();
+    QVariantMap source{{QStringLiteral("file_path"), document_reference(shown, dir)},
+                       {QStringLiteral("native_path"), document_reference(v.native_path, dir)},
+                       {QStringLiteral("active_version"), v.active_version}};
+    source.insert(QStringLiteral("edited_path"),
+                  v.edited_path.isEmpty() ? QString() : document_reference(v.edited_path, dir));
+    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source), source, this);
+    return true;
+}
+
 void SelectableImageItem::set_display_name(const QString& name)
 {
     set_element_name(name);

@@ -27,6 +27,25 @@ public:
     static QPixmap load_picture(const QString& path);
 
     QPixmap pixmap() const { return m_pixmap; }
+    QImage original_picture() const override;
+    // Shows another picture in the same rectangle (a processed version).
+    void set_picture(const QImage& image);
+
+    // The picture's versions: the native file as placed and an edited
+    // derivative beside it, stored in `source` (`native_path`,
+    // `edited_path`, `active_version` "native" or "edited"; `file_path` is
+    // the shown one, so a reopened case shows the version in force).
+    struct Versions
+    {
+        QString native_path;
+        QString edited_path;
+        QString active_version = QStringLiteral("native");
+        bool operator==(const Versions&) const = default;
+    };
+    Versions versions() const;
+    // Stores the versions and shows the file of the active one; false when
+    // that file cannot be read (nothing changes then).
+    bool apply_versions(const Versions& versions);
     QString file_path() const override { return m_file_path; }
     // Writes `source` and the identity's file reference.
     void set_file_path(const QString& path);
@@ -42,5 +61,6 @@ protected:
 
 private:
     QPixmap m_pixmap;
+    mutable QImage m_picture; // m_pixmap's pixels, made on first use
     QString m_file_path;
 };

@@ -162,18 +162,21 @@ TEST_F(PasteFactoryTest, AMapBringsItsChildrenWithTheirSections)
 
 TEST_F(PasteFactoryTest, PicturesAreAcceptedOnlyFromBoundedImagesAndRegularFiles)
 {
-    const QString png = disk.root_file(QStringLiteral("photo.png"));
+    // A named file is read only inside the open case; one beside it is not.
+    const QString png = QDir(disk.folder()).filePath(QStringLiteral("photo.png"));
     QImage photo(QSize(8, 6), QImage::Format_ARGB32);
     photo.fill(Qt::green);
     ASSERT_TRUE(photo.save(png));
-    const QString fake = disk.root_file(QStringLiteral("notes.png"));
+    const QString outside = disk.root_file(QStringLiteral("outside.png"));
+    ASSERT_TRUE(photo.save(outside));
+    const QString fake = QDir(disk.folder()).filePath(QStringLiteral("notes.png"));
     {
         QFile f(fake);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
     // A header claiming a picture far above the decode bound.
-    const QString huge = disk.root_file(QStringLiteral("huge.pgm"));
+    const QString huge = QDir(disk.folder()).filePath(QStringLiteral("huge.pgm"));
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -190,6 +193,7 @@ TEST_F(PasteFactoryTest, PicturesAreAcceptedOnlyFromBoundedImagesAndRegularFiles
     };
     const QList<Case> cases = {
         {"png file", {{"file_path", png}}, true},
+        {"png file outside the case", {{"file_path", outside}}, false},
         {"embedded png", {{"image_data", png_base64(QSize(3, 2), Qt::blue)}}, true},
         {"missing file", {{"file_path", disk.root_file("gone.png")}}, false},
         {"folder", {{"file_path", disk.root_file("folder.png")}}, false},

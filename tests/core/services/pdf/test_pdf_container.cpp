@@ -246,8 +246,11 @@ TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)
     container->refresh_page_items(&scene);
     EXPECT_FALSE(again->isVisible());
 
-    // A page whose only annotations are saved records still counts.
+    // A page whose only annotations are saved records still counts. The
+    // page's records follow its children when it is synced, as a delete
+    // command does.
     delete again;
+    rebuilt->sync_to_registry();
     EXPECT_EQ(container->refresh_page_items(&scene), false);
     PDFPagesRegistry::get_instance()->save_annotations(rebuilt->object_id(), {QVariantMap{{"type", "Highlight Box"}}});
     EXPECT_EQ(container->refresh_page_items(&scene), true);

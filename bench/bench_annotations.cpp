@@ -1,0 +1,268 @@
+// Annotation objects beside their anchors, each in one run: white removal on
+// a 2550 x 3300 scan against a bare scan-line loop, a callout mirroring 20
+// annotations against the scene painting the page with them, and pasting 50
+// mixed blobs against building the same 50 objects from their rows.
+#include "core/canvas/identity/id_manager.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/engines/drawing/white_pixels.h"
+#include "core/image_tools/callout_item.h"
+#include "core/image_tools/clipboard_blobs.h"
+#include "core/image_tools/image_tool_types.h"
+#include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/services/canvas/canvas_object_factory.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_object_row_store.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ms_since(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+struct Case
+{
+    Case() : db(dir.filePath("state"))
+    {
+        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
+        context().database_manager = &db;
+        rows = std::make_unique<ProjectObjectRowStore>(db.core());
+        IDRegistry::clear();
+        IDRegistry::set_store(rows.get());
+        matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
+        context().matrix = matrix.get();
+        register_image_tool_types();
+        pdf = dir.filePath("bench.pdf");
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int line = 0; line < 50; ++line)
+            painter.drawText(QPointF(54, 60 + line * 14), QStringLiteral("Line %1 of the deposition text").arg(line));
+    }
+    ~Case()
+    {
+        scene.clear();
+        context().matrix = nullptr;
+        matrix.reset();
+        IDRegistry::clear();
+        IDRegistry::set_store(nullptr);
+        context().database_manager = nullptr;
+    }
+    CanvasItemOptions options(const QString& element)
+    {
+        CanvasItemOptions o;
+        o.element_name = element;
+        o.matrix = matrix.get();
+        return o;
+    }
+
+    QTemporaryDir dir;
+    DatabaseManager db;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    std::unique_ptr<MatrixSlideObjects> matrix;
+    QGraphicsScene scene;
+    QString pdf;
+};
+
+QImage scan_page()
+{
+    QImage scan(2550, 3300, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter painter(&scan);
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(40);
+    painter.setFont(font);
+    for (int line = 0; line < 60; ++line)
+        painter.drawText(QPointF(200, 200 + line * 50), QStringLiteral("Witness statement, line %1").arg(line));
+    return scan;
+}
+
+// Soft removal beside a bare loop that reads every pixel and writes its
+// minimum channel as alpha: the same visit, none of the arithmetic's care.
+void BM_SoftWhiteRemovalScan(benchmark::State& state)
+{
+    const QImage scan = scan_page().convertToFormat(QImage::Format_ARGB32);
+    std::vector<double> removal, anchor;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(white_pixels::delete_white_pixels(scan));
+        removal.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        QImage bare = scan.copy();
+        for (int y = 0; y < bare.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bare.scanLine(y));
+            for (int x = 0; x < bare.width(); ++x) {
+                const QRgb p = row[x];
+                row[x] = qRgba(qRed(p), qGreen(p), qBlue(p), 255 - std::min({qRed(p), qGreen(p), qBlue(p)}));
+            }
+        }
+        benchmark::DoNotOptimize(bare);
+        anchor.push_back(ms_since(clock));
+        state.ResumeTiming();
+    }
+    state.counters["removal_ms"] = median(removal);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ratio"] = median(removal) / std::max(1e-3, median(anchor));
+}
+BENCHMARK(BM_SoftWhiteRemovalScan)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A callout of a page region with 20 highlights in it, painted, beside the
+// scene painting the page and the same 20 highlights into an image of the
+// callout's size.
+void BM_CalloutMirror20(benchmark::State& state)
+{
+    Case c;
+    auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
+    c.scene.addItem(page);
+    page->set_pdf_info(c.pdf, 0);
+    page->refresh_from_manager();
+    const QRectF reference = page->norm_reference_rect();
+    for (int i = 0; i < 20; ++i) {
+        auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 150, 10),
+                                                             c.options(QStringLiteral("Highlight Box")), page);
+        hl->setPos(60, 60 + i * 14);
+    }
+    const viewport_mapping::SourceRegion region{0, 0, 300 / reference.width(), 360 / reference.height()};
+    auto* callout = make_canvas_item<CalloutItem>(QRectF(0, 0, 800, 960), c.options(QStringLiteral("Callout")),
+                                                  page->object_id(), region);
+    c.scene.addItem(callout);
+    callout->setPos(reference.width() + 100, 0);
+    callout->refresh_crop();
+    QImage target(800, 960, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionGraphicsItem option;
+    std::vector<double> mirror, anchor;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QPainter painter(&target);
+            callout->paint_item(&painter, &option, nullptr);
+        }
+        mirror.push_back(ms_since(clock));
+        state.PauseTiming();
+        callout->setVisible(false);
+        clock.restart();
+        {
+            QPainter painter(&target);
+            c.scene.render(&painter, QRectF(target.rect()), page->mapRectToScene(QRectF(0, 0, 300, 360)));
+        }
+        anchor.push_back(ms_since(clock));
+        callout->setVisible(true);
+        state.ResumeTiming();
+    }
+    state.counters["annotations"] = double(callout->get_portal_annotations().size());
+    state.counters["mirror_ms"] = median(mirror);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ratio"] = median(mirror) / std::max(1e-3, median(anchor));
+}
+BENCHMARK(BM_CalloutMirror20)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// 50 mixed blobs pasted (built, registered, stored) beside building the same
+// 50 objects from their stored rows with the hydrator's types.
+void BM_Paste50Mixed(benchmark::State& state)
+{
+    Case c;
+    QList<QVariantMap> blobs;
+    for (int i = 0; i < 50; ++i) {
+        QVariantMap blob{{"geometry", QVariantMap{{"x", i * 10.0}, {"y", 0.0}, {"w", 80.0}, {"h", 40.0}}}};
+        switch (i % 5) {
+        case 0:
+            blob.insert("type", "Rectangle");
+            break;
+        case 1:
+            blob.insert("type", "Highlight");
+            break;
+        case 2:
+            blob.insert("type", "Text");
+            blob.insert("text", QStringLiteral("Exhibit %1").arg(i));
+            break;
+        case 3:
+            blob.insert("type", "Line");
+            blob.insert("points",
+                        QVariantList{QVariantMap{{"anchor", QVariantList{0, 0}}},
+                                     QVariantMap{{"anchor", QVariantList{80, 40}}}});
+            break;
+        default:
+            blob.insert("type", "Path");
+            blob.insert("is_closed", true);
+            blob.insert("points",
+                        QVariantList{QVariantMap{{"anchor", QVariantList{0, 0}}},
+                                     QVariantMap{{"anchor", QVariantList{80, 0}}},
+                                     QVariantMap{{"anchor", QVariantList{40, 40}}}});
+        }
+        blobs.append(blob);
+    }
+    std::vector<double> paste, hydrate;
+    for (auto _ : state) {
+        std::vector<CanvasObjectItem*> made;
+        QElapsedTimer clock;
+        clock.start();
+        c.db.run_in_transaction([&] {
+            for (const QVariantMap& blob : blobs) {
+                PastedObject pasted = CanvasObjectFactory::create_from_metadata(blob);
+                if (pasted) {
+                    CanvasObjectItem* item = pasted.release();
+                    c.scene.addItem(item);
+                    made.push_back(item);
+                }
+            }
+        });
+        paste.push_back(ms_since(clock));
+        state.PauseTiming();
+        std::vector<std::pair<QString, QVariantMap>> stored;
+        for (CanvasObjectItem* item : made)
+            if (const auto meta = c.matrix->get_metadata(item->object_id()))
+                stored.emplace_back(
+                    c.rows->get_object(item->object_id()).value_or(QVariantMap()).value("object_type").toString(),
+                    *meta);
+        for (CanvasObjectItem* item : made) {
+            c.matrix->unregister_object(item->object_id(), item);
+            delete item;
+        }
+        std::vector<CanvasObjectItem*> built;
+        clock.restart();
+        for (const auto& [type, meta] : stored)
+            if (CanvasObjectItem* item = Hydrator::get_instance().create_item(type, meta, {}, nullptr,
+                                                                              IDManager::new_id(type)))
+                built.push_back(item);
+        hydrate.push_back(ms_since(clock));
+        for (CanvasObjectItem* item : built) {
+            c.matrix->unregister_object(item->object_id(), item);
+            delete item;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["paste_ms"] = median(paste);
+    state.counters["hydrate_ms"] = median(hydrate);
+    state.counters["ratio"] = median(paste) / std::max(1e-3, median(hydrate));
+}
+BENCHMARK(BM_Paste50Mixed)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "core/image_tools/clipboard_blobs.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/stored_metadata.h"
+#include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/text_box_item.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace clipboard_blobs {
+
+namespace {
+
+QVariantList records_relative_to(const QList<PathPoint>& points, const QPointF& origin)
+{
+    QVariantList out;
+    for (PathPoint p : points) {
+        p.anchor -= origin;
+        p.handle_in -= origin;
+        p.handle_out -= origin;
+        out.append(p.to_record());
+    }
+    return out;
+}
+
+} // namespace
+
+QVariantMap blob_of(const CanvasObjectItem& item)
+{
+    QVariantMap blob;
+    const QRectF content = item.bounding_rect();
+    const QRectF scene = item.mapRectToScene(content);
+    blob.insert(QStringLiteral("id"), item.object_id());
+    blob.insert(QStringLiteral("geometry"),
+                QVariantMap{{QStringLiteral("x"), scene.x()},
+                            {QStringLiteral("y"), scene.y()},
+                            {QStringLiteral("w"), content.width()},
+                            {QStringLiteral("h"), content.height()}});
+    blob.insert(QStringLiteral("z_value"), item.zValue());
+    blob.insert(QStringLiteral("rotation"), item.rotation());
+    blob.insert(QStringLiteral("scale"), item.scale());
+    if (const auto fill = item.custom_brush_color())
+        blob.insert(QStringLiteral("brush_color"), stored_metadata::color_text(*fill));
+    if (const auto line = item.custom_pen_color())
+        blob.insert(QStringLiteral("pen_color"), stored_metadata::color_text(*line));
+
+    if (const auto line = item.item_line()) {
+        blob.insert(QStringLiteral("type"),
+                    item.end_head_style() != ArrowHead::None ? QStringLiteral("Arrow") : QStringLiteral("Line"));
+        blob.insert(QStringLiteral("points"), records_relative_to({PathPoint(line->p1()), PathPoint(line->p2())}, {}));
+        return blob;
+    }
+    if (item.is_highlight()) {
+        blob.insert(QStringLiteral("type"), QStringLiteral("Highlight"));
+        return blob;
+    }
+    if (const auto* box = qobject_cast<const TextBoxItem*>(&item)) {
+        blob.insert(QStringLiteral("type"), QStringLiteral("Text"));
+        blob.insert(QStringLiteral("text"), box->to_plain_text());
+        blob.insert(QStringLiteral("text_html"), box->document()->toHtml());
+        return blob;
+    }
+    if (item.property("is_callout").toBool())
+        return {};
+    if (const auto* path = qobject_cast<const SelectablePathItem*>(&item)) {
+        const bool rect = qobject_cast<const SelectableRectItem*>(&item) &&
+            item.container_element_name().contains(QLatin1String("Rect"));
+        blob.insert(QStringLiteral("type"), rect ? QStringLiteral("Rectangle") : QStringLiteral("Path"));
+        blob.insert(QStringLiteral("points"), records_relative_to(path->points(), content.topLeft()));
+        blob.insert(QStringLiteral("is_closed"), path->is_closed());
+        return blob;
+    }
+    if (item.is_image()) {
+        const QImage picture = item.original_picture();
+        if (picture.isNull())
+            return {};
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        blob.insert(QStringLiteral("type"), QStringLiteral("Image"));
+        blob.insert(QStringLiteral("image_data"), QString::fromLatin1(png.toBase64()));
+        return blob;
+    }
+    return {};
+}
+
+QByteArray encode(const QList<QVariantMap>& blobs)
+{
+    QJsonArray objects;
+    for (const QVariantMap& blob : blobs)
+        objects.append(QJsonObject::fromVariantMap(blob));
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("objects"), objects}, {QStringLiteral("canvas_size"), QJsonValue()}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QList<QVariantMap> decode(const QByteArray& text)
+{
+    QList<QVariantMap> blobs;
+    if (text.isEmpty() || text.size() > MAX_TEXT_BYTES)
+        return blobs;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return blobs;
+    for (const QJsonValue& value : doc.object().value(QStringLiteral("objects")).toArray())
+        if (value.isObject())
+            blobs.append(value.toObject().toVariantMap());
+    return blobs;
+}
+
+} // namespace clipboard_blobs
