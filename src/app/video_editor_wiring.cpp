@@ -1,15 +1,48 @@
 #include "app/video_editor_wiring.h"
 
 #include "app/app_main_window.h"
+#include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
 
 #include <QBoxLayout>
+#include <QVBoxLayout>
+
+void register_video_editor_panel()
+{
+    // The dock system builds its groups before the video engine exists: the
+    // catalogue gets a host, which the editor fills once the engine is there.
+    register_panel_class(QStringLiteral("VideoEditorDockPanel"), [](const WidgetDeps&) -> QWidget* {
+        auto* host = new QWidget;
+        host->setObjectName(QStringLiteral("video_editor_host"));
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        return host;
+    });
+}
 
 void build_video_editor(AppMainWindow& window)
 {
+    // Under the dock system the editor is a tab of its catalogue group.
+    DockFacade* docks = dock_facade();
+    QWidget* host = docks ? docks->get_dock(QStringLiteral("Video Editor")) : nullptr;
+    if (host && host->objectName() == QLatin1String("video_editor_host") && host->layout()) {
+        auto* docked = new video_editor::VideoEditorDockPanel(context().selection_manager, host);
+        docked->setObjectName(QStringLiteral("video_editor_panel"));
+        host->layout()->addWidget(docked);
+        window.video_editor_panel = docked;
+        window.show_dock = [](const QString& name) {
+            if (DockFacade* d = dock_facade())
+                d->show_dock(name);
+        };
+        docked->set_show_dock([&window](const QString& name) {
+            if (window.show_dock)
+                window.show_dock(name);
+        });
+        return;
+    }
     register_panel_class(QStringLiteral("VideoEditorDockPanel"), [](const WidgetDeps&) -> QWidget* {
         return new video_editor::VideoEditorDockPanel(context().selection_manager);
     });

@@ -2,8 +2,11 @@
 
 class AppMainWindow;
 
-// The "Video Editor" panel, built from its catalogue row and hosted in the
-// window's column below the canvas beside the presentation timeline until
-// the dock system takes it; the window's show_dock hook raises it when a
-// video is selected and puts it away when the bound video is deleted.
+// The "Video Editor" panel. Its class is registered with the panel catalogue
+// before the dock system builds its groups, so the editor sits in its
+// catalogue group beside the presentation timeline; the window's show_dock
+// hook raises it when a video is selected and puts it away when the bound
+// video is deleted. Without a dock system it goes in the column below the
+// canvas.
+void register_video_editor_panel();
 void build_video_editor(AppMainWindow& window);

@@ -139,8 +139,11 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
               docks->get_dock(QStringLiteral("Presentation Timeline")));
     EXPECT_EQ(static_cast<QWidget*>(w->projector_panel.data()), docks->get_dock(QStringLiteral("Projector")));
     EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
-    EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("Video Editor"))))
+    EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("MCP Server"))))
         << "an unbuilt panel stands as its placeholder";
+    EXPECT_EQ(docks->get_dock(QStringLiteral("Video Editor"))->findChild<QWidget*>(QStringLiteral("video_editor_panel")),
+              static_cast<QWidget*>(w->video_editor_panel.data()))
+        << "the video editor is a tab of its group";
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));
     ASSERT_TRUE(wait_for([&] { return purge->isVisible(); })) << "Window Tools shows the purge group";

@@ -159,34 +159,7 @@ std::vector<ExhibitStickerItem*> stickers(GlobalStageCanvas* view)
 // Opens `title` on the menu bar, then its submenu `submenu`, and clicks `entry`.
 bool choose_submenu(QWidget* window, const QString& title, const QString& submenu, const QString& entry)
 {
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
-        if (!bar->isVisible())
-            continue;
-        for (QAction* top : bar->actions()) {
-            if (top->text() != title || !top->menu())
-                continue;
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-            QMenu* menu = top->menu();
-            if (!wait_for([menu] { return menu->isVisible(); }, 3000))
-                return false;
-            for (QAction* item : menu->actions()) {
-                if (item->text() != submenu || !item->menu() || !item->isEnabled())
-                    continue;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                QMenu* sub = item->menu();
-                if (!wait_for([sub] { return sub->isVisible(); }, 3000))
-                    break;
-                for (QAction* leaf : sub->actions())
-                    if (leaf->text() == entry && leaf->isEnabled()) {
-                        QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(leaf).center());
-                        QCoreApplication::processEvents();
-                        return true;
-                    }
-            }
-            menu->close();
-        }
-    }
-    return false;
+    return choose_menu_path(window, {title, submenu, entry});
 }
 
 // Right-clicks the item and picks `entry` from the menu; the entries seen go to `seen`.

@@ -140,8 +140,37 @@ QWidget* show_panel(QWidget* window, const QString& id)
     return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
 }
 
-bool choose_menu(QWidget* window, const QString& title, const QString& entry)
+namespace {
+
+// Walks `path` down from an open menu: each step clicks an enabled entry,
+// opening its submenu until the last one, which is chosen.
+bool walk_menu(QMenu* menu, const QStringList& path, int step)
 {
+    for (QAction* item : menu->actions()) {
+        if (plain(item->text()) != path.at(step) || !item->isEnabled())
+            continue;
+        const bool last = step == path.size() - 1;
+        if (!last && !item->menu())
+            continue;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+        if (last)
+            return true;
+        QMenu* sub = item->menu();
+        if (!QTest::qWaitFor([sub] { return sub->isVisible(); }, 3000))
+            return false;
+        return walk_menu(sub, path, step + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+bool choose_menu_path(QWidget* window, const QStringList& path)
+{
+    if (path.size() < 2)
+        return false;
+    const QString& title = path.first();
     for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
         if (!bar->isVisible())
             continue;
@@ -152,13 +181,8 @@ bool choose_menu(QWidget* window, const QString& title, const QString& entry)
             QMenu* menu = top->menu();
             if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000))
                 return false;
-            for (QAction* item : menu->actions()) {
-                if (plain(item->text()) != entry || !item->isEnabled())
-                    continue;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                QCoreApplication::processEvents();
+            if (walk_menu(menu, path, 1))
                 return true;
-            }
             menu->close();
         }
     }
@@ -171,25 +195,16 @@ bool choose_menu(QWidget* window, const QString& title, const QString& entry)
         QMenu* popup = window->findChild<QMenu*>(QStringLiteral("hamburger_menu"));
         if (!popup || !QTest::qWaitFor([popup] { return popup->isVisible(); }, 3000))
             return false;
-        for (QAction* top : popup->actions()) {
-            if (plain(top->text()) != title || !top->menu())
-                continue;
-            QMenu* menu = top->menu();
-            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(top).center());
-            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000))
-                break;
-            for (QAction* item : menu->actions()) {
-                if (plain(item->text()) != entry || !item->isEnabled())
-                    continue;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                QCoreApplication::processEvents();
-                return true;
-            }
-            break;
-        }
+        if (walk_menu(popup, path, 0))
+            return true;
         popup->close();
     }
     return false;
+}
+
+bool choose_menu(QWidget* window, const QString& title, const QString& entry)
+{
+    return choose_menu_path(window, {title, entry});
 }
 
 void click(QWidget* widget, Qt::MouseButton button) { click_at(widget, widget->rect().center(), button); }

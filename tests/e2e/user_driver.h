@@ -55,6 +55,8 @@ std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label)
 // Opens the menu `title` of the window's visible menu bar (or of the menu
 // button's popup while the bar is hidden) and clicks `entry`.
 bool choose_menu(QWidget* window, const QString& title, const QString& entry);
+// The same down a path of submenus: {"Bates", "Bates Font", "Georgia"}.
+bool choose_menu_path(QWidget* window, const QStringList& path);
 // The panel of a catalogue id brought to the front from Window Tools unless
 // it is already shown; null when it does not show.
 QWidget* show_panel(QWidget* window, const QString& id);
