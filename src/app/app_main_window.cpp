@@ -52,6 +52,7 @@
 #include "app/annotation_wiring.h"
 #include "app/colour_wiring.h"
 #include "app/dock_wiring.h"
+#include "app/focus_stamp_wiring.h"
 #include "app/focus_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
@@ -152,6 +153,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
     wire_depositions(*this);
     focus_wiring::build(this);
+    focus_stamp_wiring::connect_bars(this);
     build_video_editor(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();

@@ -187,7 +187,9 @@ TEST(DepositionJourney, LinkedTranscriptSeeksTheVideoAndTimesItsDesignations)
     QCoreApplication::processEvents();
     const QPoint at = line_on_view(view, transcript, 2, 3);
     ASSERT_FALSE(at.isNull());
-    qWarning("QHDBG at=%d,%d port=%dx%d item=%d,%d %dx%d", at.x(), at.y(), view->viewport()->width(), view->viewport()->height(), view_rect_of(view, transcript).x(), view_rect_of(view, transcript).y(), view_rect_of(view, transcript).width(), view_rect_of(view, transcript).height());
+    qWarning("QHDBG at=%d,%d port=%dx%d item=%d,%d %dx%d", at.x(), at.y(), view->viewport()->width(),
+             view->viewport()->height(), view_rect_of(view, transcript).x(), view_rect_of(view, transcript).y(),
+             view_rect_of(view, transcript).width(), view_rect_of(view, transcript).height());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(wait_for([&] { return std::abs(context().video_manager->position_global() - 1500) <= 40; }))
         << "the player is at " << context().video_manager->position_global();

@@ -141,8 +141,9 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
     EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
     EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("MCP Server"))))
         << "an unbuilt panel stands as its placeholder";
-    EXPECT_EQ(docks->get_dock(QStringLiteral("Video Editor"))->findChild<QWidget*>(QStringLiteral("video_editor_panel")),
-              static_cast<QWidget*>(w->video_editor_panel.data()))
+    EXPECT_EQ(
+        docks->get_dock(QStringLiteral("Video Editor"))->findChild<QWidget*>(QStringLiteral("video_editor_panel")),
+        static_cast<QWidget*>(w->video_editor_panel.data()))
         << "the video editor is a tab of its group";
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));

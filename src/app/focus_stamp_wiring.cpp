@@ -1,0 +1,60 @@
+// The focus bars' stamp controls, connected to the Bates manager: the bars
+// are built by focus mode, the stamps by the stamp area, and neither sees
+// the other.
+#include "app/focus_stamp_wiring.h"
+
+#include "app/app_main_window.h"
+#include "app/focus_wiring.h"
+#include "app/stamp_wiring.h"
+#include "core/runtime/app_context.h"
+#include "core/stamps/bates_manager.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
+#include "ui/panels/stamps/bates_text_box_widget.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
+
+#include <QLayout>
+
+namespace {
+
+class StickerActions final : public FocusStampActions
+{
+public:
+    void add_exhibit_sticker(CanvasObjectItem* target) override
+    {
+        if (BatesManager* manager = context().bates_manager)
+            manager->add_exhibit_sticker(target);
+    }
+};
+
+} // namespace
+
+namespace focus_stamp_wiring {
+
+void connect_bars(AppMainWindow* window)
+{
+    auto* focus = context().focus_mode_manager.data();
+    if (!window || !focus || !context().bates_manager)
+        return;
+    static StickerActions actions;
+    focus_wiring::set_stamp_actions(window, &actions);
+    PDFFocusModeBar* pdf = focus->pdf_bar();
+    if (!pdf)
+        return;
+    const BatesControls& b = pdf->bates;
+    auto* settings = new BatesTextBoxWidget(b.batch_properties);
+    if (b.batch_properties && b.batch_properties->layout())
+        b.batch_properties->layout()->addWidget(settings);
+    stamp_wiring::BarControls controls;
+    controls.apply = b.apply_action;
+    controls.remove = b.remove_action;
+    controls.reset = b.reset_action;
+    controls.batch_apply = b.batch_apply_action;
+    controls.lock_switch = b.lock_switch;
+    controls.hide_switch = b.hide_switch;
+    controls.run_settings = settings;
+    stamp_wiring::wire_bar(controls);
+    pdf->set_bates_controls_visible(true);
+}
+
+} // namespace focus_stamp_wiring
