@@ -360,6 +360,24 @@ CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPoi
     return item;
 }
 
+void BaseTool::abandon_draft(CanvasObjectItem* item)
+{
+    if (item) {
+        QGraphicsItem* target = item->parentItem();
+        QPointer<QObject> target_guard(target ? target->toGraphicsObject() : nullptr);
+        registry().set_interaction_mode(item->object_id(), QStringLiteral("Select"));
+        discard_draft(item);
+        if (target_guard)
+            ensure_visible_on_release(target, false);
+    }
+    registry().set_in_drawing_mode(false);
+    if (canvas) {
+        canvas->adjust_scene_rect();
+        if (canvas->viewport())
+            canvas->viewport()->update();
+    }
+}
+
 void BaseTool::discard_draft(CanvasObjectItem* item)
 {
     if (!item)

@@ -116,6 +116,9 @@ protected:
     // The one place a draft leaves: unregistered (its row deleted), off the
     // scene, deleted later.
     void discard_draft(CanvasObjectItem* item);
+    // A cancelled gesture: the draft goes (the caller has already dropped
+    // its own pointer to it), its parent is shown as before, drawing ends.
+    void abandon_draft(CanvasObjectItem* item);
 
 private:
     void connect_mode_manager();

@@ -209,22 +209,9 @@ bool CalloutTool::cancel_drawing()
 {
     if (!BaseTool::cancel_drawing())
         return false;
-    if (CalloutItem* callout = m_current.data()) {
-        QGraphicsItem* target = callout->parentItem();
-        QPointer<QObject> target_guard(target ? target->toGraphicsObject() : nullptr);
-        registry().set_interaction_mode(callout->object_id(), INTERACTION_SELECT);
-        forget();
-        discard_draft(callout);
-        if (target_guard)
-            ensure_visible_on_release(target, false);
-    }
+    CalloutItem* callout = m_current.data();
     forget();
-    registry().set_in_drawing_mode(false);
+    abandon_draft(callout);
     logger.debug(QStringLiteral("CalloutTool: Drawing cancelled."));
-    if (canvas) {
-        canvas->adjust_scene_rect();
-        if (canvas->viewport())
-            canvas->viewport()->update();
-    }
     return true;
 }

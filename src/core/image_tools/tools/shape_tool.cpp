@@ -278,18 +278,7 @@ bool ShapeTool::cancel_drawing()
     CanvasObjectItem* item = m_current.data();
     if (!item)
         return true;
-    QGraphicsItem* target = item->parentItem();
-    QPointer<QObject> target_guard(target ? target->toGraphicsObject() : nullptr);
-    registry().set_interaction_mode(item->object_id(), INTERACTION_SELECT);
     forget_item();
-    discard_draft(item);
-    if (target_guard)
-        ensure_visible_on_release(target, false);
-    registry().set_in_drawing_mode(false);
-    if (canvas) {
-        canvas->adjust_scene_rect();
-        if (canvas->viewport())
-            canvas->viewport()->update();
-    }
+    abandon_draft(item);
     return true;
 }
