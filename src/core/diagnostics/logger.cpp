@@ -87,10 +87,12 @@ void Logger::log(Level level, const QString& message, const QString& trace) cons
 Logger& get_logger(const QString& name)
 {
     static QMutex mutex;
-    static QHash<QString, Logger*> loggers;
+    // Never destroyed: a line logged while statics are torn down still finds
+    // its logger, and every logger stays reachable to the end.
+    static auto* const loggers = new QHash<QString, Logger*>;
     const QString full = name.startsWith(QLatin1String("quillharbor")) ? name : QStringLiteral("quillharbor.") + name;
     QMutexLocker lock(&mutex);
-    Logger*& slot = loggers[full];
+    Logger*& slot = (*loggers)[full];
     if (!slot)
         slot = new Logger(full, true); // lives for the process, like the log tree
     return *slot;
@@ -99,9 +101,9 @@ Logger& get_logger(const QString& name)
 Logger& get_module_logger(const QString& name)
 {
     static QMutex mutex;
-    static QHash<QString, Logger*> loggers;
+    static auto* const loggers = new QHash<QString, Logger*>;
     QMutexLocker lock(&mutex);
-    Logger*& slot = loggers[name];
+    Logger*& slot = (*loggers)[name];
     if (!slot)
         slot = new Logger(name, false);
     return *slot;
