@@ -1,4 +1,5 @@
 #include "app/dock_wiring.h"
+#include "app/stamp_wiring.h"
 #include "app/video_editor_wiring.h"
 
 #include "app/app_main_window.h"
@@ -54,6 +55,7 @@ void register_panel_classes(AppMainWindow* window)
     register_log_event_viewer();
     register_canvas_stage_selection();
     register_video_editor_panel();
+    stamp_wiring::register_panel_classes();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
     QPointer<AppMainWindow> guard(window);

@@ -3,6 +3,7 @@
 #include "app/app_main_window.h"
 #include "app/dock_wiring.h"
 #include "core/registries/panel_spec.h"
+#include "core/registries/surface_spec.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -16,6 +17,7 @@
 #include "ui/panels/file_tools/shred_confirm_dialog.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/stages/main_stage_window.h"
 
 #ifdef QH_HAVE_CASE_PAGES
 #include "ui/panels/case_pages/purge_page.h"
@@ -23,7 +25,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -38,28 +39,6 @@ Logger& logger = get_logger(QStringLiteral("app.file_tools_wiring"));
 const QString BATCH_RENAME = QStringLiteral("Batch Rename");
 const QString FILE_SCRUBBER = QStringLiteral("File Scrubber");
 const QString FILE_SHREDDER = QStringLiteral("File Shredder");
-
-QDockWidget* add_dock(AppMainWindow* window, const QString& id, const QString& title, QWidget* panel)
-{
-    auto* dock = new QDockWidget(title, window);
-    dock->setObjectName(id);
-    dock->setWidget(panel);
-    window->addDockWidget(Qt::LeftDockWidgetArea, dock);
-    dock->hide();
-    return dock;
-}
-
-void add_menu_entry(AppMainWindow* window, QMenu* menu, const QString& id, const QString& title)
-{
-    QAction* action = menu->addAction(title);
-    action->setObjectName(QStringLiteral("action_show_") + QString(id).replace(QLatin1Char(' '), QLatin1Char('_')));
-    QObject::connect(action, &QAction::triggered, window, [window, id] {
-        if (auto* dock = window->findChild<QDockWidget*>(id, Qt::FindDirectChildrenOnly)) {
-            dock->show();
-            dock->raise();
-        }
-    });
-}
 
 // The dashboard's purge and loose files: one random pass and the zero pass,
 // on the GUI thread.
@@ -82,6 +61,14 @@ void register_panel_classes()
 {
     register_panel_class(QStringLiteral("UIFileShredder"), [](const WidgetDeps&) { return new UIFileShredder; });
     register_panel_class(QStringLiteral("UIFileScrubber"), [](const WidgetDeps&) { return new UIFileScrubber; });
+    // Batch Rename is a tab of the shell's strip: the main stage builds its
+    // page from this, before the window's wiring runs.
+    surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"),
+                                     [](const QString&, QWidget* parent) -> QWidget* {
+                                         auto* rename = new UIBatchRename(parent);
+                                         rename->set_reference_guard(&case_reference);
+                                         return rename;
+                                     });
 }
 
 QString case_reference(const QString& path)
@@ -120,13 +107,14 @@ QString case_reference(const QString& path)
 
 void wire(AppMainWindow* window)
 {
-    auto* rename = new UIBatchRename;
-    rename->set_reference_guard(&case_reference);
-    add_dock(window, BATCH_RENAME, qh::tr("Batch Rename"), rename);
-
     if (MenuDockTabs* tabs = window->menu_dock_tabs) {
         if (QMenu* menu = tabs->window_tools_menu()) {
-            add_menu_entry(window, menu, BATCH_RENAME, qh::tr("Batch Rename"));
+            QAction* action = menu->addAction(qh::tr("Batch Rename"));
+            action->setObjectName(QStringLiteral("action_show_Batch_Rename"));
+            QObject::connect(action, &QAction::triggered, window, [window] {
+                if (MainStageWindow* stage = window->main_stage)
+                    stage->show_utility_tab(surface_ids::BATCH_RENAME);
+            });
             menu->addSeparator();
             menu->addAction(qh::tr("— Purge —"))->setEnabled(false);
             dock_wiring::add_panel_entry(window, menu, FILE_SHREDDER);

@@ -298,8 +298,7 @@ void wire_top_bar(AppMainWindow* window)
         if (top->menu() && top->menu()->objectName() == QLatin1String("menu_projector"))
             bar->menu_bar()->insertAction(bar->settings_menu()->menuAction(), top);
 
-    // Layouts and palettes come with the palette docks; they close Window
-    // Tools with the themes.
+    // Layouts close Window Tools with the themes.
     QMenu* tools = bar->window_tools_menu();
     auto unavailable_entry = [&](const char* text) {
         auto* entry = new QAction(qh::tr(text), tools);
@@ -308,17 +307,10 @@ void wire_top_bar(AppMainWindow* window)
     };
     QList<QAction*> closing;
     closing << tools->addSeparator();
+    // Reset Layout and the palette entries are the palette mount's; stored
+    // layouts are not built.
     for (const char* text :
-         {QT_TRANSLATE_NOOP("QuillHarbor", "Reset Layout"), QT_TRANSLATE_NOOP("QuillHarbor", "Load Layout"),
-          QT_TRANSLATE_NOOP("QuillHarbor", "Save Layout")})
-        closing << unavailable_entry(text);
-    auto* palettes = new QAction(tools);
-    palettes->setSeparator(true);
-    closing << palettes;
-    for (const char* text :
-         {QT_TRANSLATE_NOOP("QuillHarbor", "Canvas Tools Palette"),
-          QT_TRANSLATE_NOOP("QuillHarbor", "Contextual Controls Palette"),
-          QT_TRANSLATE_NOOP("QuillHarbor", "Color Palette"), QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline Panel")})
+         {QT_TRANSLATE_NOOP("QuillHarbor", "Load Layout"), QT_TRANSLATE_NOOP("QuillHarbor", "Save Layout")})
         closing << unavailable_entry(text);
     // Before the theme group, which the bar already keeps at the end.
     QList<QAction*> themes;

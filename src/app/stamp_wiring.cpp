@@ -3,6 +3,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/modes/mode_manager.h"
+#include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -192,6 +193,12 @@ void wire_bar(const BarControls& c)
 
 MenuProvider menu_provider() { return page_child_actions::make_provider(context().bates_manager); }
 
+void register_panel_classes()
+{
+    register_panel_class(QStringLiteral("UIExhibitSticker"),
+                         [](const WidgetDeps&) -> QWidget* { return new UIExhibitSticker; });
+}
+
 void build(AppMainWindow* window)
 {
     register_stamp_types();
@@ -214,10 +221,13 @@ void build(AppMainWindow* window)
     QDockWidget* settings_dock = plain_dock(window, BATES_SETTINGS, qh::tr("Bates Settings"), settings_panel,
                                             Qt::BottomDockWidgetArea);
 
-    register_panel_class(QStringLiteral("UIExhibitSticker"),
-                         [](const WidgetDeps&) -> QWidget* { return new UIExhibitSticker; });
+    register_panel_classes();
     QDockWidget* viewer_dock = nullptr;
-    if (const PanelSpec* spec = panel_spec(STICKER_VIEWER))
+    // Under the dock system the viewer is a tab of its catalogue group, with
+    // its Window Tools entry.
+    DockFacade* docks = dock_facade();
+    const bool docked = docks && qobject_cast<UIExhibitSticker*>(docks->get_dock(STICKER_VIEWER));
+    if (const PanelSpec* spec = docked ? nullptr : panel_spec(STICKER_VIEWER))
         if (QWidget* panel = build_panel(*spec, {}))
             viewer_dock = plain_dock(window, STICKER_VIEWER, panel_title(STICKER_VIEWER), panel, spec->area);
     if (MenuDockTabs* tabs = window->menu_dock_tabs)

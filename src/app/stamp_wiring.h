@@ -20,6 +20,9 @@ class QAction;
 // settings by binding their own BatesTextBoxWidget (bind_run_settings).
 namespace stamp_wiring {
 
+// The sticker viewer's class, for the dock system to build it in its group.
+void register_panel_classes();
+
 // Right after the panel docks, before the canvas is built.
 void build(AppMainWindow* window);
 // The canvas menu's stamp entries (registered after the arrange entries).

@@ -13,7 +13,9 @@
 #include "core/storage/database_manager.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
+#include "core/registries/surface_spec.h"
 #include "ui/panels/file_tools/batch_rename_panel.h"
+#include "ui/stages/main_stage_window.h"
 #include "ui/panels/file_tools/file_op_panel.h"
 
 #include <QAbstractButton>
@@ -42,14 +44,6 @@
 using namespace user;
 
 namespace {
-
-QDockWidget* open_dock(AppMainWindow* window, const QString& title)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), title))
-        return nullptr;
-    auto* dock = window->findChild<QDockWidget*>(title);
-    return dock && wait_for([&] { return dock->isVisible(); }) ? dock : nullptr;
-}
 
 // The panel in front of its group: Window Tools shows it unless it is
 // already there (the default layout shows it at start).
@@ -122,10 +116,11 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
     const QString b = write(folder + QStringLiteral("/Exhibits/EXHIBIT_B.pdf"), "b");
     const int rows_before = CaseFile(s.project()).count(QStringLiteral("exhibits"));
 
-    QDockWidget* dock = open_dock(w, QStringLiteral("Batch Rename"));
-    ASSERT_TRUE(dock);
-    auto* panel = qobject_cast<UIBatchRename*>(dock->widget());
+    // Window Tools opens Batch Rename as a tab of the strip above the canvas.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Batch Rename")));
+    auto* panel = qobject_cast<UIBatchRename*>(w->main_stage->utility_page(surface_ids::BATCH_RENAME));
     ASSERT_TRUE(panel);
+    ASSERT_TRUE(wait_for([&] { return panel->isVisible(); })) << "the Batch Rename tab is in front";
     ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->preview_table()), {a, b}));
     ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 2; }));
 
