@@ -9,6 +9,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/undo/undo_manager.h"
 #include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/layouts/insert_indicator_line.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QComboBox>
@@ -100,20 +101,11 @@ QString problem_text(const QString& problem)
 } // namespace
 
 RenameActionAccordion::RenameActionAccordion(const QString& id, const QString& title, QWidget* parent)
-    : QFrame(parent), m_id(id), m_title(title)
+    : AccordionWidget(title, parent), m_id(id)
 {
-    setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    auto* name = new QLabel(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()), this);
-    auto* del = new QToolButton(this);
-    del->setText(QStringLiteral("✕"));
-    del->setToolTip(qh::tr("Delete Action"));
-    del->setObjectName(QStringLiteral("DeleteAction"));
-    bar->addWidget(name, 1);
-    bar->addWidget(del);
-    layout->addLayout(bar);
-    connect(del, &QToolButton::clicked, this, [this] { emit deleted(this); });
+    delete_btn()->setObjectName(QStringLiteral("DeleteAction"));
+    connect(this, &AccordionWidget::deleted, this, [this] { emit remove_requested(this); });
+    QVBoxLayout* layout = content_layout();
 
     auto* row = new QHBoxLayout;
     row->setSpacing(5);
@@ -251,10 +243,17 @@ UIBatchRename::UIBatchRename(QWidget* parent) : QWidget(parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_container = new QWidget(scroll);
+    m_container = new DraggableAccordionContainer(scroll);
+    m_container->editors = [this] {
+        QList<QWidget*> out;
+        for (RenameActionAccordion* e : std::as_const(m_accordions))
+            out << e;
+        return out;
+    };
+    connect(m_container, &DraggableAccordionContainer::reorder_requested, this, &UIBatchRename::reorder_accordion);
     m_list = new QVBoxLayout(m_container);
     m_list->setContentsMargins(0, 5, 0, 5);
-    m_list->setSpacing(10);
+    m_list->setSpacing(DraggableAccordionContainer::SPACING);
     m_list->setAlignment(Qt::AlignTop);
     scroll->setWidget(m_container);
     layout->addWidget(scroll, 1);
@@ -279,7 +278,7 @@ RenameActionAccordion* UIBatchRename::add_action(const QString& id)
 {
     auto* editor = new RenameActionAccordion(id, label_for(id), m_container);
     connect(editor, &RenameActionAccordion::changed, this, &UIBatchRename::update_preview);
-    connect(editor, &RenameActionAccordion::deleted, this, &UIBatchRename::remove_action);
+    connect(editor, &RenameActionAccordion::remove_requested, this, &UIBatchRename::remove_action);
     m_accordions.append(editor);
     m_list->addWidget(editor);
     editor->show();
@@ -461,4 +460,80 @@ void UIBatchRename::dropEvent(QDropEvent* event)
         return;
     set_files(merged);
     event->acceptProposedAction();
+}
+
+DraggableAccordionContainer::DraggableAccordionContainer(QWidget* parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+    m_indicator = new InsertIndicatorLine(this);
+    m_indicator->setObjectName(QStringLiteral("InsertIndicatorLine"));
+    m_indicator->setFixedHeight(4);
+    m_indicator->hide();
+}
+
+int DraggableAccordionContainer::drop_index(const QList<QWidget*>& candidates, int y)
+{
+    int index = 0;
+    for (QWidget* w : candidates) {
+        if (w->geometry().center().y() > y)
+            break;
+        ++index;
+    }
+    return index;
+}
+
+QList<QWidget*> DraggableAccordionContainer::candidates_without(const QWidget* dragged) const
+{
+    QList<QWidget*> out;
+    for (QWidget* w : editors ? editors() : QList<QWidget*>())
+        if (w != dragged && w->isVisible())
+            out << w;
+    return out;
+}
+
+void DraggableAccordionContainer::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (qobject_cast<RenameActionAccordion*>(AccordionWidget::dragged_section(event)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DraggableAccordionContainer::dragMoveEvent(QDragMoveEvent* event)
+{
+    auto* dragged = qobject_cast<RenameActionAccordion*>(AccordionWidget::dragged_section(event));
+    if (!dragged) {
+        event->ignore();
+        return;
+    }
+    const QList<QWidget*> candidates = candidates_without(dragged);
+    const int y = event->position().toPoint().y();
+    int line_y = 10;
+    if (!candidates.isEmpty()) {
+        const int index = drop_index(candidates, y);
+        line_y = index < candidates.size() ? candidates.at(index)->geometry().top() - SPACING / 2
+                                           : candidates.last()->geometry().bottom() + SPACING / 2;
+    }
+    m_indicator->setGeometry(0, line_y - m_indicator->height() / 2, width(), m_indicator->height());
+    m_indicator->raise();
+    m_indicator->show();
+    event->acceptProposedAction();
+}
+
+void DraggableAccordionContainer::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_indicator->hide();
+    QWidget::dragLeaveEvent(event);
+}
+
+void DraggableAccordionContainer::dropEvent(QDropEvent* event)
+{
+    m_indicator->hide();
+    auto* dragged = qobject_cast<RenameActionAccordion*>(AccordionWidget::dragged_section(event));
+    if (!dragged) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit reorder_requested(dragged, drop_index(candidates_without(dragged), event->position().toPoint().y()));
 }

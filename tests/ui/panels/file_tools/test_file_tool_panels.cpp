@@ -164,3 +164,24 @@ TEST(BatchRenamePanel, ReferencedFilesAreRefusedNotRenamed)
     panel.run_rename();
     EXPECT_TRUE(QFileInfo::exists(a));
 }
+
+// An editor dragged onto the list lands in the gap under the pointer: the
+// number of editors whose centre lies above it.
+TEST(BatchRenamePanel, TheDropIndexIsTheNumberOfEditorsAboveThePointer)
+{
+    QWidget host;
+    QList<QWidget*> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto* w = new QWidget(&host);
+        w->setGeometry(0, i * 50, 100, 40); // centres at 19, 69, 119
+        rows << w;
+    }
+    const struct
+    {
+        int y;
+        int index;
+    } cases[] = {{0, 0}, {18, 0}, {19, 1}, {68, 1}, {70, 2}, {200, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DraggableAccordionContainer::drop_index(rows, c.y), c.index) << c.y;
+    EXPECT_EQ(DraggableAccordionContainer::drop_index({}, 30), 0);
+}
