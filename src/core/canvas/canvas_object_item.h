@@ -54,7 +54,7 @@ struct CanvasItemOptions
 // from an id alone it is a detached item: it registers nowhere and writes
 // nothing (the registry's own tests use such items).
 //
-// The behaviours the design calls mixins (registry sync, interaction, visuals,
+// The behaviour groups (registry sync, interaction, visuals,
 // PDF context) are member groups of this one class; the stateless rules live
 // beside it: `transform_service` (applying stored geometry), `CoordinateEngine`
 // (page-child commits and jump-free re-parenting) and `hierarchy`.
@@ -472,5 +472,5 @@ Item* make_canvas_item(Args&&... args)
 // when both are empty.
 std::optional<QString> type_of(const CanvasObjectItem* item);
 
-// The second name the design gives the base.
+// The name the container-facing code uses for the base.
 using ObjectContainerController = CanvasObjectItem;

@@ -35,7 +35,7 @@ public:
     using IdPurger = std::function<void(const QString&)>;
     static void set_task_purger(IdPurger purger, QObject* guard);
 
-    // `register` of the design (a C++ keyword). Writes the node's row when a
+    // Registers an object (`register` is a C++ keyword). Writes the node's row when a
     // node is given (keeping a stored parent when the node has none) and adds
     // the live object to the id's set. False when the write failed.
     static bool register_object(const QString& object_id, const ObjectNode* node, QObject* live = nullptr);
