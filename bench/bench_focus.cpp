@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/bench_case.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,42 +45,10 @@ double median(std::vector<double> v)
 
 double ms_since(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
-struct Case
+struct Case : BenchCase
 {
-    Case() : db(dir.filePath("state"))
-    {
-        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
-        context().database_manager = &db;
-        rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
-        matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
-        context().matrix = matrix.get();
-        pdf = plain_text_pdf::write_depositions(dir.filePath("page.pdf"), 2);
-    }
-    ~Case()
-    {
-        scene.clear();
-        context().matrix = nullptr;
-        matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        context().database_manager = nullptr;
-    }
-    CanvasItemOptions options(const QString& element)
-    {
-        CanvasItemOptions o;
-        o.element_name = element;
-        o.matrix = matrix.get();
-        return o;
-    }
+    Case() { pdf = plain_text_pdf::write_depositions(dir.filePath("page.pdf"), 2); }
 
-    QTemporaryDir dir;
-    DatabaseManager db;
-    std::unique_ptr<ProjectObjectRowStore> rows;
-    std::unique_ptr<MatrixSlideObjects> matrix;
-    QGraphicsScene scene;
     QString pdf;
 };
 

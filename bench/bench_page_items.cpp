@@ -19,6 +19,8 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 
+#include "support/bench_case.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,17 +29,10 @@
 
 namespace {
 
-struct Case
+struct Case : BenchCase
 {
-    Case() : db(dir.filePath("state"))
+    Case() : BenchCase(false)
     {
-        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
-        context().database_manager = &db;
-        rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
-        matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         pdf = dir.filePath("bench.pdf");
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -51,27 +46,7 @@ struct Case
                                  QStringLiteral("Line %1 of the deposition text").arg(line));
         }
     }
-    ~Case()
-    {
-        scene.clear();
-        matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        context().database_manager = nullptr;
-    }
-    CanvasItemOptions options(const QString& element)
-    {
-        CanvasItemOptions o;
-        o.element_name = element;
-        o.matrix = matrix.get();
-        return o;
-    }
 
-    QTemporaryDir dir;
-    DatabaseManager db;
-    std::unique_ptr<ProjectObjectRowStore> rows;
-    std::unique_ptr<MatrixSlideObjects> matrix;
-    QGraphicsScene scene;
     QString pdf;
 };
 

@@ -188,6 +188,15 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
     }
 }
 
+void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
+{
+    // The page keeps a record of its children; it takes the new one now.
+    if (CanvasObjectItem* page = item->parent_canvas_item(); page && page->is_pdf_page())
+        page->sync_to_registry();
+    item->update();
+    push_add_undo(item, view, description);
+}
+
 void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
 {
     if (undo_manager) {

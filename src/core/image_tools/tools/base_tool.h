@@ -63,6 +63,9 @@ public:
     void commit_item(CanvasObjectItem* item, QGraphicsItem* parent = nullptr);
     // `description` is the undo step's (translated) text; empty: "Add Item".
     void push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description = {});
+    // A finished drawing: its page (if any) records it, it repaints, and its
+    // addition is one undo step.
+    void push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description);
     void finish_drawing(GlobalStageCanvas* view);
 
     // Copies a PDF page parent's identity into the item's container.

@@ -190,11 +190,8 @@ bool LineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
                                       : item->bounding_rect().isEmpty();
     if (empty)
         logger.warning(QStringLiteral("LineTool: Empty %1 created.").arg(kind));
-    if (CanvasObjectItem* page = item->parent_canvas_item(); page && page->is_pdf_page())
-        page->sync_to_registry();
     item->update_pen();
-    item->update();
-    push_add_undo(item, v, qh::tr("Add %1").arg(kind));
+    push_placed_item(item, v, qh::tr("Add %1").arg(kind));
     forget_item();
     finish_drawing(v);
     return true;

@@ -253,11 +253,8 @@ bool ShapeTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
         colours.insert(QStringLiteral("pen_color"), stored_metadata::color_text(*line));
     if (!colours.isEmpty())
         stored_metadata::write(registry(), item->object_id(), MetadataSection::Visuals, colours, item);
-    if (CanvasObjectItem* page = item->parent_canvas_item(); page && page->is_pdf_page())
-        page->sync_to_registry();
     item->update_pen();
-    item->update();
-    push_add_undo(item, v, qh::tr("Add %1").arg(capitalised(m_subtype)));
+    push_placed_item(item, v, qh::tr("Add %1").arg(capitalised(m_subtype)));
     forget_item();
     finish_drawing(v);
     return true;

@@ -107,10 +107,7 @@ bool TextTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
     // What changed while the box was a draft is stored now.
     registry().save_item_position(box->object_id(), box);
     box->persist_state();
-    if (CanvasObjectItem* page = box->parent_canvas_item(); page && page->is_pdf_page())
-        page->sync_to_registry();
-    box->update();
-    push_add_undo(box, v, qh::tr("Add Text Box"));
+    push_placed_item(box, v, qh::tr("Add Text Box"));
     finish_drawing(v);
     // The placed box is ready for typing.
     QPointer<TextBoxItem> placed(box);
