@@ -8,6 +8,7 @@
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/storage/database_manager.h"
@@ -172,6 +173,9 @@ struct Bench
     {
         window->switch_case(project);
         QCoreApplication::processEvents();
+        // A large slide is built over several turns of the event loop.
+        while (Hydrator::get_instance().is_pending())
+            QCoreApplication::processEvents();
         if (GlobalStageCanvas* canvas = context().canvas)
             canvas->viewport()->repaint();
     }

@@ -328,6 +328,15 @@ void AppMainWindow::build_canvas()
     registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
     });
+    registry.set_hydration_control({[] { Hydrator::get_instance().finish_pending(); },
+                                    [] { return Hydrator::get_instance().is_pending(); },
+                                    [] { Hydrator::get_instance().drop_pending(); }});
+    // A large slide built in steps was thumbnailed half built.
+    Hydrator::get_instance().set_finished_hook([](const QString&, QGraphicsScene* scene) {
+        PresentationService* service = context().presentation_service;
+        if (service && service->thumbnail_generator && context().canvas && context().canvas->scene() == scene)
+            service->thumbnail_generator->mark_dirty();
+    });
 
     canvas_stage = new UICanvasStage(this);
     context().canvas_stage = canvas_stage;

@@ -48,6 +48,11 @@ QGraphicsScene* hydrate_offscreen(const QString& slide_id)
     const QString current = pm->current_slide_id();
     if (slide_id == current)
         return context().main_scene;
+    if (matrix->is_building_slide()) {
+        // Parking now would finish the shown slide in one long stall.
+        logger.info(QStringLiteral("not hydrating %1 offscreen while the shown slide is being built").arg(slide_id));
+        return nullptr;
+    }
     if (projector_is_live()) {
         logger.info(QStringLiteral("refusing to hydrate %1 offscreen while the projector is live").arg(slide_id));
         return nullptr;

@@ -272,7 +272,7 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
 
     QGraphicsScene* scene = new_scene(first_id);
     if (MatrixSlideObjects* matrix = registry())
-        matrix->hydrate_canvas(first_id, scene);
+        matrix->hydrate_canvas(first_id, scene, HydrationPace::Incremental);
     fit_and_repaint();
     pm->switch_to_slide(first_id);
     if (service)

@@ -77,6 +77,11 @@ void ProjectUnloader::run()
 
 void ProjectUnloader::cancel_background_work()
 {
+    // Rows of this case still waiting to be built must not land in the next.
+    step("slide building", [] {
+        if (MatrixSlideObjects* matrix = context().matrix)
+            matrix->drop_hydration();
+    });
     if (cancel_ocr) {
         try {
             cancel_ocr();

@@ -16,6 +16,7 @@
 
 #include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -923,6 +924,7 @@ void MatrixSlideObjects::move_selection_backward() { m_z_order->move_selection_b
 
 void MatrixSlideObjects::park_slide(const QString& slide_id)
 {
+    finish_hydration();
     const qsizetype count = slide_id.isEmpty() ? 0 : m_registry_map->size();
     if (!slide_id.isEmpty())
         parking.park(slide_id, {m_registry_map, m_z_stack});
@@ -953,6 +955,7 @@ void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
 
 void MatrixSlideObjects::nuclear_purge()
 {
+    ++m_purge_generation;
     for (const QString& id : m_registry_map->ids())
         m_registry_map->find(id)->clear();
     m_registry_map->clear();
@@ -964,8 +967,11 @@ void MatrixSlideObjects::nuclear_purge()
     logger.debug(QStringLiteral("Registry purged"));
 }
 
-void MatrixSlideObjects::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene)
+void MatrixSlideObjects::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, HydrationPace pace)
 {
-    if (m_hydrator)
-        m_hydrator(slide_id, scene, this);
+    if (!m_hydrator)
+        return;
+    m_hydration_pace = pace;
+    const auto reset = qScopeGuard([this] { m_hydration_pace = HydrationPace::Whole; });
+    m_hydrator(slide_id, scene, this);
 }

@@ -31,6 +31,14 @@ class ZOrderManager;
 // read rebuilds the node from its row, every write commits before it is
 // announced. Writes answer false when the database refused them; nothing is
 // announced then and nothing throws.
+// Whether a slide is built in one go or, when large, over several turns of
+// the event loop (the slide the user is opening or switching to).
+enum class HydrationPace
+{
+    Whole,
+    Incremental,
+};
+
 class MatrixSlideObjects : public QObject, public Matrix
 {
     Q_OBJECT
@@ -69,6 +77,26 @@ public:
     RegistryInteractionDelegate* interaction_manager() const;
     using Hydrator = std::function<void(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* registry)>;
     void set_hydrator(Hydrator hydrator);
+    // A slide still being built in steps: completed before the registry is
+    // parked (so a parked slide is whole), dropped when the case closes.
+    struct HydrationControl
+    {
+        std::function<void()> finish;
+        std::function<bool()> pending;
+        std::function<void()> drop;
+    };
+    void set_hydration_control(HydrationControl control) { m_hydration_control = std::move(control); }
+    void finish_hydration()
+    {
+        if (m_hydration_control.finish)
+            m_hydration_control.finish();
+    }
+    void drop_hydration()
+    {
+        if (m_hydration_control.drop)
+            m_hydration_control.drop();
+    }
+    bool is_building_slide() const { return m_hydration_control.pending && m_hydration_control.pending(); }
 
     // Registration and removal.
     QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item);
@@ -161,7 +189,10 @@ public:
     bool restore_slide(const QString& slide_id);
     void invalidate_slide_cache(const QString& slide_id);
     void nuclear_purge();
-    void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene);
+    void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, HydrationPace pace = HydrationPace::Whole);
+    HydrationPace hydration_pace() const { return m_hydration_pace; }
+    // Counts purges, so work begun for one registry content can tell it is gone.
+    quint64 purge_generation() const { return m_purge_generation; }
     QStringList parked_slide_ids() const { return parking.slide_ids(); }
     bool has_parked_slide(const QString& slide_id) const { return parking.contains(slide_id); }
     bool is_hydrating() const { return m_is_hydrating; }
@@ -169,6 +200,9 @@ public:
 
 private:
     bool m_is_hydrating = false;
+    HydrationPace m_hydration_pace = HydrationPace::Whole;
+    quint64 m_purge_generation = 0;
+    HydrationControl m_hydration_control;
 
 public:
     QTimer& selection_timer() { return selection.timer(); }

@@ -343,7 +343,7 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         }
         if (m_manager)
             m_manager->set_scene(target->id, scene);
-        m.hydrate_canvas(target->id, scene);
+        m.hydrate_canvas(target->id, scene, HydrationPace::Incremental);
     }
 
     const QString open_path = current_pdf_path();

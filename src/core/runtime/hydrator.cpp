@@ -10,7 +10,9 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonDocument>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -239,10 +242,31 @@ QString Hydrator::stamp_text(const QVariantMap& metadata, const QString& identit
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
+// One slide being rebuilt. A large slide is built over several turns of the
+// event loop so the window keeps answering; everything that needs the whole
+// slide finishes it first (`finish_pending`).
+struct Hydrator::Job
+{
+    QString slide_id;
+    QPointer<QGraphicsScene> scene;
+    QPointer<MatrixSlideObjects> matrix;
+    quint64 purge_generation = 0;
+    QList<QVariantMap> rows;
+    QVariantList placements;
+    qsizetype next = 0;
+    Created created;
+};
+
+Hydrator::Hydrator() = default;
+Hydrator::~Hydrator() = default;
+
 void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* matrix)
 {
     if (!scene)
         return;
+    // A slide still being built is completed before anything is purged, so
+    // its scene (which may be kept for a later switch) is whole.
+    finish_pending();
     // 1. The scene keeps only its background; the registry starts empty.
     const QList<QGraphicsItem*> items = scene->items();
     for (QGraphicsItem* item : items) {
@@ -263,19 +287,164 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     if (!db)
         return;
     const QVariantList rows = db->objects().get_slide_objects(slide_id);
-    const QVariantList placements = db->objects().get_placements_for_slide(slide_id);
+    QVariantList placements = db->objects().get_placements_for_slide(slide_id);
     if (rows.isEmpty() && placements.isEmpty())
         return;
 
-    Created created;
+    auto job = std::make_unique<Job>();
+    job->slide_id = slide_id;
+    job->scene = scene;
+    job->matrix = matrix;
+    job->purge_generation = matrix ? matrix->purge_generation() : 0;
+    job->rows.reserve(rows.size());
+    for (const QVariant& v : rows)
+        job->rows.append(v.toMap());
+    job->placements = std::move(placements);
+
+    const bool incremental = matrix && matrix->hydration_pace() == HydrationPace::Incremental &&
+                             job->rows.size() >= m_incremental_min_rows;
+    if (!incremental) {
+        build_rows(*job, std::numeric_limits<qint64>::max());
+        finish_job(*job);
+        return;
+    }
+    build_rows(*job, m_step_budget_ms);
+    if (job->next >= job->rows.size()) {
+        finish_job(*job);
+        return;
+    }
+    log().info(QStringLiteral("Slide %1: %2 of %3 objects built, the rest follows")
+                   .arg(slide_id)
+                   .arg(job->next)
+                   .arg(job->rows.size()));
+    m_pending = std::move(job);
+    schedule_step();
+}
+
+void Hydrator::schedule_step()
+{
+    if (!m_pending)
+        return;
+    // A step finds a deleted scene or a purged registry and ends the job.
+    const quint64 ticket = ++m_step_ticket;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, ticket] {
+        if (ticket == m_step_ticket)
+            run_step();
+    });
+}
+
+void Hydrator::run_step()
+{
+    if (!m_pending)
+        return;
+    if (!job_still_valid(*m_pending)) {
+        log().info(QStringLiteral("Slide %1: building stopped, the slide is gone").arg(m_pending->slide_id));
+        m_pending.reset();
+        return;
+    }
+    build_rows(*m_pending, m_step_budget_ms);
+    if (m_pending->next < m_pending->rows.size()) {
+        schedule_step();
+        return;
+    }
+    std::unique_ptr<Job> job = std::move(m_pending);
+    finish_job(*job);
+}
+
+bool Hydrator::job_still_valid(const Job& job) const
+{
+    if (job.scene.isNull())
+        return false;
+    // A purge since the job began (a case closed, another slide built into
+    // the registry) leaves its remaining rows to no one.
+    return !job.matrix || job.matrix->purge_generation() == job.purge_generation;
+}
+
+void Hydrator::finish_pending()
+{
+    if (!m_pending)
+        return;
+    ++m_step_ticket; // a queued step finds nothing left to do
+    std::unique_ptr<Job> job = std::move(m_pending);
+    if (!job_still_valid(*job))
+        return;
+    build_rows(*job, std::numeric_limits<qint64>::max());
+    finish_job(*job);
+}
+
+void Hydrator::drop_pending()
+{
+    if (!m_pending)
+        return;
+    ++m_step_ticket;
+    log().info(QStringLiteral("Slide %1: building dropped").arg(m_pending->slide_id));
+    m_pending.reset();
+}
+
+void Hydrator::build_rows(Job& job, qint64 budget_ms)
+{
+    QGraphicsScene* scene = job.scene.data();
+    MatrixSlideObjects* matrix = job.matrix.data();
+    QElapsedTimer clock;
+    clock.start();
+    // Every item reads its own row several times while it is built: the rows
+    // in hand answer those reads. Held per step, so an edit between steps
+    // reads the database.
+    const qsizetype first = job.next;
+    const bool whole = budget_ms == std::numeric_limits<qint64>::max();
+    // A step holds a window of the rows ahead, not the whole remainder each time.
+    const qsizetype window = whole ? job.rows.size() - first : std::min<qsizetype>(job.rows.size() - first, 2048);
+    const HeldRows held(job.rows.mid(first, window));
+    if (matrix)
+        matrix->set_hydrating(true);
+    const auto lower = qScopeGuard([matrix] {
+        if (matrix)
+            matrix->set_hydrating(false);
+    });
+
+    while (job.next < job.rows.size()) {
+        // The clock is read every few rows: one row costs tens of microseconds.
+        if ((job.next - first) % 16 == 15 && clock.elapsed() >= budget_ms)
+            break;
+        if (job.next - first >= window)
+            break;
+        const QVariantMap& row = job.rows.at(job.next++);
+        const QString id = row.value(QStringLiteral("object_id")).toString();
+        const QVariantMap meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
+        CanvasObjectItem* parent =
+            resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, job.created);
+        const double w = num(row.value(QStringLiteral("rel_w")));
+        const double h = num(row.value(QStringLiteral("rel_h")));
+        if (!object_classification::validate_sane_dimensions(w, h)) {
+            log().warning(QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(w).arg(h));
+            continue;
+        }
+        CanvasObjectItem* item =
+            create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent, id);
+        if (!item)
+            continue;
+        item->setPos(stored_position(row, parent));
+        // An unchanged rotation would still be written back as a change.
+        if (const double r = num(row.value(QStringLiteral("rotation"))); r != item->rotation())
+            item->setRotation(r);
+        item->setZValue(num(row.value(QStringLiteral("z_index"))));
+        if (!item->parentItem() && item->scene() != scene)
+            scene->addItem(item);
+        item->sync_from_matrix(meta);
+        job.created.add(id, item);
+    }
+}
+
+void Hydrator::finish_job(Job& job)
+{
+    QGraphicsScene* scene = job.scene.data();
+    DatabaseManager* db = context().database_manager;
+    if (!scene || !db)
+        return;
+    const Created& created = job.created;
     {
-        // Every item reads its own row several times while it is built:
-        // the rows in hand answer those reads.
-        QList<QVariantMap> held_rows;
-        held_rows.reserve(rows.size());
-        for (const QVariant& v : rows)
-            held_rows.append(v.toMap());
-        const HeldRows held(held_rows);
+        const HeldRows held(job.rows);
+        MatrixSlideObjects* matrix = job.matrix.data();
         if (matrix)
             matrix->set_hydrating(true);
         const auto lower = qScopeGuard([matrix] {
@@ -283,35 +452,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
                 matrix->set_hydrating(false);
         });
 
-        for (const QVariant& v : rows) {
-            const QVariantMap row = v.toMap();
-            const QString id = row.value(QStringLiteral("object_id")).toString();
-            const QVariantMap meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
-            CanvasObjectItem* parent = resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, created);
-            const double w = num(row.value(QStringLiteral("rel_w")));
-            const double h = num(row.value(QStringLiteral("rel_h")));
-            if (!object_classification::validate_sane_dimensions(w, h)) {
-                log().warning(QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(w).arg(h));
-                continue;
-            }
-            CanvasObjectItem* item = create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent,
-                                                 id);
-            if (!item)
-                continue;
-            item->setPos(stored_position(row, parent));
-            // An unchanged rotation would still be written back as a change.
-            if (const double r = num(row.value(QStringLiteral("rotation"))); r != item->rotation())
-                item->setRotation(r);
-            item->setZValue(num(row.value(QStringLiteral("z_index"))));
-            if (!item->parentItem() && item->scene() != scene)
-                scene->addItem(item);
-            item->sync_from_matrix(meta);
-            created.add(id, item);
-        }
-
         // Children whose parent row came later in the read order.
-        for (const QVariant& v : rows) {
-            const QVariantMap row = v.toMap();
+        for (const QVariantMap& row : std::as_const(job.rows)) {
             const QString parent_id = row.value(QStringLiteral("parent_id")).toString();
             if (is_top_level(parent_id))
                 continue;
@@ -341,7 +483,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         }
 
         // Callouts shown here whose home is another slide.
-        for (const QVariant& v : placements) {
+        for (const QVariant& v : std::as_const(job.placements)) {
             const QVariantMap placement = v.toMap();
             const QString id = placement.value(QStringLiteral("object_id")).toString();
             if (created.get(id) || !m_placement_factory)
@@ -350,18 +492,18 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             if (!master || master->value(QStringLiteral("object_type")).toString() != QLatin1String("Callout"))
                 continue;
             const QVariantMap master_meta = safe_meta(master->value(QStringLiteral("metadata_json")), id);
-            CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, slide_id);
+            CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, job.slide_id);
             if (!item)
                 continue;
             item->attach();
-            item->set_placement_slide_id(slide_id);
+            item->set_placement_slide_id(job.slide_id);
             item->setPos(num(placement.value(QStringLiteral("rel_x"))), num(placement.value(QStringLiteral("rel_y"))));
             if (const double r = num(placement.value(QStringLiteral("rotation"))); r != item->rotation())
                 item->setRotation(r);
             item->setZValue(num(placement.value(QStringLiteral("z_index"))));
             if (item->scene() != scene)
                 scene->addItem(item);
-            created.add(id + PLACEMENT_SUFFIX, item);
+            job.created.add(id + PLACEMENT_SUFFIX, item);
         }
     }
 
@@ -389,7 +531,9 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
             log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
 
     scene->update();
-    log().info(QStringLiteral("Hydrated %1 objects for slide %2").arg(built.size()).arg(slide_id));
+    log().info(QStringLiteral("Hydrated %1 objects for slide %2").arg(built.size()).arg(job.slide_id));
+    if (m_finished_hook)
+        m_finished_hook(job.slide_id, scene);
 }
 
 int Hydrator::wake_up_slide(QGraphicsScene* scene)

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class CanvasObjectItem;
 class MatrixSlideObjects;
@@ -45,8 +46,21 @@ public:
                                   CanvasObjectItem* parent, const QString& object_id) const;
 
     // Rebuilds the slide into the scene: the scene keeps only its background,
-    // the registry is purged first and then holds the slide's objects.
+    // the registry is purged first and then holds the slide's objects. When
+    // the registry asks for an incremental pace and the slide is large, the
+    // first step is built here and the rest in steps of the event loop, each
+    // within the step budget; `is_pending` until the last.
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* matrix);
+    bool is_pending() const { return m_pending != nullptr; }
+    // Builds what is left of a pending slide now.
+    void finish_pending();
+    // Forgets what is left of a pending slide (its case is closing).
+    void drop_pending();
+    // Called once a slide is whole (its last step, or at once for a small one).
+    using FinishedHook = std::function<void(const QString& slide_id, QGraphicsScene* scene)>;
+    void set_finished_hook(FinishedHook hook) { m_finished_hook = std::move(hook); }
+    void set_step_budget_ms(qint64 ms) { m_step_budget_ms = ms; }
+    void set_incremental_min_rows(qsizetype rows) { m_incremental_min_rows = rows; }
 
     // Wakes the items of a scene built off screen; returns how many woke.
     static int wake_up_slide(QGraphicsScene* scene);
@@ -56,10 +70,25 @@ public:
     static QString stamp_text(const QVariantMap& metadata, const QString& identity_key, const QString& property_key);
 
 private:
-    Hydrator() = default;
+    struct Job;
+
+    Hydrator();
+    ~Hydrator();
+    void build_rows(Job& job, qint64 budget_ms);
+    void finish_job(Job& job);
+    void schedule_step();
+    void run_step();
+    bool job_still_valid(const Job& job) const;
 
     QHash<QString, ItemFactory> m_factories;
     PlacementFactory m_placement_factory;
+    FinishedHook m_finished_hook;
+    std::unique_ptr<Job> m_pending;
+    quint64 m_step_ticket = 0;
+    // A step keeps the window's longest wait well under a frame budget of
+    // 50 ms; below the row count a slide is built whole, as before.
+    qint64 m_step_budget_ms = 25;
+    qsizetype m_incremental_min_rows = 1000;
 };
 
 // The open case's folder, or empty when none is open. Never throws.

@@ -1,6 +1,7 @@
 #include "core/selection/selection_manager.h"
 
 #include <QMetaMethod>
+#include <QTimer>
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
@@ -224,8 +225,21 @@ bool SelectionManager::is_tracked(CanvasObjectItem* item)
 
 void SelectionManager::emit_items_changed()
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
-        emit items_changed(live(m_all_items));
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
+        return;
+    // A slide being built registers its objects one by one: one notice per
+    // turn of the event loop instead of a list of every object per object.
+    if (m_matrix && m_matrix->is_hydrating()) {
+        if (!m_items_notice_queued) {
+            m_items_notice_queued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_items_notice_queued = false;
+                emit items_changed(live(m_all_items));
+            });
+        }
+        return;
+    }
+    emit items_changed(live(m_all_items));
 }
 
 void SelectionManager::register_items(const ItemList& items)

@@ -93,6 +93,7 @@ private:
 
     QPointer<MatrixSlideObjects> m_matrix;
     QPointer<QGraphicsScene> m_scene;
+    bool m_items_notice_queued = false;
     QList<QPointer<CanvasObjectItem>> m_selected_items;
     QList<QPointer<CanvasObjectItem>> m_all_items;
     // Indexes of m_all_items: a case holds thousands of objects and every

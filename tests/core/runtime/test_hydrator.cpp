@@ -1,4 +1,5 @@
 #include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/storage/database_manager.h"
@@ -8,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +215,134 @@ TEST_F(Hydration, ParentCyclesAreBrokenOntoTheStage)
     auto* leaf_parent = dynamic_cast<CanvasObjectItem*>(leaf->parentItem());
     ASSERT_NE(leaf_parent, nullptr);
     EXPECT_EQ(leaf_parent->object_id(), QStringLiteral("tri_b"));
+}
+
+namespace {
+
+// A large slide opened through the registry: built in steps of the event loop.
+class SteppedHydration : public Hydration
+{
+protected:
+    void SetUp() override
+    {
+        Hydration::SetUp();
+        Hydrator& h = Hydrator::get_instance();
+        h.set_incremental_min_rows(10);
+        h.set_step_budget_ms(0); // the smallest step: the clock is read every 16 rows
+        h.set_finished_hook([this](const QString& slide_id, QGraphicsScene*) { finished << slide_id; });
+        matrix.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+            Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+        });
+        matrix.set_hydration_control({[] { Hydrator::get_instance().finish_pending(); },
+                                      [] { return Hydrator::get_instance().is_pending(); },
+                                      [] { Hydrator::get_instance().drop_pending(); }});
+        // The first row names a parent stored last, so it is built steps later.
+        store("child", "TestBox", "box_99", 5, 6, {{"z_index", 0}});
+        for (int i = 1; i < 100; ++i)
+            store(QStringLiteral("box_%1").arg(i, 2, 10, QLatin1Char('0')), "TestBox", "", i, i, {{"z_index", i}});
+    }
+    void TearDown() override
+    {
+        Hydrator& h = Hydrator::get_instance();
+        h.drop_pending();
+        h.set_incremental_min_rows(1000);
+        h.set_step_budget_ms(25);
+        h.set_finished_hook({});
+        matrix.nuclear_purge();
+        matrix.set_hydration_control({});
+        matrix.set_hydrator({});
+        Hydration::TearDown();
+    }
+    int built(QGraphicsScene& scene)
+    {
+        int n = 0;
+        for (QGraphicsItem* item : scene.items())
+            n += dynamic_cast<CanvasObjectItem*>(item) ? 1 : 0;
+        return n;
+    }
+
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    QStringList finished;
+};
+
+} // namespace
+
+TEST_F(SteppedHydration, ALargeSlideIsBuiltOverTurnsOfTheEventLoopAndEndsWhole)
+{
+    QGraphicsScene scene;
+    matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    EXPECT_LT(built(scene), 100);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_FALSE(matrix.is_hydrating()) << "edits between steps are stored";
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+    EXPECT_EQ(built(scene), 100);
+    EXPECT_EQ(finished, QStringList{"slide_a"});
+    CanvasObjectItem* child = find(scene, "child");
+    ASSERT_NE(child, nullptr);
+    auto* parent = dynamic_cast<CanvasObjectItem*>(child->parentItem());
+    ASSERT_NE(parent, nullptr) << "a parent built in a later step still adopts its child";
+    EXPECT_EQ(parent->object_id(), QStringLiteral("box_99"));
+}
+
+TEST_F(SteppedHydration, TheSameSlideWholeWhenAskedForAllAtOnce)
+{
+    QGraphicsScene scene;
+    matrix.hydrate_canvas("slide_a", &scene); // an offscreen build, a test, a preload
+    EXPECT_FALSE(Hydrator::get_instance().is_pending());
+    EXPECT_EQ(built(scene), 100);
+}
+
+TEST_F(SteppedHydration, ParkingOrRebuildingFinishesAndClosingDropsWhatIsLeft)
+{
+    {
+        // Parking keeps the slide for a later switch: it is completed first.
+        QGraphicsScene scene;
+        matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+        ASSERT_TRUE(matrix.is_building_slide());
+        matrix.park_slide("slide_a");
+        EXPECT_FALSE(matrix.is_building_slide());
+        EXPECT_EQ(built(scene), 100);
+        EXPECT_EQ(finished.size(), 1);
+        matrix.restore_slide("slide_a");
+        matrix.nuclear_purge();
+    }
+    {
+        // A second slide started while one is pending: the first is whole.
+        QGraphicsScene first;
+        QGraphicsScene second;
+        matrix.hydrate_canvas("slide_a", &first, HydrationPace::Incremental);
+        matrix.hydrate_canvas("slide_a", &second, HydrationPace::Incremental);
+        EXPECT_EQ(built(first), 100);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+        EXPECT_EQ(built(second), 100);
+        matrix.nuclear_purge();
+    }
+    {
+        // A case closing drops the rest: nothing more is built afterwards.
+        QGraphicsScene scene;
+        matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+        const int before = built(scene);
+        matrix.drop_hydration();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(built(scene), before);
+        EXPECT_FALSE(matrix.is_building_slide());
+    }
+    {
+        // A deleted scene or a purge by someone else (the registry cleared)
+        // ends the job at its next step.
+        auto* scene = new QGraphicsScene;
+        matrix.hydrate_canvas("slide_a", scene, HydrationPace::Incremental);
+        delete scene;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+        QGraphicsScene other;
+        matrix.hydrate_canvas("slide_a", &other, HydrationPace::Incremental);
+        const int before = built(other);
+        matrix.nuclear_purge();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+        EXPECT_EQ(built(other), before);
+        EXPECT_FALSE(Hydrator::get_instance().is_pending());
+    }
 }

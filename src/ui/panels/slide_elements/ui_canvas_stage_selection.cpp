@@ -105,15 +105,35 @@ void SelectionTreeManager::rebuild()
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
-void SelectionTreeManager::on_items_changed(const QList<CanvasObjectItem*>& items)
+void SelectionTreeManager::on_items_changed(const QList<CanvasObjectItem*>&)
 {
-    m_model->sync_with_items(items);
-    m_tree->expandAll();
-    if (m_selection_manager) {
-        const auto selected = m_selection_manager->get_selected_items();
-        if (!selected.isEmpty())
-            apply_canvas_selection(selected);
-    }
+    // Objects are registered one at a time (a slide of thousands on open):
+    // the tree follows once per turn of the event loop, not once per object.
+    if (m_sync_queued)
+        return;
+    m_sync_queued = true;
+    queue_sync(0);
+}
+
+void SelectionTreeManager::queue_sync(int delay_ms)
+{
+    QTimer::singleShot(delay_ms, this, [this] {
+        // A slide arriving in steps is listed once it is whole.
+        if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->is_building_slide()) {
+            queue_sync(50);
+            return;
+        }
+        m_sync_queued = false;
+        const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
+                                                                   : QList<CanvasObjectItem*>();
+        m_model->sync_with_items(items);
+        m_tree->expandAll();
+        if (m_selection_manager) {
+            const auto selected = m_selection_manager->get_selected_items();
+            if (!selected.isEmpty())
+                apply_canvas_selection(selected);
+        }
+    });
 }
 
 void SelectionTreeManager::apply_canvas_selection(const QList<CanvasObjectItem*>& items)

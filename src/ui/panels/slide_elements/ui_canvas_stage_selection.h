@@ -37,6 +37,7 @@ public:
 
 private:
     void on_items_changed(const QList<CanvasObjectItem*>& items);
+    void queue_sync(int delay_ms);
     void apply_canvas_selection(const QList<CanvasObjectItem*>& items);
     void on_tree_selection_changed();
     void on_metadata_changed(const QString& object_id, const QVariantMap& sections);
@@ -51,6 +52,7 @@ private:
     QPointer<QGraphicsView> m_view;
     bool m_lock = false;
     bool m_move_pending = false;
+    bool m_sync_queued = false;
 };
 
 // The "Canvas Stage Selection" panel, shown as Slide Elements: the tree of
