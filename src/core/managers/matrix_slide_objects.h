@@ -33,8 +33,7 @@ class ZOrderManager;
 // announced then and nothing throws.
 // Whether a slide is built in one go or, when large, over several turns of
 // the event loop (the slide the user is opening or switching to).
-enum class HydrationPace
-{
+enum class HydrationPace {
     Whole,
     Incremental,
 };

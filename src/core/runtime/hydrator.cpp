@@ -302,7 +302,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     job->placements = std::move(placements);
 
     const bool incremental = matrix && matrix->hydration_pace() == HydrationPace::Incremental &&
-                             job->rows.size() >= m_incremental_min_rows;
+        job->rows.size() >= m_incremental_min_rows;
     if (!incremental) {
         build_rows(*job, std::numeric_limits<qint64>::max());
         finish_job(*job);
@@ -411,16 +411,15 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         const QVariantMap& row = job.rows.at(job.next++);
         const QString id = row.value(QStringLiteral("object_id")).toString();
         const QVariantMap meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
-        CanvasObjectItem* parent =
-            resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, job.created);
+        CanvasObjectItem* parent = resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, job.created);
         const double w = num(row.value(QStringLiteral("rel_w")));
         const double h = num(row.value(QStringLiteral("rel_h")));
         if (!object_classification::validate_sane_dimensions(w, h)) {
             log().warning(QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(w).arg(h));
             continue;
         }
-        CanvasObjectItem* item =
-            create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent, id);
+        CanvasObjectItem* item = create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent,
+                                             id);
         if (!item)
             continue;
         item->setPos(stored_position(row, parent));
