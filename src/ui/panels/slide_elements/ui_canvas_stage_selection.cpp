@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -40,6 +41,9 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements"));
 
 const char TREE_STYLE[] = "QTreeView { background: #2b2b2b; color: #e0e0e0; border: none; }"
                           "QTreeView::item:selected { background: #3d5a80; }";
+
+// Above this many objects a hidden tree waits until it is shown.
+constexpr qsizetype LIST_WHEN_SHOWN = 2000;
 
 } // namespace
 
@@ -60,6 +64,7 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     m_tree->setItemDelegate(m_delegate);
     m_tree->viewport()->installEventFilter(new DragEventFilter(m_tree, m_delegate));
     m_tree->setStyleSheet(QString::fromLatin1(TREE_STYLE));
+    m_tree->installEventFilter(this);
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SelectionTreeManager::on_tree_selection_changed);
@@ -73,6 +78,15 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
         connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionTreeManager::on_metadata_changed);
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, [this] { m_model->forget_all(); });
+}
+
+bool SelectionTreeManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::Show && m_stale && !m_sync_queued) {
+        m_sync_queued = true;
+        queue_sync(0);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
@@ -98,6 +112,10 @@ void SelectionTreeManager::set_focus_filter(QObject* item) { m_model->set_focus_
 
 void SelectionTreeManager::rebuild()
 {
+    if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->is_building_slide()) {
+        on_items_changed({}); // once the slide is whole
+        return;
+    }
     const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
                                                                : QList<CanvasObjectItem*>();
     m_model->sync_with_items(items);
@@ -126,6 +144,13 @@ void SelectionTreeManager::queue_sync(int delay_ms)
         m_sync_queued = false;
         const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
                                                                    : QList<CanvasObjectItem*>();
+        // Listing thousands of rows takes a noticeable moment: a hidden tree
+        // is listed when it is shown.
+        if (items.size() > LIST_WHEN_SHOWN && !m_tree->isVisible()) {
+            m_stale = true;
+            return;
+        }
+        m_stale = false;
         m_model->sync_with_items(items);
         m_tree->expandAll();
         if (m_selection_manager) {

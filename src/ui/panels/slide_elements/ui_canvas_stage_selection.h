@@ -35,6 +35,9 @@ public:
     void rebuild();
     void set_focus_filter(QObject* item);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void on_items_changed(const QList<CanvasObjectItem*>& items);
     void queue_sync(int delay_ms);
@@ -53,6 +56,7 @@ private:
     bool m_lock = false;
     bool m_move_pending = false;
     bool m_sync_queued = false;
+    bool m_stale = false;
 };
 
 // The "Canvas Stage Selection" panel, shown as Slide Elements: the tree of
