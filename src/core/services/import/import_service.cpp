@@ -494,6 +494,21 @@ void ImportService::handle_file_import(const QString& file_path)
                 m_presentation_service->capture_current_slide(true, true);
             place_transcript_from_path(path);
             show_content = true;
+        } else if (is_svg_file(file)) {
+            // Refused before a slide is opened for it.
+            if (const std::optional<QString> refusal = SelectableSvgItem::check_file(file)) {
+                notice(*refusal, int(SnackbarEventType::FAILURE));
+                return;
+            }
+            const QString name = base_name(file);
+            show_content = place_built_object(
+                               [file, name]() -> CanvasObjectItem* {
+                                   auto* svg = SelectableSvgItem::from_file(file);
+                                   if (svg)
+                                       svg->set_display_name(QStringLiteral("SVG: ") + name);
+                                   return svg;
+                               },
+                               false, name) != nullptr;
         } else {
             show_content = import_picture(path, file);
         }

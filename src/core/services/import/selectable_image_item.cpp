@@ -3,6 +3,7 @@
 
 #include "core/canvas/child_host.h"
 #include "core/canvas/identity/catalog_key.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -60,8 +61,9 @@ SelectableImageItem::SelectableImageItem(const QPixmap& pixmap, CanvasItemOption
 void SelectableImageItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    // A stored crop was applied already; the stored size follows it.
-    m_rect = QRectF(QPointF(0, 0), m_crop.size());
+    // A rebuilt picture has its stored size (and crop) already.
+    if (!m_has_rect)
+        m_rect = QRectF(QPointF(0, 0), m_crop.size());
     m_has_rect = true;
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
@@ -93,6 +95,12 @@ QPixmap SelectableImageItem::load_picture(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
+    // A drawing read as pixels would follow its outside references; SVG
+    // comes in through its own checked item only.
+    if (reader.format().startsWith("svg")) {
+        logger.info(QStringLiteral("picture %1 is an SVG drawing; not read as pixels").arg(redact_path(path)));
+        return {};
+    }
     const QSize size = reader.size();
     if (size.isValid() &&
         (size.width() > MAX_SIDE || size.height() > MAX_SIDE ||
@@ -203,6 +211,28 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
     update_handles();
     update();
     persist_geometry();
+    // The new size and place with the crop; rebuilt children are placed
+    // from their rows' positions.
+    MatrixSlideObjects* m = matrix();
+    if (m && !object_id().isEmpty() && m->has_object(object_id())) {
+        // Held as interacting so the registry's echo does not move it back.
+        const bool was_interacting = is_interacting();
+        set_interacting(true);
+        stored_metadata::write(*m, object_id(), MetadataSection::Transform,
+                               {{QStringLiteral("rect_x"), 0.0},
+                                {QStringLiteral("rect_y"), 0.0},
+                                {QStringLiteral("width"), m_rect.width()},
+                                {QStringLiteral("height"), m_rect.height()},
+                                {QStringLiteral("x"), pos().x()},
+                                {QStringLiteral("y"), pos().y()}},
+                               this);
+        m->save_single_node_position(object_id());
+        set_interacting(was_interacting);
+    }
+    if (m)
+        for (QGraphicsItem* child : childItems())
+            if (auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()); c && !c->object_id().isEmpty())
+                m->save_single_node_position(c->object_id());
     logger.debug(QStringLiteral("cropped %1 to %2 x %3 source pixels")
                      .arg(object_id())
                      .arg(pixels.width())

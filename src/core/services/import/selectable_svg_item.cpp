@@ -53,13 +53,51 @@ SelectableSvgItem::~SelectableSvgItem() = default;
 
 bool SelectableSvgItem::is_valid() const { return m_renderer && m_renderer->isValid(); }
 
+namespace {
+
+// The check, then whether the renderer takes what passed it.
+svg_check::Result checked_for_drawing(const QByteArray& svg)
+{
+    svg_check::Result checked = svg_check::check(svg);
+    if (checked.problem == svg_check::Problem::None && !QSvgRenderer(checked.bytes).isValid())
+        checked = {svg_check::Problem::NotSvg, {}};
+    return checked;
+}
+
+// The file's bytes within the bound; none (with the problem) otherwise.
+std::optional<QByteArray> read_bounded(const QString& path, svg_check::Problem* problem)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    // The size is checked before anything is read.
+    if (info.isFile() && info.size() > svg_check::MAX_BYTES) {
+        *problem = svg_check::Problem::TooLarge;
+        return std::nullopt;
+    }
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        *problem = svg_check::Problem::NotSvg;
+        return std::nullopt;
+    }
+    return file.read(svg_check::MAX_BYTES + 1);
+}
+
+} // namespace
+
+std::optional<QString> SelectableSvgItem::check_file(const QString& path)
+{
+    svg_check::Problem problem = svg_check::Problem::None;
+    if (const std::optional<QByteArray> bytes = read_bounded(path, &problem))
+        problem = checked_for_drawing(*bytes).problem;
+    if (problem == svg_check::Problem::None)
+        return std::nullopt;
+    return svg_check::refusal_text(problem, QFileInfo(path).fileName());
+}
+
 SelectableSvgItem* SelectableSvgItem::create(const QByteArray& svg, CanvasItemOptions options, QGraphicsItem* parent,
                                              const QString& name, QString* refusal)
 {
-    const svg_check::Result checked = svg_check::check(svg);
-    svg_check::Problem problem = checked.problem;
-    if (problem == svg_check::Problem::None && !QSvgRenderer(checked.bytes).isValid())
-        problem = svg_check::Problem::NotSvg;
+    const svg_check::Result checked = checked_for_drawing(svg);
+    const svg_check::Problem problem = checked.problem;
     if (problem != svg_check::Problem::None) {
         logger.info(QStringLiteral("SVG picture %1 refused (%2 bytes, reason %3)")
                         .arg(redact_path(name))
@@ -74,26 +112,24 @@ SelectableSvgItem* SelectableSvgItem::create(const QByteArray& svg, CanvasItemOp
 
 SelectableSvgItem* SelectableSvgItem::from_file(const QString& path, QString* refusal)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    QFile file(path);
-    // The size is checked before anything is read.
-    if (!info.isFile() || info.size() > svg_check::MAX_BYTES || !file.open(QIODevice::ReadOnly)) {
-        const auto problem = info.isFile() && info.size() > svg_check::MAX_BYTES ? svg_check::Problem::TooLarge
-                                                                                 : svg_check::Problem::NotSvg;
+    const QString name = QFileInfo(path).fileName();
+    svg_check::Problem problem = svg_check::Problem::None;
+    const std::optional<QByteArray> bytes = read_bounded(path, &problem);
+    if (!bytes) {
         logger.info(QStringLiteral("SVG file %1 not read").arg(redact_path(path)));
         if (refusal)
             *refusal = svg_check::refusal_text(problem, name);
         return nullptr;
     }
-    const QByteArray bytes = file.read(svg_check::MAX_BYTES + 1);
-    return create(bytes, svg_options(), nullptr, name, refusal);
+    return create(*bytes, svg_options(), nullptr, name, refusal);
 }
 
 void SelectableSvgItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    m_rect = QRectF(QPointF(0, 0), m_default_size);
+    // A rebuilt drawing has its stored size already.
+    if (!m_has_rect)
+        m_rect = QRectF(QPointF(0, 0), m_default_size);
     m_has_rect = true;
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();

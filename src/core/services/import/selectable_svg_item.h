@@ -35,6 +35,8 @@ public:
                                      const QString& name, QString* refusal = nullptr);
     // Reads an SVG file no larger than svg_check::MAX_BYTES and builds it.
     static SelectableSvgItem* from_file(const QString& path, QString* refusal = nullptr);
+    // Why the file would be refused; none when it would draw.
+    static std::optional<QString> check_file(const QString& path);
 
     QByteArray svg_data() const { return m_bytes; }
     bool is_valid() const;
