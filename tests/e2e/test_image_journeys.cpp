@@ -290,6 +290,7 @@ TEST(ImageJourney, AShapeDrawnOnAPictureMovesAndScalesWithItAndIsStoredAsItsChil
     auto* image_back = qobject_cast<SelectableImageItem*>(find_object(s.view(), image_id));
     ASSERT_NE(image_back, nullptr);
     EXPECT_EQ(shape_back->parentItem(), image_back) << "the picture's child again";
+    EXPECT_NEAR(image_back->bounding_rect().width(), width_before * k, 1.0) << "the picture keeps its new size";
     EXPECT_NEAR(shape_back->pos().x(), offset.x(), 1.0);
     EXPECT_NEAR(shape_back->pos().y(), offset.y(), 1.0);
 }

@@ -3,7 +3,9 @@
 // SVG pictures stored and rebuilt, stored rows that are refused).
 #include "import_rig.h"
 
+#include "core/image_tools/clipboard_blobs.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/services/canvas/canvas_object_factory.h"
 #include "core/models/metadata_sections.h"
 #include "core/services/import/picture_crop.h"
 #include "core/services/import/picture_versions.h"
@@ -328,4 +330,49 @@ TEST_F(PictureItemsTest, SvgPicturesAreStoredRebuiltAndRefusedRowsSkipped)
     settle();
     EXPECT_EQ(by_id(id), nullptr);
     EXPECT_EQ(rig->row(id).value("object_type"), "SVG");
+}
+
+// Copies of a cropped picture and of a drawing paste as new objects with
+// the same picture (the crop travels with the whole source); hostile SVG
+// blobs give nothing.
+TEST_F(PictureItemsTest, PastedPicturesAndDrawingsAreNewObjectsAndHostileDrawingsAreRefused)
+{
+    SelectableImageItem* image = drop_picture(write_halves(desk("paste.png"), 200, 100));
+    ASSERT_NE(image, nullptr);
+    image->crop(QRectF(image->mapToScene(QPointF(0, 0)), image->mapToScene(QPointF(50, 25))));
+    const QRectF crop = image->crop_rect();
+    auto* drawing = SelectableSvgItem::create(SVG_HEAD + "<rect width='40' height='20' fill='#00ff00'/></svg>",
+                                              SelectableSvgItem::svg_options(), nullptr, "copied");
+    ASSERT_NE(drawing, nullptr);
+    for (CanvasObjectItem* source : std::initializer_list<CanvasObjectItem*>{image, drawing}) {
+        const QVariantMap blob = clipboard_blobs::blob_of(*source);
+        QStringList ids;
+        for (int i = 0; i < 2; ++i) {
+            const PastedObject pasted = CanvasObjectFactory::create_from_metadata(blob);
+            ASSERT_TRUE(pasted) << blob.value("type").toString().toStdString();
+            ids << pasted->object_id();
+            EXPECT_EQ(pasted->bounding_rect().size(), source->bounding_rect().size());
+            if (auto* picture = qobject_cast<SelectableImageItem*>(pasted.get())) {
+                EXPECT_EQ(picture->crop_rect(), crop);
+                EXPECT_EQ(picture->pixmap().size(), QSize(200, 100));
+            }
+            if (auto* svg = qobject_cast<SelectableSvgItem*>(pasted.get())) {
+                EXPECT_EQ(svg->svg_data(), drawing->svg_data());
+            }
+        }
+        EXPECT_NE(ids[0], ids[1]);
+        EXPECT_FALSE(ids.contains(source->object_id()));
+    }
+    const QString hostile[] = {
+        QString::fromUtf8(SVG_HEAD + "<image href='file:///etc/hostname'/></svg>"),
+        QString::fromUtf8(SVG_HEAD + QByteArray(svg_check::MAX_BYTES, ' ') + "</svg>"),
+        QStringLiteral("<svg"),
+    };
+    for (const QString& text : hostile)
+        EXPECT_FALSE(CanvasObjectFactory::create_from_metadata({{"type", "SVG"}, {"svg_data", text}}));
+    // A picture blob carrying an SVG drawing as its pixels is refused too.
+    const QByteArray drawn = SVG_HEAD + "<image href='file:///etc/hostname'/></svg>";
+    EXPECT_FALSE(CanvasObjectFactory::create_from_metadata(
+        {{"type", "Image"}, {"image_data", QString::fromLatin1(drawn.toBase64())}}));
+    delete drawing;
 }
