@@ -13,7 +13,10 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -293,6 +296,70 @@ TEST(ImageJourney, AShapeDrawnOnAPictureMovesAndScalesWithItAndIsStoredAsItsChil
     EXPECT_NEAR(image_back->bounding_rect().width(), width_before * k, 1.0) << "the picture keeps its new size";
     EXPECT_NEAR(shape_back->pos().x(), offset.x(), 1.0);
     EXPECT_NEAR(shape_back->pos().y(), offset.y(), 1.0);
+}
+
+// After white removal the image focus bar's Native switch shows the native
+// file again and back, the crop staying as it was; the choice is stored.
+TEST(ImageJourney, TheNativeSwitchOfTheFocusBarShowsEitherVersionAndKeepsTheCrop)
+{
+    QTemporaryDir files;
+    const QString jpeg = files.filePath("scan.jpg");
+    {
+        QImage scan(400, 300, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter(&scan).fillRect(QRect(100, 80, 200, 140), Qt::black);
+        ASSERT_TRUE(scan.save(jpeg, "JPG", 95));
+    }
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Switch Sound")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    SelectableImageItem* image = drop_picture(w, view, jpeg);
+    ASSERT_NE(image, nullptr);
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QString native = image->file_path();
+    click_at(view->viewport(), view_rect_of(view, image).center());
+    ASSERT_TRUE(wait_for([&] { return image->isSelected(); }));
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Erase"), QStringLiteral("Auto-Remove White Pixels")));
+    auto source = [&] { return section_of(*file.object(id), "source"); };
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }, 30000));
+    const QString edited = image->file_path();
+    ASSERT_NE(edited, native);
+
+    // Crop the left half away in focus, then switch versions there.
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    FocusCropRectItem* frame = controller_of(view)->crop_rect();
+    const QRectF framed = frame->scene_rect();
+    const QPointF left_mid(framed.left(), framed.center().y());
+    drag_on_view(view, view->mapFromScene(left_mid), view->mapFromScene(left_mid + QPointF(framed.width() / 2, 0)));
+    ASSERT_TRUE(wait_for([&] { return frame->scene_rect().width() < framed.width() * 0.6; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+    const QRectF crop = image->crop_rect();
+    ASSERT_LT(crop.width(), 260);
+
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    auto* bar = qobject_cast<ImageFocusModeBar*>(context().focus_mode_manager->bar(QStringLiteral("Image")));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && bar->native_switch->is_ui_enabled(); }))
+        << "the switch is live once there is an edited version";
+    EXPECT_FALSE(bar->native_switch->isChecked()) << "the edited version shows";
+    click(bar->native_switch);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == native; }));
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(5, 5)), 255) << "the native pixels, white and opaque";
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "native"; }));
+    click(bar->native_switch);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == edited; }));
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(5, 5)), 0);
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+    EXPECT_EQ(image->crop_rect(), crop) << "the crop is kept across versions";
 }
 
 // A dropped SVG file is a vector picture on the slide, stored with its text,

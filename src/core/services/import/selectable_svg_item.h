@@ -43,6 +43,8 @@ public:
     // The shown name, kept in the identity section.
     void set_display_name(const QString& name);
 
+    // A drawing fitted to the stage on placement keeps that scale.
+    bool has_scale() const override { return true; }
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
