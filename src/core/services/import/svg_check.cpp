@@ -12,11 +12,19 @@ namespace svg_check {
 
 namespace {
 
-// Only fragment references ("#id") and inline data may be followed.
+// Only fragment references ("#id") and inline pixels may be followed. An
+// inline SVG would be drawn by the pixel decoder, unchecked.
 bool is_internal_reference(QStringView value)
 {
     const QStringView v = value.trimmed();
-    return v.isEmpty() || v.startsWith(QLatin1Char('#')) || v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+    if (v.isEmpty() || v.startsWith(QLatin1Char('#')))
+        return true;
+    if (!v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return false;
+    const qsizetype comma = v.indexOf(QLatin1Char(','));
+    const QStringView mime = v.mid(5, comma < 0 ? -1 : comma - 5);
+    return !mime.contains(QLatin1String("svg"), Qt::CaseInsensitive) &&
+        !mime.contains(QLatin1String("xml"), Qt::CaseInsensitive);
 }
 
 // Every url(...) target inside a style or presentation value is a fragment.

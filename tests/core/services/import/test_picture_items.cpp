@@ -106,6 +106,8 @@ TEST(SvgCheck, RefusesOutsideReferencesEntitiesAndExcess)
         {"plain", SVG_HEAD + "<rect width='10' height='10' fill='url(#g)'/></svg>", P::None},
         {"inline picture", SVG_HEAD + "<image href='data:image/png;base64,AAAA' width='1' height='1'/></svg>", P::None},
         {"fragment use", SVG_HEAD + "<rect id='r' width='1' height='1'/><use xlink:href='#r'/></svg>", P::None},
+        {"inline drawing", SVG_HEAD + "<image href='data:image/svg+xml;base64,PHN2Zy8+' width='1' height='1'/></svg>",
+         P::ExternalReference},
         {"linked file", SVG_HEAD + "<image xlink:href='file:///etc/hostname'/></svg>", P::ExternalReference},
         {"relative file", SVG_HEAD + "<image href='secret.png'/></svg>", P::ExternalReference},
         {"address", SVG_HEAD + "<use href='http://example.invalid/a.svg#x'/></svg>", P::ExternalReference},
