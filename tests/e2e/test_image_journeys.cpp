@@ -19,6 +19,10 @@
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QImage>
@@ -405,6 +409,30 @@ TEST(ImageJourney, ADroppedSvgIsPlacedStoredAndBackAfterReopening)
     }
     EXPECT_EQ(QColor(big.pixel(398, 240)), QColor(Qt::red));
     EXPECT_EQ(QColor(big.pixel(402, 240)), QColor(Qt::blue));
+
+    // Ctrl+C hands other programs the drawing's text; a drawing from another
+    // program pastes as a drawing, a hostile one gives nothing.
+    click_at(s.view()->viewport(), view_rect_of(s.view(), back).center());
+    ASSERT_TRUE(wait_for([&] { return back->isSelected(); }));
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([] {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime && mime->data(QStringLiteral("image/svg+xml")).contains("#0000ff");
+    }));
+    const int rows = file.count(QStringLiteral("canvas_objects"));
+    const auto paste_drawing = [&](const QByteArray& text) {
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/svg+xml"), text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste_drawing("<svg xmlns='http://www.w3.org/2000/svg' width='30' height='30'><circle r='9'/></svg>");
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'SVG'")).size() == 2; }));
+    paste_drawing("<svg xmlns='http://www.w3.org/2000/svg'><image href='file:///etc/hostname'/></svg>");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), rows + 1) << "the hostile drawing adds no row";
 }
 
 // SVG files that link outside themselves, declare entities, are oversized or
