@@ -12,6 +12,7 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/services/import/svg_check.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
 
 #include <QCoreApplication>
@@ -377,4 +378,36 @@ TEST_F(PictureItemsTest, PastedPicturesAndDrawingsAreNewObjectsAndHostileDrawing
     EXPECT_FALSE(CanvasObjectFactory::create_from_metadata(
         {{"type", "Image"}, {"image_data", QString::fromLatin1(drawn.toBase64())}}));
     delete drawing;
+}
+
+// A dragged handle shows the last rendering stretched; the release renders
+// once at the size shown and scales the children by the final ratio.
+TEST_F(PictureItemsTest, AHandleDragStretchesThePreviewAndTheReleaseRendersAgain)
+{
+    SelectableImageItem* image = drop_picture(write_halves(desk("drag.png"), 400, 300));
+    ASSERT_NE(image, nullptr);
+    image->setScale(1.0);
+    auto* child = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(QImage(10, 10, QImage::Format_RGB32)),
+                                                        SelectableImageItem::image_options(), image);
+    child->setPos(100, 100);
+    GlobalStageCanvas* view = rig->canvas.get();
+    view->resize(1200, 900);
+    view->resetTransform();
+    view->centerOn(image);
+    view->viewport()->grab();
+    const QSize first = image->display_pixmap().size();
+    ASSERT_EQ(first, QSize(400, 300)) << "rendered at the pixels it covers";
+
+    image->resizing = true;
+    image->set_rect(QRectF(0, 0, 300, 225));
+    image->set_rect(QRectF(0, 0, 200, 150));
+    view->viewport()->grab();
+    EXPECT_EQ(image->display_pixmap().size(), first) << "the preview is the last rendering, stretched";
+    EXPECT_EQ(child->pos(), QPointF(100, 100)) << "children wait for the release";
+
+    image->on_resize_finished();
+    image->resizing = false;
+    EXPECT_EQ(child->pos(), QPointF(50, 50)) << "scaled once by the final ratio";
+    view->viewport()->grab();
+    EXPECT_EQ(image->display_pixmap().size(), QSize(200, 150)) << "rendered again at the final size";
 }
