@@ -222,6 +222,8 @@ void install_erase(ActionManager& actions, AppMainWindow* window)
     };
 }
 
+constexpr const char* SVG_MIME = "image/svg+xml";
+
 void install_clipboard(ShortcutManager& shortcuts)
 {
     shortcuts.copy = [](GlobalStageCanvas* view) {
@@ -240,15 +242,28 @@ void install_clipboard(ShortcutManager& shortcuts)
             return;
         auto* mime = new QMimeData;
         mime->setData(QLatin1String(clipboard_blobs::MIME_TYPE), clipboard_blobs::encode(blobs));
+        // Other programs get a copied drawing's own text.
+        for (const QVariantMap& blob : blobs)
+            if (blob.value(QStringLiteral("type")).toString() == QLatin1String("SVG")) {
+                mime->setData(QLatin1String(SVG_MIME), blob.value(QStringLiteral("svg_data")).toString().toUtf8());
+                break;
+            }
         QGuiApplication::clipboard()->setMimeData(mime);
     };
     shortcuts.paste = [](GlobalStageCanvas* view) {
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        if (!view || !view->scene() || !mime || !mime->hasFormat(QLatin1String(clipboard_blobs::MIME_TYPE)))
+        if (!view || !view->scene() || !mime)
             return;
+        QList<QVariantMap> blobs;
+        if (mime->hasFormat(QLatin1String(clipboard_blobs::MIME_TYPE)))
+            blobs = clipboard_blobs::decode(mime->data(QLatin1String(clipboard_blobs::MIME_TYPE)));
+        else if (mime->hasFormat(QLatin1String(SVG_MIME)))
+            // Another program's drawing: checked like a dropped file.
+            blobs = {{{QStringLiteral("type"), QStringLiteral("SVG")},
+                      {QStringLiteral("svg_data"), QString::fromUtf8(mime->data(QLatin1String(SVG_MIME)))}}};
         constexpr double OFFSET = 20;
         QList<QGraphicsObject*> placed;
-        for (const QVariantMap& blob : clipboard_blobs::decode(mime->data(QLatin1String(clipboard_blobs::MIME_TYPE)))) {
+        for (const QVariantMap& blob : std::as_const(blobs)) {
             PastedObject pasted = CanvasObjectFactory::create_from_metadata(blob);
             if (!pasted)
                 continue;

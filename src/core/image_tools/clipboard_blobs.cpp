@@ -74,7 +74,16 @@ QVariantMap blob_of(const CanvasObjectItem& item)
         blob.insert(QStringLiteral("is_closed"), path->is_closed());
         return blob;
     }
+    // SVG pictures carry their text (a property, so this writer needs no
+    // picture classes).
+    if (const QByteArray svg = item.property("svg_data").toByteArray(); !svg.isEmpty()) {
+        blob.insert(QStringLiteral("type"), QStringLiteral("SVG"));
+        blob.insert(QStringLiteral("svg_data"), QString::fromUtf8(svg));
+        return blob;
+    }
     if (item.is_image()) {
+        if (const QVariant crop = item.own_geometry().value(QStringLiteral("crop_rect")); crop.isValid())
+            blob.insert(QStringLiteral("crop_rect"), crop);
         const QImage picture = item.original_picture();
         if (picture.isNull())
             return {};

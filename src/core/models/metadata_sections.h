@@ -18,6 +18,8 @@ enum class MetadataSection {
     Geo,
     Link,
     Content,
+    // An SVG picture's own text (bounded by its reader).
+    Svg,
 };
 
 namespace metadata_sections {

@@ -43,6 +43,11 @@ constexpr double MAX_PASTED_SIDE = 100000;
 
 std::optional<QImage> read_bounded(QImageReader& reader, const QString& what)
 {
+    // Pixels only: an SVG decoded here would load what it links to.
+    if (reader.format().startsWith("svg")) {
+        logger.info(QStringLiteral("pasted %1 is an SVG drawing, not a picture").arg(what));
+        return std::nullopt;
+    }
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         logger.info(QStringLiteral("pasted %1 is not a readable image").arg(what));

@@ -25,6 +25,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/selectable_image_item.h"
+#include "core/services/import/selectable_svg_item.h"
 #include "core/services/intake/case_links.h"
 #include "core/services/pdf/document_store.h"
 #include "core/services/pdf/file_loader.h"
@@ -72,6 +73,8 @@ bool is_transcript_file(const QString& file)
     return std::any_of(ImportService::TRANSCRIPT_DROP_EXTS().cbegin(), ImportService::TRANSCRIPT_DROP_EXTS().cend(),
                        [&](const QString& ext) { return lower.endsWith(ext); });
 }
+
+bool is_svg_file(const QString& file) { return file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive); }
 
 // Where an object shows on the stage: its own rectangle, without handles.
 QRectF visual_rect(const CanvasObjectItem* item) { return item->mapRectToScene(item->bounding_rect()); }
@@ -491,6 +494,21 @@ void ImportService::handle_file_import(const QString& file_path)
                 m_presentation_service->capture_current_slide(true, true);
             place_transcript_from_path(path);
             show_content = true;
+        } else if (is_svg_file(file)) {
+            // Refused before a slide is opened for it.
+            if (const std::optional<QString> refusal = SelectableSvgItem::check_file(file)) {
+                notice(*refusal, int(SnackbarEventType::FAILURE));
+                return;
+            }
+            const QString name = base_name(file);
+            show_content = place_built_object(
+                               [file, name]() -> CanvasObjectItem* {
+                                   auto* svg = SelectableSvgItem::from_file(file);
+                                   if (svg)
+                                       svg->set_display_name(QStringLiteral("SVG: ") + name);
+                                   return svg;
+                               },
+                               false, name) != nullptr;
         } else {
             show_content = import_picture(path, file);
         }
@@ -980,6 +998,17 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 });
             }
             item = pdf;
+        } else if (is_svg_file(file)) {
+            // Drawn as a vector picture, never as pixels; a refused one places nothing.
+            QString refusal;
+            auto* svg = SelectableSvgItem::from_file(file, &refusal);
+            if (!svg) {
+                notice(refusal, int(SnackbarEventType::FAILURE));
+                return;
+            }
+            name = base_name(file);
+            svg->set_display_name(QStringLiteral("SVG: ") + name);
+            item = svg;
         } else {
             ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
             const QPixmap pixmap = media->import_from_path(file);

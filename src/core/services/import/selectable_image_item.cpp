@@ -1,19 +1,45 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/models/metadata_sections.h"
 
+#include "core/canvas/child_host.h"
 #include "core/canvas/identity/catalog_key.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/import/picture_crop.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintDevice>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 Logger& logger = get_logger("core.services.import.selectable_image_item");
+
+QRectF whole(const QPixmap& pixmap)
+{
+    return pixmap.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(pixmap.size()));
+}
+
+// The device pixels `target` covers under the painter, never more than the
+// crop has (a larger rendering would only repeat source pixels).
+QSize device_size(const QRectF& target, const QPainter& painter, const QRectF& crop)
+{
+    const QTransform t = painter.worldTransform();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double sx = std::hypot(t.m11(), t.m12()) * ratio;
+    const double sy = std::hypot(t.m21(), t.m22()) * ratio;
+    const int max_w = std::max(1, int(std::ceil(crop.width())));
+    const int max_h = std::max(1, int(std::ceil(crop.height())));
+    return QSize(std::clamp(int(std::lround(target.width() * sx)), 1, max_w),
+                 std::clamp(int(std::lround(target.height() * sy)), 1, max_h));
+}
 
 } // namespace
 
@@ -28,24 +54,40 @@ CanvasItemOptions SelectableImageItem::image_options()
 }
 
 SelectableImageItem::SelectableImageItem(const QPixmap& pixmap, CanvasItemOptions options, QGraphicsItem* parent)
-    : CanvasObjectItem(std::move(options), parent), m_pixmap(pixmap)
+    : CanvasObjectItem(std::move(options), parent), m_pixmap(pixmap), m_crop(whole(pixmap))
 {
 }
 
 void SelectableImageItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    m_rect = m_pixmap.isNull() ? QRectF(0, 0, 1, 1) : QRectF(QPointF(0, 0), QSizeF(m_pixmap.size()));
+    // A rebuilt picture has its stored size (and crop) already.
+    if (!m_has_rect)
+        m_rect = QRectF(QPointF(0, 0), m_crop.size());
     m_has_rect = true;
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
     create_handles();
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        const QString ref =
-            metadata_sections::read(*stored, MetadataSection::Source).value(QStringLiteral("file_path")).toString();
-        if (!ref.isEmpty())
-            m_file_path = resolve_document_ref(ref);
+        m_file_path = shown_path(metadata_sections::read(*stored, MetadataSection::Source));
     }
+}
+
+QString SelectableImageItem::shown_path(const QVariantMap& source)
+{
+    const auto path_of = [&](const char* key) {
+        const QString ref = source.value(QLatin1String(key)).toString();
+        return ref.isEmpty() ? QString() : resolve_document_ref(ref);
+    };
+    // An edited file that was deleted falls back to the native one.
+    const QString edited = path_of("edited_path");
+    if (source.value(QStringLiteral("active_version")).toString() == QLatin1String("edited") && !edited.isEmpty() &&
+        QFileInfo(edited).isFile())
+        return edited;
+    const QString native = path_of("native_path");
+    if (!native.isEmpty() && QFileInfo(native).isFile())
+        return native;
+    return path_of("file_path");
 }
 
 QPixmap SelectableImageItem::load_picture(const QString& path)
@@ -53,6 +95,12 @@ QPixmap SelectableImageItem::load_picture(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
+    // A drawing read as pixels would follow its outside references; SVG
+    // comes in through its own checked item only.
+    if (reader.format().startsWith("svg")) {
+        logger.info(QStringLiteral("picture %1 is an SVG drawing; not read as pixels").arg(redact_path(path)));
+        return {};
+    }
     const QSize size = reader.size();
     if (size.isValid() &&
         (size.width() > MAX_SIDE || size.height() > MAX_SIDE ||
@@ -78,8 +126,16 @@ void SelectableImageItem::set_file_path(const QString& path)
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
     const QString ref = document_reference(path, project_dir());
-    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source),
-                       QVariantMap{{QStringLiteral("file_path"), ref}}, this);
+    QVariantMap source{{QStringLiteral("file_path"), ref}};
+    // The file the picture was made from is recorded once.
+    const std::optional<QVariantMap> stored = m->get_metadata(object_id());
+    if (!stored ||
+        metadata_sections::read(*stored, MetadataSection::Source)
+            .value(QStringLiteral("native_path"))
+            .toString()
+            .isEmpty())
+        source.insert(QStringLiteral("native_path"), ref);
+    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source), source, this);
     m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
                        QVariantMap{{QStringLiteral("file_path"), ref}}, this);
 }
@@ -97,7 +153,156 @@ void SelectableImageItem::set_picture(const QImage& image)
         return;
     m_picture = image;
     m_pixmap = QPixmap::fromImage(image);
+    keep_crop_within_source();
     update();
+}
+
+void SelectableImageItem::keep_crop_within_source()
+{
+    m_display = QPixmap();
+    const QRectF source = whole(m_pixmap);
+    const QRectF kept = m_crop.intersected(source);
+    m_crop = kept.width() >= 1 && kept.height() >= 1 ? kept : source;
+}
+
+// ---- crop -------------------------------------------------------------------------
+
+QRectF SelectableImageItem::bounding_rect() const
+{
+    if (is_focused)
+        return get_full_item_rect();
+    return m_has_rect ? m_rect : QRectF(QPointF(0, 0), m_crop.size());
+}
+
+QRectF SelectableImageItem::get_full_item_rect() const
+{
+    const QRectF content = m_has_rect ? m_rect : QRectF(QPointF(0, 0), m_crop.size());
+    if (m_pixmap.isNull())
+        return content;
+    return picture_crop::full_item_rect(m_crop, content, m_pixmap.size());
+}
+
+void SelectableImageItem::crop(const QRectF& scene_crop)
+{
+    if (m_pixmap.isNull() || scene_crop.width() < 1 || scene_crop.height() < 1 || m_crop.isEmpty())
+        return;
+    const QRectF content = m_has_rect ? m_rect : QRectF(QPointF(0, 0), m_crop.size());
+    const QRectF pixels = picture_crop::to_source_pixels(mapRectFromScene(scene_crop), m_crop, content,
+                                                         m_pixmap.size());
+    if (pixels.isEmpty())
+        return;
+    // Those pixels at the scale they are shown at now.
+    const double kx = content.width() / m_crop.width();
+    const double ky = content.height() / m_crop.height();
+    const QRectF shown(content.x() + (pixels.x() - m_crop.x()) * kx, content.y() + (pixels.y() - m_crop.y()) * ky,
+                       pixels.width() * kx, pixels.height() * ky);
+    const QPointF origin = mapToParent(shown.topLeft());
+    // The new origin is the shown rectangle's corner: children move back by it.
+    child_host::translate_children(*this, -shown.x(), -shown.y());
+    prepareGeometryChange();
+    m_crop = pixels;
+    m_rect = QRectF(QPointF(0, 0), shown.size());
+    m_has_rect = true;
+    m_display = QPixmap();
+    const bool was = m_bypass_focus_lock;
+    m_bypass_focus_lock = true;
+    setPos(origin);
+    m_bypass_focus_lock = was;
+    update_handles();
+    update();
+    persist_geometry();
+    // The new size and place with the crop; rebuilt children are placed
+    // from their rows' positions.
+    MatrixSlideObjects* m = matrix();
+    if (m && !object_id().isEmpty() && m->has_object(object_id())) {
+        // Held as interacting so the registry's echo does not move it back.
+        const bool was_interacting = is_interacting();
+        set_interacting(true);
+        stored_metadata::write(*m, object_id(), MetadataSection::Transform,
+                               {{QStringLiteral("rect_x"), 0.0},
+                                {QStringLiteral("rect_y"), 0.0},
+                                {QStringLiteral("width"), m_rect.width()},
+                                {QStringLiteral("height"), m_rect.height()},
+                                {QStringLiteral("x"), pos().x()},
+                                {QStringLiteral("y"), pos().y()}},
+                               this);
+        m->save_single_node_position(object_id());
+        set_interacting(was_interacting);
+    }
+    if (m)
+        for (QGraphicsItem* child : childItems())
+            if (auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()); c && !c->object_id().isEmpty())
+                m->save_single_node_position(c->object_id());
+    logger.debug(QStringLiteral("cropped %1 to %2 x %3 source pixels")
+                     .arg(object_id())
+                     .arg(pixels.width())
+                     .arg(pixels.height()));
+}
+
+QVariantMap SelectableImageItem::own_geometry() const
+{
+    QVariantMap geometry = CanvasObjectItem::own_geometry();
+    if (!m_pixmap.isNull())
+        geometry.insert(QStringLiteral("crop_rect"), picture_crop::to_stored(m_crop));
+    return geometry;
+}
+
+void SelectableImageItem::apply_own_geometry(const QVariantMap& geometry)
+{
+    CanvasObjectItem::apply_own_geometry(geometry);
+    if (m_pixmap.isNull() || !geometry.contains(QStringLiteral("crop_rect")))
+        return;
+    const std::optional<QRectF> stored = picture_crop::from_stored(geometry.value(QStringLiteral("crop_rect")),
+                                                                   m_pixmap.size());
+    if (!stored) {
+        logger.warning(QStringLiteral("stored crop of %1 is unusable; the whole picture shows").arg(object_id()));
+        return;
+    }
+    if (*stored == m_crop)
+        return;
+    prepareGeometryChange();
+    m_crop = *stored;
+    m_display = QPixmap();
+    update();
+}
+
+// ---- resizing ---------------------------------------------------------------------
+
+void SelectableImageItem::apply_rect_change(const QRectF& rect, QObject* originator)
+{
+    if (resizing && !m_resize_start && m_has_rect)
+        m_resize_start = m_rect.size();
+    CanvasObjectItem::apply_rect_change(rect, originator);
+    // During a drag the last rendering is stretched; otherwise render anew.
+    if (!resizing)
+        m_display = QPixmap();
+}
+
+void SelectableImageItem::on_rect_scaled(double sx, double sy)
+{
+    // A dragged handle scales the children once, on release.
+    if (!resizing)
+        child_host::scale_children(*this, sx, sy);
+}
+
+void SelectableImageItem::on_resize_finished()
+{
+    if (m_resize_start && m_resize_start->width() > 0 && m_resize_start->height() > 0 && m_has_rect) {
+        const double sx = m_rect.width() / m_resize_start->width();
+        const double sy = m_rect.height() / m_resize_start->height();
+        if (std::abs(sx - 1) > 0.0001 || std::abs(sy - 1) > 0.0001)
+            child_host::scale_children(*this, sx, sy);
+    }
+    m_resize_start.reset();
+    m_display = QPixmap();
+    update();
+}
+
+void SelectableImageItem::render_display(const QSize& size)
+{
+    const QRect region = m_crop.toAlignedRect() & m_pixmap.rect();
+    const QPixmap part = region == m_pixmap.rect() ? m_pixmap : m_pixmap.copy(region);
+    m_display = part.size() == size ? part : part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 SelectableImageItem::Versions SelectableImageItem::versions() const
@@ -116,9 +321,33 @@ SelectableImageItem::Versions SelectableImageItem::versions() const
         v.native_path = native;
     v.edited_path = path_of("edited_path");
     if (source.value(QStringLiteral("active_version")).toString() == QLatin1String("edited") &&
-        !v.edited_path.isEmpty())
+        !v.edited_path.isEmpty() && QFileInfo(v.edited_path).isFile())
         v.active_version = QStringLiteral("edited");
     return v;
+}
+
+bool SelectableImageItem::has_edit() const
+{
+    const QString edited = versions().edited_path;
+    return !edited.isEmpty() && QFileInfo(edited).isFile();
+}
+
+QString SelectableImageItem::active_version() const { return versions().active_version; }
+
+bool SelectableImageItem::set_active_version(const QString& version)
+{
+    if (version != QLatin1String("native") && version != QLatin1String("edited"))
+        return false;
+    if (object_id().isEmpty() || !matrix() || !matrix()->get_metadata(object_id()))
+        return false;
+    Versions v = versions();
+    if (v.active_version == version)
+        return false;
+    const QString target = version == QLatin1String("edited") ? v.edited_path : v.native_path;
+    if (target.isEmpty() || !QFileInfo(target).isFile())
+        return false;
+    v.active_version = version;
+    return apply_versions(v);
 }
 
 bool SelectableImageItem::apply_versions(const Versions& v)
@@ -129,6 +358,7 @@ bool SelectableImageItem::apply_versions(const Versions& v)
         return false;
     m_pixmap = picture;
     m_picture = QImage();
+    keep_crop_within_source();
     m_file_path = shown;
     if (CanvasObjectContainer* c = container())
         c->properties.insert(QStringLiteral("file_path"), shown);
@@ -161,12 +391,32 @@ void SelectableImageItem::set_info_text(const QString& text)
         c->properties.insert(QStringLiteral("info"), text);
 }
 
-void SelectableImageItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void SelectableImageItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget)
 {
     if (m_pixmap.isNull())
         return;
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(bounding_rect(), m_pixmap, QRectF(m_pixmap.rect()));
+    if (is_selection_frozen() && !is_focused)
+        painter->setOpacity(painter->opacity() * 0.5);
+    const QRectF target = bounding_rect();
+    if (is_focused) {
+        // The crop frame works over the whole source.
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+    } else if (resizing && !m_display.isNull()) {
+        // The fast preview: the last rendering, stretched.
+        painter->drawPixmap(target, m_display, QRectF(m_display.rect()));
+    } else if (!widget) {
+        // Thumbnails and prints: straight from the source, leaving the
+        // screen's rendering alone.
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, m_pixmap, m_crop);
+    } else {
+        const QSize size = device_size(target, *painter, m_crop);
+        if (m_display.size() != size)
+            render_display(size);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, m_display, QRectF(m_display.rect()));
+    }
     painter->restore();
 }

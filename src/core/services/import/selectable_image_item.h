@@ -4,13 +4,24 @@
 #include "core/services/canvas/canvas_object_factory.h"
 
 #include <QPixmap>
+#include <QSizeF>
+
+#include <optional>
 
 // A still picture on the canvas, drawn into its rectangle. The file it shows
 // is stored in the `source` section (a document reference, so a moved case
 // finds it), which is how a reopened case gets the picture back.
+//
+// It shows a crop of its source (kept in source pixels, stored as
+// `geometry.crop_rect`, the key pages use), hosts the annotations drawn on it
+// as children that move and scale with it, and knows a native and an edited
+// version of its file.
 class SelectableImageItem : public CanvasObjectItem
 {
     Q_OBJECT
+    // Read by the focus bar's Native switch.
+    Q_PROPERTY(bool has_edit READ has_edit)
+    Q_PROPERTY(QString active_version READ active_version)
 
 public:
     // The largest picture decoded from a file (checked from its header
@@ -28,8 +39,32 @@ public:
 
     QPixmap pixmap() const { return m_pixmap; }
     QImage original_picture() const override;
-    // Shows another picture in the same rectangle (a processed version).
+    // Shows another picture in the same rectangle (a processed version);
+    // the crop is kept where the new picture has room for it.
     void set_picture(const QImage& image);
+
+    // ---- crop ------------------------------------------------------------
+    // The shown part of the source, in source pixels (all of it uncropped).
+    QRectF crop_rect() const { return m_crop; }
+    // Focus mode's crop frame on exit: the picture shows what lies under the
+    // scene rectangle, in place, at the same scale; the source is kept, so a
+    // later crop can widen it again. Children keep their spot on the picture.
+    // Rectangles under one unit or outside the picture change nothing.
+    Q_INVOKABLE void crop(const QRectF& scene_crop);
+    // The whole uncropped source in item coordinates.
+    QRectF get_full_item_rect() const override;
+    QRectF bounding_rect() const override;
+    QVariantMap own_geometry() const override;
+    void apply_own_geometry(const QVariantMap& geometry) override;
+
+    // ---- resizing ----------------------------------------------------------
+    // While a handle is dragged the last sharp rendering is stretched; the
+    // release renders once at the final size and scales the children.
+    void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+    void on_resize_finished() override;
+    void on_rect_scaled(double sx, double sy) override;
+    // The rendering painted on screen (the crop at the shown size).
+    QPixmap display_pixmap() const { return m_display; }
 
     // The picture's versions: the native file as placed and an edited
     // derivative beside it, stored in `source` (`native_path`,
@@ -44,10 +79,22 @@ public:
     };
     Versions versions() const;
     // Stores the versions and shows the file of the active one; false when
-    // that file cannot be read (nothing changes then).
+    // that file cannot be read (nothing changes then). The crop is kept.
     bool apply_versions(const Versions& versions);
+    // True when an edited version is stored and its file exists.
+    bool has_edit() const;
+    // "native" or "edited": the version shown.
+    QString active_version() const;
+    // Shows the "native" or "edited" version and stores the choice; false
+    // (nothing changes) for another value, the version already shown, or a
+    // version whose file is missing or unreadable.
+    Q_INVOKABLE bool set_active_version(const QString& version);
+    // The file a stored `source` section shows: the edited one when it is
+    // active and exists, else the native one, else `file_path`.
+    static QString shown_path(const QVariantMap& source);
     QString file_path() const override { return m_file_path; }
-    // Writes `source` and the identity's file reference.
+    // Writes `source` and the identity's file reference; the first path
+    // given is kept as `native_path`.
     void set_file_path(const QString& path);
     // The shown name, kept in the identity section.
     void set_display_name(const QString& name);
@@ -60,7 +107,16 @@ protected:
     void on_attached() override;
 
 private:
+    // The crop rendered at `size` device pixels.
+    void render_display(const QSize& size);
+    // The source changed: the crop stays where it still fits.
+    void keep_crop_within_source();
+
     QPixmap m_pixmap;
     mutable QImage m_picture; // m_pixmap's pixels, made on first use
     QString m_file_path;
+    QRectF m_crop;
+    QPixmap m_display;
+    // The content size when the handle drag began.
+    std::optional<QSizeF> m_resize_start;
 };

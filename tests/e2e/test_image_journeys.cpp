@@ -1,0 +1,481 @@
+// Pictures and SVG drawings through the real main window: a dropped picture
+// cropped with focus mode's frame, a shape drawn on a picture that moves and
+// scales with it, dropped SVG files placed and refused. The case file is read
+// through a second SQLite connection, before and after reopening.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/focus/focus_items.h"
+#include "core/focus/focus_mode_controller.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/services/import/selectable_image_item.h"
+#include "core/services/import/selectable_svg_item.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace user;
+
+namespace {
+
+ModeManager* modes() { return context().mode_manager; }
+
+bool go_to_start_screen(AppMainWindow* window)
+{
+    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
+        return false;
+    return wait_for([&] { return !window->is_canvas_surface_visible(); });
+}
+
+bool reopen(Session& s, const QString& name, const QString& other, const QString& project)
+{
+    AppMainWindow* w = s.window.get();
+    if (!go_to_start_screen(w) || !create_case(w, other) || !go_to_start_screen(w))
+        return false;
+    if (!wait_for([&] { return double_click_list_row(w, name); }))
+        return false;
+    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; });
+}
+
+QVariantMap section_of(const QVariantMap& row, const char* section)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value(QLatin1String(section)).toObject().toVariantMap();
+}
+
+// Picks `entry` of the split button captioned `caption`.
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+{
+    QAbstractButton* main = button_under_caption(window, caption);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = main; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    if (!split || !split->menu() || !split->isEnabled())
+        return false;
+    for (QAction* action : split->menu()->actions())
+        if (action->text() == entry && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+// A picture whose left half is red and right half blue.
+QString write_halves(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
+    return image.save(path, "PNG") ? path : QString();
+}
+
+QString write_text(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(text);
+    return path;
+}
+
+template <typename T>
+T* first_of(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* item = qobject_cast<T*>(c))
+            return item;
+    return nullptr;
+}
+
+SelectableImageItem* drop_picture(QWidget* w, GlobalStageCanvas* view, const QString& png)
+{
+    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}))
+        return nullptr;
+    SelectableImageItem* image = nullptr;
+    wait_for([&] { return (image = first_of<SelectableImageItem>(view)) && !image->pixmap().isNull(); });
+    return image;
+}
+
+FocusModeController* controller_of(GlobalStageCanvas* view) { return view->findChild<FocusModeController*>(); }
+
+// Double-clicks the item's centre until focus opens on it (a recent exit's
+// cooldown refuses the first tries).
+bool double_click_into_focus(GlobalStageCanvas* view, CanvasObjectItem* item)
+{
+    return wait_for([&] {
+        FocusModeController* c = controller_of(view);
+        if (modes()->focused_item() == item && c && c->crop_rect() && c->crop_rect()->scene())
+            return true;
+        view->centerOn(item);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+        return wait_for([&] { return modes()->focused_item() == item; }, 700);
+    });
+}
+
+QRectF scene_rect_of(const CanvasObjectItem* item) { return item->mapRectToScene(item->bounding_rect()); }
+
+QRectF stored_crop(const CaseFile& file, const QString& id)
+{
+    const QVariantList l = section_of(*file.object(id), "geometry").value("crop_rect").toList();
+    return l.size() == 4 ? QRectF(l[0].toDouble(), l[1].toDouble(), l[2].toDouble(), l[3].toDouble()) : QRectF();
+}
+
+bool refusal_shown(QWidget* w, const QString& text)
+{
+    for (QWidget* label : w->findChildren<QWidget*>())
+        if (label->isVisible() && label->property("text").toString().contains(text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The crop frame's right bar dragged 40% in and Escape: the picture shows its
+// left 60% in place, the crop is stored in source pixels, and it is still so
+// after reopening; the source is whole, so a later crop could widen it again.
+TEST(ImageJourney, APictureCroppedInFocusStaysCroppedAfterReopening)
+{
+    QTemporaryDir files;
+    const QString png = write_halves(files.filePath("halves.png"), 400, 300);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Crop Cove")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    SelectableImageItem* image = drop_picture(w, view, png);
+    ASSERT_NE(image, nullptr);
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QRectF before = scene_rect_of(image);
+
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    FocusCropRectItem* frame = controller_of(view)->crop_rect();
+    const QRectF framed = frame->scene_rect();
+    EXPECT_NEAR(framed.width(), before.width(), 1.0) << "the frame is on the picture";
+    const QPointF right_mid(framed.right(), framed.center().y());
+    const double cut = framed.width() * 0.4;
+    drag_on_view(view, view->mapFromScene(right_mid), view->mapFromScene(right_mid - QPointF(cut, 0)));
+    ASSERT_TRUE(wait_for([&] { return std::abs(frame->scene_rect().width() - (framed.width() - cut)) < 3; }))
+        << "frame width " << frame->scene_rect().width();
+    const QRectF wanted = frame->scene_rect();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+
+    const QRectF after = scene_rect_of(image);
+    EXPECT_NEAR(after.left(), before.left(), 1.0) << "cropped in place";
+    EXPECT_NEAR(after.width(), wanted.width(), 2.0);
+    EXPECT_NEAR(after.height(), before.height(), 1.0);
+    EXPECT_NEAR(image->crop_rect().width(), 240, 3) << "the left 60% of 400 source pixels";
+    EXPECT_EQ(image->pixmap().size(), QSize(400, 300)) << "the source is kept whole";
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_crop(file, id).width() - image->crop_rect().width()) < 0.5; }))
+        << "the crop is in the case file";
+    ASSERT_TRUE(wait_for([&] {
+        return std::abs(section_of(*file.object(id), "transform").value("width").toDouble() -
+                        image->bounding_rect().width()) < 0.5;
+    })) << "with the cropped size";
+    const QRectF crop = image->crop_rect();
+
+    ASSERT_TRUE(reopen(s, QStringLiteral("Crop Cove"), QStringLiteral("Crop Other"), project));
+    SelectableImageItem* back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (back = qobject_cast<SelectableImageItem*>(find_object(s.view(), id))); }));
+    EXPECT_EQ(back->crop_rect(), crop) << "the crop survives reopening";
+    EXPECT_NEAR(scene_rect_of(back).width(), after.width(), 1.0);
+    EXPECT_NEAR(scene_rect_of(back).left(), after.left(), 1.0);
+    // What shows is the crop: the far right column is the blue half's start.
+    QImage shot(scene_rect_of(back).size().toSize(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    {
+        QPainter p(&shot);
+        s.view()->scene()->render(&p, QRectF(QPointF(0, 0), shot.size()), scene_rect_of(back));
+    }
+    EXPECT_EQ(QColor(shot.pixel(shot.width() / 4, shot.height() / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 3, shot.height() / 2)), QColor(Qt::blue));
+}
+
+// A rectangle drawn on a picture becomes its child: stored with the
+// picture's id as parent, it moves with the picture, scales with it when a
+// handle is dragged (the picture renders sharply again on release), and is
+// the picture's child after reopening.
+TEST(ImageJourney, AShapeDrawnOnAPictureMovesAndScalesWithItAndIsStoredAsItsChild)
+{
+    QTemporaryDir files;
+    const QString png = write_halves(files.filePath("board.png"), 500, 400);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Host Harbour")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    SelectableImageItem* image = drop_picture(w, view, png);
+    ASSERT_NE(image, nullptr);
+    const QString image_id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(image_id).has_value(); }));
+
+    const QRect on_view = view_rect_of(view, image);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint from = on_view.topLeft() + QPoint(on_view.width() / 5, on_view.height() / 5);
+    drag_on_view(view, from, from + QPoint(on_view.width() / 5, on_view.height() / 5));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    const QString shape_id =
+        file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    CanvasObjectItem* shape = find_object(view, shape_id);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->parentItem(), image) << "the shape is the picture's child";
+    ASSERT_TRUE(wait_for([&] { return file.object(shape_id)->value("parent_id").toString() == image_id; }))
+        << "stored with the picture as its parent: "
+        << file.object(shape_id)->value("parent_id").toString().toStdString();
+
+    // Move the picture by a spot away from the shape.
+    ASSERT_TRUE(wait_for([&] { return modes()->current_mode() == QLatin1String("select"); }));
+    const QPointF shape_before = shape->scenePos();
+    const QPointF image_before = image->scenePos();
+    const QPoint grip = view_rect_of(view, image).bottomRight() - QPoint(on_view.width() / 6, on_view.height() / 6);
+    drag_on_view(view, grip, grip + QPoint(120, 60));
+    ASSERT_TRUE(wait_for([&] { return (image->scenePos() - image_before).manhattanLength() > 20; }));
+    const QPointF moved = image->scenePos() - image_before;
+    EXPECT_NEAR((shape->scenePos() - shape_before).x(), moved.x(), 0.5) << "the shape follows";
+    EXPECT_NEAR((shape->scenePos() - shape_before).y(), moved.y(), 0.5);
+    ASSERT_TRUE(wait_for([&] {
+        return std::abs(file.object(image_id)->value("rel_x").toDouble() - image->pos().x()) < 0.5;
+    })) << "the picture's place is stored";
+
+    // Drag the bottom-right handle out: the shape scales with the picture.
+    ASSERT_TRUE(wait_for([&] { return image->isSelected() && image->handles_visible(); }));
+    const double width_before = image->bounding_rect().width();
+    const QRectF shape_rect_before = shape->rect();
+    const QPoint corner = view->mapFromScene(image->mapToScene(image->bounding_rect().bottomRight()));
+    const QPoint pulled = view->mapFromScene(image->mapToScene(
+        image->bounding_rect().bottomRight() + QPointF(width_before * 0.5, image->bounding_rect().height() * 0.5)));
+    drag_on_view(view, corner, pulled);
+    ASSERT_TRUE(wait_for([&] { return image->bounding_rect().width() > width_before * 1.3; }))
+        << "width " << image->bounding_rect().width() << " from " << width_before;
+    const double k = image->bounding_rect().width() / width_before;
+    EXPECT_NEAR(shape->rect().width(), shape_rect_before.width() * k, 1.5) << "the shape scaled on release";
+    ASSERT_TRUE(wait_for([&] {
+        const QSize shown = image->display_pixmap().size();
+        const QRectF on_screen = view->mapFromScene(scene_rect_of(image)).boundingRect();
+        return std::abs(shown.width() - on_screen.width()) <= 2;
+    })) << "rendered once more at the final size";
+    const QPointF offset = shape->pos();
+    ASSERT_TRUE(wait_for([&] {
+        return std::abs(section_of(*file.object(shape_id), "transform").value("width").toDouble() -
+                        shape->rect().width()) < 0.5;
+    })) << "the scaled shape is stored";
+
+    ASSERT_TRUE(reopen(s, QStringLiteral("Host Harbour"), QStringLiteral("Host Other"), project));
+    EXPECT_EQ(file.object(shape_id)->value("parent_id").toString(), image_id);
+    CanvasObjectItem* shape_back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (shape_back = find_object(s.view(), shape_id)) != nullptr; }));
+    auto* image_back = qobject_cast<SelectableImageItem*>(find_object(s.view(), image_id));
+    ASSERT_NE(image_back, nullptr);
+    EXPECT_EQ(shape_back->parentItem(), image_back) << "the picture's child again";
+    EXPECT_NEAR(image_back->bounding_rect().width(), width_before * k, 1.0) << "the picture keeps its new size";
+    EXPECT_NEAR(shape_back->pos().x(), offset.x(), 1.0);
+    EXPECT_NEAR(shape_back->pos().y(), offset.y(), 1.0);
+}
+
+// After white removal the image focus bar's Native switch shows the native
+// file again and back, the crop staying as it was; the choice is stored.
+TEST(ImageJourney, TheNativeSwitchOfTheFocusBarShowsEitherVersionAndKeepsTheCrop)
+{
+    QTemporaryDir files;
+    const QString jpeg = files.filePath("scan.jpg");
+    {
+        QImage scan(400, 300, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter(&scan).fillRect(QRect(100, 80, 200, 140), Qt::black);
+        ASSERT_TRUE(scan.save(jpeg, "JPG", 95));
+    }
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Switch Sound")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    SelectableImageItem* image = drop_picture(w, view, jpeg);
+    ASSERT_NE(image, nullptr);
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QString native = image->file_path();
+    click_at(view->viewport(), view_rect_of(view, image).center());
+    ASSERT_TRUE(wait_for([&] { return image->isSelected(); }));
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Erase"), QStringLiteral("Auto-Remove White Pixels")));
+    auto source = [&] { return section_of(*file.object(id), "source"); };
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }, 30000));
+    const QString edited = image->file_path();
+    ASSERT_NE(edited, native);
+
+    // Crop the left half away in focus, then switch versions there.
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    FocusCropRectItem* frame = controller_of(view)->crop_rect();
+    const QRectF framed = frame->scene_rect();
+    const QPointF left_mid(framed.left(), framed.center().y());
+    drag_on_view(view, view->mapFromScene(left_mid), view->mapFromScene(left_mid + QPointF(framed.width() / 2, 0)));
+    ASSERT_TRUE(wait_for([&] { return frame->scene_rect().width() < framed.width() * 0.6; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+    const QRectF crop = image->crop_rect();
+    ASSERT_LT(crop.width(), 260);
+
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    auto* bar = qobject_cast<ImageFocusModeBar*>(context().focus_mode_manager->bar(QStringLiteral("Image")));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && bar->native_switch->is_ui_enabled(); }))
+        << "the switch is live once there is an edited version";
+    EXPECT_FALSE(bar->native_switch->isChecked()) << "the edited version shows";
+    click(bar->native_switch);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == native; }));
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(5, 5)), 255) << "the native pixels, white and opaque";
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "native"; }));
+    click(bar->native_switch);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == edited; }));
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(5, 5)), 0);
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+    EXPECT_EQ(image->crop_rect(), crop) << "the crop is kept across versions";
+}
+
+// A dropped SVG file is a vector picture on the slide, stored with its text,
+// back after reopening and sharp when drawn eight times larger.
+TEST(ImageJourney, ADroppedSvgIsPlacedStoredAndBackAfterReopening)
+{
+    QTemporaryDir files;
+    const QString svg = write_text(files.filePath("plan.svg"),
+                                   "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='60'>"
+                                   "<rect x='0' y='0' width='50' height='60' fill='#ff0000'/>"
+                                   "<rect x='50' y='0' width='50' height='60' fill='#0000ff'/></svg>");
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Vector Quay")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {svg}));
+    SelectableSvgItem* item = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (item = first_of<SelectableSvgItem>(view)) != nullptr; }));
+    EXPECT_TRUE(item->is_valid());
+    EXPECT_EQ(item->bounding_rect().size(), QSizeF(100, 60));
+    const QString id = item->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'SVG'")).size() == 1; }));
+    EXPECT_TRUE(section_of(*file.object(id), "svg").value("svg_data").toString().contains("#0000ff"));
+    const QRectF placed = scene_rect_of(item);
+
+    ASSERT_TRUE(reopen(s, QStringLiteral("Vector Quay"), QStringLiteral("Vector Other"), project));
+    SelectableSvgItem* back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (back = qobject_cast<SelectableSvgItem*>(find_object(s.view(), id))); }));
+    EXPECT_TRUE(back->is_valid());
+    EXPECT_NEAR(scene_rect_of(back).left(), placed.left(), 1.0);
+    EXPECT_NEAR(scene_rect_of(back).width(), placed.width(), 1.0);
+
+    // Eight times larger the red-blue edge is still one pixel wide.
+    QImage big(800, 480, QImage::Format_ARGB32);
+    big.fill(Qt::white);
+    {
+        QPainter p(&big);
+        p.scale(8, 8);
+        back->paint_item(&p, nullptr, nullptr);
+    }
+    EXPECT_EQ(QColor(big.pixel(398, 240)), QColor(Qt::red));
+    EXPECT_EQ(QColor(big.pixel(402, 240)), QColor(Qt::blue));
+
+    // Ctrl+C hands other programs the drawing's text; a drawing from another
+    // program pastes as a drawing, a hostile one gives nothing.
+    click_at(s.view()->viewport(), view_rect_of(s.view(), back).center());
+    ASSERT_TRUE(wait_for([&] { return back->isSelected(); }));
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([] {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime && mime->data(QStringLiteral("image/svg+xml")).contains("#0000ff");
+    }));
+    const int rows = file.count(QStringLiteral("canvas_objects"));
+    const auto paste_drawing = [&](const QByteArray& text) {
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/svg+xml"), text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste_drawing("<svg xmlns='http://www.w3.org/2000/svg' width='30' height='30'><circle r='9'/></svg>");
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'SVG'")).size() == 2; }));
+    paste_drawing("<svg xmlns='http://www.w3.org/2000/svg'><image href='file:///etc/hostname'/></svg>");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), rows + 1) << "the hostile drawing adds no row";
+}
+
+// SVG files that link outside themselves, declare entities, are oversized or
+// are not SVG are refused with a notice naming them, and nothing is placed.
+TEST(ImageJourney, HostileSvgFilesAreRefusedAndNothingIsPlaced)
+{
+    QTemporaryDir files;
+    const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                            "width='50' height='50'>";
+    QByteArray huge = head + "<!--";
+    huge += QByteArray(5 * 1024 * 1024, 'x');
+    huge += "--></svg>";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        const char* notice;
+    } cases[] = {
+        {"linked.svg", head + "<image xlink:href='file:///etc/hostname' width='50' height='50'/></svg>",
+         "refers to files or addresses outside it"},
+        {"remote.svg", head + "<rect width='5' height='5' fill='url(http://example.invalid/p#g)'/></svg>",
+         "refers to files or addresses outside it"},
+        {"entities.svg", "<!DOCTYPE svg [<!ENTITY a \"aaaa\">]>" + head + "<text>&a;</text></svg>",
+         "declares XML entities"},
+        {"huge.svg", huge, "is too large"},
+        {"broken.svg", head + "<rect width='5'", "could not be read"},
+    };
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Refusal Reach")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const int before = file.count("canvas_objects");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write_text(files.filePath(QString::fromLatin1(c.name)), c.text);
+        ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {path}));
+        EXPECT_TRUE(wait_for([&] {
+            return refusal_shown(
+                w, QStringLiteral("%1 %2").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.notice)));
+        })) << "the notice names the file and the reason";
+        EXPECT_EQ(first_of<SelectableSvgItem>(view), nullptr);
+        EXPECT_EQ(file.count("canvas_objects"), before);
+    }
+}
