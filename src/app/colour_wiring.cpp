@@ -74,16 +74,8 @@ void build_panels(AppMainWindow* window)
         QObject::connect(modes, &ModeManager::mode_changed, window,
                          [window] { window->reflect_tool_color_into_picker(); });
 
-    if (inspector) {
-        // Until the focus colour routing exists, a swatch click opens the
-        // picker on that channel.
-        QObject::connect(inspector, &SelectionProperties::editColorRequested, window,
-                         [window, picker_guard = QPointer<UI_ColorPicker>(picker)](const QString& channel) {
-                             show_dock(window, COLOR_PICKER);
-                             if (picker_guard)
-                                 picker_guard->set_edit_mode(channel);
-                         });
-    }
+    // The inspector's swatch clicks open the picker through the focus
+    // colour routing (focus_wiring), which knows the edited object.
 
     if (MenuDockTabs* tabs = window->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu())

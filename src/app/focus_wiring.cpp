@@ -23,12 +23,14 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_checkbox.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -78,7 +80,8 @@ void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColo
         pick->set_fill_color(fill_colour);
         pick->set_line_color(line_colour);
     }
-    QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_focus_color_selected,
+    // Once, however often it is opened (connected at start-up too).
+    QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_picker_panel_color,
                      Qt::UniqueConnection);
 }
 
@@ -206,7 +209,38 @@ FocusFeatures build(AppMainWindow* window)
         if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
             transcript->set_reader_interactive(false);
     };
+    QPointer<AppMainWindow> window_guard(window);
+    hosts.set_current_colour = [window_guard](const QColor& colour, const QString& channel) {
+        if (window_guard)
+            window_guard->on_picker_color_changed(colour, channel);
+    };
+    hosts.reflect_colour = [window_guard](const QColor& colour, const QString& channel) {
+        if (window_guard && window_guard->selection_properties)
+            window_guard->selection_properties->reflect_color(colour, channel);
+    };
+    hosts.show_in_panel = [window_guard](const QColor& colour, const QString& channel) {
+        auto* panel = window_guard ? qobject_cast<UI_ColorPicker*>(window_guard->color_picker.data()) : nullptr;
+        if (!panel || !panel->isVisible())
+            return;
+        const QSignalBlocker quiet(panel);
+        if (channel == QLatin1String("line"))
+            panel->set_line_color(colour);
+        else
+            panel->set_fill_color(colour);
+    };
     manager->set_hosts(hosts);
+    // A pick in the Color Picker panel recolours the selection (or the
+    // focused object), after the window's routing took it as the current colour.
+    if (auto* panel = qobject_cast<UI_ColorPicker*>(window->color_picker.data()))
+        QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_picker_panel_color,
+                         Qt::UniqueConnection);
+    // The inspector's swatch opens the picker on the selected object's colours.
+    if (SelectionProperties* inspector = window->selection_properties)
+        QObject::connect(inspector, &SelectionProperties::editColorRequested, manager,
+                         [window_guard, manager](const QString& channel) {
+                             if (window_guard)
+                                 open_picker(window_guard, manager, nullptr, channel);
+                         });
 
     QObject::connect(modes, &ModeManager::focus_item_changed, manager, &FocusModeManager::on_focus_item_changed);
     // An object deleted while in focus ends focus instead of leaving it half-built.

@@ -9,6 +9,7 @@
 #include "core/focus/focus_mode_controller.h"
 #include "core/focus/focus_search_controller.h"
 #include "core/focus/text_properties.h"
+#include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/text_edit_commands.h"
@@ -17,6 +18,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/ocr/ocr_manager.h"
@@ -568,27 +570,63 @@ QList<CanvasObjectItem*> FocusModeManager::colour_targets() const
 
 void FocusModeManager::on_focus_color_selected(const QColor& color, const QString& channel)
 {
+    apply_colour(color, channel, false);
+}
+
+void FocusModeManager::on_picker_panel_color(const QColor& color, const QString& channel)
+{
+    apply_colour(color, channel, true);
+}
+
+void FocusModeManager::apply_colour(const QColor& color, const QString& channel, bool from_panel)
+{
+    if (!color.isValid())
+        return;
+    const bool line = channel == QLatin1String("line");
+    const QString side = line ? QStringLiteral("line") : QStringLiteral("fill");
+    if (!from_panel && m_hosts.set_current_colour)
+        m_hosts.set_current_colour(color, side);
     const QList<CanvasObjectItem*> targets = colour_targets();
-    if (!color.isValid() || targets.isEmpty())
+    if (targets.isEmpty())
         return;
     QStringList ids;
     QList<QColor> old;
     for (CanvasObjectItem* item : targets) {
         const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
         ids.append(item->object_id());
-        const std::optional<QColor> before = channel == QLatin1String("line") ? colours.line : colours.fill;
+        const std::optional<QColor> before = line ? colours.line : colours.fill;
         old.append(before.value_or(QColor()));
     }
-    auto* command = new FocusColorCommand(ids, old, color, channel);
+    auto* command = new FocusColorCommand(ids, old, color, side);
     if (UndoManager* undo = context().undo_manager)
         undo->push(command);
     else {
         command->redo();
         delete command;
     }
-    update_focus_bar_color_button(color, channel);
+    // New objects of a kind start in the colour last given to that kind.
+    bool highlight = false;
+    for (CanvasObjectItem* item : targets) {
+        if (const QString category = colour_category(item); !category.isEmpty())
+            ui_registry().record_color(category, color);
+        highlight = highlight || qobject_cast<SelectableHighlightItem*>(item);
+    }
+    // A highlight's fill is also the highlight tool's colour in this case.
+    if (highlight && !line) {
+        const QString key = QStringLiteral("highlight.box");
+        const QColor before = ui_registry().tool_color(key);
+        if (!ui_registry().set_tool_color(key, color) && before.name() != color.name())
+            if (StatusSnackbar* bar = context().status_snackbar)
+                bar->log_event(QStringLiteral("The case could not store the highlight colour"),
+                               SnackbarEventType::FAILURE);
+    }
+    if (m_hosts.reflect_colour)
+        m_hosts.reflect_colour(color, side);
+    update_focus_bar_color_button(color, side);
+    if (!from_panel && m_hosts.show_in_panel)
+        m_hosts.show_in_panel(color, side);
     if (ColorPickerManager* colours = m_hosts.colours)
-        colours->push_color_to_context_pickers(color, channel);
+        colours->push_color_to_context_pickers(color, side);
 }
 
 void FocusModeManager::update_focus_bar_color_button(const QColor& color, const QString& channel)
