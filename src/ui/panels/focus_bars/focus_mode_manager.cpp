@@ -306,8 +306,10 @@ void FocusModeManager::enter(CanvasObjectItem* item)
 
     if (m_hosts.stage_navigator && key == QLatin1String("PDF"))
         m_hosts.stage_navigator->show();
-    if (key == QLatin1String("PDF") && !item->file_path().isEmpty())
+    if (key == QLatin1String("PDF") && !item->file_path().isEmpty()) {
         bring_pdf_to(item);
+        on_pdf_document_changed(item->file_path());
+    }
 
     if (!m_bars.contains(key) || m_bars.value(key).isNull())
         key = QStringLiteral("Image");
@@ -518,6 +520,8 @@ void FocusModeManager::on_pdf_document_changed(const QString&)
     PDFManager* manager = context().pdf_manager;
     if (!manager || !m_hosts.view)
         return;
+    // The case's documents as they are now: more may have landed since the list was read.
+    manager->refresh_pdf_list();
     if (auto* nav = m_hosts.view->findChild<FocusDocumentNavigator*>())
         nav->set_status(manager->current_pdf_index() + 1, int(manager->pdf_list().size()));
 }

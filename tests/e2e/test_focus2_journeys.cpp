@@ -1,0 +1,288 @@
+// Focus and colour routing through the real main window: a colour picked in
+// the Color Picker panel recolours the selected rectangle as one undo step,
+// the document navigator's ">" moves to the next document at the first
+// press, and the eyedropper samples a pixel of the second screen (and leaves
+// that screen uncovered while the projector shows on it). The case file is
+// read through a second SQLite connection.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/registries/dock_facade.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "test_files.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
+#include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/selection_properties/selection_properties.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/color_picker/screen_pipette.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+ModeManager* modes() { return context().mode_manager; }
+FocusModeManager* focus_manager() { return context().focus_mode_manager; }
+
+QWidget* open_panel(AppMainWindow* window, const QString& id)
+{
+    DockFacade* docks = dock_facade();
+    if (!docks)
+        return nullptr;
+    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
+        return nullptr;
+    QWidget* panel = docks->get_dock(id);
+    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
+}
+
+// Picks `entry` of the split button captioned `caption`.
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+{
+    QAbstractButton* main = button_under_caption(window, caption);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = main; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    if (!split || !split->menu() || !split->isEnabled())
+        return false;
+    for (QAction* action : split->menu()->actions())
+        if (action->text() == entry && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+QColor stored_fill(const CaseFile& file, const QString& id)
+{
+    const auto row = file.object(id);
+    if (!row)
+        return {};
+    const QJsonObject meta = QJsonDocument::fromJson(row->value("metadata_json").toString().toUtf8()).object();
+    return QColor::fromString(meta.value(QStringLiteral("visuals")).toObject().value("brush_color").toString());
+}
+
+SelectablePDFItem* drop_pdf(QWidget* w, GlobalStageCanvas* view, const QString& pdf)
+{
+    const QRect port = view->viewport()->rect();
+    if (!drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 3, port.height() / 2)), {pdf}))
+        return nullptr;
+    SelectablePDFItem* page = nullptr;
+    wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (auto* p = qobject_cast<SelectablePDFItem*>(c); p && p->rect().width() > 1 && !p->is_dormant() &&
+                QFileInfo(p->file_path()).fileName() == QFileInfo(pdf).fileName())
+                page = p;
+        return page != nullptr;
+    });
+    return page;
+}
+
+bool double_click_into_focus(GlobalStageCanvas* view, CanvasObjectItem* item)
+{
+    return wait_for([&] {
+        if (modes()->focused_item() == item && focus_manager()->active_key() == QLatin1String("PDF"))
+            return true;
+        view->centerOn(item);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+        return wait_for([&] { return focus_manager()->active_key() == QLatin1String("PDF"); }, 700);
+    });
+}
+
+ScreenPipetteOverlay* shown_overlay()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* overlay = qobject_cast<ScreenPipetteOverlay*>(top); overlay && overlay->isVisible())
+            return overlay;
+    return nullptr;
+}
+
+// A window painted in one colour, whatever the application's style says.
+class Plate : public QWidget
+{
+public:
+    explicit Plate(const QColor& colour) : m_colour(colour) { setWindowFlags(Qt::FramelessWindowHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+} // namespace
+
+// A rectangle selected, a swatch of the Color Picker panel clicked twice:
+// the case file holds the last colour, the inspector's swatch shows it, and
+// one Ctrl+Z puts the first colour back (the picks merge into one step).
+TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoStep)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Larch v. Quarry")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->viewport()->rect().center() - QPoint(150, 50);
+    drag_on_view(view, at, at + QPoint(160, 100));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    const QString id = file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == QLatin1String("select"); }));
+    CanvasObjectItem* rect = find_object(view, id);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_TRUE(wait_for([&] { return stored_fill(file, id).isValid(); })) << "the rectangle's fill is stored";
+    const QColor before = stored_fill(file, id);
+
+    auto* picker = qobject_cast<UI_ColorPicker*>(open_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    auto* inspector = qobject_cast<SelectionProperties*>(open_panel(w, QStringLiteral("Selection Properties")));
+    ASSERT_NE(inspector, nullptr);
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, rect).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == id; })) << "the rectangle is selected";
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); }));
+    picker->set_edit_mode(QStringLiteral("fill"));
+
+    QUndoStack* history = context().undo_manager->stack();
+    const int steps = history->count();
+    for (const char* swatch : {"#FF8C00", "#0099FF"}) {
+        QAbstractButton* cell = button(picker, QLatin1String(swatch));
+        ASSERT_NE(cell, nullptr) << swatch;
+        click(cell);
+    }
+    EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == QColor(0x00, 0x99, 0xff).rgb(); }))
+        << stored_fill(file, id).name().toStdString();
+    EXPECT_EQ(history->count(), steps + 1) << "two picks on one channel are one step";
+    EXPECT_EQ(history->undoText(), QStringLiteral("Change fill color"));
+    EXPECT_EQ(ui_registry().last_color_for(QStringLiteral("shape")).rgb(), QColor(0x00, 0x99, 0xff).rgb());
+
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == before.rgb(); }))
+        << "undo restores " << before.name().toStdString() << ", the case holds "
+        << stored_fill(file, id).name().toStdString();
+    EXPECT_TRUE(file.object(id).has_value()) << "only the colour is undone";
+}
+
+// Two documents in the case: the first ">" of the navigator beside the frame
+// shows the other document, and "<" comes back.
+TEST(Focus2Journey, TheDocumentNavigatorMovesToTheNextDocumentAtTheFirstPress)
+{
+    QTemporaryDir files;
+    const QString first = test_files::write_text_pdf(files.filePath("a.pdf"), 4);
+    const QString second = test_files::write_letter_pdf(files.filePath("b.pdf"), 2);
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Navigator Case")));
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* other = drop_pdf(w, view, second);
+    ASSERT_NE(other, nullptr);
+    other->setPos(other->pos() + QPointF(1200, 0));
+    SelectablePDFItem* page = drop_pdf(w, view, first);
+    ASSERT_NE(page, nullptr);
+
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    auto* documents = view->findChild<FocusDocumentNavigator*>(QStringLiteral("floating_document_navigator"));
+    ASSERT_NE(documents, nullptr);
+    ASSERT_TRUE(wait_for([&] { return documents->isVisible(); }));
+    EXPECT_EQ(documents->status_text(), QStringLiteral("1/2")) << documents->status_text().toStdString();
+    click(documents->next_button);
+    EXPECT_TRUE(wait_for([&] { return QFileInfo(page->file_path()).fileName() == QStringLiteral("b.pdf"); }))
+        << "the first press shows the other document, not " << page->file_path().toStdString();
+    EXPECT_EQ(documents->status_text(), QStringLiteral("2/2"));
+    click(documents->prev_button);
+    EXPECT_TRUE(wait_for([&] { return QFileInfo(page->file_path()).fileName() == QStringLiteral("a.pdf"); }));
+    EXPECT_EQ(documents->status_text(), QStringLiteral("1/2"));
+}
+
+// Two screens: a window painted in a known colour on the second one; the
+// eyedropper covers both and a click there picks that exact colour. With the
+// projector showing on the second screen the overlay covers the first only,
+// and Esc cancels once.
+TEST(Focus2Journey, TheEyedropperSamplesThePixelOfTheSecondScreen)
+{
+    ASSERT_GE(QGuiApplication::screens().size(), 2);
+    QScreen* courtroom = QGuiApplication::screens().at(1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Eyedropper Case")));
+    auto* picker = qobject_cast<UI_ColorPicker*>(open_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); })) << "an armed shape tool enables the panel";
+    picker->set_edit_mode(QStringLiteral("fill"));
+
+    const QColor known(0x12, 0x9a, 0x5c);
+    Plate plate(known);
+    plate.setGeometry(QRect(courtroom->geometry().topLeft() + QPoint(300, 200), QSize(200, 150)));
+    plate.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plate));
+    plate.raise();
+
+    QSignalSpy picked(picker, &UI_ColorPicker::colorChanged);
+    click(picker->eyedropper_button());
+    ASSERT_TRUE(wait_for([] { return shown_overlay() != nullptr; }));
+    ScreenPipetteOverlay* overlay = shown_overlay();
+    EXPECT_EQ(overlay->covered_rects().size(), 2) << "both screens are frozen while nothing is projected";
+    const QPoint target = plate.geometry().center();
+    EXPECT_EQ(overlay->sample_at_global(target).rgb(), known.rgb())
+        << overlay->sample_at_global(target).name().toStdString();
+    QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, overlay->mapFromGlobal(target));
+    ASSERT_TRUE(wait_for([&] { return !picked.isEmpty(); }));
+    EXPECT_EQ(picked.last().at(0).value<QColor>().rgb(), known.rgb());
+    EXPECT_EQ(picker->fill_color().rgb(), known.rgb());
+    EXPECT_FALSE(picker->eyedropper_running());
+
+    // The courtroom screen stays live while the projector shows on it.
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_NE(projector, nullptr);
+    projector->set_target_screen(courtroom);
+    QApplication::setActiveWindow(w);
+    key(w, Qt::Key_F5);
+    ASSERT_TRUE(wait_for([&] { return projector->is_showing(); })) << "F5 shows the projector";
+    ASSERT_EQ(projector->target_screen(), courtroom);
+    if (picker->is_frozen()) {
+        ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    }
+    ASSERT_TRUE(wait_for([&] { return picker->eyedropper_button()->isEnabled(); }));
+    click(picker->eyedropper_button());
+    ASSERT_TRUE(wait_for([] { return shown_overlay() != nullptr; }));
+    overlay = shown_overlay();
+    ASSERT_EQ(overlay->covered_rects().size(), 1);
+    EXPECT_EQ(overlay->covered_rects().front(), QGuiApplication::screens().at(0)->geometry());
+    EXPECT_FALSE(overlay->geometry().intersects(courtroom->geometry())) << "the courtroom screen is not covered";
+    QSignalSpy cancelled(overlay, &ScreenPipetteOverlay::cancelled);
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    EXPECT_TRUE(wait_for([&] { return cancelled.count() == 1 && !picker->eyedropper_running(); }));
+    EXPECT_EQ(cancelled.count(), 1);
+    key(w, Qt::Key_Escape);
+}
