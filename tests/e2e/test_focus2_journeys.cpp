@@ -18,6 +18,7 @@
 #include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
 #include "ui/panels/selection_properties/selection_properties.h"
@@ -35,6 +36,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,6 +223,55 @@ TEST(Focus2Journey, TheDocumentNavigatorMovesToTheNextDocumentAtTheFirstPress)
     click(documents->prev_button);
     EXPECT_TRUE(wait_for([&] { return QFileInfo(page->file_path()).fileName() == QStringLiteral("a.pdf"); }));
     EXPECT_EQ(documents->status_text(), QStringLiteral("1/2"));
+}
+
+// In focus on a page, the PDF bar's Exhibit menu ▸ "Add Exhibit Sticker"
+// stamps a sticker on that page: stored as the page's child with its own
+// number, and a second one takes the next free number.
+TEST(Focus2Journey, TheFocusBarAddsAnExhibitStickerToTheFocusedPage)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("sticker.pdf"), 3);
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Sticker Case")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    ASSERT_TRUE(double_click_into_focus(view, page));
+
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && bar->exhibit_dropdown->isVisible(); }));
+    auto add_sticker = [&] {
+        if (!bar->exhibit_dropdown->isEnabled() || !bar->exhibit_dropdown->menu())
+            return false;
+        for (QAction* action : bar->exhibit_dropdown->menu()->actions())
+            if (action->text() == QStringLiteral("Add Exhibit Sticker") && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+    const QString where = QStringLiteral("object_type = 'ExhibitSticker'");
+    ASSERT_TRUE(add_sticker());
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the sticker is stored";
+    const QVariantMap row = file.objects(where).front();
+    EXPECT_EQ(row.value("parent_id").toString(), page_id) << "a child of the focused page";
+    ASSERT_TRUE(add_sticker());
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 2u; }));
+    QSet<QString> numbers;
+    for (const QVariantMap& r : file.objects(where)) {
+        const QJsonObject meta = QJsonDocument::fromJson(r.value("metadata_json").toString().toUtf8()).object();
+        numbers.insert(meta.value(QStringLiteral("identity")).toObject().value("exhibit_no").toString());
+    }
+    EXPECT_EQ(numbers.size(), 2) << "each sticker has its own number";
+    EXPECT_FALSE(numbers.contains(QString()));
+    EXPECT_TRUE(modes()->is_focus_active()) << "the page stays in focus";
 }
 
 // Two screens: a window painted in a known colour on the second one; the
