@@ -3,6 +3,7 @@
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "app/transcript_wiring.h"
+#include "config/env_switches.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/focus/focus_items.h"
@@ -228,7 +229,11 @@ FocusFeatures build(AppMainWindow* window)
         else
             panel->set_fill_color(colour);
     };
+    hosts.legacy_text_bar = !env_switches::ribbon_text_enabled();
     manager->set_hosts(hosts);
+    if (SelectionManager* selection = context().selection_manager)
+        QObject::connect(selection, &SelectionManager::selection_changed, manager,
+                         &FocusModeManager::on_selection_changed);
     // A pick in the Color Picker panel recolours the selection (or the
     // focused object), after the window's routing took it as the current colour.
     if (auto* panel = qobject_cast<UI_ColorPicker*>(window->color_picker.data()))

@@ -8,7 +8,10 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/dock_facade.h"
@@ -21,6 +24,7 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/color_picker/screen_pipette.h"
@@ -191,6 +195,100 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
         << "undo restores " << before.name().toStdString() << ", the case holds "
         << stored_fill(file, id).name().toStdString();
     EXPECT_TRUE(file.object(id).has_value()) << "only the colour is undone";
+}
+
+// A highlight selected and recoloured from the Color Picker: the box takes
+// the colour and so does the case's highlight tool, which the case keeps.
+TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 4.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Fir")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
+    ASSERT_NE(highlight, nullptr);
+    click(highlight);
+    const QRect on_screen = view_rect_of(view, page);
+    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
+    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    SelectableHighlightItem* box = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if ((box = qobject_cast<SelectableHighlightItem*>(c)))
+                return file.object(box->object_id()).has_value();
+        return false;
+    }));
+    const QString id = box->object_id();
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == QLatin1String("select"); }));
+    auto* picker = qobject_cast<UI_ColorPicker*>(open_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id) && !picker->is_frozen(); }));
+    picker->set_edit_mode(QStringLiteral("fill"));
+    QAbstractButton* green = button(picker, QStringLiteral("#00AD43"));
+    ASSERT_NE(green, nullptr);
+    click(green);
+    EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == QColor(0x00, 0xad, 0x43).rgb(); }))
+        << stored_fill(file, id).name().toStdString();
+    EXPECT_EQ(ui_registry().tool_color(QStringLiteral("highlight.box")).rgb(), QColor(0x00, 0xad, 0x43).rgb());
+    EXPECT_TRUE(wait_for([&] {
+        const auto rows = file.rows(QStringLiteral("SELECT value FROM project_metadata WHERE key = 'tool_colors'"));
+        return !rows.empty() && rows.front().value("value").toString().contains(QStringLiteral("#00ad43"));
+    })) << "the case keeps the highlight tool's new colour";
+}
+
+// With the ribbon's text page off, a selected text box raises the text bar
+// over the canvas; its style edits are one undo step each, and the bar goes
+// when nothing textual is selected.
+TEST(Focus2Journey, TheLegacyTextBarFollowsASelectedTextBox)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Legacy Text")));
+    GlobalStageCanvas* view = s.view();
+    QAbstractButton* text_tool = button_under_caption(w, QStringLiteral("Text"));
+    ASSERT_NE(text_tool, nullptr);
+    click(text_tool);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+    TextBoxItem* box = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if ((box = qobject_cast<TextBoxItem*>(c)))
+                return true;
+        return false;
+    }));
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : w, QStringLiteral("Exhibit"));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active() && focus_manager()->active_key().isEmpty(); }));
+    ASSERT_TRUE(wait_for([] { return !modes()->is_exit_cooldown_active(); }));
+
+    auto* bar = qobject_cast<TextFocusModeBar*>(focus_manager()->bar(QStringLiteral("Text")));
+    ASSERT_NE(bar, nullptr);
+    click_at(view->viewport(), QPoint(5, 5));
+    ASSERT_TRUE(wait_for([&] { return !bar->isVisible(); }));
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && focus_manager()->is_text_bar_up(); }))
+        << "the text bar rises over the canvas";
+    EXPECT_FALSE(modes()->is_focus_active());
+    QUndoStack* stack = context().undo_manager->stack();
+    const int before = stack->count();
+    const bool was_bold = box->is_bold();
+    click(bar->properties_panel->bold_button);
+    EXPECT_TRUE(wait_for([&] { return box->is_bold() != was_bold; }));
+    EXPECT_EQ(stack->count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Change text properties"));
+    click_at(view->viewport(), QPoint(5, 5));
+    EXPECT_TRUE(wait_for([&] { return !bar->isVisible() && !focus_manager()->is_text_bar_up(); }))
+        << "nothing textual selected: the bar goes";
 }
 
 // Two documents in the case: the first ">" of the navigator beside the frame

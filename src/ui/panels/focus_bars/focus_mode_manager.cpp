@@ -283,6 +283,11 @@ void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
 void FocusModeManager::enter(CanvasObjectItem* item)
 {
     UICanvasStage* stage = m_hosts.stage;
+    // The text bar over the canvas is for work outside focus.
+    if (m_text_bar_up && stage) {
+        stage->hide_overlay_toolbar();
+        m_text_bar_up = false;
+    }
     if (FocusModeController::has_own_editor(item)) {
         if (m_hosts.wire_transcript && m_hosts.wire_transcript(item))
             m_last_transcript = item;
@@ -644,6 +649,34 @@ void FocusModeManager::update_focus_bar_color_button(const QColor& color, const 
         bar->color_picker->set_line_color(color);
     else
         bar->color_picker->set_fill_color(color);
+}
+
+void FocusModeManager::on_selection_changed(const QList<CanvasObjectItem*>& items)
+{
+    ModeManager* modes = context().mode_manager;
+    if (!m_hosts.legacy_text_bar || (modes && modes->is_focus_active()))
+        return;
+    UICanvasStage* stage = m_hosts.stage;
+    auto* bar = qobject_cast<TextFocusModeBar*>(this->bar(QStringLiteral("Text")));
+    if (!stage || !bar)
+        return;
+    TextBoxItem* box = nullptr;
+    for (CanvasObjectItem* item : items)
+        if ((box = qobject_cast<TextBoxItem*>(item)))
+            break;
+    if (box) {
+        if (bar->properties_panel) {
+            bar->properties_panel->set_properties(text_properties_of(box));
+            QObject::disconnect(m_text_link);
+            m_text_link = connect(bar->properties_panel, &TextPropertiesPanel::properties_changed, this,
+                                  &FocusModeManager::on_text_properties_changed);
+        }
+        stage->set_overlay_toolbar(bar);
+        m_text_bar_up = true;
+    } else if (m_text_bar_up) {
+        stage->hide_overlay_toolbar();
+        m_text_bar_up = false;
+    }
 }
 
 void FocusModeManager::on_text_properties_changed(const QVariantMap& incoming)

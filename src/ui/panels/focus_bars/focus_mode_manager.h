@@ -49,6 +49,9 @@ public:
         std::function<void(const QColor& colour, const QString& channel)> reflect_colour;
         // The Color Picker panel, while it is up, shows the colour without echoing it.
         std::function<void(const QColor& colour, const QString& channel)> show_in_panel;
+        // The text bar rises over the canvas for a selected text box (outside
+        // focus) when the ribbon's text page does not take text styles.
+        bool legacy_text_bar = false;
     };
 
     explicit FocusModeManager(QObject* parent = nullptr);
@@ -65,6 +68,9 @@ public:
     // The bar key for an item (exposed for tests).
     static QString bar_key_for(const CanvasObjectItem* item);
     static QString colour_category(const CanvasObjectItem* item);
+    // The selection as the selection manager announces it (the legacy text bar).
+    void on_selection_changed(const QList<CanvasObjectItem*>& items);
+    bool is_text_bar_up() const { return m_text_bar_up; }
 
 public slots:
     void on_focus_item_changed(QObject* item);
@@ -109,4 +115,5 @@ private:
     QMetaObject::Connection m_text_link;
     QString m_active_key;
     bool m_entering = false;
+    bool m_text_bar_up = false;
 };
