@@ -6,6 +6,7 @@
 #include "config/env_switches.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_view.h"
 #include "core/focus/focus_items.h"
 #include "core/focus/focus_mode_controller.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
@@ -17,6 +18,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/services/designation/designation_service.h"
 #include "core/services/ocr/ocr_manager.h"
+#include "core/video/video_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
@@ -30,6 +32,7 @@
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -325,6 +328,37 @@ FocusFeatures build(AppMainWindow* window)
     return f;
 }
 
+QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, QObject* bar,
+                                                     DesignationService* designations)
+{
+    TranscriptView* reader = item ? item->ensure_reader() : nullptr;
+    if (!reader || !bar)
+        return {};
+    item->set_reader_interactive(true);
+    const QMetaObject* meta = bar->metaObject();
+    if (meta->indexOfMethod("set_reader(QObject*)") >= 0)
+        QMetaObject::invokeMethod(bar, "set_reader", Q_ARG(QObject*, reader));
+    if (meta->indexOfMethod("bind_source(QString,QObject*)") >= 0)
+        QMetaObject::invokeMethod(bar, "bind_source", Q_ARG(QString, item->source_id()),
+                                  Q_ARG(QObject*, context().video_service.data()));
+    const int signal = meta->indexOfSignal("clip_requested(int,int,int,int)");
+    if (signal >= 0) {
+        const QMetaMethod clip = meta->method(signal);
+        // One relay per bar: a new binding replaces the old one, so one Clip files once.
+        QObject::disconnect(bar, clip, nullptr, QMetaMethod());
+        for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
+            old->deleteLater();
+        auto* relay = new TranscriptBarClipRelay(item, designations, bar);
+        const QMetaObject* relay_meta = relay->metaObject();
+        QObject::connect(bar, clip, relay, relay_meta->method(relay_meta->indexOfSlot("file_clip(int,int,int,int)")));
+    }
+    // The reader's gestures answer once however often it is bound.
+    QObject::disconnect(reader, &TranscriptView::seek_requested, nullptr, nullptr);
+    QObject::disconnect(reader, &TranscriptView::highlight_requested, nullptr, nullptr);
+    QObject::disconnect(reader, &TranscriptView::clip_requested, nullptr, nullptr);
+    return wire_transcript_reader(item, designations, nullptr);
+}
+
 void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)
 {
     auto* manager = context().focus_mode_manager.data();
@@ -337,3 +371,22 @@ void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)
 }
 
 } // namespace focus_wiring
+
+TranscriptBarClipRelay::TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations,
+                                               QObject* parent)
+    : QObject(parent), m_item(item), m_designations(designations)
+{
+}
+
+void TranscriptBarClipRelay::file_clip(int start_page, int start_line, int end_page, int end_line)
+{
+    // The bar's own route: no duplicate test and no trim; a refusal does nothing.
+    auto* item = qobject_cast<TranscriptControllerItem*>(m_item.data());
+    if (!item || !m_designations || item->source_id().isEmpty())
+        return;
+    try {
+        m_designations->create_affirmative(item->source_id(), start_page, start_line, end_page, end_line);
+    } catch (...) {
+        // the range could not be placed: nothing is filed
+    }
+}

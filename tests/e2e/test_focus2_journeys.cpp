@@ -7,6 +7,10 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "app/focus_wiring.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/services/designation/designation_service.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
@@ -31,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -140,7 +145,48 @@ private:
     QColor m_colour;
 };
 
+QString write_transcript(const QString& path)
+{
+    QByteArray text = "00001\n";
+    const char* body[] = {"Q.   Please state your name.", "A.   Alex Morrow.", "Q.  And where do you live?",
+                          "A.  In Portland."};
+    for (int l = 1; l <= 4; ++l)
+        text += QByteArray("  ") + QByteArray::number(l) + "   " + body[l - 1] + "\n";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(text);
+    return path;
+}
+
+int designations_over(const QString& source, int sp, int sl, int ep, int el)
+{
+    int n = 0;
+    for (const QVariant& v : context().designation_service->list_designations(source)) {
+        const QVariantMap row = v.toMap();
+        n += row.value("start_page").toInt() == sp && row.value("start_line").toInt() == sl &&
+            row.value("end_page").toInt() == ep && row.value("end_line").toInt() == el;
+    }
+    return n;
+}
+
 } // namespace
+
+// A transcript focus bar as a host would show one: it takes the reader and
+// the source and asks for clips of its own.
+class TestTranscriptBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void set_reader(QObject* value) { reader = value; }
+    Q_INVOKABLE void bind_source(const QString& id, QObject*) { source = id; }
+    QPointer<QObject> reader;
+    QString source;
+
+signals:
+    void clip_requested(int start_page, int start_line, int end_page, int end_line);
+};
 
 // A rectangle selected, a swatch of the Color Picker panel clicked twice:
 // the case file holds the last colour, the inspector's swatch shows it, and
@@ -291,6 +337,52 @@ TEST(Focus2Journey, TheLegacyTextBarFollowsASelectedTextBox)
         << "nothing textual selected: the bar goes";
 }
 
+// The second transcript binding: bound four times to one bar, the bar's
+// Clip files one designation; the bar holds the reader and the source, and
+// the reader answers its own gestures once (one Highlight is one toggle).
+TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
+{
+    QTemporaryDir files;
+    const QString transcript = write_transcript(files.filePath("Morrow deposition.txt"));
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Transcript Bar")));
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    TranscriptControllerItem* item = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if ((item = qobject_cast<TranscriptControllerItem*>(c)))
+                return !item->source_id().isEmpty();
+        return false;
+    }));
+    DesignationService* designations = context().designation_service;
+    ASSERT_NE(designations, nullptr);
+    const QString source = item->source_id();
+
+    TestTranscriptBar bar;
+    for (int i = 0; i < 4; ++i)
+        focus_wiring::wire_transcript_focus(item, &bar, designations);
+    ASSERT_NE(item->reader(), nullptr);
+    EXPECT_EQ(bar.reader.data(), item->reader());
+    EXPECT_EQ(bar.source, source);
+    emit bar.clip_requested(1, 2, 1, 3);
+    EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 2, 1, 3) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designations_over(source, 1, 2, 1, 3), 1) << "one Clip, one designation";
+    // The reader's Clip on another range files once too, and never twice for one range.
+    emit item->reader()->clip_requested(1, 4, 1, 4);
+    emit item->reader()->clip_requested(1, 4, 1, 4);
+    EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 4, 1, 4) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designations_over(source, 1, 4, 1, 4), 1);
+    emit item->reader()->highlight_requested(1, 1, 1, 1);
+    EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 1, 1, 1) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designations_over(source, 1, 1, 1, 1), 1) << "toggled once, not once per binding";
+}
+
 // Two documents in the case: the first ">" of the navigator beside the frame
 // shows the other document, and "<" comes back.
 TEST(Focus2Journey, TheDocumentNavigatorMovesToTheNextDocumentAtTheFirstPress)
@@ -435,3 +527,5 @@ TEST(Focus2Journey, TheEyedropperSamplesThePixelOfTheSecondScreen)
     EXPECT_EQ(cancelled.count(), 1);
     key(w, Qt::Key_Escape);
 }
+
+#include "test_focus2_journeys.moc"
