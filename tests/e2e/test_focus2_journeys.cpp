@@ -233,6 +233,8 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
     EXPECT_EQ(history->count(), steps + 1) << "two picks on one channel are one step";
     EXPECT_EQ(history->undoText(), QStringLiteral("Change fill color"));
     EXPECT_EQ(ui_registry().last_color_for(QStringLiteral("shape")).rgb(), QColor(0x00, 0x99, 0xff).rgb());
+    EXPECT_TRUE(inspector->fill_swatch()->styleSheet().contains(QStringLiteral("#0099ff")))
+        << "the inspector's swatch shows the picked colour: " << inspector->fill_swatch()->styleSheet().toStdString();
 
     QApplication::setActiveWindow(w);
     view->viewport()->setFocus(Qt::MouseFocusReason);
