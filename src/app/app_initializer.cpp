@@ -26,6 +26,7 @@
 #include "core/input/canvas_context_menu.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
+#include "core/services/ocr/ocr_document_reader.h"
 #include "core/services/ocr/ocr_engine_catalogue.h"
 #include "core/services/ocr/ocr_manager.h"
 #include "core/services/ocr/ocr_menu_provider.h"
@@ -261,6 +262,12 @@ void AppInitializer::wire_ocr()
             for (const ocr::PageHits& h : index->find(query, page))
                 hits.append(SearchHit{h.page, h.rects});
             return hits;
+        });
+    // Each document's text layer is read once in the background, so a search
+    // reads no page again until the file changes.
+    if (PDFService* pdf = context().pdf_service)
+        pdf->set_text_reader([](const QString& path, const std::atomic<bool>& stop) {
+            return read_text_index(&open_poppler_reader, path, stop);
         });
     if (ModeManager* modes = context().mode_manager)
         QObject::connect(modes, &ModeManager::focus_item_changed, manager, &OcrManager::on_focus_item_changed);

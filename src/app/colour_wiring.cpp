@@ -5,6 +5,7 @@
 #include "core/registries/dock_facade.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
@@ -14,6 +15,7 @@
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/selection_properties/selection_properties.h"
+#include "ui/widgets/color_picker/screen_pipette.h"
 
 #include <QAction>
 #include <QMenu>
@@ -74,16 +76,8 @@ void build_panels(AppMainWindow* window)
         QObject::connect(modes, &ModeManager::mode_changed, window,
                          [window] { window->reflect_tool_color_into_picker(); });
 
-    if (inspector) {
-        // Until the focus colour routing exists, a swatch click opens the
-        // picker on that channel.
-        QObject::connect(inspector, &SelectionProperties::editColorRequested, window,
-                         [window, picker_guard = QPointer<UI_ColorPicker>(picker)](const QString& channel) {
-                             show_dock(window, COLOR_PICKER);
-                             if (picker_guard)
-                                 picker_guard->set_edit_mode(channel);
-                         });
-    }
+    // The inspector's swatch clicks open the picker through the focus
+    // colour routing (focus_wiring), which knows the edited object.
 
     if (MenuDockTabs* tabs = window->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu())
@@ -97,6 +91,11 @@ void build_panels(AppMainWindow* window)
             window->reflect_tool_color_into_picker();
         });
     manager->sync_with_item(nullptr);
+    // The eyedropper leaves the courtroom screen live and uncovered while the projector shows.
+    screen_pipette::set_projector_screen_provider([]() -> QScreen* {
+        ProjectorManager* projector = context().projector_manager;
+        return projector && projector->is_showing() ? projector->target_screen() : nullptr;
+    });
 }
 
 void wire_selection(AppMainWindow* window)

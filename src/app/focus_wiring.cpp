@@ -3,8 +3,10 @@
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "app/transcript_wiring.h"
+#include "config/env_switches.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_view.h"
 #include "core/focus/focus_items.h"
 #include "core/focus/focus_mode_controller.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
@@ -16,6 +18,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/services/designation/designation_service.h"
 #include "core/services/ocr/ocr_manager.h"
+#include "core/video/video_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
@@ -23,12 +26,15 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_checkbox.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -78,7 +84,8 @@ void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColo
         pick->set_fill_color(fill_colour);
         pick->set_line_color(line_colour);
     }
-    QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_focus_color_selected,
+    // Once, however often it is opened (connected at start-up too).
+    QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_picker_panel_color,
                      Qt::UniqueConnection);
 }
 
@@ -206,7 +213,42 @@ FocusFeatures build(AppMainWindow* window)
         if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
             transcript->set_reader_interactive(false);
     };
+    QPointer<AppMainWindow> window_guard(window);
+    hosts.set_current_colour = [window_guard](const QColor& colour, const QString& channel) {
+        if (window_guard)
+            window_guard->on_picker_color_changed(colour, channel);
+    };
+    hosts.reflect_colour = [window_guard](const QColor& colour, const QString& channel) {
+        if (window_guard && window_guard->selection_properties)
+            window_guard->selection_properties->reflect_color(colour, channel);
+    };
+    hosts.show_in_panel = [window_guard](const QColor& colour, const QString& channel) {
+        auto* panel = window_guard ? qobject_cast<UI_ColorPicker*>(window_guard->color_picker.data()) : nullptr;
+        if (!panel || !panel->isVisible())
+            return;
+        const QSignalBlocker quiet(panel);
+        if (channel == QLatin1String("line"))
+            panel->set_line_color(colour);
+        else
+            panel->set_fill_color(colour);
+    };
+    hosts.legacy_text_bar = !env_switches::ribbon_text_enabled();
     manager->set_hosts(hosts);
+    if (SelectionManager* selection = context().selection_manager)
+        QObject::connect(selection, &SelectionManager::selection_changed, manager,
+                         &FocusModeManager::on_selection_changed);
+    // A pick in the Color Picker panel recolours the selection (or the
+    // focused object), after the window's routing took it as the current colour.
+    if (auto* panel = qobject_cast<UI_ColorPicker*>(window->color_picker.data()))
+        QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_picker_panel_color,
+                         Qt::UniqueConnection);
+    // The inspector's swatch opens the picker on the selected object's colours.
+    if (SelectionProperties* inspector = window->selection_properties)
+        QObject::connect(inspector, &SelectionProperties::editColorRequested, manager,
+                         [window_guard, manager](const QString& channel) {
+                             if (window_guard)
+                                 open_picker(window_guard, manager, nullptr, channel);
+                         });
 
     QObject::connect(modes, &ModeManager::focus_item_changed, manager, &FocusModeManager::on_focus_item_changed);
     // An object deleted while in focus ends focus instead of leaving it half-built.
@@ -286,6 +328,37 @@ FocusFeatures build(AppMainWindow* window)
     return f;
 }
 
+QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, QObject* bar,
+                                                     DesignationService* designations)
+{
+    TranscriptView* reader = item ? item->ensure_reader() : nullptr;
+    if (!reader || !bar)
+        return {};
+    item->set_reader_interactive(true);
+    const QMetaObject* meta = bar->metaObject();
+    if (meta->indexOfMethod("set_reader(QObject*)") >= 0)
+        QMetaObject::invokeMethod(bar, "set_reader", Q_ARG(QObject*, reader));
+    if (meta->indexOfMethod("bind_source(QString,QObject*)") >= 0)
+        QMetaObject::invokeMethod(bar, "bind_source", Q_ARG(QString, item->source_id()),
+                                  Q_ARG(QObject*, context().video_service.data()));
+    const int signal = meta->indexOfSignal("clip_requested(int,int,int,int)");
+    if (signal >= 0) {
+        const QMetaMethod clip = meta->method(signal);
+        // One relay per bar: a new binding replaces the old one, so one Clip files once.
+        QObject::disconnect(bar, clip, nullptr, QMetaMethod());
+        for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
+            old->deleteLater();
+        auto* relay = new TranscriptBarClipRelay(item, designations, bar);
+        const QMetaObject* relay_meta = relay->metaObject();
+        QObject::connect(bar, clip, relay, relay_meta->method(relay_meta->indexOfSlot("file_clip(int,int,int,int)")));
+    }
+    // The reader's gestures answer once however often it is bound.
+    QObject::disconnect(reader, &TranscriptView::seek_requested, nullptr, nullptr);
+    QObject::disconnect(reader, &TranscriptView::highlight_requested, nullptr, nullptr);
+    QObject::disconnect(reader, &TranscriptView::clip_requested, nullptr, nullptr);
+    return wire_transcript_reader(item, designations, nullptr);
+}
+
 void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)
 {
     auto* manager = context().focus_mode_manager.data();
@@ -298,3 +371,22 @@ void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)
 }
 
 } // namespace focus_wiring
+
+TranscriptBarClipRelay::TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations,
+                                               QObject* parent)
+    : QObject(parent), m_item(item), m_designations(designations)
+{
+}
+
+void TranscriptBarClipRelay::file_clip(int start_page, int start_line, int end_page, int end_line)
+{
+    // The bar's own route: no duplicate test and no trim; a refusal does nothing.
+    auto* item = qobject_cast<TranscriptControllerItem*>(m_item.data());
+    if (!item || !m_designations || item->source_id().isEmpty())
+        return;
+    try {
+        m_designations->create_affirmative(item->source_id(), start_page, start_line, end_page, end_line);
+    } catch (...) {
+        // the range could not be placed: nothing is filed
+    }
+}

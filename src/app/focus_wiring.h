@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
 #include <QPointer>
 
 class AppMainWindow;
+class DesignationService;
+class TranscriptControllerItem;
 class FocusModeController;
 class FocusModeManager;
 class FocusStampActions;
@@ -24,4 +28,31 @@ FocusFeatures build(AppMainWindow* window);
 // Sticker); without them those entries do nothing.
 void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions);
 
+// The second transcript binding, for a host that shows a transcript focus
+// bar (no focus path shows one yet). The bar is any object with the signal
+// `clip_requested(int,int,int,int)` (start page, start line, end page, end
+// line) and the invokable `set_reader(QObject*)`, and optionally
+// `bind_source(QString,QObject*)`. The reader becomes interactive, the bar
+// gets it and the source, the bar's Clip files a designation over its range
+// (earlier connections of that signal dropped first), and the reader's own
+// gestures are bound. Returns the reader's connections.
+QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, QObject* bar,
+                                                     DesignationService* designations);
+
 } // namespace focus_wiring
+
+// Receives a transcript focus bar's Clip for one item's source.
+class TranscriptBarClipRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations, QObject* parent);
+
+public slots:
+    void file_clip(int start_page, int start_line, int end_page, int end_line);
+
+private:
+    QPointer<QObject> m_item;
+    QPointer<DesignationService> m_designations;
+};

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/engines/ocr/text_layer.h"
+#include "core/engines/pdf/document_text_index.h"
 
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,6 +17,10 @@ class OcrDocumentReader : public ocr::PageTextSource
 public:
     // The page's crop box in points; empty when unknown.
     virtual QSizeF page_size(int index) const = 0;
+    // The page's words with their boxes in the page's own unrotated points
+    // (top-left origin); none when the page cannot be read that way (turned,
+    // or its crop box does not start at the media box's corner).
+    virtual std::optional<text_index::PageWords> page_words(int) const { return std::nullopt; }
 };
 
 using OcrReaderFactory = std::function<std::unique_ptr<OcrDocumentReader>(const QString& path)>;
@@ -22,3 +28,11 @@ using OcrReaderFactory = std::function<std::unique_ptr<OcrDocumentReader>(const 
 // Poppler's reader; null for a file that cannot be opened or is locked by a
 // password. Safe on any thread (each call opens its own document).
 std::unique_ptr<OcrDocumentReader> open_poppler_reader(const QString& path);
+
+// Stops reading past this many characters: the rest is left to a page-by-page search.
+inline constexpr qint64 MAX_TEXT_INDEX_CHARS = 20'000'000;
+
+// Every page's words of a PDF read through `reader` into one index; null
+// when the file does not open, or when `stop` is set before the end.
+std::shared_ptr<DocumentTextIndex> read_text_index(const OcrReaderFactory& reader, const QString& path,
+                                                   const std::atomic<bool>& stop);

@@ -12,6 +12,7 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -124,6 +125,47 @@ public:
             return {};
         const poppler::rectf box = page->page_rect(poppler::crop_box);
         return QSizeF(box.width(), box.height());
+    }
+
+    std::optional<text_index::PageWords> page_words(int index) const override
+    {
+        if (index < 0 || index >= doc->pages())
+            return std::nullopt;
+        std::unique_ptr<poppler::page> page(doc->create_page(index));
+        if (!page || page->orientation() != poppler::page::portrait)
+            return std::nullopt;
+        // Poppler measures from the crop box's corner, Qt Pdf from the media
+        // box's: only pages where the two agree are read here.
+        const poppler::rectf crop = page->page_rect(poppler::crop_box);
+        const poppler::rectf media = page->page_rect(poppler::media_box);
+        if (std::abs(crop.left() - media.left()) > 0.01 || std::abs(crop.bottom() - media.bottom()) > 0.01 ||
+            std::abs(crop.top() - media.top()) > 0.01)
+            return std::nullopt;
+        text_index::PageWords words;
+        for (const poppler::text_box& box : page->text_list()) {
+            const poppler::byte_array utf8 = box.text().to_utf8();
+            text_index::TextWord word;
+            word.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            const poppler::rectf r = box.bbox();
+            word.box = QRectF(r.left(), r.top(), r.width(), r.height());
+            word.space_after = box.has_space_after();
+            word.upright = box.rotation() == 0;
+            // One edge per UTF-16 unit; a character outside the BMP (two units) or a
+            // script whose glyphs do not match its characters leaves the edges out.
+            const qsizetype glyphs = word.text.toUcs4().size();
+            if (word.upright && glyphs == word.text.size()) {
+                for (qsizetype i = 0; i < glyphs; ++i) {
+                    const poppler::rectf c = box.char_bbox(size_t(i));
+                    if (c.width() <= 0 && c.height() <= 0) {
+                        word.right_edges.clear(); // poppler has fewer glyphs than characters
+                        break;
+                    }
+                    word.right_edges.append(c.right());
+                }
+            }
+            words.append(std::move(word));
+        }
+        return words;
     }
 
 private:

@@ -31,3 +31,25 @@ std::unique_ptr<OcrDocumentReader> open_poppler_reader(const QString& path)
         return nullptr;
     return std::unique_ptr<OcrDocumentReader>(module->open_poppler_reader(path));
 }
+
+std::shared_ptr<DocumentTextIndex> read_text_index(const OcrReaderFactory& reader, const QString& path,
+                                                   const std::atomic<bool>& stop)
+{
+    std::unique_ptr<OcrDocumentReader> pages = reader ? reader(path) : nullptr;
+    if (!pages)
+        return nullptr;
+    auto index = std::make_shared<DocumentTextIndex>(pages->page_count());
+    for (int i = 0; i < index->page_count(); ++i) {
+        if (stop.load())
+            return nullptr;
+        if (index->char_count() > MAX_TEXT_INDEX_CHARS)
+            break;
+        try {
+            if (const std::optional<text_index::PageWords> words = pages->page_words(i))
+                index->set_page(i, *words);
+        } catch (...) {
+            // an unreadable page is searched page by page instead
+        }
+    }
+    return index;
+}

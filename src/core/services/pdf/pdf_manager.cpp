@@ -53,23 +53,16 @@ void PDFManager::set_case_folder(const QString& folder)
 {
     m_case_folder = folder;
     // The list belongs to the case it was built for.
-    m_pdf_list_filled = false;
     m_pdf_list.clear();
     m_current_pdf_index = -1;
 }
 
-void PDFManager::set_exhibit_paths_provider(ExhibitPaths provider)
-{
-    m_exhibit_paths = std::move(provider);
-    m_pdf_list_filled = false;
-}
+void PDFManager::set_exhibit_paths_provider(ExhibitPaths provider) { m_exhibit_paths = std::move(provider); }
 
 void PDFManager::set_workbench_folder(const QString& folder)
 {
     m_workbench_folder = folder;
     m_service->set_workbench_folder(folder);
-    if (m_case_folder.isEmpty())
-        m_pdf_list_filled = false;
 }
 
 DocumentHandle PDFManager::resolve(const QString& book_id, const QString& path)
@@ -183,12 +176,6 @@ void PDFManager::previous_page()
     set_page(m_current_page - 1);
 }
 
-void PDFManager::ensure_list()
-{
-    if (!m_pdf_list_filled)
-        refresh_pdf_list();
-}
-
 void PDFManager::refresh_pdf_list()
 {
     QStringList list;
@@ -215,7 +202,6 @@ void PDFManager::refresh_pdf_list()
     }
     std::sort(list.begin(), list.end());
     m_pdf_list = list;
-    m_pdf_list_filled = true;
     m_current_pdf_index = index_of_current();
 }
 
@@ -229,12 +215,24 @@ int PDFManager::index_of_current() const
         if (resolved(m_pdf_list.at(i)) == target)
             return i;
     }
+    // A file dropped into the case is shown from where it was dropped until
+    // its copy in the case lands: that copy is where it stands in the list.
+    const QFileInfo shown(current);
+    if (!shown.isFile())
+        return -1;
+    for (int i = 0; i < m_pdf_list.size(); ++i) {
+        const QFileInfo listed(m_pdf_list.at(i));
+        if (listed.fileName() == shown.fileName() && listed.size() == shown.size())
+            return i;
+    }
     return -1;
 }
 
 void PDFManager::go_to_document(int step)
 {
-    ensure_list();
+    // Read afresh at each step: exhibits land after the list was first
+    // built, and the document shown may have changed under the index.
+    refresh_pdf_list();
     const int n = int(m_pdf_list.size());
     if (n == 0)
         return;

@@ -103,7 +103,6 @@ private:
     // The document to render from (the current one when the caller named
     // none), and whether the caller named one that could not be resolved.
     PdfDocument* document_for(const QString& book_id, const QString& path, DocumentHandle& borrow, bool& refused);
-    void ensure_list();
     int index_of_current() const;
     void go_to_document(int step);
 
@@ -111,7 +110,6 @@ private:
     int m_current_page = 0;
     QStringList m_pdf_list;
     int m_current_pdf_index = -1;
-    bool m_pdf_list_filled = false;
     int m_default_dpi = resolution::RENDER_DPI;
     DocumentStore* m_store;
     PageRenderService* m_renders;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/engines/pdf/document_text_index.h"
 #include "core/engines/pdf/search_hits.h"
 #include "core/runtime/resolution.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +29,11 @@ public:
     using OcrSearch =
         std::function<QList<SearchHit>(const QString& path, const QString& query, std::optional<int> page)>;
 
+    // Reads a file's text layer into an index, on a worker thread; null when
+    // it cannot, or when `stop` is set.
+    using TextReader =
+        std::function<std::shared_ptr<DocumentTextIndex>(const QString& path, const std::atomic<bool>& stop)>;
+
     explicit PDFService(FileLoader* file_loader = nullptr, QObject* parent = nullptr);
     ~PDFService() override;
 
@@ -31,6 +41,12 @@ public:
 
     FileLoader* file_loader() const { return m_file_loader; }
     void set_ocr_search(OcrSearch search) { m_ocr_search = std::move(search); }
+    // Without a reader every search reads every page; with one, each loaded
+    // document's text is read once in the background and searched in memory
+    // until the file changes.
+    void set_text_reader(TextReader reader);
+    // Whether the open document is searched from memory.
+    bool is_text_indexed() const;
     // The workbench folder: the starting folder until a file is loaded.
     void set_workbench_folder(const QString& folder);
 
@@ -56,12 +72,41 @@ signals:
     void pdf_loaded(int page_count);
     void document_changed(const QString& path);
     void page_changed(int page);
+    // A document's text was read (its path as loaded); `indexed` false when
+    // it could not be, and it is searched page by page.
+    void text_index_finished(const QString& path, bool indexed);
 
 private:
+    struct FileStamp
+    {
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const FileStamp& other) const = default;
+    };
+    struct HeldIndex
+    {
+        FileStamp stamp;
+        std::shared_ptr<const DocumentTextIndex> index;
+    };
+    // Shared with the workers: they post to the owner only while it lives.
+    struct IndexJobs;
+    static constexpr int MAX_HELD_INDEXES = 4;
+    static FileStamp stamp_of(const QString& path);
+    // The open document's index when it matches the file on disk; starts a
+    // read (once) when it does not.
+    std::shared_ptr<const DocumentTextIndex> fresh_index() const;
+    void start_index(const QString& path) const;
+    void take_index(const QString& path, const FileStamp& stamp, std::shared_ptr<const DocumentTextIndex> index);
+
     FileLoader* m_file_loader;
     OcrSearch m_ocr_search;
     QString m_last_directory;
     bool m_directory_from_load = false;
     std::shared_ptr<PdfDocument> m_doc;
     QString m_path;
+    TextReader m_text_reader;
+    std::shared_ptr<IndexJobs> m_jobs;
+    mutable QHash<QString, HeldIndex> m_indexes;
+    mutable QStringList m_index_order; // least recently used first
+    mutable QHash<QString, FileStamp> m_reading;
 };

@@ -9,6 +9,7 @@
 #include "core/focus/focus_mode_controller.h"
 #include "core/focus/focus_search_controller.h"
 #include "core/focus/text_properties.h"
+#include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/text_edit_commands.h"
@@ -17,6 +18,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/ocr/ocr_manager.h"
@@ -281,6 +283,11 @@ void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
 void FocusModeManager::enter(CanvasObjectItem* item)
 {
     UICanvasStage* stage = m_hosts.stage;
+    // The text bar over the canvas is for work outside focus.
+    if (m_text_bar_up && stage) {
+        stage->hide_overlay_toolbar();
+        m_text_bar_up = false;
+    }
     if (FocusModeController::has_own_editor(item)) {
         if (m_hosts.wire_transcript && m_hosts.wire_transcript(item))
             m_last_transcript = item;
@@ -304,8 +311,10 @@ void FocusModeManager::enter(CanvasObjectItem* item)
 
     if (m_hosts.stage_navigator && key == QLatin1String("PDF"))
         m_hosts.stage_navigator->show();
-    if (key == QLatin1String("PDF") && !item->file_path().isEmpty())
+    if (key == QLatin1String("PDF") && !item->file_path().isEmpty()) {
         bring_pdf_to(item);
+        on_pdf_document_changed(item->file_path());
+    }
 
     if (!m_bars.contains(key) || m_bars.value(key).isNull())
         key = QStringLiteral("Image");
@@ -516,6 +525,8 @@ void FocusModeManager::on_pdf_document_changed(const QString&)
     PDFManager* manager = context().pdf_manager;
     if (!manager || !m_hosts.view)
         return;
+    // The case's documents as they are now: more may have landed since the list was read.
+    manager->refresh_pdf_list();
     if (auto* nav = m_hosts.view->findChild<FocusDocumentNavigator*>())
         nav->set_status(manager->current_pdf_index() + 1, int(manager->pdf_list().size()));
 }
@@ -568,27 +579,63 @@ QList<CanvasObjectItem*> FocusModeManager::colour_targets() const
 
 void FocusModeManager::on_focus_color_selected(const QColor& color, const QString& channel)
 {
+    apply_colour(color, channel, false);
+}
+
+void FocusModeManager::on_picker_panel_color(const QColor& color, const QString& channel)
+{
+    apply_colour(color, channel, true);
+}
+
+void FocusModeManager::apply_colour(const QColor& color, const QString& channel, bool from_panel)
+{
+    if (!color.isValid())
+        return;
+    const bool line = channel == QLatin1String("line");
+    const QString side = line ? QStringLiteral("line") : QStringLiteral("fill");
+    if (!from_panel && m_hosts.set_current_colour)
+        m_hosts.set_current_colour(color, side);
     const QList<CanvasObjectItem*> targets = colour_targets();
-    if (!color.isValid() || targets.isEmpty())
+    if (targets.isEmpty())
         return;
     QStringList ids;
     QList<QColor> old;
     for (CanvasObjectItem* item : targets) {
         const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
         ids.append(item->object_id());
-        const std::optional<QColor> before = channel == QLatin1String("line") ? colours.line : colours.fill;
+        const std::optional<QColor> before = line ? colours.line : colours.fill;
         old.append(before.value_or(QColor()));
     }
-    auto* command = new FocusColorCommand(ids, old, color, channel);
+    auto* command = new FocusColorCommand(ids, old, color, side);
     if (UndoManager* undo = context().undo_manager)
         undo->push(command);
     else {
         command->redo();
         delete command;
     }
-    update_focus_bar_color_button(color, channel);
+    // New objects of a kind start in the colour last given to that kind.
+    bool highlight = false;
+    for (CanvasObjectItem* item : targets) {
+        if (const QString category = colour_category(item); !category.isEmpty())
+            ui_registry().record_color(category, color);
+        highlight = highlight || qobject_cast<SelectableHighlightItem*>(item);
+    }
+    // A highlight's fill is also the highlight tool's colour in this case.
+    if (highlight && !line) {
+        const QString key = QStringLiteral("highlight.box");
+        const QColor before = ui_registry().tool_color(key);
+        if (!ui_registry().set_tool_color(key, color) && before.name() != color.name())
+            if (StatusSnackbar* bar = context().status_snackbar)
+                bar->log_event(QStringLiteral("The case could not store the highlight colour"),
+                               SnackbarEventType::FAILURE);
+    }
+    if (m_hosts.reflect_colour)
+        m_hosts.reflect_colour(color, side);
+    update_focus_bar_color_button(color, side);
+    if (!from_panel && m_hosts.show_in_panel)
+        m_hosts.show_in_panel(color, side);
     if (ColorPickerManager* colours = m_hosts.colours)
-        colours->push_color_to_context_pickers(color, channel);
+        colours->push_color_to_context_pickers(color, side);
 }
 
 void FocusModeManager::update_focus_bar_color_button(const QColor& color, const QString& channel)
@@ -602,6 +649,34 @@ void FocusModeManager::update_focus_bar_color_button(const QColor& color, const 
         bar->color_picker->set_line_color(color);
     else
         bar->color_picker->set_fill_color(color);
+}
+
+void FocusModeManager::on_selection_changed(const QList<CanvasObjectItem*>& items)
+{
+    ModeManager* modes = context().mode_manager;
+    if (!m_hosts.legacy_text_bar || (modes && modes->is_focus_active()))
+        return;
+    UICanvasStage* stage = m_hosts.stage;
+    auto* bar = qobject_cast<TextFocusModeBar*>(this->bar(QStringLiteral("Text")));
+    if (!stage || !bar)
+        return;
+    TextBoxItem* box = nullptr;
+    for (CanvasObjectItem* item : items)
+        if ((box = qobject_cast<TextBoxItem*>(item)))
+            break;
+    if (box) {
+        if (bar->properties_panel) {
+            bar->properties_panel->set_properties(text_properties_of(box));
+            QObject::disconnect(m_text_link);
+            m_text_link = connect(bar->properties_panel, &TextPropertiesPanel::properties_changed, this,
+                                  &FocusModeManager::on_text_properties_changed);
+        }
+        stage->set_overlay_toolbar(bar);
+        m_text_bar_up = true;
+    } else if (m_text_bar_up) {
+        stage->hide_overlay_toolbar();
+        m_text_bar_up = false;
+    }
 }
 
 void FocusModeManager::on_text_properties_changed(const QVariantMap& incoming)

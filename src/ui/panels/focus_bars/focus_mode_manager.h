@@ -43,6 +43,15 @@ public:
         std::function<bool(QObject* item)> wire_transcript;
         // Makes the last focused transcript's reader quiet again.
         std::function<void(QObject* item)> release_transcript;
+        // The window's current colour of a channel ("fill" or "line").
+        std::function<void(const QColor& colour, const QString& channel)> set_current_colour;
+        // The inspector's swatch of a channel shows the colour.
+        std::function<void(const QColor& colour, const QString& channel)> reflect_colour;
+        // The Color Picker panel, while it is up, shows the colour without echoing it.
+        std::function<void(const QColor& colour, const QString& channel)> show_in_panel;
+        // The text bar rises over the canvas for a selected text box (outside
+        // focus) when the ribbon's text page does not take text styles.
+        bool legacy_text_bar = false;
     };
 
     explicit FocusModeManager(QObject* parent = nullptr);
@@ -59,6 +68,9 @@ public:
     // The bar key for an item (exposed for tests).
     static QString bar_key_for(const CanvasObjectItem* item);
     static QString colour_category(const CanvasObjectItem* item);
+    // The selection as the selection manager announces it (the legacy text bar).
+    void on_selection_changed(const QList<CanvasObjectItem*>& items);
+    bool is_text_bar_up() const { return m_text_bar_up; }
 
 public slots:
     void on_focus_item_changed(QObject* item);
@@ -76,6 +88,9 @@ public slots:
     void on_ocr_document_indexed(const QString& key);
     // Colour and text routing.
     void on_focus_color_selected(const QColor& color, const QString& channel = QStringLiteral("fill"));
+    // A pick in the Color Picker panel: the window's routing has already
+    // taken it as the current colour and the panel shows it.
+    void on_picker_panel_color(const QColor& color, const QString& channel);
     void on_text_properties_changed(const QVariantMap& properties);
     void update_focus_bar_color_button(const QColor& color, const QString& channel);
 
@@ -90,6 +105,7 @@ private:
     CanvasObjectItem* focused() const;
     QList<CanvasObjectItem*> colour_targets() const;
     void bring_pdf_to(CanvasObjectItem* item);
+    void apply_colour(const QColor& color, const QString& channel, bool from_panel);
 
     Hosts m_hosts;
     QHash<QString, QPointer<FocusModeToolbar>> m_bars;
@@ -99,4 +115,5 @@ private:
     QMetaObject::Connection m_text_link;
     QString m_active_key;
     bool m_entering = false;
+    bool m_text_bar_up = false;
 };

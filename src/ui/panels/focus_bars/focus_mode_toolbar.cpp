@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,15 +46,26 @@ FocusModeToolbar::FocusModeToolbar(QWidget* parent, Build build) : QWidget(paren
 {
     if (build == Build::Bare)
         return;
+    // A bar wider than the canvas scrolls sideways rather than widening the
+    // window past the screen (the PDF bar with its Bates row is that wide).
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* container = new QFrame(this);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("focus_toolbar_scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    outer->addWidget(scroller);
+    auto* container = new QFrame(scroller);
     container->setObjectName(QStringLiteral("focus_toolbar_container"));
     container->setStyleSheet(QStringLiteral(
         "QFrame#focus_toolbar_container { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4A4644, "
         "stop:1 #3E3A39); border-top: 1px solid #5A5654; border-bottom: 2px solid #2B2827; }"));
-    outer->addWidget(container);
+    scroller->setWidget(container);
     auto* band = new QHBoxLayout(container);
     band->setContentsMargins(0, 0, 0, 0);
     band->setSpacing(0);

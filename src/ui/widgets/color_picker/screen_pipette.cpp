@@ -78,10 +78,15 @@ std::optional<ScreenCapture> capture_screens(const QList<QScreen*>& excluded)
     QPixmap canvas(width, height);
     canvas.setDevicePixelRatio(result.ratio);
     canvas.fill(Qt::black);
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     {
         QPainter p(&canvas);
         for (QScreen* screen : kept) {
-            const QPixmap grab = screen->grabWindow(0);
+            // X11 reads a whole-screen grab from the screen's own corner; the
+            // offscreen platform reads it in desktop coordinates.
+            const QRect g = screen->geometry();
+            const QPixmap grab = offscreen ? screen->grabWindow(0, g.x(), g.y(), g.width(), g.height())
+                                           : screen->grabWindow(0);
             if (grab.isNull())
                 return std::nullopt;
             p.drawPixmap(QRect(screen->geometry().topLeft() - result.bounds.topLeft(), screen->geometry().size()),

@@ -193,6 +193,40 @@ TEST_F(PdfManagerTest, DocumentListFollowsTheOpenCase)
     EXPECT_EQ(m_manager.current_pdf_index(), 0);
 }
 
+// A file shown from where it was dropped while its copy lands in the case
+// stands where the copy does: the first step goes to the next document, not
+// to the copy of the one shown. Exhibits that land later are in the next step.
+TEST_F(PdfManagerTest, DocumentStepsStartFromTheDocumentShown)
+{
+    const QString folder = path("case");
+    const QString dropped = write_pages(path("dropped/a.pdf"), 2);
+    QDir().mkpath(folder + "/Exhibits");
+    ASSERT_TRUE(QFile::copy(dropped, folder + "/Exhibits/a.pdf"));
+    write_pages(folder + "/Exhibits/b.pdf", 1);
+    write_pages(folder + "/Exhibits/c.pdf", 1);
+    QStringList exhibits{"Exhibits/a.pdf", "Exhibits/b.pdf"};
+    m_manager.set_exhibit_paths_provider([&] { return exhibits; });
+    m_manager.set_case_folder(folder);
+    m_manager.load_pdf(dropped);
+    m_manager.refresh_pdf_list();
+    EXPECT_EQ(m_manager.current_pdf_index(), 0);
+
+    m_manager.next_document();
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "b.pdf");
+    EXPECT_EQ(m_manager.current_pdf_index(), 1);
+    exhibits << "Exhibits/c.pdf";
+    m_manager.next_document();
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "c.pdf");
+    m_manager.next_document();
+    EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "a.pdf");
+    EXPECT_TRUE(m_service.pdf_file_path().startsWith(folder)) << "the case's copy";
+
+    // Another file of the same name but other bytes is not taken for the copy.
+    m_manager.load_pdf(write_pages(path("other/b.pdf"), 3));
+    m_manager.refresh_pdf_list();
+    EXPECT_EQ(m_manager.current_pdf_index(), -1);
+}
+
 TEST_F(PdfManagerTest, WorkbenchWalkAndWrappingNavigation)
 {
     const QString bench = path("bench");
