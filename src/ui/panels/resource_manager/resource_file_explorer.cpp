@@ -223,6 +223,8 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
 {
     const QList<case_index::FileEntry> entries = resource_file_system::entries_for_dir(folder);
     m_entries.insert(folder, entries);
+    // Numbers given since the last rebuild show as soon as their folder opens.
+    m_exhibits = file_badges::exhibit_numbers(context().database_manager);
     m_listed.insert(normalised(folder));
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
@@ -622,7 +624,6 @@ void ResourceFileExplorer::read_badge_sources()
         m_annotations.clear();
         m_bates.clear();
     }
-    m_exhibits = file_badges::exhibit_numbers(context().database_manager);
     VideoService* video = context().video_service;
     if (video && !m_video_signals) {
         m_video_signals = true;
