@@ -47,7 +47,12 @@ QString citation_line(const std::optional<QVariantMap>& metadata)
     return citation.isEmpty() ? QString::fromUtf8(EM_DASH) : citation;
 }
 
-QString notes_text(const std::optional<QVariantMap>& metadata) { return identity_value(metadata, "notes"); }
+QString notes_text(const std::optional<QVariantMap>& metadata)
+{
+    const QString notes = identity_value(metadata, "notes");
+    // An empty text, never a null one: the notes field is always a text.
+    return notes.isNull() ? QStringLiteral("") : notes;
+}
 
 QSize thumb_target_size(int box_w, int box_h, int src_w, int src_h)
 {
