@@ -214,9 +214,11 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
 
 QIcon ResourceFileExplorer::row_icon(bool is_dir, bool is_pdf) const
 {
-    if (is_dir)
-        return style()->standardIcon(QStyle::SP_DirIcon);
-    return style()->standardIcon(is_pdf ? QStyle::SP_FileDialogContentsView : QStyle::SP_FileIcon);
+    // The style reads and decodes its picture at every ask: keep the three.
+    if (m_icons.isEmpty())
+        m_icons = {style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                   style()->standardIcon(QStyle::SP_FileIcon)};
+    return m_icons.at(is_dir ? 0 : is_pdf ? 1 : 2);
 }
 
 void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& folder)
@@ -228,21 +230,34 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     m_listed.insert(normalised(folder));
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
+    // A plain file listed in a folder of the case is merged, one on the
+    // Desktop linked: only links need the resolver's answer.
+    const bool folder_inside = !m_case_folder.isEmpty() && case_layout::is_inside_case(folder, m_case_folder);
+    QHash<QString, case_links::CaseLinkStatus> links;
     for (const case_index::FileEntry& e : entries) {
-        const QFileInfo info(e.path);
-        facts.append({e.name, e.is_dir, !e.is_dir && resource_file_system::is_pdf(e.path), info.isFile()});
+        const bool regular = e.is_file;
+        facts.append({e.name, e.is_dir, !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF), regular});
+        if (!e.is_dir && !m_case_folder.isEmpty())
+            links.insert(e.path,
+                         e.is_link || !regular ? case_links::status_for(e.path, m_case_folder)
+                             : folder_inside   ? case_links::CaseLinkStatus::MERGED
+                                               : case_links::CaseLinkStatus::LINKED);
     }
+    const auto link_of = [&links](const QString& path) -> std::optional<case_links::CaseLinkStatus> {
+        const auto it = links.constFind(path);
+        return it == links.cend() ? std::nullopt : std::optional<case_links::CaseLinkStatus>(it.value());
+    };
     for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
-        const bool pdf = !row.is_dir && resource_file_system::is_pdf(row.full_path);
+        const bool pdf = !row.is_dir && case_index::kind_for(row.full_path) == QLatin1String(case_index::KIND_PDF);
         QTreeWidgetItem* child = add_row(item, row.full_path, display_name(row.name), row.has_indicator);
         child->setIcon(0, row_icon(row.is_dir, pdf));
         if (!row.is_dir)
-            decorate_file_row(child, row.full_path);
+            decorate_file_row(child, row.full_path, link_of(row.full_path));
         if (row.nested_edited) {
             QTreeWidgetItem* derived = add_row(child, row.nested_edited->full_path,
                                                display_name(row.nested_edited->name), false);
             derived->setIcon(0, row_icon(false, false));
-            decorate_file_row(derived, row.nested_edited->full_path);
+            decorate_file_row(derived, row.nested_edited->full_path, link_of(row.nested_edited->full_path));
         }
     }
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
@@ -661,7 +676,8 @@ QString ResourceFileExplorer::sync_state_for(const QString& path) const
     return qh::transcript::sync_status::sync_state(it.value(), &facts);
 }
 
-void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path)
+void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path,
+                                             std::optional<case_links::CaseLinkStatus> link)
 {
     BadgeStripState state;
     state.badges = file_badges::badges_for(path, std::nullopt, m_annotations, m_case_folder, m_exhibits);
@@ -676,7 +692,7 @@ void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QStrin
     if (const char* info = KIND_INFO.value(kind))
         state.badges.info_text = qh::tr(info);
     if (!m_case_folder.isEmpty())
-        state.link = case_links::status_for(path, m_case_folder);
+        state.link = link ? link : case_links::status_for(path, m_case_folder);
     state.sync_state = sync_state_for(path);
     item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
     if (TaskRegistry* tasks = context().task_registry) {

@@ -83,7 +83,8 @@ private:
     void report_visible_rows();
     bool is_case_file(const QString& path) const;
     static QString normalised(const QString& key);
-    void decorate_file_row(QTreeWidgetItem* item, const QString& path);
+    void decorate_file_row(QTreeWidgetItem* item, const QString& path,
+                           std::optional<case_links::CaseLinkStatus> link = std::nullopt);
     void read_badge_sources();
     QString sync_state_for(const QString& path) const;
     void on_task_progress(const QString& task_id, double value);
@@ -104,6 +105,7 @@ private:
     QStringList m_last_visible;
     bool m_visible_reported = false;
     ResourceRowDelegate* m_delegate = nullptr;
+    mutable QList<QIcon> m_icons;
     // Read once per rebuild and shared by every row built until the next.
     file_badges::AnnotationMap m_annotations;
     file_badges::BatesMap m_bates;
