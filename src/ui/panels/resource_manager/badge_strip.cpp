@@ -47,6 +47,22 @@ bool slot_on(Slot slot, const BadgeStripState& s)
     return false;
 }
 
+// Without an emoji font the paperclip is drawn: two nested loops.
+void draw_paperclip(QPainter* painter, const QRect& r)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen = painter->pen();
+    pen.setWidthF(1.4);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->translate(r.center());
+    painter->rotate(35);
+    painter->drawRoundedRect(QRectF(-3.5, -7, 7, 14), 3.5, 3.5);
+    painter->drawRoundedRect(QRectF(-1.5, -4, 3, 9), 1.5, 1.5);
+    painter->restore();
+}
+
 } // namespace
 
 int slot_width(Slot slot)
@@ -62,12 +78,13 @@ int slot_width(Slot slot)
     }
 }
 
-int width()
+int width(bool with_info)
 {
     int total = 0;
     for (Slot slot : SLOTS)
         total += slot_width(slot);
-    return total + SPACING * (int(std::size(SLOTS)) - 1);
+    total += SPACING * (int(std::size(SLOTS)) - 1);
+    return with_info ? total : total - slot_width(Slot::INFO) - SPACING;
 }
 
 QRect slot_rect(Slot slot, const QRect& strip)
@@ -125,10 +142,12 @@ QString slot_tooltip(Slot slot, const BadgeStripState& s)
     return {};
 }
 
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px)
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
 {
     painter->save();
     for (Slot slot : SLOTS) {
+        if (slot == Slot::INFO && !with_info)
+            continue;
         const QString text = slot_text(slot, s);
         if (text.isEmpty())
             continue;
@@ -140,7 +159,10 @@ void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int 
                                                                           : QColor(0xc0, 0x39, 0x2b));
             font.setBold(*s.link != case_links::CaseLinkStatus::LINKED);
             painter->setFont(font);
-            painter->drawText(r, Qt::AlignCenter, text);
+            if (*s.link == case_links::CaseLinkStatus::LINKED && !painter->fontMetrics().inFontUcs4(0x1F4CE))
+                draw_paperclip(painter, r);
+            else
+                painter->drawText(r, Qt::AlignCenter, text);
             break;
         case Slot::SYNC:
             painter->setPen(QColor(0xd7, 0x9c, 0x2b));
@@ -196,7 +218,10 @@ ResourceManagerIconFileStatus::ResourceManagerIconFileStatus(int icon_px, QWidge
     : QWidget(parent), m_icon_px(icon_px)
 {
     setObjectName(QStringLiteral("RMBadgeStrip"));
-    setFixedWidth(badge_strip::width());
+    // The info text is the first to go when the row is narrow.
+    setMinimumWidth(badge_strip::width(false));
+    setMaximumWidth(badge_strip::width(true));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
@@ -230,7 +255,7 @@ QSize ResourceManagerIconFileStatus::sizeHint() const { return {badge_strip::wid
 void ResourceManagerIconFileStatus::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    badge_strip::paint(&painter, rect(), m_state, m_icon_px);
+    badge_strip::paint(&painter, rect(), m_state, m_icon_px, width() >= badge_strip::width(true));
 }
 
 bool ResourceManagerIconFileStatus::event(QEvent* event)

@@ -31,14 +31,15 @@ inline constexpr Slot SLOTS[] = {Slot::LINK,       Slot::SYNC,     Slot::EXHIBIT
                                  Slot::ANNOTATION, Slot::ADMITTED, Slot::INFO};
 
 int slot_width(Slot slot);
-// The whole strip; every slot keeps its width, so rows never reflow.
-int width();
+// The whole strip; every slot keeps its width, so rows never reflow. A
+// narrow row leaves out the info text, the last slot.
+int width(bool with_info = true);
 QRect slot_rect(Slot slot, const QRect& strip);
 // The text or glyph a slot shows (empty when off); a picture slot that has
 // its picture still answers its glyph, for tests and screen readers.
 QString slot_text(Slot slot, const BadgeStripState& state);
 QString slot_tooltip(Slot slot, const BadgeStripState& state);
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px);
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px, bool with_info = true);
 QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& state);
 
 } // namespace badge_strip

@@ -126,7 +126,12 @@ void CalloutCard::refresh_thumbnail(CalloutItem* callout)
     m_callout = callout;
     m_thumb->clear();
     m_source = QImage();
-    load_thumbnail(5);
+    // One turn later, so the item has cut the crop for its new state.
+    const int attempt = ++m_attempt;
+    QTimer::singleShot(0, this, [this, attempt] {
+        if (attempt == m_attempt)
+            load_thumbnail(5);
+    });
 }
 
 void CalloutCard::load_thumbnail(int retries)
@@ -504,6 +509,12 @@ void CalloutsWidget::on_metadata(const QString& id, const QVariantMap& data)
     CalloutCard* card = m_cards.value(id);
     if (!card)
         return;
+    // A new region or size cuts a new crop: the card follows it, so the
+    // thumbnail taken while the box was being drawn does not stay.
+    if (!data.contains(QStringLiteral("identity"))) {
+        card->refresh_thumbnail(first_callout(m_registry, id));
+        return;
+    }
     const QVariantMap identity = data.value(QStringLiteral("identity")).toMap();
     if (identity.contains(QStringLiteral("citation")))
         card->update_citation(identity.value(QStringLiteral("citation")).toString());

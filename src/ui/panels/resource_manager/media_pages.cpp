@@ -502,6 +502,12 @@ ReportsWidget::ReportsWidget(QWidget* parent, PDFManager*) : QWidget(parent)
     m_list->setCurrentRow(0);
 }
 
+void ReportsWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    render_selected();
+}
+
 void ReportsWidget::subscribe()
 {
     DesignationService* d = context().designation_service;

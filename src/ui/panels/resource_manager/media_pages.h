@@ -134,6 +134,11 @@ public:
 signals:
     void save_failed(const QString& message);
 
+protected:
+    // Shown after a case opened, it shows that case's report, not the
+    // "No project open." of start-up.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void subscribe();
     void save();

@@ -16,10 +16,23 @@ QString ResourceRowDelegate::percent_text(double value)
     return QString::number(int(value)) + QLatin1Char('%');
 }
 
-QRect ResourceRowDelegate::strip_rect(const QRect& row)
+ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool has_strip)
 {
+    StripFit f;
+    if (!has_strip)
+        return f;
+    // The name keeps at least this much; the info text goes first, then the strip.
+    constexpr int NAME_MIN = 60;
+    const int room = row.width() - PERCENT_WIDTH - 10 - NAME_MIN;
+    if (room >= badge_strip::width(true))
+        f.with_info = true;
+    else if (room < badge_strip::width(false))
+        return f;
+    f.shown = true;
+    const int w = badge_strip::width(f.with_info);
     const int right = row.right() - PERCENT_WIDTH - 5;
-    return QRect(right - badge_strip::width() + 1, row.top(), badge_strip::width(), row.height());
+    f.rect = QRect(right - w + 1, row.top(), w, row.height());
+    return f;
 }
 
 void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -28,17 +41,18 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const double progress = index.data(PROGRESS_ROLE).toDouble();
     const bool queued = index.data(QUEUED_ROLE).toBool();
     QStyleOptionViewItem name_option(option);
+    const StripFit f = fit(option.rect, strip.isValid());
     // The name gives way to the strip and the percentage; the style elides it.
-    const bool has_strip = strip.isValid();
-    const int reserved = PERCENT_WIDTH + 5 + (has_strip ? badge_strip::width() + 5 : 0);
-    if (option.rect.width() > reserved + 40)
-        name_option.rect.setRight(option.rect.right() - reserved);
+    if (f.shown)
+        name_option.rect.setRight(f.rect.left() - 5);
+    else if (strip.isValid())
+        name_option.rect.setRight(option.rect.right() - PERCENT_WIDTH - 5);
     // The selection background spans the whole row.
     if (option.state & QStyle::State_Selected)
         painter->fillRect(option.rect, option.palette.highlight());
     QStyledItemDelegate::paint(painter, name_option, index);
-    if (has_strip && option.rect.width() > reserved + 40)
-        badge_strip::paint(painter, strip_rect(option.rect), strip.value<BadgeStripState>(), m_badge_px);
+    if (f.shown)
+        badge_strip::paint(painter, f.rect, strip.value<BadgeStripState>(), m_badge_px, f.with_info);
     const QString percent = percent_text(progress);
     if (!percent.isEmpty() || queued) {
         painter->save();
@@ -70,8 +84,9 @@ bool ResourceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
 {
     const QVariant strip = index.data(STRIP_ROLE);
     if (event && strip.isValid()) {
-        const QString tip = badge_strip::tooltip_at(event->pos(), strip_rect(option.rect),
-                                                    strip.value<BadgeStripState>());
+        const StripFit f = fit(option.rect, true);
+        const QString tip = f.shown ? badge_strip::tooltip_at(event->pos(), f.rect, strip.value<BadgeStripState>())
+                                    : QString();
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
             return true;

@@ -28,8 +28,15 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-private:
-    static QRect strip_rect(const QRect& row);
+    // Where a row's strip goes, and whether it keeps its info text.
+    struct StripFit
+    {
+        bool shown = false;
+        bool with_info = false;
+        QRect rect;
+    };
+    static StripFit fit(const QRect& row, bool has_strip);
 
+private:
     int m_badge_px = 14;
 };
