@@ -18,6 +18,8 @@ std::optional<QString> resolve_in_case(const QString& stored, const QString& cas
     return resource_file_system::get_safe_path(case_folder, stored);
 }
 
+Facts::Facts(VideoService* service) : m_service(service) {}
+
 std::optional<std::pair<QString, QString>> Facts::source_paths(const QString& source_id) const
 {
     if (!m_service)

@@ -19,7 +19,7 @@ std::optional<QString> resolve_in_case(const QString& stored, const QString& cas
 class Facts : public qh::transcript::sync_status::SourceFacts
 {
 public:
-    explicit Facts(VideoService* service) : m_service(service) {}
+    explicit Facts(VideoService* service);
     std::optional<std::pair<QString, QString>> source_paths(const QString& source_id) const override;
     QList<qh::transcript::PageBand> page_bands_for_source(const QString& source_id) const override;
 

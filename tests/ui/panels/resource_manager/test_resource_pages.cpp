@@ -3,6 +3,10 @@
 #include "core/image_tools/callout_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/services/designation/deposition_sources.h"
+#include "core/services/designation/designation_service.h"
+#include "core/storage/video_store.h"
+#include "ui/panels/resource_manager/video_source_facts.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/services/resources/workspace_controller.h"
 #include "test_files.h"
@@ -260,4 +264,83 @@ TEST(ResourceFileExplorer, AFailedMergeIsReported)
     EXPECT_TRUE(QFileInfo::exists(loose));
     EXPECT_EQ(tree.topLevelItemCount(), 3) << "case root, separator, Desktop root";
     box->close();
+}
+
+namespace {
+
+class NoSources : public DepositionSources
+{
+public:
+    std::shared_ptr<const qh::transcript::SyncIndex> sync_index_for_source(const QString&) override { return {}; }
+    std::shared_ptr<const qh::transcript::TranscriptModel> model_for_source(const QString&) override { return {}; }
+};
+
+} // namespace
+
+// A report saved over an existing file replaces it whole; one that cannot be
+// written says why and leaves nothing behind.
+TEST(ReportsWidget, SavingReplacesWholeOrReportsTheFailure)
+{
+    Rig rig;
+    NoSources sources;
+    DesignationService service;
+    service.initialize({&rig.disk.db().core(), &sources});
+    context().designation_service = &service;
+    ReportsWidget page;
+    page.render_selected();
+    EXPECT_FALSE(page.preview()->toPlainText().contains(QStringLiteral("No project open.")));
+
+    const QString target = QDir(rig.disk.folder()).filePath("Reports/x.html");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old report that is much longer than nothing at all");
+    }
+    EXPECT_TRUE(page.save_to(target).isEmpty());
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray html = saved.readAll();
+    EXPECT_FALSE(html.contains("old report")) << "replaced whole";
+    EXPECT_TRUE(html.contains("<")) << html.left(80).toStdString();
+
+    // A folder that is a file: nothing can be written under it.
+    const QString blocked = QDir(rig.disk.folder()).filePath("Reports/x.html/inner.html");
+    EXPECT_FALSE(page.save_to(blocked).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    context().designation_service = nullptr;
+}
+
+// Clips stand under their source; a clip without video times says so.
+TEST(ClipsWidget, ListsClipsUnderTheirSource)
+{
+    Rig rig;
+    NoSources sources;
+    DesignationService service;
+    service.initialize({&rig.disk.db().core(), &sources});
+    context().designation_service = &service;
+    rig.disk.db().video().add_video_source("dep", "", "", "", "");
+    ASSERT_TRUE(service.create_affirmative("dep", 12, 3, 12, 9, {.label = "Objection to form"}));
+    ClipsWidget page;
+    ASSERT_EQ(page.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* source = page.tree()->topLevelItem(0);
+    EXPECT_EQ(source->text(0), QStringLiteral("Video")) << "a source without a name";
+    ASSERT_EQ(source->childCount(), 1);
+    EXPECT_EQ(source->child(0)->text(0), QStringLiteral("P12:3\u2013P12:9  (not synced yet)  Objection to form"));
+    context().designation_service = nullptr;
+}
+
+// Stored deposition paths: relative ones are the case's, escaping ones are
+// missing, absolute ones stay.
+TEST(VideoSourceFacts, StoredPathsResolveInTheCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Case/Videos");
+    QFile(dir.filePath("Case/Videos/a.mp4")).open(QIODevice::WriteOnly);
+    const QString folder = dir.filePath("Case");
+    EXPECT_EQ(video_source_facts::resolve_in_case("Videos/a.mp4", folder), QDir(folder).filePath("Videos/a.mp4"));
+    EXPECT_FALSE(video_source_facts::resolve_in_case("../outside.mp4", folder).has_value());
+    EXPECT_FALSE(video_source_facts::resolve_in_case("Videos/../../outside.mp4", folder).has_value());
+    EXPECT_EQ(video_source_facts::resolve_in_case("/media/x/b.mp4", folder), QStringLiteral("/media/x/b.mp4"));
+    EXPECT_FALSE(video_source_facts::resolve_in_case("", folder).has_value());
+    EXPECT_FALSE(video_source_facts::resolve_in_case("Videos/a.mp4", QString()).has_value());
 }
