@@ -145,15 +145,18 @@ FileBadges badges_for(const QString& path, std::optional<int> page, const Annota
 {
     FileBadges badges;
     const QString base = case_index::file_part(path);
-    const QString norm = normalised_path(base);
-    if (page) {
-        badges.has_annotations = annotations.contains({norm, *page});
-    } else {
-        for (auto it = annotations.cbegin(); it != annotations.cend(); ++it)
-            if (it.key().first == norm) {
-                badges.has_annotations = true;
-                break;
-            }
+    // Most rows are built with no object on the slide: no path work then.
+    if (!annotations.isEmpty()) {
+        const QString norm = normalised_path(base);
+        if (page) {
+            badges.has_annotations = annotations.contains({norm, *page});
+        } else {
+            for (auto it = annotations.cbegin(); it != annotations.cend(); ++it)
+                if (it.key().first == norm) {
+                    badges.has_annotations = true;
+                    break;
+                }
+        }
     }
     badges.exhibit_no = exhibit_number(base, case_folder, exhibits);
     return badges;

@@ -204,7 +204,8 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, text);
     item->setData(0, KEY_ROLE, key);
-    item->setToolTip(0, display_name(QFileInfo(case_index::file_part(key)).fileName()));
+    const QString file = case_index::file_part(key);
+    item->setToolTip(0, display_name(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     if (arrow)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -247,9 +248,13 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
         const auto it = links.constFind(path);
         return it == links.cend() ? std::nullopt : std::optional<case_links::CaseLinkStatus>(it.value());
     };
+    // Rows are filled before they join the tree, then added at once: the
+    // model announces one insertion instead of one per row and per role.
+    QList<QTreeWidgetItem*> children;
     for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
         const bool pdf = !row.is_dir && case_index::kind_for(row.full_path) == QLatin1String(case_index::KIND_PDF);
-        QTreeWidgetItem* child = add_row(item, row.full_path, display_name(row.name), row.has_indicator);
+        QTreeWidgetItem* child = add_row(nullptr, row.full_path, display_name(row.name), row.has_indicator);
+        children.append(child);
         child->setIcon(0, row_icon(row.is_dir, pdf));
         if (!row.is_dir)
             decorate_file_row(child, row.full_path, link_of(row.full_path));
@@ -260,6 +265,7 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
             decorate_file_row(derived, row.nested_edited->full_path, link_of(row.nested_edited->full_path));
         }
     }
+    item->addChildren(children);
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
                                                          : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -625,8 +631,12 @@ void ResourceFileExplorer::report_visible_rows()
 void ResourceFileExplorer::index_item(QTreeWidgetItem* item)
 {
     const QString key = key_of(item);
-    if (!key.isEmpty())
-        m_items.insert(normalised(key), item);
+    if (key.isEmpty())
+        return;
+    // Listed keys are already absolute and clean; others are made so.
+    const bool clean = QDir::isAbsolutePath(key) && !key.contains(QLatin1String("/./")) &&
+        !key.contains(QLatin1String("/../")) && !key.contains(QLatin1String("//"));
+    m_items.insert(clean ? key : normalised(key), item);
 }
 
 void ResourceFileExplorer::read_badge_sources()
@@ -668,6 +678,8 @@ void ResourceFileExplorer::read_badge_sources()
 
 QString ResourceFileExplorer::sync_state_for(const QString& path) const
 {
+    if (m_source_by_path.isEmpty())
+        return {};
     const auto it = m_source_by_path.constFind(file_badges::normalised_path(path));
     VideoService* video = context().video_service;
     if (it == m_source_by_path.cend() || !video)
