@@ -15,8 +15,25 @@
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 
+#include "app/colour_wiring.h"
+#include "core/canvas/transcript_object/transcript_placement.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/registries/surface_spec.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/file_tools/batch_rename_panel.h"
+#include "ui/panels/file_tools/file_op_panel.h"
+#include "ui/panels/resource_manager/media_pages.h"
+#include "ui/stages/main_stage_window.h"
+
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QUrl>
 
 namespace resource_wiring {
 
@@ -73,6 +90,44 @@ void wire(AppMainWindow* window)
     if (SelectionProperties* inspector = window->selection_properties)
         QObject::connect(panel, &UIResourceManager::selection_changed, inspector,
                          &SelectionProperties::on_files_selected);
+    // The file tools take the tree's selection; Batch Rename is a tab of the
+    // shell's strip, the others are panels.
+    QPointer<AppMainWindow> window_guard(window);
+    QObject::connect(
+        panel, &UIResourceManager::file_tool_requested, window,
+        [window_guard](const QString& tool, const QStringList& files) {
+            if (!window_guard)
+                return;
+            if (tool == QLatin1String("Batch Rename")) {
+                MainStageWindow* stage = window_guard->main_stage;
+                if (!stage)
+                    return;
+                stage->show_utility_tab(surface_ids::BATCH_RENAME);
+                if (auto* rename = qobject_cast<UIBatchRename*>(stage->utility_page(surface_ids::BATCH_RENAME)))
+                    rename->set_files(files);
+                return;
+            }
+            colour_wiring::show_dock(window_guard, tool);
+            if (auto* op = qobject_cast<FileOpPanel*>(dock_wiring::panel(tool)))
+                op->set_files(files);
+        });
+    QObject::connect(panel, &UIResourceManager::reveal_requested, window, [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    });
+    if (auto* transcripts = qobject_cast<TranscriptsWidget*>(panel->page(QStringLiteral("Transcripts"))))
+        QObject::connect(transcripts, &TranscriptsWidget::open_requested, window, [window_guard](const QString& id) {
+            if (!window_guard)
+                return;
+            if (PresentationService* presentation = context().presentation_service)
+                presentation->request_new_slide();
+            transcript_placement::Target target;
+            target.canvas = context().canvas;
+            target.matrix = context().matrix;
+            target.database = context().database_manager;
+            if (PresentationManager* slides = context().presentation_manager)
+                target.current_slide_id = slides->current_slide_id();
+            transcript_placement::place_transcript_on_slide(id, target);
+        });
     if (PreloadController* preload = context().preload_controller)
         QObject::connect(panel, &UIResourceManager::visibleRowsChanged, preload,
                          &PreloadController::on_visible_rows_changed);

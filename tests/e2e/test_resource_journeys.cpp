@@ -183,14 +183,14 @@ TEST(ResourceJourney, PanelListsTheExhibitsPagesAndPlacesTheDoubleClickedPage)
     search->clear();
     ASSERT_TRUE(wait_for([&] { return shown_children(pdf_row) == 40; })) << "clearing the search shows every row";
 
-    // The navigation column: a placeholder page shows its text; a page whose
-    // service is not built yet cannot be chosen.
+    // The navigation column: a placeholder page shows its text; every page
+    // tile switches to its page.
     VerticalNavMenu* nav = panel->navigation();
     ASSERT_NE(nav, nullptr);
     ASSERT_NE(nav->tile(QStringLiteral("Videos")), nullptr);
-    EXPECT_FALSE(nav->tile(QStringLiteral("Videos"))->isEnabled());
+    EXPECT_TRUE(nav->tile(QStringLiteral("Videos"))->isEnabled());
     click(nav->tile(QStringLiteral("Videos")));
-    EXPECT_EQ(panel->active_page(), QStringLiteral("Case Files")) << "a disabled tile does nothing";
+    EXPECT_EQ(panel->active_page(), QStringLiteral("Videos")) << "the Videos tile shows its page";
     VertNavBtn* issues = nav->tile(QStringLiteral("Issues"));
     ASSERT_TRUE(issues && issues->isVisible() && issues->isEnabled());
     click(issues);

@@ -96,14 +96,13 @@ QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedN
         e.path = base + n.name;
         e.name = n.name;
         e.is_dir = n.is_dir;
+        e.is_file = n.is_file;
+        e.is_link = n.is_link;
         e.kind = kind_for(e.path, n.is_dir, lists);
         out.append(std::move(e));
     }
-    std::stable_sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
-        if (a.is_dir != b.is_dir)
-            return a.is_dir;
-        return a.name.toLower() < b.name.toLower();
-    });
+    // Already in name order: folders move to the front keeping it.
+    std::stable_partition(out.begin(), out.end(), [](const FileEntry& e) { return e.is_dir; });
     return out;
 }
 
@@ -138,21 +137,27 @@ bool number_matches(const std::optional<QString>& value, const QString& query)
 
 QList<FileEntry> match_entries(const QList<FileEntry>& entries, const QString& query, const QStringList& kinds)
 {
-    QList<FileEntry> kept;
-    if (kinds.isEmpty()) {
-        kept = entries;
-    } else {
-        for (const FileEntry& e : entries)
-            if (e.is_dir || kinds.contains(e.kind))
-                kept.append(e);
-    }
     const QString q = query.trimmed().toLower();
-    if (q.isEmpty())
-        return kept;
+    if (q.isEmpty() && kinds.isEmpty())
+        return entries;
+    // One pass, no lower-cased copies per entry: the search runs at every
+    // pause in typing over every listed file and page.
+    const bool digits = all_digits(q);
+    const QString q_number = digits ? without_leading_zeros(q) : QString();
+    const auto number = [&](const std::optional<QString>& value) {
+        if (!value || value->isEmpty())
+            return false;
+        if (value->contains(q, Qt::CaseInsensitive))
+            return true;
+        return digits && all_digits(*value) && without_leading_zeros(*value) == q_number;
+    };
     QList<FileEntry> out;
-    for (const FileEntry& e : kept)
-        if (e.name.toLower().contains(q) || number_matches(e.bates, q) || number_matches(e.exhibit_no, q))
+    for (const FileEntry& e : entries) {
+        if (!kinds.isEmpty() && !e.is_dir && !kinds.contains(e.kind))
+            continue;
+        if (q.isEmpty() || e.name.contains(q, Qt::CaseInsensitive) || number(e.bates) || number(e.exhibit_no))
             out.append(e);
+    }
     return out;
 }
 

@@ -42,6 +42,9 @@ struct FileEntry
     QString name;
     QString kind;
     bool is_dir = false;
+    // As the listing found it: a regular file (links followed), and a link.
+    bool is_file = false;
+    bool is_link = false;
     std::optional<int> page; // from 1
     std::optional<QString> exhibit_no;
     std::optional<QString> bates;
@@ -52,6 +55,8 @@ struct ListedName
 {
     QString name;
     bool is_dir = false;
+    bool is_file = false;
+    bool is_link = false;
 };
 
 using PageText = std::function<std::optional<QString>(int page)>;

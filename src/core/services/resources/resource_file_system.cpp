@@ -98,7 +98,7 @@ QList<case_index::FileEntry> entries_for_dir(const QString& folder)
     QList<case_index::ListedName> names;
     names.reserve(infos.size());
     for (const QFileInfo& info : infos)
-        names.append({info.fileName(), info.isDir()});
+        names.append({info.fileName(), info.isDir(), info.isFile(), info.isSymLink()});
     return case_index::entries_from_listing(folder, names);
 }
 

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,7 +40,19 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     m_search->setObjectName(QStringLiteral("search_edit"));
     m_search->setPlaceholderText(qh::tr("Search Keywords"));
     m_search->setFixedHeight(28);
-    search_column->addWidget(m_search);
+    auto* search_row = new QHBoxLayout;
+    search_row->setSpacing(2);
+    search_row->addWidget(m_search, 1);
+    // The tools menu hangs here; the panel fills it before it shows.
+    m_tools_button = new QToolButton(m_search_area);
+    m_tools_button->setObjectName(QStringLiteral("dropdown_btn"));
+    m_tools_button->setText(qh::tr("Tools"));
+    m_tools_button->setToolTip(qh::tr("File tools and views"));
+    m_tools_button->setFixedHeight(28);
+    m_tools_button->setPopupMode(QToolButton::InstantPopup);
+    m_tools_button->setMenu(new QMenu(m_tools_button));
+    search_row->addWidget(m_tools_button);
+    search_column->addLayout(search_row);
     auto* kinds_row = new QHBoxLayout;
     kinds_row->setSpacing(2);
     const QStringList& keys = case_index::KINDS();

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QToolButton;
 class ResourceFileExplorer;
 
 // The Case Files page: the keyword field and kind toggles over the case files
@@ -25,6 +26,7 @@ public:
 
     ResourceFileExplorer* file_explorer() const { return m_tree; }
     QLineEdit* search_edit() const { return m_search; }
+    QToolButton* dropdown_btn() const { return m_tools_button; }
     void set_pdf_manager(PDFManager* manager);
     void refresh();
     bool add_file(const QString& path);
@@ -47,6 +49,7 @@ private:
     PDFManager* m_pdf_manager;
     QWidget* m_search_area;
     QLineEdit* m_search;
+    QToolButton* m_tools_button = nullptr;
     QList<QPushButton*> m_kind_buttons;
     ResourceFileExplorer* m_tree;
     QWidget* m_status_bar;

@@ -5,6 +5,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/resources/file_listing.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -16,6 +17,15 @@
 #include "core/services/resources/workspace_controller.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/video_store.h"
+#include "core/video/video_service.h"
+#include "ui/panels/resource_manager/badge_strip.h"
+#include "ui/panels/resource_manager/resource_row_delegate.h"
+#include "ui/panels/resource_manager/video_source_facts.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
 
 #include <QDir>
 #include <QDrag>
@@ -83,6 +93,19 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
 
+    m_delegate = new ResourceRowDelegate(this);
+    m_delegate->set_badge_px(file_listing::badge_px_for(m_thumb_size));
+    setItemDelegate(m_delegate);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { emit row_menu_requested(viewport()->mapToGlobal(at)); });
+    if (TaskRegistry* tasks = context().task_registry) {
+        connect(tasks, &TaskRegistry::task_progress_updated, this,
+                [this](const QString& id, double value, const QString&) { on_task_progress(id, value); });
+        connect(tasks, &TaskRegistry::task_queued_changed, this, &ResourceFileExplorer::on_task_queued);
+    }
+
     m_visible_timer.setSingleShot(true);
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
@@ -121,6 +144,7 @@ void ResourceFileExplorer::set_thumb_size(int size)
     if (clamped == m_thumb_size)
         return;
     m_thumb_size = clamped;
+    m_delegate->set_badge_px(file_listing::badge_px_for(m_thumb_size));
     app_settings()->setValue(THUMB_SIZE_KEY, clamped);
     refresh();
 }
@@ -131,10 +155,15 @@ void ResourceFileExplorer::refresh()
     m_entries.clear();
     m_listed.clear();
     m_thumbs_shown.clear();
+    m_items.clear();
     m_case_root = nullptr;
     m_desktop_root = nullptr;
     m_case_folder.clear();
     m_project_file.clear();
+    m_annotations.clear();
+    m_bates.clear();
+    m_exhibits.clear();
+    m_source_by_path.clear();
     WorkspaceController* workspace = context().workspace_controller;
     const auto folder = workspace ? workspace->get_project_dir() : std::nullopt;
     if (!folder || !QFileInfo(*folder).isDir()) {
@@ -144,6 +173,7 @@ void ResourceFileExplorer::refresh()
     m_case_folder = QDir::cleanPath(*folder);
     if (DatabaseManager* db = context().database_manager)
         m_project_file = QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath());
+    read_badge_sources();
     const QString name = workspace->get_case_name().value_or(QString());
     m_case_root = new QTreeWidgetItem(this);
     // No emoji font can be relied on: the folder mark is the style's icon.
@@ -174,39 +204,68 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, text);
     item->setData(0, KEY_ROLE, key);
-    item->setToolTip(0, display_name(QFileInfo(case_index::file_part(key)).fileName()));
+    const QString file = case_index::file_part(key);
+    item->setToolTip(0, display_name(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     if (arrow)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    index_item(item);
     return item;
 }
 
 QIcon ResourceFileExplorer::row_icon(bool is_dir, bool is_pdf) const
 {
-    if (is_dir)
-        return style()->standardIcon(QStyle::SP_DirIcon);
-    return style()->standardIcon(is_pdf ? QStyle::SP_FileDialogContentsView : QStyle::SP_FileIcon);
+    // The style reads and decodes its picture at every ask: keep the three.
+    if (m_icons.isEmpty())
+        m_icons = {style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                   style()->standardIcon(QStyle::SP_FileIcon)};
+    return m_icons.at(is_dir ? 0 : is_pdf ? 1 : 2);
 }
 
 void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& folder)
 {
     const QList<case_index::FileEntry> entries = resource_file_system::entries_for_dir(folder);
     m_entries.insert(folder, entries);
+    // Numbers given since the last rebuild show as soon as their folder opens.
+    m_exhibits = file_badges::exhibit_numbers(context().database_manager);
     m_listed.insert(normalised(folder));
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
+    // A plain file listed in a folder of the case is merged, one on the
+    // Desktop linked: only links need the resolver's answer.
+    const bool folder_inside = !m_case_folder.isEmpty() && case_layout::is_inside_case(folder, m_case_folder);
+    QHash<QString, case_links::CaseLinkStatus> links;
     for (const case_index::FileEntry& e : entries) {
-        const QFileInfo info(e.path);
-        facts.append({e.name, e.is_dir, !e.is_dir && resource_file_system::is_pdf(e.path), info.isFile()});
+        const bool regular = e.is_file;
+        facts.append({e.name, e.is_dir, !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF), regular});
+        if (!e.is_dir && !m_case_folder.isEmpty())
+            links.insert(e.path,
+                         e.is_link || !regular ? case_links::status_for(e.path, m_case_folder)
+                             : folder_inside   ? case_links::CaseLinkStatus::MERGED
+                                               : case_links::CaseLinkStatus::LINKED);
     }
+    const auto link_of = [&links](const QString& path) -> std::optional<case_links::CaseLinkStatus> {
+        const auto it = links.constFind(path);
+        return it == links.cend() ? std::nullopt : std::optional<case_links::CaseLinkStatus>(it.value());
+    };
+    // Rows are filled before they join the tree, then added at once: the
+    // model announces one insertion instead of one per row and per role.
+    QList<QTreeWidgetItem*> children;
     for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
-        const bool pdf = !row.is_dir && resource_file_system::is_pdf(row.full_path);
-        QTreeWidgetItem* child = add_row(item, row.full_path, display_name(row.name), row.has_indicator);
+        const bool pdf = !row.is_dir && case_index::kind_for(row.full_path) == QLatin1String(case_index::KIND_PDF);
+        QTreeWidgetItem* child = add_row(nullptr, row.full_path, display_name(row.name), row.has_indicator);
+        children.append(child);
         child->setIcon(0, row_icon(row.is_dir, pdf));
-        if (row.nested_edited)
-            add_row(child, row.nested_edited->full_path, display_name(row.nested_edited->name), false)
-                ->setIcon(0, row_icon(false, false));
+        if (!row.is_dir)
+            decorate_file_row(child, row.full_path, link_of(row.full_path));
+        if (row.nested_edited) {
+            QTreeWidgetItem* derived = add_row(child, row.nested_edited->full_path,
+                                               display_name(row.nested_edited->name), false);
+            derived->setIcon(0, row_icon(false, false));
+            decorate_file_row(derived, row.nested_edited->full_path, link_of(row.nested_edited->full_path));
+        }
     }
+    item->addChildren(children);
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
                                                          : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -251,7 +310,18 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
     }
     if (count <= 0)
         return;
-    m_entries.insert(pdf, case_index::entries_for_pdf(pdf, count));
+    const QString norm_pdf = file_badges::normalised_path(pdf);
+    const file_badges::BatesMap bates = m_bates;
+    m_entries.insert(pdf,
+                     case_index::entries_for_pdf(pdf, count, [&bates, norm_pdf](int page) -> std::optional<QString> {
+                         const auto it = bates.constFind({norm_pdf, page});
+                         return it == bates.cend() ? std::nullopt : std::optional<QString>(it.value());
+                     }));
+    if (QVariant strip = item->data(0, ResourceRowDelegate::STRIP_ROLE); strip.isValid()) {
+        auto state = strip.value<BadgeStripState>();
+        state.info = qh::trn("%n Pages", nullptr, count);
+        item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
+    }
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
     // Page rows show a row widget: the thumbnail box and the page's name,
     // so file rows keep small icons.
@@ -269,6 +339,14 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         thumb->setStyleSheet(QStringLiteral("background: white; border: 1px solid #CCCCCC;"));
         layout->addWidget(thumb);
         layout->addWidget(new QLabel(name, row), 1);
+        auto* strip = new ResourceManagerIconFileStatus(file_listing::badge_px_for(m_thumb_size), row);
+        const auto page_bates = bates.constFind({norm_pdf, n});
+        strip->set_badges(file_badges::badges_for(pdf, n, m_annotations, m_case_folder, m_exhibits),
+                          page_bates == bates.cend()
+                              ? QString()
+                              : qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), page_bates.value()));
+        layout->addWidget(strip);
+        layout->addSpacing(ResourceRowDelegate::PERCENT_WIDTH);
         page->setSizeHint(0, QSize(box.width + box.indent + 60, box.height + 4));
         setItemWidget(page, 0, row);
         thumbs.append(thumb);
@@ -443,6 +521,9 @@ bool ResourceFileExplorer::add_file(const QString& path)
         }
     }
     parent->insertChild(at, item);
+    index_item(item);
+    if (!is_dir)
+        decorate_file_row(item, clean);
     return true;
 }
 
@@ -545,4 +626,174 @@ void ResourceFileExplorer::report_visible_rows()
     m_visible_reported = true;
     m_last_visible = keys;
     emit visibleRowsChanged(keys);
+}
+
+void ResourceFileExplorer::index_item(QTreeWidgetItem* item)
+{
+    const QString key = key_of(item);
+    if (key.isEmpty())
+        return;
+    // Listed keys are already absolute and clean; others are made so.
+    const bool clean = QDir::isAbsolutePath(key) && !key.contains(QLatin1String("/./")) &&
+        !key.contains(QLatin1String("/../")) && !key.contains(QLatin1String("//"));
+    m_items.insert(clean ? key : normalised(key), item);
+}
+
+void ResourceFileExplorer::read_badge_sources()
+{
+    // Badge lookups never raise into the tree: a failing one gives no badge.
+    try {
+        m_annotations = file_badges::annotated_pages(context().matrix);
+        m_bates = file_badges::bates_by_page(context().matrix);
+    } catch (const std::exception&) {
+        m_annotations.clear();
+        m_bates.clear();
+    }
+    VideoService* video = context().video_service;
+    if (video && !m_video_signals) {
+        m_video_signals = true;
+        connect(video, &VideoService::transcript_linked, this, &ResourceFileExplorer::refresh, Qt::QueuedConnection);
+        connect(video, &VideoService::sync_changed, this, &ResourceFileExplorer::refresh, Qt::QueuedConnection);
+    }
+    DatabaseManager* db = context().database_manager;
+    if (!video || !db || !db->has_project())
+        return;
+    try {
+        for (const QVariant& v : db->video().get_video_sources()) {
+            const QVariantMap row = v.toMap();
+            const QString id = row.value(QStringLiteral("source_id")).toString();
+            for (const char* column : {"transcript_path", "video_path"}) {
+                const std::optional<QString> path = video_source_facts::resolve_in_case(
+                    row.value(QLatin1String(column)).toString(), m_case_folder);
+                if (path && !m_source_by_path.contains(file_badges::normalised_path(*path)))
+                    m_source_by_path.insert(file_badges::normalised_path(*path), id);
+            }
+        }
+    } catch (const std::exception& e) {
+        logger.debug(
+            QStringLiteral("sync status unavailable for a row: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        m_source_by_path.clear();
+    }
+}
+
+QString ResourceFileExplorer::sync_state_for(const QString& path) const
+{
+    if (m_source_by_path.isEmpty())
+        return {};
+    const auto it = m_source_by_path.constFind(file_badges::normalised_path(path));
+    VideoService* video = context().video_service;
+    if (it == m_source_by_path.cend() || !video)
+        return {};
+    const video_source_facts::Facts facts(video);
+    return qh::transcript::sync_status::sync_state(it.value(), &facts);
+}
+
+void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path,
+                                             std::optional<case_links::CaseLinkStatus> link)
+{
+    BadgeStripState state;
+    state.badges = file_badges::badges_for(path, std::nullopt, m_annotations, m_case_folder, m_exhibits);
+    const QString kind = case_index::kind_for(path);
+    // The kind names the search filter uses; other files show no kind.
+    static const QHash<QString, const char*> KIND_INFO{
+        {QStringLiteral("pdf"), QT_TRANSLATE_NOOP("QuillHarbor", "PDF")},
+        {QStringLiteral("image"), QT_TRANSLATE_NOOP("QuillHarbor", "Image")},
+        {QStringLiteral("video"), QT_TRANSLATE_NOOP("QuillHarbor", "Video")},
+        {QStringLiteral("audio"), QT_TRANSLATE_NOOP("QuillHarbor", "Audio")},
+        {QStringLiteral("transcript"), QT_TRANSLATE_NOOP("QuillHarbor", "Transcript")}};
+    if (const char* info = KIND_INFO.value(kind))
+        state.badges.info_text = qh::tr(info);
+    if (!m_case_folder.isEmpty())
+        state.link = link ? link : case_links::status_for(path, m_case_folder);
+    state.sync_state = sync_state_for(path);
+    item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
+    if (TaskRegistry* tasks = context().task_registry) {
+        if (tasks->is_queued(path))
+            item->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
+    }
+}
+
+void ResourceFileExplorer::on_task_progress(const QString& task_id, double value)
+{
+    QTreeWidgetItem* item = m_items.value(normalised(TaskRegistry::identity_of(task_id)));
+    if (!item)
+        return;
+    item->setData(0, ResourceRowDelegate::PROGRESS_ROLE, value > 0.0 && value < 100.0 ? QVariant(value) : QVariant());
+    if (value > 0.0)
+        item->setData(0, ResourceRowDelegate::QUEUED_ROLE, QVariant());
+}
+
+void ResourceFileExplorer::on_task_queued(const QString& task_id, bool queued)
+{
+    if (QTreeWidgetItem* item = m_items.value(normalised(TaskRegistry::identity_of(task_id))))
+        item->setData(0, ResourceRowDelegate::QUEUED_ROLE, queued ? QVariant(true) : QVariant());
+}
+
+QStringList ResourceFileExplorer::linked_selection() const
+{
+    QStringList out;
+    if (m_case_folder.isEmpty())
+        return out;
+    for (const QString& path : get_selected_files())
+        if (case_links::is_linked(path, m_case_folder))
+            out.append(path);
+    return out;
+}
+
+bool ResourceFileExplorer::merge_selected_into_case(const QStringList& paths)
+{
+    const QStringList files = paths.isEmpty() ? linked_selection() : paths;
+    if (m_case_folder.isEmpty() || files.isEmpty() || m_merge_running)
+        return false;
+    m_merge_running = true;
+    const QString folder = m_case_folder;
+    QPointer<ResourceFileExplorer> self(this);
+    // Copies go through the intake's part files and no-replace renames, one
+    // file at a time off the GUI thread; each file's row shows its progress.
+    if (TaskRegistry* tasks = context().task_registry)
+        for (const QString& file : files)
+            tasks->mark_queued(QStringLiteral("merge:") + file);
+    QThread* thread = QThread::create([self, files, folder] {
+        case_links::PromotionResult total;
+        for (const QString& file : files) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [file] {
+                if (TaskRegistry* t = context().task_registry)
+                    t->update_progress(QStringLiteral("merge:") + file, 1.0);
+            });
+            const case_links::PromotionResult one = case_links::promote_to_case({file}, folder);
+            for (auto it = one.moved.cbegin(); it != one.moved.cend(); ++it)
+                total.moved.insert(it.key(), it.value());
+            total.skipped += one.skipped;
+            total.failed += one.failed;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [file] {
+                if (TaskRegistry* t = context().task_registry) {
+                    t->update_progress(QStringLiteral("merge:") + file, 100.0);
+                    t->purge(QStringLiteral("merge:") + file);
+                }
+            });
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, total] {
+            if (!self)
+                return;
+            self->m_merge_running = false;
+            for (const auto& failure : total.failed)
+                logger.warning(QStringLiteral("a linked file was not copied into the case: %1 (%2)")
+                                   .arg(redact_path(failure.first), redact_text(failure.second)));
+            // The link marks follow the copies.
+            self->refresh();
+            if (!total.failed.isEmpty()) {
+                auto* box = new QMessageBox(QMessageBox::Warning, qh::tr("Merge incomplete"),
+                                            qh::trn("%n file could not be copied into the case.", nullptr,
+                                                    int(total.failed.size())),
+                                            QMessageBox::Ok, self);
+                box->setObjectName(QStringLiteral("MergeIncompleteBox"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            }
+            emit self->merge_finished(total);
+        });
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/engines/resources/case_index.h"
+#include "core/services/intake/case_links.h"
+#include "core/services/resources/file_badges.h"
 
 #include <QHash>
 #include <QPointer>
@@ -11,6 +13,7 @@
 
 class PDFManager;
 class PDFThumbnailWorker;
+class ResourceRowDelegate;
 
 // The case folder and the Desktop as a tree; a PDF unfolds into page rows
 // with thumbnails. Each row keeps its key (a path, or path#page=N) in its
@@ -44,8 +47,19 @@ public:
     QTreeWidgetItem* desktop_root() const { return m_desktop_root; }
     // Whether the page rows of that PDF hold their thumbnails.
     int thumbnails_shown(const QString& pdf_path) const;
+    // Selected files that live outside the open case; empty without a case.
+    QStringList linked_selection() const;
+    // Copies the files (by default the linked selection) into the case on a
+    // worker thread; false when nothing was started.
+    bool merge_selected_into_case(const QStringList& paths = {});
+    bool merge_running() const { return m_merge_running; }
+    QString case_folder() const { return m_case_folder; }
 
 signals:
+    // A right-click over the tree, at that global point.
+    void row_menu_requested(const QPoint& global_pos);
+    void merge_finished(const case_links::PromotionResult& result);
+
     void file_selected(const QString& path);
     // The page's PDF travels with its index, so the page is never applied
     // to whatever other document is loaded.
@@ -69,6 +83,13 @@ private:
     void report_visible_rows();
     bool is_case_file(const QString& path) const;
     static QString normalised(const QString& key);
+    void decorate_file_row(QTreeWidgetItem* item, const QString& path,
+                           std::optional<case_links::CaseLinkStatus> link = std::nullopt);
+    void read_badge_sources();
+    QString sync_state_for(const QString& path) const;
+    void on_task_progress(const QString& task_id, double value);
+    void on_task_queued(const QString& task_id, bool queued);
+    void index_item(QTreeWidgetItem* item);
 
     QPointer<PDFManager> m_pdf_manager;
     QString m_view_mode;
@@ -83,4 +104,14 @@ private:
     QTimer m_visible_timer;
     QStringList m_last_visible;
     bool m_visible_reported = false;
+    ResourceRowDelegate* m_delegate = nullptr;
+    mutable QList<QIcon> m_icons;
+    // Read once per rebuild and shared by every row built until the next.
+    file_badges::AnnotationMap m_annotations;
+    file_badges::BatesMap m_bates;
+    file_badges::ExhibitMap m_exhibits;
+    QHash<QString, QString> m_source_by_path; // case-folded file path -> source id
+    QHash<QString, QTreeWidgetItem*> m_items; // normalised key -> row, this build's
+    bool m_video_signals = false;
+    bool m_merge_running = false;
 };

@@ -9,7 +9,9 @@
 #include "core/storage/database_manager.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
+#include "ui/panels/resource_manager/callouts_page.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/media_pages.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
 #include <QDragEnterEvent>
@@ -20,6 +22,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <QMenu>
 #include <QUrl>
 
 static Logger& logger = get_logger("ui.panels.resource_manager.panel");
@@ -84,6 +88,21 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     content->setObjectName(QStringLiteral("RMContentArea"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The default panel groups have no title bar: the header menu button
+    // sits at the top of the content area instead.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 2, 0);
+    header->addStretch(1);
+    m_mini_menu = new QToolButton(content);
+    m_mini_menu->setObjectName(QStringLiteral("RMDropdownBtn"));
+    m_mini_menu->setPopupMode(QToolButton::InstantPopup);
+    m_mini_menu->setFixedSize(20, 20);
+    m_mini_menu->setText(QStringLiteral("☰"));
+    m_mini_menu->setToolTip(qh::tr("Resource Manager menu"));
+    m_mini_menu->setMenu(new QMenu(m_mini_menu));
+    header->addWidget(m_mini_menu);
+    column->addLayout(header);
     m_pages = new QStackedWidget(content);
     column->addWidget(m_pages);
     row->addWidget(content, 1);
@@ -91,15 +110,24 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     const QStringList& keys = PAGE_KEYS();
     for (int i = 0; i < keys.size(); ++i) {
         const QString& key = keys.at(i);
+        Q_UNUSED(PAGE_LABELS[i]);
         if (i == 0) {
             m_case_files = new CaseFilesWidget(pdf_manager, m_pages);
             m_pages->addWidget(m_case_files);
         } else if (const char* text = placeholder_text(key)) {
             m_pages->addWidget(placeholder_page(qh::tr(text)));
-        } else {
-            // The page's service is not built yet: its tile stays visible, disabled.
-            m_pages->addWidget(placeholder_page(QString()));
-            m_navigation->mark_unavailable(key, qh::tr(PAGE_LABELS[i]));
+        } else if (key == QLatin1String("Videos")) {
+            m_pages->addWidget(m_videos = new VideosWidget(m_pages, pdf_manager));
+        } else if (key == QLatin1String("Clips")) {
+            m_pages->addWidget(m_clips = new ClipsWidget(m_pages, pdf_manager));
+        } else if (key == QLatin1String("Transcripts")) {
+            m_pages->addWidget(m_transcripts = new TranscriptsWidget(m_pages, pdf_manager));
+        } else if (key == QLatin1String("Reports")) {
+            m_pages->addWidget(m_reports = new ReportsWidget(m_pages, pdf_manager));
+        } else if (key == QLatin1String("Callouts")) {
+            m_pages->addWidget(m_callouts = new CalloutsWidget(m_pages, pdf_manager));
+        } else if (key == QLatin1String("Flags")) {
+            m_pages->addWidget(m_flags = new FlagsWidget(m_pages, pdf_manager));
         }
     }
     m_navigation->update_enabled();
@@ -109,6 +137,15 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     connect(m_case_files, &CaseFilesWidget::page_selected, this, &UIResourceManager::jump_to_page);
     connect(m_case_files, &CaseFilesWidget::selection_changed, this, &UIResourceManager::selection_changed);
     connect(m_case_files, &CaseFilesWidget::visibleRowsChanged, this, &UIResourceManager::visibleRowsChanged);
+    connect(m_case_files->file_explorer(), &ResourceFileExplorer::row_menu_requested, this, [this](const QPoint& at) {
+        QMenu* menu = build_row_menu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    });
+    QMenu* tools = tools_menu();
+    connect(tools, &QMenu::aboutToShow, this, &UIResourceManager::rebuild_tools_menu);
+    rebuild_tools_menu();
+    rebuild_header_menu(m_active_page);
     setAcceptDrops(true);
     if (pdf_manager)
         set_pdf_manager(pdf_manager);
@@ -122,6 +159,26 @@ void UIResourceManager::switch_view(const QString& key)
         return;
     m_pages->setCurrentIndex(int(index));
     m_active_page = key;
+    rebuild_header_menu(key);
+    if (key == QLatin1String("Videos"))
+        m_videos->refresh();
+    else if (key == QLatin1String("Clips"))
+        m_clips->refresh();
+    else if (key == QLatin1String("Transcripts"))
+        m_transcripts->refresh();
+}
+
+QWidget* UIResourceManager::page(const QString& key) const
+{
+    const qsizetype index = PAGE_KEYS().indexOf(key);
+    return index < 0 ? nullptr : m_pages->widget(int(index));
+}
+
+void UIResourceManager::refresh_media_pages()
+{
+    m_videos->refresh();
+    m_clips->refresh();
+    m_transcripts->refresh();
 }
 
 QWidget* UIResourceManager::current_page() const { return m_pages->currentWidget(); }
@@ -155,12 +212,12 @@ void UIResourceManager::populate_page_list()
 
 void UIResourceManager::refresh_views(const QStringList& new_paths)
 {
-    if (new_paths.isEmpty()) {
+    if (new_paths.isEmpty())
         m_case_files->refresh();
-        return;
-    }
-    for (const QString& path : new_paths)
-        show_new_file(path);
+    else
+        for (const QString& path : new_paths)
+            show_new_file(path);
+    refresh_media_pages();
 }
 
 bool UIResourceManager::show_new_file(const QString& path)

@@ -6,8 +6,16 @@
 
 class CaseFilesWidget;
 class PDFManager;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
+class CalloutsWidget;
+class ClipsWidget;
+class TranscriptsWidget;
+class VideosWidget;
+class FlagsWidget;
+class ReportsWidget;
 class VerticalNavMenu;
 
 // The Resource Manager panel: a switchboard between the Case Files page and
@@ -38,6 +46,21 @@ public:
     void update_page_number_textbox(int page);
     void update_total_pages_label(int count);
 
+    // The header menu button, for a dock title bar or the panel's own top row.
+    QToolButton* mini_menu() const { return m_mini_menu; }
+    QMenu* header_menu() const;
+    // The tools menu on the search row's arrow button, rebuilt before it shows.
+    QMenu* tools_menu() const;
+    // Rebuilt on every right-click over the tree.
+    QMenu* build_row_menu();
+    void rebuild_header_menu(const QString& key);
+    void rebuild_tools_menu();
+    void open_batch_rename() { request_file_tool(QStringLiteral("Batch Rename")); }
+    void open_file_scrubber() { request_file_tool(QStringLiteral("File Scrubber")); }
+    void open_file_shredder() { request_file_tool(QStringLiteral("File Shredder")); }
+    QWidget* page(const QString& key) const;
+    CalloutsWidget* callouts() const { return m_callouts; }
+
 signals:
     // A file to place on the canvas: a path, or a page key "path#page=N".
     void file_requested(const QString& path);
@@ -46,6 +69,11 @@ signals:
     void page_requested(int page_index);
     void selection_changed(const QStringList& paths);
     void visibleRowsChanged(const QStringList& keys);
+    // A file tool ("Batch Rename", "File Scrubber", "File Shredder",
+    // "Exhibit Sticker Viewer") to show with these files.
+    void file_tool_requested(const QString& tool, const QStringList& files);
+    // Show the folder holding this file in the desktop's file manager.
+    void reveal_requested(const QString& path);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -54,6 +82,10 @@ protected:
 
 private:
     void jump_to_page(const QString& pdf_path, int page_index);
+    void request_file_tool(const QString& tool);
+    void import_video();
+    void import_deposition();
+    void refresh_media_pages();
 
     QPointer<PDFManager> m_pdf_manager;
     CaseFilesWidget* m_case_files;
@@ -64,5 +96,13 @@ public:
 
 private:
     VerticalNavMenu* m_navigation = nullptr;
+    QToolButton* m_mini_menu = nullptr;
+    QToolButton* m_tools_button = nullptr;
+    CalloutsWidget* m_callouts = nullptr;
+    ClipsWidget* m_clips = nullptr;
+    TranscriptsWidget* m_transcripts = nullptr;
+    VideosWidget* m_videos = nullptr;
+    FlagsWidget* m_flags = nullptr;
+    ReportsWidget* m_reports = nullptr;
     QString m_active_page = QStringLiteral("Case Files");
 };

@@ -1,0 +1,240 @@
+// The Resource Manager beside its anchors, in one run: a tree rebuild of
+// 2,000 entries against a bare QTreeWidget of the same names; match_entries
+// over 50,000 entries against a plain QString::contains loop; entries_for_dir
+// on 10,000 files against QDir::entryInfoList; unfolding a 500-page PDF:
+// all thumbnails against `pdftoppm -r 72 -png`, and the longest GUI stall
+// against one bare page render.
+#include "core/engines/resources/case_index.h"
+#include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_thumbnail_worker.h"
+#include "core/services/resources/resource_file_system.h"
+#include "core/services/resources/workspace_controller.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void touch_files(const QString& folder, int n)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < n; ++i) {
+        QFile f(QDir(folder).filePath(QStringLiteral("Deposition exhibit %1.pdf").arg(i, 5, 10, QLatin1Char('0'))));
+        f.open(QIODevice::WriteOnly);
+    }
+}
+
+// An open case whose folder holds `files` empty PDFs at its first level.
+struct OpenCase
+{
+    QTemporaryDir dir;
+    std::unique_ptr<DatabaseManager> db;
+    std::unique_ptr<WorkspaceController> workspace;
+    QString project;
+
+    explicit OpenCase(int files)
+    {
+        db = std::make_unique<DatabaseManager>(dir.filePath(QStringLiteral("state")));
+        project = db->create_case_project(QStringLiteral("Bench"), dir.path());
+        db->open_project(project);
+        workspace = std::make_unique<WorkspaceController>(dir.path());
+        context().database_manager = db.get();
+        context().workspace_controller = workspace.get();
+        touch_files(QFileInfo(project).absolutePath(), files);
+    }
+    ~OpenCase()
+    {
+        context().workspace_controller = nullptr;
+        context().database_manager = nullptr;
+        db->close_all();
+    }
+};
+
+void BM_TreeRebuild_ResourceExplorer(benchmark::State& state)
+{
+    OpenCase open(int(state.range(0)));
+    ResourceFileExplorer tree;
+    for (auto _ : state) {
+        tree.refresh();
+        benchmark::DoNotOptimize(tree.case_root()->childCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeRebuild_ResourceExplorer)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_TreeRebuild_Anchor_BareQTreeWidget(benchmark::State& state)
+{
+    QStringList names;
+    for (int i = 0; i < state.range(0); ++i)
+        names << QStringLiteral("Deposition exhibit %1.pdf").arg(i, 5, 10, QLatin1Char('0'));
+    QTreeWidget tree;
+    for (auto _ : state) {
+        tree.clear();
+        auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("Bench")});
+        for (const QString& name : names)
+            new QTreeWidgetItem(root, {name});
+        root->setExpanded(true);
+        benchmark::DoNotOptimize(root->childCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeRebuild_Anchor_BareQTreeWidget)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+QList<case_index::FileEntry> many_entries(int n)
+{
+    QList<case_index::FileEntry> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        case_index::FileEntry e;
+        e.name = QStringLiteral("Exhibit %1 page scan.pdf").arg(i);
+        e.path = QStringLiteral("/cases/bench/Exhibits/") + e.name;
+        e.kind = QStringLiteral("pdf");
+        if (i % 3 == 0)
+            e.bates = QStringLiteral("ABC-%1").arg(i, 6, 10, QLatin1Char('0'));
+        out << e;
+    }
+    return out;
+}
+
+void BM_MatchEntries(benchmark::State& state)
+{
+    const auto entries = many_entries(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(case_index::match_entries(entries, QStringLiteral("4711")));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MatchEntries)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_MatchEntries_Anchor_ContainsLoop(benchmark::State& state)
+{
+    const auto entries = many_entries(int(state.range(0)));
+    const QString query = QStringLiteral("4711");
+    for (auto _ : state) {
+        QList<case_index::FileEntry> out;
+        for (const case_index::FileEntry& e : entries)
+            if (e.name.contains(query, Qt::CaseInsensitive))
+                out << e;
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MatchEntries_Anchor_ContainsLoop)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+struct Folder
+{
+    QTemporaryDir dir;
+    explicit Folder(int n) { touch_files(dir.path(), n); }
+};
+
+void BM_EntriesForDir(benchmark::State& state)
+{
+    static Folder folder(10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(resource_file_system::entries_for_dir(folder.dir.path()));
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_EntriesForDir)->Unit(benchmark::kMillisecond);
+
+void BM_EntriesForDir_Anchor_EntryInfoList(benchmark::State& state)
+{
+    static Folder folder(10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QDir(folder.dir.path())
+                                     .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                    QDir::DirsFirst | QDir::Name | QDir::IgnoreCase));
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_EntriesForDir_Anchor_EntryInfoList)->Unit(benchmark::kMillisecond);
+
+// A 500-page letter PDF with a line of text on each page.
+const QString& big_pdf()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("big.pdf"));
+        QPdfWriter writer(p);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int i = 0; i < 500; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(72, 72, QStringLiteral("Page %1 of the bench exhibit").arg(i + 1));
+            painter.drawRect(60, 100, 480, 600);
+        }
+        painter.end();
+        return p;
+    }();
+    return path;
+}
+
+// Every page's thumbnail through the tree's worker; the longest gap between
+// two pages is the longest the GUI thread is held.
+void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
+{
+    const QString pdf = big_pdf();
+    double longest_ms = 0;
+    for (auto _ : state) {
+        auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI);
+        bool done = false;
+        QElapsedTimer gap;
+        gap.start();
+        QObject::connect(worker->signals_object(), &ThumbnailSignals::page_ready, [&](int, const QByteArray&) {
+            longest_ms = std::max(longest_ms, gap.nsecsElapsed() / 1e6);
+            gap.restart();
+        });
+        QObject::connect(worker->signals_object(), &ThumbnailSignals::finished, [&] { done = true; });
+        worker->start();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        delete worker;
+    }
+    state.counters["longest_stall_ms"] = longest_ms;
+}
+BENCHMARK(BM_Unfold500Pages_Thumbnails)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_Unfold500Pages_Anchor_Pdftoppm(benchmark::State& state)
+{
+    const QString pdf = big_pdf();
+    QTemporaryDir out;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf,
+                 out.filePath(QStringLiteral("page"))});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            state.SkipWithError("pdftoppm did not run");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_Unfold500Pages_Anchor_Pdftoppm)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_Unfold500Pages_Anchor_OnePageRender(benchmark::State& state)
+{
+    QPdfDocument doc;
+    doc.load(big_pdf());
+    const QSizeF points = doc.pagePointSize(0);
+    int page = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(doc.render(page, points.toSize()));
+        page = (page + 1) % 500;
+    }
+}
+BENCHMARK(BM_Unfold500Pages_Anchor_OnePageRender)->Unit(benchmark::kMillisecond);
+
+} // namespace

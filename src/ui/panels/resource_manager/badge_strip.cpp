@@ -1,0 +1,273 @@
+#include "ui/panels/resource_manager/badge_strip.h"
+
+#include "core/engines/transcript/sync_status.h"
+#include "core/runtime/translation.h"
+#include "ui/widgets/accordion/accordion_widget.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace badge_strip {
+
+namespace {
+
+const char* badge_key(Slot slot)
+{
+    switch (slot) {
+    case Slot::BOOKMARK:
+        return "bookmark";
+    case Slot::ANNOTATION:
+        return "annotation";
+    case Slot::ADMITTED:
+        return "admitted";
+    default:
+        return nullptr;
+    }
+}
+
+bool slot_on(Slot slot, const BadgeStripState& s)
+{
+    switch (slot) {
+    case Slot::LINK:
+        return s.link && *s.link != case_links::CaseLinkStatus::MERGED;
+    case Slot::SYNC:
+        return s.sync_state == QLatin1String(qh::transcript::sync_status::LINKED_NO_SYNC);
+    case Slot::EXHIBIT:
+        return s.badges.exhibit_no && !s.badges.exhibit_no->isEmpty();
+    case Slot::BOOKMARK:
+        return s.badges.bookmark_count && *s.badges.bookmark_count != 0;
+    case Slot::ANNOTATION:
+        return s.badges.has_annotations;
+    case Slot::ADMITTED:
+        return s.badges.admitted && *s.badges.admitted;
+    case Slot::INFO:
+        return !(s.info.isEmpty() ? s.badges.info_text : s.info).isEmpty();
+    }
+    return false;
+}
+
+// Without an emoji font the paperclip is drawn: two nested loops.
+void draw_paperclip(QPainter* painter, const QRect& r)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen = painter->pen();
+    pen.setWidthF(1.4);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->translate(r.center());
+    painter->rotate(35);
+    painter->drawRoundedRect(QRectF(-3.5, -7, 7, 14), 3.5, 3.5);
+    painter->drawRoundedRect(QRectF(-1.5, -4, 3, 9), 1.5, 1.5);
+    painter->restore();
+}
+
+} // namespace
+
+int slot_width(Slot slot)
+{
+    switch (slot) {
+    case Slot::LINK:
+    case Slot::SYNC:
+        return 16;
+    case Slot::INFO:
+        return 60;
+    default:
+        return 20;
+    }
+}
+
+int width(bool with_info)
+{
+    int total = 0;
+    for (Slot slot : SLOTS)
+        total += slot_width(slot);
+    total += SPACING * (int(std::size(SLOTS)) - 1);
+    return with_info ? total : total - slot_width(Slot::INFO) - SPACING;
+}
+
+QRect slot_rect(Slot slot, const QRect& strip)
+{
+    int x = strip.left();
+    for (Slot s : SLOTS) {
+        if (s == slot)
+            return QRect(x, strip.top(), slot_width(s), strip.height());
+        x += slot_width(s) + SPACING;
+    }
+    return {};
+}
+
+QString slot_text(Slot slot, const BadgeStripState& s)
+{
+    if (!slot_on(slot, s))
+        return {};
+    switch (slot) {
+    case Slot::LINK:
+        return *s.link == case_links::CaseLinkStatus::LINKED ? QStringLiteral("📎") : QStringLiteral("⚠");
+    case Slot::SYNC:
+        return QStringLiteral("⚠");
+    case Slot::EXHIBIT:
+        return *s.badges.exhibit_no;
+    case Slot::INFO:
+        return s.info.isEmpty() ? s.badges.info_text : s.info;
+    default:
+        return badges::badge_fallback(QString::fromLatin1(badge_key(slot)));
+    }
+}
+
+QString slot_tooltip(Slot slot, const BadgeStripState& s)
+{
+    if (!slot_on(slot, s))
+        return {};
+    switch (slot) {
+    case Slot::LINK:
+        return *s.link == case_links::CaseLinkStatus::LINKED
+            ? qh::tr("Linked — this file lives outside the case folder. Merge it into the case to keep the case "
+                     "self-contained.")
+            : qh::tr("Missing — this file is no longer at its recorded path.");
+    case Slot::SYNC:
+        return qh::tr("No timecodes — clips from this deposition will have no video times until it is synced.");
+    case Slot::EXHIBIT:
+        return qh::tr("Exhibit {number}").replace(QStringLiteral("{number}"), *s.badges.exhibit_no);
+    case Slot::BOOKMARK:
+        return qh::tr("Bookmarked");
+    case Slot::ANNOTATION:
+        return qh::tr("Has annotations");
+    case Slot::ADMITTED:
+        return qh::tr("Admitted into evidence");
+    case Slot::INFO:
+        return {};
+    }
+    return {};
+}
+
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
+{
+    painter->save();
+    for (Slot slot : SLOTS) {
+        if (slot == Slot::INFO && !with_info)
+            continue;
+        const QString text = slot_text(slot, s);
+        if (text.isEmpty())
+            continue;
+        const QRect r = slot_rect(slot, strip);
+        QFont font = painter->font();
+        switch (slot) {
+        case Slot::LINK:
+            painter->setPen(*s.link == case_links::CaseLinkStatus::LINKED ? QColor(0xd7, 0x9c, 0x2b)
+                                                                          : QColor(0xc0, 0x39, 0x2b));
+            font.setBold(*s.link != case_links::CaseLinkStatus::LINKED);
+            painter->setFont(font);
+            if (*s.link == case_links::CaseLinkStatus::LINKED && !painter->fontMetrics().inFontUcs4(0x1F4CE))
+                draw_paperclip(painter, r);
+            else
+                painter->drawText(r, Qt::AlignCenter, text);
+            break;
+        case Slot::SYNC:
+            painter->setPen(QColor(0xd7, 0x9c, 0x2b));
+            painter->drawText(r, Qt::AlignCenter, text);
+            break;
+        case Slot::EXHIBIT: {
+            const QRect box = r.adjusted(0, qMax(0, (r.height() - 16) / 2), 0, -qMax(0, (r.height() - 16) / 2));
+            painter->setPen(QColor(0xc9, 0xb1, 0x00));
+            painter->setBrush(QColor(0xf5, 0xd9, 0x0a));
+            painter->drawRect(box.adjusted(0, 0, -1, -1));
+            font.setBold(true);
+            font.setPixelSize(9);
+            painter->setFont(font);
+            painter->setPen(QColor(0x1a, 0x1a, 0x1a));
+            painter->drawText(box, Qt::AlignCenter,
+                              painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
+            break;
+        }
+        case Slot::INFO:
+            font.setPixelSize(10);
+            painter->setFont(font);
+            painter->setPen(Qt::gray);
+            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                              painter->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+            break;
+        default:
+            if (const auto picture = badges::badge_pixmap(QString::fromLatin1(badge_key(slot)), icon_px)) {
+                const QSize size = picture->deviceIndependentSize().toSize();
+                painter->drawPixmap(QRect(QPoint(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2),
+                                          size),
+                                    *picture);
+            } else {
+                painter->setPen(QColor(0x55, 0x55, 0x55));
+                painter->drawText(r, Qt::AlignCenter, text);
+            }
+        }
+        painter->setFont(font);
+    }
+    painter->restore();
+}
+
+QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& s)
+{
+    for (Slot slot : SLOTS)
+        if (slot_rect(slot, strip).contains(point))
+            return slot_tooltip(slot, s);
+    return {};
+}
+
+} // namespace badge_strip
+
+ResourceManagerIconFileStatus::ResourceManagerIconFileStatus(int icon_px, QWidget* parent)
+    : QWidget(parent), m_icon_px(icon_px)
+{
+    setObjectName(QStringLiteral("RMBadgeStrip"));
+    // The info text is the first to go when the row is narrow.
+    setMinimumWidth(badge_strip::width(false));
+    setMaximumWidth(badge_strip::width(true));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void ResourceManagerIconFileStatus::set_badges(const file_badges::FileBadges& badges, const QString& info)
+{
+    m_state.badges = badges;
+    m_state.info = info;
+    update();
+}
+
+void ResourceManagerIconFileStatus::set_link_status(std::optional<case_links::CaseLinkStatus> status)
+{
+    m_state.link = status;
+    update();
+}
+
+void ResourceManagerIconFileStatus::set_sync_status(const QString& state)
+{
+    m_state.sync_state = state;
+    update();
+}
+
+void ResourceManagerIconFileStatus::set_info_text(const QString& text)
+{
+    m_state.info = text;
+    update();
+}
+
+QSize ResourceManagerIconFileStatus::sizeHint() const { return {badge_strip::width(), 18}; }
+
+void ResourceManagerIconFileStatus::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    badge_strip::paint(&painter, rect(), m_state, m_icon_px, width() >= badge_strip::width(true));
+}
+
+bool ResourceManagerIconFileStatus::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = badge_strip::tooltip_at(help->pos(), rect(), m_state);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}

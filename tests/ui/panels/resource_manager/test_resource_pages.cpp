@@ -1,0 +1,346 @@
+#include "case_on_disk.h"
+#include "core/engines/transcript/sync_status.h"
+#include "core/image_tools/callout_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/services/designation/deposition_sources.h"
+#include "core/services/designation/designation_service.h"
+#include "core/storage/video_store.h"
+#include "ui/panels/resource_manager/video_source_facts.h"
+#include "core/services/resources/resource_file_system.h"
+#include "core/services/resources/workspace_controller.h"
+#include "test_files.h"
+#include "ui/panels/resource_manager/badge_strip.h"
+#include "ui/panels/resource_manager/callouts_page.h"
+#include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/media_pages.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+#include "ui/panels/resource_manager/resource_row_delegate.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using badge_strip::Slot;
+using case_links::CaseLinkStatus;
+namespace sync_keys = qh::transcript::sync_status;
+
+namespace {
+
+struct Rig
+{
+    CaseOnDisk disk{QStringLiteral("Hazel")};
+    WorkspaceController workspace{disk.root()};
+    QTemporaryDir desktop;
+
+    Rig()
+    {
+        context().database_manager = &disk.db();
+        context().workspace_controller = &workspace;
+        resource_file_system::set_desktop_locator([path = desktop.path()] { return path; });
+    }
+    ~Rig()
+    {
+        resource_file_system::set_desktop_locator({});
+        context().workspace_controller = nullptr;
+        context().database_manager = nullptr;
+    }
+};
+
+QTreeWidgetItem* find_named(QTreeWidget* tree, const QString& name)
+{
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it)
+        if ((*it)->text(0) == name)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+// What each slot shows for the facts it is given; every other slot stays
+// empty, and the strip never changes its width.
+TEST(BadgeStrip, SlotsShowTheirMarksAndNothingElse)
+{
+    struct Case
+    {
+        const char* what;
+        BadgeStripState state;
+        Slot slot;
+        QString text;
+        QString tip_start;
+    };
+    BadgeStripState linked, missing, merged, no_sync, synced, exhibit, annotated, info;
+    linked.link = CaseLinkStatus::LINKED;
+    missing.link = CaseLinkStatus::MISSING;
+    merged.link = CaseLinkStatus::MERGED;
+    no_sync.sync_state = QString::fromLatin1(sync_keys::LINKED_NO_SYNC);
+    synced.sync_state = QString::fromLatin1(sync_keys::SYNCED);
+    exhibit.badges.exhibit_no = QStringLiteral("PX-3");
+    annotated.badges.has_annotations = true;
+    info.badges.info_text = QStringLiteral("PDF");
+    info.info = QStringLiteral("12 Pages");
+    const Case cases[] = {
+        {"linked", linked, Slot::LINK, QStringLiteral("📎"), QStringLiteral("Linked")},
+        {"missing", missing, Slot::LINK, QStringLiteral("⚠"), QStringLiteral("Missing")},
+        {"merged", merged, Slot::LINK, QString(), QString()},
+        {"no timecodes", no_sync, Slot::SYNC, QStringLiteral("⚠"), QStringLiteral("No timecodes")},
+        {"synced", synced, Slot::SYNC, QString(), QString()},
+        {"exhibit", exhibit, Slot::EXHIBIT, QStringLiteral("PX-3"), QStringLiteral("Exhibit PX-3")},
+        {"annotated", annotated, Slot::ANNOTATION, QStringLiteral("●"), QStringLiteral("Has annotations")},
+        {"info given wins", info, Slot::INFO, QStringLiteral("12 Pages"), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(badge_strip::slot_text(c.slot, c.state), c.text) << c.what;
+        EXPECT_TRUE(badge_strip::slot_tooltip(c.slot, c.state).startsWith(c.tip_start)) << c.what;
+        for (Slot other : badge_strip::SLOTS) {
+            if (other != c.slot) {
+                EXPECT_TRUE(badge_strip::slot_text(other, c.state).isEmpty()) << c.what;
+            }
+        }
+    }
+    EXPECT_EQ(badge_strip::width(), 16 + 16 + 20 * 4 + 60 + 6 * 5);
+    const QRect strip(0, 0, badge_strip::width(), 18);
+    for (int i = 1; i < int(std::size(badge_strip::SLOTS)); ++i)
+        EXPECT_FALSE(badge_strip::slot_rect(badge_strip::SLOTS[i - 1], strip)
+                         .intersects(badge_strip::slot_rect(badge_strip::SLOTS[i], strip)));
+}
+
+TEST(ResourceRowDelegate, PercentShowsOnlyWhileWorkIsPartway)
+{
+    EXPECT_EQ(ResourceRowDelegate::percent_text(0.4), QStringLiteral("0%"));
+    EXPECT_EQ(ResourceRowDelegate::percent_text(57.9), QStringLiteral("57%"));
+    EXPECT_TRUE(ResourceRowDelegate::percent_text(100.0).isEmpty());
+    EXPECT_TRUE(ResourceRowDelegate::percent_text(0.0).isEmpty());
+    EXPECT_TRUE(ResourceRowDelegate::percent_text(-5).isEmpty());
+}
+
+TEST(ClipText, TimesCitationsAndRowTexts)
+{
+    EXPECT_EQ(clip_text::fmt(3723456), QStringLiteral("1:02:03"));
+    EXPECT_EQ(clip_text::fmt(59999), QStringLiteral("0:00:59"));
+    EXPECT_EQ(clip_text::fmt(-20), QStringLiteral("0:00:00"));
+    const QVariantMap synced{{"start_ms", 65000}, {"end_ms", 130000}, {"label", "Objection to form"},
+                             {"start_page", 12},  {"start_line", 3},  {"end_page", 12},
+                             {"end_line", 9}};
+    EXPECT_EQ(clip_text::row_text(synced), QStringLiteral("0:01:05\u20130:02:10  Objection to form"));
+    QVariantMap pending = synced;
+    pending.insert("sync_status", "pending_sync");
+    pending.insert("label", "");
+    EXPECT_EQ(clip_text::cite(pending), QStringLiteral("P12:3\u2013P12:9"));
+    EXPECT_EQ(clip_text::row_text(pending), QStringLiteral("P12:3\u2013P12:9  (not synced yet)"));
+}
+
+// Report previews follow no link and fetch no outside picture.
+TEST(ReportsWidget, PreviewLoadsNothingFromOutsideAndSaysNoProject)
+{
+    ReportsWidget page;
+    EXPECT_TRUE(page.preview()->toPlainText().contains(QStringLiteral("No project open.")));
+    EXPECT_FALSE(page.preview()->openLinks());
+    EXPECT_FALSE(page.preview()->openExternalLinks());
+    EXPECT_FALSE(
+        page.preview()->loadResource(QTextDocument::ImageResource, QUrl("http://example.invalid/x.png")).isValid());
+    EXPECT_FALSE(page.preview()->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+    EXPECT_EQ(page.reports()->count(), 4);
+    EXPECT_FALSE(page.save_to(QStringLiteral("/nowhere/x.html")).isEmpty()) << "without a service it reports";
+}
+
+// No flag store exists: the page shows its empty state with a zero count.
+TEST(FlagsWidget, EmptySourceShowsTheEmptyState)
+{
+    FlagsWidget page;
+    EXPECT_EQ(page.card_count(), 0);
+    EXPECT_EQ(page.count_text(), QStringLiteral("Total Flags: 0"));
+}
+
+// Cards follow registrations, removals and citation changes; a case that
+// opens clears every card of the one before.
+TEST(CalloutsWidget, CardsFollowTheRegistryAndACaseSwitchClearsThem)
+{
+    Rig rig;
+    // Built before the registry is published, so only the notices below
+    // reach the page.
+    auto* first = make_canvas_item<CalloutItem>(QRectF(0, 0, 200, 100));
+    auto* second = make_canvas_item<CalloutItem>(QRectF(0, 0, 200, 100));
+    MatrixSlideObjects registry;
+    context().matrix = &registry;
+    CalloutsWidget page;
+    EXPECT_TRUE(page.showing_empty_state());
+    EXPECT_EQ(page.count_text(), QStringLiteral("Total Callouts: 0"));
+    emit registry.object_registered(QStringLiteral("callout_aaaaaaaaaaaa"), first);
+    emit registry.object_registered(QStringLiteral("callout_bbbbbbbbbbbb"), second);
+    EXPECT_EQ(page.card_count(), 2);
+    EXPECT_FALSE(page.showing_empty_state());
+    ASSERT_EQ(page.sections().size(), 1);
+    EXPECT_EQ(page.sections().front()->title(), QStringLiteral("Unlinked Callouts"));
+    EXPECT_EQ(page.card(QStringLiteral("callout_aaaaaaaaaaaa"))->citation(), QString::fromUtf8("\u2014"));
+    emit registry.metadata_changed(QStringLiteral("callout_aaaaaaaaaaaa"),
+                                   {{"identity", QVariantMap{{"citation", "PX-2 Callout 1"}}}});
+    EXPECT_EQ(page.card(QStringLiteral("callout_aaaaaaaaaaaa"))->citation(), QStringLiteral("PX-2 Callout 1"));
+    page.set_view_mode(QStringLiteral("thumb"));
+    EXPECT_EQ(page.card_count(), 2) << "a view change keeps every card";
+    emit registry.object_removed(QStringLiteral("callout_bbbbbbbbbbbb"));
+    EXPECT_EQ(page.count_text(), QStringLiteral("Total Callouts: 1"));
+
+    emit rig.disk.db().project_opened(rig.disk.project());
+    EXPECT_EQ(page.card_count(), 0) << "no card of the previous case remains";
+    EXPECT_TRUE(page.showing_empty_state());
+    QTest::qWait(1);
+    EXPECT_EQ(page.card_count(), 0) << "the rescan finds only what the new case registered";
+    context().matrix = nullptr;
+    delete first;
+    delete second;
+}
+
+// The tools menu keeps one shape: entries that need files are disabled
+// without a selection; the Videos page has no header entries, so no button.
+TEST(UIResourceManager, MenusFollowTheSelectionAndThePage)
+{
+    Rig rig;
+    QFile(QDir(rig.disk.folder()).filePath("Exhibits/a.pdf")).open(QIODevice::WriteOnly);
+    UIResourceManager panel;
+    panel.rebuild_tools_menu();
+    QAction* rename = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_batch_rename"));
+    ASSERT_NE(rename, nullptr);
+    EXPECT_FALSE(rename->isEnabled());
+    QAction* tile = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_tile_view"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isEnabled());
+    ResourceFileExplorer* tree = panel.case_files()->file_explorer();
+    QTreeWidgetItem* exhibits = find_named(tree, QStringLiteral("Exhibits"));
+    ASSERT_NE(exhibits, nullptr);
+    exhibits->setExpanded(true);
+    QTreeWidgetItem* pdf = find_named(tree, QStringLiteral("a.pdf"));
+    ASSERT_NE(pdf, nullptr);
+    pdf->setSelected(true);
+    panel.rebuild_tools_menu();
+    rename = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_batch_rename"));
+    EXPECT_TRUE(rename->isEnabled());
+    QSignalSpy tools(&panel, &UIResourceManager::file_tool_requested);
+    rename->trigger();
+    ASSERT_EQ(tools.size(), 1);
+    EXPECT_EQ(tools.front().at(0).toString(), QStringLiteral("Batch Rename"));
+    EXPECT_EQ(tools.front().at(1).toStringList().size(), 1);
+
+    std::unique_ptr<QMenu> rows(panel.build_row_menu());
+    EXPECT_NE(rows->findChild<QAction*>(QStringLiteral("rm_row_put_on_canvas")), nullptr);
+    EXPECT_EQ(rows->findChild<QAction*>(QStringLiteral("rm_row_merge")), nullptr) << "a case file is not linked";
+    QSignalSpy placed(&panel, &UIResourceManager::file_requested);
+    rows->findChild<QAction*>(QStringLiteral("rm_row_put_on_canvas"))->trigger();
+    ASSERT_EQ(placed.size(), 1);
+
+    panel.switch_view(QStringLiteral("Videos"));
+    EXPECT_TRUE(panel.header_menu()->isEmpty());
+    panel.switch_view(QStringLiteral("Case Files"));
+    EXPECT_FALSE(panel.header_menu()->isEmpty());
+}
+
+// A merge whose copy cannot be made says so in one "Merge incomplete" box,
+// leaves the Desktop file, and the tree keeps one root of each.
+TEST(ResourceFileExplorer, AFailedMergeIsReported)
+{
+    Rig rig;
+    const QString loose = QDir(rig.desktop.path()).filePath("memo.pdf");
+    test_files::write_letter_pdf(loose, 1);
+    // The bucket the copy would go to is a file: the copy cannot be made.
+    const QString bucket = QDir(rig.disk.folder()).filePath("Exhibits");
+    ASSERT_TRUE(QDir(bucket).removeRecursively());
+    QFile(bucket).open(QIODevice::WriteOnly);
+    QWidget host;
+    ResourceFileExplorer tree(nullptr, &host);
+    ASSERT_TRUE(tree.merge_selected_into_case({loose}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree.merge_running(); }, 10000));
+    auto* box = host.findChild<QMessageBox*>(QStringLiteral("MergeIncompleteBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("1 file could not be copied into the case."));
+    EXPECT_TRUE(QFileInfo::exists(loose));
+    EXPECT_EQ(tree.topLevelItemCount(), 3) << "case root, separator, Desktop root";
+    box->close();
+}
+
+namespace {
+
+class NoSources : public DepositionSources
+{
+public:
+    std::shared_ptr<const qh::transcript::SyncIndex> sync_index_for_source(const QString&) override { return {}; }
+    std::shared_ptr<const qh::transcript::TranscriptModel> model_for_source(const QString&) override { return {}; }
+};
+
+} // namespace
+
+// A report saved over an existing file replaces it whole; one that cannot be
+// written says why and leaves nothing behind.
+TEST(ReportsWidget, SavingReplacesWholeOrReportsTheFailure)
+{
+    Rig rig;
+    NoSources sources;
+    DesignationService service;
+    service.initialize({&rig.disk.db().core(), &sources});
+    context().designation_service = &service;
+    ReportsWidget page;
+    page.render_selected();
+    EXPECT_FALSE(page.preview()->toPlainText().contains(QStringLiteral("No project open.")));
+
+    const QString target = QDir(rig.disk.folder()).filePath("Reports/x.html");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old report that is much longer than nothing at all");
+    }
+    EXPECT_TRUE(page.save_to(target).isEmpty());
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray html = saved.readAll();
+    EXPECT_FALSE(html.contains("old report")) << "replaced whole";
+    EXPECT_TRUE(html.contains("<")) << html.left(80).toStdString();
+
+    // A folder that is a file: nothing can be written under it.
+    const QString blocked = QDir(rig.disk.folder()).filePath("Reports/x.html/inner.html");
+    EXPECT_FALSE(page.save_to(blocked).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    context().designation_service = nullptr;
+}
+
+// Clips stand under their source; a clip without video times says so.
+TEST(ClipsWidget, ListsClipsUnderTheirSource)
+{
+    Rig rig;
+    NoSources sources;
+    DesignationService service;
+    service.initialize({&rig.disk.db().core(), &sources});
+    context().designation_service = &service;
+    rig.disk.db().video().add_video_source("dep", "", "", "", "");
+    ASSERT_TRUE(service.create_affirmative("dep", 12, 3, 12, 9, {.label = "Objection to form"}));
+    ClipsWidget page;
+    ASSERT_EQ(page.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* source = page.tree()->topLevelItem(0);
+    EXPECT_EQ(source->text(0), QStringLiteral("Video")) << "a source without a name";
+    ASSERT_EQ(source->childCount(), 1);
+    EXPECT_EQ(source->child(0)->text(0), QStringLiteral("P12:3\u2013P12:9  (not synced yet)  Objection to form"));
+    context().designation_service = nullptr;
+}
+
+// Stored deposition paths: relative ones are the case's, escaping ones are
+// missing, absolute ones stay.
+TEST(VideoSourceFacts, StoredPathsResolveInTheCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Case/Videos");
+    QFile(dir.filePath("Case/Videos/a.mp4")).open(QIODevice::WriteOnly);
+    const QString folder = dir.filePath("Case");
+    EXPECT_EQ(video_source_facts::resolve_in_case("Videos/a.mp4", folder), QDir(folder).filePath("Videos/a.mp4"));
+    EXPECT_FALSE(video_source_facts::resolve_in_case("../outside.mp4", folder).has_value());
+    EXPECT_FALSE(video_source_facts::resolve_in_case("Videos/../../outside.mp4", folder).has_value());
+    EXPECT_EQ(video_source_facts::resolve_in_case("/media/x/b.mp4", folder), QStringLiteral("/media/x/b.mp4"));
+    EXPECT_FALSE(video_source_facts::resolve_in_case("", folder).has_value());
+    EXPECT_FALSE(video_source_facts::resolve_in_case("Videos/a.mp4", QString()).has_value());
+}
