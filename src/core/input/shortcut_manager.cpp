@@ -186,6 +186,12 @@ void ShortcutManager::execute_command(const QString& command)
         } else if (command == QLatin1String("copy")) {
             if (copy && view())
                 copy(view());
+        } else if (command == QLatin1String("cut")) {
+            // A cut never takes the slide: only the copied objects go.
+            if (copy && view()) {
+                copy(view());
+                delete_items(false);
+            }
         } else if (command == QLatin1String("clear_selection")) {
             clear_selection();
         } else if (command == QLatin1String("zoom_in") || command == QLatin1String("zoom_out")) {
@@ -226,7 +232,7 @@ void ShortcutManager::clear_selection()
         s->clear_selection();
 }
 
-void ShortcutManager::delete_items()
+void ShortcutManager::delete_items(bool or_the_slide)
 {
     if (SelectionManager* s = selection()) {
         QList<QGraphicsObject*> items;
@@ -254,7 +260,7 @@ void ShortcutManager::delete_items()
         }
     }
     // Nothing to delete on the canvas: the timeline's slide, when it holds the focus.
-    if (timeline_has_focus && timeline_has_focus() && delete_current_slide)
+    if (or_the_slide && timeline_has_focus && timeline_has_focus() && delete_current_slide)
         delete_current_slide();
 }
 

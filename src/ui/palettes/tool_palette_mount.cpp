@@ -9,6 +9,7 @@
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
 #include <QBoxLayout>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
