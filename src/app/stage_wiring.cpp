@@ -13,6 +13,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_registry.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/palettes/palette_drag.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
@@ -114,6 +115,15 @@ void wire_canvas_tabs(AppMainWindow& w)
         if (guard)
             guard->raise_host_of(id);
     };
+    // A palette's grip offers the palettes docked in stage windows too.
+    palette_drag::set_stage_regions([guard] {
+        QList<QMainWindow*> regions;
+        if (guard)
+            for (StageWindow* sw : guard->windows())
+                if (sw && sw->palette_region)
+                    regions.append(sw->palette_region);
+        return regions;
+    });
     if (mount)
         mount->stage_regions = [guard] {
             QList<QPair<QString, QMainWindow*>> out;

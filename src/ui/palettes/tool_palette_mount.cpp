@@ -3,6 +3,7 @@
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/palettes/palette_layout_controller.h"
 #include "ui/palettes/palette_layout_persistence.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
@@ -70,9 +71,12 @@ void ToolPaletteMount::mount()
     contextual_palette->set_home_host(canvas_region);
     annotations_palette->set_home_host(canvas_region);
     // The flag timeline panel is not built yet: no dock is mounted for it.
-    if (env_switches::palette_allocator() == QLatin1String("1"))
-        log().info(QStringLiteral("palette allocator: no controller in this build; palettes size themselves"));
-    else
+    // The region's controller adopts no palette: a palette becomes managed
+    // when its grip drops it into a host that has one.
+    if (PaletteLayoutController::enabled()) {
+        new PaletteLayoutController(canvas_region, canvas_region);
+        log().info(QStringLiteral("palette allocator: ON"));
+    } else
         log().info(QStringLiteral("palette allocator: OFF (set QH_PALETTE_ALLOCATOR=1)"));
     m_mounted = true;
 }
