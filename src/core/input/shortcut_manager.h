@@ -70,6 +70,7 @@ private:
     // With nothing deletable selected, `or_the_slide` deletes the timeline's
     // slide when the timeline holds the focus.
     void delete_items(bool or_the_slide = true);
+    void clear_selection_only();
     void arrow(const QString& command);
 
     QPointer<GlobalStageCanvas> m_view;
