@@ -82,19 +82,25 @@ bool pick_from_menu(QWidget* window, const QString& caption, const QString& entr
 }
 
 // Draws with the armed tool and answers the new object of that type.
-QString draw(AppMainWindow* w, const CaseFile& file, const QString& caption, const QString& entry,
-             const QString& type, QPoint from, QPoint to)
+QString draw(AppMainWindow* w, const CaseFile& file, const QString& caption, const QString& entry, const QString& type,
+             QPoint from, QPoint to)
 {
     const QString where = QStringLiteral("object_type = '%1'").arg(type);
-    const size_t before = file.objects(where).size();
+    QStringList before;
+    for (const QVariantMap& row : file.objects(where))
+        before << row.value("object_id").toString();
     if (!pick_from_menu(w, caption, entry))
         return {};
     GlobalStageCanvas* view = context().canvas;
     drag_on_view(view, from, to);
-    if (!wait_for([&] { return file.objects(where).size() == before + 1; }) ||
+    if (!wait_for([&] { return int(file.objects(where).size()) == before.size() + 1; }) ||
         !wait_for([] { return mode() == QLatin1String("select"); }))
         return {};
-    return file.objects(where).back().value("object_id").toString();
+    // Rows come in no set order: the new one is the id not there before.
+    for (const QVariantMap& row : file.objects(where))
+        if (!before.contains(row.value("object_id").toString()))
+            return row.value("object_id").toString();
+    return {};
 }
 
 QMenu* shown_context_menu()
@@ -178,15 +184,16 @@ TEST(Ribbon2Journey, ALineStyledFromThePaletteIsStoredAsTheRightClickMenuStoresI
     ASSERT_EQ(context().matrix->get_selection(), QStringList{by_menu});
     ASSERT_TRUE(restyle(view, find_object(view, by_menu), "Line Style", "Dashed"));
     ASSERT_TRUE(wait_for([&] { return visuals(file, by_menu).value("pen_style").toInt() == int(Qt::DashLine); }));
-    ASSERT_NE(visuals(file, by_ribbon).value("pen_style").toInt(), int(Qt::DashLine)) << context().matrix->get_selection().join(',').toStdString();
+    ASSERT_NE(visuals(file, by_ribbon).value("pen_style").toInt(), int(Qt::DashLine))
+        << context().matrix->get_selection().join(',').toStdString();
     ASSERT_TRUE(restyle(view, find_object(view, by_menu), "Arrow Ends", "Arrow at End"));
     ASSERT_TRUE(wait_for([&] { return visuals(file, by_menu).value("end_head").toString() == "triangle"; }));
 
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }))
-        << "nothing selected: the canvas operations; selected " << selected_ids().join(',').toStdString()
-        << " shown " << switcher->current_tab_key().toStdString();
+        << "nothing selected: the canvas operations; selected " << selected_ids().join(',').toStdString() << " shown "
+        << switcher->current_tab_key().toStdString();
     ASSERT_TRUE(select_only(by_ribbon));
     ASSERT_TRUE(wait_for([&] { return shown_shape_page(mount) != nullptr; }))
         << "the line's page shows in the contextual palette";
@@ -197,9 +204,9 @@ TEST(Ribbon2Journey, ALineStyledFromThePaletteIsStoredAsTheRightClickMenuStoresI
     QComboBox* style = page->line_style()->combo();
     QComboBox* end = page->ends()->end_combo();
     ASSERT_TRUE(style->isEnabled() && end->isEnabled());
-    ASSERT_EQ(style->currentData().toInt(), int(Qt::SolidLine)) << "the page shows this line's own style; stored "
-        << visuals(file, by_ribbon).value("pen_style").toInt() << " live "
-        << int(ShapeLinePage::line_style_of(find_object(view, by_ribbon)));
+    ASSERT_EQ(style->currentData().toInt(), int(Qt::SolidLine))
+        << "the page shows this line's own style; stored " << visuals(file, by_ribbon).value("pen_style").toInt()
+        << " live " << int(ShapeLinePage::line_style_of(find_object(view, by_ribbon)));
 
     const int before = undo_index();
     step_down(style);
