@@ -10,15 +10,21 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
+#include "core/input/keybinding_registry.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/theme_manager.h"
+#include "core/storage/database_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
+#include "test_files.h"
 #include "test_support.h"
 #include "ui/docks/dock_preview_overlay.h"
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 
@@ -28,8 +34,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -265,6 +276,111 @@ TEST(Ribbon2Journey, EditMenuCopyPasteAndCutActOnTheCanvas)
     EXPECT_EQ(undo_index(), before + 1);
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Edit"), QStringLiteral("Paste")));
     EXPECT_TRUE(wait_for([&] { return file.objects(rects).size() == 2; })) << "what was cut can be pasted";
+}
+
+// A text box and a rectangle selected together show the canvas operations;
+// a PDF page in focus offers only its own page, with the Bates controls,
+// whatever is selected meanwhile; leaving focus gives the selection's page
+// back.
+TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Deed 4.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar Row")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    const QPoint c = view->viewport()->rect().center();
+    const QString rect = draw(w, file, "Shape", "Rectangle", "Rectangle", c - QPoint(300, 150), c - QPoint(180, 60));
+    ASSERT_FALSE(rect.isEmpty());
+
+    click(button_under_caption(w, QStringLiteral("Text")));
+    click_at(view->viewport(), c + QPoint(120, -140));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Text Box'")).size() == 1; }));
+    QTest::keyClicks(view->viewport(), QStringLiteral("Lot 12"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return selected_ids().size() == 2; })) << "Ctrl+A selects both";
+    EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }))
+        << "a text box with a rectangle: the canvas operations";
+    EXPECT_EQ(switcher->available_tabs(), QStringList{"canvas"});
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return selected_ids().isEmpty(); }));
+
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, c + QPoint(0, 120)), {pdf}));
+    CanvasObjectItem* page = nullptr;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            for (CanvasObjectItem* item : canvas_objects(view))
+                if (item->is_pdf_page())
+                    page = item;
+            return page != nullptr;
+        },
+        30000));
+    ASSERT_TRUE(wait_for([&] {
+        if (context().mode_manager->focused_item() == page)
+            return true;
+        view->centerOn(page);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, page).center());
+        return wait_for([&] { return context().mode_manager->focused_item() == page; }, 700);
+    })) << "a double-click puts the page in focus";
+    ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("pdf"); }));
+    EXPECT_EQ(switcher->available_tabs(), QStringList{"pdf"}) << "only the page's own tab";
+    auto* pdf_page = qobject_cast<PdfPage*>(switcher->page(QStringLiteral("pdf")));
+    ASSERT_NE(pdf_page, nullptr);
+    EXPECT_TRUE(wait_for([&] { return pdf_page->isVisible() && pdf_page->bates_button()->isVisible(); }))
+        << "with the Bates controls";
+    EXPECT_FALSE(switcher->is_tab_switching_enabled()) << "locked while the page is in focus";
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return !context().mode_manager->focused_item(); })) << "Escape leaves focus";
+    EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() != QStringLiteral("pdf"); }))
+        << "the selection's page is back";
+    EXPECT_TRUE(switcher->is_tab_switching_enabled());
+}
+
+// Under the dark theme the menu bar is hidden and Ctrl+S still saves; a new
+// binding for Save takes effect at once. Space in a modal message box over
+// the canvas presses the box's button instead of panning or playing.
+TEST(Ribbon2Journey, SaveKeysWorkWithTheBarHiddenAndSpaceReachesAModalBox)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Elm Reach")));
+    ASSERT_EQ(w->theme_manager->current_theme(), QStringLiteral("dark"));
+    MenuDockTabs* bar = w->menu_dock_tabs;
+    ASSERT_FALSE(bar->menu_bar()->isVisible());
+    QSignalSpy saved(context().database_manager.data(), &DatabaseManager::project_saved);
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return saved.count() >= 1; })) << "Ctrl+S saves with the bar hidden";
+
+    context().keybinding_registry->assign(QStringLiteral("file.save"), QStringLiteral("Ctrl+Shift+S"));
+    EXPECT_EQ(bar->action(QStringLiteral("file.save"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")))
+        << "File, Save takes the new key at once";
+    const int before = saved.count();
+    key(w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return saved.count() > before; })) << "and the new key saves";
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Remove?"),
+                    QMessageBox::Yes | QMessageBox::No, w);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(wait_for([&] { return box.isVisible() && box.isAncestorOf(QApplication::focusWidget()); }))
+        << "the box takes the focus";
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_TRUE(wait_for([&] { return !box.isVisible(); })) << "Space pressed the box's focused button";
+    EXPECT_NE(box.clickedButton(), nullptr);
 }
 
 namespace {
