@@ -15,6 +15,7 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/palette_drag.h"
 #include "ui/palettes/tool_palette_mount.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
@@ -281,6 +282,20 @@ void wire_palette_menu(AppMainWindow& w)
         });
         action->setProperty("palette_key", key);
     }
+    // An entry whose palette is not mounted (no colour palette, no flag
+    // timeline yet) shows disabled instead of doing nothing.
+    auto refresh = [guard, menu] {
+        for (QAction* action : menu->actions()) {
+            const QString key = action->property("palette_key").toString();
+            if (key.isEmpty() || !guard)
+                continue;
+            const bool there = guard->has_palette(key);
+            action->setEnabled(there);
+            action->setToolTip(there ? QString() : unavailable_control::tooltip(action->text()));
+        }
+    };
+    refresh();
+    QObject::connect(menu, &QMenu::aboutToShow, mount, refresh);
 }
 
 void wire_back_buttons(AppMainWindow& w)

@@ -188,17 +188,22 @@ void ToolPaletteMount::reset_layout()
     }
 }
 
+ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key) const
+{
+    if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
+        return contextual_palette;
+    if (key == QLatin1String("annotations"))
+        return annotations_palette;
+    if (key == QLatin1String("color"))
+        return color_palette;
+    if (key == QLatin1String("flag_timeline"))
+        return flag_timeline_dock;
+    return nullptr;
+}
+
 bool ToolPaletteMount::toggle_palette(const QString& key)
 {
-    ToolPaletteDock* dock = nullptr;
-    if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
-        dock = contextual_palette;
-    else if (key == QLatin1String("annotations"))
-        dock = annotations_palette;
-    else if (key == QLatin1String("color"))
-        dock = color_palette;
-    else if (key == QLatin1String("flag_timeline"))
-        dock = flag_timeline_dock;
+    ToolPaletteDock* dock = dock_for(key);
     if (!dock)
         return false;
     dock->setVisible(!dock->isVisible());
