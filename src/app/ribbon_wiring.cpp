@@ -320,6 +320,11 @@ void wire_top_bar(AppMainWindow* window)
         bar->adopt_edit_action(QLatin1String(id),
                                window->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)));
 
+    // The focused page's Bates button opens the top bar's Bates entries.
+    if (PaletteContentSwitcher* palette = window->ribbon.palette)
+        if (auto* pdf = qobject_cast<PdfPage*>(palette->page(ribbon_tabs::PDF)))
+            pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));
+
     // The Projector menu (built with the projector) sits before Settings.
     for (QAction* top : bar->menu_bar()->actions())
         if (top->menu() && top->menu()->objectName() == QLatin1String("menu_projector"))

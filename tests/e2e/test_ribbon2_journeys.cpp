@@ -336,6 +336,13 @@ TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
     EXPECT_TRUE(wait_for([&] { return pdf_page->isVisible() && pdf_page->bates_button()->isVisible(); }))
         << "with the Bates controls";
     EXPECT_FALSE(switcher->is_tab_switching_enabled()) << "locked while the page is in focus";
+    QPushButton* bates = pdf_page->bates_button();
+    EXPECT_TRUE(bates->isEnabled()) << "the Bates button acts";
+    QStringList entries;
+    if (bates->menu())
+        for (QAction* entry : bates->menu()->actions())
+            entries << entry->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Apply Bates"))) << "it opens the Bates entries";
 
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Escape);
