@@ -6,6 +6,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_path_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -388,6 +389,39 @@ TEST(Ribbon2Journey, SaveKeysWorkWithTheBarHiddenAndSpaceReachesAModalBox)
     QTest::keyClick(focused, Qt::Key_Space);
     EXPECT_TRUE(wait_for([&] { return !box.isVisible(); })) << "Space pressed the box's focused button";
     EXPECT_NE(box.clickedButton(), nullptr);
+}
+
+// Escape on a pen path of three clicked points ends the path as it is,
+// open, instead of clearing the selection or dropping the path.
+TEST(Ribbon2Journey, EscapeEndsAThreePointPenPathOpen)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Fir Lane")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const int before = file.count(QStringLiteral("canvas_objects"));
+    QAbstractButton* pen = button_under_caption(w, QStringLiteral("Pen"));
+    ASSERT_NE(pen, nullptr);
+    click(pen);
+    ASSERT_TRUE(wait_for([] { return mode() != QLatin1String("select"); }));
+    const QPoint c = view->viewport()->rect().center();
+    for (const QPoint& at : {c + QPoint(-120, 0), c + QPoint(0, -90), c + QPoint(120, 0)})
+        click_at(view->viewport(), at);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == before + 1; }))
+        << "the path is kept";
+    SelectablePathItem* path = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* item : canvas_objects(view))
+            if (auto* p = qobject_cast<SelectablePathItem*>(item))
+                path = p;
+        return path != nullptr;
+    }));
+    EXPECT_FALSE(path->is_closed()) << "Escape leaves it open";
+    EXPECT_EQ(path->points().size(), 3);
 }
 
 namespace {
