@@ -141,6 +141,9 @@ void PaletteContentSwitcher::set_available_tabs(const QStringList& keys)
             kept.append(key);
     if (kept.isEmpty())
         kept = {CANVAS_PAGE};
+    // Every selection change offers again; the same offer changes nothing.
+    if (kept == m_available)
+        return;
     m_available = kept;
     rebuild_strip();
     updateGeometry();
