@@ -98,9 +98,10 @@ QList<QDockWidget*> siblings(QMainWindow* host, QDockWidget* dragged)
     QList<QDockWidget*> out;
     if (!host)
         return out;
-    // The recursive search also finds docks of nested regions: the host's
-    // own layout answers no area for those.
-    for (QDockWidget* each : host->findChildren<QDockWidget*>())
+    // A main window parents the docks of its own layout to itself, so the
+    // direct children are all there are (a nested region's docks are the
+    // region's); the area check leaves out any it does not lay out.
+    for (QDockWidget* each : host->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
         if (each != dragged && !each->isFloating() && !each->isHidden() &&
             host->dockWidgetArea(each) != Qt::NoDockWidgetArea)
             out.append(each);
@@ -122,6 +123,9 @@ std::optional<DropTarget> resolve(ToolPaletteDock* dock, const QPoint& cursor, M
 
     for (const auto& [host, sibling] : pairs) {
         const QRect rect = global_rect(sibling);
+        // Only a sibling under the pointer can answer: measure no other.
+        if (!dock_targets::contains(rect, cursor))
+            continue;
         const std::optional<SplitPlace> previous = memory.sibling == sibling ? memory.place : std::nullopt;
         if (const auto split = dock_targets::compute_split_target(rect, cursor, predicted_height(dock, rect.width()),
                                                                   previous)) {
@@ -136,7 +140,7 @@ std::optional<DropTarget> resolve(ToolPaletteDock* dock, const QPoint& cursor, M
             return target;
         }
     }
-    if (inner) {
+    if (inner && dock_targets::contains(global_rect(inner), cursor)) {
         const QRect rect = global_rect(inner);
         if (const auto edge = dock_targets::compute_dock_target(rect, cursor, predicted_height(dock, rect.width()),
                                                                 predicted_width(dock))) {
@@ -148,7 +152,8 @@ std::optional<DropTarget> resolve(ToolPaletteDock* dock, const QPoint& cursor, M
         }
     }
     // The application window only takes palettes along its top and bottom.
-    if (outer && (!inner || !dock_targets::contains(global_rect(inner), cursor))) {
+    if (outer && (!inner || !dock_targets::contains(global_rect(inner), cursor)) &&
+        dock_targets::contains(global_rect(outer), cursor)) {
         const QRect rect = global_rect(outer);
         if (const auto edge = dock_targets::compute_dock_target(rect, cursor, predicted_height(dock, rect.width()),
                                                                 predicted_width(dock));
