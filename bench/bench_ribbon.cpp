@@ -11,7 +11,7 @@
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/selection/selection_manager.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
-#include "ui/widgets/ribbon/ribbon_host.h"
+#include "ui/palettes/tool_palettes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ public:
     explicit Rect(CanvasItemOptions options) : SelectableRectItem(QRectF(0, 0, 60, 40), std::move(options)) {}
 };
 
-// The window's host, counting the fills it passes on.
+// The contextual palette's switcher, counting the fills it passes on.
 class CountingHost : public RibbonPalette
 {
 public:
@@ -37,7 +37,7 @@ public:
         ++fills;
         host.populate_page(key, items);
     }
-    RibbonHost host;
+    PaletteContentSwitcher host;
     int fills = 0;
 };
 

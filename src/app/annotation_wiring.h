@@ -13,8 +13,8 @@ namespace annotation_wiring {
 void install(AppMainWindow* window);
 
 // Stroke width, line style, arrow ends and shape type of the clicked object
-// or the selection, each one undo step. Until the ribbon's shape page
-// exists the canvas menu is where a user restyles strokes.
+// or the selection, each one undo step: the same commands the ribbon's
+// shape page pushes.
 void add_style_entries(CanvasContextMenu& menu);
 
 // The tool menu's Erase entries: white made transparent on the selected

@@ -158,6 +158,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     ribbon_wiring::wire_top_bar(this);
+    ribbon_wiring::follow_stage_focus(this);
     report_startup(96, qh::tr("Finalizing…"));
     finalize();
 }

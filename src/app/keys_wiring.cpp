@@ -184,6 +184,12 @@ void build(AppMainWindow* window)
     add_delete_action(window, shortcuts);
     add_command_action(window, shortcuts, QStringLiteral("edit.copy"), qh::tr("Copy"), QStringLiteral("copy"));
     add_command_action(window, shortcuts, QStringLiteral("edit.paste"), qh::tr("Paste"), QStringLiteral("paste"));
+    add_command_action(window, shortcuts, QStringLiteral("edit.cut"), qh::tr("Cut"), QStringLiteral("cut"));
+    // No key of their own: the Edit menu's z-order entries.
+    add_command_action(window, shortcuts, QStringLiteral("edit.send_to_back"), qh::tr("Send to Back"),
+                       QStringLiteral("z_send_to_back"));
+    add_command_action(window, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Send to Front"),
+                       QStringLiteral("z_bring_to_front"));
 
     auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,
                                                    [w = QPointer<AppMainWindow>(window)] {

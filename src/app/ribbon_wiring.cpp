@@ -17,7 +17,11 @@
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
-#include "ui/widgets/ribbon/ribbon_host.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/stages/stage_manager.h"
+#include "ui/stages/stage_window.h"
+#include "core/stage/stage_registry.h"
 
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_manager.h"
@@ -111,27 +115,26 @@ void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool foll
 Ribbon build_ribbon(AppMainWindow* window)
 {
     Ribbon made;
-    auto* column = window->canvas_surface ? qobject_cast<QBoxLayout*>(window->canvas_surface->layout()) : nullptr;
-    if (!column)
+    ToolPaletteMount* mount = window->tool_palette_mount;
+    PaletteContentSwitcher* switcher = mount && mount->contextual_palette ? mount->contextual_palette->content
+                                                                          : nullptr;
+    if (!switcher)
         return made;
-    auto* host = new RibbonHost(window->canvas_surface);
-    // Under the tool menu's canvas-ops strip, over the canvas row.
-    column->insertWidget(std::min(1, column->count()), host);
-    made.host = host;
+    made.palette = switcher;
 
     UndoManager* undo = context().undo_manager;
     ModeManager* modes = context().mode_manager;
 
     auto* shape_pair = new FocusModeColorPick;
     connect_swatches(window, shape_pair, true);
-    host->replace_page(ribbon_tabs::SHAPE_LINE,
-                       new ShapeLinePage(selected_items, shape_pair, new StrokeWidthControl, undo, modes));
+    switcher->replace_page(ribbon_tabs::SHAPE_LINE,
+                           new ShapeLinePage(selected_items, shape_pair, new StrokeWidthControl, undo, modes));
     auto* text = new RibbonTextPage(selected_items, undo);
     connect_swatches(window, text->swatches(), false);
-    host->replace_page(ribbon_tabs::TEXT, text);
+    switcher->replace_page(ribbon_tabs::TEXT, text);
     auto* image_pair = new FocusModeColorPick;
     connect_swatches(window, image_pair, true);
-    host->replace_page(ribbon_tabs::IMAGE, new ImagePage(selected_items, image_pair, modes));
+    switcher->replace_page(ribbon_tabs::IMAGE, new ImagePage(selected_items, image_pair, modes));
     QPointer<AppMainWindow> guard(window);
     std::function<void()> show_sticker;
     if (window->findChild<QDockWidget*>(QStringLiteral("Exhibit Sticker Viewer")))
@@ -139,10 +142,29 @@ Ribbon build_ribbon(AppMainWindow* window)
             if (guard)
                 colour_wiring::show_dock(guard, QStringLiteral("Exhibit Sticker Viewer"));
         };
-    host->replace_page(ribbon_tabs::PDF, new PdfPage(focused_item, show_sticker));
+    switcher->replace_page(ribbon_tabs::PDF, new PdfPage(focused_item, show_sticker));
 
-    made.controller = new RibbonController(host, context().selection_manager, modes, context().matrix.data(), window);
+    auto* controller = new RibbonController(switcher, context().selection_manager, modes, context().matrix.data(),
+                                            window);
+    QObject::connect(switcher, &PaletteContentSwitcher::user_tab_selected, controller,
+                     &RibbonController::on_user_tab_selected);
+    made.controller = controller;
     return made;
+}
+
+void follow_stage_focus(AppMainWindow* window)
+{
+    RibbonController* controller = window->ribbon.controller;
+    StageManager* stages = window->stage_manager;
+    if (!controller || !stages || !stages->registry())
+        return;
+    // Both windows usually have nothing selected, so no selection signal
+    // comes: the page is worked out again for the window now in focus.
+    QPointer<RibbonController> guard(controller);
+    QObject::connect(stages->registry(), &StageRegistry::focus_changed, controller, [guard] {
+        if (guard)
+            guard->reevaluate();
+    });
 }
 
 bool save_case_as(AppMainWindow* window, const QString& chosen)
@@ -292,6 +314,16 @@ void wire_top_bar(AppMainWindow* window)
             guard->open_preferences();
     });
     bar->adopt_delete_action(window->findChild<QAction*>(QStringLiteral("action_edit.delete")));
+    // The same window actions as the keys, so a menu pick and Ctrl+C take
+    // one path.
+    for (const char* id : {"edit.copy", "edit.cut", "edit.paste", "edit.send_to_back", "edit.send_to_front"})
+        bar->adopt_edit_action(QLatin1String(id),
+                               window->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)));
+
+    // The focused page's Bates button opens the top bar's Bates entries.
+    if (PaletteContentSwitcher* palette = window->ribbon.palette)
+        if (auto* pdf = qobject_cast<PdfPage*>(palette->page(ribbon_tabs::PDF)))
+            pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));
 
     // The Projector menu (built with the projector) sits before Settings.
     for (QAction* top : bar->menu_bar()->actions())

@@ -4,20 +4,23 @@
 
 class AppMainWindow;
 class RibbonController;
-class RibbonHost;
+class PaletteContentSwitcher;
 
 // The contextual ribbon and the top bar on the real window.
 namespace ribbon_wiring {
 
 struct Ribbon
 {
-    RibbonHost* host = nullptr;
+    PaletteContentSwitcher* palette = nullptr;
     RibbonController* controller = nullptr;
 };
 
-// After the canvas, its tool menu and the keys exist. Until the palette
-// docks exist the pages sit in a host above the canvas row.
+// After the canvas, its tool menu, the palettes and the keys exist: the
+// pages go into the contextual palette's switcher above the canvas.
 Ribbon build_ribbon(AppMainWindow* window);
+
+// The page follows the canvas window that takes focus; after the stages.
+void follow_stage_focus(AppMainWindow* window);
 
 // The top bar's receivers: case switches, preferences, theme, print and
 // snapshots; after every area has added its menu entries.

@@ -13,7 +13,9 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_registry.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/palettes/palette_drag.h"
 #include "ui/palettes/tool_palette_mount.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
@@ -114,6 +116,15 @@ void wire_canvas_tabs(AppMainWindow& w)
         if (guard)
             guard->raise_host_of(id);
     };
+    // A palette's grip offers the palettes docked in stage windows too.
+    palette_drag::set_stage_regions([guard] {
+        QList<QMainWindow*> regions;
+        if (guard)
+            for (StageWindow* sw : guard->windows())
+                if (sw && sw->palette_region)
+                    regions.append(sw->palette_region);
+        return regions;
+    });
     if (mount)
         mount->stage_regions = [guard] {
             QList<QPair<QString, QMainWindow*>> out;
@@ -271,6 +282,20 @@ void wire_palette_menu(AppMainWindow& w)
         });
         action->setProperty("palette_key", key);
     }
+    // An entry whose palette is not mounted (no colour palette, no flag
+    // timeline yet) shows disabled instead of doing nothing.
+    auto refresh = [guard, menu] {
+        for (QAction* action : menu->actions()) {
+            const QString key = action->property("palette_key").toString();
+            if (key.isEmpty() || !guard)
+                continue;
+            const bool there = guard->has_palette(key);
+            action->setEnabled(there);
+            action->setToolTip(there ? QString() : unavailable_control::tooltip(action->text()));
+        }
+    };
+    refresh();
+    QObject::connect(menu, &QMenu::aboutToShow, mount, refresh);
 }
 
 void wire_back_buttons(AppMainWindow& w)

@@ -21,7 +21,7 @@
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
-#include "ui/widgets/ribbon/ribbon_host.h"
+#include "ui/palettes/tool_palettes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,12 +52,16 @@ QVariantMap section_of(const QVariantMap& row, const char* section)
     return meta.value(QLatin1String(section)).toObject().toVariantMap();
 }
 
-RibbonHost* ribbon_host(QWidget* window) { return window->findChild<RibbonHost*>(QStringLiteral("ribbon_host")); }
+// The contextual palette's content above the canvas.
+PaletteContentSwitcher* ribbon_host(QWidget* window)
+{
+    return window->findChild<PaletteContentSwitcher*>(QStringLiteral("palette_content_switcher"));
+}
 
 template <typename Page>
 Page* shown_page(QWidget* window)
 {
-    RibbonHost* host = ribbon_host(window);
+    PaletteContentSwitcher* host = ribbon_host(window);
     if (!host || !host->isVisible())
         return nullptr;
     for (Page* page : host->findChildren<Page*>())

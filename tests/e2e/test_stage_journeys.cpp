@@ -360,8 +360,9 @@ TEST(StageJourney, WindowToolsShowHideAndResetThePalettes)
     EXPECT_TRUE(wait_for([&] { return !canvas->isVisible(); }));
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Contextual Controls Palette")));
     EXPECT_TRUE(wait_for([&] { return canvas->isVisible(); })) << "both entries name the same palette";
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Color Palette")));
-    EXPECT_TRUE(canvas->isVisible() && annotations->isVisible()) << "no colour palette: nothing changes";
+    EXPECT_FALSE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Color Palette")))
+        << "no colour palette: its entry is shown disabled";
+    EXPECT_TRUE(canvas->isVisible() && annotations->isVisible()) << "nothing changes";
     QTest::mouseDClick(annotations->grip, Qt::LeftButton, {}, annotations->grip->rect().center());
     ASSERT_TRUE(wait_for([&] { return annotations->isFloating(); }));
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));

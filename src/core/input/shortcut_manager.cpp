@@ -186,17 +186,24 @@ void ShortcutManager::execute_command(const QString& command)
         } else if (command == QLatin1String("copy")) {
             if (copy && view())
                 copy(view());
+        } else if (command == QLatin1String("cut")) {
+            // A cut never takes the slide: only the copied objects go.
+            if (copy && view()) {
+                copy(view());
+                delete_items(false);
+            }
         } else if (command == QLatin1String("clear_selection")) {
             clear_selection();
         } else if (command == QLatin1String("zoom_in") || command == QLatin1String("zoom_out")) {
             if (zoom)
                 zoom(command == QLatin1String("zoom_in"));
         } else if (command == QLatin1String("select_all")) {
-            if (SelectionManager* s = selection())
+            if (SelectionManager* s = selection()) {
                 s->select_all();
+                s->notify_selection();
+            }
         } else if (command == QLatin1String("deselect_all")) {
-            if (SelectionManager* s = selection())
-                s->clear_selection();
+            clear_selection_only();
         } else if (command == QLatin1String("delete_item")) {
             delete_items();
         } else if (command.startsWith(QLatin1String("move_"))) {
@@ -204,6 +211,18 @@ void ShortcutManager::execute_command(const QString& command)
         }
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("command %1 failed: %2").arg(command, redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+// A clear made on the selection manager is silent: the panels and the
+// ribbon are told here.
+void ShortcutManager::clear_selection_only()
+{
+    if (SelectionManager* s = selection()) {
+        const bool had_any = !s->get_selected_items().isEmpty();
+        s->clear_selection();
+        if (had_any)
+            s->notify_selection();
     }
 }
 
@@ -222,11 +241,10 @@ void ShortcutManager::clear_selection()
         m->set_focus_item(nullptr);
         return;
     }
-    if (SelectionManager* s = selection())
-        s->clear_selection();
+    clear_selection_only();
 }
 
-void ShortcutManager::delete_items()
+void ShortcutManager::delete_items(bool or_the_slide)
 {
     if (SelectionManager* s = selection()) {
         QList<QGraphicsObject*> items;
@@ -254,7 +272,7 @@ void ShortcutManager::delete_items()
         }
     }
     // Nothing to delete on the canvas: the timeline's slide, when it holds the focus.
-    if (timeline_has_focus && timeline_has_focus() && delete_current_slide)
+    if (or_the_slide && timeline_has_focus && timeline_has_focus() && delete_current_slide)
         delete_current_slide();
 }
 

@@ -67,7 +67,10 @@ private:
     ModeManager* modes() const;
     QString mode() const;
     void clear_selection();
-    void delete_items();
+    // With nothing deletable selected, `or_the_slide` deletes the timeline's
+    // slide when the timeline holds the focus.
+    void delete_items(bool or_the_slide = true);
+    void clear_selection_only();
     void arrow(const QString& command);
 
     QPointer<GlobalStageCanvas> m_view;

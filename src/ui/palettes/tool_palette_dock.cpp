@@ -1,7 +1,11 @@
 #include "ui/palettes/tool_palette_dock.h"
 
+#include "ui/docks/dock_preview_overlay.h"
+#include "ui/palettes/palette_drag.h"
+
 #include <QBoxLayout>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -17,6 +21,94 @@ GripTitleBar::GripTitleBar(const QString& title, Qt::Orientation orientation, QW
     } else {
         setFixedHeight(HORIZONTAL_H);
     }
+}
+
+GripTitleBar::~GripTitleBar() { delete m_preview; }
+
+ToolPaletteDock* GripTitleBar::owner_dock() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* dock = qobject_cast<ToolPaletteDock*>(up))
+            return dock;
+    return nullptr;
+}
+
+void GripTitleBar::mousePressEvent(QMouseEvent* event)
+{
+    ToolPaletteDock* dock = owner_dock();
+    if (event->button() != Qt::LeftButton || !dock) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_memory = std::make_unique<palette_drag::Memory>();
+    m_pending.reset();
+    m_offset = event->globalPosition().toPoint() - dock->frameGeometry().topLeft();
+    event->accept();
+}
+
+void GripTitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    ToolPaletteDock* dock = owner_dock();
+    if (!m_dragging || !dock) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint cursor = event->globalPosition().toPoint();
+    // No threshold: the first move with the button held lifts the palette.
+    if (!dock->isFloating()) {
+        dock->setFloating(true);
+        if (isVisible()) {
+            grabMouse();
+            m_grabbed = true;
+        }
+        m_offset = QPoint(width() / 2, std::min(height() / 2, 16));
+    }
+    dock->move(cursor - m_offset);
+    if (!m_memory)
+        m_memory = std::make_unique<palette_drag::Memory>();
+    if (auto target = palette_drag::resolve(dock, cursor, *m_memory))
+        m_pending = std::make_unique<palette_drag::DropTarget>(std::move(*target));
+    else
+        m_pending.reset();
+    update_preview();
+    event->accept();
+}
+
+void GripTitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    if (m_grabbed) {
+        releaseMouse();
+        m_grabbed = false;
+    }
+    if (m_preview)
+        m_preview->hide();
+    std::unique_ptr<palette_drag::DropTarget> target = std::move(m_pending);
+    if (ToolPaletteDock* dock = owner_dock(); dock && target)
+        palette_drag::apply(dock, *target);
+    event->accept();
+}
+
+// The dock's own double-click: float, or dock back.
+void GripTitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
+
+void GripTitleBar::update_preview()
+{
+    if (!m_pending) {
+        if (m_preview)
+            m_preview->hide();
+        return;
+    }
+    if (!m_preview)
+        m_preview = new DockPreviewOverlay;
+    bool line = false;
+    const QRect rect = palette_drag::preview_rect(*m_pending, &line);
+    line ? m_preview->show_line(rect) : m_preview->show_at(rect);
 }
 
 QSize GripTitleBar::sizeHint() const

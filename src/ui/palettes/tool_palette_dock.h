@@ -5,12 +5,22 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
+class DockPreviewOverlay;
 class QBoxLayout;
+class ToolPaletteDock;
+
+namespace palette_drag {
+struct DropTarget;
+struct Memory;
+} // namespace palette_drag
 
 // The grip of a palette: a 16 px column (vertical) or a 32 px titled row
-// (horizontal). It is the dock's title bar, so a drag on it moves the
-// palette like any dock widget.
+// (horizontal), the dock's title bar. It drives the move itself: a drag
+// floats the palette under the pointer, a blue preview shows where it
+// would dock, and the release docks it there (elsewhere it stays floating).
+// A double-click is left to the dock, which floats or docks it.
 class GripTitleBar : public QWidget
 {
     Q_OBJECT
@@ -19,16 +29,33 @@ public:
     static constexpr int VERTICAL_W = 16;
     static constexpr int HORIZONTAL_H = 32;
     GripTitleBar(const QString& title, Qt::Orientation orientation, QWidget* parent = nullptr);
+    ~GripTitleBar() override;
     Qt::Orientation orientation() const { return m_orientation; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    bool is_dragging() const { return m_dragging; }
+    // The preview while a drag is over a place to dock; null before the first.
+    DockPreviewOverlay* preview() const { return m_preview; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    ToolPaletteDock* owner_dock() const;
+    void update_preview();
+
     QString m_title;
     Qt::Orientation m_orientation;
+    bool m_dragging = false;
+    bool m_grabbed = false;
+    QPoint m_offset;
+    std::unique_ptr<palette_drag::DropTarget> m_pending;
+    std::unique_ptr<palette_drag::Memory> m_memory;
+    DockPreviewOverlay* m_preview = nullptr;
 };
 
 // The dock every tool palette is made from: movable and floatable, never

@@ -3,12 +3,14 @@
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/palettes/palette_layout_controller.h"
 #include "ui/palettes/palette_layout_persistence.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
 #include <QBoxLayout>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -69,9 +71,12 @@ void ToolPaletteMount::mount()
     contextual_palette->set_home_host(canvas_region);
     annotations_palette->set_home_host(canvas_region);
     // The flag timeline panel is not built yet: no dock is mounted for it.
-    if (env_switches::palette_allocator() == QLatin1String("1"))
-        log().info(QStringLiteral("palette allocator: no controller in this build; palettes size themselves"));
-    else
+    // The region's controller adopts no palette: a palette becomes managed
+    // when its grip drops it into a host that has one.
+    if (PaletteLayoutController::enabled()) {
+        new PaletteLayoutController(canvas_region, canvas_region);
+        log().info(QStringLiteral("palette allocator: ON"));
+    } else
         log().info(QStringLiteral("palette allocator: OFF (set QH_PALETTE_ALLOCATOR=1)"));
     m_mounted = true;
 }
@@ -183,17 +188,22 @@ void ToolPaletteMount::reset_layout()
     }
 }
 
+ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key) const
+{
+    if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
+        return contextual_palette;
+    if (key == QLatin1String("annotations"))
+        return annotations_palette;
+    if (key == QLatin1String("color"))
+        return color_palette;
+    if (key == QLatin1String("flag_timeline"))
+        return flag_timeline_dock;
+    return nullptr;
+}
+
 bool ToolPaletteMount::toggle_palette(const QString& key)
 {
-    ToolPaletteDock* dock = nullptr;
-    if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
-        dock = contextual_palette;
-    else if (key == QLatin1String("annotations"))
-        dock = annotations_palette;
-    else if (key == QLatin1String("color"))
-        dock = color_palette;
-    else if (key == QLatin1String("flag_timeline"))
-        dock = flag_timeline_dock;
+    ToolPaletteDock* dock = dock_for(key);
     if (!dock)
         return false;
     dock->setVisible(!dock->isVisible());

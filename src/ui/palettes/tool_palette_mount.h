@@ -38,6 +38,7 @@ public:
     void reset_layout();
     // False for an unknown key or a palette that does not exist.
     bool toggle_palette(const QString& key);
+    bool has_palette(const QString& key) const { return dock_for(key) != nullptr; }
 
     // The palette regions of open stage windows, keyed by the slide each shows
     // (set by the stage wiring; empty without stages).
@@ -55,6 +56,7 @@ public:
     QPointer<ToolPaletteDock> flag_timeline_dock;
 
 private:
+    ToolPaletteDock* dock_for(const QString& key) const;
     void restack_core_palettes();
     static bool is_stranded(ToolPaletteDock* dock);
 

@@ -1,67 +1,265 @@
 #include "ui/palettes/tool_palettes.h"
 
+#include "core/runtime/translation.h"
+#include "ui/palettes/panel_split_guard.h"
+#include "ui/widgets/ribbon/ribbon_page.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
-PaletteContentSwitcher::PaletteContentSwitcher(QWidget* parent) : QStackedWidget(parent)
+#include <algorithm>
+
+const QStringList& PaletteContentSwitcher::PAGE_KEYS()
+{
+    static const QStringList keys{QStringLiteral("canvas"), QStringLiteral("text"), QStringLiteral("shape_line"),
+                                  QStringLiteral("image"),  QStringLiteral("pdf"),  QStringLiteral("video"),
+                                  QStringLiteral("flag"),   QStringLiteral("map"),  QStringLiteral("transcript")};
+    return keys;
+}
+
+QString PaletteContentSwitcher::label_of(const QString& key)
+{
+    static const QHash<QString, const char*> labels{
+        {QStringLiteral("canvas"), QT_TRANSLATE_NOOP("QuillHarbor", "Canvas")},
+        {QStringLiteral("text"), QT_TRANSLATE_NOOP("QuillHarbor", "Text")},
+        {QStringLiteral("shape_line"), QT_TRANSLATE_NOOP("QuillHarbor", "Shape")},
+        {QStringLiteral("image"), QT_TRANSLATE_NOOP("QuillHarbor", "Image")},
+        {QStringLiteral("pdf"), QT_TRANSLATE_NOOP("QuillHarbor", "PDF")},
+        {QStringLiteral("video"), QT_TRANSLATE_NOOP("QuillHarbor", "Video")},
+        {QStringLiteral("map"), QT_TRANSLATE_NOOP("QuillHarbor", "Map")},
+        {QStringLiteral("transcript"), QT_TRANSLATE_NOOP("QuillHarbor", "Transcript")},
+    };
+    const char* label = labels.value(key);
+    return label ? qh::tr(label) : key;
+}
+
+PaletteContentSwitcher::PaletteContentSwitcher(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("palette_content_switcher"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack);
+    for (const QString& key : PAGE_KEYS()) {
+        auto* blank = new RibbonPage;
+        blank->setObjectName(QStringLiteral("palette_page_") + key);
+        if (key == CANVAS_PAGE) {
+            auto* rows = new QVBoxLayout(blank);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+        }
+        m_pages.insert(key, blank);
+        m_stack->addWidget(blank);
+    }
+    // Kept for the controller's sake; nothing shows it.
+    m_tab_bar = new QTabBar(this);
+    m_tab_bar->setExpanding(false);
+    m_tab_bar->setDrawBase(false);
+    m_tab_bar->setUsesScrollButtons(false);
+    m_tab_bar->hide();
+    connect(m_tab_bar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= m_tab_keys.size())
+            return;
+        const QString key = m_tab_keys.at(index);
+        RibbonPage* shown = m_pages.value(key);
+        if (!shown)
+            return;
+        show_guarded(shown);
+        emit user_tab_selected(key);
+    });
+    m_watermark = new QLabel(this);
+    m_watermark->setObjectName(QStringLiteral("PaletteRegionWatermark"));
+    m_watermark->setStyleSheet(
+        QStringLiteral("color: rgba(230,230,230,38); font-size: 12px; font-weight: bold; background: transparent;"));
+    m_watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_stack->setCurrentWidget(m_pages.value(CANVAS_PAGE));
+    rebuild_strip();
+    size_to_shown_page();
+    update_watermark();
+}
+
+void PaletteContentSwitcher::replace_page(const QString& key, RibbonPage* page)
+{
+    RibbonPage* old = m_pages.value(key);
+    if (!page || !PAGE_KEYS().contains(key) || old == page)
+        return;
+    const bool was_shown = old && m_stack->currentWidget() == old;
+    const int index = old ? m_stack->indexOf(old) : m_stack->count();
+    m_stack->insertWidget(index, page);
+    m_pages.insert(key, page);
+    if (was_shown)
+        show_guarded(page);
+    if (old) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    size_to_shown_page();
 }
 
 void PaletteContentSwitcher::host_canvas_ops(QWidget* ops)
 {
-    replace_page(CANVAS_PAGE, ops);
-    show_page(CANVAS_PAGE);
-}
-
-void PaletteContentSwitcher::replace_page(const QString& key, QWidget* page)
-{
-    if (!page)
+    RibbonPage* canvas = m_pages.value(CANVAS_PAGE);
+    if (!ops || !canvas)
         return;
-    QWidget* old = m_pages.value(key);
-    if (old == page)
-        return;
-    const bool was_current = old && currentWidget() == old;
-    addWidget(page);
-    m_pages.insert(key, page);
-    if (old) {
-        removeWidget(old);
-        old->deleteLater();
+    if (!canvas->layout()) {
+        auto* rows = new QVBoxLayout(canvas);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
     }
-    if (was_current)
-        setCurrentWidget(page);
+    canvas->layout()->addWidget(ops);
+    size_to_shown_page();
 }
 
-bool PaletteContentSwitcher::show_page(const QString& key)
-{
-    QWidget* page = m_pages.value(key);
-    if (!page)
-        return false;
-    if (currentWidget() != page) {
-        setCurrentWidget(page);
-        updateGeometry();
-        emit page_changed(key);
-    }
-    return true;
-}
-
-QString PaletteContentSwitcher::current_key() const
+QString PaletteContentSwitcher::current_tab_key() const
 {
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
-        if (it.value() == currentWidget())
+        if (it.value() && it.value() == m_stack->currentWidget())
             return it.key();
-    return {};
+    return CANVAS_PAGE;
 }
 
-// Sized by the page in front, not the tallest page.
+void PaletteContentSwitcher::set_active_tab(const QString& key)
+{
+    if (!m_switching || !PAGE_KEYS().contains(key))
+        return;
+    if (RibbonPage* shown = m_pages.value(key))
+        show_guarded(shown);
+    if (const int index = m_tab_keys.indexOf(key); index >= 0) {
+        const QSignalBlocker quiet(m_tab_bar);
+        m_tab_bar->setCurrentIndex(index);
+    }
+}
+
+void PaletteContentSwitcher::set_available_tabs(const QStringList& keys)
+{
+    QStringList kept;
+    for (const QString& key : keys)
+        if (PAGE_KEYS().contains(key) && !kept.contains(key))
+            kept.append(key);
+    if (kept.isEmpty())
+        kept = {CANVAS_PAGE};
+    // Every selection change offers again; the same offer changes nothing.
+    if (kept == m_available)
+        return;
+    m_available = kept;
+    rebuild_strip();
+    updateGeometry();
+}
+
+void PaletteContentSwitcher::set_watermark_override(const std::optional<QString>& text)
+{
+    m_override = text && !text->isEmpty() ? text : std::nullopt;
+    update_watermark();
+}
+
+QString PaletteContentSwitcher::watermark_text() const { return m_override.value_or(label_of(current_tab_key())); }
+
+void PaletteContentSwitcher::populate_page(const QString& key, const QList<CanvasObjectItem*>& items)
+{
+    if (RibbonPage* target = m_pages.value(key))
+        target->populate(items);
+}
+
+// The panels of the application window keep their heights while the
+// palette's height follows the new page.
+void PaletteContentSwitcher::show_guarded(RibbonPage* page)
+{
+    if (!page || m_stack->currentWidget() == page)
+        return;
+    std::optional<panel_split_guard::Snapshot> before = panel_split_guard::snapshot(this);
+    m_stack->setCurrentWidget(page);
+    size_to_shown_page();
+    update_watermark();
+    panel_split_guard::restore_later(std::move(before));
+    emit page_changed(current_tab_key());
+}
+
+// Hidden pages do not count in the stack's size.
+void PaletteContentSwitcher::size_to_shown_page()
+{
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget* each = m_stack->widget(i);
+        if (each == m_stack->currentWidget())
+            each->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        else
+            each->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+    m_stack->adjustSize();
+    updateGeometry();
+}
+
+void PaletteContentSwitcher::update_watermark()
+{
+    m_watermark->setText(watermark_text());
+    m_watermark->adjustSize();
+    m_watermark->move(6, 1);
+    m_watermark->show();
+    m_watermark->raise();
+}
+
+void PaletteContentSwitcher::rebuild_strip()
+{
+    const QString shown = current_tab_key();
+    const bool was_blocked = m_tab_bar->blockSignals(true);
+    while (m_tab_bar->count() > 0)
+        m_tab_bar->removeTab(0);
+    m_tab_keys.clear();
+    for (const QString& key : std::as_const(m_available)) {
+        m_tab_bar->addTab(label_of(key));
+        m_tab_keys.append(key);
+    }
+    if (const int index = m_tab_keys.indexOf(shown); index >= 0)
+        m_tab_bar->setCurrentIndex(index);
+    m_tab_bar->blockSignals(was_blocked);
+}
+
+void PaletteContentSwitcher::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update_watermark();
+}
+
+int PaletteContentSwitcher::heightForWidth(int width) const
+{
+    QWidget* shown = m_stack->currentWidget();
+    if (!shown)
+        return QWidget::heightForWidth(width);
+    if (shown->hasHeightForWidth())
+        if (const int h = shown->heightForWidth(width); h > 0)
+            return h;
+    return std::max(shown->sizeHint().height(), 1);
+}
+
+// The widest offered page, so the palette does not jump as pages swap; PDF
+// and video pages never widen it.
+int PaletteContentSwitcher::reserved_width() const
+{
+    const QStringList keys = m_tab_keys.isEmpty() ? QStringList{CANVAS_PAGE} : m_tab_keys;
+    int widest = 0;
+    for (const QString& key : keys) {
+        if (key == QLatin1String("pdf") || key == QLatin1String("video"))
+            continue;
+        if (const RibbonPage* each = m_pages.value(key))
+            widest = std::max({widest, each->sizeHint().width(), each->minimumSizeHint().width()});
+    }
+    return widest;
+}
+
 QSize PaletteContentSwitcher::sizeHint() const
 {
-    return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint();
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), reserved_width()));
+    return hint;
 }
 
 QSize PaletteContentSwitcher::minimumSizeHint() const
 {
-    return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+    QSize hint = QWidget::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), reserved_width()));
+    return hint;
 }
 
 ContextualControlsPalette::ContextualControlsPalette(QWidget* parent)

@@ -2,34 +2,79 @@
 
 #include "ui/palettes/tool_palette_dock.h"
 
-#include <QHash>
-#include <QStackedWidget>
+#include "core/ribbon/ribbon_palette.h"
+#include "ui/widgets/ribbon/ribbon_page.h"
 
-// The contextual palette's content: the canvas operations page by default,
-// a context page of the selection when the ribbon asks for one.
-class PaletteContentSwitcher : public QStackedWidget
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+class QTabBar;
+
+// The contextual palette's content: one page per ribbon tab key, the
+// canvas operations on "canvas" and a context page of the selection or the
+// focused object on the others. The ribbon controller picks what is
+// offered and shown; the switcher shows one page at a time, keeps the
+// widest offered page's width, and names the page in a faint watermark.
+class PaletteContentSwitcher : public QWidget, public RibbonPalette
 {
     Q_OBJECT
 
 public:
+    static const QStringList& PAGE_KEYS();
     static inline const QString CANVAS_PAGE = QStringLiteral("canvas");
     explicit PaletteContentSwitcher(QWidget* parent = nullptr);
 
+    // Every key of PAGE_KEYS has a page (a blank one until replaced).
+    RibbonPage* page(const QString& key) const { return m_pages.value(key); }
+    // The new page takes the old one's place; the old one is deleted later.
+    void replace_page(const QString& key, RibbonPage* page);
+    // Moves the widget into the Canvas page.
     void host_canvas_ops(QWidget* ops);
-    // Installs (or replaces, deleting the old one) the page under a key.
-    void replace_page(const QString& key, QWidget* page);
-    bool show_page(const QString& key);
-    QWidget* page(const QString& key) const { return m_pages.value(key); }
-    QString current_key() const;
-    QStringList keys() const { return m_pages.keys(); }
+    bool is_tab_switching_enabled() const { return m_switching; }
+    QStringList available_tabs() const { return m_available; }
+    bool is_tab_visible(const QString& key) const { return m_available.contains(key); }
+    QString watermark_text() const;
+    QTabBar* tab_strip() const { return m_tab_bar; }
+    static QString label_of(const QString& key);
+
+    void set_available_tabs(const QStringList& keys) override;
+    void set_active_tab(const QString& key) override;
+    void set_tab_switching_enabled(bool enabled) override { m_switching = enabled; }
+    void set_watermark_override(const std::optional<QString>& text) override;
+    QString current_tab_key() const override;
+    void populate_page(const QString& key, const QList<CanvasObjectItem*>& items) override;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
+    // A tab the user picked on the strip (the strip is never shown).
+    void user_tab_selected(const QString& key);
     void page_changed(const QString& key);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QHash<QString, QWidget*> m_pages;
+    void show_guarded(RibbonPage* page);
+    void size_to_shown_page();
+    void update_watermark();
+    void rebuild_strip();
+    int reserved_width() const;
+
+    QStackedWidget* m_stack = nullptr;
+    QTabBar* m_tab_bar = nullptr;
+    QLabel* m_watermark = nullptr;
+    QHash<QString, QPointer<RibbonPage>> m_pages;
+    QStringList m_available{CANVAS_PAGE};
+    QStringList m_tab_keys;
+    bool m_switching = true;
+    std::optional<QString> m_override;
 };
 
 class ContextualControlsPalette : public ToolPaletteDock

@@ -5,6 +5,7 @@
 #include "core/runtime/translation.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/palettes/palette_layout_controller.h"
 #include "ui/palettes/tool_palette_dock.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/read_only_slide_view.h"
@@ -40,6 +41,8 @@ StageWindow::StageWindow(const QString& id, QWidget* owner_widget, int ordinal)
     auto* live_layout = new QVBoxLayout(live);
     live_layout->setContentsMargins(0, 0, 0, 0);
     palette_region = new CanvasRegion(live);
+    if (PaletteLayoutController::enabled())
+        new PaletteLayoutController(palette_region, palette_region);
     m_canvas_slot = new QWidget;
     m_canvas_slot->setObjectName(QStringLiteral("stage_canvas_slot"));
     m_canvas_layout = new QVBoxLayout(m_canvas_slot);

@@ -182,8 +182,8 @@ void MenuDockTabs::build_file_menu()
         });
         dialog->open();
     });
-    unavailable_control::mark(m_file->addAction(qh::tr("Import")), qh::tr("Import"));
-    unavailable_control::mark(m_file->addAction(qh::tr("Export")), qh::tr("Export"));
+    // No Import or Export entry: a case takes files by drop and intake, and
+    // nothing exports a whole case yet.
     QAction* print = create_action(qh::tr("Print"), QStringLiteral("print.svg"), QStringLiteral("file.print"));
     connect(print, &QAction::triggered, this, &MenuDockTabs::printRequested);
     m_file->addAction(print);
@@ -205,14 +205,34 @@ void MenuDockTabs::build_edit_menu()
     m_edit->addAction(undo_action);
     m_edit->addAction(redo_action);
     m_edit->addSeparator();
-    // No clipboard service exists yet: the entries are shown, disabled, and
-    // their keys stay with the text fields.
-    unavailable_control::mark(m_edit->addAction(qh::tr("Copy")), qh::tr("Copy"));
-    unavailable_control::mark(m_edit->addAction(qh::tr("Cut")), qh::tr("Cut"));
-    unavailable_control::mark(m_edit->addAction(qh::tr("Paste")), qh::tr("Paste"));
+    // The clipboard and z-order entries are the window's canvas actions
+    // (`adopt_edit_action`); until one is adopted its entry shows disabled.
+    for (const auto& [id, text] : {std::pair{"edit.copy", QT_TRANSLATE_NOOP("QuillHarbor", "Copy")},
+                                   std::pair{"edit.cut", QT_TRANSLATE_NOOP("QuillHarbor", "Cut")},
+                                   std::pair{"edit.paste", QT_TRANSLATE_NOOP("QuillHarbor", "Paste")}}) {
+        QAction* entry = m_edit->addAction(qh::tr(text));
+        entry->setObjectName(QStringLiteral("pending_") + QLatin1String(id));
+        unavailable_control::mark(entry, qh::tr(text));
+    }
     m_delete_slot = m_edit->addSeparator();
-    unavailable_control::mark(m_edit->addAction(qh::tr("Send to Back")), qh::tr("Send to Back"));
-    unavailable_control::mark(m_edit->addAction(qh::tr("Send to Front")), qh::tr("Send to Front"));
+    for (const auto& [id, text] :
+         {std::pair{"edit.send_to_back", QT_TRANSLATE_NOOP("QuillHarbor", "Send to Back")},
+          std::pair{"edit.send_to_front", QT_TRANSLATE_NOOP("QuillHarbor", "Send to Front")}}) {
+        QAction* entry = m_edit->addAction(qh::tr(text));
+        entry->setObjectName(QStringLiteral("pending_") + QLatin1String(id));
+        unavailable_control::mark(entry, qh::tr(text));
+    }
+}
+
+bool MenuDockTabs::adopt_edit_action(const QString& id, QAction* action)
+{
+    QAction* pending = m_edit ? m_edit->findChild<QAction*>(QStringLiteral("pending_") + id) : nullptr;
+    if (!action || !pending)
+        return false;
+    m_edit->insertAction(pending, action);
+    m_edit->removeAction(pending);
+    pending->deleteLater();
+    return true;
 }
 
 void MenuDockTabs::build_settings_menu()

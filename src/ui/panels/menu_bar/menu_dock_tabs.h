@@ -61,6 +61,10 @@ public:
     void set_snapshot_mode(const QString& mode);
     // Places an action that already exists on the window (Delete) in Edit.
     void adopt_delete_action(QAction* action);
+    // Puts the window's action in place of the Edit entry `id` ("edit.copy",
+    // "edit.cut", "edit.paste", "edit.send_to_back", "edit.send_to_front"),
+    // shown disabled until then. False when there is no such entry left.
+    bool adopt_edit_action(const QString& id, QAction* action);
     // Adds a toggle of a panel to Window Tools in its sorted place.
     void toggle_dock(const QString& panel_id);
     void rebuild_recent();

@@ -104,3 +104,12 @@ void PdfPage::populate(const QList<CanvasObjectItem*>& items)
     if (!items.isEmpty())
         m_bound = items.first();
 }
+
+void PdfPage::set_bates_menu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    m_bates->setMenu(menu);
+    m_bates->setEnabled(true);
+    m_bates->setToolTip(qh::tr("Bates numbers of the page in focus"));
+}

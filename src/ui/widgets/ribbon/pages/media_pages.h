@@ -10,6 +10,7 @@ class CanvasObjectItem;
 class FocusModeColorPick;
 class ModeManager;
 class QCheckBox;
+class QMenu;
 class QPushButton;
 
 // The page of images: the colour pair and the Native and Annotations
@@ -52,6 +53,8 @@ public:
     CanvasObjectItem* bound_item() const { return m_bound; }
     QPushButton* exhibit_sticker_button() const { return m_sticker; }
     QPushButton* bates_button() const { return m_bates; }
+    // The Bates entries of the top bar: the button opens them for the page.
+    void set_bates_menu(QMenu* menu);
 
 private:
     std::function<void()> m_show_sticker;

@@ -7,13 +7,12 @@
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/managers/color_picker_manager.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/image_tools/stroke_commands.h"
 #include "core/modes/mode_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
-#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 
@@ -23,85 +22,12 @@
 
 namespace {
 
-CanvasObjectItem* live_item(const QString& id)
+// The head of a stored id; an unknown id is no head.
+ArrowHead head_of(const QString& id)
 {
-    MatrixSlideObjects* objects = context().matrix;
-    const CloneList* clones = objects && !id.isEmpty() ? objects->get_controller(id) : nullptr;
-    if (!clones)
-        return nullptr;
-    for (const QPointer<CanvasObjectItem>& live : *clones)
-        if (live)
-            return live.data();
-    return nullptr;
+    const qsizetype index = line_heads::head_styles().indexOf(id);
+    return index < 0 ? ArrowHead::None : ArrowHead(index);
 }
-
-void apply_width(CanvasObjectItem* item, int width)
-{
-    if (!item || width <= 0)
-        return;
-    if (auto* path = qobject_cast<SelectablePathItem*>(item)) {
-        path->set_stroke_width(width);
-        return;
-    }
-    // Lines and arcs keep the width in their pen, stored with its colour.
-    QPen pen = item->pen();
-    pen.setColor(item->custom_pen_color().value_or(pen.style() == Qt::NoPen ? QColor(Qt::black) : pen.color()));
-    if (pen.style() == Qt::NoPen)
-        pen.setStyle(Qt::SolidLine);
-    pen.setWidthF(width);
-    item->set_pen(pen);
-}
-
-// One stroke width over several objects; undo gives each its own width back.
-// Held by object id, so a rebuilt item is found again.
-class StrokeWidthCommand : public QUndoCommand
-{
-public:
-    StrokeWidthCommand(const QList<CanvasObjectItem*>& items, int width)
-        : QUndoCommand(qh::tr("Stroke width")), m_width(width)
-    {
-        for (CanvasObjectItem* item : items) {
-            m_ids << item->object_id();
-            m_old << ShapeLinePage::stroke_width_of(item);
-        }
-    }
-    void redo() override
-    {
-        for (const QString& id : std::as_const(m_ids))
-            apply_width(live_item(id), m_width);
-    }
-    void undo() override
-    {
-        for (qsizetype i = 0; i < m_ids.size(); ++i)
-            apply_width(live_item(m_ids.at(i)), m_old.at(i));
-    }
-
-private:
-    QStringList m_ids;
-    QList<int> m_old;
-    int m_width = 0;
-};
-
-class ShapeTypeCommand : public QUndoCommand
-{
-public:
-    ShapeTypeCommand(const CanvasObjectItem* item, const QString& old_subtype, const QString& new_subtype)
-        : QUndoCommand(qh::tr("Shape type")), m_id(item->object_id()), m_old(old_subtype), m_new(new_subtype)
-    {
-    }
-    void redo() override { apply(m_new); }
-    void undo() override { apply(m_old); }
-
-private:
-    void apply(const QString& subtype)
-    {
-        if (auto* shape = qobject_cast<SelectableRectItem*>(live_item(m_id)))
-            shape->set_shape_element_name(shape_subtypes::element_name_for_subtype(subtype));
-    }
-    QString m_id;
-    QString m_old;
-    QString m_new;
-};
 
 } // namespace
 
@@ -117,10 +43,6 @@ ShapeLinePage::ShapeLinePage(ApplyTargetProvider provider, FocusModeColorPick* s
     m_style = new LineStyleControl(this);
     m_ends = new ArrowEndsControl(this);
     m_shape = new ShapeTypeControl(this);
-    // The commands behind these two are not built yet: visible, but disabled.
-    unavailable_control::mark(m_style->combo(), qh::tr("Line style"));
-    unavailable_control::mark(m_ends->start_combo(), qh::tr("Arrow ends"));
-    unavailable_control::mark(m_ends->end_combo(), qh::tr("Arrow ends"));
 
     QHBoxLayout* row = build_row_layout(this);
     if (m_swatches)
@@ -132,6 +54,8 @@ ShapeLinePage::ShapeLinePage(ApplyTargetProvider provider, FocusModeColorPick* s
     row->addStretch(1);
 
     connect(m_stroke, &StrokeWidthControl::widthChanged, this, &ShapeLinePage::on_width);
+    connect(m_style, &LineStyleControl::styleChanged, this, &ShapeLinePage::on_style);
+    connect(m_ends, &ArrowEndsControl::endsChanged, this, &ShapeLinePage::on_ends);
     connect(m_shape, &ShapeTypeControl::typeChanged, this, &ShapeLinePage::on_shape_type);
 }
 
@@ -167,17 +91,19 @@ bool ShapeLinePage::is_swappable(const CanvasObjectItem* item)
     traits.is_line_based = is_line(item);
     traits.is_highlight_box = qobject_cast<const SelectableHighlightItem*>(item) != nullptr;
     traits.is_callout = item &&
-        (item->inherits("CalloutItem") ||
+        (item->inherits("CalloutItem") || item->property("is_callout").toBool() ||
          item->element_name().compare(QLatin1String("Callout"), Qt::CaseInsensitive) == 0);
-    // Only rectangle-based shapes can regenerate another outline here.
-    return shape_subtypes::is_swappable_shape(traits) && qobject_cast<const SelectableRectItem*>(item);
+    return shape_subtypes::is_swappable_shape(traits);
 }
 
 QString ShapeLinePage::subtype_of(const CanvasObjectItem* item)
 {
     if (!item)
         return {};
-    return shape_subtypes::subtype_from_element_name(item->element_name()).value_or(QString());
+    // A swap renames the container; the object's own name stays as created.
+    const QString swapped = item->container_element_name();
+    return shape_subtypes::subtype_from_element_name(swapped.isEmpty() ? item->element_name() : swapped)
+        .value_or(QString());
 }
 
 void ShapeLinePage::populate(const QList<CanvasObjectItem*>& items)
@@ -213,19 +139,42 @@ void ShapeLinePage::populate(const QList<CanvasObjectItem*>& items)
         m_swatches->set_fill_color(*colours.fill);
 }
 
+// The same restyle commands as the canvas's right-click menu, so both
+// store the same keys and read as the same undo steps.
 void ShapeLinePage::on_width(int width)
 {
     const QList<CanvasObjectItem*> items = apply_targets();
     if (items.isEmpty() || !m_undo || width <= 0)
         return;
-    m_undo->push(new StrokeWidthCommand(items, width));
+    m_undo->push(new ChangeStrokeWidthCommand(items, width));
 }
 
+void ShapeLinePage::on_style(int style)
+{
+    const QList<CanvasObjectItem*> items = apply_targets();
+    if (items.isEmpty() || !m_undo)
+        return;
+    m_undo->push(new ChangeLineStyleCommand(items, Qt::PenStyle(style)));
+}
+
+void ShapeLinePage::on_ends(const QString& start, const QString& end)
+{
+    QList<CanvasObjectItem*> lines;
+    for (CanvasObjectItem* item : apply_targets())
+        if (is_line(item))
+            lines.append(item);
+    if (lines.isEmpty() || !m_undo)
+        return;
+    m_undo->push(new ChangeArrowHeadsCommand(lines, head_of(start), head_of(end)));
+}
+
+// One step per shape, in selection order.
 void ShapeLinePage::on_shape_type(const QString& subtype)
 {
     if (!m_undo)
         return;
     for (CanvasObjectItem* item : apply_targets())
         if (is_swappable(item) && subtype_of(item) != subtype)
-            m_undo->push(new ShapeTypeCommand(item, subtype_of(item), subtype));
+            if (QUndoCommand* command = make_shape_type_command(*item, subtype))
+                m_undo->push(command);
 }

@@ -40,6 +40,8 @@ public:
 
 private:
     void on_width(int width);
+    void on_style(int style);
+    void on_ends(const QString& start, const QString& end);
     void on_shape_type(const QString& subtype);
 
     FocusModeColorPick* m_swatches = nullptr;

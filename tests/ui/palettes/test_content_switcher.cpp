@@ -1,0 +1,174 @@
+// The contextual palette's content switcher: what it offers, shows and
+// names, the width it keeps, and the application window's panels keeping
+// their heights while its page changes.
+#include "ui/palettes/canvas_region.h"
+#include "ui/palettes/panel_split_guard.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/widgets/ribbon/ribbon_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+// A page of a fixed natural size.
+RibbonPage* sized_page(int w, int h)
+{
+    auto* page = new RibbonPage;
+    auto* fill = new QWidget(page);
+    fill->setFixedSize(w, h);
+    auto* row = RibbonPage::build_row_layout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(fill);
+    return page;
+}
+
+} // namespace
+
+TEST(ContentSwitcher, OffersOnlyKnownKeysAndNeverFewerThanCanvas)
+{
+    const struct
+    {
+        QStringList given;
+        QStringList offered;
+    } cases[] = {
+        {{}, {"canvas"}},
+        {{"bogus", "video2"}, {"canvas"}},
+        {{"canvas", "pdf", "pdf", "nope"}, {"canvas", "pdf"}},
+        {{"flag", "canvas"}, {"flag", "canvas"}},
+    };
+    for (const auto& c : cases) {
+        PaletteContentSwitcher switcher;
+        switcher.set_available_tabs(c.given);
+        EXPECT_EQ(switcher.available_tabs(), c.offered) << c.given.join(',').toStdString();
+        EXPECT_EQ(switcher.tab_strip()->count(), c.offered.size()) << "the strip follows the offer";
+        EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("canvas")) << "offering never changes the page";
+    }
+}
+
+TEST(ContentSwitcher, LockedSwitchingIgnoresRequestsAndTheStripStaysQuiet)
+{
+    PaletteContentSwitcher switcher;
+    QSignalSpy picked(&switcher, &PaletteContentSwitcher::user_tab_selected);
+    switcher.set_available_tabs({"canvas", "shape_line"});
+    switcher.set_active_tab("shape_line");
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("shape_line"));
+    EXPECT_EQ(switcher.tab_strip()->currentIndex(), 1);
+    switcher.set_tab_switching_enabled(false);
+    switcher.set_active_tab("canvas");
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("shape_line")) << "locked: the page stays";
+    EXPECT_EQ(switcher.tab_strip()->currentIndex(), 1);
+    switcher.set_tab_switching_enabled(true);
+    switcher.set_active_tab("no_such_key");
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("shape_line"));
+    switcher.set_available_tabs({"canvas"});
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("shape_line")) << "no longer offered, still shown";
+    EXPECT_EQ(picked.count(), 0) << "the controller's own picks are not the user's";
+    switcher.set_available_tabs({"canvas", "text"});
+    switcher.tab_strip()->setCurrentIndex(1);
+    ASSERT_EQ(picked.count(), 1) << "a pick on the strip is the user's";
+    EXPECT_EQ(picked.at(0).at(0).toString(), QStringLiteral("text"));
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("text"));
+}
+
+TEST(ContentSwitcher, ReplacingTheShownPageShowsTheNewOneAndDeletesTheOld)
+{
+    PaletteContentSwitcher switcher;
+    switcher.set_active_tab("image");
+    QPointer<RibbonPage> old_image = switcher.page("image");
+    QPointer<RibbonPage> old_text = switcher.page("text");
+    auto* image = new RibbonPage;
+    auto* text = new RibbonPage;
+    switcher.replace_page("image", image);
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("image"));
+    EXPECT_EQ(switcher.page("image"), image);
+    switcher.replace_page("text", text);
+    EXPECT_EQ(switcher.current_tab_key(), QStringLiteral("image")) << "another key's page leaves the shown one";
+    switcher.replace_page("no_such_key", new RibbonPage(nullptr, &switcher));
+    EXPECT_EQ(switcher.page("no_such_key"), nullptr);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!old_image && !old_text) << "replaced pages are deleted";
+}
+
+TEST(ContentSwitcher, TheWatermarkNamesThePageUnlessOverridden)
+{
+    PaletteContentSwitcher switcher;
+    auto* mark = switcher.findChild<QLabel*>(QStringLiteral("PaletteRegionWatermark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("Canvas"));
+    switcher.set_active_tab("flag");
+    EXPECT_EQ(mark->text(), QStringLiteral("flag")) << "a key without a label shows the key";
+    switcher.set_watermark_override(QStringLiteral("Transcript Editor"));
+    switcher.set_active_tab("shape_line");
+    EXPECT_EQ(mark->text(), QStringLiteral("Transcript Editor")) << "the override wins over any page";
+    switcher.set_watermark_override(QString());
+    EXPECT_EQ(mark->text(), QStringLiteral("Shape")) << "an empty override clears it";
+}
+
+TEST(ContentSwitcher, KeepsTheWidestOfferedPageButPdfNeverWidensIt)
+{
+    PaletteContentSwitcher switcher;
+    switcher.replace_page("canvas", sized_page(300, 40));
+    switcher.replace_page("pdf", sized_page(900, 40));
+    switcher.replace_page("shape_line", sized_page(500, 40));
+    switcher.set_available_tabs({"canvas", "pdf"});
+    EXPECT_EQ(switcher.minimumSizeHint().width(), switcher.page("canvas")->minimumSizeHint().width())
+        << "the offered PDF page is wider but reserves nothing";
+    EXPECT_LT(switcher.sizeHint().width(), 900);
+    switcher.set_available_tabs({"canvas", "shape_line"});
+    switcher.set_active_tab("canvas");
+    EXPECT_GE(switcher.minimumSizeHint().width(), 500) << "the shape page's width is kept while canvas shows";
+}
+
+// A bottom panel of the window keeps its height when the palette above the
+// canvas changes page; the guard leaves palettes, side docks, hidden and
+// floating panels alone.
+TEST(ContentSwitcher, APageChangeLeavesTheWindowsPanelsAtTheirHeights)
+{
+    QMainWindow window;
+    window.resize(1000, 800);
+    auto* region = new CanvasRegion;
+    region->set_canvas_widget(new QLabel(QStringLiteral("canvas")));
+    window.setCentralWidget(region);
+    auto* palette = new ContextualControlsPalette;
+    region->addDockWidget(Qt::TopDockWidgetArea, palette);
+    palette->content->replace_page("canvas", sized_page(300, 30));
+    palette->content->replace_page("shape_line", sized_page(300, 160));
+    auto* bottom = new QDockWidget(QStringLiteral("Timeline"), &window);
+    bottom->setWidget(new QLabel(QStringLiteral("timeline")));
+    window.addDockWidget(Qt::BottomDockWidgetArea, bottom);
+    auto* side = new QDockWidget(QStringLiteral("Side"), &window);
+    side->setWidget(new QLabel(QStringLiteral("side")));
+    window.addDockWidget(Qt::LeftDockWidgetArea, side);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resizeDocks({bottom}, {220}, Qt::Vertical);
+    QTRY_COMPARE(bottom->height(), 220);
+
+    EXPECT_EQ(panel_split_guard::guarded_panels(&window), QList<QDockWidget*>{bottom});
+    palette->content->set_available_tabs({"canvas", "shape_line"});
+    palette->content->set_active_tab("shape_line");
+    QTRY_VERIFY(palette->height() > 160);
+    QTest::qWait(0);
+    QTRY_COMPARE(bottom->height(), 220);
+
+    // Restoring skips a panel hidden since the snapshot.
+    const auto taken = panel_split_guard::snapshot(palette->content);
+    ASSERT_TRUE(taken.has_value());
+    bottom->hide();
+    panel_split_guard::restore_later(taken);
+    QTest::qWait(0);
+    EXPECT_FALSE(bottom->isVisible());
+
+    QWidget loose;
+    EXPECT_FALSE(panel_split_guard::snapshot(&loose).has_value()) << "not in a main window: nothing to guard";
+}
