@@ -15,7 +15,9 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/file_dialogs.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
@@ -23,6 +25,7 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QMessageBox>
 #include <QUuid>
 #include <QPushButton>
@@ -93,6 +96,11 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     layout->addWidget(m_timeline, 1);
     m_loader = new VideoMediaLoader(m_timeline, context().audio_wave_manager, nullptr, nullptr, nullptr, this);
     m_exports = new ExportManager(context().status_snackbar, this);
+    // The Layers section writes its own edits; cuts of the video track and
+    // refusals on the other lanes are the timeline's.
+    m_layers = new LayerStackBinding(m_timeline->layer_stack, this);
+    m_layers->set_other_blade([](const QString&, qint64) {});
+    m_layers->set_duration_source([this] { return m_timeline->duration(); });
 
     connect(m_link, &TranscriptLinkPanel::target_pick_requested, this, [this](const QString&) {
         notify(QStringLiteral("Pick a transcript in the Resource Manager or on the stage"));
@@ -205,6 +213,14 @@ void VideoPage::wire_services()
         if (m_item && concerns(id))
             populate({m_item.data()});
     });
+    // A shape drawn on the video or deleted becomes or stops being a layer.
+    if (MatrixSlideObjects* registry = context().matrix) {
+        connect(registry, &MatrixSlideObjects::object_registered, this, &VideoPage::resurface_layers_later);
+        connect(registry, &MatrixSlideObjects::object_removed, this, &VideoPage::resurface_layers_later);
+        connect(registry, &MatrixSlideObjects::object_moved, this, &VideoPage::resurface_layers_later);
+    }
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, [this] { m_layers->clear(); });
     m_services_wired = true;
 }
 
@@ -243,12 +259,23 @@ void VideoPage::populate(const QList<CanvasObjectItem*>& items)
             videos->clear_clip_range();
         }
     }
+    m_layers->bind(video);
     m_loader->load(*m_source, video);
+}
+
+void VideoPage::resurface_layers_later()
+{
+    // On the next turn, once the scene has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (m_layers->bound_item())
+            m_layers->surface_annotations();
+    });
 }
 
 void VideoPage::clear_editor()
 {
     m_loader->cancel();
+    m_layers->clear();
     m_source.reset();
     m_item = nullptr;
     if (VideoManager* videos = context().video_manager) {

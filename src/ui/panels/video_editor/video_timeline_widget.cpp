@@ -13,6 +13,10 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/layers/clip_lane.h"
+#include "ui/panels/video_editor/layers/lane_contract.h"
+#include "ui/panels/video_editor/layers/layer_stack_widget.h"
+#include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/line_cue_panel.h"
 #include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/panner_strip.h"
@@ -36,6 +40,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace video_editor {
 
@@ -57,6 +62,45 @@ bool is_transcript_name(const QString& path)
         suffix == QLatin1String("csv");
 }
 
+// The layer rows read the timeline's viewport through the lane contract.
+class ViewportAxis : public LaneTimeAxis
+{
+public:
+    explicit ViewportAxis(const qh::video_editor::TimelineViewport* viewport) : m_viewport(viewport) {}
+    qint64 total_ms() const override { return m_viewport->total_ms; }
+    double ms_to_x(qint64 ms, int width) const override { return m_viewport->ms_to_x(static_cast<double>(ms), width); }
+    qint64 x_to_ms(double x, int width) const override { return m_viewport->x_to_ms(x, width); }
+
+private:
+    const qh::video_editor::TimelineViewport* m_viewport;
+};
+
+// A fixed lane as the layer stack sees it (the ruler and the rich lanes
+// share the operations, not a base).
+template <class W>
+class AdoptedLane : public AdoptableLane
+{
+public:
+    explicit AdoptedLane(W* lane) : m_lane(lane) {}
+    QWidget* lane_widget() override { return m_lane; }
+    void set_blade(bool armed) override { m_lane->set_blade(armed); }
+    void set_selection(std::optional<std::pair<qint64, qint64>> span) override
+    {
+        if (span)
+            m_lane->set_selection(span->first, span->second);
+        else
+            m_lane->set_selection(std::nullopt, std::nullopt);
+    }
+    bool is_marqueeing() const override { return m_lane->is_marqueeing(); }
+    QStringList clip_ids_within(qint64 in_ms, qint64 out_ms) const override
+    {
+        return m_lane->clip_ids_within(in_ms, out_ms);
+    }
+
+private:
+    W* m_lane;
+};
+
 } // namespace
 
 void PlayheadCell::set(const std::optional<QString>& source, qint64 ms)
@@ -73,7 +117,9 @@ std::pair<std::optional<QString>, qint64> PlayheadCell::get() const
 }
 
 VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
-    : QWidget(parent), m_manager(manager ? manager : context().video_manager.data())
+    : QWidget(parent),
+      m_manager(manager ? manager : context().video_manager.data()),
+      m_axis(std::make_unique<ViewportAxis>(&m_viewport))
 {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -126,6 +172,15 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     rows->addLayout(track_row(new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks), transcript_row));
     rows->addLayout(track_row(new TrackRail(qh::tr("Pages"), TrackKind::None, tracks), page_bands));
     rows->addLayout(track_row(new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks), audio_view));
+    auto* heading = new QHBoxLayout;
+    auto* layers_label = new QLabel(qh::tr("Layers"), tracks);
+    layers_label->setStyleSheet(QStringLiteral("color:#8aa6c0; font-size:10px; padding-top:4px;"));
+    heading->addWidget(layers_label);
+    heading->addStretch();
+    rows->addLayout(heading);
+    layer_stack = new LayerStackWidget(nullptr, 0, tracks, m_axis.get());
+    layer_stack->setObjectName(QStringLiteral("timeline_layer_stack"));
+    rows->addWidget(layer_stack);
     rows->addStretch();
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -211,25 +266,28 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         if (const auto span = current_span())
             emit export_requested(span->first, span->second);
     });
+    adopt_lanes();
+    // One razor for every lane and layer row.
     connect(snip_btn, &QPushButton::toggled, this, [this](bool on) {
-        ruler->set_blade(on);
-        for (auto* lane : lanes())
-            lane->set_blade(on);
+        layer_stack->set_blade(on);
         if (on)
             set_selection(std::nullopt, std::nullopt);
     });
-    connect(filmstrip, &Lane::blade_cut, this, &VideoTimelineWidget::on_blade);
-    for (auto* other : {static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view), static_cast<Lane*>(media_bar)})
-        connect(other, &Lane::blade_cut, this,
-                [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
-    connect(ruler, &RulerScrubber::blade_cut, this,
-            [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
-    for (auto* lane : lanes()) {
-        connect(lane, &Lane::marquee_committed, this, [this](qint64 lo, qint64 hi, const QStringList&) {
-            set_selection(lo, hi, ruler->clip_ids_within(lo, hi) + media_bar->clip_ids_within(lo, hi));
-        });
-        connect(lane, &Lane::marquee_cleared, this, [this] { set_selection(std::nullopt, std::nullopt); });
-    }
+    connect(layer_stack, &LayerStackWidget::blade_cut, this, &VideoTimelineWidget::on_stack_blade);
+    // A marquee is one span over the whole stack; the stack gathers the ids.
+    connect(layer_stack, &LayerStackWidget::selection_changed, this,
+            [this](qint64 lo, qint64 hi, const QStringList& ids) {
+                m_selection = std::minmax(lo, hi);
+                m_selection_ids = ids;
+                emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
+            });
+    connect(layer_stack, &LayerStackWidget::selection_cleared, this, [this] {
+        const bool had = m_selection.has_value();
+        m_selection.reset();
+        m_selection_ids.clear();
+        if (had)
+            emit selection_cleared();
+    });
     connect(page_bands, &SyncBandsWidget::boundary_moved, this, &VideoTimelineWidget::on_boundary_moved);
     connect(trim_head_btn, &QPushButton::clicked, this, &VideoTimelineWidget::trim_head_to_playhead);
     connect(trim_tail_btn, &QPushButton::clicked, this, &VideoTimelineWidget::trim_tail_to_playhead);
@@ -528,6 +586,34 @@ void VideoTimelineWidget::set_snips(const QList<qint64>& points)
 
 void VideoTimelineWidget::apply_pieces() { filmstrip->set_snips(m_cuts); }
 
+void VideoTimelineWidget::adopt_lanes()
+{
+    const auto adopt = [this](auto* lane, const QString& kind, bool marquee = true) {
+        using W = std::remove_pointer_t<decltype(lane)>;
+        m_adopted.push_back(std::make_unique<AdoptedLane<W>>(lane));
+        layer_stack->register_lane(m_adopted.back().get(), kind, nullptr, marquee);
+    };
+    adopt(filmstrip, qh::video_editor::KIND_VIDEO);
+    adopt(media_bar, qh::video_editor::KIND_MEDIA);
+    adopt(audio_view, qh::video_editor::KIND_AUDIO);
+    // The ruler's empty space scrubs: it never starts a band.
+    adopt(ruler, qh::video_editor::KIND_TRANSCRIPT, false);
+    adopt(page_bands, QString());
+}
+
+void VideoTimelineWidget::on_stack_blade(const QString& layer_id, qint64 ms)
+{
+    const auto stack = layer_stack->stack();
+    const auto layer = stack && !layer_id.isEmpty() ? stack->get(layer_id) : nullptr;
+    if (layer && layer->kind == qh::video_editor::KIND_ANNOTATION)
+        return; // the layer binding splits the band
+    if (layer && layer->kind == qh::video_editor::KIND_VIDEO) {
+        on_blade(ms);
+        return;
+    }
+    emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO));
+}
+
 void VideoTimelineWidget::on_blade(qint64 ms)
 {
     if (!snip_at(ms))
@@ -564,6 +650,12 @@ void VideoTimelineWidget::on_boundary_moved(int page, qint64 new_ms)
 
 void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids)
 {
+    if (!(in && out)) {
+        // The stack forgets its span and tells us (once) through its signal.
+        layer_stack->clear_selection();
+        if (!m_selection)
+            return;
+    }
     const bool had = m_selection.has_value();
     if (in && out) {
         m_selection = std::minmax(*in, *out);
@@ -673,6 +765,8 @@ void VideoTimelineWidget::repaint_lanes()
     work_area->update();
     for (Lane* lane : lanes())
         lane->update();
+    for (LayerTrackRow* row : layer_stack->rows())
+        row->clip_lane()->update();
 }
 
 void VideoTimelineWidget::wheelEvent(QWheelEvent* event)

@@ -16,7 +16,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+class AdoptableLane;
+class LaneTimeAxis;
+class LayerStackWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -126,6 +130,9 @@ public:
     PannerStrip* navigator = nullptr;
     WorkAreaBar* work_area = nullptr;
     LineCuePanel* cue = nullptr;
+    // The Layers section: a row per layer no fixed lane draws, on the same
+    // time axis; the fixed lanes are adopted by kind.
+    LayerStackWidget* layer_stack = nullptr;
     QLabel* runtime_label = nullptr;
     QLabel* name_label = nullptr;
     QLabel* transcript_row_label = nullptr;
@@ -163,6 +170,8 @@ protected:
 
 private:
     QList<Lane*> lanes() const;
+    void adopt_lanes();
+    void on_stack_blade(const QString& layer_id, qint64 ms);
     void on_position(int global_ms);
     void follow_cue(qint64 ms);
     void apply_pieces();
@@ -176,6 +185,8 @@ private:
 
     QPointer<VideoManager> m_manager;
     qh::video_editor::TimelineViewport m_viewport;
+    std::unique_ptr<LaneTimeAxis> m_axis;
+    std::vector<std::unique_ptr<AdoptableLane>> m_adopted;
     qint64 m_duration = 0;
     qint64 m_position = 0;
     std::optional<QString> m_source;
