@@ -21,6 +21,7 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <QApplication>
 #include <QProcess>
@@ -235,4 +236,57 @@ TEST(Veditor2Journey, TheTimelineLayersShowADrawnLineAndABandDragIsStoredAndUndo
     ASSERT_TRUE(wait_for([&] { return stored_bands(file).size() == 1 && stored_bands(file).first().second == 6000; }));
     ASSERT_TRUE(wait_for([&] { return annotation_row(t) && annotation_row(t)->layer()->clips.first().out_ms == 6000; }))
         << "the row shows what the case holds";
+}
+
+TEST(Veditor2Journey, DesignationAndCopyActOnTheRazorSpan)
+{
+    Dropped d;
+    ASSERT_TRUE(drop_video(d));
+    CaseFile file(d.project);
+    VideoPage* page = click_video(d);
+    ASSERT_NE(page, nullptr);
+    VideoTimelineWidget* t = page->timeline();
+
+    // Nothing marked: neither button means the whole deposition.
+    ASSERT_NE(button(d.w, QStringLiteral("Designation")), nullptr) << "the button is live";
+    click(button(d.w, QStringLiteral("Designation")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file.count("designations"), 0);
+
+    // The razor marks 1 s to 4 s on the ruler.
+    click(t->razor_btn);
+    RulerScrubber* ruler = t->ruler;
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(4000), ruler->height() / 2));
+    const auto span = t->current_span();
+    ASSERT_TRUE(span);
+
+    click(button(d.w, QStringLiteral("Designation")));
+    ASSERT_TRUE(wait_for([&] { return file.count("designations") == 1; })) << "stored in the case file";
+    const QVariantMap stored = file.rows(QStringLiteral("SELECT * FROM designations")).front();
+    EXPECT_EQ(stored.value("source_id").toString(), d.source);
+    EXPECT_EQ(stored.value("start_ms").toLongLong(), span->first);
+    EXPECT_EQ(stored.value("end_ms").toLongLong(), span->second);
+    EXPECT_EQ(stored.value("start_page").toInt(), 0) << "a designation of times alone cites no line";
+    ASSERT_TRUE(wait_for([&] { return ruler->regions().size() == 1; })) << "the ruler shows its band";
+    EXPECT_EQ(ruler->regions().first().start_ms, span->first);
+
+    // Copy puts the span on a slide of its own as a clip of the same source.
+    click(button(d.w, QStringLiteral("Copy")));
+    ASSERT_TRUE(wait_for([&] { return file.count("canvas_objects", "object_type = 'Video'") == 2; }));
+    const auto videos = file.objects(QStringLiteral("object_type = 'Video'"));
+    EXPECT_NE(videos.front().value("slide_id"), videos.back().value("slide_id")) << "on a fresh slide";
+    VideoControllerItem* clip = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        clip = video_on(d.session->view());
+        return clip && clip != d.video;
+    })) << "the new slide shows the clip";
+    EXPECT_EQ(clip->source_id(), d.source);
+    EXPECT_EQ(clip->clip_in_ms(), span->first);
+    EXPECT_EQ(clip->clip_out_ms(), span->second);
+    ASSERT_TRUE(wait_for([&] { return page->bound_item() == clip; })) << "the editor follows the placed clip";
+    bool stored_bounds = false;
+    for (const QVariantMap& row : file.objects(QStringLiteral("object_type = 'Video'")))
+        stored_bounds = stored_bounds || row.value("metadata_json").toString().contains(QString::number(span->second));
+    EXPECT_TRUE(stored_bounds) << "the clip's bounds are in its stored section";
 }

@@ -15,11 +15,14 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/file_dialogs.h"
+#include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/services/import/import_service.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_media_loader.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
@@ -128,6 +131,8 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
             service->cancel_transcript_detect(*m_source);
     });
     connect(m_timeline, &VideoTimelineWidget::export_requested, this, &VideoPage::on_export);
+    connect(m_timeline, &VideoTimelineWidget::designation_requested, this, &VideoPage::on_designation);
+    connect(m_timeline, &VideoTimelineWidget::clip_requested, this, &VideoPage::on_copy);
     connect(m_timeline, &VideoTimelineWidget::media_overlay_requested, this, &VideoPage::on_add_overlay);
     connect(m_timeline->media_bar, &MediaBarView::overlay_committed, this, &VideoPage::on_overlay_committed);
     connect(m_timeline, &VideoTimelineWidget::snip_refused, this,
@@ -384,6 +389,64 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
         notify(qh::tr("That exhibit could not be linked."), true);
     }
     reload_overlays();
+}
+
+void VideoPage::on_designation(qint64 in, qint64 out)
+{
+    DesignationService* designations = context().designation_service;
+    if (!m_source)
+        return;
+    std::optional<QString> id;
+    try {
+        if (designations)
+            id = designations->create_time_only(*m_source, std::max<qint64>(0, in),
+                                                std::min(out, m_timeline->duration()));
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: designation not stored: %1").arg(QString::fromUtf8(e.what())));
+    }
+    redraw_designations();
+    if (!id)
+        notify(qh::tr("That designation could not be saved."), true);
+}
+
+void VideoPage::on_copy(qint64 in, qint64 out)
+{
+    // A new video object on the same source, confined to the span, on a
+    // slide of its own (selected there, so the editor follows it).
+    ImportService* import = context().import_service;
+    if (!import || !m_source || !m_item)
+        return;
+    const QString source = *m_source;
+    const QString path = m_item->video_path();
+    const QImage poster = m_item->poster();
+    const qint64 a = std::max<qint64>(0, in);
+    const qint64 b = m_timeline->duration() > 0 ? std::min(out, m_timeline->duration()) : out;
+    if (b - a < 100)
+        return;
+    const QString name = qh::tr("Clip {from}–{to}",
+                                {{QStringLiteral("from"), fmt_timecode(a)}, {QStringLiteral("to"), fmt_timecode(b)}});
+    VideoControllerItem* clip = nullptr;
+    import->place_built_object(
+        [&]() -> CanvasObjectItem* {
+            clip = make_canvas_item<VideoControllerItem>();
+    clip->set_source_id(source);
+    if (!path.isEmpty())
+        clip->set_video_path(path);
+    clip->set_clip_in_ms(a);
+    clip->set_clip_out_ms(b);
+    return clip;
+},
+        false, name);
+if (!clip) {
+    notify(qh::tr("That clip could not be placed."), true);
+    return;
+}
+clip->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
+// Written again now that the object is registered: its section holds them.
+clip->set_clip_in_ms(a);
+clip->set_clip_out_ms(b);
+if (!poster.isNull())
+    clip->set_poster(poster);
 }
 
 void VideoPage::on_detect_finished(const QString& source_id, const QString& path)

@@ -59,6 +59,8 @@ private:
     void on_add_overlay(qint64 in, qint64 out);
     void on_detect_finished(const QString& source_id, const QString& path);
     void resurface_layers_later();
+    void on_designation(qint64 in, qint64 out);
+    void on_copy(qint64 in, qint64 out);
 
     VideoTimelineWidget* m_timeline = nullptr;
     TranscriptLinkPanel* m_link = nullptr;

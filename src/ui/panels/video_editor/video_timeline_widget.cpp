@@ -25,7 +25,6 @@
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/work_area_bar.h"
-#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -220,12 +219,10 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
                                     "Clips)"));
     snip_btn = button(qh::tr("Snip"), qh::tr("Razor — click a track to cut it where you click"));
     snip_btn->setCheckable(true);
+    copy_btn = button(qh::tr("Copy"), qh::tr("Put the selection on a slide of its own as a clip of this video"));
     media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
     root->addLayout(transport);
-    // A designation made of times alone needs a service operation that does
-    // not exist yet; designations are filed from the transcript.
-    unavailable_control::mark(designation_btn, qh::tr("Designations from the timeline"));
 
     if (m_manager) {
         connect(ruler, &RulerScrubber::seek_requested, m_manager, &VideoManager::seek_global);
@@ -254,9 +251,10 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         work_area->set_range(in, out);
         emit ruler->in_out_committed(in, out);
     });
-    connect(designation_btn, &QPushButton::clicked, this, [this] {
+    connect(designation_btn, &QPushButton::clicked, this, &VideoTimelineWidget::make_clip_from_selection);
+    connect(copy_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
-            emit designation_requested(span->first, span->second);
+            emit clip_requested(span->first, span->second);
     });
     connect(media_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
@@ -303,6 +301,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, slot);
     };
+    shortcut(QKeySequence(Qt::Key_D), [this] { make_clip_from_selection(); });
     shortcut(QKeySequence(Qt::Key_BracketLeft), [this] { trim_head_to_playhead(); });
     shortcut(QKeySequence(Qt::Key_BracketRight), [this] { trim_tail_to_playhead(); });
 }
@@ -671,6 +670,12 @@ void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<
         emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
     else if (had)
         emit selection_cleared();
+}
+
+void VideoTimelineWidget::make_clip_from_selection()
+{
+    if (const auto span = current_span())
+        emit designation_requested(span->first, span->second);
 }
 
 std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() const

@@ -118,6 +118,7 @@ public:
     // otherwise (never the whole deposition).
     std::optional<std::pair<qint64, qint64>> current_span() const;
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
+    void make_clip_from_selection();
 
     qh::video_editor::TimelineViewport& viewport() { return m_viewport; }
     void repaint_lanes();
@@ -143,12 +144,16 @@ public:
     QPushButton* snip_btn = nullptr;
     QPushButton* designation_btn = nullptr;
     QPushButton* export_btn = nullptr;
+    QPushButton* copy_btn = nullptr;
+    QPushButton* check_seams_btn = nullptr;
     QPushButton* media_btn = nullptr;
     QPushButton* trim_head_btn = nullptr;
     QPushButton* trim_tail_btn = nullptr;
 
 signals:
     void designation_requested(qint64 in, qint64 out);
+    // "Copy": the span onto a clip layer of its own.
+    void clip_requested(qint64 in, qint64 out);
     void export_requested(qint64 in, qint64 out);
     void media_overlay_requested(qint64 in, qint64 out);
     void selection_changed(qint64 in, qint64 out, const QStringList& ids);
