@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/engines/designation/designation_keys.h"
+#include "core/engines/designation/seam.h"
 #include "core/engines/video_editor/gestures.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -29,6 +30,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -181,6 +183,8 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     layer_stack->setObjectName(QStringLiteral("timeline_layer_stack"));
     rows->addWidget(layer_stack);
     rows->addStretch();
+    // Over the lanes, never over the rails.
+    guides = new TrackGuides(&m_viewport, tracks, RAIL_WIDTH + RAIL_GAP);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -214,6 +218,8 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     transport->addStretch();
     razor_btn = button(QStringLiteral("\u2702"), qh::tr("Razor — click the ruler to set clip in/out"), 36);
     razor_btn->setCheckable(true);
+    check_seams_btn = button(qh::tr("Check Seams"), qh::tr("Play a few seconds around each end of the marked clip"));
+    check_seams_btn->setEnabled(false);
     designation_btn = button(qh::tr("Designation"),
                              qh::tr("Add the selection to the designations (viewable in Resource Manager ▸ "
                                     "Clips)"));
@@ -228,7 +234,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         connect(ruler, &RulerScrubber::seek_requested, m_manager, &VideoManager::seek_global);
         connect(cue, &LineCuePanel::seek_requested, m_manager, &VideoManager::seek_global);
         connect(pause_btn, &QPushButton::clicked, m_manager, &VideoManager::pause);
-        connect(play_btn, &QPushButton::clicked, m_manager, &VideoManager::toggle_play_pause);
+        connect(play_btn, &QPushButton::clicked, this, &VideoTimelineWidget::toggle_play);
         connect(cue, &LineCuePanel::play_requested, m_manager, &VideoManager::play);
         connect(cue, &LineCuePanel::pause_requested, m_manager, &VideoManager::pause);
         connect(m_manager, &VideoManager::position_global_changed, this, &VideoTimelineWidget::on_position);
@@ -239,19 +245,23 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     connect(ruler, &RulerScrubber::in_out_changed, this, [this](std::optional<qint64> in, std::optional<qint64> out) {
         cue->set_in_out(in, out);
         work_area->set_range(in, out);
+        guides->set_range(in, out);
     });
     connect(work_area, &WorkAreaBar::range_changed, this, [this](qint64 in, qint64 out) {
         ruler->set_in_out(in, out);
         cue->set_in_out(in, out);
+        guides->set_range(in, out);
     });
     connect(work_area, &WorkAreaBar::range_committed, this,
             [this](qint64 in, qint64 out) { emit ruler->in_out_committed(in, out); });
     connect(cue, &LineCuePanel::in_out_edited, this, [this](qint64 in, qint64 out) {
         ruler->set_in_out(in, out);
         work_area->set_range(in, out);
+        guides->set_range(in, out);
         emit ruler->in_out_committed(in, out);
     });
     connect(designation_btn, &QPushButton::clicked, this, &VideoTimelineWidget::make_clip_from_selection);
+    connect(check_seams_btn, &QPushButton::clicked, this, [this] { preview_seams(); });
     connect(copy_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
             emit clip_requested(span->first, span->second);
@@ -357,11 +367,15 @@ void VideoTimelineWidget::set_duration(qint64 ms)
     ruler->set_in_out(std::nullopt, std::nullopt);
     cue->set_in_out(std::nullopt, std::nullopt);
     work_area->set_range(std::nullopt, std::nullopt);
+    guides->set_range(std::nullopt, std::nullopt);
     m_cuts.clear();
     filmstrip->set_snips({});
     set_selection(std::nullopt, std::nullopt);
     ruler->set_pending(std::nullopt, std::nullopt);
     ruler->set_waveform(std::nullopt, {});
+    stop_seam_preview();
+    m_play_bounded = false;
+    refresh_check_seams();
     audio_view->set_waveform(std::nullopt);
     runtime_label->setText(qh::tr("Runtime: {time}", {{QStringLiteral("time"), fmt_timecode(m_duration)}}));
     repaint_lanes();
@@ -483,6 +497,95 @@ void VideoTimelineWidget::on_position(int global_ms)
     audio_view->set_playhead(m_position);
     page_bands->set_playhead(m_position);
     follow_cue(m_position);
+    enforce_bounds(m_position);
+}
+
+void VideoTimelineWidget::show_pending_designation(std::optional<qint64> start, std::optional<qint64> end,
+                                                   const std::optional<QString>& source_id)
+{
+    // Milliseconds mean something only against the video they came from.
+    if (source_id && !source_id->isEmpty() && m_source && *m_source != *source_id)
+        ruler->set_pending(std::nullopt, std::nullopt);
+    else
+        ruler->set_pending(start, end);
+    refresh_check_seams();
+}
+
+void VideoTimelineWidget::refresh_check_seams() { check_seams_btn->setEnabled(ruler->pending().has_value()); }
+
+int VideoTimelineWidget::preview_seams()
+{
+    const auto pending = ruler->pending();
+    if (!pending)
+        return 0;
+    const auto windows = qh::designation::seam::seam_windows(pending->first, pending->second, m_duration);
+    if (windows.isEmpty())
+        return 0;
+    m_play_bounded = false;
+    m_seam_queue = windows;
+    start_next_seam();
+    return int(windows.size());
+}
+
+void VideoTimelineWidget::stop_seam_preview()
+{
+    m_seam_queue.clear();
+    m_seam_window.reset();
+}
+
+void VideoTimelineWidget::start_next_seam()
+{
+    if (m_seam_queue.isEmpty()) {
+        m_seam_window.reset();
+        return;
+    }
+    m_seam_window = m_seam_queue.takeFirst();
+    if (m_manager) {
+        m_manager->seek_global(m_seam_window->first);
+        m_manager->play();
+    }
+}
+
+void VideoTimelineWidget::enforce_bounds(qint64 ms)
+{
+    if (m_seam_window && ms >= m_seam_window->second) {
+        if (!m_seam_queue.isEmpty()) {
+            start_next_seam(); // both seams play as one gesture
+        } else {
+            const qint64 end = m_seam_window->second;
+            m_seam_window.reset();
+            if (m_manager) {
+                m_manager->pause();
+                m_manager->seek_global(end);
+            }
+        }
+    }
+    if (m_play_bounded) {
+        const qint64 out = work_area->range().second;
+        if (ms >= out) {
+            m_play_bounded = false;
+            if (m_manager) {
+                m_manager->pause();
+                m_manager->seek_global(out);
+            }
+        }
+    }
+}
+
+void VideoTimelineWidget::toggle_play()
+{
+    if (!m_manager)
+        return;
+    if (m_manager->is_playing()) {
+        m_manager->pause();
+        m_play_bounded = false;
+        return;
+    }
+    const auto [a, b] = work_area->range();
+    m_play_bounded = work_area->has_explicit_range();
+    if (m_play_bounded && !(a <= m_position && m_position < b))
+        m_manager->seek_global(a);
+    m_manager->play();
 }
 
 void VideoTimelineWidget::follow_cue(qint64 ms)
@@ -768,6 +871,7 @@ void VideoTimelineWidget::repaint_lanes()
     ruler->update();
     navigator->update();
     work_area->update();
+    guides->update();
     for (Lane* lane : lanes())
         lane->update();
     for (LayerTrackRow* row : layer_stack->rows())
@@ -793,6 +897,16 @@ void VideoTimelineWidget::wheelEvent(QWheelEvent* event)
     }
     event->accept();
     repaint_lanes();
+}
+
+void VideoTimelineWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        toggle_play();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VideoTimelineWidget::dragEnterEvent(QDragEnterEvent* event)

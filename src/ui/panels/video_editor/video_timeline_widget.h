@@ -35,6 +35,7 @@ class FilmstripView;
 class LineCuePanel;
 class MediaBarView;
 class PannerStrip;
+class TrackGuides;
 class WorkAreaBar;
 class RulerScrubber;
 class SyncBandsWidget;
@@ -120,6 +121,18 @@ public:
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
     void make_clip_from_selection();
 
+    // The transcript editor's draft, drawn on the ruler; milliseconds of
+    // another source than the bound one are not drawn.
+    void show_pending_designation(std::optional<qint64> start, std::optional<qint64> end,
+                                  const std::optional<QString>& source_id = std::nullopt);
+    // Plays a few seconds around each end of the pending span; the number
+    // of windows queued (0: nothing to preview).
+    int preview_seams();
+    void stop_seam_preview();
+    bool seam_preview_running() const { return m_seam_window.has_value(); }
+    // Play and pause; with a narrowed work area play stays inside it.
+    void toggle_play();
+
     qh::video_editor::TimelineViewport& viewport() { return m_viewport; }
     void repaint_lanes();
 
@@ -130,6 +143,7 @@ public:
     MediaBarView* media_bar = nullptr;
     PannerStrip* navigator = nullptr;
     WorkAreaBar* work_area = nullptr;
+    TrackGuides* guides = nullptr;
     LineCuePanel* cue = nullptr;
     // The Layers section: a row per layer no fixed lane draws, on the same
     // time axis; the fixed lanes are adopted by kind.
@@ -170,6 +184,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -178,6 +193,9 @@ private:
     void adopt_lanes();
     void on_stack_blade(const QString& layer_id, qint64 ms);
     void on_position(int global_ms);
+    void start_next_seam();
+    void enforce_bounds(qint64 ms);
+    void refresh_check_seams();
     void follow_cue(qint64 ms);
     void apply_pieces();
     void reload_page_bands(VideoService* service, const QString& source_id, qint64 span);
@@ -208,6 +226,9 @@ private:
     // Raw rows of the drawn designations, by id (for trims).
     QHash<QString, QVariantMap> m_designation_rows;
     bool m_detecting = false;
+    bool m_play_bounded = false;
+    QList<std::pair<qint64, qint64>> m_seam_queue;
+    std::optional<std::pair<qint64, qint64>> m_seam_window;
 };
 
 } // namespace video_editor

@@ -1,8 +1,11 @@
 // The timeline's own decisions without a case: what a drop may link, the
 // cut list, the span rule and the trims' refusals.
+#include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 #include "ui/panels/video_editor/work_area_bar.h"
@@ -10,6 +13,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,4 +138,67 @@ TEST(VideoTimeline, TheWorkAreaIsTheRazorSpanAndOnlyANarrowedOneIsASelection)
     QTest::mouseMove(bar, QPoint(w + 50, 7));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(w + 50, 7));
     EXPECT_EQ(bar->range(), (std::pair<qint64, qint64>{9900, 10000}));
+}
+
+TEST(VideoTimeline, CheckSeamsPlaysAroundEachEndOfThePendingSpanOnly)
+{
+    VideoMemoryManager pool(1);
+    VideoManager manager(pool);
+    VideoTimelineWidget t(&manager);
+    t.set_duration(120000);
+    EXPECT_FALSE(t.check_seams_btn->isEnabled()) << "no pending span, nothing to check";
+    EXPECT_EQ(t.preview_seams(), 0);
+
+    struct Case
+    {
+        qint64 start, end;
+        int windows;
+    };
+    for (const Case& c : {Case{60000, 90000, 2}, Case{10000, 12000, 1}, Case{500, 30000, 2}}) {
+        t.show_pending_designation(c.start, c.end);
+        EXPECT_TRUE(t.check_seams_btn->isEnabled());
+        EXPECT_EQ(t.preview_seams(), c.windows) << c.start;
+        EXPECT_TRUE(t.seam_preview_running());
+    }
+    // 60 s to 90 s: the first window ends at 61.5 s, the second at 91.5 s.
+    t.show_pending_designation(60000, 90000);
+    ASSERT_EQ(t.preview_seams(), 2);
+    emit manager.position_global_changed(61000);
+    EXPECT_TRUE(t.seam_preview_running());
+    emit manager.position_global_changed(61500);
+    EXPECT_TRUE(t.seam_preview_running()) << "straight into the second seam";
+    emit manager.position_global_changed(91500);
+    EXPECT_FALSE(t.seam_preview_running()) << "the last window ends the preview";
+
+    // A draft resolved against another deposition is not drawn.
+    t.show_pending_designation(1000, 2000, QStringLiteral("another source"));
+    EXPECT_TRUE(t.ruler->pending()) << "nothing bound yet: the draft shows";
+    t.set_duration(0);
+    EXPECT_FALSE(t.ruler->pending());
+    EXPECT_FALSE(t.check_seams_btn->isEnabled());
+    EXPECT_FALSE(t.seam_preview_running());
+}
+
+TEST(VideoTimeline, TrackGuidesFrameOnlyANarrowedWorkArea)
+{
+    VideoTimelineWidget t;
+    t.resize(1200, 600);
+    t.set_duration(60000);
+    EXPECT_FALSE(t.guides->edges_x()) << "untouched: nothing to frame";
+    QSignalSpy changed(t.work_area, &WorkAreaBar::range_changed);
+    // Drag the work area's in grip to a quarter: the guides follow the bar.
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const int y = t.work_area->height() / 2;
+    QTest::mousePress(t.work_area, Qt::LeftButton, Qt::NoModifier, QPoint(2, y));
+    QTest::mouseMove(t.work_area, QPoint(t.work_area->width() / 4, y));
+    QTest::mouseRelease(t.work_area, Qt::LeftButton, Qt::NoModifier, QPoint(t.work_area->width() / 4, y));
+    ASSERT_GE(changed.count(), 1);
+    const auto edges = t.guides->edges_x();
+    ASSERT_TRUE(edges);
+    EXPECT_NEAR(edges->first, t.guides->width() / 4, 3) << "the guides span the lanes, not the rails";
+    EXPECT_EQ(t.guides->geometry().left(), RAIL_WIDTH + RAIL_GAP);
+    EXPECT_TRUE(t.guides->testAttribute(Qt::WA_TransparentForMouseEvents));
+    t.set_duration(30000);
+    EXPECT_FALSE(t.guides->edges_x()) << "a new source resets the work area";
 }
