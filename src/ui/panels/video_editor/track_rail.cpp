@@ -39,8 +39,17 @@ QColor designation_band_color(const QVariantMap& row, const QVariantList& scheme
 TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent) : QLabel(name, parent), m_kind(kind)
 {
     setFixedWidth(RAIL_WIDTH);
-    setStyleSheet(
-        QStringLiteral("QLabel { color: #c8d2dc; background: #23282e; padding-left: 6px; font-size: 11px; }"));
+    // A palette, not a style sheet: a styled label is drawn by the style
+    // sheet engine at every repaint of the timeline.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x23, 0x28, 0x2e));
+    colours.setColor(QPalette::WindowText, QColor(0xc8, 0xd2, 0xdc));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setIndent(6);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 }
 
 QHBoxLayout* track_row(QWidget* rail, QWidget* lane)

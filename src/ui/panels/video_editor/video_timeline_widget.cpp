@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -190,6 +191,16 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumHeight(84);
+    // Flat 12 px bar: the style's bevelled one cost half the lanes' paint.
+    scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 12px; background: #1e2227; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: #3a424c; min-height: 24px; border-radius: 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    // The lanes paint their own ground: nothing to fill beneath them.
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    tracks->setAutoFillBackground(false);
     scroll->setWidget(tracks);
     root->addWidget(scroll, 1);
     // Outside the scroll area: the navigator stays in view while tracks scroll.
