@@ -214,8 +214,10 @@ void VideoPage::wire_services()
             m_timeline->detect_btn->setText(qh::tr("Cancel Search"));
     });
     connect(service, &VideoService::transcript_detect_finished, this, &VideoPage::on_detect_finished);
+    // Also a source that was not ready when its video was selected (its
+    // object named it before the service knew it): it binds now.
     connect(service, &VideoService::source_changed, this, [this](const QString& id) {
-        if (m_item && concerns(id))
+        if (m_item && (concerns(id) || m_item->source_id() == id))
             populate({m_item.data()});
     });
     // A shape drawn on the video or deleted becomes or stops being a layer.
