@@ -160,9 +160,13 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     for (auto* lane : lanes())
         lane->set_viewport(&m_viewport);
     ruler->set_viewport(&m_viewport);
-    rows->addLayout(track_row(new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks), ruler));
-    rows->addLayout(track_row(new TrackRail(qh::tr("Media"), TrackKind::Media, tracks), media_bar));
-    rows->addLayout(track_row(new TrackRail(qh::tr("Video"), TrackKind::Video, tracks), filmstrip));
+    desig_rail = new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks);
+    media_rail = new TrackRail(qh::tr("Media"), TrackKind::Media, tracks);
+    video_rail = new TrackRail(qh::tr("Video"), TrackKind::Video, tracks);
+    audio_rail = new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks);
+    rows->addLayout(track_row(desig_rail, ruler));
+    rows->addLayout(track_row(media_rail, media_bar));
+    rows->addLayout(track_row(video_rail, filmstrip));
     auto* transcript_row = new QWidget(tracks);
     transcript_row->setFixedHeight(26);
     auto* tr_layout = new QHBoxLayout(transcript_row);
@@ -173,7 +177,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     tr_layout->addWidget(detect_btn);
     rows->addLayout(track_row(new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks), transcript_row));
     rows->addLayout(track_row(new TrackRail(qh::tr("Pages"), TrackKind::None, tracks), page_bands));
-    rows->addLayout(track_row(new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks), audio_view));
+    rows->addLayout(track_row(audio_rail, audio_view));
     auto* heading = new QHBoxLayout;
     auto* layers_label = new QLabel(qh::tr("Layers"), tracks);
     layers_label->setStyleSheet(QStringLiteral("color:#8aa6c0; font-size:10px; padding-top:4px;"));
@@ -701,17 +705,17 @@ void VideoTimelineWidget::apply_pieces() { filmstrip->set_snips(m_cuts); }
 
 void VideoTimelineWidget::adopt_lanes()
 {
-    const auto adopt = [this](auto* lane, const QString& kind, bool marquee = true) {
+    const auto adopt = [this](auto* lane, const QString& kind, TrackRail* rail, bool marquee = true) {
         using W = std::remove_pointer_t<decltype(lane)>;
         m_adopted.push_back(std::make_unique<AdoptedLane<W>>(lane));
-        layer_stack->register_lane(m_adopted.back().get(), kind, nullptr, marquee);
+        layer_stack->register_lane(m_adopted.back().get(), kind, rail, marquee);
     };
-    adopt(filmstrip, qh::video_editor::KIND_VIDEO);
-    adopt(media_bar, qh::video_editor::KIND_MEDIA);
-    adopt(audio_view, qh::video_editor::KIND_AUDIO);
+    adopt(filmstrip, qh::video_editor::KIND_VIDEO, video_rail);
+    adopt(media_bar, qh::video_editor::KIND_MEDIA, media_rail);
+    adopt(audio_view, qh::video_editor::KIND_AUDIO, audio_rail);
     // The ruler's empty space scrubs: it never starts a band.
-    adopt(ruler, qh::video_editor::KIND_TRANSCRIPT, false);
-    adopt(page_bands, QString());
+    adopt(ruler, qh::video_editor::KIND_TRANSCRIPT, desig_rail, false);
+    adopt(page_bands, QString(), nullptr);
 }
 
 void VideoTimelineWidget::on_stack_blade(const QString& layer_id, qint64 ms)

@@ -39,6 +39,7 @@ class TrackGuides;
 class WorkAreaBar;
 class RulerScrubber;
 class SyncBandsWidget;
+class TrackRail;
 
 // The playhead as (source, position), published by the GUI thread and read
 // by the media loader's workers without touching the widget.
@@ -148,6 +149,11 @@ public:
     // The Layers section: a row per layer no fixed lane draws, on the same
     // time axis; the fixed lanes are adopted by kind.
     LayerStackWidget* layer_stack = nullptr;
+    // The rails of the fixed lanes: each selects and renames its layer.
+    TrackRail* desig_rail = nullptr;
+    TrackRail* media_rail = nullptr;
+    TrackRail* video_rail = nullptr;
+    TrackRail* audio_rail = nullptr;
     QLabel* runtime_label = nullptr;
     QLabel* name_label = nullptr;
     QLabel* transcript_row_label = nullptr;

@@ -1,10 +1,13 @@
 // The timeline's own decisions without a case: what a drop may link, the
 // cut list, the span rule and the trims' refusals.
+#include "core/engines/video_editor/layer_model.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/layers/layer_stack_widget.h"
+#include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
@@ -12,6 +15,7 @@
 
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +24,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace video_editor;
 
@@ -201,4 +207,61 @@ TEST(VideoTimeline, TrackGuidesFrameOnlyANarrowedWorkArea)
     EXPECT_TRUE(t.guides->testAttribute(Qt::WA_TransparentForMouseEvents));
     t.set_duration(30000);
     EXPECT_FALSE(t.guides->edges_x()) << "a new source resets the work area";
+}
+
+TEST(VideoTimeline, TheFixedLanesAreLanesOfTheLayerStack)
+{
+    using namespace qh::video_editor;
+    VideoTimelineWidget t;
+    t.resize(1200, 700);
+    t.set_duration(10000);
+    auto stack = std::make_shared<LayerStack>();
+    for (const auto& [id, kind, name] :
+         {std::tuple{"v", KIND_VIDEO, "Video"}, std::tuple{"a", KIND_AUDIO, "Audio"},
+          std::tuple{"t", KIND_TRANSCRIPT, "Transcript"}, std::tuple{"m", KIND_MEDIA, "Media"}})
+        stack->add(Layer::make(QString::fromLatin1(id), kind, QString::fromLatin1(name)));
+    auto note = Layer::make(QStringLiteral("ann:1"), KIND_ANNOTATION, QStringLiteral("Arrow"));
+    note->add_clip(Clip::make(2000, 6000, 1.0, QStringLiteral("band-1")));
+    stack->add(note);
+    t.layer_stack->set_stack(stack, 10000);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    ASSERT_EQ(t.layer_stack->rows().size(), 1) << "only the annotation layer has a row of its own";
+
+    // A marquee on the filmstrip is a span over the whole stack.
+    QSignalSpy selected(&t, &VideoTimelineWidget::selection_changed);
+    const int y = t.filmstrip->height() / 2;
+    QTest::mousePress(t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(t.filmstrip->ms_to_x(1000), y));
+    QTest::mouseMove(t.filmstrip, QPoint(t.filmstrip->ms_to_x(3000), y));
+    QTest::mouseRelease(t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(t.filmstrip->ms_to_x(3000), y));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(2).toStringList(), QStringList{QStringLiteral("band-1")})
+        << "the annotation band under the span";
+    ASSERT_TRUE(t.current_span());
+
+    // One razor: the video lane cuts the video, the Pages lane is refused.
+    QSignalSpy refused(&t, &VideoTimelineWidget::snip_refused);
+    t.snip_btn->setChecked(true);
+    EXPECT_FALSE(t.current_span()) << "arming the razor drops the span";
+    QTest::mouseClick(t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(t.filmstrip->ms_to_x(5000), y));
+    ASSERT_EQ(t.snips().size(), 1);
+    EXPECT_NEAR(double(t.snips().first()), 5000.0, 20.0);
+    QTest::mouseClick(t.page_bands, Qt::LeftButton, Qt::NoModifier, QPoint(t.page_bands->ms_to_x(7000), 5));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(1).toString(), VideoTimelineWidget::SNIP_NOT_VIDEO);
+    t.snip_btn->setChecked(false);
+
+    // The video rail selects and renames the video layer.
+    QSignalSpy renamed(t.layer_stack, &LayerStackWidget::layer_renamed);
+    QTest::mouseClick(t.video_rail, Qt::LeftButton);
+    EXPECT_EQ(t.layer_stack->selected_layers(), QStringList{QStringLiteral("v")});
+    EXPECT_TRUE(t.video_rail->is_selected());
+    t.video_rail->begin_rename();
+    ASSERT_NE(t.video_rail->name_edit(), nullptr);
+    t.video_rail->name_edit()->setText(QStringLiteral("Camera A"));
+    QTest::keyClick(t.video_rail->name_edit(), Qt::Key_Return);
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(0).toString(), QStringLiteral("v"));
+    EXPECT_EQ(stack->get(QStringLiteral("v"))->name, QStringLiteral("Camera A"));
+    EXPECT_EQ(t.desig_rail->text(), QStringLiteral("Transcript")) << "a rail shows its layer's name";
 }
