@@ -1,6 +1,7 @@
 #include "ui/panels/video_editor/track_rail.h"
 
 #include "core/engines/designation/designation_color.h"
+#include "core/runtime/translation.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,7 +59,8 @@ QString layer_kind(TrackKind kind)
     return {};
 }
 
-TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent) : QLabel(name, parent), m_kind(kind)
+TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent)
+    : QLabel(name, parent), m_kind(kind), m_label(name)
 {
     setFixedWidth(RAIL_WIDTH);
     // A palette, not a style sheet: a styled label is drawn by the style
@@ -77,6 +79,15 @@ void TrackRail::paint_ground()
     colours.setColor(QPalette::Window, m_selected ? QColor(0x3d, 0x5a, 0x80) : QColor(0x23, 0x28, 0x2e));
     colours.setColor(QPalette::WindowText, QColor(0xc8, 0xd2, 0xdc));
     setPalette(colours);
+}
+
+void TrackRail::set_name(const QString& name)
+{
+    const QString kind = layer_kind(m_kind);
+    // The layer model's default names: the kind, capitalised.
+    const QString fallback = kind.left(1) + kind.mid(1).toLower();
+    const bool is_default = name == fallback || name == qh::tr(fallback.toUtf8().constData());
+    setText(name.isEmpty() || is_default ? m_label : name);
 }
 
 void TrackRail::set_selected(bool on)

@@ -46,7 +46,10 @@ public:
     TrackKind kind() const { return m_kind; }
 
     QWidget* rail_widget() override { return this; }
-    void set_name(const QString& name) override { setText(name); }
+    // A layer still under its kind's default name keeps the rail's own
+    // label ("Desig" says more than a second "Transcript"); a name the user
+    // gave shows as it is.
+    void set_name(const QString& name) override;
     void set_selected(bool on) override;
     bool is_selected() const { return m_selected; }
     void begin_rename();
@@ -66,6 +69,7 @@ private:
     void end_rename(bool commit);
 
     TrackKind m_kind;
+    QString m_label;
     bool m_selected = false;
     QLineEdit* m_edit = nullptr;
 };

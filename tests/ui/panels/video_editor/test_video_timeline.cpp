@@ -263,5 +263,8 @@ TEST(VideoTimeline, TheFixedLanesAreLanesOfTheLayerStack)
     ASSERT_EQ(renamed.count(), 1);
     EXPECT_EQ(renamed.at(0).at(0).toString(), QStringLiteral("v"));
     EXPECT_EQ(stack->get(QStringLiteral("v"))->name, QStringLiteral("Camera A"));
-    EXPECT_EQ(t.desig_rail->text(), QStringLiteral("Transcript")) << "a rail shows its layer's name";
+    EXPECT_EQ(t.video_rail->text(), QStringLiteral("Camera A"));
+    t.layer_stack->rebuild();
+    EXPECT_EQ(t.video_rail->text(), QStringLiteral("Camera A")) << "a rail shows its layer's given name";
+    EXPECT_EQ(t.desig_rail->text(), QStringLiteral("Desig")) << "a default name keeps the rail's own label";
 }
