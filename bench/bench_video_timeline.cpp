@@ -1,12 +1,15 @@
 // The video editor's timeline beside anchors run alongside: a full repaint
-// (1 h source, 500 bands, 24 thumbnails, 100 pages, the waveform) against a
+// (1 h source, 500 bands, 24 thumbnails, 100 pages, the waveform, 10 layers
+// of three bands in the Layers section) against a
 // bare QWidget painting the same rectangles and pictures; the first
 // thumbnail of a strip against one bare `ffmpeg -ss t -i f -frames:v 1`; and
 // the longest stall of the GUI thread while a strip streams into the
 // timeline, against a 16 ms frame. Compare the pairs' times (and the
 // stall counter), not absolute numbers.
 #include "core/video/filmstrip_service.h"
+#include "core/engines/video_editor/layer_model.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
+#include "ui/panels/video_editor/layers/layer_stack_widget.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
@@ -33,7 +36,8 @@ namespace {
 
 constexpr qint64 HOUR = 3600000;
 constexpr int WIDTH = 1600;
-constexpr int HEIGHT = 600;
+constexpr int HEIGHT = 900;
+constexpr int LAYERS = 10;
 
 QByteArray thumbnail()
 {
@@ -78,6 +82,20 @@ public:
             p.fillRect(i * WIDTH / 100, 200, WIDTH / 100, 24, i % 2 ? QColor(58, 65, 74) : QColor(74, 82, 92));
         for (int x = 0; x < WIDTH; ++x)
             p.drawLine(x, 260, x, 320);
+        // The layer rows: a named rail and three labelled bands each.
+        for (int l = 0; l < LAYERS; ++l) {
+            const int y = 340 + l * 28;
+            p.fillRect(0, y, 150, 26, QColor(35, 40, 46));
+            p.setPen(QColor(170, 170, 170));
+            p.drawText(QRect(24, y, 120, 26), Qt::AlignVCenter, QStringLiteral("Annotation %1").arg(l + 1));
+            for (int b = 0; b < 3; ++b) {
+                const QRect band(154 + b * 480, y + 3, 400, 20);
+                p.fillRect(band, QColor(90, 120, 170));
+                p.setPen(QColor(140, 170, 220));
+                p.drawRect(band.adjusted(0, 0, -1, -1));
+                p.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignVCenter, QStringLiteral("band"));
+            }
+        }
     }
     QList<QImage> thumbs;
 };
@@ -98,6 +116,17 @@ void BM_TimelineRepaint(benchmark::State& state)
         pages << qh::transcript::PageBand{i + 1, i * HOUR / 100, (i + 1) * HOUR / 100};
     t.page_bands->set_bands(pages, HOUR);
     t.set_waveform(waveform(), QString());
+    auto stack = std::make_shared<qh::video_editor::LayerStack>();
+    for (int l = 0; l < LAYERS; ++l) {
+        auto layer = qh::video_editor::Layer::make(QStringLiteral("ann:%1").arg(l), qh::video_editor::KIND_ANNOTATION,
+                                                   QStringLiteral("Annotation %1").arg(l + 1));
+        for (int b = 0; b < 3; ++b)
+            layer->add_clip(qh::video_editor::Clip::make(b * HOUR / 3, b * HOUR / 3 + HOUR / 4, 1.0,
+                                                         QStringLiteral("c%1-%2").arg(l).arg(b),
+                                                         QStringLiteral("band")));
+        stack->add(layer);
+    }
+    t.layer_stack->set_stack(stack, HOUR);
     t.show();
     if (state.range(0) == 0) {
         for (auto _ : state)

@@ -5,7 +5,11 @@
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
+#include "core/services/designation/designation_manager.h"
+#include "core/services/designation/designation_service.h"
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
+#include "ui/panels/video_editor/video_page.h"
+#include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QBoxLayout>
 #include <QVBoxLayout>
@@ -22,6 +26,37 @@ void register_video_editor_panel()
         return host;
     });
 }
+
+namespace {
+
+// The transcript editor's From/To draft shows as the ruler's pending span
+// ("Check Seams" plays around its ends); a missing end takes the other.
+void follow_designation_draft(AppMainWindow& window, video_editor::VideoEditorDockPanel* panel)
+{
+    DesignationManager* manager = window.transcripts.designation_manager;
+    if (!manager || !panel || !panel->video_page())
+        return;
+    QPointer<video_editor::VideoTimelineWidget> timeline(panel->video_page()->timeline());
+    QObject::connect(manager, &DesignationManager::draft_changed, timeline, [manager, timeline] {
+        if (!timeline)
+            return;
+        const DesignationManager::Draft& draft = manager->draft();
+        const auto from = draft.from ? draft.from : draft.to;
+        const auto to = draft.to ? draft.to : draft.from;
+        DesignationService* designations = manager->service();
+        std::optional<DesignationService::Span> span;
+        if (from && to && designations && !draft.source_id.isEmpty())
+            span = designations->span_ms(draft.source_id, std::min(from->page, to->page),
+                                         from->page <= to->page ? from->line : to->line, std::max(from->page, to->page),
+                                         from->page <= to->page ? to->line : from->line);
+        if (span)
+            timeline->show_pending_designation(span->first, span->second, draft.source_id);
+        else
+            timeline->show_pending_designation(std::nullopt, std::nullopt);
+    });
+}
+
+} // namespace
 
 void build_video_editor(AppMainWindow& window)
 {
@@ -41,6 +76,7 @@ void build_video_editor(AppMainWindow& window)
             if (window.show_dock)
                 window.show_dock(name);
         });
+        follow_designation_draft(window, docked);
         return;
     }
     register_panel_class(QStringLiteral("VideoEditorDockPanel"), [](const WidgetDeps&) -> QWidget* {
@@ -73,4 +109,5 @@ void build_video_editor(AppMainWindow& window)
         if (window.show_dock)
             window.show_dock(name);
     });
+    follow_designation_draft(window, panel);
 }

@@ -202,6 +202,32 @@ std::optional<QString> DesignationService::create_affirmative(const QString& sou
     return insert(source_id, start_page, start_line, end_page, end_line, r);
 }
 
+std::optional<QString> DesignationService::create_time_only(const QString& source_id, qint64 start_ms, qint64 end_ms,
+                                                            const AffirmativeFields& f)
+{
+    if (!has_store() || source_id.isEmpty() || start_ms < 0 || end_ms <= start_ms)
+        return std::nullopt;
+    qh::designation::DesignationRecord r;
+    r.label = f.label;
+    r.party = f.party;
+    r.category = f.category;
+    r.color = f.color;
+    r.exchange_round = f.exchange_round;
+    r.notes = f.notes;
+    r.sealed = f.sealed;
+    r.designation_id = new_id();
+    r.source_id = source_id;
+    r.start_ms = start_ms;
+    r.end_ms = end_ms;
+    r.sync_status = QString::fromLatin1(keys::SYNC_SYNCED);
+    r.excerpt_no = next_excerpt_no(source_id);
+    r.source_key = source_key(source_id);
+    r.created_ts = now_seconds();
+    db->designations().add_designation(r);
+    announce(source_id);
+    return r.designation_id;
+}
+
 std::optional<QString> DesignationService::create_counter(const QString& parent_id, const QString& source_id,
                                                           int start_page, int start_line, int end_page, int end_line,
                                                           const CounterFields& f)

@@ -108,6 +108,11 @@ public:
     // completeness, store or not.
     std::optional<QString> create_counter(const QString& parent_id, const QString& source_id, int start_page,
                                           int start_line, int end_page, int end_line, const CounterFields& fields = {});
+    // A designation of times alone (the video editor's "Designation"): it
+    // cites no lines (page and line 0), so no back-fill re-times it. None
+    // without a case or for an empty or negative span.
+    std::optional<QString> create_time_only(const QString& source_id, qint64 start_ms, qint64 end_ms,
+                                            const AffirmativeFields& fields = {});
     void delete_designation(const QString& designation_id, const QString& source_id = {});
     bool set_category(const QString& designation_id, const QString& category);
     std::optional<Span> span_ms(const QString& source_id, int start_page, int start_line, int end_page,

@@ -1,5 +1,7 @@
 #include "ui/panels/video_editor/audio_wave_view.h"
 
+#include "core/engines/video_editor/viewport.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVarLengthArray>
@@ -11,13 +13,23 @@ AudioWaveView::AudioWaveView(QWidget* parent) : Lane(parent) { setMinimumHeight(
 void AudioWaveView::set_waveform(const std::optional<WaveformData>& data)
 {
     m_wave = data;
+    m_trace_key.reset();
     update();
 }
 
 void AudioWaveView::set_duration(qint64 ms)
 {
     m_duration = std::max<qint64>(0, ms);
+    m_trace_key.reset();
     update();
+}
+
+AudioWaveView::TraceKey AudioWaveView::trace_key() const
+{
+    const qint64 total = m_viewport ? m_viewport->total_ms : 0;
+    const qint64 span = m_viewport ? m_viewport->visible_span_ms : 0;
+    const qint64 pan = m_viewport ? m_viewport->pan_offset_ms : 0;
+    return {width(), height(), m_duration, total, span, pan};
 }
 
 void AudioWaveView::set_playhead(qint64 ms)
@@ -31,7 +43,27 @@ void AudioWaveView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int w = width();
     const int h = height();
-    p.fillRect(rect(), QColor(22, 26, 30));
+    const TraceKey key = trace_key();
+    const qreal ratio = devicePixelRatioF();
+    if (!m_trace_key || *m_trace_key != key || m_trace.devicePixelRatio() != ratio) {
+        m_trace = QPixmap(size() * ratio);
+        m_trace.setDevicePixelRatio(ratio);
+        QPainter trace(&m_trace);
+        paint_trace(trace, w, h);
+        m_trace_key = key;
+    }
+    p.drawPixmap(0, 0, m_trace);
+    paint_selection(p);
+    if (m_duration > 0) {
+        const int x = ms_to_x(m_playhead);
+        p.setPen(QColor(255, 60, 60));
+        p.drawLine(x, 0, x, h);
+    }
+}
+
+void AudioWaveView::paint_trace(QPainter& p, int w, int h)
+{
+    p.fillRect(QRect(0, 0, w, h), QColor(22, 26, 30));
     const double mid = h / 2.0;
     p.setPen(QColor(50, 58, 66));
     p.drawLine(0, static_cast<int>(mid), w, static_cast<int>(mid));
@@ -50,12 +82,6 @@ void AudioWaveView::paintEvent(QPaintEvent*)
             trace.append(QLine(x, static_cast<int>(mid - hi * mid), x, static_cast<int>(mid - lo * mid)));
         }
         p.drawLines(trace.constData(), static_cast<int>(trace.size()));
-    }
-    paint_selection(p);
-    if (m_duration > 0) {
-        const int x = ms_to_x(m_playhead);
-        p.setPen(QColor(255, 60, 60));
-        p.drawLine(x, 0, x, h);
     }
 }
 

@@ -3,7 +3,10 @@
 #include "core/video/audio_wave.h"
 #include "ui/panels/video_editor/lane.h"
 
+#include <QPixmap>
+
 #include <optional>
+#include <tuple>
 
 namespace video_editor {
 
@@ -29,7 +32,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The trace is drawn once per size, zoom window and waveform; a tick
+    // repaints only the playhead over it.
+    using TraceKey = std::tuple<int, int, qint64, qint64, qint64, qint64>;
+    void paint_trace(QPainter& p, int w, int h);
+    TraceKey trace_key() const;
+
     std::optional<WaveformData> m_wave;
+    QPixmap m_trace;
+    std::optional<TraceKey> m_trace_key;
     qint64 m_duration = 0;
     qint64 m_playhead = 0;
 };

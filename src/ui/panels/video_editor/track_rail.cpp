@@ -1,8 +1,12 @@
 #include "ui/panels/video_editor/track_rail.h"
 
 #include "core/engines/designation/designation_color.h"
+#include "core/runtime/translation.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace video_editor {
 
@@ -36,11 +40,113 @@ QColor designation_band_color(const QVariantMap& row, const QVariantList& scheme
     return c;
 }
 
-TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent) : QLabel(name, parent), m_kind(kind)
+QString layer_kind(TrackKind kind)
+{
+    switch (kind) {
+    case TrackKind::Transcript:
+        return QStringLiteral("TRANSCRIPT");
+    case TrackKind::Media:
+        return QStringLiteral("MEDIA");
+    case TrackKind::Video:
+        return QStringLiteral("VIDEO");
+    case TrackKind::Audio:
+        return QStringLiteral("AUDIO");
+    case TrackKind::Annotation:
+        return QStringLiteral("ANNOTATION");
+    case TrackKind::None:
+        break;
+    }
+    return {};
+}
+
+TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent)
+    : QLabel(name, parent), m_kind(kind), m_label(name)
 {
     setFixedWidth(RAIL_WIDTH);
-    setStyleSheet(
-        QStringLiteral("QLabel { color: #c8d2dc; background: #23282e; padding-left: 6px; font-size: 11px; }"));
+    // A palette, not a style sheet: a styled label is drawn by the style
+    // sheet engine at every repaint of the timeline.
+    setAutoFillBackground(true);
+    paint_ground();
+    setIndent(6);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+}
+
+void TrackRail::paint_ground()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, m_selected ? QColor(0x3d, 0x5a, 0x80) : QColor(0x23, 0x28, 0x2e));
+    colours.setColor(QPalette::WindowText, QColor(0xc8, 0xd2, 0xdc));
+    setPalette(colours);
+}
+
+void TrackRail::set_name(const QString& name)
+{
+    const QString kind = layer_kind(m_kind);
+    // The layer model's default names: the kind, capitalised.
+    const QString fallback = kind.left(1) + kind.mid(1).toLower();
+    const bool is_default = name == fallback || name == qh::tr(fallback.toUtf8().constData());
+    setText(name.isEmpty() || is_default ? m_label : name);
+}
+
+void TrackRail::set_selected(bool on)
+{
+    if (on == m_selected)
+        return;
+    m_selected = on;
+    paint_ground();
+}
+
+void TrackRail::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_kind != TrackKind::None)
+        emit pressed(layer_kind(m_kind), event->modifiers());
+    QLabel::mousePressEvent(event);
+}
+
+void TrackRail::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_kind != TrackKind::None)
+        begin_rename();
+    QLabel::mouseDoubleClickEvent(event);
+}
+
+void TrackRail::begin_rename()
+{
+    if (!m_edit) {
+        m_edit = new QLineEdit(this);
+        m_edit->setObjectName(QStringLiteral("track_rail_edit"));
+        m_edit->installEventFilter(this);
+        connect(m_edit, &QLineEdit::editingFinished, this, [this] { end_rename(true); });
+    }
+    m_edit->setGeometry(rect().adjusted(2, 2, -2, -2));
+    m_edit->setText(text());
+    m_edit->selectAll();
+    m_edit->show();
+    m_edit->setFocus();
+}
+
+void TrackRail::end_rename(bool commit)
+{
+    if (!m_edit || !m_edit->isVisible())
+        return;
+    const QString name = m_edit->text().trimmed();
+    m_edit->hide();
+    if (commit && !name.isEmpty() && name != text()) {
+        setText(name);
+        emit renamed(name);
+    }
+}
+
+bool TrackRail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        end_rename(false);
+        return true;
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 QHBoxLayout* track_row(QWidget* rail, QWidget* lane)

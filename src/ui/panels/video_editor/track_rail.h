@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/video_editor/layers/lane_contract.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QVariant>
@@ -9,6 +11,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QLineEdit;
 
 namespace video_editor {
 
@@ -27,8 +30,14 @@ std::optional<QVariant> field(const QVariantMap& row, const QString& key);
 // the lane's own transparency.
 QColor designation_band_color(const QVariantMap& row, const QVariantList& scheme);
 
-// The name plate at the left of a lane row.
-class TrackRail : public QLabel
+// The layer kind a rail stands for, as the layer model spells it; empty
+// for a rail of no layer.
+QString layer_kind(TrackKind kind);
+
+// The name plate at the left of a lane row. A rail of a layer kind selects
+// its layer when pressed and renames it after a double-click (Enter or
+// leaving the field commits, Escape cancels).
+class TrackRail : public QLabel, public AdoptableRail
 {
     Q_OBJECT
 
@@ -36,8 +45,33 @@ public:
     TrackRail(const QString& name, TrackKind kind, QWidget* parent = nullptr);
     TrackKind kind() const { return m_kind; }
 
+    QWidget* rail_widget() override { return this; }
+    // A layer still under its kind's default name keeps the rail's own
+    // label ("Desig" says more than a second "Transcript"); a name the user
+    // gave shows as it is.
+    void set_name(const QString& name) override;
+    void set_selected(bool on) override;
+    bool is_selected() const { return m_selected; }
+    void begin_rename();
+    QLineEdit* name_edit() const { return m_edit; }
+
+signals:
+    void pressed(const QString& kind, Qt::KeyboardModifiers modifiers);
+    void renamed(const QString& name);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void paint_ground();
+    void end_rename(bool commit);
+
     TrackKind m_kind;
+    QString m_label;
+    bool m_selected = false;
+    QLineEdit* m_edit = nullptr;
 };
 
 // One row: rail, gap, lane (stretching).

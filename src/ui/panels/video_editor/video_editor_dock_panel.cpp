@@ -22,24 +22,31 @@ VideoEditorDockPanel::VideoEditorDockPanel(SelectionManager* selection, QWidget*
     // The registry's selection is the one clicks and marquees go through.
     if (MatrixSlideObjects* registry = context().matrix; registry && !selection) {
         connect(registry, &MatrixSlideObjects::selection_changed, this, [this](const QStringList& ids) {
-            const auto resolve = [this, ids] {
-                QList<CanvasObjectItem*> items;
-                if (MatrixSlideObjects* r = context().matrix)
-                    for (const QString& id : ids)
-                        for (CanvasObjectItem* c : r->get_all_controllers())
-                            if (c && c->object_id() == id) {
-                                items << c;
-                                break;
-                            }
-                return items;
-            };
-            const QList<CanvasObjectItem*> items = resolve();
+            const QList<CanvasObjectItem*> items = resolve(ids);
+            m_unresolved.clear();
             if (items.size() == ids.size()) {
                 on_selection(items);
                 return;
             }
-            // A freshly placed object is selected before it is registered.
-            QTimer::singleShot(0, this, [this, resolve] { on_selection(resolve()); });
+            // A freshly placed object is selected before it is registered,
+            // sometimes several turns before: it binds when it arrives, so
+            // the user's first click on it finds the editor bound already.
+            m_unresolved = ids;
+            QTimer::singleShot(0, this, [this, ids] {
+                if (m_unresolved == ids && resolve(ids).size() == ids.size()) {
+                    m_unresolved.clear();
+                    on_selection(resolve(ids));
+                }
+            });
+        });
+        connect(registry, &MatrixSlideObjects::object_registered, this, [this](const QString& id) {
+            if (!m_unresolved.contains(id))
+                return;
+            const QList<CanvasObjectItem*> items = resolve(m_unresolved);
+            if (items.size() == m_unresolved.size()) {
+                m_unresolved.clear();
+                on_selection(items);
+            }
         });
     }
     // Placement selects through the manager as well; binding twice costs nothing.
@@ -71,6 +78,19 @@ void VideoEditorDockPanel::on_selection(const QList<CanvasObjectItem*>& items)
         return;
     }
     m_page->populate({});
+}
+
+QList<CanvasObjectItem*> VideoEditorDockPanel::resolve(const QStringList& ids) const
+{
+    QList<CanvasObjectItem*> items;
+    if (MatrixSlideObjects* r = context().matrix)
+        for (const QString& id : ids)
+            for (CanvasObjectItem* c : r->get_all_controllers())
+                if (c && c->object_id() == id) {
+                    items << c;
+                    break;
+                }
+    return items;
 }
 
 bool VideoEditorDockPanel::is_gone(CanvasObjectItem* item) const

@@ -30,11 +30,14 @@ public:
 
 private:
     bool is_gone(CanvasObjectItem* item) const;
+    QList<CanvasObjectItem*> resolve(const QStringList& ids) const;
     void raise(const QString& name) const;
 
     VideoPage* m_page = nullptr;
     QPointer<CanvasObjectItem> m_bound;
     bool m_was_bound = false;
+    // A selection whose objects were not registered yet: bound as they come.
+    QStringList m_unresolved;
     std::function<void(const QString&)> m_show_dock;
 };
 

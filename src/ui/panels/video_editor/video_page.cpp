@@ -15,14 +15,20 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/file_dialogs.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/services/import/import_service.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_media_loader.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QMessageBox>
 #include <QUuid>
 #include <QPushButton>
@@ -93,6 +99,11 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     layout->addWidget(m_timeline, 1);
     m_loader = new VideoMediaLoader(m_timeline, context().audio_wave_manager, nullptr, nullptr, nullptr, this);
     m_exports = new ExportManager(context().status_snackbar, this);
+    // The Layers section writes its own edits; cuts of the video track and
+    // refusals on the other lanes are the timeline's.
+    m_layers = new LayerStackBinding(m_timeline->layer_stack, this);
+    m_layers->set_other_blade([](const QString&, qint64) {});
+    m_layers->set_duration_source([this] { return m_timeline->duration(); });
 
     connect(m_link, &TranscriptLinkPanel::target_pick_requested, this, [this](const QString&) {
         notify(QStringLiteral("Pick a transcript in the Resource Manager or on the stage"));
@@ -120,6 +131,8 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
             service->cancel_transcript_detect(*m_source);
     });
     connect(m_timeline, &VideoTimelineWidget::export_requested, this, &VideoPage::on_export);
+    connect(m_timeline, &VideoTimelineWidget::designation_requested, this, &VideoPage::on_designation);
+    connect(m_timeline, &VideoTimelineWidget::clip_requested, this, &VideoPage::on_copy);
     connect(m_timeline, &VideoTimelineWidget::media_overlay_requested, this, &VideoPage::on_add_overlay);
     connect(m_timeline->media_bar, &MediaBarView::overlay_committed, this, &VideoPage::on_overlay_committed);
     connect(m_timeline, &VideoTimelineWidget::snip_refused, this,
@@ -201,10 +214,20 @@ void VideoPage::wire_services()
             m_timeline->detect_btn->setText(qh::tr("Cancel Search"));
     });
     connect(service, &VideoService::transcript_detect_finished, this, &VideoPage::on_detect_finished);
+    // Also a source that was not ready when its video was selected (its
+    // object named it before the service knew it): it binds now.
     connect(service, &VideoService::source_changed, this, [this](const QString& id) {
-        if (m_item && concerns(id))
+        if (m_item && (concerns(id) || m_item->source_id() == id))
             populate({m_item.data()});
     });
+    // A shape drawn on the video or deleted becomes or stops being a layer.
+    if (MatrixSlideObjects* registry = context().matrix) {
+        connect(registry, &MatrixSlideObjects::object_registered, this, &VideoPage::resurface_layers_later);
+        connect(registry, &MatrixSlideObjects::object_removed, this, &VideoPage::resurface_layers_later);
+        connect(registry, &MatrixSlideObjects::object_moved, this, &VideoPage::resurface_layers_later);
+    }
+    if (DatabaseManager* db = context().database_manager)
+        connect(db, &DatabaseManager::project_opened, this, [this] { m_layers->clear(); });
     m_services_wired = true;
 }
 
@@ -243,12 +266,23 @@ void VideoPage::populate(const QList<CanvasObjectItem*>& items)
             videos->clear_clip_range();
         }
     }
+    m_layers->bind(video);
     m_loader->load(*m_source, video);
+}
+
+void VideoPage::resurface_layers_later()
+{
+    // On the next turn, once the scene has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (m_layers->bound_item())
+            m_layers->surface_annotations();
+    });
 }
 
 void VideoPage::clear_editor()
 {
     m_loader->cancel();
+    m_layers->clear();
     m_source.reset();
     m_item = nullptr;
     if (VideoManager* videos = context().video_manager) {
@@ -357,6 +391,64 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
         notify(qh::tr("That exhibit could not be linked."), true);
     }
     reload_overlays();
+}
+
+void VideoPage::on_designation(qint64 in, qint64 out)
+{
+    DesignationService* designations = context().designation_service;
+    if (!m_source)
+        return;
+    std::optional<QString> id;
+    try {
+        if (designations)
+            id = designations->create_time_only(*m_source, std::max<qint64>(0, in),
+                                                std::min(out, m_timeline->duration()));
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: designation not stored: %1").arg(QString::fromUtf8(e.what())));
+    }
+    redraw_designations();
+    if (!id)
+        notify(qh::tr("That designation could not be saved."), true);
+}
+
+void VideoPage::on_copy(qint64 in, qint64 out)
+{
+    // A new video object on the same source, confined to the span, on a
+    // slide of its own (selected there, so the editor follows it).
+    ImportService* import = context().import_service;
+    if (!import || !m_source || !m_item)
+        return;
+    const QString source = *m_source;
+    const QString path = m_item->video_path();
+    const QImage poster = m_item->poster();
+    const qint64 a = std::max<qint64>(0, in);
+    const qint64 b = m_timeline->duration() > 0 ? std::min(out, m_timeline->duration()) : out;
+    if (b - a < 100)
+        return;
+    const QString name = qh::tr("Clip {from}–{to}",
+                                {{QStringLiteral("from"), fmt_timecode(a)}, {QStringLiteral("to"), fmt_timecode(b)}});
+    VideoControllerItem* clip = nullptr;
+    import->place_built_object(
+        [&]() -> CanvasObjectItem* {
+            clip = make_canvas_item<VideoControllerItem>();
+    clip->set_source_id(source);
+    if (!path.isEmpty())
+        clip->set_video_path(path);
+    clip->set_clip_in_ms(a);
+    clip->set_clip_out_ms(b);
+    return clip;
+},
+        false, name);
+if (!clip) {
+    notify(qh::tr("That clip could not be placed."), true);
+    return;
+}
+clip->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
+// Written again now that the object is registered: its section holds them.
+clip->set_clip_in_ms(a);
+clip->set_clip_out_ms(b);
+if (!poster.isNull())
+    clip->set_poster(poster);
 }
 
 void VideoPage::on_detect_finished(const QString& source_id, const QString& path)

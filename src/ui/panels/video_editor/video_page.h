@@ -8,6 +8,7 @@
 #include <optional>
 
 class AudioWaveManager;
+class LayerStackBinding;
 class ExportManager;
 #include "core/video/video_controller_item.h"
 
@@ -42,6 +43,7 @@ public:
     VideoTimelineWidget* timeline() const { return m_timeline; }
     TranscriptLinkPanel* link_panel() const { return m_link; }
     VideoMediaLoader* loader() const { return m_loader; }
+    LayerStackBinding* layers() const { return m_layers; }
     static void set_confirm_link(ConfirmLink confirm);
 
 private:
@@ -56,10 +58,14 @@ private:
     void on_overlay_committed(const QString& id, qint64 start, qint64 end);
     void on_add_overlay(qint64 in, qint64 out);
     void on_detect_finished(const QString& source_id, const QString& path);
+    void resurface_layers_later();
+    void on_designation(qint64 in, qint64 out);
+    void on_copy(qint64 in, qint64 out);
 
     VideoTimelineWidget* m_timeline = nullptr;
     TranscriptLinkPanel* m_link = nullptr;
     VideoMediaLoader* m_loader = nullptr;
+    LayerStackBinding* m_layers = nullptr;
     ExportManager* m_exports = nullptr;
     QPointer<VideoControllerItem> m_item;
     std::optional<QString> m_source;

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/engines/designation/designation_keys.h"
+#include "core/engines/designation/seam.h"
 #include "core/engines/video_editor/gestures.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -13,6 +14,10 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/layers/clip_lane.h"
+#include "ui/panels/video_editor/layers/lane_contract.h"
+#include "ui/panels/video_editor/layers/layer_stack_widget.h"
+#include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/line_cue_panel.h"
 #include "ui/panels/video_editor/media_bar_view.h"
 #include "ui/panels/video_editor/panner_strip.h"
@@ -21,21 +26,23 @@
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/work_area_bar.h"
-#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace video_editor {
 
@@ -57,6 +64,45 @@ bool is_transcript_name(const QString& path)
         suffix == QLatin1String("csv");
 }
 
+// The layer rows read the timeline's viewport through the lane contract.
+class ViewportAxis : public LaneTimeAxis
+{
+public:
+    explicit ViewportAxis(const qh::video_editor::TimelineViewport* viewport) : m_viewport(viewport) {}
+    qint64 total_ms() const override { return m_viewport->total_ms; }
+    double ms_to_x(qint64 ms, int width) const override { return m_viewport->ms_to_x(static_cast<double>(ms), width); }
+    qint64 x_to_ms(double x, int width) const override { return m_viewport->x_to_ms(x, width); }
+
+private:
+    const qh::video_editor::TimelineViewport* m_viewport;
+};
+
+// A fixed lane as the layer stack sees it (the ruler and the rich lanes
+// share the operations, not a base).
+template <class W>
+class AdoptedLane : public AdoptableLane
+{
+public:
+    explicit AdoptedLane(W* lane) : m_lane(lane) {}
+    QWidget* lane_widget() override { return m_lane; }
+    void set_blade(bool armed) override { m_lane->set_blade(armed); }
+    void set_selection(std::optional<std::pair<qint64, qint64>> span) override
+    {
+        if (span)
+            m_lane->set_selection(span->first, span->second);
+        else
+            m_lane->set_selection(std::nullopt, std::nullopt);
+    }
+    bool is_marqueeing() const override { return m_lane->is_marqueeing(); }
+    QStringList clip_ids_within(qint64 in_ms, qint64 out_ms) const override
+    {
+        return m_lane->clip_ids_within(in_ms, out_ms);
+    }
+
+private:
+    W* m_lane;
+};
+
 } // namespace
 
 void PlayheadCell::set(const std::optional<QString>& source, qint64 ms)
@@ -73,7 +119,9 @@ std::pair<std::optional<QString>, qint64> PlayheadCell::get() const
 }
 
 VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
-    : QWidget(parent), m_manager(manager ? manager : context().video_manager.data())
+    : QWidget(parent),
+      m_manager(manager ? manager : context().video_manager.data()),
+      m_axis(std::make_unique<ViewportAxis>(&m_viewport))
 {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -112,9 +160,13 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     for (auto* lane : lanes())
         lane->set_viewport(&m_viewport);
     ruler->set_viewport(&m_viewport);
-    rows->addLayout(track_row(new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks), ruler));
-    rows->addLayout(track_row(new TrackRail(qh::tr("Media"), TrackKind::Media, tracks), media_bar));
-    rows->addLayout(track_row(new TrackRail(qh::tr("Video"), TrackKind::Video, tracks), filmstrip));
+    desig_rail = new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks);
+    media_rail = new TrackRail(qh::tr("Media"), TrackKind::Media, tracks);
+    video_rail = new TrackRail(qh::tr("Video"), TrackKind::Video, tracks);
+    audio_rail = new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks);
+    rows->addLayout(track_row(desig_rail, ruler));
+    rows->addLayout(track_row(media_rail, media_bar));
+    rows->addLayout(track_row(video_rail, filmstrip));
     auto* transcript_row = new QWidget(tracks);
     transcript_row->setFixedHeight(26);
     auto* tr_layout = new QHBoxLayout(transcript_row);
@@ -125,13 +177,34 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     tr_layout->addWidget(detect_btn);
     rows->addLayout(track_row(new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks), transcript_row));
     rows->addLayout(track_row(new TrackRail(qh::tr("Pages"), TrackKind::None, tracks), page_bands));
-    rows->addLayout(track_row(new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks), audio_view));
+    rows->addLayout(track_row(audio_rail, audio_view));
+    auto* heading = new QHBoxLayout;
+    auto* layers_label = new QLabel(qh::tr("Layers"), tracks);
+    layers_label->setStyleSheet(QStringLiteral("color:#8aa6c0; font-size:10px; padding-top:4px;"));
+    heading->addWidget(layers_label);
+    heading->addStretch();
+    rows->addLayout(heading);
+    layer_stack = new LayerStackWidget(nullptr, 0, tracks, m_axis.get());
+    layer_stack->setObjectName(QStringLiteral("timeline_layer_stack"));
+    rows->addWidget(layer_stack);
     rows->addStretch();
+    // Over the lanes, never over the rails.
+    guides = new TrackGuides(&m_viewport, tracks, RAIL_WIDTH + RAIL_GAP);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumHeight(84);
+    // Flat 12 px bar: the style's bevelled one cost half the lanes' paint.
+    scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 12px; background: #1e2227; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: #3a424c; min-height: 24px; border-radius: 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    // The lanes paint their own ground: nothing to fill beneath them.
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    tracks->setAutoFillBackground(false);
     scroll->setWidget(tracks);
     root->addWidget(scroll, 1);
     // Outside the scroll area: the navigator stays in view while tracks scroll.
@@ -160,23 +233,23 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     transport->addStretch();
     razor_btn = button(QStringLiteral("\u2702"), qh::tr("Razor — click the ruler to set clip in/out"), 36);
     razor_btn->setCheckable(true);
+    check_seams_btn = button(qh::tr("Check Seams"), qh::tr("Play a few seconds around each end of the marked clip"));
+    check_seams_btn->setEnabled(false);
     designation_btn = button(qh::tr("Designation"),
                              qh::tr("Add the selection to the designations (viewable in Resource Manager ▸ "
                                     "Clips)"));
     snip_btn = button(qh::tr("Snip"), qh::tr("Razor — click a track to cut it where you click"));
     snip_btn->setCheckable(true);
+    copy_btn = button(qh::tr("Copy"), qh::tr("Put the selection on a slide of its own as a clip of this video"));
     media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
     root->addLayout(transport);
-    // A designation made of times alone needs a service operation that does
-    // not exist yet; designations are filed from the transcript.
-    unavailable_control::mark(designation_btn, qh::tr("Designations from the timeline"));
 
     if (m_manager) {
         connect(ruler, &RulerScrubber::seek_requested, m_manager, &VideoManager::seek_global);
         connect(cue, &LineCuePanel::seek_requested, m_manager, &VideoManager::seek_global);
         connect(pause_btn, &QPushButton::clicked, m_manager, &VideoManager::pause);
-        connect(play_btn, &QPushButton::clicked, m_manager, &VideoManager::toggle_play_pause);
+        connect(play_btn, &QPushButton::clicked, this, &VideoTimelineWidget::toggle_play);
         connect(cue, &LineCuePanel::play_requested, m_manager, &VideoManager::play);
         connect(cue, &LineCuePanel::pause_requested, m_manager, &VideoManager::pause);
         connect(m_manager, &VideoManager::position_global_changed, this, &VideoTimelineWidget::on_position);
@@ -187,21 +260,26 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     connect(ruler, &RulerScrubber::in_out_changed, this, [this](std::optional<qint64> in, std::optional<qint64> out) {
         cue->set_in_out(in, out);
         work_area->set_range(in, out);
+        guides->set_range(in, out);
     });
     connect(work_area, &WorkAreaBar::range_changed, this, [this](qint64 in, qint64 out) {
         ruler->set_in_out(in, out);
         cue->set_in_out(in, out);
+        guides->set_range(in, out);
     });
     connect(work_area, &WorkAreaBar::range_committed, this,
             [this](qint64 in, qint64 out) { emit ruler->in_out_committed(in, out); });
     connect(cue, &LineCuePanel::in_out_edited, this, [this](qint64 in, qint64 out) {
         ruler->set_in_out(in, out);
         work_area->set_range(in, out);
+        guides->set_range(in, out);
         emit ruler->in_out_committed(in, out);
     });
-    connect(designation_btn, &QPushButton::clicked, this, [this] {
+    connect(designation_btn, &QPushButton::clicked, this, &VideoTimelineWidget::make_clip_from_selection);
+    connect(check_seams_btn, &QPushButton::clicked, this, [this] { preview_seams(); });
+    connect(copy_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
-            emit designation_requested(span->first, span->second);
+            emit clip_requested(span->first, span->second);
     });
     connect(media_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
@@ -211,25 +289,28 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         if (const auto span = current_span())
             emit export_requested(span->first, span->second);
     });
+    adopt_lanes();
+    // One razor for every lane and layer row.
     connect(snip_btn, &QPushButton::toggled, this, [this](bool on) {
-        ruler->set_blade(on);
-        for (auto* lane : lanes())
-            lane->set_blade(on);
+        layer_stack->set_blade(on);
         if (on)
             set_selection(std::nullopt, std::nullopt);
     });
-    connect(filmstrip, &Lane::blade_cut, this, &VideoTimelineWidget::on_blade);
-    for (auto* other : {static_cast<Lane*>(page_bands), static_cast<Lane*>(audio_view), static_cast<Lane*>(media_bar)})
-        connect(other, &Lane::blade_cut, this,
-                [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
-    connect(ruler, &RulerScrubber::blade_cut, this,
-            [this](qint64 ms) { emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO)); });
-    for (auto* lane : lanes()) {
-        connect(lane, &Lane::marquee_committed, this, [this](qint64 lo, qint64 hi, const QStringList&) {
-            set_selection(lo, hi, ruler->clip_ids_within(lo, hi) + media_bar->clip_ids_within(lo, hi));
-        });
-        connect(lane, &Lane::marquee_cleared, this, [this] { set_selection(std::nullopt, std::nullopt); });
-    }
+    connect(layer_stack, &LayerStackWidget::blade_cut, this, &VideoTimelineWidget::on_stack_blade);
+    // A marquee is one span over the whole stack; the stack gathers the ids.
+    connect(layer_stack, &LayerStackWidget::selection_changed, this,
+            [this](qint64 lo, qint64 hi, const QStringList& ids) {
+                m_selection = std::minmax(lo, hi);
+                m_selection_ids = ids;
+                emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
+            });
+    connect(layer_stack, &LayerStackWidget::selection_cleared, this, [this] {
+        const bool had = m_selection.has_value();
+        m_selection.reset();
+        m_selection_ids.clear();
+        if (had)
+            emit selection_cleared();
+    });
     connect(page_bands, &SyncBandsWidget::boundary_moved, this, &VideoTimelineWidget::on_boundary_moved);
     connect(trim_head_btn, &QPushButton::clicked, this, &VideoTimelineWidget::trim_head_to_playhead);
     connect(trim_tail_btn, &QPushButton::clicked, this, &VideoTimelineWidget::trim_tail_to_playhead);
@@ -245,6 +326,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, slot);
     };
+    shortcut(QKeySequence(Qt::Key_D), [this] { make_clip_from_selection(); });
     shortcut(QKeySequence(Qt::Key_BracketLeft), [this] { trim_head_to_playhead(); });
     shortcut(QKeySequence(Qt::Key_BracketRight), [this] { trim_tail_to_playhead(); });
 }
@@ -300,11 +382,15 @@ void VideoTimelineWidget::set_duration(qint64 ms)
     ruler->set_in_out(std::nullopt, std::nullopt);
     cue->set_in_out(std::nullopt, std::nullopt);
     work_area->set_range(std::nullopt, std::nullopt);
+    guides->set_range(std::nullopt, std::nullopt);
     m_cuts.clear();
     filmstrip->set_snips({});
     set_selection(std::nullopt, std::nullopt);
     ruler->set_pending(std::nullopt, std::nullopt);
     ruler->set_waveform(std::nullopt, {});
+    stop_seam_preview();
+    m_play_bounded = false;
+    refresh_check_seams();
     audio_view->set_waveform(std::nullopt);
     runtime_label->setText(qh::tr("Runtime: {time}", {{QStringLiteral("time"), fmt_timecode(m_duration)}}));
     repaint_lanes();
@@ -426,6 +512,95 @@ void VideoTimelineWidget::on_position(int global_ms)
     audio_view->set_playhead(m_position);
     page_bands->set_playhead(m_position);
     follow_cue(m_position);
+    enforce_bounds(m_position);
+}
+
+void VideoTimelineWidget::show_pending_designation(std::optional<qint64> start, std::optional<qint64> end,
+                                                   const std::optional<QString>& source_id)
+{
+    // Milliseconds mean something only against the video they came from.
+    if (source_id && !source_id->isEmpty() && m_source && *m_source != *source_id)
+        ruler->set_pending(std::nullopt, std::nullopt);
+    else
+        ruler->set_pending(start, end);
+    refresh_check_seams();
+}
+
+void VideoTimelineWidget::refresh_check_seams() { check_seams_btn->setEnabled(ruler->pending().has_value()); }
+
+int VideoTimelineWidget::preview_seams()
+{
+    const auto pending = ruler->pending();
+    if (!pending)
+        return 0;
+    const auto windows = qh::designation::seam::seam_windows(pending->first, pending->second, m_duration);
+    if (windows.isEmpty())
+        return 0;
+    m_play_bounded = false;
+    m_seam_queue = windows;
+    start_next_seam();
+    return int(windows.size());
+}
+
+void VideoTimelineWidget::stop_seam_preview()
+{
+    m_seam_queue.clear();
+    m_seam_window.reset();
+}
+
+void VideoTimelineWidget::start_next_seam()
+{
+    if (m_seam_queue.isEmpty()) {
+        m_seam_window.reset();
+        return;
+    }
+    m_seam_window = m_seam_queue.takeFirst();
+    if (m_manager) {
+        m_manager->seek_global(m_seam_window->first);
+        m_manager->play();
+    }
+}
+
+void VideoTimelineWidget::enforce_bounds(qint64 ms)
+{
+    if (m_seam_window && ms >= m_seam_window->second) {
+        if (!m_seam_queue.isEmpty()) {
+            start_next_seam(); // both seams play as one gesture
+        } else {
+            const qint64 end = m_seam_window->second;
+            m_seam_window.reset();
+            if (m_manager) {
+                m_manager->pause();
+                m_manager->seek_global(end);
+            }
+        }
+    }
+    if (m_play_bounded) {
+        const qint64 out = work_area->range().second;
+        if (ms >= out) {
+            m_play_bounded = false;
+            if (m_manager) {
+                m_manager->pause();
+                m_manager->seek_global(out);
+            }
+        }
+    }
+}
+
+void VideoTimelineWidget::toggle_play()
+{
+    if (!m_manager)
+        return;
+    if (m_manager->is_playing()) {
+        m_manager->pause();
+        m_play_bounded = false;
+        return;
+    }
+    const auto [a, b] = work_area->range();
+    m_play_bounded = work_area->has_explicit_range();
+    if (m_play_bounded && !(a <= m_position && m_position < b))
+        m_manager->seek_global(a);
+    m_manager->play();
 }
 
 void VideoTimelineWidget::follow_cue(qint64 ms)
@@ -528,6 +703,34 @@ void VideoTimelineWidget::set_snips(const QList<qint64>& points)
 
 void VideoTimelineWidget::apply_pieces() { filmstrip->set_snips(m_cuts); }
 
+void VideoTimelineWidget::adopt_lanes()
+{
+    const auto adopt = [this](auto* lane, const QString& kind, TrackRail* rail, bool marquee = true) {
+        using W = std::remove_pointer_t<decltype(lane)>;
+        m_adopted.push_back(std::make_unique<AdoptedLane<W>>(lane));
+        layer_stack->register_lane(m_adopted.back().get(), kind, rail, marquee);
+    };
+    adopt(filmstrip, qh::video_editor::KIND_VIDEO, video_rail);
+    adopt(media_bar, qh::video_editor::KIND_MEDIA, media_rail);
+    adopt(audio_view, qh::video_editor::KIND_AUDIO, audio_rail);
+    // The ruler's empty space scrubs: it never starts a band.
+    adopt(ruler, qh::video_editor::KIND_TRANSCRIPT, desig_rail, false);
+    adopt(page_bands, QString(), nullptr);
+}
+
+void VideoTimelineWidget::on_stack_blade(const QString& layer_id, qint64 ms)
+{
+    const auto stack = layer_stack->stack();
+    const auto layer = stack && !layer_id.isEmpty() ? stack->get(layer_id) : nullptr;
+    if (layer && layer->kind == qh::video_editor::KIND_ANNOTATION)
+        return; // the layer binding splits the band
+    if (layer && layer->kind == qh::video_editor::KIND_VIDEO) {
+        on_blade(ms);
+        return;
+    }
+    emit snip_refused(ms, QLatin1String(SNIP_NOT_VIDEO));
+}
+
 void VideoTimelineWidget::on_blade(qint64 ms)
 {
     if (!snip_at(ms))
@@ -564,6 +767,12 @@ void VideoTimelineWidget::on_boundary_moved(int page, qint64 new_ms)
 
 void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids)
 {
+    if (!(in && out)) {
+        // The stack forgets its span and tells us (once) through its signal.
+        layer_stack->clear_selection();
+        if (!m_selection)
+            return;
+    }
     const bool had = m_selection.has_value();
     if (in && out) {
         m_selection = std::minmax(*in, *out);
@@ -579,6 +788,12 @@ void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<
         emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
     else if (had)
         emit selection_cleared();
+}
+
+void VideoTimelineWidget::make_clip_from_selection()
+{
+    if (const auto span = current_span())
+        emit designation_requested(span->first, span->second);
 }
 
 std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() const
@@ -671,8 +886,11 @@ void VideoTimelineWidget::repaint_lanes()
     ruler->update();
     navigator->update();
     work_area->update();
+    guides->update();
     for (Lane* lane : lanes())
         lane->update();
+    for (LayerTrackRow* row : layer_stack->rows())
+        row->clip_lane()->update();
 }
 
 void VideoTimelineWidget::wheelEvent(QWheelEvent* event)
@@ -694,6 +912,16 @@ void VideoTimelineWidget::wheelEvent(QWheelEvent* event)
     }
     event->accept();
     repaint_lanes();
+}
+
+void VideoTimelineWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        toggle_play();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VideoTimelineWidget::dragEnterEvent(QDragEnterEvent* event)

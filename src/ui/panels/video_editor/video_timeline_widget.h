@@ -16,7 +16,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+class AdoptableLane;
+class LaneTimeAxis;
+class LayerStackWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -31,9 +35,11 @@ class FilmstripView;
 class LineCuePanel;
 class MediaBarView;
 class PannerStrip;
+class TrackGuides;
 class WorkAreaBar;
 class RulerScrubber;
 class SyncBandsWidget;
+class TrackRail;
 
 // The playhead as (source, position), published by the GUI thread and read
 // by the media loader's workers without touching the widget.
@@ -114,6 +120,19 @@ public:
     // otherwise (never the whole deposition).
     std::optional<std::pair<qint64, qint64>> current_span() const;
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
+    void make_clip_from_selection();
+
+    // The transcript editor's draft, drawn on the ruler; milliseconds of
+    // another source than the bound one are not drawn.
+    void show_pending_designation(std::optional<qint64> start, std::optional<qint64> end,
+                                  const std::optional<QString>& source_id = std::nullopt);
+    // Plays a few seconds around each end of the pending span; the number
+    // of windows queued (0: nothing to preview).
+    int preview_seams();
+    void stop_seam_preview();
+    bool seam_preview_running() const { return m_seam_window.has_value(); }
+    // Play and pause; with a narrowed work area play stays inside it.
+    void toggle_play();
 
     qh::video_editor::TimelineViewport& viewport() { return m_viewport; }
     void repaint_lanes();
@@ -125,7 +144,16 @@ public:
     MediaBarView* media_bar = nullptr;
     PannerStrip* navigator = nullptr;
     WorkAreaBar* work_area = nullptr;
+    TrackGuides* guides = nullptr;
     LineCuePanel* cue = nullptr;
+    // The Layers section: a row per layer no fixed lane draws, on the same
+    // time axis; the fixed lanes are adopted by kind.
+    LayerStackWidget* layer_stack = nullptr;
+    // The rails of the fixed lanes: each selects and renames its layer.
+    TrackRail* desig_rail = nullptr;
+    TrackRail* media_rail = nullptr;
+    TrackRail* video_rail = nullptr;
+    TrackRail* audio_rail = nullptr;
     QLabel* runtime_label = nullptr;
     QLabel* name_label = nullptr;
     QLabel* transcript_row_label = nullptr;
@@ -136,12 +164,16 @@ public:
     QPushButton* snip_btn = nullptr;
     QPushButton* designation_btn = nullptr;
     QPushButton* export_btn = nullptr;
+    QPushButton* copy_btn = nullptr;
+    QPushButton* check_seams_btn = nullptr;
     QPushButton* media_btn = nullptr;
     QPushButton* trim_head_btn = nullptr;
     QPushButton* trim_tail_btn = nullptr;
 
 signals:
     void designation_requested(qint64 in, qint64 out);
+    // "Copy": the span onto a clip layer of its own.
+    void clip_requested(qint64 in, qint64 out);
     void export_requested(qint64 in, qint64 out);
     void media_overlay_requested(qint64 in, qint64 out);
     void selection_changed(qint64 in, qint64 out, const QStringList& ids);
@@ -158,12 +190,18 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QList<Lane*> lanes() const;
+    void adopt_lanes();
+    void on_stack_blade(const QString& layer_id, qint64 ms);
     void on_position(int global_ms);
+    void start_next_seam();
+    void enforce_bounds(qint64 ms);
+    void refresh_check_seams();
     void follow_cue(qint64 ms);
     void apply_pieces();
     void reload_page_bands(VideoService* service, const QString& source_id, qint64 span);
@@ -176,6 +214,8 @@ private:
 
     QPointer<VideoManager> m_manager;
     qh::video_editor::TimelineViewport m_viewport;
+    std::unique_ptr<LaneTimeAxis> m_axis;
+    std::vector<std::unique_ptr<AdoptableLane>> m_adopted;
     qint64 m_duration = 0;
     qint64 m_position = 0;
     std::optional<QString> m_source;
@@ -192,6 +232,9 @@ private:
     // Raw rows of the drawn designations, by id (for trims).
     QHash<QString, QVariantMap> m_designation_rows;
     bool m_detecting = false;
+    bool m_play_bounded = false;
+    QList<std::pair<qint64, qint64>> m_seam_queue;
+    std::optional<std::pair<qint64, qint64>> m_seam_window;
 };
 
 } // namespace video_editor

@@ -121,4 +121,70 @@ void WorkAreaBar::paintEvent(QPaintEvent*)
     }
 }
 
+TrackGuides::TrackGuides(qh::video_editor::TimelineViewport* viewport, QWidget* parent, int left_inset)
+    : QWidget(parent), m_viewport(viewport), m_left_inset(left_inset)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (parent) {
+        parent->installEventFilter(this);
+        follow_parent();
+    }
+}
+
+void TrackGuides::set_viewport(qh::video_editor::TimelineViewport* viewport)
+{
+    m_viewport = viewport;
+    update();
+}
+
+void TrackGuides::set_range(std::optional<qint64> in, std::optional<qint64> out)
+{
+    if (in && out)
+        m_range = qh::video_editor::MsSpan{*in, *out};
+    else
+        m_range.reset();
+    update();
+}
+
+std::optional<std::pair<int, int>> TrackGuides::edges_x() const
+{
+    if (!m_range || !m_viewport || m_viewport->total_ms <= 0)
+        return std::nullopt;
+    if (m_range->first == 0 && m_range->second == m_viewport->total_ms)
+        return std::nullopt; // guides around the whole clip would only frame the lanes
+    return std::pair{m_viewport->ms_to_x(static_cast<double>(m_range->first), width()),
+                     m_viewport->ms_to_x(static_cast<double>(m_range->second), width())};
+}
+
+void TrackGuides::paintEvent(QPaintEvent*)
+{
+    const auto edges = edges_x();
+    if (!edges)
+        return;
+    const auto [x1, x2] = *edges;
+    QPainter p(this);
+    p.fillRect(x1, 0, std::max(1, x2 - x1), height(), QColor(120, 160, 220, 26));
+    QPen dashed(QColor(150, 190, 240, 190), 1, Qt::DashLine);
+    p.setPen(dashed);
+    for (const int x : {x1, x2})
+        if (x >= 0 && x <= width())
+            p.drawLine(x, 0, x, height());
+}
+
+bool TrackGuides::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+        follow_parent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrackGuides::follow_parent()
+{
+    if (QWidget* p = parentWidget()) {
+        setGeometry(m_left_inset, 0, std::max(0, p->width() - m_left_inset), p->height());
+        raise();
+    }
+}
+
 } // namespace video_editor

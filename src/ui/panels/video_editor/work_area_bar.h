@@ -56,4 +56,32 @@ private:
     std::optional<Drag> m_drag;
 };
 
+// The work area's two edges drawn straight down over every lane. Mouse
+// transparent: the lanes beneath keep their gestures. It covers its parent
+// from `left_inset` on (the rails stay clear) and follows its size.
+class TrackGuides : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TrackGuides(qh::video_editor::TimelineViewport* viewport, QWidget* parent, int left_inset = 0);
+    void set_viewport(qh::video_editor::TimelineViewport* viewport);
+    // Either end none: nothing to draw.
+    void set_range(std::optional<qint64> in, std::optional<qint64> out);
+    std::optional<qh::video_editor::MsSpan> range() const { return m_range; }
+    // None when there is nothing to draw (no range, no total, or the whole clip).
+    std::optional<std::pair<int, int>> edges_x() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow_parent();
+
+    qh::video_editor::TimelineViewport* m_viewport = nullptr;
+    std::optional<qh::video_editor::MsSpan> m_range;
+    int m_left_inset = 0;
+};
+
 } // namespace video_editor

@@ -131,6 +131,35 @@ TEST_F(DesignationServiceTest, CreationTimesNumbersAndStoresRows)
         << "a speaker label never names the deponent";
 }
 
+TEST_F(DesignationServiceTest, ATimeOnlyDesignationCitesNoLinesAndABackfillKeepsItsTimes)
+{
+    disk.db().video().add_video_source("dep", "Deposition of B", "", "", "");
+    QSignalSpy changed(&service, &DesignationService::designation_changed);
+    const auto id = service.create_time_only("dep", 2500, 7100);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.last().first().toString(), "dep");
+    EXPECT_EQ(row(*id).value("start_ms").toLongLong(), 2500);
+    EXPECT_EQ(row(*id).value("end_ms").toLongLong(), 7100);
+    EXPECT_EQ(row(*id).value("start_page").toInt(), 0);
+    EXPECT_EQ(row(*id).value("end_line").toInt(), 0);
+    EXPECT_EQ(row(*id).value("sync_status").toString(), "synced") << "its times are known";
+    service.resolve_ms_for_source("dep");
+    EXPECT_EQ(row(*id).value("start_ms").toLongLong(), 2500) << "no cited line re-times it";
+    EXPECT_EQ(row(*id).value("end_ms").toLongLong(), 7100);
+
+    struct Refused
+    {
+        const char* source;
+        qint64 start;
+        qint64 end;
+    };
+    for (const Refused& r :
+         {Refused{"dep", 3000, 3000}, Refused{"dep", 4000, 1000}, Refused{"dep", -5, 900}, Refused{"", 0, 900}})
+        EXPECT_FALSE(service.create_time_only(r.source, r.start, r.end)) << r.start << " " << r.end;
+    EXPECT_EQ(service.list_designations("dep").size(), 1) << "a refused span stores nothing";
+}
+
 TEST_F(DesignationServiceTest, ObjectionsRollUp)
 {
     using Span = DesignationService::LineSpan;

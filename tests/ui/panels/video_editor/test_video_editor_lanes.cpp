@@ -364,3 +364,46 @@ TEST(PannerStrip, GripsZoomTowardTheHeldEndAndTheTrackCentres)
     QCoreApplication::sendEvent(&strip, &still);
     EXPECT_EQ(view.visible_span_ms, 15000) << "no vertical delta zooms out";
 }
+
+TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)
+{
+    qh::video_editor::TimelineViewport viewport(60000);
+    AudioWaveView view;
+    view.resize(400, 80);
+    view.set_viewport(&viewport);
+    view.set_duration(60000);
+    const auto wave = [](double level, int loud_from) {
+        WaveformData w;
+        w.columns = 100;
+        w.duration_ms = 60000;
+        for (int i = 0; i < w.columns; ++i)
+            w.peaks << (i >= loud_from ? qMakePair(-level, level) : qMakePair(-0.01, 0.01));
+        return w;
+    };
+    const auto shot = [&] { return view.grab().toImage(); };
+    view.set_waveform(wave(0.9, 50));
+    const QImage first = shot();
+    EXPECT_EQ(shot(), first) << "nothing changed, the same picture";
+    view.set_playhead(30000);
+    const QImage with_playhead = shot();
+    EXPECT_NE(with_playhead, first) << "the playhead is drawn over the kept trace";
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"another waveform", [&] { view.set_waveform(wave(0.9, 20)); }},
+        {"a zoom", [&] { viewport.zoom(2.0, 0.25); }},
+        {"a pan", [&] { viewport.pan_by_fraction(0.3); }},
+        {"a new size", [&] { view.resize(300, 80); }},
+    };
+    QImage before = with_playhead;
+    for (const Change& c : changes) {
+        c.apply();
+        const QImage after = shot();
+        EXPECT_NE(after, before) << c.what << " redraws the trace";
+        before = after;
+    }
+}

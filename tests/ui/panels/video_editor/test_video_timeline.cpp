@@ -1,21 +1,31 @@
 // The timeline's own decisions without a case: what a drop may link, the
 // cut list, the span rule and the trims' refusals.
+#include "core/engines/video_editor/layer_model.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/layers/layer_stack_widget.h"
+#include "ui/panels/video_editor/sync_bands_widget.h"
+#include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 #include "ui/panels/video_editor/work_area_bar.h"
 
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace video_editor;
 
@@ -134,4 +144,127 @@ TEST(VideoTimeline, TheWorkAreaIsTheRazorSpanAndOnlyANarrowedOneIsASelection)
     QTest::mouseMove(bar, QPoint(w + 50, 7));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(w + 50, 7));
     EXPECT_EQ(bar->range(), (std::pair<qint64, qint64>{9900, 10000}));
+}
+
+TEST(VideoTimeline, CheckSeamsPlaysAroundEachEndOfThePendingSpanOnly)
+{
+    VideoMemoryManager pool(1);
+    VideoManager manager(pool);
+    VideoTimelineWidget t(&manager);
+    t.set_duration(120000);
+    EXPECT_FALSE(t.check_seams_btn->isEnabled()) << "no pending span, nothing to check";
+    EXPECT_EQ(t.preview_seams(), 0);
+
+    struct Case
+    {
+        qint64 start, end;
+        int windows;
+    };
+    for (const Case& c : {Case{60000, 90000, 2}, Case{10000, 12000, 1}, Case{500, 30000, 2}}) {
+        t.show_pending_designation(c.start, c.end);
+        EXPECT_TRUE(t.check_seams_btn->isEnabled());
+        EXPECT_EQ(t.preview_seams(), c.windows) << c.start;
+        EXPECT_TRUE(t.seam_preview_running());
+    }
+    // 60 s to 90 s: the first window ends at 61.5 s, the second at 91.5 s.
+    t.show_pending_designation(60000, 90000);
+    ASSERT_EQ(t.preview_seams(), 2);
+    emit manager.position_global_changed(61000);
+    EXPECT_TRUE(t.seam_preview_running());
+    emit manager.position_global_changed(61500);
+    EXPECT_TRUE(t.seam_preview_running()) << "straight into the second seam";
+    emit manager.position_global_changed(91500);
+    EXPECT_FALSE(t.seam_preview_running()) << "the last window ends the preview";
+
+    // A draft resolved against another deposition is not drawn.
+    t.show_pending_designation(1000, 2000, QStringLiteral("another source"));
+    EXPECT_TRUE(t.ruler->pending()) << "nothing bound yet: the draft shows";
+    t.set_duration(0);
+    EXPECT_FALSE(t.ruler->pending());
+    EXPECT_FALSE(t.check_seams_btn->isEnabled());
+    EXPECT_FALSE(t.seam_preview_running());
+}
+
+TEST(VideoTimeline, TrackGuidesFrameOnlyANarrowedWorkArea)
+{
+    VideoTimelineWidget t;
+    t.resize(1200, 600);
+    t.set_duration(60000);
+    EXPECT_FALSE(t.guides->edges_x()) << "untouched: nothing to frame";
+    QSignalSpy changed(t.work_area, &WorkAreaBar::range_changed);
+    // Drag the work area's in grip to a quarter: the guides follow the bar.
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const int y = t.work_area->height() / 2;
+    QTest::mousePress(t.work_area, Qt::LeftButton, Qt::NoModifier, QPoint(2, y));
+    QTest::mouseMove(t.work_area, QPoint(t.work_area->width() / 4, y));
+    QTest::mouseRelease(t.work_area, Qt::LeftButton, Qt::NoModifier, QPoint(t.work_area->width() / 4, y));
+    ASSERT_GE(changed.count(), 1);
+    const auto edges = t.guides->edges_x();
+    ASSERT_TRUE(edges);
+    EXPECT_NEAR(edges->first, t.guides->width() / 4, 3) << "the guides span the lanes, not the rails";
+    EXPECT_EQ(t.guides->geometry().left(), RAIL_WIDTH + RAIL_GAP);
+    EXPECT_TRUE(t.guides->testAttribute(Qt::WA_TransparentForMouseEvents));
+    t.set_duration(30000);
+    EXPECT_FALSE(t.guides->edges_x()) << "a new source resets the work area";
+}
+
+TEST(VideoTimeline, TheFixedLanesAreLanesOfTheLayerStack)
+{
+    using namespace qh::video_editor;
+    VideoTimelineWidget t;
+    t.resize(1200, 700);
+    t.set_duration(10000);
+    auto stack = std::make_shared<LayerStack>();
+    for (const auto& [id, kind, name] :
+         {std::tuple{"v", KIND_VIDEO, "Video"}, std::tuple{"a", KIND_AUDIO, "Audio"},
+          std::tuple{"t", KIND_TRANSCRIPT, "Transcript"}, std::tuple{"m", KIND_MEDIA, "Media"}})
+        stack->add(Layer::make(QString::fromLatin1(id), kind, QString::fromLatin1(name)));
+    auto note = Layer::make(QStringLiteral("ann:1"), KIND_ANNOTATION, QStringLiteral("Arrow"));
+    note->add_clip(Clip::make(2000, 6000, 1.0, QStringLiteral("band-1")));
+    stack->add(note);
+    t.layer_stack->set_stack(stack, 10000);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    ASSERT_EQ(t.layer_stack->rows().size(), 1) << "only the annotation layer has a row of its own";
+
+    // A marquee on the filmstrip is a span over the whole stack.
+    QSignalSpy selected(&t, &VideoTimelineWidget::selection_changed);
+    const int y = t.filmstrip->height() / 2;
+    QTest::mousePress(t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(t.filmstrip->ms_to_x(1000), y));
+    QTest::mouseMove(t.filmstrip, QPoint(t.filmstrip->ms_to_x(3000), y));
+    QTest::mouseRelease(t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(t.filmstrip->ms_to_x(3000), y));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(2).toStringList(), QStringList{QStringLiteral("band-1")})
+        << "the annotation band under the span";
+    ASSERT_TRUE(t.current_span());
+
+    // One razor: the video lane cuts the video, the Pages lane is refused.
+    QSignalSpy refused(&t, &VideoTimelineWidget::snip_refused);
+    t.snip_btn->setChecked(true);
+    EXPECT_FALSE(t.current_span()) << "arming the razor drops the span";
+    QTest::mouseClick(t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(t.filmstrip->ms_to_x(5000), y));
+    ASSERT_EQ(t.snips().size(), 1);
+    EXPECT_NEAR(double(t.snips().first()), 5000.0, 20.0);
+    QTest::mouseClick(t.page_bands, Qt::LeftButton, Qt::NoModifier, QPoint(t.page_bands->ms_to_x(7000), 5));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(1).toString(), VideoTimelineWidget::SNIP_NOT_VIDEO);
+    t.snip_btn->setChecked(false);
+
+    // The video rail selects and renames the video layer.
+    QSignalSpy renamed(t.layer_stack, &LayerStackWidget::layer_renamed);
+    QTest::mouseClick(t.video_rail, Qt::LeftButton);
+    EXPECT_EQ(t.layer_stack->selected_layers(), QStringList{QStringLiteral("v")});
+    EXPECT_TRUE(t.video_rail->is_selected());
+    t.video_rail->begin_rename();
+    ASSERT_NE(t.video_rail->name_edit(), nullptr);
+    t.video_rail->name_edit()->setText(QStringLiteral("Camera A"));
+    QTest::keyClick(t.video_rail->name_edit(), Qt::Key_Return);
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(0).toString(), QStringLiteral("v"));
+    EXPECT_EQ(stack->get(QStringLiteral("v"))->name, QStringLiteral("Camera A"));
+    EXPECT_EQ(t.video_rail->text(), QStringLiteral("Camera A"));
+    t.layer_stack->rebuild();
+    EXPECT_EQ(t.video_rail->text(), QStringLiteral("Camera A")) << "a rail shows its layer's given name";
+    EXPECT_EQ(t.desig_rail->text(), QStringLiteral("Desig")) << "a default name keeps the rail's own label";
 }

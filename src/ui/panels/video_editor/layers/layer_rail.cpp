@@ -22,7 +22,16 @@ LayerRail::LayerRail(const QString& kind, const QString& icon, const QString& na
     m_icon->setFixedWidth(18);
     m_icon->setObjectName(QStringLiteral("layer_rail_icon"));
     m_icon->setToolTip(icon);
-    m_icon->setStyleSheet(QStringLiteral("color:#aaaaaa; font-size:9px;"));
+    // Palettes and fonts rather than style sheets: rows repaint with the timeline.
+    const auto grey_text = [](QWidget* w, int pixels) {
+        QPalette colours = w->palette();
+        colours.setColor(QPalette::WindowText, QColor(0xaa, 0xaa, 0xaa));
+        w->setPalette(colours);
+        QFont small = w->font();
+        small.setPixelSize(pixels);
+        w->setFont(small);
+    };
+    grey_text(m_icon, 9);
     // No icon set exists for the rail yet: the icon name's first letter.
     m_icon->setText(icon.left(1).toUpper());
     row->addWidget(m_icon);
@@ -32,12 +41,14 @@ LayerRail::LayerRail(const QString& kind, const QString& icon, const QString& na
     m_name_stack->setContentsMargins(0, 0, 0, 0);
     m_label = new QLabel(display_layer_name(name), host);
     m_label->setObjectName(QStringLiteral("layer_rail_name"));
-    m_label->setStyleSheet(QStringLiteral("color:#aaaaaa; font-size:10px;"));
+    grey_text(m_label, 10);
     m_label->setMinimumWidth(1);
     m_label->installEventFilter(this);
     m_edit = new QLineEdit(host);
     m_edit->setObjectName(QStringLiteral("layer_rail_edit"));
-    m_edit->setStyleSheet(QStringLiteral("font-size:10px;"));
+    QFont edit_font = m_edit->font();
+    edit_font.setPixelSize(10);
+    m_edit->setFont(edit_font);
     m_name_stack->addWidget(m_label);
     m_name_stack->addWidget(m_edit);
     connect(m_edit, &QLineEdit::editingFinished, this, &LayerRail::commit_rename);

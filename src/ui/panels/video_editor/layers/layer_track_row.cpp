@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -14,15 +15,30 @@ using namespace qh::video_editor;
 
 namespace {
 
+// A flat square: drawn here rather than by a style sheet, which the
+// timeline would otherwise run for two buttons of every row at each repaint.
+class FlatToggle : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), isChecked() ? QColor(0x8a, 0xc6, 0xff) : QColor(0x2a, 0x2a, 0x2e));
+        p.setPen(QColor(0x66, 0x66, 0x66));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 QToolButton* toggle(const QString& tip, const QString& name, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new FlatToggle(parent);
     b->setCheckable(true);
     b->setFixedSize(14, 14);
     b->setToolTip(tip);
     b->setObjectName(name);
-    b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #666; background:#2a2a2e;}"
-                                    "QToolButton:checked{background:#8ac6ff;}"));
     return b;
 }
 

@@ -1,40 +1,15 @@
 #include "ui/panels/video_editor/layers/video_layers_panel.h"
 
-#include "core/diagnostics/logger.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
-#include "core/snackbar_events/status_snackbar.h"
-#include "core/storage/database_manager.h"
-#include "core/undo/undo_manager.h"
-#include "core/undo/video_editor_commands.h"
 #include "core/video/video_controller_item.h"
-#include "core/video/video_layer_bridge.h"
-#include "core/video/video_service.h"
+#include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/layers/layer_stack_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-using namespace qh::video_editor;
-using namespace video_editor_commands;
-
-namespace {
-
-Logger& logger = get_logger(QStringLiteral("ui.panels.video_layers_panel"));
-
-void push(QUndoCommand* command)
-{
-    if (UndoManager* undo = context().undo_manager)
-        undo->push(command);
-    else
-        delete command;
-}
-
-} // namespace
 
 VideoLayersPanel::VideoLayersPanel(QWidget* parent) : QWidget(parent)
 {
@@ -60,242 +35,32 @@ VideoLayersPanel::VideoLayersPanel(QWidget* parent) : QWidget(parent)
     scroll->setWidget(m_stack_widget);
     column->addWidget(scroll, 1);
 
+    m_binding = new LayerStackBinding(m_stack_widget, this);
     connect(m_razor, &QToolButton::toggled, m_stack_widget, &LayerStackWidget::set_blade);
-    connect(m_stack_widget, &LayerStackWidget::layer_renamed, this, [this] { save_layer_edits(); });
-    connect(m_stack_widget, &LayerStackWidget::layer_visibility, this, [this] { save_layer_edits(); });
-    connect(m_stack_widget, &LayerStackWidget::layer_lock, this, [this] { save_layer_edits(); });
-    connect(m_stack_widget, &LayerStackWidget::layers_reordered, this, [this] { save_layer_edits(); });
-    connect(m_stack_widget, &LayerStackWidget::clip_edited, this, &VideoLayersPanel::on_band_edited);
-    connect(m_stack_widget, &LayerStackWidget::blade_cut, this, &VideoLayersPanel::on_blade);
-
-    if (VideoService* service = context().video_service) {
-        // Undo and redo write through the service; the screen follows.
-        const auto follow = [this](const QString& source_id) {
-            if (!m_source.isEmpty() && source_id == m_source)
-                reload();
-        };
-        connect(service, &VideoService::layers_changed, this, follow);
-        connect(service, &VideoService::layer_clips_changed, this, follow);
-    }
-}
-
-bool VideoLayersPanel::persistable() const
-{
-    DatabaseManager* db = context().database_manager;
-    return !m_source.isEmpty() && context().video_service && db && db->has_project();
-}
-
-qint64 VideoLayersPanel::duration_ms() const
-{
-    VideoService* service = context().video_service;
-    if (!service || m_source.isEmpty())
-        return 0;
-    qint64 total = 0;
-    for (const auto& segment : service->segments_of(m_source))
-        total = std::max(total, segment.start_ms + segment.duration_ms);
-    return total;
+    connect(m_binding, &LayerStackBinding::write_failed, this, &VideoLayersPanel::write_failed);
 }
 
 void VideoLayersPanel::bind(VideoControllerItem* item)
 {
-    if (!item || item->source_id().isEmpty()) {
-        clear();
-        return;
-    }
-    if (item == m_item && item->source_id() == m_source) {
-        surface_annotations();
-        return;
-    }
-    m_item = item;
-    m_source = item->source_id();
-    m_title->setText(qh::tr("Layers of {name}", {{QStringLiteral("name"), item->element_name()}}));
-    m_stack.reset();
-    surface_annotations();
+    m_binding->bind(item);
+    if (m_binding->bound_item())
+        m_title->setText(qh::tr("Layers of {name}", {{QStringLiteral("name"), item->element_name()}}));
+    else
+        m_title->setText(qh::tr("Select a video on the slide to see its layers."));
 }
 
 void VideoLayersPanel::clear()
 {
-    m_item = nullptr;
-    m_source.clear();
-    m_stack.reset();
-    m_stack_widget->set_stack(nullptr);
+    m_binding->clear();
     m_title->setText(qh::tr("Select a video on the slide to see its layers."));
 }
 
-void VideoLayersPanel::reload()
-{
-    VideoService* service = context().video_service;
-    if (!service || m_source.isEmpty() || m_reloading)
-        return;
-    m_reloading = true;
-    m_stack = std::make_shared<LayerStack>(service->layer_stack(m_source, duration_ms()));
-    m_reloading = false;
-    surface_annotations();
-}
+VideoControllerItem* VideoLayersPanel::bound_item() const { return m_binding->bound_item(); }
 
-void VideoLayersPanel::surface_annotations()
-{
-    VideoService* service = context().video_service;
-    if (!m_item || !service)
-        return;
-    if (!m_stack)
-        m_stack = std::make_shared<LayerStack>(service->layer_stack(m_source, duration_ms()));
-    const qint64 length = duration_ms();
-    video_layer_bridge::track_annotation_children(*m_item, length, video_layer_bridge::annotations_over(*m_item));
+QString VideoLayersPanel::source_id() const { return m_binding->source_id(); }
 
-    // Reconcile: new annotations join at the bottom; layers whose
-    // annotation left the video go. Stored names, order and bands stay.
-    const QList<LayerPtr> present = video_layer_bridge::annotation_layers_from_controller(*m_item);
-    QSet<QString> ids;
-    for (const LayerPtr& l : present) {
-        ids.insert(l->id);
-        if (m_stack->index_of(l->id) >= 0)
-            continue;
-        // Bands are addressed by id from the first gesture on; the row is
-        // written with these ids at the first save.
-        for (Clip& c : l->clips)
-            if (!c.clip_id)
-                c.clip_id = new_clip_id();
-        m_stack->add(l);
-    }
-    for (const LayerPtr& l : m_stack->layers())
-        if (l->kind == KIND_ANNOTATION && !ids.contains(l->id))
-            m_stack->remove(l->id);
-    m_stack_widget->set_stack(m_stack, length);
-    apply_windows();
-    remember_windows();
-}
+std::shared_ptr<qh::video_editor::LayerStack> VideoLayersPanel::stack() const { return m_binding->stack(); }
 
-void VideoLayersPanel::remember_windows()
-{
-    m_windows.clear();
-    if (!m_stack)
-        return;
-    for (const LayerPtr& layer : *m_stack)
-        if (layer->kind == KIND_ANNOTATION)
-            for (const Clip& c : layer->clips)
-                if (c.clip_id)
-                    m_windows.insert(*c.clip_id, {c.in_ms, c.out_ms});
-}
+void VideoLayersPanel::surface_annotations() { m_binding->surface_annotations(); }
 
-void VideoLayersPanel::apply_windows()
-{
-    if (m_item && m_stack)
-        video_layer_bridge::apply_annotation_windows(*m_item, m_stack->layers());
-}
-
-void VideoLayersPanel::refuse(const QString& text)
-{
-    if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(text, SnackbarEventType::INFORMATION);
-}
-
-void VideoLayersPanel::failed(const QString& reason)
-{
-    logger.warning(QStringLiteral("layer edit not stored: %1").arg(reason));
-    if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(qh::tr("The layer change could not be saved"), SnackbarEventType::FAILURE);
-    emit write_failed(reason);
-    reload(); // the screen shows what the case file holds
-}
-
-void VideoLayersPanel::save_layer_edits()
-{
-    VideoService* service = context().video_service;
-    if (!service || !m_stack || m_source.isEmpty())
-        return;
-    const bool record = persistable();
-    const LayerStack before = record ? service->layer_stack(m_source) : LayerStack();
-    QString reason;
-    if (!service->save_layer_edits(*m_stack, m_source, &reason)) {
-        failed(reason);
-        return;
-    }
-    if (!record)
-        return;
-    // Compare whole states: a gesture that changed nothing records nothing,
-    // and a lock change is stored but never recorded.
-    const QStringList old_order = before.ids();
-    const QStringList new_order = m_stack->ids();
-    QStringList a = old_order, b = new_order;
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    if (old_order != new_order && a == b)
-        push(new ReorderLayersCommand(m_source, old_order, new_order, true));
-    for (const LayerPtr& layer : *m_stack) {
-        const LayerPtr old = before.get(layer->id);
-        if (!old)
-            continue;
-        if (old->visible != layer->visible)
-            push(new LayerVisibilityCommand(m_source, layer->id, old->visible, layer->visible, true));
-        if (old->name != layer->name)
-            push(new RenameLayerCommand(m_source, layer->id, old->name, layer->name, true));
-    }
-}
-
-void VideoLayersPanel::on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms)
-{
-    VideoService* service = context().video_service;
-    if (!service || !m_stack)
-        return;
-    std::optional<Window> before;
-    if (m_windows.contains(clip_id))
-        before = m_windows.value(clip_id);
-    const bool record = persistable();
-    QString reason;
-    if (!service->save_layer_edits(*m_stack, m_source, &reason)) {
-        failed(reason);
-        return;
-    }
-    apply_windows();
-    remember_windows();
-    if (record && before && *before != Window{in_ms, out_ms}) {
-        const bool moved = before->second - before->first == out_ms - in_ms;
-        push(new TrimClipCommand(m_source, layer_id, clip_id, *before, {in_ms, out_ms},
-                                 moved ? qh::tr("Move clip") : qh::tr("Trim clip"), true));
-    }
-}
-
-void VideoLayersPanel::on_blade(const QString& layer_id, qint64 ms)
-{
-    VideoService* service = context().video_service;
-    const LayerPtr layer = m_stack ? m_stack->get(layer_id) : nullptr;
-    if (!service || !layer)
-        return;
-    if (layer->kind != KIND_ANNOTATION) {
-        refuse(qh::tr("Only annotation layers can be cut here"));
-        return;
-    }
-    if (layer->locked) {
-        refuse(qh::tr("The layer is locked"));
-        return;
-    }
-    std::optional<Window> window;
-    for (const Clip& c : layer->clips)
-        if (c.in_ms < ms && ms < c.out_ms)
-            window = Window{c.in_ms, c.out_ms};
-    const auto pieces = split_clip(layer->clips, ms, 100);
-    if (!pieces || !window || !pieces->second.clip_id) {
-        refuse(qh::tr("Nothing to cut there"));
-        return;
-    }
-    // The head may have no id before its first save: give it one now, so
-    // the command can address it.
-    const bool record = persistable();
-    QString reason;
-    if (!service->save_layer_edits(*m_stack, m_source, &reason)) {
-        failed(reason);
-        return;
-    }
-    QString head_id;
-    for (const Clip& c : layer->clips)
-        if (c.in_ms == window->first && c.clip_id)
-            head_id = *c.clip_id;
-    m_stack_widget->set_stack(m_stack);
-    apply_windows();
-    remember_windows();
-    if (record && !head_id.isEmpty())
-        push(new SplitClipCommand(m_source, layer_id, head_id, *pieces->second.clip_id, *window, ms));
-}
-
-VideoControllerItem* VideoLayersPanel::bound_item() const { return m_item.data(); }
+void VideoLayersPanel::reload() { m_binding->reload(); }
