@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -364,6 +365,22 @@ TEST(ImageJourney, TheNativeSwitchOfTheFocusBarShowsEitherVersionAndKeepsTheCrop
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
     EXPECT_EQ(image->crop_rect(), crop) << "the crop is kept across versions";
+
+    // The same switch on the picture's ribbon page, outside focus.
+    click_at(view->viewport(), view_rect_of(view, image).center());
+    ASSERT_TRUE(wait_for([&] { return image->isSelected(); }));
+    QCheckBox* ribbon_native = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QCheckBox* box : w->findChildren<QCheckBox*>(QStringLiteral("ribbon_image_native")))
+            if (box->isVisible())
+                ribbon_native = box;
+        return ribbon_native && ribbon_native->isEnabled();
+    })) << "the picture's page offers its native version";
+    EXPECT_FALSE(ribbon_native->isChecked()) << "the edited version shows";
+    click(ribbon_native);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == native; }));
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "native"; }));
+    EXPECT_EQ(image->crop_rect(), crop);
 }
 
 // A dropped SVG file is a vector picture on the slide, stored with its text,

@@ -22,8 +22,9 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
     m_annotations->setObjectName(QStringLiteral("ribbon_image_annotations"));
     for (QCheckBox* box : {m_native, m_annotations})
         box->setFixedHeight(CONTROL_H);
-    // Edited versions of images come with white-pixel removal.
-    unavailable_control::mark(m_native, qh::tr("Native version"));
+    // Only a picture with an edited version (white removal) can switch.
+    m_native->setEnabled(false);
+    m_native->setToolTip(qh::tr("Show the native file instead of the edited version"));
     m_annotations->setEnabled(false);
     auto* group = new QWidget(this);
     build_labeled_control(group, qh::tr("Image"), {m_native, m_annotations});
@@ -34,6 +35,11 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
     row->addWidget(group);
     row->addStretch(1);
     connect(m_annotations, &QCheckBox::toggled, this, &ImagePage::toggle_annotations);
+    connect(m_native, &QCheckBox::toggled, this, [this](bool native) {
+        if (m_bound)
+            QMetaObject::invokeMethod(m_bound.data(), "set_active_version",
+                                      Q_ARG(QString, native ? QStringLiteral("native") : QStringLiteral("edited")));
+    });
 }
 
 QList<CanvasObjectItem*> ImagePage::annotation_children() const
@@ -58,6 +64,13 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
     if (items.isEmpty() || !items.first())
         return;
     m_bound = items.first();
+    {
+        const QSignalBlocker block(m_native);
+        const bool has_edit = m_bound->property("has_edit").toBool();
+        const QString version = m_bound->property("active_version").toString();
+        m_native->setEnabled(has_edit);
+        m_native->setChecked(!has_edit || version.isEmpty() || version == QLatin1String("native"));
+    }
     const QList<CanvasObjectItem*> children = annotation_children();
     {
         const QSignalBlocker block(m_annotations);
