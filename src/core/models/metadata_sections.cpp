@@ -14,6 +14,7 @@ const QString& key(MetadataSection section)
     static const QString geo = QStringLiteral("geo");
     static const QString link = QStringLiteral("link");
     static const QString content = QStringLiteral("content");
+    static const QString brush = QStringLiteral("brush");
     switch (section) {
     case MetadataSection::Identity:
         return identity;
@@ -35,6 +36,8 @@ const QString& key(MetadataSection section)
         return link;
     case MetadataSection::Content:
         return content;
+    case MetadataSection::Brush:
+        return brush;
     }
     return identity;
 }

@@ -18,6 +18,7 @@ enum class MetadataSection {
     Geo,
     Link,
     Content,
+    Brush,
 };
 
 namespace metadata_sections {
