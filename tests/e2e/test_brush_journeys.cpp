@@ -9,6 +9,8 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/drawing/path_serialization.h"
+#include "core/canvas/hierarchy.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -351,4 +353,56 @@ TEST(BrushJourney, APageOnTwoSlidesKeepsEachSlidesStrokesOnItsOwnPageItem)
         })) << "the stroke is rebuilt on its own slide's page item";
         EXPECT_EQ(file.object(stroke)->value("parent_id").toString(), page_id);
     }
+}
+
+// A stroke painted inside a callout's window lands on the page the window
+// shows, where the window shows it, thinner by the magnification.
+TEST(BrushJourney, AStrokeInsideACalloutIsPaintedOnThePageItShows)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 16.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Larch Crossing")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+
+    click(button_under_caption(w, QStringLiteral("Callout")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("callout"); }));
+    paint(view, page, QPointF(100, 150), QPointF(300, 250));
+    auto callouts = [&] { return file.objects(QStringLiteral("object_type = 'Callout'")); };
+    ASSERT_TRUE(wait_for([&] { return callouts().size() == 1; }));
+    const QString callout_id = callouts().front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    auto* callout = qobject_cast<CalloutItem*>(find_object(view, callout_id));
+    ASSERT_NE(callout, nullptr);
+
+    ASSERT_TRUE(arm_brush(w));
+    view->centerOn(callout);
+    QCoreApplication::processEvents();
+    const QRectF box = callout->bounding_rect();
+    // Across the middle of the window, from a quarter to three quarters.
+    const QPointF a(box.left() + box.width() / 4, box.center().y());
+    const QPointF b(box.left() + box.width() * 3 / 4, box.center().y());
+    drag_on_view(view, view->mapFromScene(callout->mapToScene(a)), view->mapFromScene(callout->mapToScene(b)));
+    auto strokes = [&] { return file.objects(QStringLiteral("object_type = 'Vector Selection'")); };
+    ASSERT_TRUE(wait_for([&] { return strokes().size() == 1; }));
+    const QVariantMap row = strokes().front();
+    EXPECT_EQ(row.value("parent_id").toString(), page_id) << "on the page, not on the stage";
+    auto* stroke = qobject_cast<VectorSelectionManager*>(find_object(view, row.value("object_id").toString()));
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(stroke->parent_canvas_item(), page);
+    // The region is 200 by 100 page units from (100, 150): the stroke runs
+    // from about x 150 to 250 at y 200 of the page.
+    const QRectF on_page = stroke->mapRectToItem(page, stroke->path().boundingRect());
+    const double half = 20.0 / callout->magnification() / 2;
+    EXPECT_NEAR(on_page.left(), 150 - half, 4);
+    EXPECT_NEAR(on_page.right(), 250 + half, 4);
+    EXPECT_NEAR(on_page.center().y(), 200, 4);
+    EXPECT_NEAR(on_page.height(), 2 * half, 1) << "thinner by the magnification";
 }

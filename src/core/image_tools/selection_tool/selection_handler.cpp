@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/image_tools/selection_tool/selection_overlay_item.h"
 #include "core/runtime/app_context.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -85,10 +87,24 @@ bool SelectionHandler::start_paintbrush(QMouseEvent* event, QGraphicsView* view)
     m_start_pos = scene_point(view, event);
     m_current_path = QPainterPath(m_start_pos);
     m_last_paintbrush_parent = nullptr;
+    m_paint_callout = nullptr;
     for (QGraphicsItem* raw : view->scene()->items(m_start_pos)) {
-        auto* page = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
-        if (page && page->is_pdf_page() && page->isVisible()) {
-            m_last_paintbrush_parent = page;
+        auto* object = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+        if (!object || !object->isVisible())
+            continue;
+        if (auto* callout = qobject_cast<CalloutItem*>(object)) {
+            // Only a window onto a page of this scene takes the stroke.
+            CanvasObjectItem* source = callout->find_source_parent();
+            if (source && source->scene() == view->scene() && source->is_pdf_page() &&
+                callout->callout_to_page(callout->mapFromScene(m_start_pos))) {
+                m_paint_callout = callout;
+                m_last_paintbrush_parent = source;
+                break;
+            }
+            continue;
+        }
+        if (object->is_pdf_page()) {
+            m_last_paintbrush_parent = object;
             break;
         }
     }
@@ -203,11 +219,36 @@ void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QStr
         double width = brush_size(BRUSH_FINISH_SIZE);
         if (!painting)
             width = std::min(width, MAX_BRUSH_SELECT_WIDTH);
+        if (painting && m_paint_callout && m_last_paintbrush_parent) {
+            // The track on the page under the window; the width shrinks by
+            // the magnification, so the stroke looks the same in the window.
+            QPainterPath on_page;
+            std::optional<QPointF> last;
+            for (int i = 0; i < track.elementCount(); ++i) {
+                const QPointF point = track.elementAt(i);
+                const std::optional<QPointF> mapped = through_callout(point);
+                if (!mapped && !last)
+                    continue;
+                const QPointF p = mapped.value_or(*last);
+                if (!last)
+                    on_page.moveTo(p);
+                else
+                    on_page.lineTo(p);
+                last = p;
+            }
+            if (on_page.elementCount() < 2 && last)
+                on_page.lineTo(*last + QPointF(0.01, 0));
+            const double magnification = m_paint_callout->magnification();
+            if (magnification > 0 && std::isfinite(magnification))
+                width /= magnification;
+            track = on_page;
+        }
         const QPainterPath outline = SelectionOverlayItem::brush_outline(track, width, brush_type());
         if (painting) {
             if (!outline.isEmpty())
                 m_painted = PaintedStroke{outline, m_last_paintbrush_parent};
             m_last_paintbrush_parent = nullptr;
+            m_paint_callout = nullptr;
             return;
         }
         shape = outline;
@@ -228,6 +269,19 @@ void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QStr
     m_registry->set_selection(ids);
     if (m_selection)
         m_selection->sync_from_matrix(ids);
+}
+
+std::optional<QPointF> SelectionHandler::through_callout(const QPointF& scene_pos) const
+{
+    CanvasObjectItem* page = m_last_paintbrush_parent.data();
+    if (!m_paint_callout || !page)
+        return std::nullopt;
+    const std::optional<QPointF> relative = m_paint_callout->callout_to_page(m_paint_callout->mapFromScene(scene_pos));
+    if (!relative)
+        return std::nullopt;
+    const QRectF reference = page->norm_reference_rect();
+    return page->mapToScene(
+        QPointF(reference.x() + relative->x() * reference.width(), reference.y() + relative->y() * reference.height()));
 }
 
 QList<QGraphicsItem*> SelectionHandler::items_touching(QGraphicsView* view, const QPainterPath& path)
@@ -280,4 +334,5 @@ void SelectionHandler::cleanup()
         m_overlay_item = nullptr;
     }
     m_current_path = QPainterPath();
+    m_paint_callout = nullptr;
 }

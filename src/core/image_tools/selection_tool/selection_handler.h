@@ -12,6 +12,7 @@
 
 #include "core/image_tools/selection_tool/selection_overlay_item.h"
 
+class CalloutItem;
 class CanvasObjectItem;
 class MatrixSlideObjects;
 class QGraphicsView;
@@ -84,5 +85,9 @@ private:
     QPointer<SelectionOverlayItem> m_overlay_item;
     QSet<QString> m_prev_hover_ids;
     QPointer<CanvasObjectItem> m_last_paintbrush_parent;
+    // A stroke started inside a callout's window is painted on the page the
+    // window shows: its track is translated through the window.
+    QPointer<CalloutItem> m_paint_callout;
     std::optional<PaintedStroke> m_painted;
+    std::optional<QPointF> through_callout(const QPointF& scene_pos) const;
 };

@@ -88,7 +88,10 @@ PaintbrushesPanel::PaintbrushesPanel(PaintbrushControls* controls, QWidget* pare
 
     m_size = new LabeledInput(qh::tr("Size:"), m_controls ? int(m_controls->size()) : 20, box);
     m_size->setObjectName(QStringLiteral("PaintbrushSize"));
+    // The kit's label is sized for one letter; this one is a word.
+    m_size->label->setFixedWidth(m_size->label->fontMetrics().horizontalAdvance(m_size->label->text()) + 6);
     column->addWidget(m_size);
+    column->addStretch();
     connect(m_size->lineEdit(), &QLineEdit::textChanged, this, &PaintbrushesPanel::on_size_text);
 
     if (m_controls)
