@@ -189,7 +189,41 @@ TEST(BrushJourney, StrokesOnAPageAreStoredUndoneOneAtATimeAndReopened)
     EXPECT_TRUE(file.object(first).has_value()) << "and only that one";
     const QRectF drawn = live->mapRectToItem(page, live->path().boundingRect());
 
+    // A stroke on the stage beside the page, copied and pasted: a new object
+    // with the same outline (a page's strokes travel with their page).
+    paint(view, page, QPointF(-160, 100), QPointF(-40, 160));
+    auto stage_strokes = [&] {
+        return file.objects(QStringLiteral("object_type = 'Vector Selection' AND parent_id IS NULL"));
+    };
+    ASSERT_TRUE(wait_for([&] { return stage_strokes().size() == 1; })) << "a stroke off the page is on the stage";
+    const QString on_stage = stage_strokes().front().value("object_id").toString();
+    const QRectF stage_outline = stored_outline(*file.object(on_stage)).boundingRect();
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    CanvasObjectItem* stage_stroke = find_object(view, on_stage);
+    ASSERT_NE(stage_stroke, nullptr);
+    EXPECT_EQ(stage_stroke->parentItem(), nullptr) << "a top-level stage object";
+    click_at(view->viewport(), view->mapFromScene(page->mapToScene(QPointF(-100, 130))));
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{on_stage}; }))
+        << "a click on the paint selects the stroke";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return stage_strokes().size() == 2; })) << "the paste is stored";
+    QString pasted;
+    for (const QVariantMap& r : stage_strokes())
+        if (r.value("object_id").toString() != on_stage)
+            pasted = r.value("object_id").toString();
+    ASSERT_FALSE(pasted.isEmpty());
+    const QRectF copied = stored_outline(*file.object(pasted)).boundingRect();
+    EXPECT_NEAR(copied.width(), stage_outline.width(), 1e-6);
+    EXPECT_NEAR(copied.height(), stage_outline.height(), 1e-6);
+
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Rowan Quay"), project));
+    EXPECT_TRUE(wait_for([&] {
+        auto* p = qobject_cast<VectorSelectionManager*>(find_object(s.view(), pasted));
+        return p && !p->path().isEmpty();
+    })) << "the pasted stroke comes back with its outline";
     ASSERT_TRUE(wait_for([&] { return qobject_cast<VectorSelectionManager*>(find_object(s.view(), first)); }));
     auto* back = qobject_cast<VectorSelectionManager*>(find_object(s.view(), first));
     ASSERT_NE(back->parent_canvas_item(), nullptr);

@@ -113,8 +113,8 @@ void register_paste_builders()
             return make_canvas_item<SelectableLineItem>(line, std::move(o), r.landing_parent);
         });
     }
-    // The blob's outline is rebuilt through set_path, which stores nothing
-    // until the paste commits it.
+    // The blob's outline is rebuilt through set_path, then stored with the
+    // new object's row.
     CanvasObjectFactory::register_builder(QStringLiteral("Brush"), [](const PasteRequest& r) -> CanvasObjectItem* {
         const QPainterPath path = deserialize_painter_path(r.blob.value(QStringLiteral("path_bin")));
         if (path.isEmpty())
@@ -124,6 +124,8 @@ void register_paste_builders()
         auto* stroke = make_canvas_item<VectorSelectionManager>(QPainterPath(), std::move(o), r.landing_parent);
         stroke->set_use_black_default(r.blob.value(QStringLiteral("use_black_default"), false).toBool());
         stroke->set_path(path);
+        // The pasted object's row has no outline yet.
+        stroke->persist_brush();
         return stroke;
     });
     CanvasObjectFactory::register_builder(QStringLiteral("Path"), [](const PasteRequest& r) -> CanvasObjectItem* {
