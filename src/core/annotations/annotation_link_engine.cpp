@@ -332,6 +332,7 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
         active.insert(id);
         const CanvasObjectContainer container = CanvasObjectContainer::from_dict(record);
         CanvasObjectItem* child = existing.value(id);
+        const bool created = !child;
         if (child) {
             apply_record(*child, container, false);
         } else {
@@ -340,10 +341,16 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
                 continue;
             apply_record(*child, container, true);
         }
-        child->set_pdf_book_id(m_host->pdf_book_id());
-        child->set_pdf_page_id(m_host->pdf_page_id());
-        child->set_pdf_page_num(m_host->pdf_page_num());
-        if (annotations)
+        // Each setter stores the identity: only a real difference is written.
+        if (child->pdf_book_id() != m_host->pdf_book_id())
+            child->set_pdf_book_id(m_host->pdf_book_id());
+        if (child->pdf_page_id() != m_host->pdf_page_id())
+            child->set_pdf_page_id(m_host->pdf_page_id());
+        if (child->pdf_page_num() != m_host->pdf_page_num())
+            child->set_pdf_page_num(m_host->pdf_page_num());
+        // Resolving reads the child's stored row; the canvas visibility pass
+        // that runs with every scene switch has resolved the existing ones.
+        if (annotations && created)
             annotations->set_item_visibility(child, annotations->resolve_visibility(child, -1));
         child->setZValue(container.properties.value(QStringLiteral("layer_info"), 0.0).toDouble());
         child->update_handles();
@@ -396,18 +403,25 @@ void AnnotationLinkEngine::apply_record(CanvasObjectItem& child, const CanvasObj
         child.set_loading_registry(was_loading);
         child.set_syncing_visibility(was_guarded);
     }};
-    const QPointF pos = child.pos();
-    const std::optional<QRectF> rect = child.item_rect();
-    // An existing annotation's position and size belong to its stored
-    // object, never to an older snapshot.
-    container.apply_to_item(child);
-    if (!with_geometry) {
-        child.setPos(pos);
-        if (rect)
-            child.set_rect(*rect);
+    if (with_geometry) {
+        container.apply_to_item(child);
+    } else {
+        // An existing annotation's position and size belong to its stored
+        // object, never to an older snapshot: the rest of the record is
+        // applied without them (applying and putting them back would
+        // rebuild every outline twice).
+        child.set_visible(container.is_visible);
+        child.setScale(container.scale);
+        child.setZValue(container.layer_info());
+        const QColor brush(container.properties.value(QStringLiteral("saved_brush_color")).toString());
+        if (brush.isValid() && child.custom_brush_color() != std::optional<QColor>(brush))
+            child.set_custom_brush_color(brush);
+        const QColor pen(container.properties.value(QStringLiteral("saved_pen_color")).toString());
+        if (pen.isValid() && child.custom_pen_color() != std::optional<QColor>(pen))
+            child.set_custom_pen_color(pen);
     }
-    if (CanvasObjectContainer* own = child.container())
-        *own = container;
+    // The child keeps its own container: a path item's hands its live
+    // outline over, which a copied record would freeze.
 }
 
 void AnnotationLinkEngine::remove_stale(const QHash<QString, CanvasObjectItem*>& existing, const QSet<QString>& active)
