@@ -187,6 +187,11 @@ TEST(BrushJourney, StrokesOnAPageAreStoredUndoneOneAtATimeAndReopened)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return !file.object(second).has_value(); })) << "one undo removes the last stroke";
     EXPECT_TRUE(file.object(first).has_value()) << "and only that one";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.object(second).has_value(); })) << "redo stores it again";
+    EXPECT_TRUE(wait_for([&] { return !stored_outline(*file.object(second)).isEmpty(); })) << "with its outline";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return !file.object(second).has_value(); }));
     const QRectF drawn = live->mapRectToItem(page, live->path().boundingRect());
 
     // A stroke on the stage beside the page, copied and pasted: a new object
