@@ -7,10 +7,12 @@
 #include "core/runtime/app_context.h"
 #include "core/modes/app_mode.h"
 #include "core/registries/dock_facade.h"
+#include "core/selection/selection_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/paintbrushes/paintbrushes_panel.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace brush_wiring {
 
@@ -48,6 +50,27 @@ void wire_colour(AppMainWindow* window)
         if (channel == QLatin1String("fill") && color.isValid())
             controls->set_color(color);
     });
+    // Entering paintbrush mode with nothing selected, the picker shows the
+    // brush colour: after the mode's other listeners, and without writing
+    // it back through the routing.
+    if (ModeManager* modes = context().mode_manager)
+        QObject::connect(
+            modes, &ModeManager::mode_changed, picker, [guard = QPointer<UI_ColorPicker>(picker)](const QString& mode) {
+                if (mode != QLatin1String(AppMode::PAINTBRUSH))
+                    return;
+                QTimer::singleShot(0, guard, [guard] {
+                    ModeManager* now = context().mode_manager;
+                    PaintbrushControls* controls = context().paintbrush_controls;
+                    SelectionManager* selection = context().selection_manager;
+                    if (!guard || !controls || !now || now->current_mode() != QLatin1String(AppMode::PAINTBRUSH))
+                        return;
+                    if (selection && !selection->get_selected_items().isEmpty())
+                        return;
+                    const bool was = guard->blockSignals(true);
+                    guard->set_fill_color(QVariant(controls->color()));
+                    guard->blockSignals(was);
+                });
+            });
 }
 
 } // namespace brush_wiring

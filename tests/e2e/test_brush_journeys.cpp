@@ -292,6 +292,21 @@ TEST(BrushJourney, ThePanelAndThePickerChangeTheNextStrokesSizeTypeAndColour)
     auto* picker = qobject_cast<UI_ColorPicker*>(docks->get_dock(QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(wait_for([&] { return picker->isVisible(); }));
+    // With nothing selected the picker shows the brush colour (one set
+    // beforehand, as an earlier pick would have).
+    context().paintbrush_controls->set_color(QColor(200, 30, 30));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    click_at(view->viewport(), QPoint(3, 3));
+    ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+    ASSERT_TRUE(arm_brush(w));
+    EXPECT_TRUE(wait_for([&] { return picker->fill_color().rgb() == QColor(200, 30, 30).rgb(); }))
+        << picker->fill_color().name().toStdString();
+    // Paintbrush mode brought its panel to the front of the group.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Color Picker")) ||
+                docks->is_dock_visible(QStringLiteral("Color Picker")));
+    docks->show_dock(QStringLiteral("Color Picker"));
+    ASSERT_TRUE(wait_for([&] { return picker->isVisible(); }));
     picker->set_edit_mode(QStringLiteral("fill"));
     QAbstractButton* blue = button(picker, QStringLiteral("#0099FF"));
     ASSERT_NE(blue, nullptr);
