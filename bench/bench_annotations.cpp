@@ -1,7 +1,10 @@
 // Annotation objects beside their anchors, each in one run: white removal on
 // a 2550 x 3300 scan against a bare scan-line loop, a callout mirroring 20
-// annotations against the scene painting the page with them, and pasting 50
-// mixed blobs against building the same 50 objects from their rows.
+// annotations against the scene painting the page with them, pasting 50
+// mixed blobs against building the same 50 objects from their rows, and the
+// link engine saving and reloading 200 annotations against 200 container
+// to_dict/from_dict round trips.
+#include "core/canvas/canvas_object_container.h"
 #include "core/canvas/identity/id_manager.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/engines/drawing/white_pixels.h"
@@ -239,3 +242,49 @@ void BM_Paste50Mixed(benchmark::State& state)
 BENCHMARK(BM_Paste50Mixed)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A page item with 200 highlights: one save and one reload of its snapshot
+// beside 200 container to_dict/from_dict round trips, the bare record work.
+void BM_LinkEngineSaveReload200(benchmark::State& state)
+{
+    Case c;
+    auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
+    c.scene.addItem(page);
+    page->set_pdf_info(c.pdf, 0);
+    std::vector<CanvasObjectItem*> children;
+    for (int i = 0; i < 200; ++i) {
+        auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 100, 10),
+                                                             c.options(QStringLiteral("Highlight Box")), page);
+        hl->setPos(20 + (i % 4) * 120, 20 + (i / 4) * 14);
+        hl->inherit_pdf_context(page); // as the drawing tools leave them
+        hl->set_last_interaction_time(0);
+        children.push_back(hl);
+    }
+    std::vector<double> engine, anchor, save_part;
+    bool reloaded = true;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = page->sync_to_registry();
+        save_part.push_back(ms_since(clock));
+        reloaded = page->reload_from_registry() && saved && reloaded;
+        engine.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        QVariantList records;
+        for (CanvasObjectItem* child : children)
+            records.append(child->container()->to_dict());
+        int rebuilt = 0;
+        for (const QVariant& record : records)
+            rebuilt += CanvasObjectContainer::from_dict(record.toMap()).object_id().isEmpty() ? 0 : 1;
+        anchor.push_back(ms_since(clock));
+        benchmark::DoNotOptimize(rebuilt);
+        state.ResumeTiming();
+    }
+    state.counters["reloaded"] = reloaded ? 1 : 0;
+    state.counters["save_ms"] = median(save_part);
+    state.counters["engine_ms"] = median(engine);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ratio"] = median(engine) / std::max(1e-3, median(anchor));
+}
+BENCHMARK(BM_LinkEngineSaveReload200)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,6 @@
 #include "app/dock_wiring.h"
+#include "app/brush_wiring.h"
+#include "core/image_tools/paintbrush_controls.h"
 #include "app/stamp_wiring.h"
 #include "app/video_editor_wiring.h"
 
@@ -56,6 +58,7 @@ void register_panel_classes(AppMainWindow* window)
     register_canvas_stage_selection();
     register_video_editor_panel();
     stamp_wiring::register_panel_classes();
+    brush_wiring::register_panel_class();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
     QPointer<AppMainWindow> guard(window);
@@ -71,10 +74,10 @@ void register_panel_classes(AppMainWindow* window)
 void build(AppMainWindow* window)
 {
     register_panel_classes(window);
+    brush_wiring::install(window);
     const QHash<QString, QObject*> deps{
         {QStringLiteral("pdf_manager"), context().pdf_manager.data()},
-        // No paintbrush controls are built yet: Paintbrushes stands as a placeholder.
-        {QStringLiteral("paintbrush_controls"), nullptr},
+        {QStringLiteral("paintbrush_controls"), context().paintbrush_controls.data()},
     };
     if (env_switches::panel_dock_enabled()) {
         auto* manager = new PanelDockManager(window, deps, context().mode_manager);
@@ -84,6 +87,7 @@ void build(AppMainWindow* window)
         context().dock_manager = new DockManager(window, deps, context().mode_manager);
         logger.info(QStringLiteral("legacy dock manager in use"));
     }
+    brush_wiring::wire_colour(window);
     // Panels the window keeps as members.
     window->presentation_timeline = qobject_cast<UIPresentationTimeline*>(
         panel(QStringLiteral("Presentation Timeline")));

@@ -169,8 +169,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
 {
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
-    const char* unavailable[] = {"Redact",    "Paintbrush", "SpecialCopy", "PasteSpecial", "Position1", "Position2",
-                                 "FullView1", "FullView2",  "ViewStyle",   "Timeline",     "Map",       "Move"};
+    const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2", "FullView1",
+                                 "FullView2", "ViewStyle",   "Timeline",     "Map",       "Move"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
@@ -181,7 +181,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         QTest::mouseDClick(press_target(control), Qt::LeftButton);
         EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
     }
-    for (const char* key : {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase"})
+    for (const char* key :
+         {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     QAbstractButton* gear = window->title_bar->button(QStringLiteral("titlebar.settings"));

@@ -153,6 +153,14 @@ public:
     void perform_deferred_sync();
     // A page saves its annotation children; the base has nothing to save.
     virtual bool sync_to_registry() { return false; }
+    // A page item brings its annotation children in line with a slide's
+    // snapshot (the active slide's without one); others have none.
+    virtual bool reload_from_registry(const QString& originator_id = {}, const QString& slide_id = {})
+    {
+        (void)originator_id;
+        (void)slide_id;
+        return false;
+    }
     // Pages announce their first usable geometry; waiting stored transforms
     // of their children are applied then.
     void notify_page_geometry_ready() { emit page_geometry_ready(); }

@@ -1,4 +1,5 @@
 #include "core/image_tools/callout_item.h"
+#include "core/image_tools/vector_selection_manager.h"
 
 #include "core/canvas/stored_metadata.h"
 #include "core/engines/drawing/blend_support.h"
@@ -417,7 +418,23 @@ void CalloutItem::paint_source_annotations(QPainter* painter, CanvasObjectItem& 
             continue;
         const QColor fill = child->custom_brush_color().value_or(child->brush().color());
         const QColor line = child->custom_pen_color().value_or(child->pen().color());
-        if (child->is_highlight()) {
+        if (const auto* stroke = qobject_cast<const VectorSelectionManager*>(child);
+            stroke && !stroke->path().isEmpty()) {
+            // A brush stroke is its paint, not its box: the outline is mapped
+            // from its own box onto the window's.
+            const QRectF own = stroke->bounding_rect();
+            QTransform onto;
+            onto.translate(mapped->x(), mapped->y());
+            onto.scale(own.width() > 0 ? mapped->width() / own.width() : 1.0,
+                       own.height() > 0 ? mapped->height() / own.height() : 1.0);
+            onto.translate(-own.x(), -own.y());
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(stroke->fill_colour());
+            painter->drawPath(onto.map(stroke->path()));
+            painter->restore();
+        } else if (child->is_highlight()) {
             painter->save();
             const QColor colour = blend_support::begin_highlight(
                 painter, child->brush().style() != Qt::NoBrush ? fill : QColor(255, 255, 0, 255));

@@ -5,6 +5,8 @@
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "core/image_tools/vector_selection_manager.h"
+#include "core/engines/drawing/path_serialization.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -66,6 +68,19 @@ QVariantMap blob_of(const CanvasObjectItem& item)
     }
     if (item.property("is_callout").toBool())
         return {};
+    if (const auto* stroke = qobject_cast<const VectorSelectionManager*>(&item)) {
+        // The outline with its top-left corner at the origin; the geometry
+        // above says where it was.
+        const QPainterPath path = stroke->path();
+        if (path.isEmpty())
+            return {};
+        blob.insert(QStringLiteral("type"), QStringLiteral("Brush"));
+        blob.insert(QStringLiteral("path_bin"),
+                    serialize_painter_path(path.translated(-path.boundingRect().topLeft())));
+        if (stroke->use_black_default())
+            blob.insert(QStringLiteral("use_black_default"), true);
+        return blob;
+    }
     if (const auto* path = qobject_cast<const SelectablePathItem*>(&item)) {
         const bool rect = qobject_cast<const SelectableRectItem*>(&item) &&
             item.container_element_name().contains(QLatin1String("Rect"));

@@ -11,6 +11,8 @@
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "core/image_tools/vector_selection_manager.h"
+#include "core/engines/drawing/path_serialization.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
 
@@ -111,6 +113,21 @@ void register_paste_builders()
             return make_canvas_item<SelectableLineItem>(line, std::move(o), r.landing_parent);
         });
     }
+    // The blob's outline is rebuilt through set_path, then stored with the
+    // new object's row.
+    CanvasObjectFactory::register_builder(QStringLiteral("Brush"), [](const PasteRequest& r) -> CanvasObjectItem* {
+        const QPainterPath path = deserialize_painter_path(r.blob.value(QStringLiteral("path_bin")));
+        if (path.isEmpty())
+            return nullptr;
+        CanvasItemOptions o = paste_options(r);
+        o.element_name = QStringLiteral("Vector Selection");
+        auto* stroke = make_canvas_item<VectorSelectionManager>(QPainterPath(), std::move(o), r.landing_parent);
+        stroke->set_use_black_default(r.blob.value(QStringLiteral("use_black_default"), false).toBool());
+        stroke->set_path(path);
+        // The pasted object's row has no outline yet.
+        stroke->persist_brush();
+        return stroke;
+    });
     CanvasObjectFactory::register_builder(QStringLiteral("Path"), [](const PasteRequest& r) -> CanvasObjectItem* {
         const auto points = pasted_points(r.blob, 1);
         if (!points)
@@ -179,6 +196,19 @@ void register_image_tool_types()
         return make_canvas_item<CalloutItem>(stored_rect(r), options_for(r, QStringLiteral("Callout")), QString(),
                                              viewport_mapping::SourceRegion{}, r.parent);
     });
+    // Brush strokes: the outline from the `brush` section (empty when missing
+    // or corrupt), painted unless the row says it is a selection region.
+    for (const char* type : {"Vector Selection", "Brush"}) {
+        const QString name = QLatin1String(type);
+        h.register_type(name, [](const HydrationRow& r) -> CanvasObjectItem* {
+            const QVariantMap brush = metadata_sections::read(r.metadata, MetadataSection::Brush);
+            auto* stroke = make_canvas_item<VectorSelectionManager>(
+                deserialize_painter_path(brush.value(QStringLiteral("path_bin"))),
+                options_for(r, QStringLiteral("Vector Selection")), r.parent);
+            stroke->set_use_black_default(brush.value(QStringLiteral("use_black_default"), true).toBool());
+            return stroke;
+        });
+    }
     register_paste_builders();
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);

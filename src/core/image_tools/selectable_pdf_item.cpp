@@ -1,6 +1,7 @@
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/canvas/stored_metadata.h"
 
+#include "core/annotations/annotation_link_engine.h"
 #include "core/canvas/child_host.h"
 #include "core/canvas/identity/catalog_key.h"
 #include "core/canvas/identity/id_registry.h"
@@ -56,7 +57,9 @@ CanvasItemOptions SelectablePDFItem::pdf_options()
 }
 
 SelectablePDFItem::SelectablePDFItem(const QImage& image, CanvasItemOptions options, QGraphicsItem* parent)
-    : CanvasObjectItem(std::move(options), parent), given_image(image)
+    : CanvasObjectItem(std::move(options), parent),
+      given_image(image),
+      m_link_engine(std::make_unique<AnnotationLinkEngine>(this))
 {
 }
 
@@ -464,30 +467,11 @@ void SelectablePDFItem::paint_item(QPainter* painter, const QStyleOptionGraphics
     painter->restore();
 }
 
-bool SelectablePDFItem::sync_to_registry()
+bool SelectablePDFItem::sync_to_registry() { return m_link_engine->save(false); }
+
+bool SelectablePDFItem::reload_from_registry(const QString& originator_id, const QString& slide_id)
 {
-    const QString id = pdf_page_id();
-    if (id.isEmpty())
-        return false;
-    const QRectF ref = norm_reference_rect();
-    QVariantList records;
-    for (QGraphicsItem* child : childItems()) {
-        auto* item = dynamic_cast<CanvasObjectItem*>(child);
-        if (!item || item->object_id().isEmpty() || item->is_pdf_page())
-            continue;
-        QVariantMap record{{QStringLiteral("object_id"), item->object_id()},
-                           {QStringLiteral("element_name"), item->container_element_name()}};
-        if (ref.width() > 0 && ref.height() > 0) {
-            record.insert(QStringLiteral("rel_x"), item->pos().x() / ref.width());
-            record.insert(QStringLiteral("rel_y"), item->pos().y() / ref.height());
-        }
-        records.append(record);
-    }
-    // Keyed by this item, not by the page it shows: two items of one page
-    // (on one slide or two) keep their own records, and readers look them
-    // up by the item's id.
-    pages()->save_annotations(object_id(), records);
-    return true;
+    return m_link_engine->reload(originator_id, slide_id);
 }
 
 void SelectablePDFItem::sync_from_matrix(const QVariantMap& metadata)

@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <memory>
 #include <optional>
 
+class AnnotationLinkEngine;
 class PDFManager;
 class PDFPagesRegistry;
 
@@ -63,7 +65,11 @@ public:
     QRectF get_full_item_rect() const override;
     QRectF get_focus_fit_rect() const override;
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The page's annotation children and their per-slide snapshot, kept in
+    // step by the link engine.
     bool sync_to_registry() override;
+    bool reload_from_registry(const QString& originator_id = {}, const QString& slide_id = {}) override;
+    AnnotationLinkEngine& link_engine() { return *m_link_engine; }
     void sync_from_matrix(const QVariantMap& metadata) override;
     void disconnect_signals() override;
     QVariantMap own_geometry() const override;
@@ -113,4 +119,5 @@ private:
     QMetaObject::Connection m_redraw_connection;
     quint64 render_ticket = 0; // the render this item waits for; 0 none
     QImage stand_in; // shown scaled while the sharp page is made
+    std::unique_ptr<AnnotationLinkEngine> m_link_engine;
 };

@@ -15,6 +15,7 @@ const QString& key(MetadataSection section)
     static const QString link = QStringLiteral("link");
     static const QString content = QStringLiteral("content");
     static const QString svg = QStringLiteral("svg");
+    static const QString brush = QStringLiteral("brush");
     switch (section) {
     case MetadataSection::Identity:
         return identity;
@@ -38,6 +39,8 @@ const QString& key(MetadataSection section)
         return content;
     case MetadataSection::Svg:
         return svg;
+    case MetadataSection::Brush:
+        return brush;
     }
     return identity;
 }

@@ -20,6 +20,7 @@ enum class MetadataSection {
     Content,
     // An SVG picture's own text (bounded by its reader).
     Svg,
+    Brush,
 };
 
 namespace metadata_sections {

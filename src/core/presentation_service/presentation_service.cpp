@@ -324,8 +324,11 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                     continue;
                 if (m_selection)
                     m_selection->register_item(item);
-                if (item->is_pdf_page())
+                if (item->is_pdf_page()) {
+                    // The page's children follow what was recorded when this slide was left.
+                    item->reload_from_registry({}, target->id);
                     continue;
+                }
                 if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
                     item->sync_from_matrix(*meta);
             }

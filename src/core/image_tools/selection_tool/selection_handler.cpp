@@ -4,14 +4,21 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
+#include "core/image_tools/callout_item.h"
+#include "core/image_tools/paintbrush_controls.h"
 #include "core/image_tools/selection_tool/selection_overlay_item.h"
+#include "core/runtime/app_context.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLineF>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,6 +55,7 @@ void SelectionHandler::start_selection(QMouseEvent* event, QGraphicsView* view, 
     m_current_path = QPainterPath(m_start_pos);
     if (m_registry)
         m_registry->set_in_drawing_mode(true);
+    m_last_paintbrush_parent = nullptr;
     if (!m_overlay_item) {
         m_overlay_item = new SelectionOverlayItem();
         view->scene()->addItem(m_overlay_item.data());
@@ -57,7 +65,58 @@ void SelectionHandler::start_selection(QMouseEvent* event, QGraphicsView* view, 
         logger.debug(QStringLiteral("selection subtype %1 runs as a plain gesture").arg(subtype));
 }
 
-bool SelectionHandler::start_paintbrush(QMouseEvent*, QGraphicsView*) { return false; }
+double SelectionHandler::brush_size(double fallback)
+{
+    const PaintbrushControls* controls = context().paintbrush_controls.data();
+    return controls ? controls->size() : fallback;
+}
+
+QString SelectionHandler::brush_type()
+{
+    const PaintbrushControls* controls = context().paintbrush_controls.data();
+    return controls ? controls->effective_type() : QStringLiteral("hard_round");
+}
+
+bool SelectionHandler::start_paintbrush(QMouseEvent* event, QGraphicsView* view)
+{
+    if (!event || !view || !view->scene())
+        return false;
+    m_is_selecting = true;
+    drawing = true;
+    m_painted.reset();
+    m_start_pos = scene_point(view, event);
+    m_current_path = QPainterPath(m_start_pos);
+    m_last_paintbrush_parent = nullptr;
+    m_paint_callout = nullptr;
+    for (QGraphicsItem* raw : view->scene()->items(m_start_pos)) {
+        auto* object = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+        if (!object || !object->isVisible())
+            continue;
+        if (auto* callout = qobject_cast<CalloutItem*>(object)) {
+            // Only a window onto a page of this scene takes the stroke.
+            CanvasObjectItem* source = callout->find_source_parent();
+            if (source && source->scene() == view->scene() && source->is_pdf_page() &&
+                callout->callout_to_page(callout->mapFromScene(m_start_pos))) {
+                m_paint_callout = callout;
+                m_last_paintbrush_parent = source;
+                break;
+            }
+            continue;
+        }
+        if (object->is_pdf_page()) {
+            m_last_paintbrush_parent = object;
+            break;
+        }
+    }
+    if (!m_overlay_item) {
+        m_overlay_item = new SelectionOverlayItem();
+        view->scene()->addItem(m_overlay_item.data());
+    }
+    m_overlay_item->set_paintbrush_path(m_current_path, std::max(1.0, brush_size(BRUSH_PREVIEW_SIZE)), brush_type(),
+                                        false);
+    m_overlay_item->set_fill_enabled(false);
+    return true;
+}
 
 void SelectionHandler::update_selection(QGraphicsView* view, QMouseEvent* event, const QString& subtype)
 {
@@ -75,8 +134,9 @@ void SelectionHandler::update_selection(QGraphicsView* view, QMouseEvent* event,
         m_overlay_item->set_lasso_path(m_current_path);
         return;
     }
-    if (subtype == QLatin1String("paintbrush_select")) {
-        m_overlay_item->set_paintbrush_path(m_current_path, BRUSH_PREVIEW_SIZE, QStringLiteral("hard_round"), true);
+    if (subtype == QLatin1String("paintbrush_select") || subtype == QLatin1String("paintbrush")) {
+        m_overlay_item->set_paintbrush_path(m_current_path, std::max(1.0, brush_size(BRUSH_PREVIEW_SIZE)), brush_type(),
+                                            subtype != QLatin1String("paintbrush"));
         return;
     }
     // The one-column and one-row bands show no outline while dragged.
@@ -149,11 +209,49 @@ void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QStr
         shape.addRect(QRectF(end.x() - 1, scene_rect.top(), 2, scene_rect.height()));
     } else if (subtype == QLatin1String("row")) {
         shape.addRect(QRectF(scene_rect.left(), end.y() - 1, scene_rect.width(), 2));
-    } else if (subtype == QLatin1String("paintbrush_select")) {
+    } else if (subtype == QLatin1String("paintbrush_select") || subtype == QLatin1String("paintbrush")) {
         QPainterPath track = m_current_path;
         track.lineTo(end);
-        shape = SelectionOverlayItem::brush_outline(track, std::min(BRUSH_FINISH_SIZE, MAX_BRUSH_SELECT_WIDTH),
-                                                    QStringLiteral("hard_round"));
+        // A click without a drag still leaves a dot.
+        if (track.elementCount() < 3 && QLineF(m_start_pos, end).length() < 0.01)
+            track.lineTo(end + QPointF(0.01, 0));
+        const bool painting = subtype == QLatin1String("paintbrush");
+        double width = brush_size(BRUSH_FINISH_SIZE);
+        if (!painting)
+            width = std::min(width, MAX_BRUSH_SELECT_WIDTH);
+        if (painting && m_paint_callout && m_last_paintbrush_parent) {
+            // The track on the page under the window; the width shrinks by
+            // the magnification, so the stroke looks the same in the window.
+            QPainterPath on_page;
+            std::optional<QPointF> last;
+            for (int i = 0; i < track.elementCount(); ++i) {
+                const QPointF point = track.elementAt(i);
+                const std::optional<QPointF> mapped = through_callout(point);
+                if (!mapped && !last)
+                    continue;
+                const QPointF p = mapped.value_or(*last);
+                if (!last)
+                    on_page.moveTo(p);
+                else
+                    on_page.lineTo(p);
+                last = p;
+            }
+            if (on_page.elementCount() < 2 && last)
+                on_page.lineTo(*last + QPointF(0.01, 0));
+            const double magnification = m_paint_callout->magnification();
+            if (magnification > 0 && std::isfinite(magnification))
+                width /= magnification;
+            track = on_page;
+        }
+        const QPainterPath outline = SelectionOverlayItem::brush_outline(track, width, brush_type());
+        if (painting) {
+            if (!outline.isEmpty())
+                m_painted = PaintedStroke{outline, m_last_paintbrush_parent};
+            m_last_paintbrush_parent = nullptr;
+            m_paint_callout = nullptr;
+            return;
+        }
+        shape = outline;
     }
     if (!shape.isEmpty()) {
         select_by_path(view, shape, additive);
@@ -171,6 +269,19 @@ void SelectionHandler::apply(QMouseEvent* event, QGraphicsView* view, const QStr
     m_registry->set_selection(ids);
     if (m_selection)
         m_selection->sync_from_matrix(ids);
+}
+
+std::optional<QPointF> SelectionHandler::through_callout(const QPointF& scene_pos) const
+{
+    CanvasObjectItem* page = m_last_paintbrush_parent.data();
+    if (!m_paint_callout || !page)
+        return std::nullopt;
+    const std::optional<QPointF> relative = m_paint_callout->callout_to_page(m_paint_callout->mapFromScene(scene_pos));
+    if (!relative)
+        return std::nullopt;
+    const QRectF reference = page->norm_reference_rect();
+    return page->mapToScene(
+        QPointF(reference.x() + relative->x() * reference.width(), reference.y() + relative->y() * reference.height()));
 }
 
 QList<QGraphicsItem*> SelectionHandler::items_touching(QGraphicsView* view, const QPainterPath& path)
@@ -223,4 +334,5 @@ void SelectionHandler::cleanup()
         m_overlay_item = nullptr;
     }
     m_current_path = QPainterPath();
+    m_paint_callout = nullptr;
 }

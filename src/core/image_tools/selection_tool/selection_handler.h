@@ -7,8 +7,13 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 #include "core/image_tools/selection_tool/selection_overlay_item.h"
 
+class CalloutItem;
+class CanvasObjectItem;
 class MatrixSlideObjects;
 class QGraphicsView;
 class QMouseEvent;
@@ -33,8 +38,22 @@ public:
     static QList<QGraphicsItem*> items_touching(QGraphicsView* view, const QPainterPath& path);
 
     void start_selection(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
-    // Brush strokes come with the paintbrush; false: nothing was started.
+    // Starts a brush stroke in paintbrush mode; false: nothing was started.
     bool start_paintbrush(QMouseEvent* event, QGraphicsView* view);
+    // The brush size and type of the paintbrush controls (none: `fallback`
+    // and "hard_round").
+    static double brush_size(double fallback);
+    static QString brush_type();
+
+    // A finished painted stroke: its outline in scene coordinates and the
+    // page under its start, for the tool to turn into an object.
+    struct PaintedStroke
+    {
+        QPainterPath outline;
+        QPointer<CanvasObjectItem> page;
+    };
+    std::optional<PaintedStroke> take_painted_stroke() { return std::exchange(m_painted, std::nullopt); }
+    CanvasObjectItem* paintbrush_parent() const { return m_last_paintbrush_parent.data(); }
     void update_selection(QGraphicsView* view, QMouseEvent* event, const QString& subtype);
     // Applies the gesture, then always cleans up.
     void finish_selection(QMouseEvent* event, QGraphicsView* view, const QString& subtype);
@@ -65,4 +84,10 @@ private:
     QPainterPath m_current_path;
     QPointer<SelectionOverlayItem> m_overlay_item;
     QSet<QString> m_prev_hover_ids;
+    QPointer<CanvasObjectItem> m_last_paintbrush_parent;
+    // A stroke started inside a callout's window is painted on the page the
+    // window shows: its track is translated through the window.
+    QPointer<CalloutItem> m_paint_callout;
+    std::optional<PaintedStroke> m_painted;
+    std::optional<QPointF> through_callout(const QPointF& scene_pos) const;
 };

@@ -11,7 +11,10 @@
 #include "core/grid_system/grid_system.h"
 #include "core/canvas/hierarchy.h"
 #include "core/image_tools/callout_item.h"
+#include "core/image_tools/paintbrush_controls.h"
 #include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/vector_selection_manager.h"
+#include "core/runtime/translation.h"
 #include "core/image_tools/selection_tool/drag_reparent_command.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -294,8 +297,9 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             if (auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view);
                 canvas_view && is_handle_hit(canvas_view, event))
                 return false;
-            m_select->start_paintbrush(event, view);
             m_subtype = QStringLiteral("paintbrush");
+            if (m_select->start_paintbrush(event, view))
+                ensure_visible_on_press(m_select->paintbrush_parent());
             return true;
         }
         const QPointF point = scene_pos_of(view, event);
@@ -787,10 +791,63 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     if (!was_resizing)
         settle_after_drag(selected);
     grid_system::stop_drag_feedback();
-    if (selecting)
+    if (selecting) {
         m_select->finish_selection(event, view, m_subtype);
+        if (const std::optional<SelectionHandler::PaintedStroke> stroke = m_select->take_painted_stroke()) {
+            sync_flags(); // the gesture has ended before its object is stored
+            m_last_stroke = place_painted_stroke(view, *stroke);
+        }
+    }
     schedule_scene_selection_sync(view);
     return false;
+}
+
+CanvasObjectItem* SelectionTool::place_painted_stroke(QGraphicsView* view,
+                                                      const SelectionHandler::PaintedStroke& stroke)
+{
+    if (!view || !view->scene() || stroke.outline.isEmpty())
+        return nullptr;
+    QColor fill(0, 0, 0);
+    if (const PaintbrushControls* controls = context().paintbrush_controls.data();
+        controls && controls->color().isValid())
+        fill = controls->color();
+    CanvasObjectItem* page = stroke.page.data();
+    // The outline in the parent's coordinates, moved so that the object's
+    // position is its top-left corner.
+    const QPainterPath local = page ? page->mapFromScene(stroke.outline) : stroke.outline;
+    const QPointF origin = local.boundingRect().topLeft();
+    const QPointF scene_origin = page ? page->mapToScene(origin) : origin;
+    auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view);
+    if (!undo_manager)
+        undo_manager = &undo_stack();
+    CanvasObjectItem* item = spawn_controller(
+        [](const QRectF&, CanvasItemOptions options, QGraphicsItem* parent) -> CanvasObjectItem* {
+            return make_canvas_item<VectorSelectionManager>(QPainterPath(), std::move(options), parent);
+        },
+        scene_origin, QStringLiteral("Vector Selection"), QRectF(), page ? static_cast<QGraphicsItem*>(page) : nullptr);
+    auto* painted = qobject_cast<VectorSelectionManager*>(item);
+    if (!painted) {
+        reg()->set_in_drawing_mode(false);
+        return nullptr;
+    }
+    if (!page && canvas_view && !painted->scene())
+        view->scene()->addItem(painted);
+    painted->setPos(origin);
+    painted->set_path(local.translated(-origin));
+    painted->set_use_black_default(true);
+    sync_pdf_metadata(painted, page);
+    painted->set_custom_brush_color(fill);
+    commit_item(painted, page);
+    reg()->set_interaction_mode(painted->object_id(), QStringLiteral("Select"));
+    reg()->save_item_position(painted->object_id(), painted);
+    painted->persist_brush();
+    if (selection_manager)
+        selection_manager->clear_selection();
+    push_placed_item(painted, canvas_view, qh::tr("Paint Stroke"));
+    reg()->set_in_drawing_mode(false);
+    if (view->viewport())
+        view->viewport()->update();
+    return painted;
 }
 
 // ---- double-click ---------------------------------------------------------------

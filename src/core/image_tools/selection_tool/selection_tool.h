@@ -80,6 +80,8 @@ public:
     // The gesture flags the router and the view read, kept equal to the
     // handlers' own after every event.
     bool is_resizing() const;
+    // The stroke object the last paintbrush release made, if still alive.
+    CanvasObjectItem* last_painted_stroke() const { return m_last_stroke.data(); }
 
 private:
     bool do_press(QGraphicsView* view, QMouseEvent* event);
@@ -108,6 +110,9 @@ private:
     // A stage annotation dragged into a callout's window goes onto its page.
     void absorb_annotation_into_callout(const QPointF& point, QGraphicsView* view);
     void end_portal_edit();
+    // A finished painted stroke becomes a stored object on its page (or the
+    // stage), selected, and one undo step.
+    CanvasObjectItem* place_painted_stroke(QGraphicsView* view, const SelectionHandler::PaintedStroke& stroke);
 
     QString m_subtype = QStringLiteral("default");
     QPointer<CalloutItem> m_callout;
@@ -120,4 +125,5 @@ private:
     // Each selected item's placement at the press, for the gesture's undo step.
     QList<QPair<QPointer<CanvasObjectItem>, DragHandler::Placement>> m_press_placements;
     FocusEntry m_focus_entry;
+    QPointer<CanvasObjectItem> m_last_stroke;
 };

@@ -108,6 +108,8 @@ void CanvasToolController::initialize_tools()
             for (const char* name : {AppMode::SELECT, AppMode::FOCUS, AppMode::PAINTBRUSH})
                 router->register_tool_handler(QLatin1String(name), select);
             keep(QLatin1String(AppMode::SELECT), select);
+            // Paintbrush mode paints strokes through the same tool.
+            keep(QLatin1String(AppMode::PAINTBRUSH), select);
         }
     }
 

@@ -1,0 +1,76 @@
+#include "app/brush_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/image_tools/paintbrush_controls.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/panel_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/modes/app_mode.h"
+#include "core/registries/dock_facade.h"
+#include "core/selection/selection_manager.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/paintbrushes/paintbrushes_panel.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace brush_wiring {
+
+void install(AppMainWindow* window)
+{
+    if (context().paintbrush_controls)
+        return;
+    auto* controls = new PaintbrushControls(window);
+    controls->setObjectName(QStringLiteral("paintbrush_controls"));
+    controls->watch_modes(context().mode_manager);
+    context().paintbrush_controls = controls;
+}
+
+void register_panel_class()
+{
+    ::register_panel_class(QStringLiteral("PaintbrushesPanel"), [](const WidgetDeps& deps) -> QWidget* {
+        auto* controls = qobject_cast<PaintbrushControls*>(deps.value(QStringLiteral("paintbrush_controls")));
+        if (!controls)
+            controls = context().paintbrush_controls.data();
+        return new PaintbrushesPanel(controls);
+    });
+}
+
+void wire_colour(AppMainWindow* window)
+{
+    DockFacade* docks = dock_facade();
+    auto* picker = qobject_cast<UI_ColorPicker*>(docks ? docks->get_dock(QStringLiteral("Color Picker")) : nullptr);
+    if (!picker)
+        return;
+    QObject::connect(picker, &UI_ColorPicker::colorChanged, window, [](const QColor& color, const QString& channel) {
+        ModeManager* modes = context().mode_manager;
+        PaintbrushControls* controls = context().paintbrush_controls;
+        if (!controls || !modes || modes->current_mode() != QLatin1String(AppMode::PAINTBRUSH))
+            return;
+        if (channel == QLatin1String("fill") && color.isValid())
+            controls->set_color(color);
+    });
+    // Entering paintbrush mode with nothing selected, the picker shows the
+    // brush colour: after the mode's other listeners, and without writing
+    // it back through the routing.
+    if (ModeManager* modes = context().mode_manager)
+        QObject::connect(
+            modes, &ModeManager::mode_changed, picker, [guard = QPointer<UI_ColorPicker>(picker)](const QString& mode) {
+                if (mode != QLatin1String(AppMode::PAINTBRUSH))
+                    return;
+                QTimer::singleShot(0, guard, [guard] {
+                    ModeManager* now = context().mode_manager;
+                    PaintbrushControls* controls = context().paintbrush_controls;
+                    SelectionManager* selection = context().selection_manager;
+                    if (!guard || !controls || !now || now->current_mode() != QLatin1String(AppMode::PAINTBRUSH))
+                        return;
+                    if (selection && !selection->get_selected_items().isEmpty())
+                        return;
+                    const bool was = guard->blockSignals(true);
+                    guard->set_fill_color(QVariant(controls->color()));
+                    guard->blockSignals(was);
+                });
+            });
+}
+
+} // namespace brush_wiring
