@@ -21,6 +21,7 @@ class QThreadPool;
 
 class DatabaseManager;
 class VideoControllerItem;
+class MediaCopyManager;
 
 // A deposition folder that cannot be imported; the message says why
 // (English, for the log).
@@ -63,6 +64,13 @@ public:
     // source row and makes it active. Throws MediaUnreadable for a file
     // without a decodable video stream and StorageError without a case.
     Imported import_media(const QString& video_path);
+    // The same, but a file outside the case plays where it is while its copy
+    // goes into Videos in the background (progress on the status bar); the
+    // source moves to the copy when it lands (`media_copied`). A failed or
+    // cancelled copy loses nothing: the source keeps the original file.
+    Imported import_media_in_background(const QString& video_path);
+    // The background copies of the open case (made on first use).
+    MediaCopyManager& media_copies();
     // A deposition folder: a transcript "*ASCII.txt" directly in it and a
     // ".sbf" load file anywhere below (folder links are not followed). The
     // load file's segment names are untrusted: one that is absolute, climbs
@@ -182,6 +190,8 @@ signals:
     void source_changed(const QString& source_id);
     // A working copy finished (or failed) for the source.
     void normalized(const QString& source_id, const QString& output_path, bool success);
+    // A background import copy landed (`copy` is its path) or failed.
+    void media_copied(const QString& source_id, const QString& copy, bool success);
     void sync_changed(const QString& source_id);
     void clip_created(const QString& source_id);
     void snips_changed(const QString& source_id);
@@ -201,6 +211,8 @@ private:
     bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
+    Imported import_media(const QString& video_path, bool copy_in_background);
+    void on_media_copied(const QString& source, const QString& destination, bool success);
 
     struct Deposition
     {
@@ -224,4 +236,7 @@ private:
     std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);
     quint64 generation = 0;
     int jobs_running = 0;
+    MediaCopyManager* m_copies = nullptr;
+    // Original file (clean absolute path) -> sources waiting for its copy.
+    QHash<QString, QStringList> m_pending_copies;
 };

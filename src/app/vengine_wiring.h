@@ -1,0 +1,15 @@
+#pragma once
+
+class FilmstripService;
+class VideoService;
+
+// The video engine's ties to the case lifecycle: the derived-file cache
+// (waveforms and filmstrips on disk) follows the open case, and closing a
+// case stops its copies, transcodes and exports.
+namespace vengine_wiring {
+
+void wire(VideoService& service, FilmstripService& filmstrips);
+// The unloader's step for the case being closed.
+void close_case();
+
+} // namespace vengine_wiring
