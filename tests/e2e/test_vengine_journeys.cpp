@@ -10,7 +10,10 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
+#include "core/video/export_manager.h"
+#include "core/video/libav_reader.h"
 #include "core/video/process_runner.h"
+#include "core/video/video_manager.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
@@ -25,9 +28,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsVideoItem>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,6 +113,94 @@ bool select_and_wait_for_waveform(Session& s)
         },
         30000);
 }
+
+// Two seconds of red, then two of blue, in WMV2 with WMA sound.
+QString make_wmv(const QString& path)
+{
+    QProcess ff;
+    ff.start(QStringLiteral("ffmpeg"),
+             {"-v",
+              "error",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "color=c=red:s=320x180:r=25:d=2",
+              "-f",
+              "lavfi",
+              "-i",
+              "color=c=blue:s=320x180:r=25:d=2",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=f=440:d=4",
+              "-filter_complex",
+              "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]",
+              "-map",
+              "[v]",
+              "-map",
+              "2:a",
+              "-c:v",
+              "wmv2",
+              "-c:a",
+              "wmav2",
+              path});
+    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+}
+
+// Processes of this machine whose command line holds `marker`.
+int running_with(const QByteArray& marker)
+{
+    int count = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmd("/proc/" + pid + "/cmdline");
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(marker))
+            ++count;
+    }
+    return count;
+}
+
+// ffmpeg processes that are children of this one.
+int ffmpeg_children()
+{
+    int count = 0;
+    const QString me = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const int close = line.lastIndexOf(')');
+        const QString name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+        const QStringList rest = line.mid(close + 2).split(' ');
+        if (name == "ffmpeg" && rest.size() > 1 && rest.at(1) == me)
+            ++count;
+    }
+    return count;
+}
+
+QStringList part_files_below(const QString& folder)
+{
+    QStringList out;
+    QDirIterator walk(folder, {"*.part"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        out << walk.next();
+    return out;
+}
+
+bool go_to_start_screen(AppMainWindow* w)
+{
+    return choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")) &&
+        wait_for([&] { return !w->is_canvas_surface_visible(); });
+}
+
+// Sets an environment switch for one journey.
+struct EnvSwitch
+{
+    QByteArray name;
+    EnvSwitch(const char* key, const char* value) : name(key) { qputenv(key, value); }
+    ~EnvSwitch() { qunsetenv(name.constData()); }
+};
 
 constexpr char RESTART_ENV[] = "QH_E2E_VENGINE_CASE";
 constexpr char LOG_ENV[] = "QH_E2E_VENGINE_FFMPEG_LOG";
@@ -277,4 +370,113 @@ TEST(VEngineJourney, AWaveformComesFromTheCaseCacheAfterARestartWithoutFfmpeg)
     }
     EXPECT_EQ(restart(), 1) << "a changed file is decoded again";
     EXPECT_EQ(restart(), 0) << "and cached again";
+}
+
+TEST(VEngineJourney, ATranscodedWmvPlaysFromItsWorkingCopyInTheCaseWithTheTempFolderEmptied)
+{
+    EnvSwitch transcode("QH_VIDEO_TRANSCODE", "1");
+    auto temp = std::make_unique<QTemporaryDir>();
+    const QString wmv = make_wmv(temp->filePath("deposition.wmv"));
+    ASSERT_FALSE(wmv.isEmpty());
+    const std::optional<MediaFacts> original = LibavReader::probe(wmv);
+    ASSERT_TRUE(original);
+
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Walnut v. Xavier")));
+    const QString videos = QFileInfo(QFileInfo(s.project()).absolutePath() + "/Videos").absoluteFilePath();
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
+    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }));
+    VideoControllerItem* video = video_on(s.view());
+    const QString source = video->source_id();
+    const QString work = QDir(videos).filePath(source + ".work.webm");
+    ASSERT_TRUE(wait_for([&] { return context().video_service->video_file_of(source) == work; }, 120000))
+        << "the source plays its working copy in the case";
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(QDir(videos).filePath("deposition.wmv")); }, 30000))
+        << "the import copy lands too";
+    const std::optional<MediaFacts> copy = LibavReader::probe(work);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->video_codec, QStringLiteral("vp9"));
+    EXPECT_NEAR(double(copy->duration_ms), double(original->duration_ms), 50.0);
+    EXPECT_TRUE(part_files_below(videos).isEmpty());
+
+    // The temp folder emptied: the case alone plays it.
+    temp.reset();
+    ASSERT_FALSE(QFileInfo::exists(wmv));
+    view = s.view();
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return video->live_surface()->isVisible(); })) << "bound and showing frames";
+    context().video_manager->seek_global(3000);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "Space plays";
+    EXPECT_TRUE(wait_for([&] { return context().video_manager->position_global() >= 3500; }))
+        << "plays on from the working copy";
+}
+
+TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeavesNothingBehind)
+{
+    EnvSwitch transcode("QH_VIDEO_TRANSCODE", "1");
+    QTemporaryDir files;
+    const QString wmv = make_wmv(files.filePath("stalls.wmv"));
+    ASSERT_FALSE(wmv.isEmpty());
+    // Probes and copies go to the real program; transcodes and exports stall
+    // without a word.
+    const QString real = QStandardPaths::findExecutable("ffmpeg");
+    QFile script(files.filePath("ffmpeg"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *-progress*) exec sleep 4747 ;; esac\nexec '%1' \"$@\"\n")
+                     .arg(real)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ffmpeg_locator::set_path_for_tests(script.fileName());
+
+    auto session = std::make_unique<Session>();
+    AppMainWindow* w = session->window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Yew v. Zephyr")));
+    const QString folder = QFileInfo(session->project()).absolutePath();
+    GlobalStageCanvas* view = session->view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
+    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 1; }, 30000)) << "the transcode stalls";
+    // An export of the clip (as the editor's Export button starts it).
+    ExportManager* exports = w->findChild<ExportManager*>();
+    ASSERT_NE(exports, nullptr);
+    QSignalSpy exported(exports, &ExportManager::exported);
+    QDir(folder).mkpath("Exports");
+    exports->export_async("video", {{wmv, 0, 4000, true}}, 0, 2000, folder + "/Exports/clip.webm", "webm_vp9");
+    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 2; }, 30000)) << "the export stalls too";
+    QSignalSpy normalized(context().video_service.data(), &VideoService::normalized);
+
+    // Another case opens: both die, nothing is left, nothing arrives late.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Aspen v. Birch")));
+    EXPECT_TRUE(wait_for([] { return running_with("4747") == 0; }, 5000)) << "no stalled ffmpeg outlives its case";
+    EXPECT_EQ(ffmpeg_children(), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(part_files_below(folder).isEmpty()) << part_files_below(folder).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Exports/clip.webm"));
+    EXPECT_EQ(exported.count(), 0) << "no late export result";
+    EXPECT_EQ(normalized.count(), 0) << "no late transcode result";
+    EXPECT_FALSE(notice_showing(w, QStringLiteral("clip.webm (export failed)")));
+    EXPECT_FALSE(notice_showing(w, QStringLiteral("Error")));
+
+    // Quitting in the middle of both leaves no process and no part file.
+    const QString second = QFileInfo(session->project()).absolutePath();
+    view = session->view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
+    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 1; }, 30000));
+    exports->export_async("audio", {{wmv, 0, 4000, true}}, 0, 2000, second + "/clip.opus", "opus");
+    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 2; }, 30000));
+    w->close();
+    session.reset();
+    EXPECT_TRUE(wait_for([] { return running_with("4747") == 0; }, 5000)) << "no ffmpeg outlives the program";
+    EXPECT_EQ(ffmpeg_children(), 0);
+    EXPECT_TRUE(part_files_below(second).isEmpty()) << part_files_below(second).join(", ").toStdString();
+    ffmpeg_locator::set_path_for_tests({});
 }
