@@ -15,11 +15,38 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace {
 
 Logger& logger = get_logger("core.video.media_copy");
 
 constexpr qint64 BLOCK_BYTES = 4 * 1024 * 1024;
+
+#ifdef Q_OS_LINUX
+constexpr bool KERNEL_COPY = true;
+
+// One block from the source's position to the part file's; -1 when the
+// file system cannot (the caller falls back to read and write).
+qint64 kernel_copy(QFile& in, QFile& out)
+{
+    const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(BLOCK_BYTES), 0);
+    if (n < 0) {
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+            return -1;
+        throw StorageError(QStringLiteral("io"), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return qint64(n);
+}
+#else
+constexpr bool KERNEL_COPY = false;
+qint64 kernel_copy(QFile&, QFile&) { return -1; }
+#endif
 
 } // namespace
 
@@ -47,18 +74,25 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
         part = part_file::create(first, out);
         QByteArray block;
         qint64 copied = 0;
+        // The kernel copies block by block where it can (no trip through
+        // this process's memory); the plain read and write otherwise.
+        bool in_kernel = KERNEL_COPY;
         for (;;) {
             if (cancelled && cancelled())
                 throw StorageError(QStringLiteral("cancelled"), QStringLiteral("copy cancelled"));
-            block = source.read(BLOCK_BYTES);
-            if (block.isEmpty()) {
-                if (source.error() != QFileDevice::NoError)
+            qint64 moved = in_kernel ? kernel_copy(source, out) : -1;
+            if (moved < 0) {
+                in_kernel = false;
+                block = source.read(BLOCK_BYTES);
+                if (block.isEmpty() && source.error() != QFileDevice::NoError)
                     throw StorageError(QStringLiteral("io"), source.errorString());
-                break;
+                if (!block.isEmpty() && out.write(block) != block.size())
+                    throw StorageError(QStringLiteral("io"), out.errorString());
+                moved = block.size();
             }
-            if (out.write(block) != block.size())
-                throw StorageError(QStringLiteral("io"), out.errorString());
-            copied += block.size();
+            if (moved == 0)
+                break;
+            copied += moved;
             if (progress && size > 0)
                 progress(int(std::min<qint64>(100, copied * 100 / size)));
         }
