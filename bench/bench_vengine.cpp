@@ -69,10 +69,11 @@ struct Fixtures
     }
 };
 
+// Destroyed at exit, so the half gigabyte does not stay behind in /tmp.
 Fixtures& fixtures()
 {
-    static Fixtures* made = new Fixtures;
-    return *made;
+    static Fixtures made;
+    return made;
 }
 
 void BM_Filmstrip24(benchmark::State& state)

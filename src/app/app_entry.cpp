@@ -35,7 +35,9 @@ void on_interrupt(int)
         return;
     }
     [[maybe_unused]] auto n = ::write(STDOUT_FILENO, CLOSED_BY_USER, sizeof(CLOSED_BY_USER) - 1);
-    ::exit(0);
+    // Only async-signal-safe calls here: exit() would run static destructors
+    // from inside whatever malloc the signal interrupted, and hang.
+    ::_exit(0);
 }
 
 void install_interrupt_handler()
