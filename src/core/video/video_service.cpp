@@ -359,7 +359,7 @@ void VideoService::reset()
     if (m_copies)
         m_copies->cancel_all();
     m_pending_copies.clear();
-    ++m_merge_generation;
+    m_pending_merges.clear();
     segment_cache.clear();
     m_depositions.clear();
     videos.unload();
@@ -377,6 +377,7 @@ MediaCopyManager& VideoService::media_copies()
 
 void VideoService::on_media_copied(const QString& source, const QString& destination, bool success)
 {
+    finish_merges(source, destination, success);
     const QStringList waiting = m_pending_copies.take(source);
     for (const QString& source_id : waiting) {
         // Only a source still playing the original moves (a working copy

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -213,6 +214,7 @@ private:
     void cancel_jobs();
     Imported import_media(const QString& video_path, bool copy_in_background);
     void on_media_copied(const QString& source, const QString& destination, bool success);
+    void finish_merges(const QString& source, const QString& destination, bool success);
 
     struct Deposition
     {
@@ -231,12 +233,17 @@ private:
     QHash<QString, std::shared_ptr<std::atomic_bool>> m_detect_cancels;
     QThreadPool* job_pool = nullptr;
     // Set for every job of one case; a case change sets it and makes a new one.
-    // Merges started before a case change swap nothing.
-    quint64 m_merge_generation = 0;
     std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);
     quint64 generation = 0;
     int jobs_running = 0;
     MediaCopyManager* m_copies = nullptr;
     // Original file (clean absolute path) -> sources waiting for its copy.
     QHash<QString, QStringList> m_pending_copies;
+    // The same for "Merge to project": the objects follow the copy.
+    struct PendingMerge
+    {
+        QString source_id;
+        QPointer<VideoControllerItem> item;
+    };
+    QHash<QString, QList<PendingMerge>> m_pending_merges;
 };
