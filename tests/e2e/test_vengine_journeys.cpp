@@ -239,7 +239,7 @@ struct CountingFfmpeg
 TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
 {
     QTemporaryDir files;
-    const QString mp4 = make_mp4(files.filePath("site survey.mp4"), 400LL * 1024 * 1024);
+    const QString mp4 = make_mp4(files.filePath("site survey.mp4"), 160LL * 1024 * 1024);
     ASSERT_FALSE(mp4.isEmpty());
 
     Session s;

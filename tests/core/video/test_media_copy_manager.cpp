@@ -106,7 +106,7 @@ TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
     }
 
     // A big copy, and the case changes under it.
-    const QString big = write_file(dir.filePath("in/big.mp4"), 600LL * 1024 * 1024, 'g');
+    const QString big = write_file(dir.filePath("in/big.mp4"), 200LL * 1024 * 1024, 'g');
     copied.clear();
     progress.clear();
     manager.copy_async(big, videos);

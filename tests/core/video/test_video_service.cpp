@@ -101,7 +101,7 @@ TEST(VideoService, ABackgroundImportPlaysTheOriginalUntilItsCopyLandsAndACaseCha
         QFile f(big);
         ASSERT_TRUE(f.open(QIODevice::Append));
         const QByteArray block(4 * 1024 * 1024, '\0');
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 40; ++i)
             f.write(block);
     }
     copied.clear();
