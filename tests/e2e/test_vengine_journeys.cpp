@@ -16,6 +16,8 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_service.h"
+#include "ui/panels/selection_properties/inspector_video_section.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
 #include "ui/panels/video_editor/video_page.h"
@@ -30,6 +32,8 @@
 #include <QFileInfo>
 #include <QGraphicsVideoItem>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
@@ -250,6 +254,7 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();
 
+    ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
     // The window is back before the copy is done: the object is placed and
     // plays the file where it is, the copy has not landed yet.
@@ -280,6 +285,11 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
         120000))
         << "the object follows its copy into the case's Videos folder";
     beat.stop();
+    // The selected object's rows follow the copy without a new selection.
+    InspectorVideoSection* rows = w->selection_properties->video_rows();
+    ASSERT_TRUE(wait_for([&] { return rows->isVisible(); })) << "the dropped video is selected";
+    EXPECT_TRUE(wait_for([&] { return rows->location_badge()->text() == QStringLiteral("In project"); }));
+    EXPECT_EQ(QFileInfo(rows->path_box()->text()).absolutePath(), videos);
     EXPECT_TRUE(saw_progress) << "\"Copying site survey.mp4\" with its per cent";
     EXPECT_LT(longest, 500) << "the window never waited on the copy";
 

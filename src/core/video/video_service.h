@@ -191,7 +191,8 @@ signals:
     void source_changed(const QString& source_id);
     // A working copy finished (or failed) for the source.
     void normalized(const QString& source_id, const QString& output_path, bool success);
-    // A background import copy landed (`copy` is its path) or failed.
+    // A background copy (an import's or a merge's) landed, `copy` being its
+    // path, or failed; the objects already name the copy.
     void media_copied(const QString& source_id, const QString& copy, bool success);
     void sync_changed(const QString& source_id);
     void clip_created(const QString& source_id);

@@ -77,9 +77,9 @@ bool VideoService::merge_video_to_project(VideoControllerItem* video)
 void VideoService::finish_merges(const QString& source, const QString& destination, bool success)
 {
     for (const PendingMerge& merge : m_pending_merges.take(source)) {
-        if (!success || !replace_source_video(merge.source_id, destination))
-            continue;
-        if (merge.item && merge.item->source_id() == merge.source_id)
+        const bool moved = success && replace_source_video(merge.source_id, destination);
+        if (moved && merge.item && merge.item->source_id() == merge.source_id)
             merge.item->set_video_path(destination);
+        emit media_copied(merge.source_id, moved ? destination : QString(), moved);
     }
 }
