@@ -16,6 +16,9 @@ constexpr int SOUND_RATE = 48000;
 constexpr int SOUND_CHANNELS = 2;
 // Longest sleep between ticks while sound plays, so its buffer never runs dry.
 constexpr int SOUND_FEED_MS = 40;
+// A device whose played time stands still this long is given up: the
+// pictures go on by the wall clock rather than freeze.
+constexpr int SOUND_STALL_MS = 1500;
 
 QMutex factory_lock;
 AudioPortFactory& port_factory()
@@ -155,6 +158,8 @@ private:
             sound_reader.seek(pts);
             pending.clear();
             sound_done = false;
+            last_played_us = -1;
+            stall.restart();
             if (running)
                 port->restart();
             else
@@ -166,6 +171,17 @@ private:
     {
         if (!port || sound_done)
             return;
+        const qint64 played = port->played_us();
+        if (played != last_played_us) {
+            last_played_us = played;
+            stall.restart();
+        } else if (stall.elapsed() > SOUND_STALL_MS) {
+            wall_base = played / 1000;
+            clock.restart();
+            sound_done = true;
+            port->suspend();
+            return;
+        }
         while (port->bytes_free() > 0) {
             if (pending.isEmpty()) {
                 std::optional<DecodedAudio> chunk = sound_reader.next();
@@ -238,6 +254,8 @@ private:
     bool sound_done = false;
     double volume = 1.0;
     qint64 wall_base = 0;
+    qint64 last_played_us = -1;
+    QElapsedTimer stall;
     std::optional<DecodedFrame> held;
     QElapsedTimer clock;
     QTimer* timer = nullptr;

@@ -199,3 +199,16 @@ TEST(SoundOutput, SoundPlaysAtTheVolumeAndThePicturesFollowItsClock)
     WAIT_TRUE(player.position() >= 1000);
     EXPECT_LT(wall.elapsed(), 1800) << "full speed without sound";
 }
+
+TEST(SoundOutput, ADeviceThatStopsPlayingDoesNotFreezeThePictures)
+{
+    FakeDevice device(0.0); // takes a buffer's worth, then never plays
+    QTemporaryDir dir;
+    const QString clip = make_clip(dir.filePath("tone.mp4"), {{"red", 5}}, {"-c:v", "libx264"}, true);
+    LibavPlayer player;
+    player.set_source(clip);
+    WAIT_TRUE(player.status() == MediaPlayer::Status::Loaded);
+    WAIT_TRUE(player.has_sound_output());
+    player.play();
+    WAIT_TRUE_WITHIN(player.position() >= 1000, 6000) << "the wall clock takes over";
+}
