@@ -587,6 +587,7 @@ void AppMainWindow::build_video_engine()
         videos.set_volume(audio->effective_volume());
     });
     connect(service, &VideoService::source_changed, waves, &AudioWaveService::drop);
+    vengine_wiring::wire_envelope(*audio, videos);
     // Exports belong to the case open when they began.
     auto* exports = new ExportManager(context().status_snackbar, this);
     if (DatabaseManager* db = context().database_manager)

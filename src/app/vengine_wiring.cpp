@@ -3,8 +3,10 @@
 #include "core/cache/case_cache.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
+#include "core/video/audio_wave.h"
 #include "core/video/export_manager.h"
 #include "core/video/filmstrip_service.h"
+#include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 
 #include <QMainWindow>
@@ -29,6 +31,16 @@ void wire(VideoService& service, FilmstripService& filmstrips)
         for (const auto& s : guard->segments_of(source_id))
             out << clip_export::Segment{s.filename, s.start_ms, s.duration_ms, true};
         return out;
+    });
+}
+
+void wire_envelope(AudioWaveManager& audio, VideoManager& videos)
+{
+    // Master volume and mute reach the decoder on change; with keyframes the
+    // level follows the playhead too.
+    QObject::connect(&videos, &VideoManager::position_global_changed, &audio, [&audio, &videos](int global_ms) {
+        if (!audio.envelope().is_empty())
+            videos.set_volume(audio.volume_at(global_ms));
     });
 }
 

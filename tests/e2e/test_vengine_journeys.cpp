@@ -10,7 +10,10 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
+#include "core/video/audio_port.h"
+#include "core/video/audio_wave.h"
 #include "core/video/export_manager.h"
+#include "core/video/libav_player.h"
 #include "core/video/libav_reader.h"
 #include "core/video/process_runner.h"
 #include "core/video/video_manager.h"
@@ -41,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -489,4 +493,80 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     EXPECT_EQ(ffmpeg_children(), 0);
     EXPECT_TRUE(part_files_below(second).isEmpty()) << part_files_below(second).join(", ").toStdString();
     ffmpeg_locator::set_path_for_tests({});
+}
+
+namespace {
+
+// A sound device that plays in real time and remembers the last volume.
+class LevelPort final : public AudioPort
+{
+public:
+    explicit LevelPort(std::shared_ptr<std::atomic<int>> permille) : permille(std::move(permille)) {}
+    void restart() override
+    {
+        written = 0;
+        clock.restart();
+        playing = true;
+    }
+    void suspend() override { playing = false; }
+    qint64 bytes_free() const override { return playing ? std::max<qint64>(0, 96000 - (written - played())) : 0; }
+    qint64 write(const QByteArray& pcm) override
+    {
+        const qint64 n = std::min<qint64>(pcm.size(), bytes_free()) & ~qint64(3);
+        written += n;
+        return n;
+    }
+    qint64 played_us() const override { return played() * 1000000 / 192000; }
+    void set_volume(double level) override { *permille = int(std::lround(level * 1000)); }
+
+private:
+    qint64 played() const { return playing ? std::min(written, (clock.elapsed() * 192) & ~qint64(3)) : 0; }
+
+    std::shared_ptr<std::atomic<int>> permille;
+    QElapsedTimer clock;
+    qint64 written = 0;
+    bool playing = false;
+};
+
+} // namespace
+
+TEST(VEngineJourney, TheVolumeEnvelopeShapesTheSoundAsItPlays)
+{
+    auto level = std::make_shared<std::atomic<int>>(-1);
+    LibavPlayer::set_audio_port_factory(
+        [level](const QAudioDevice&, int, int) { return std::make_unique<LevelPort>(level); });
+    QTemporaryDir files;
+    const QString mp4 = make_mp4(files.filePath("fade.mp4"));
+    ASSERT_FALSE(mp4.isEmpty());
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Fade v. Out")));
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
+    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }));
+    VideoControllerItem* video = video_on(s.view());
+    view = s.view();
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return video->live_surface()->isVisible(); }));
+
+    // Full at the start, silent from 2 s: the sound follows as it plays.
+    AudioWaveManager* audio = context().audio_wave_manager;
+    ASSERT_NE(audio, nullptr);
+    audio->set_volume(1.0);
+    audio->add_envelope_point(0, 1.0);
+    audio->add_envelope_point(2000, 0.0);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); }));
+    EXPECT_TRUE(wait_for([&] {
+        const int ms = context().video_manager->position_global();
+        return ms > 200 && ms < 1200 && level->load() > 400;
+    })) << "loud early on";
+    EXPECT_TRUE(wait_for([&] { return context().video_manager->position_global() >= 2200 && level->load() == 0; }))
+        << "silent after the envelope falls to nothing, at " << level->load();
+    key(w, Qt::Key_Space);
+    LibavPlayer::set_audio_port_factory({});
 }
