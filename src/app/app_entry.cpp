@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@ void on_interrupt(int)
         return;
     }
     [[maybe_unused]] auto n = ::write(STDOUT_FILENO, CLOSED_BY_USER, sizeof(CLOSED_BY_USER) - 1);
-    ::exit(0);
+    // Only signal-safe calls here: exit() would run static destructors from
+    // inside whatever malloc the signal interrupted, and hang.
+    std::quick_exit(0);
 }
 
 void install_interrupt_handler()

@@ -57,6 +57,7 @@
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
+#include "app/vengine_wiring.h"
 #include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
@@ -596,6 +597,7 @@ void AppMainWindow::build_video_engine()
         videos.set_volume(audio->effective_volume());
     });
     connect(service, &VideoService::source_changed, waves, &AudioWaveService::drop);
+    vengine_wiring::wire_envelope(*audio, videos);
     // Exports belong to the case open when they began.
     auto* exports = new ExportManager(context().status_snackbar, this);
     if (DatabaseManager* db = context().database_manager)
@@ -603,6 +605,7 @@ void AppMainWindow::build_video_engine()
     auto* filmstrips = new FilmstripService(this);
     context().filmstrip_service = filmstrips;
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
+    vengine_wiring::wire(*service, *filmstrips);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
     binding->watch_selection(context().matrix);
     binding->watch_keys(pdf_canvas);
@@ -647,6 +650,7 @@ void AppMainWindow::finalize()
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();
     };
+    m_unloader->close_case_cache = &vengine_wiring::close_case;
     m_unloader->clear_slide_link_history = [] {
         if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
             links->clear();

@@ -164,10 +164,13 @@ TEST(VideoJourney, DroppedVideoLandsOnTheSlideStoredAndPlays)
     const QString id = video->object_id();
     EXPECT_EQ(video->mapRectToScene(video->rect()).size(), QSizeF(640, 360));
 
-    // Stored: the object with its source, the source row, the copy in Videos.
+    // Stored: the object with its source, the source row, the copy in Videos
+    // (made in the background; the object follows it there).
     ASSERT_TRUE(wait_for([&] {
         const auto row = file.object(id);
-        return row && !video_section(*row).value("source_id").toString().isEmpty();
+        return row && !video_section(*row).value("source_id").toString().isEmpty() &&
+            QFileInfo(video_section(*row).value("video_path").toString()).absolutePath() ==
+            QFileInfo(QFileInfo(project).absolutePath() + "/Videos").absoluteFilePath();
     })) << "the object and its video section are in the case file";
     const QVariantMap row = *file.object(id);
     EXPECT_EQ(row.value("object_type").toString(), QStringLiteral("Video"));
@@ -303,8 +306,9 @@ TEST(VideoJourney, VideoDroppedOnTheStartScreensBlankStageIsPlacedOnAFreshSlide)
     EXPECT_EQ(video->mapRectToScene(video->rect()).size(), QSizeF(640, 360));
     const QString project = s.project();
     ASSERT_FALSE(project.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(QFileInfo(project).absolutePath() + "/Videos/site walk.mp4"))
-        << "filed into the case's Videos folder";
+    EXPECT_TRUE(wait_for([&] {
+        return QFileInfo::exists(QFileInfo(project).absolutePath() + "/Videos/site walk.mp4");
+    })) << "filed into the case's Videos folder";
     CaseFile file(project);
     EXPECT_TRUE(wait_for([&] { return file.count("video_sources") == 1; })) << "one source row";
     EXPECT_TRUE(wait_for([&] { return !video->poster().isNull(); })) << "the first frame is its poster";
@@ -344,8 +348,8 @@ TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
     const QString id = video->object_id();
     ASSERT_TRUE(wait_for([&] {
         const auto row = file.object(id);
-        return row && !video_section(*row).value("video_path").toString().isEmpty();
-    }));
+        return row && QFileInfo(video_section(*row).value("video_path").toString()).absolutePath() == videos;
+    })) << "the copy in the case's Videos folder, made in the background";
 
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     view->centerOn(video);

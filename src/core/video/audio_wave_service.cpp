@@ -1,5 +1,9 @@
 #include "core/video/audio_wave_service.h"
 
+#include "core/cache/cache_layout.h"
+#include "core/cache/cache_store.h"
+#include "core/cache/case_cache.h"
+#include "core/cache/fingerprint.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/storage/database_manager.h"
@@ -9,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <stdexcept>
 
@@ -16,7 +21,59 @@ namespace {
 
 Logger& logger = get_logger("core.video.audio_wave_service");
 
+constexpr char WAVEFORM_ARTIFACT[] = "waveform.json";
+
+QStringList paths_of(const AudioWaveService::Segments& segments)
+{
+    QStringList out;
+    for (const auto& s : segments)
+        if (!s.first.isEmpty())
+            out << s.first;
+    return out;
+}
+
 } // namespace
+
+QByteArray AudioWaveService::encode(const WaveformData& w)
+{
+    QJsonArray peaks;
+    for (const auto& [low, high] : w.peaks)
+        peaks.append(QJsonArray{low, high});
+    QJsonObject o;
+    o.insert(QStringLiteral("sample_rate"), w.sample_rate);
+    o.insert(QStringLiteral("columns"), w.columns);
+    o.insert(QStringLiteral("duration_ms"), w.duration_ms);
+    o.insert(QStringLiteral("peaks"), peaks);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<WaveformData> AudioWaveService::decode_json(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const QJsonValue rate = o.value(QStringLiteral("sample_rate"));
+    const QJsonValue columns = o.value(QStringLiteral("columns"));
+    const QJsonValue duration = o.value(QStringLiteral("duration_ms"));
+    const QJsonValue peaks = o.value(QStringLiteral("peaks"));
+    if (!rate.isDouble() || !columns.isDouble() || !duration.isDouble() || !peaks.isArray())
+        return std::nullopt;
+    WaveformData w;
+    w.sample_rate = rate.toInt();
+    w.columns = columns.toInt();
+    w.duration_ms = duration.toInteger();
+    for (const QJsonValue& pair : peaks.toArray()) {
+        const QJsonArray two = pair.toArray();
+        if (!pair.isArray() || two.size() != 2 || !two.at(0).isDouble() || !two.at(1).isDouble())
+            return std::nullopt;
+        w.peaks << qMakePair(two.at(0).toDouble(), two.at(1).toDouble());
+    }
+    if (w.peaks.size() != w.columns)
+        return std::nullopt;
+    return w;
+}
 
 WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segments& segments, int columns,
                                             int sample_rate, const std::function<bool()>& cancelled)
@@ -25,11 +82,30 @@ WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segm
         return *hit;
     if (segments.isEmpty())
         throw std::invalid_argument("no cached waveform for '" + source_id.toStdString() + "' and no source given");
+    // The disk tier: a restart reads the stored peaks instead of running
+    // ffmpeg, as long as no segment changed. No case root, no disk tier.
+    const QString root = derived_cache::session_root();
+    const QStringList paths = paths_of(segments);
+    const QString identity = derived_cache::segments_identity(source_id, paths);
+    const QString kind = QString::fromLatin1(derived_cache::KIND_VIDEO);
+    const QString artifact = QString::fromLatin1(WAVEFORM_ARTIFACT);
+    if (!root.isEmpty() && !paths.isEmpty())
+        if (const std::optional<QByteArray> bytes = derived_cache::get(root, kind, source_id, artifact, paths.first(),
+                                                                       identity))
+            if (const std::optional<WaveformData> stored = decode_json(*bytes)) {
+                QMutexLocker hold(&lock);
+                memory.insert(source_id, *stored);
+                return *stored;
+            }
     bool complete = true;
     const WaveformData w = peaks_from_pcm(decode(segments, sample_rate, &complete, cancelled), columns, sample_rate);
     if (complete) {
-        QMutexLocker hold(&lock);
-        memory.insert(source_id, w);
+        {
+            QMutexLocker hold(&lock);
+            memory.insert(source_id, w);
+        }
+        if (!root.isEmpty() && !paths.isEmpty())
+            derived_cache::put(root, kind, source_id, artifact, encode(w), paths.first(), identity);
     }
     return w;
 }
@@ -45,6 +121,8 @@ std::optional<WaveformData> AudioWaveService::cached(const QString& source_id) c
 
 void AudioWaveService::drop(const QString& source_id)
 {
+    derived_cache::discard(derived_cache::session_root(), QString::fromLatin1(derived_cache::KIND_VIDEO), source_id,
+                           QString::fromLatin1(WAVEFORM_ARTIFACT));
     QMutexLocker hold(&lock);
     memory.remove(source_id);
 }

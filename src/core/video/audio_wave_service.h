@@ -16,7 +16,8 @@ class DatabaseManager;
 
 // Waveforms of sources, decoded with the ffmpeg program to 4000 Hz mono and
 // reduced to 1400 peak columns, kept in memory for the process (shared with
-// worker threads under a lock). A segment whose decode fails counts as
+// worker threads under a lock) and as "waveform.json" in the open case's
+// derived-file cache, so a restart runs no ffmpeg. A segment whose decode fails counts as
 // silence of its length and the result is not cached, so the next request
 // tries again; `drop` forgets a source whose video changed. Also stores and
 // restores a source's audio set-up in `audio_setup`.
@@ -42,6 +43,10 @@ public:
     // The joined samples; `complete` false when a segment failed.
     static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr,
                              const std::function<bool()>& cancelled = {});
+
+    // The cache file's form; none for anything not of that form.
+    static QByteArray encode(const WaveformData& waveform);
+    static std::optional<WaveformData> decode_json(const QByteArray& bytes);
 
     // GUI thread.
     void save_setup(DatabaseManager* db, const QString& source_id, const AudioWaveManager& state) const;

@@ -1,11 +1,19 @@
 #include "core/video/filmstrip_service.h"
 
+#include "core/cache/cache_layout.h"
+#include "core/cache/cache_store.h"
+#include "core/cache/case_cache.h"
+#include "core/cache/fingerprint.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/video/media_probe.h"
 #include "core/video/process_runner.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -156,15 +164,114 @@ QByteArray FilmstripService::extract_slot(const Segments& segments, int slot, in
     return extract(planned.at(slot).path, planned.at(slot).local_ms, height);
 }
 
-std::optional<FilmstripService::Frames> FilmstripService::cached(const QString& source_id) const
+namespace {
+
+constexpr char FILMSTRIP_ARTIFACT[] = "filmstrip.json";
+
+QStringList paths_of(const FilmstripService::Segments& segments)
 {
-    const auto it = memory.constFind(source_id);
-    if (it == memory.constEnd())
-        return std::nullopt;
-    return *it;
+    QStringList out;
+    for (const clip_export::Segment& s : segments)
+        if (!s.path.isEmpty())
+            out << s.path;
+    return out;
 }
 
-void FilmstripService::store(const QString& source_id, const Frames& frames) { memory.insert(source_id, frames); }
+} // namespace
+
+QByteArray FilmstripService::encode(const Frames& frames)
+{
+    QJsonObject members;
+    for (int i = 0; i < frames.size(); ++i)
+        if (frames.at(i) && !frames.at(i)->isEmpty())
+            members.insert(QString::number(i), QString::fromLatin1(frames.at(i)->toBase64()));
+    QJsonObject o;
+    o.insert(QStringLiteral("count"), int(frames.size()));
+    o.insert(QStringLiteral("frames"), members);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<FilmstripService::Frames> FilmstripService::decode_json(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonValue count = doc.object().value(QStringLiteral("count"));
+    const QJsonValue members = doc.object().value(QStringLiteral("frames"));
+    if (!count.isDouble() || !members.isObject() || count.toInt() < 0 || count.toInt() > 10000)
+        return std::nullopt;
+    Frames frames;
+    const QJsonObject all = members.toObject();
+    for (int i = 0; i < count.toInt(); ++i) {
+        const QJsonValue v = all.value(QString::number(i));
+        if (v.isUndefined()) {
+            frames << std::nullopt;
+            continue;
+        }
+        if (!v.isString())
+            return std::nullopt;
+        const auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        frames << std::optional<QByteArray>(*decoded);
+    }
+    return frames;
+}
+
+void FilmstripService::set_segment_lookup(std::function<Segments(const QString&)> lookup)
+{
+    segment_lookup = std::move(lookup);
+}
+
+std::optional<FilmstripService::Frames> FilmstripService::cached(const QString& source_id) const
+{
+    if (const auto it = memory.constFind(source_id); it != memory.constEnd())
+        return *it;
+    if (!segment_lookup)
+        return std::nullopt;
+    return cached(source_id, segment_lookup(source_id));
+}
+
+std::optional<FilmstripService::Frames> FilmstripService::cached(const QString& source_id,
+                                                                 const Segments& segments) const
+{
+    if (const auto it = memory.constFind(source_id); it != memory.constEnd())
+        return *it;
+    const QString root = derived_cache::session_root();
+    const QStringList paths = paths_of(segments);
+    if (root.isEmpty() || paths.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = derived_cache::get(root, QString::fromLatin1(derived_cache::KIND_VIDEO),
+                                                               source_id, QString::fromLatin1(FILMSTRIP_ARTIFACT),
+                                                               paths.first(),
+                                                               derived_cache::segments_identity(source_id, paths));
+    if (!bytes)
+        return std::nullopt;
+    std::optional<Frames> frames = decode_json(*bytes);
+    if (frames)
+        memory.insert(source_id, *frames);
+    return frames;
+}
+
+void FilmstripService::store(const QString& source_id, const Frames& frames)
+{
+    store(source_id, frames, segment_lookup ? segment_lookup(source_id) : Segments());
+}
+
+void FilmstripService::store(const QString& source_id, const Frames& frames, const Segments& segments)
+{
+    memory.insert(source_id, frames);
+    const bool any = std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f && !f->isEmpty(); });
+    const QString root = derived_cache::session_root();
+    const QStringList paths = paths_of(segments);
+    if (!any || root.isEmpty() || paths.isEmpty())
+        return;
+    derived_cache::put(root, QString::fromLatin1(derived_cache::KIND_VIDEO), source_id,
+                       QString::fromLatin1(FILMSTRIP_ARTIFACT), encode(frames), paths.first(),
+                       derived_cache::segments_identity(source_id, paths));
+}
 
 QString FilmstripService::stamp_of(const Segments& segments)
 {
@@ -201,7 +308,7 @@ bool FilmstripService::store_slot(const QString& source_id, int slot, const QByt
         frames << std::optional<QByteArray>(bank.value(i));
     banked.remove(source_id);
     stamps.remove(source_id);
-    store(source_id, frames);
+    store(source_id, frames, segments);
     return true;
 }
 
@@ -219,5 +326,7 @@ void FilmstripService::discard_pending(const std::optional<QString>& source_id)
 void FilmstripService::drop(const QString& source_id)
 {
     memory.remove(source_id);
+    derived_cache::discard(derived_cache::session_root(), QString::fromLatin1(derived_cache::KIND_VIDEO), source_id,
+                           QString::fromLatin1(FILMSTRIP_ARTIFACT));
     discard_pending(source_id);
 }

@@ -17,7 +17,8 @@
 // the clock (on the segments' own start times; a time in a gap takes the
 // earlier file's last frame), extracted as PNG by the ffmpeg program, nearest
 // the playhead first. A frame that fails leaves a hole. Finished strips are
-// kept in memory; the preloader banks single slots until a strip is whole.
+// kept in memory and as "filmstrip.json" in the open case's derived-file
+// cache; the preloader banks single slots until a strip is whole.
 class FilmstripService : public QObject
 {
     Q_OBJECT
@@ -52,18 +53,28 @@ public:
     static QByteArray extract_slot(const Segments& segments, int slot, int count = DEFAULT_COUNT,
                                    int height = DEFAULT_HEIGHT);
 
-    // GUI thread.
+    // GUI thread. Without segments (given or found by the lookup) the disk
+    // entry cannot be validated and is neither read nor written.
     std::optional<Frames> cached(const QString& source_id) const;
+    std::optional<Frames> cached(const QString& source_id, const Segments& segments) const;
     void store(const QString& source_id, const Frames& frames);
+    void store(const QString& source_id, const Frames& frames, const Segments& segments);
+    // How a source's segments are found when a caller names only its id.
+    void set_segment_lookup(std::function<Segments(const QString& source_id)> lookup);
+    // The cache file's form; none for anything not of that form.
+    static QByteArray encode(const Frames& frames);
+    static std::optional<Frames> decode_json(const QByteArray& bytes);
     bool store_slot(const QString& source_id, int slot, const QByteArray& png, int count, const Segments& segments);
     // Invoked by name from the preloader, which cannot see this area.
     Q_INVOKABLE void discard_pending(const std::optional<QString>& source_id = std::nullopt);
+    // The source changed: its strip goes from memory and from the disk.
     void drop(const QString& source_id);
 
 private:
     static QString stamp_of(const Segments& segments);
 
-    QHash<QString, Frames> memory;
+    std::function<Segments(const QString&)> segment_lookup;
+    mutable QHash<QString, Frames> memory;
     QHash<QString, QMap<int, QByteArray>> banked;
     QHash<QString, QString> stamps;
 };

@@ -6,15 +6,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <utility>
 
 // libav behind the module boundary: decodes the video stream of one local
-// file into BGRA frames with exact seeks.
+// file into BGRA frames with exact seeks, and its sound into 16-bit PCM.
 
 namespace {
 
@@ -270,6 +272,190 @@ std::optional<DecodedFrame> Decoder::seek(qint64 ms)
     return shown;
 }
 
+// The sound of one file, resampled by libswresample. Positions are counted
+// in output samples from the last seek, so chunks join without drift.
+class AudioDecoder final : public LibavAudioDecoder
+{
+public:
+    ~AudioDecoder() override { close(); }
+
+    bool open(const QByteArray& url, int sample_rate, int channels, QString* error) override
+    {
+        close();
+        out_rate = std::max(8000, sample_rate);
+        out_channels = std::clamp(channels, 1, 2);
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        int rc = avformat_open_input(&format, url.constData(), nullptr, &options);
+        av_dict_free(&options);
+        if (rc < 0 || (rc = avformat_find_stream_info(format, nullptr)) < 0) {
+            set_error(error, av_error_text(rc));
+            close();
+            return false;
+        }
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) {
+            set_error(error, QStringLiteral("no decodable sound"));
+            close();
+            return false;
+        }
+        AVStream* st = format->streams[stream];
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0 ||
+            avcodec_open2(codec, decoder, nullptr) < 0) {
+            set_error(error, QStringLiteral("the sound decoder refused the stream"));
+            close();
+            return false;
+        }
+        time_base = st->time_base;
+        start_pts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!make_resampler()) {
+            set_error(error, QStringLiteral("the sound cannot be resampled"));
+            close();
+            return false;
+        }
+        return seek(0);
+    }
+
+    void close() override
+    {
+        swr_free(&resampler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        stream = -1;
+    }
+
+    bool is_open() const override { return codec != nullptr; }
+
+    bool seek(qint64 ms) override
+    {
+        if (!is_open())
+            return false;
+        target_ms = std::max<qint64>(0, ms);
+        // Some containers (MPEG-PS) land past the asked time: step further
+        // back until the first frame starts at or before it.
+        static constexpr qint64 BACK_OFF_MS[] = {0, 500, 1000, 2000, 4000, -1};
+        for (const qint64 back : BACK_OFF_MS) {
+            const qint64 from = back < 0 ? 0 : std::max<qint64>(0, target_ms - back);
+            const int64_t ts = start_pts + av_rescale_q(from, AVRational{1, 1000}, time_base);
+            if (back < 0 || av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+                av_seek_frame(format, stream, start_pts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            avcodec_flush_buffers(codec);
+            draining = false;
+            have_frame = decode_one();
+            if (!have_frame || to_ms(frame->best_effort_timestamp) <= target_ms || from == 0)
+                break;
+        }
+        // What the resampler still holds belongs to the old position.
+        swr_free(&resampler);
+        make_resampler();
+        samples_out = 0;
+        started = false;
+        return resampler != nullptr;
+    }
+
+    std::optional<DecodedAudio> next() override
+    {
+        while (is_open() && resampler && (std::exchange(have_frame, false) || decode_one())) {
+            const qint64 frame_ms = to_ms(frame->best_effort_timestamp);
+            const int room = swr_get_out_samples(resampler, frame->nb_samples);
+            if (room <= 0)
+                continue;
+            QByteArray pcm(qsizetype(room) * out_channels * 2, Qt::Uninitialized);
+            uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pcm.data())};
+            const int got = swr_convert(resampler, out, room, const_cast<const uint8_t**>(frame->extended_data),
+                                        frame->nb_samples);
+            if (got <= 0)
+                continue;
+            pcm.resize(qsizetype(got) * out_channels * 2);
+            if (!started) {
+                // The first chunk after a seek: drop what lies before the target.
+                const qint64 skip_samples = std::max<qint64>(0, (target_ms - frame_ms) * out_rate / 1000);
+                const qint64 skip_bytes = skip_samples * out_channels * 2;
+                if (skip_bytes >= pcm.size())
+                    continue;
+                pcm.remove(0, skip_bytes);
+                started = true;
+                base_ms = std::max(target_ms, frame_ms);
+            }
+            DecodedAudio chunk{pcm, base_ms + samples_out * 1000 / out_rate};
+            samples_out += pcm.size() / (out_channels * 2);
+            return chunk;
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool make_resampler()
+    {
+        AVChannelLayout in_layout{};
+        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels <= 0)
+            av_channel_layout_default(&in_layout, std::max(1, codec->ch_layout.nb_channels));
+        else
+            av_channel_layout_copy(&in_layout, &codec->ch_layout);
+        AVChannelLayout out_layout{};
+        av_channel_layout_default(&out_layout, out_channels);
+        const int rc = swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, out_rate, &in_layout,
+                                           codec->sample_fmt, codec->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&in_layout);
+        av_channel_layout_uninit(&out_layout);
+        if (rc < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        return true;
+    }
+
+    qint64 to_ms(int64_t pts) const
+    {
+        if (pts == AV_NOPTS_VALUE)
+            return target_ms;
+        return av_rescale_q(pts - start_pts, time_base, AVRational{1, 1000});
+    }
+
+    bool decode_one()
+    {
+        for (;;) {
+            const int got = avcodec_receive_frame(codec, frame);
+            if (got == 0)
+                return true;
+            if (got != AVERROR(EAGAIN) || draining)
+                return false;
+            if (av_read_frame(format, packet) < 0) {
+                draining = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream)
+                avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+    }
+
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    AVRational time_base{1, 1000};
+    int64_t start_pts = 0;
+    int out_rate = 48000;
+    int out_channels = 2;
+    qint64 target_ms = 0;
+    qint64 base_ms = 0;
+    qint64 samples_out = 0;
+    bool started = false;
+    bool draining = false;
+    // The frame the last seek decoded, handed out first.
+    bool have_frame = false;
+};
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT const LibavModuleApi* qh_libav_module_api()
@@ -281,6 +467,7 @@ extern "C" Q_DECL_EXPORT const LibavModuleApi* qh_libav_module_api()
             av_log_set_callback(route_av_log);
         },
         []() -> LibavDecoder* { return new Decoder; },
+        []() -> LibavAudioDecoder* { return new AudioDecoder; },
     };
     return &api;
 }

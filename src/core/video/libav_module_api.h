@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QVideoFrame>
@@ -43,6 +44,28 @@ public:
     virtual std::optional<DecodedFrame> next() = 0;
 };
 
+// Sound of one file, resampled to signed 16-bit interleaved samples at the
+// rate and channel count asked for at open.
+struct DecodedAudio
+{
+    QByteArray pcm;
+    qint64 pts_ms = 0; // where the first sample of `pcm` sits in the file
+};
+
+class LibavAudioDecoder
+{
+public:
+    virtual ~LibavAudioDecoder() = default;
+    // False when the file holds no decodable sound.
+    virtual bool open(const QByteArray& url, int sample_rate, int channels, QString* error) = 0;
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    // The next chunk starts at `ms` (earlier samples are dropped).
+    virtual bool seek(qint64 ms) = 0;
+    // None at the end or on failure.
+    virtual std::optional<DecodedAudio> next() = 0;
+};
+
 using LibavLogSink = void (*)(const char* line);
 
 struct LibavModuleApi
@@ -51,9 +74,10 @@ struct LibavModuleApi
     // libav's messages go to the sink (the program's logger, redacted).
     void (*set_log_sink)(LibavLogSink sink) = nullptr;
     LibavDecoder* (*create_decoder)() = nullptr;
+    LibavAudioDecoder* (*create_audio_decoder)() = nullptr;
 };
 
-inline constexpr int LIBAV_MODULE_ABI = 1;
+inline constexpr int LIBAV_MODULE_ABI = 2;
 inline constexpr char LIBAV_MODULE_NAME[] = "qh_libav_module";
 inline constexpr char LIBAV_MODULE_ENTRY[] = "qh_libav_module_api";
 using LibavModuleEntry = const LibavModuleApi* (*)();

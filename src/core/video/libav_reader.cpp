@@ -121,3 +121,46 @@ QImage LibavReader::frame_image(const QString& path, qint64 ms)
     const std::optional<DecodedFrame> f = reader.seek(ms);
     return f ? f->frame.toImage() : QImage();
 }
+
+LibavAudioReader::LibavAudioReader() = default;
+
+LibavAudioReader::~LibavAudioReader() = default;
+
+bool LibavAudioReader::open(const QString& path, int sample_rate, int channels, QString* error)
+{
+    close();
+    const QFileInfo info(path);
+    if (path.isEmpty() || path == QLatin1String("-") || path.contains(QLatin1String("://")) || !info.isFile()) {
+        set_error(error, QStringLiteral("not a local file: %1").arg(redact_path(path)));
+        return false;
+    }
+    QString reason;
+    const LibavModuleApi* api = libav_module(&reason);
+    if (!api || !api->create_audio_decoder) {
+        set_error(error, QStringLiteral("the video engine could not be loaded: %1").arg(redact_text(reason)));
+        return false;
+    }
+    m_decoder.reset(api->create_audio_decoder());
+    const QByteArray url = "file:" + QDir::cleanPath(info.absoluteFilePath()).toUtf8();
+    if (!m_decoder || !m_decoder->open(url, sample_rate, channels, &reason)) {
+        set_error(error, redact_text(reason));
+        m_decoder.reset();
+        return false;
+    }
+    m_rate = sample_rate;
+    m_channels = channels;
+    return true;
+}
+
+void LibavAudioReader::close() { m_decoder.reset(); }
+
+bool LibavAudioReader::is_open() const { return m_decoder && m_decoder->is_open(); }
+
+bool LibavAudioReader::seek(qint64 ms) { return is_open() && m_decoder->seek(ms); }
+
+std::optional<DecodedAudio> LibavAudioReader::next()
+{
+    if (!is_open())
+        return std::nullopt;
+    return m_decoder->next();
+}

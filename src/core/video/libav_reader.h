@@ -43,3 +43,29 @@ public:
 private:
     std::unique_ptr<LibavDecoder> m_decoder;
 };
+
+// The sound of one local file as signed 16-bit interleaved samples at a
+// fixed rate, on the same rules as LibavReader (the module, local files only).
+// Not thread-safe; one thread at a time.
+class LibavAudioReader
+{
+public:
+    LibavAudioReader();
+    ~LibavAudioReader();
+    LibavAudioReader(const LibavAudioReader&) = delete;
+    LibavAudioReader& operator=(const LibavAudioReader&) = delete;
+
+    // False (with a redacted reason) when the file has no decodable sound.
+    bool open(const QString& path, int sample_rate, int channels, QString* error = nullptr);
+    void close();
+    bool is_open() const;
+    int sample_rate() const { return m_rate; }
+    int channels() const { return m_channels; }
+    bool seek(qint64 ms);
+    std::optional<DecodedAudio> next();
+
+private:
+    std::unique_ptr<LibavAudioDecoder> m_decoder;
+    int m_rate = 0;
+    int m_channels = 0;
+};

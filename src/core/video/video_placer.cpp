@@ -35,6 +35,17 @@ VideoPlacer::VideoPlacer(ImportService& import_service, VideoService& video_serv
     : QObject(parent), poster_pool(new QThreadPool(this)), import(&import_service), videos(&video_service)
 {
     poster_pool->setMaxThreadCount(1);
+    connect(&video_service, &VideoService::media_copied, this, &VideoPlacer::on_media_copied);
+}
+
+void VideoPlacer::on_media_copied(const QString& source_id, const QString& copy, bool success)
+{
+    const QList<QPointer<VideoControllerItem>> items = m_awaiting_copy.take(source_id);
+    if (!success)
+        return; // the objects keep naming the original, which still plays
+    for (const QPointer<VideoControllerItem>& item : items)
+        if (item && item->source_id() == source_id)
+            item->set_video_path(copy);
 }
 
 VideoPlacer::~VideoPlacer() { poster_pool->waitForDone(); }
@@ -48,7 +59,7 @@ CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, bo
     const QString name = QFileInfo(video_path).fileName();
     VideoService::Imported imported;
     try {
-        imported = videos->import_media(video_path);
+        imported = videos->import_media_in_background(video_path);
     } catch (const MediaUnreadable& e) {
         logger.info(QStringLiteral("refused a video: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         import->show_notice(qh::tr("Failed to import: ") + name, int(SnackbarEventType::FAILURE));
@@ -62,6 +73,9 @@ CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, bo
                                      on_current_slide, name);
     if (!placed)
         return nullptr;
+    if (!videos->is_in_project(imported.video_path))
+        if (auto* video = dynamic_cast<VideoControllerItem*>(placed))
+            m_awaiting_copy[imported.source_id] << QPointer<VideoControllerItem>(video);
     // The object keeps naming the imported file; only its source moves to
     // the working copy once there is one.
     videos->maybe_normalize(imported.source_id, imported.video_path);

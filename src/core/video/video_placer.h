@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,7 +14,8 @@ class VideoControllerItem;
 class VideoService;
 
 // Brings a video file onto the canvas: the video service imports it as a
-// source (a copy in the case's Videos folder), and a video object bound to
+// source (its copy goes into the case's Videos folder in the background and
+// the object follows it there when it lands), and a video object bound to
 // that source is placed on a fresh slide or on the current one, 640 x 360,
 // centred and selected; its first frame is grabbed in the background as
 // its poster. A file that is not a playable video is refused with "Failed to
@@ -34,6 +37,7 @@ public:
 
 private:
     void apply_poster(VideoControllerItem* item, const QString& file);
+    void on_media_copied(const QString& source_id, const QString& copy, bool success);
     CanvasObjectItem* place(const QString& source_id, const QString& video_path, const QString& info,
                             bool on_current_slide, const QString& name);
 
@@ -41,4 +45,6 @@ private:
     QThreadPool* poster_pool = nullptr;
     QPointer<ImportService> import;
     QPointer<VideoService> videos;
+    // Objects placed while their source's copy is on its way.
+    QHash<QString, QList<QPointer<VideoControllerItem>>> m_awaiting_copy;
 };

@@ -16,6 +16,8 @@
 #include "core/engines/transcript/segment_path.h"
 #include "core/engines/transcript/transcript_error.h"
 #include "core/video/libav_reader.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/video/media_copy_manager.h"
 #include "core/video/media_probe.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
@@ -62,7 +64,14 @@ DatabaseManager* VideoService::open_case() const
     return db && db->has_project() ? db : nullptr;
 }
 
-VideoService::Imported VideoService::import_media(const QString& video_path)
+VideoService::Imported VideoService::import_media(const QString& video_path) { return import_media(video_path, false); }
+
+VideoService::Imported VideoService::import_media_in_background(const QString& video_path)
+{
+    return import_media(video_path, true);
+}
+
+VideoService::Imported VideoService::import_media(const QString& video_path, bool copy_in_background)
 {
     DatabaseManager* db = open_case();
     if (!db)
@@ -84,7 +93,8 @@ VideoService::Imported VideoService::import_media(const QString& video_path)
             }
 
     QString copy = absolute;
-    if (!case_layout::is_inside_case(absolute, folder))
+    const bool outside = !case_layout::is_inside_case(absolute, folder);
+    if (outside && !copy_in_background)
         copy = copy_file_exclusive(case_layout::ensure_bucket(folder, CaseBucket::Videos), absolute);
     const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     db->video().add_video_source(source_id, QFileInfo(absolute).fileName(), QString(), QString(), QString(), key,
@@ -93,6 +103,12 @@ VideoService::Imported VideoService::import_media(const QString& video_path)
     segment_cache.insert(source_id, segments);
     load_source(source_id);
     logger.info(QStringLiteral("imported video %1 (%2 ms)").arg(redact_path(copy)).arg(facts->duration_ms));
+    if (outside && copy_in_background) {
+        const QString videos_folder = case_layout::ensure_bucket(folder, CaseBucket::Videos);
+        m_pending_copies[absolute] << source_id;
+        if (m_pending_copies.value(absolute).size() == 1)
+            media_copies().copy_async(absolute, videos_folder);
+    }
     return Imported{source_id, copy, segments};
 }
 
@@ -318,6 +334,8 @@ void VideoService::shutdown()
 {
     reset();
     job_pool->waitForDone();
+    if (m_copies)
+        m_copies->shutdown();
 }
 
 void VideoService::discard_source(const QString& source_id)
@@ -337,9 +355,35 @@ void VideoService::discard_source(const QString& source_id)
 void VideoService::reset()
 {
     cancel_jobs();
-    ++m_merge_generation;
+    // Copies of the case being left stop and leave nothing behind.
+    if (m_copies)
+        m_copies->cancel_all();
+    m_pending_copies.clear();
+    m_pending_merges.clear();
     segment_cache.clear();
     m_depositions.clear();
     videos.unload();
     videos.memory().teardown_all();
+}
+
+MediaCopyManager& VideoService::media_copies()
+{
+    if (!m_copies) {
+        m_copies = new MediaCopyManager(context().status_snackbar, this);
+        connect(m_copies, &MediaCopyManager::copied, this, &VideoService::on_media_copied);
+    }
+    return *m_copies;
+}
+
+void VideoService::on_media_copied(const QString& source, const QString& destination, bool success)
+{
+    finish_merges(source, destination, success);
+    const QStringList waiting = m_pending_copies.take(source);
+    for (const QString& source_id : waiting) {
+        // Only a source still playing the original moves (a working copy
+        // that landed first stays).
+        const bool still_original = QDir::cleanPath(video_file_of(source_id)) == source;
+        const bool moved = success && still_original && replace_source_video(source_id, destination);
+        emit media_copied(source_id, moved ? destination : QString(), moved);
+    }
 }

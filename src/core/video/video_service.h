@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -21,6 +22,7 @@ class QThreadPool;
 
 class DatabaseManager;
 class VideoControllerItem;
+class MediaCopyManager;
 
 // A deposition folder that cannot be imported; the message says why
 // (English, for the log).
@@ -63,6 +65,13 @@ public:
     // source row and makes it active. Throws MediaUnreadable for a file
     // without a decodable video stream and StorageError without a case.
     Imported import_media(const QString& video_path);
+    // The same, but a file outside the case plays where it is while its copy
+    // goes into Videos in the background (progress on the status bar); the
+    // source moves to the copy when it lands (`media_copied`). A failed or
+    // cancelled copy loses nothing: the source keeps the original file.
+    Imported import_media_in_background(const QString& video_path);
+    // The background copies of the open case (made on first use).
+    MediaCopyManager& media_copies();
     // A deposition folder: a transcript "*ASCII.txt" directly in it and a
     // ".sbf" load file anywhere below (folder links are not followed). The
     // load file's segment names are untrusted: one that is absolute, climbs
@@ -182,6 +191,9 @@ signals:
     void source_changed(const QString& source_id);
     // A working copy finished (or failed) for the source.
     void normalized(const QString& source_id, const QString& output_path, bool success);
+    // A background copy (an import's or a merge's) landed, `copy` being its
+    // path, or failed; the objects already name the copy.
+    void media_copied(const QString& source_id, const QString& copy, bool success);
     void sync_changed(const QString& source_id);
     void clip_created(const QString& source_id);
     void snips_changed(const QString& source_id);
@@ -201,6 +213,9 @@ private:
     bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
+    Imported import_media(const QString& video_path, bool copy_in_background);
+    void on_media_copied(const QString& source, const QString& destination, bool success);
+    void finish_merges(const QString& source, const QString& destination, bool success);
 
     struct Deposition
     {
@@ -219,9 +234,17 @@ private:
     QHash<QString, std::shared_ptr<std::atomic_bool>> m_detect_cancels;
     QThreadPool* job_pool = nullptr;
     // Set for every job of one case; a case change sets it and makes a new one.
-    // Merges started before a case change swap nothing.
-    quint64 m_merge_generation = 0;
     std::shared_ptr<std::atomic_bool> cancel_flag = std::make_shared<std::atomic_bool>(false);
     quint64 generation = 0;
     int jobs_running = 0;
+    MediaCopyManager* m_copies = nullptr;
+    // Original file (clean absolute path) -> sources waiting for its copy.
+    QHash<QString, QStringList> m_pending_copies;
+    // The same for "Merge to project": the objects follow the copy.
+    struct PendingMerge
+    {
+        QString source_id;
+        QPointer<VideoControllerItem> item;
+    };
+    QHash<QString, QList<PendingMerge>> m_pending_merges;
 };

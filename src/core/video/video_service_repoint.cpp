@@ -4,24 +4,17 @@
 
 #include "core/case/case_bucket.h"
 #include "core/case/case_layout.h"
-#include "core/diagnostics/logger.h"
-#include "core/diagnostics/redaction.h"
+#include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/unique_dest_path.h"
+#include "core/video/media_copy_manager.h"
 #include "core/video/video_controller_item.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
-
-Logger& log()
-{
-    static Logger& l = get_logger(QStringLiteral("core.video.repoint"));
-    return l;
-}
 
 QString clean_absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
@@ -63,35 +56,30 @@ bool VideoService::merge_video_to_project(VideoControllerItem* video)
     const QString folder = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Videos);
     if (folder.isEmpty())
         return false;
-    const QPointer<VideoService> self(this);
-    const QPointer<VideoControllerItem> item(video);
-    const quint64 generation = ++m_merge_generation;
-    auto swap_to = [self, item, source_id, generation](const QString& copy) {
-        if (!self || generation != self->m_merge_generation || copy.isEmpty())
-            return;
-        if (!self->replace_source_video(source_id, copy))
-            return;
-        if (item)
-            item->set_video_path(copy);
-    };
     // An identical file already in the folder is used as it is.
     const QString same_name = QDir(folder).filePath(QFileInfo(path).fileName());
     if (QFileInfo(same_name).isFile() && files_identical(path, same_name)) {
-        swap_to(clean_absolute(same_name));
+        if (replace_source_video(source_id, clean_absolute(same_name)))
+            video->set_video_path(clean_absolute(same_name));
         return true;
     }
-    QThreadPool::globalInstance()->start([self, folder, path, swap_to] {
-        QString copy;
-        try {
-            // An exclusive part file, synced, renamed without replacing.
-            copy = copy_file_exclusive(folder, path);
-        } catch (const std::exception& e) {
-            log().warning(QStringLiteral("copying a video into the case failed: %1")
-                              .arg(redact_text(QString::fromUtf8(e.what()))));
-        }
-        if (self)
-            QMetaObject::invokeMethod(
-                self.data(), [swap_to, copy] { swap_to(copy); }, Qt::QueuedConnection);
-    });
+    // In the background with progress; a case change stops it and drops it.
+    const QString source = clean_absolute(path);
+    m_pending_merges[source] << PendingMerge{source_id, QPointer<VideoControllerItem>(video)};
+    if (m_pending_merges.value(source).size() == 1) {
+        const QString name = QFileInfo(path).fileName();
+        media_copies().copy_async(source, folder, name,
+                                  qh::tr("{name} merged to project", {{QStringLiteral("name"), name}}));
+    }
     return true;
+}
+
+void VideoService::finish_merges(const QString& source, const QString& destination, bool success)
+{
+    for (const PendingMerge& merge : m_pending_merges.take(source)) {
+        const bool moved = success && replace_source_video(merge.source_id, destination);
+        if (moved && merge.item && merge.item->source_id() == merge.source_id)
+            merge.item->set_video_path(destination);
+        emit media_copied(merge.source_id, moved ? destination : QString(), moved);
+    }
 }

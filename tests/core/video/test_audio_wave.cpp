@@ -1,4 +1,5 @@
 #include "case_on_disk.h"
+#include "core/cache/case_cache.h"
 #include "core/video/audio_wave.h"
 #include "core/video/audio_wave_service.h"
 #include "core/video/process_runner.h"
@@ -133,6 +134,67 @@ TEST(AudioWaveService, SilenceThenToneIsDecodedOnceAndFailuresAreNotCached)
     service.drop("s1");
     EXPECT_FALSE(service.cached("s1"));
     EXPECT_THROW(service.get_waveform("s1", {}), std::invalid_argument);
+    ffmpeg_locator::set_path_for_tests({});
+}
+
+TEST(AudioWaveService, TheDiskTierAnswersARestartUntilTheFileChanges)
+{
+    QTemporaryDir dir;
+    const QString wav = silence_then_tone(dir.filePath("depo.wav"));
+    ASSERT_FALSE(wav.isEmpty());
+    ffmpeg_locator::set_path_for_tests(counting_ffmpeg(dir));
+    derived_cache::set_session_root(dir.filePath("Cache"));
+    const AudioWaveService::Segments segments{{wav, 6000}};
+    const QString stored = dir.filePath("Cache/video/s9/s9abc/waveform.json");
+
+    const WaveformData first = AudioWaveService().get_waveform("s9abc", segments);
+    EXPECT_EQ(runs(dir), 1);
+    ASSERT_TRUE(QFileInfo(stored).isFile());
+
+    // Each new service is a restart: no memory, only the disk.
+    const WaveformData again = AudioWaveService().get_waveform("s9abc", segments);
+    EXPECT_EQ(runs(dir), 1) << "a restart runs no ffmpeg";
+    EXPECT_EQ(again.peaks, first.peaks);
+    EXPECT_EQ(again.duration_ms, first.duration_ms);
+
+    // A touched file is decoded again, then cached again.
+    {
+        QFile f(wav);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QFileInfo(wav).lastModified().addSecs(5), QFileDevice::FileModificationTime);
+    }
+    AudioWaveService().get_waveform("s9abc", segments);
+    EXPECT_EQ(runs(dir), 2) << "touch re-decodes";
+    AudioWaveService().get_waveform("s9abc", segments);
+    EXPECT_EQ(runs(dir), 2);
+
+    // Cache files that do not hold a waveform are a miss, never an error.
+    for (const QByteArray& bad : {QByteArray("{not json"), QByteArray("{\"sample_rate\":4000}"),
+                                  QByteArray("{\"sample_rate\":4000,\"columns\":2,\"duration_ms\":5,"
+                                             "\"peaks\":[[0,1],\"x\"]}")}) {
+        QFile f(stored);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bad);
+        f.close();
+        const int before = runs(dir);
+        const WaveformData w = AudioWaveService().get_waveform("s9abc", segments);
+        EXPECT_EQ(runs(dir), before + 1) << bad.constData();
+        EXPECT_EQ(w.peaks.size(), AudioWaveService::COLUMNS) << bad.constData();
+    }
+
+    // The source changed: its disk entry goes with the memory one.
+    AudioWaveService service;
+    service.get_waveform("s9abc", segments);
+    service.drop("s9abc");
+    EXPECT_FALSE(QFileInfo::exists(stored));
+
+    // No case open: no disk tier at all.
+    derived_cache::on_case_closed();
+    const int before = runs(dir);
+    AudioWaveService().get_waveform("s9abc", segments);
+    AudioWaveService().get_waveform("s9abc", segments);
+    EXPECT_EQ(runs(dir), before + 2);
+    EXPECT_FALSE(QFileInfo::exists(stored));
     ffmpeg_locator::set_path_for_tests({});
 }
 

@@ -1,8 +1,11 @@
+#include "core/cache/case_cache.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/runtime/app_context.h"
 #include "core/video/filmstrip_service.h"
 #include "video_fixtures.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -104,4 +107,47 @@ TEST(FilmstripService, TheCaseCloseResetDropsHalfFilledStrips)
     preload.clear();
     context().filmstrip_service = nullptr;
     EXPECT_FALSE(service.store_slot("s", 1, "png1", 2, segments)) << "slot 0 of the closed case was kept";
+}
+
+TEST(FilmstripService, AFinishedStripIsReadBackFromTheCaseCacheAfterARestart)
+{
+    QTemporaryDir dir;
+    const QString a = make_clip(dir.filePath("1.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
+    const QString b = make_clip(dir.filePath("2.mp4"), {{"blue", 1}}, {"-c:v", "libx264"});
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    const FilmstripService::Segments segments{{a, 0, 1000}, {b, 1000, 1000}};
+    derived_cache::set_session_root(dir.filePath("Cache"));
+    const FilmstripService::Frames strip{QByteArray("png0"), std::nullopt, QByteArray("png2")};
+    FilmstripService().store("s7x", strip, segments);
+    const QString stored = dir.filePath("Cache/video/s7/s7x/filmstrip.json");
+    ASSERT_TRUE(QFileInfo(stored).isFile());
+
+    // A restart: a new service finds it, holes where they were.
+    EXPECT_EQ(FilmstripService().cached("s7x", segments), strip);
+    EXPECT_FALSE(FilmstripService().cached("s7x")) << "without segments the disk cannot be validated";
+    // The editor names sources by id only: the lookup supplies the segments.
+    FilmstripService looked_up;
+    looked_up.set_segment_lookup([&](const QString&) { return segments; });
+    EXPECT_EQ(looked_up.cached("s7x"), strip);
+
+    // A replaced second segment makes the whole entry stale.
+    {
+        QFile f(b);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QFileInfo(b).lastModified().addSecs(9), QFileDevice::FileModificationTime);
+    }
+    EXPECT_FALSE(FilmstripService().cached("s7x", segments));
+
+    // A strip with no frame at all stays in memory only; bad JSON is a miss.
+    FilmstripService().store("s8y", {std::nullopt, std::nullopt}, segments);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Cache/video/s8/s8y/filmstrip.json")));
+    EXPECT_FALSE(FilmstripService::decode_json("{\"count\":2,\"frames\":{\"0\":7}}"));
+    EXPECT_FALSE(FilmstripService::decode_json("[]"));
+    const auto holes = FilmstripService::decode_json("{\"count\":9,\"frames\":{\"3\":\"cG5n\"}}");
+    ASSERT_TRUE(holes);
+    EXPECT_EQ(holes->size(), 9);
+    EXPECT_EQ(holes->at(3), QByteArray("png"));
+    EXPECT_FALSE(holes->at(7)) << "a missing member is a hole";
+    derived_cache::on_case_closed();
 }

@@ -1,6 +1,7 @@
 #include "case_on_disk.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/video_store.h"
+#include "core/video/media_copy_manager.h"
 #include "core/video/process_runner.h"
 #include "core/video/video_decoder.h"
 #include "core/video/video_manager.h"
@@ -75,6 +76,42 @@ TEST(VideoService, ImportCopiesIntoVideosAndAFileImportedBeforeKeepsItsSource)
     const VideoService::Imported again = r.service.import_media(clip);
     EXPECT_EQ(again.source_id, first.source_id);
     EXPECT_EQ(r.in_videos(), QStringList({"day one.mp4"})) << "no second copy";
+}
+
+TEST(VideoService, ABackgroundImportPlaysTheOriginalUntilItsCopyLandsAndACaseChangeLosesNothing)
+{
+    Rig r;
+    const QString clip = make_clip(r.outside.filePath("walk.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
+    ASSERT_FALSE(clip.isEmpty());
+    QSignalSpy copied(&r.service, &VideoService::media_copied);
+    const VideoService::Imported imported = r.service.import_media_in_background(clip);
+    EXPECT_EQ(imported.video_path, QFileInfo(clip).absoluteFilePath()) << "plays where it is meanwhile";
+    EXPECT_EQ(r.manager.active_source(), imported.source_id);
+    WAIT_TRUE(copied.count() == 1);
+    EXPECT_EQ(copied.at(0).at(0).toString(), imported.source_id);
+    EXPECT_TRUE(copied.at(0).at(2).toBool());
+    EXPECT_EQ(r.service.video_file_of(imported.source_id), QDir(r.videos()).filePath("walk.mp4"));
+    EXPECT_EQ(r.disk.db().video().get_video_source(imported.source_id)->value("video_path").toString(),
+              QStringLiteral("Videos/walk.mp4"));
+
+    // A large file, and the case changes while it copies: no copy, no part
+    // file, no late result; the source still names the original.
+    const QString big = make_clip(r.outside.filePath("long walk.mp4"), {{"green", 1}}, {"-c:v", "libx264"});
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        const QByteArray block(4 * 1024 * 1024, '\0');
+        for (int i = 0; i < 40; ++i)
+            f.write(block);
+    }
+    copied.clear();
+    const VideoService::Imported second = r.service.import_media_in_background(big);
+    r.service.reset();
+    WAIT_EQ(r.service.media_copies().running(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(copied.count(), 0);
+    EXPECT_EQ(r.in_videos(), QStringList({"walk.mp4"})) << "no part file, no half copy";
+    EXPECT_EQ(r.service.video_file_of(second.source_id), QFileInfo(big).absoluteFilePath()) << "nothing lost";
 }
 
 TEST(VideoService, WhatIsNotAPlayableVideoIsRefusedAndChangesNothing)

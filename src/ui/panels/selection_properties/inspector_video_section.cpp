@@ -125,6 +125,14 @@ void InspectorVideoSection::set_video(VideoControllerItem* video)
         return;
     }
     m_merge->setText(qh::tr("Merge to project"));
+    VideoService* service = context().video_service;
+    if (service && !m_copy_watch)
+        m_copy_watch = connect(service, &VideoService::media_copied, this, [this](const QString& source_id) {
+            if (!m_video || m_video->source_id() != source_id)
+                return;
+            m_merge->setText(qh::tr("Merge to project"));
+            refresh_location();
+        });
     refresh_location();
     refresh_transcript();
     show();

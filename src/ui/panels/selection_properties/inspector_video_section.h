@@ -49,6 +49,8 @@ private:
     void on_autoplay(bool on);
 
     QPointer<VideoControllerItem> m_video;
+    // A background copy of the shown video's file landing moves its path.
+    QMetaObject::Connection m_copy_watch;
     FileChooser m_chooser;
     QLineEdit* m_path = nullptr;
     QLabel* m_badge = nullptr;

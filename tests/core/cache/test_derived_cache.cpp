@@ -1,0 +1,204 @@
+#include "core/cache/cache_layout.h"
+#include "core/cache/cache_store.h"
+#include "core/cache/case_cache.h"
+#include "core/cache/fingerprint.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace derived_cache;
+
+namespace {
+
+QString write_file(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    return path;
+}
+
+// A later modification time, as `touch` gives.
+void touch(const QString& path, int seconds_later)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QFileInfo(path).lastModified().addSecs(seconds_later), QFileDevice::FileModificationTime);
+}
+
+const QString VIDEO = QStringLiteral("video");
+
+} // namespace
+
+TEST(DerivedCacheLayout, ShardsAndTheEntryPairTest)
+{
+    const struct
+    {
+        const char* id;
+        const char* shard;
+    } shards[] = {{"A1b2", "a1"}, {"x", "00"}, {"", "00"}, {"-abc", "00"}, {"\xc3\xa9t\xc3\xa9", "00"},
+                  {"4kraw", "4k"}};
+    for (const auto& c : shards)
+        EXPECT_EQ(shard(QString::fromUtf8(c.id)), QString::fromLatin1(c.shard)) << c.id;
+
+    EXPECT_TRUE(is_entry_dirname(QStringLiteral("ab"), QStringLiteral("abc-1")));
+    EXPECT_FALSE(is_entry_dirname(QStringLiteral("ab"), QStringLiteral("WeddingRaw"))) << "its own shard is we";
+    EXPECT_FALSE(is_entry_dirname(QStringLiteral("AB"), QStringLiteral("ABc")));
+    EXPECT_FALSE(is_entry_dirname(QStringLiteral("00"), QStringLiteral("..")));
+
+    for (const char* bad : {"", ".", "..", ".meta.json", "a/b", "a\\b", "C:evil", "/abs"})
+        EXPECT_FALSE(usable_name(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(usable_name(QStringLiteral("waveform.json")));
+    for (const char* bad : {"", ".", "..", "a/b", "D:x", "\\\\server"})
+        EXPECT_FALSE(usable_entry_id(QString::fromLatin1(bad))) << bad;
+
+    EXPECT_EQ(cache_root(QStringLiteral("/cases/Smith"), QStringLiteral("  /mnt/cache  ")),
+              QStringLiteral("/mnt/cache"));
+    EXPECT_EQ(cache_root(QStringLiteral("/cases/Smith"), QStringLiteral("   ")), QStringLiteral("/cases/Smith/Cache"));
+    EXPECT_EQ(entry_dir(QStringLiteral("/r"), VIDEO, QStringLiteral("Ab12")), QStringLiteral("/r/video/ab/Ab12"));
+    EXPECT_THROW(entry_dir(QStringLiteral("/r"), QStringLiteral("audio"), QStringLiteral("x")), std::invalid_argument);
+}
+
+TEST(DerivedCacheStore, AnEntryIsValidUntilItsSourceChanges)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Cache"));
+    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString identity = segments_identity(QStringLiteral("s1"), {source});
+
+    // The first write makes the root and its marker.
+    ASSERT_TRUE(put(root, VIDEO, QStringLiteral("s1"), QStringLiteral("waveform.json"), "peaks", source, identity));
+    EXPECT_TRUE(is_our_root(root));
+    EXPECT_EQ(get(root, VIDEO, QStringLiteral("s1"), QStringLiteral("waveform.json"), source, identity),
+              QByteArray("peaks"));
+    EXPECT_FALSE(QDir(entry_dir(root, VIDEO, QStringLiteral("s1")))
+                     .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden)
+                     .size());
+
+    // A touched source: the identity moves, the entry is stale and goes.
+    touch(source, 5);
+    const QString after = segments_identity(QStringLiteral("s1"), {source});
+    EXPECT_NE(after, identity);
+    EXPECT_FALSE(get(root, VIDEO, QStringLiteral("s1"), QStringLiteral("waveform.json"), source, after));
+    EXPECT_FALSE(QFileInfo::exists(entry_dir(root, VIDEO, QStringLiteral("s1"))));
+
+    // Names that could leave the entry miss, and writes are refused.
+    for (const char* bad : {".meta.json", "a/b", "a\\b", "C:evil"}) {
+        EXPECT_FALSE(put(root, VIDEO, QStringLiteral("s1"), QString::fromLatin1(bad), "x", source, after)) << bad;
+        EXPECT_FALSE(get(root, VIDEO, QStringLiteral("s1"), QString::fromLatin1(bad), source, after)) << bad;
+    }
+    EXPECT_FALSE(put(root, VIDEO, QStringLiteral(".."), QStringLiteral("w.json"), "x", source, after));
+    EXPECT_FALSE(put(root, VIDEO, QStringLiteral("s1"), QStringLiteral("w.json"), "x",
+                     dir.filePath(QStringLiteral("missing.mp4")), after))
+        << "a source that cannot be stat'ed is not written";
+}
+
+TEST(DerivedCacheStore, SidecarsThatAreNotWellTypedReadAsStale)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Cache"));
+    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString identity = segments_identity(QStringLiteral("s2"), {source});
+    const QString entry = entry_dir(root, VIDEO, QStringLiteral("s2"));
+    const auto st = fingerprint_for(source, identity);
+    ASSERT_TRUE(st);
+    const QByteArray good = QStringLiteral("{\"version\":1,\"size\":%1,\"mtime_ns\":%2,\"identity\":\"%3\"}")
+                                .arg(st->size)
+                                .arg(st->mtime_ns)
+                                .arg(identity)
+                                .toUtf8();
+    const struct
+    {
+        const char* what;
+        QByteArray meta;
+        bool valid;
+    } cases[] = {
+        {"well typed", good, true},
+        {"size as a string",
+         QByteArray(good).replace("\"size\":", "\"size\":\"").replace(",\"mtime_ns\"", "\",\"mtime_ns\""), false},
+        {"version 2", QByteArray(good).replace("\"version\":1", "\"version\":2"), false},
+        {"truncated", good.left(20), false},
+        {"not an object", "[1,2]", false},
+        {"identity a number", QByteArray(good).replace(("\"" + identity + "\"").toUtf8(), "7"), false},
+    };
+    for (const auto& c : cases) {
+        write_file(QDir(entry).filePath(QStringLiteral("waveform.json")), "peaks");
+        write_file(meta_path(entry), c.meta);
+        EXPECT_EQ(check(entry, source, identity) == Verdict::Valid, c.valid) << c.what;
+        const auto hit = get(root, VIDEO, QStringLiteral("s2"), QStringLiteral("waveform.json"), source, identity);
+        EXPECT_EQ(bool(hit), c.valid) << c.what;
+        EXPECT_EQ(QFileInfo::exists(entry), c.valid) << c.what << ": a stale entry is deleted on the way past";
+    }
+}
+
+TEST(DerivedCacheStore, AnOfflineSegmentIsUnverifiableAndKeepsTheEntry)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Cache"));
+    const QString a = write_file(dir.filePath(QStringLiteral("a.mp4")), "aaaa");
+    const QString b = write_file(dir.filePath(QStringLiteral("b.mp4")), "bbbb");
+    const QString both = segments_identity(QStringLiteral("s3"), {a, b});
+    ASSERT_TRUE(put(root, VIDEO, QStringLiteral("s3"), QStringLiteral("filmstrip.json"), "strip", a, both));
+    ASSERT_TRUE(QFile::rename(b, b + QStringLiteral(".away")));
+    const QString offline = segments_identity(QStringLiteral("s3"), {a, b});
+    EXPECT_TRUE(offline.endsWith(QStringLiteral("|b.mp4:?")));
+    EXPECT_FALSE(get(root, VIDEO, QStringLiteral("s3"), QStringLiteral("filmstrip.json"), a, offline));
+    EXPECT_TRUE(QFileInfo::exists(entry_dir(root, VIDEO, QStringLiteral("s3")))) << "kept while unverifiable";
+    ASSERT_TRUE(QFile::rename(b + QStringLiteral(".away"), b));
+    EXPECT_EQ(get(root, VIDEO, QStringLiteral("s3"), QStringLiteral("filmstrip.json"), a, both), QByteArray("strip"));
+}
+
+TEST(DerivedCacheStore, ClearingAndEvictionTouchOnlyEntriesUnderAMarkedRoot)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Cache"));
+    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString identity = segments_identity(QStringLiteral("ab1"), {source});
+    ASSERT_TRUE(put(root, VIDEO, QStringLiteral("ab1"), QStringLiteral("w.json"), "x", source, identity));
+    ASSERT_TRUE(put(root, VIDEO, QStringLiteral("cd2"), QStringLiteral("w.json"), "y", source, identity));
+    write_file(root + QStringLiteral("/video/4k/WeddingRaw/take.mov"), "mine");
+    write_file(root + QStringLiteral("/video/ab/WeddingRaw/take.mov"), "mine");
+
+    // Everything pinned: nothing goes, however short the disk.
+    pin(QStringLiteral("ab1"));
+    pin(QStringLiteral("cd2"));
+    EXPECT_EQ(evict_to_headroom(root, qint64(1) << 62), 0);
+    EXPECT_EQ(evict_to_headroom(root, 0), 0);
+    unpin_all();
+    pin(QStringLiteral("ab1"));
+    EXPECT_GT(evict_to_headroom(root, qint64(1) << 62), 0);
+    EXPECT_FALSE(QFileInfo::exists(entry_dir(root, VIDEO, QStringLiteral("cd2"))));
+    EXPECT_TRUE(QFileInfo::exists(entry_dir(root, VIDEO, QStringLiteral("ab1"))));
+    unpin_all();
+
+    EXPECT_EQ(clear_entries(root), 1);
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/video/4k/WeddingRaw/take.mov")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/video/ab/WeddingRaw/take.mov")));
+
+    // A root that already held a user's file is written into, never swept.
+    const QString foreign = dir.filePath(QStringLiteral("Shared"));
+    write_file(foreign + QStringLiteral("/notes.txt"), "mine");
+    ASSERT_TRUE(put(foreign, VIDEO, QStringLiteral("ef3"), QStringLiteral("w.json"), "z", source, identity));
+    EXPECT_FALSE(is_our_root(foreign));
+    EXPECT_EQ(clear_entries(foreign), 0);
+    EXPECT_EQ(evict_to_headroom(foreign, qint64(1) << 62), 0);
+    EXPECT_TRUE(QFileInfo::exists(entry_dir(foreign, VIDEO, QStringLiteral("ef3"))));
+}
+
+TEST(DerivedCacheCase, TheSessionRootIsForgottenWhenTheCaseCloses)
+{
+    on_case_closed();
+    EXPECT_TRUE(session_root().isEmpty()) << "no case, no disk tier";
+    EXPECT_EQ(effective_root(QString(), QString()), QString());
+    EXPECT_EQ(effective_root(QStringLiteral("/cases/A"), QString()), QStringLiteral("/cases/A/Cache"));
+    EXPECT_GE(default_keep_free_gb(QStringLiteral("/no/such/deep/folder")), MIN_KEEP_FREE_GB);
+    EXPECT_FALSE(is_reachable(QString()));
+    EXPECT_TRUE(is_reachable(QDir::tempPath() + QStringLiteral("/not-yet-made/")));
+}

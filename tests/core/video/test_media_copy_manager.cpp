@@ -1,0 +1,120 @@
+#include "core/video/media_copy_manager.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString write_file(const QString& path, qint64 size, char fill = 'v')
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    const QByteArray block(1024 * 1024, fill);
+    for (qint64 left = size; left > 0; left -= block.size())
+        f.write(block.left(int(std::min<qint64>(left, block.size()))));
+    f.close();
+    return path;
+}
+
+QByteArray bytes_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList everything_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(MediaCopy, CopiesWithProgressAndNeverLeavesOrReplacesAPartialFile)
+{
+    QTemporaryDir dir;
+    const QString videos = dir.filePath("case/Videos"); // not made yet
+    const struct
+    {
+        const char* what;
+        qint64 size;
+        QList<int> progress;
+    } cases[] = {
+        {"empty", 0, {100}},
+        {"one block", 1024 * 1024, {100, 100}},
+        {"three blocks", 10 * 1024 * 1024, {40, 80, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        const QString source = write_file(dir.filePath(QStringLiteral("in/%1.mp4").arg(c.what)), c.size);
+        QList<int> seen;
+        const QString copy = media_copy::copy_with_progress(source, videos, [&](int p) { seen << p; });
+        EXPECT_EQ(copy, QDir(videos).filePath(QStringLiteral("%1.mp4").arg(c.what))) << c.what;
+        EXPECT_EQ(seen, c.progress) << c.what;
+        EXPECT_EQ(QFileInfo(copy).size(), c.size) << c.what;
+        EXPECT_EQ(QFileInfo(copy).lastModified(), QFileInfo(source).lastModified()) << c.what;
+    }
+
+    // An identical file is reused; a different one of the same name is kept
+    // and the copy takes the next free name.
+    const QString source = dir.filePath("in/three blocks.mp4");
+    EXPECT_EQ(media_copy::copy_with_progress(source, videos), QDir(videos).filePath("three blocks.mp4"));
+    const QString other = write_file(dir.filePath("elsewhere/three blocks.mp4"), 2 * 1024 * 1024, 'o');
+    EXPECT_EQ(media_copy::copy_with_progress(other, videos), QDir(videos).filePath("three blocks_1.mp4"));
+    EXPECT_EQ(bytes_of(QDir(videos).filePath("three blocks.mp4")), bytes_of(source)) << "never replaced";
+
+    // Stopped part-way: nothing under a real name, no part file, the
+    // existing file of that name untouched.
+    const QString third = write_file(dir.filePath("again/three blocks.mp4"), 12 * 1024 * 1024, 't');
+    const QStringList before = everything_in(videos);
+    int blocks = 0;
+    QString why;
+    EXPECT_TRUE(media_copy::copy_with_progress(
+                    third, videos, [&](int) { ++blocks; }, [&] { return blocks >= 1; }, &why)
+                    .isEmpty());
+    EXPECT_EQ(why, QStringLiteral("copy cancelled"));
+    EXPECT_EQ(everything_in(videos), before) << "no part file, no new name";
+    EXPECT_TRUE(media_copy::copy_with_progress(dir.filePath("in/missing.mp4"), videos).isEmpty());
+    EXPECT_EQ(everything_in(videos), before);
+}
+
+TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
+{
+    QTemporaryDir dir;
+    const QString a = write_file(dir.filePath("in/a.mp4"), 9 * 1024 * 1024, 'a');
+    const QString b = write_file(dir.filePath("in/b.mp4"), 9 * 1024 * 1024, 'b');
+    const QString videos = dir.filePath("Videos");
+    MediaCopyManager manager;
+    QSignalSpy progress(&manager, &MediaCopyManager::progress);
+    QSignalSpy copied(&manager, &MediaCopyManager::copied);
+    manager.copy_async(a, videos);
+    manager.copy_async(b, videos, QStringLiteral("Day two"));
+    WAIT_TRUE(copied.count() == 2);
+    QStringList names;
+    for (const QList<QVariant>& p : progress)
+        names << p.at(0).toString();
+    EXPECT_TRUE(names.contains("a.mp4"));
+    EXPECT_TRUE(names.contains("Day two")) << "each copy under its own name";
+    for (const QList<QVariant>& c : copied) {
+        EXPECT_TRUE(c.at(2).toBool());
+        EXPECT_EQ(bytes_of(c.at(1).toString()), bytes_of(c.at(0).toString()));
+    }
+
+    // A big copy, and the case changes under it.
+    const QString big = write_file(dir.filePath("in/big.mp4"), 200LL * 1024 * 1024, 'g');
+    copied.clear();
+    progress.clear();
+    manager.copy_async(big, videos);
+    WAIT_TRUE(!progress.isEmpty());
+    manager.cancel_all();
+    WAIT_EQ(manager.running(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(copied.count(), 0) << "no late result";
+    EXPECT_FALSE(QFileInfo::exists(QDir(videos).filePath("big.mp4")));
+    EXPECT_EQ(everything_in(videos), QStringList({"a.mp4", "b.mp4"})) << "no part file";
+}
