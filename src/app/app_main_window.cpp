@@ -57,6 +57,7 @@
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
+#include "app/designation_wiring.h"
 #include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
@@ -155,6 +156,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     focus_wiring::build(this);
     focus_stamp_wiring::connect_bars(this);
     build_video_editor(*this);
+    wire_designations(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     ribbon_wiring::wire_top_bar(this);

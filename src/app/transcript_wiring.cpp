@@ -257,6 +257,11 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
     auto* manager = new DesignationManager(owner);
     manager->set_service(service);
     f.designation_manager = manager;
+    TranscriptControllerItem::set_designation_manager(manager);
+    // Every surface that marks says why a mark or a commit was refused.
+    QObject::connect(manager, &DesignationManager::mark_refused, owner, [](const QString& code) {
+        notice(DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
+    });
     QObject::connect(manager, &DesignationManager::designation_filed, owner,
                      [service](const QString& source_id, const QString& designation_id) {
                          const std::optional<QVariantMap> row = service->get_designation(designation_id);
@@ -335,9 +340,6 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                              *reader_links = wire_transcript_reader(item, service, manager);
                          });
         QObject::connect(editor, &TranscriptEditor::left, owner, drop_links);
-        QObject::connect(editor, &TranscriptEditor::mark_refused, owner, [](const QString& code) {
-            notice(DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
-        });
         QObject::connect(service, &DesignationService::trim_unavailable, owner, [service](const QString& code) {
             notice(DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
         });

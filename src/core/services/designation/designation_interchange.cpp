@@ -84,6 +84,20 @@ const QStringList& DesignationService::REPORT_KINDS()
     return *kinds;
 }
 
+QString DesignationService::default_report_title(const QString& kind) { return dsg::report::default_title(kind); }
+
+const QList<DesignationFormat>& DesignationService::list_designation_formats()
+{
+    static const QList<DesignationFormat>* formats = new QList<DesignationFormat>{
+        {QStringLiteral("qhdesig"), QStringLiteral("QuillHarbor designations (lossless)"), QStringLiteral(".qhdesig")},
+        {QStringLiteral("csv"), QStringLiteral("Designation chart (CSV)"), QStringLiteral(".csv")},
+        {QStringLiteral("xlsx"), QStringLiteral("Designation chart (Excel)"), QStringLiteral(".xlsx")},
+        {QStringLiteral("oncue"), QStringLiteral("OnCue delimited text"), QStringLiteral(".txt")},
+        {QStringLiteral("ccs"), QStringLiteral("Clip Creation Script"), QStringLiteral(".ccs")},
+    };
+    return *formats;
+}
+
 QStringList DesignationService::scope_sources(const QString& scope) const
 {
     if (!scope.isEmpty())
