@@ -46,17 +46,17 @@ public:
     bool goto_page(int page);
     bool step_page(int delta);
 
+    // The editor's commands, from the user's key bindings (the shortcut
+    // catalogue's transcript rows and "Make Clip"); Esc always leaves.
+    enum class Command { Exit, MarkFrom, MarkTo, PickLine, Previous, Next, Commit };
+    static std::optional<Command> command_for(int key, Qt::KeyboardModifiers modifiers);
+
 signals:
     void entered(TranscriptControllerItem* item);
     void left();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-    // The editor's commands, from the user's key bindings (the shortcut
-    // catalogue's transcript rows and "Make Clip"); Esc always leaves.
-    enum class Command { Exit, MarkFrom, MarkTo, PickLine, Previous, Next, Commit };
-    static std::optional<Command> command_for(int key, Qt::KeyboardModifiers modifiers);
 
 private:
     bool handle_key(int key, Qt::KeyboardModifiers modifiers);
