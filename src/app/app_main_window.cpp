@@ -57,6 +57,7 @@
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
+#include "app/captions_page.h"
 #include "app/designation_wiring.h"
 #include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
@@ -937,8 +938,8 @@ void AppMainWindow::restore_active_slide(const QString& slide_id)
 
 void AppMainWindow::open_preferences()
 {
-    // The Preferences window is not part of this build; nothing to show.
-    log().info(QStringLiteral("Preferences are not available in this build"));
+    // Until the other pages exist the window holds the captions page.
+    open_preferences_window(this);
 }
 
 void AppMainWindow::load_document()

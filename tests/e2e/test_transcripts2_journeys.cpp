@@ -10,6 +10,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
+#include "core/presentation_projector/caption_settings.h"
 #include "core/presentation_projector/caption_sync.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_window.h"
@@ -24,6 +25,7 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -422,4 +424,26 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
     EXPECT_FALSE(courtroom->caption().lines.isEmpty()) << "the caption stays up while paused";
     EXPECT_LE(courtroom->caption().lines.size(), 3) << "the spoken line and at most two before it";
+
+    // Settings > Preferences…: the captions switch takes the band off the
+    // courtroom at once and puts it back; the choice is stored.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")));
+    QCheckBox* shown = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QCheckBox* b : top->findChildren<QCheckBox*>())
+                if (b->isVisible() && b->text() == QStringLiteral("Show captions by default"))
+                    shown = b;
+        return shown != nullptr;
+    })) << "the Projector Captions page shows";
+    ASSERT_TRUE(shown->isChecked());
+    // On its box: a row-wide check box takes clicks on its box and text only.
+    const QPoint box(8, shown->height() / 2);
+    click_at(shown, box);
+    EXPECT_TRUE(wait_for([&] { return courtroom->caption().lines.isEmpty(); })) << "captions off: no band";
+    EXPECT_FALSE(projector->captions_enabled());
+    EXPECT_FALSE(caption_settings::get_enabled()) << "stored for the next start";
+    click_at(shown, box);
+    EXPECT_TRUE(wait_for([&] { return current().contains(QStringLiteral("Question 6 on page 1")); }))
+        << "captions on: the caption is back";
 }
