@@ -1,9 +1,10 @@
 // The transcript reader and the designation files, each beside its bare
 // anchor in the same run: a 20 000-line load against setPlainText of the
 // same rows, 5 000 picks under 500 bands against one bare
-// setExtraSelections of as many selections, and a 2 000-row chart CSV
+// setExtraSelections of the same rows, and a 2 000-row chart CSV
 // import against bare sqlite3 inserts of those rows in one transaction.
 #include "core/canvas/transcript_object/transcript_view.h"
+#include "core/engines/transcript/transcript_view.h"
 #include "core/services/designation/deposition_sources.h"
 #include "core/services/designation/designation_service.h"
 #include "core/storage/project_database.h"
@@ -40,13 +41,13 @@ std::shared_ptr<TranscriptModel> model_of(int lines)
     return std::make_shared<TranscriptModel>(QStringLiteral("bench.txt"), rows);
 }
 
-// The text the reader shows, one row per line, for the anchor.
+// The very text the reader shows, one row per line, for the anchor.
 QString plain_text_of(const TranscriptModel& model)
 {
     QStringList rows;
     rows.reserve(model.lines().size());
     for (const TranscriptLine& l : model.lines())
-        rows.append(QStringLiteral("%1:%2  %3").arg(l.page, 4).arg(l.line, 2).arg(l.text));
+        rows.append(qh::transcript::transcript_view::format_transcript_line(l));
     return rows.join(QLatin1Char('\n'));
 }
 
@@ -104,34 +105,33 @@ void BM_TranscriptLayers5kPicks500Bands(benchmark::State& state)
 }
 BENCHMARK(BM_TranscriptLayers5kPicks500Bands)->Unit(benchmark::kMillisecond);
 
-void BM_BareExtraSelections5500Anchor(benchmark::State& state)
+// The same layers built bare: a full-width row per picked line and per
+// banded line.
+void BM_BareExtraSelections9000Anchor(benchmark::State& state)
 {
     QPlainTextEdit edit;
     edit.setPlainText(plain_text_of(*model_of(20000)));
     QTextDocument* doc = edit.document();
     for (auto _ : state) {
         QList<QTextEdit::ExtraSelection> layers;
-        layers.reserve(5500);
-        for (int i = 0; i < 500; ++i) {
+        layers.reserve(9000);
+        auto full_row = [&](int row, const QColor& colour) {
             QTextEdit::ExtraSelection s;
-            s.format.setBackground(QColor(i % 2 ? 0x1F6FEB : 0xD1242F));
-            s.cursor = QTextCursor(doc->findBlockByNumber(i * 40));
-            s.cursor.setPosition(doc->findBlockByNumber(i * 40 + 7).position(), QTextCursor::KeepAnchor);
-            s.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            layers.append(s);
-        }
-        for (int i = 0; i < 5000; ++i) {
-            QTextEdit::ExtraSelection s;
-            s.format.setBackground(QColor(0xFFD33D));
+            s.cursor = QTextCursor(doc->findBlockByNumber(row));
+            s.format.setBackground(colour);
             s.format.setProperty(QTextFormat::FullWidthSelection, true);
-            s.cursor = QTextCursor(doc->findBlockByNumber(i * 4));
             layers.append(s);
-        }
+        };
+        for (int i = 0; i < 5000; ++i)
+            full_row(i * 4, QColor(0xCBE2FA));
+        for (int i = 0; i < 500; ++i)
+            for (int row = i * 40; row <= i * 40 + 7; ++row)
+                full_row(row, QColor(i % 2 ? 0x1F6FEB : 0xD1242F));
         edit.setExtraSelections(layers);
         benchmark::DoNotOptimize(edit.extraSelections().size());
     }
 }
-BENCHMARK(BM_BareExtraSelections5500Anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareExtraSelections9000Anchor)->Unit(benchmark::kMillisecond);
 
 // One deposition of 400 pages, every line synced 2 s after the one before.
 class BenchSources : public DepositionSources
