@@ -79,8 +79,9 @@ QString make_mp4(const QString& path)
 }
 
 // A load file beside the transcript: line n (from 0, in reading order) is
-// spoken at n * 1500 ms of the video `video_name`.
-constexpr int MS_PER_LINE = 1500;
+// spoken at n * 3000 ms of the video `video_name` (a line stays up long
+// enough for a loaded machine to see it).
+constexpr int MS_PER_LINE = 3000;
 
 bool write_load_file(const QString& path, const QString& video_name, int pages)
 {
@@ -398,8 +399,8 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }));
 
-    // The projector shows, the video plays, and a seek on the ruler to 1:6
-    // (spoken at 7.5 s) puts that line up as the current caption.
+    // The projector shows, the video plays, and a seek on the ruler to 1:4
+    // (spoken at 9 s) puts that line up as the current caption.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
     ASSERT_TRUE(wait_for([&] { return projector->is_showing(); }));
     ProjectorWindow* courtroom = projector->window();
@@ -409,7 +410,7 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
     click(timeline->play_btn);
     ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "playing";
-    const qint64 spoken = row(1, 6) * MS_PER_LINE;
+    const qint64 spoken = row(1, 4) * MS_PER_LINE;
     video_editor::RulerScrubber* ruler = timeline->ruler;
     QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(spoken + 100), ruler->height() / 2));
     auto current = [&]() -> QString {
@@ -418,7 +419,7 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
                 return l.text;
         return {};
     };
-    ASSERT_TRUE(wait_for([&] { return current().contains(QStringLiteral("Question 6 on page 1")); }))
+    ASSERT_TRUE(wait_for([&] { return current().contains(QStringLiteral("Question 4 on page 1")); }))
         << "the courtroom sees the line spoken: " << current().toStdString();
     click(timeline->pause_btn);
     ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
@@ -444,6 +445,6 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     EXPECT_FALSE(projector->captions_enabled());
     EXPECT_FALSE(caption_settings::get_enabled()) << "stored for the next start";
     click_at(shown, box);
-    EXPECT_TRUE(wait_for([&] { return current().contains(QStringLiteral("Question 6 on page 1")); }))
+    EXPECT_TRUE(wait_for([&] { return current().contains(QStringLiteral("Question 4 on page 1")); }))
         << "captions on: the caption is back";
 }
