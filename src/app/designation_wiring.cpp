@@ -1,12 +1,15 @@
 #include "app/designation_wiring.h"
 
 #include "app/app_main_window.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/designation_service.h"
@@ -257,4 +260,11 @@ void wire_designations(AppMainWindow& window)
 {
     wire_video_editor_requests(window);
     add_file_entries(window);
+    // The show going live closes the Transcript Editor (it never opens over one).
+    if (ProjectorManager* projector = window.projector_manager)
+        if (TranscriptEditor* editor = window.transcripts.editor)
+            QObject::connect(projector, &ProjectorManager::visibility_changed, editor, [editor](bool showing) {
+                if (showing)
+                    editor->close();
+            });
 }

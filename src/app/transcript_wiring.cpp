@@ -14,6 +14,7 @@
 #include "core/engines/transcript/transcript_error.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/deposition_sources.h"
@@ -324,7 +325,9 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         f.editor = editor;
         QPointer<TranscriptEditor> editor_guard(editor);
         TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {
-            if (editor_guard)
+            // An authoring surface: never over a live courtroom show.
+            ProjectorManager* projector = context().projector_manager;
+            if (editor_guard && !(projector && projector->is_showing()))
                 editor_guard->enter(item);
         });
         // The reader's requests, connected afresh at each entry so they never double.

@@ -401,8 +401,19 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
 
     // The projector shows, the video plays, and a seek on the ruler to 1:4
     // (spoken at 9 s) puts that line up as the current caption.
+    // The editor is open when the show goes live: it closes, and a
+    // double-click does not open it while the courtroom watches.
+    QTest::mouseDClick(link->transcript_label, Qt::LeftButton, Qt::NoModifier, link->transcript_label->rect().center());
+    ASSERT_TRUE(wait_for([&] { return view->property("_transcript_editor_active").toBool(); }));
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
     ASSERT_TRUE(wait_for([&] { return projector->is_showing(); }));
+    EXPECT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }))
+        << "the show going live closed the editor";
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->property("_transcript_editor_active").toBool()) << "not over a live show";
     ProjectorWindow* courtroom = projector->window();
     ASSERT_NE(courtroom, nullptr);
     auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
