@@ -58,6 +58,8 @@
 #include "app/ribbon_wiring.h"
 #include "app/deposition_wiring.h"
 #include "app/vengine_wiring.h"
+#include "app/captions_page.h"
+#include "app/designation_wiring.h"
 #include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
@@ -156,6 +158,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     focus_wiring::build(this);
     focus_stamp_wiring::connect_bars(this);
     build_video_editor(*this);
+    wire_designations(*this);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
     ribbon_wiring::wire_top_bar(this);
@@ -949,8 +952,8 @@ void AppMainWindow::restore_active_slide(const QString& slide_id)
 
 void AppMainWindow::open_preferences()
 {
-    // The Preferences window is not part of this build; nothing to show.
-    log().info(QStringLiteral("Preferences are not available in this build"));
+    // Until the other pages exist the window holds the captions page.
+    open_preferences_window(this);
 }
 
 void AppMainWindow::load_document()

@@ -87,7 +87,9 @@ void wire_depositions(AppMainWindow& window)
             follow_playhead(player->active_source(), ms);
     });
 
-    // Captions come from the active source's transcript, timed by its index.
+    // Captions come from the active source's transcript, timed by its
+    // index, inside the clip range set on the transport (testimony from
+    // outside a playing clip never shows).
     QPointer<VideoService> service(video);
     window.active_caption_source = [service, player]() -> std::optional<CaptionSource> {
         if (!service || !player || player->active_source().isEmpty())
@@ -98,6 +100,10 @@ void wire_depositions(AppMainWindow& window)
         caption.sync_index = service->sync_index_for_source(source);
         if (!caption.model || !caption.sync_index)
             return std::nullopt;
+        if (const auto clip = player->clip_range()) {
+            caption.clip_in_ms = clip->first;
+            caption.clip_out_ms = clip->second;
+        }
         return caption;
     };
     QPointer<AppMainWindow> shell(&window);
@@ -105,8 +111,11 @@ void wire_depositions(AppMainWindow& window)
         if (shell)
             shell->sync_projector_captions();
     };
+    QObject::connect(video, &VideoService::source_changed, &window, sync_captions);
     QObject::connect(video, &VideoService::active_source_changed, &window, sync_captions);
+    QObject::connect(video, &VideoService::sync_changed, &window, sync_captions);
     QObject::connect(video, &VideoService::transcript_linked, &window, sync_captions);
+    QObject::connect(facade, &VideoManager::clip_range_changed, &window, sync_captions);
     window.sync_projector_captions();
 
     // A playing video shows on the projector.

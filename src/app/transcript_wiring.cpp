@@ -14,6 +14,7 @@
 #include "core/engines/transcript/transcript_error.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/deposition_sources.h"
@@ -257,6 +258,11 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
     auto* manager = new DesignationManager(owner);
     manager->set_service(service);
     f.designation_manager = manager;
+    TranscriptControllerItem::set_designation_manager(manager);
+    // Every surface that marks says why a mark or a commit was refused.
+    QObject::connect(manager, &DesignationManager::mark_refused, owner, [](const QString& code) {
+        notice(DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
+    });
     QObject::connect(manager, &DesignationManager::designation_filed, owner,
                      [service](const QString& source_id, const QString& designation_id) {
                          const std::optional<QVariantMap> row = service->get_designation(designation_id);
@@ -319,7 +325,9 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         f.editor = editor;
         QPointer<TranscriptEditor> editor_guard(editor);
         TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {
-            if (editor_guard)
+            // An authoring surface: never over a live courtroom show.
+            ProjectorManager* projector = context().projector_manager;
+            if (editor_guard && !(projector && projector->is_showing()))
                 editor_guard->enter(item);
         });
         // The reader's requests, connected afresh at each entry so they never double.
@@ -335,9 +343,6 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                              *reader_links = wire_transcript_reader(item, service, manager);
                          });
         QObject::connect(editor, &TranscriptEditor::left, owner, drop_links);
-        QObject::connect(editor, &TranscriptEditor::mark_refused, owner, [](const QString& code) {
-            notice(DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
-        });
         QObject::connect(service, &DesignationService::trim_unavailable, owner, [service](const QString& code) {
             notice(DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
         });

@@ -2,6 +2,7 @@
 
 #include "core/engines/designation/designation_row.h"
 #include "core/storage/project_database.h"
+#include "core/storage/sqlite_statement.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/store_values.h"
@@ -193,6 +194,53 @@ QVariantList DesignationStore::get_designations(const QString& source_id, bool w
         }
     }
     return rows;
+}
+
+namespace {
+
+QSet<QString> first_column(SqliteStatement st)
+{
+    QSet<QString> out;
+    while (st.step())
+        out.insert(st.column(0).toString());
+    return out;
+}
+
+} // namespace
+
+QSet<QString> DesignationStore::designation_ids() const
+{
+    if (!m_db.require_project())
+        return {};
+    return first_column(m_db.project_conn()->prepare("SELECT designation_id FROM designations"));
+}
+
+QSet<QString> DesignationStore::designation_ids_with_objections() const
+{
+    if (!m_db.require_project())
+        return {};
+    return first_column(m_db.project_conn()->prepare("SELECT DISTINCT designation_id FROM objections"));
+}
+
+std::optional<QVariantMap> DesignationStore::get_designation(const QString& designation_id) const
+{
+    if (!m_db.require_project())
+        return std::nullopt;
+    auto st = m_db.project_conn()->prepare("SELECT * FROM designations WHERE designation_id=?");
+    st.bind(1, designation_id);
+    const QVariantList rows = st.all_rows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.front().toMap();
+}
+
+qint64 DesignationStore::max_excerpt_no(const QString& source_id) const
+{
+    if (!m_db.require_project())
+        return 0;
+    auto st = m_db.project_conn()->prepare("SELECT COALESCE(MAX(excerpt_no), 0) FROM designations WHERE source_id=?");
+    st.bind(1, source_id);
+    return st.scalar().toLongLong();
 }
 
 QList<DesignationStore::Designation> DesignationStore::designation_records(const QString& source_id) const

@@ -2,6 +2,7 @@
 
 #include "core/engines/designation/designation_doc.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -71,6 +72,13 @@ public:
     void set_designation_fields(const QString& designation_id, const QVariantMap& fields);
     // Empty `source_id` means every source.
     QVariantList get_designations(const QString& source_id = {}, bool with_objections = false) const;
+    // Every designation id of the case; and those that carry objections.
+    QSet<QString> designation_ids() const;
+    QSet<QString> designation_ids_with_objections() const;
+    // One designation by id, or none.
+    std::optional<QVariantMap> get_designation(const QString& designation_id) const;
+    // The highest excerpt number of a source's designations, 0 for none.
+    qint64 max_excerpt_no(const QString& source_id) const;
     // The same rows as records (without their objections).
     QList<Designation> designation_records(const QString& source_id = {}) const;
     // The row and its objections, in one transaction, so no objection

@@ -127,14 +127,24 @@ bool VideoManager::has_source() const { return active && pool.is_registered(*act
 
 void VideoManager::set_clip_range(qint64 in_ms, qint64 out_ms)
 {
-    if (active)
-        pool.set_clip_range(*active, in_ms, out_ms);
+    if (!active)
+        return;
+    pool.set_clip_range(*active, in_ms, out_ms);
+    emit clip_range_changed();
 }
 
 void VideoManager::clear_clip_range()
 {
-    if (active)
-        pool.clear_clip_range(*active);
+    if (!active)
+        return;
+    pool.clear_clip_range(*active);
+    emit clip_range_changed();
+}
+
+std::optional<QPair<qint64, qint64>> VideoManager::clip_range() const
+{
+    const VideoDecoder* d = active_decoder(false);
+    return d ? d->clip_range() : std::nullopt;
 }
 
 void VideoManager::seek_global(qint64 global_ms)

@@ -61,6 +61,9 @@ public:
     bool has_source() const;
     void set_clip_range(qint64 in_ms, qint64 out_ms);
     void clear_clip_range();
+    // The range set on the active source's decoder, or none (no range, no
+    // active source, or no decoder yet); never creates a decoder.
+    std::optional<QPair<qint64, qint64>> clip_range() const;
     void seek_global(qint64 global_ms);
     qint64 position_global() const;
     void play_designation(qint64 start_ms, qint64 end_ms);
@@ -79,6 +82,8 @@ public:
 
 signals:
     void position_global_changed(int global_ms);
+    // The active source's clip range was set or cleared.
+    void clip_range_changed();
 
 private:
     void make_active(const QString& source_id);

@@ -141,6 +141,28 @@ TEST(VideoManager, OutputSurfacesFollowTheActiveSourceAndOnlyItsTicksAreRelayed)
     EXPECT_TRUE(pool.peek_decoder("C")->surfaces().contains(&relay)) << "outputs come back with the next source";
 }
 
+TEST(VideoManager, TheClipRangeIsTheActiveSourcesAndIsAnnounced)
+{
+    VideoMemoryManager pool(4, scripted_factory());
+    VideoManager manager(pool);
+    QSignalSpy changed(&manager, &VideoManager::clip_range_changed);
+    manager.set_clip_range(1000, 2000);
+    EXPECT_EQ(changed.count(), 0) << "no active source: nothing set, nothing said";
+    EXPECT_FALSE(manager.clip_range());
+    manager.activate_source("A", {}, ONE);
+    EXPECT_FALSE(manager.clip_range()) << "asking creates no decoder";
+    EXPECT_EQ(pool.peek_decoder("A"), nullptr);
+    manager.set_clip_range(10000, 30000);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(manager.clip_range(), (std::optional<QPair<qint64, qint64>>{{10000, 30000}}));
+    manager.activate_source("B", {}, ONE);
+    EXPECT_FALSE(manager.clip_range()) << "another source's range is not this one's";
+    manager.select_source("A");
+    manager.clear_clip_range();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(manager.clip_range());
+}
+
 TEST(VideoManager, DeliveryPolicyReachesLiveDecoders)
 {
     VideoMemoryManager pool(4, scripted_factory());

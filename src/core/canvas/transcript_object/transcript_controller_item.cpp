@@ -30,6 +30,12 @@ DepositionSources*& sources_ptr()
     return sources;
 }
 
+QPointer<DesignationManager>& manager_slot()
+{
+    static auto* manager = new QPointer<DesignationManager>();
+    return *manager;
+}
+
 std::function<void(TranscriptControllerItem*)>& editor_hook()
 {
     static auto* hook = new std::function<void(TranscriptControllerItem*)>();
@@ -295,6 +301,112 @@ bool TranscriptControllerItem::step_designation(int step)
     return select_designation_lines(view, chosen->second);
 }
 
+void TranscriptControllerItem::set_designation_manager(DesignationManager* manager) { manager_slot() = manager; }
+
+DesignationManager* TranscriptControllerItem::designation_manager() { return manager_slot(); }
+
+std::optional<std::array<int, 4>> TranscriptControllerItem::current_range() const
+{
+    if (!view || !view->model())
+        return std::nullopt;
+    if (const std::optional<TranscriptView::LineRange> r = view->selected_range())
+        return *r;
+    // While the video plays the caret sits on the spoken line.
+    const std::optional<qh::transcript::LineKey> here = view->line_of_row(view->textCursor().blockNumber());
+    if (!here)
+        return std::nullopt;
+    return std::array<int, 4>{here->page, here->line, here->page, here->line};
+}
+
+std::pair<qint64, qint64> TranscriptControllerItem::proposed_trim() const
+{
+    DesignationService* service = context().designation_service;
+    const auto chars = view ? view->selected_char_range() : std::nullopt;
+    if (!service || !chars || source_id().isEmpty())
+        return {0, 0};
+    try {
+        const auto trim = service->propose_trim(
+            source_id(), {(*chars)[0], (*chars)[1], (*chars)[2], (*chars)[3], (*chars)[4], (*chars)[5]});
+        return trim ? *trim : std::pair<qint64, qint64>{0, 0};
+    } catch (const std::exception&) {
+        return {0, 0};
+    }
+}
+
+bool TranscriptControllerItem::refuse(const char* code) const
+{
+    if (DesignationManager* manager = designation_manager())
+        emit manager->mark_refused(QString::fromLatin1(code));
+    return false;
+}
+
+bool TranscriptControllerItem::mark_clip_start()
+{
+    // A designation is filed against a source; a refusal is always said.
+    if (source_id().isEmpty())
+        return refuse("mark_no_source");
+    const auto range = current_range();
+    DesignationManager* manager = designation_manager();
+    if (!range || !manager)
+        return refuse("mark_no_selection");
+    manager->set_draft_from(source_id(), (*range)[0], (*range)[1], proposed_trim().first);
+    return true;
+}
+
+bool TranscriptControllerItem::mark_clip_end()
+{
+    if (source_id().isEmpty())
+        return refuse("mark_no_source");
+    const auto range = current_range();
+    DesignationManager* manager = designation_manager();
+    if (!range || !manager)
+        return refuse("mark_no_selection");
+    manager->set_draft_to(source_id(), (*range)[2], (*range)[3], proposed_trim().second);
+    return true;
+}
+
+bool TranscriptControllerItem::toggle_pick_at_caret()
+{
+    const auto range = current_range();
+    if (!range || !view || !view->row_of((*range)[0], (*range)[1]))
+        return false;
+    view->toggle_pick((*range)[0], (*range)[1]);
+    return true;
+}
+
+std::optional<DesignationManager::Draft> TranscriptControllerItem::own_draft() const
+{
+    DesignationManager* manager = designation_manager();
+    if (!manager || !manager->has_draft() || source_id().isEmpty() || manager->draft().source_id != source_id())
+        return std::nullopt;
+    return manager->draft();
+}
+
+bool TranscriptControllerItem::commit_clip()
+{
+    // The marked ends win; a draft with one end files nothing and stays.
+    if (own_draft()) {
+        designation_manager()->commit_draft();
+        return true;
+    }
+    QPointer<TranscriptView> reader(view);
+    return reader && reader->request_clip();
+}
+
+bool TranscriptControllerItem::cancel_authoring()
+{
+    bool dropped = false;
+    if (own_draft()) {
+        designation_manager()->clear_draft();
+        dropped = true;
+    }
+    if (view && !view->picked_lines().isEmpty()) {
+        view->clear_picks();
+        dropped = true;
+    }
+    return dropped;
+}
+
 void TranscriptControllerItem::follow_position(const QString& active_source_id, qint64 global_ms)
 {
     if (!view || source_id().isEmpty() || active_source_id != source_id())
@@ -359,6 +471,14 @@ void TranscriptControllerItem::paint_item(QPainter* painter, const QStyleOptionG
     painter->setPen(QColor(150, 152, 160));
     painter->drawText(r, Qt::AlignCenter,
                       source_id().isEmpty() ? qh::tr("Transcript") : qh::tr("Transcript could not be read"));
+}
+
+bool TranscriptControllerItem::open_in_editor()
+{
+    if (!editor_hook() || stretched)
+        return false;
+    editor_hook()(this);
+    return true;
 }
 
 void TranscriptControllerItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)

@@ -3,9 +3,12 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/transcript/line_key.h"
 #include "core/engines/transcript/transcript_model.h"
+#include "core/services/designation/designation_manager.h"
 
 #include <QMetaObject>
 #include <QPointer>
+
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -41,6 +44,9 @@ public:
     static DepositionSources* deposition_sources();
     // What a double-click on an object asks for (the Transcript Editor).
     static void set_editor_hook(std::function<void(TranscriptControllerItem*)> hook);
+    // Opens the Transcript Editor on this object (what a double-click does);
+    // false when no editor is wired or it is already open on it.
+    bool open_in_editor();
 
     bool is_transcript() const { return true; }
 
@@ -64,6 +70,25 @@ public:
     // Selects the next (step > 0) or previous designation in page:line order
     // from the current selection, else the caret's line; the ends do not wrap.
     bool step_designation(int step);
+
+    // Authoring, one precedence for every surface (the editor's keys, the
+    // nav bar): the draft lives in the designation manager, shared by all
+    // transcripts; marks refuse through its `mark_refused`.
+    static void set_designation_manager(DesignationManager* manager);
+    static DesignationManager* designation_manager();
+    // The selected lines, else the caret's line; none without a transcript.
+    std::optional<std::array<int, 4>> current_range() const;
+    bool mark_clip_start();
+    bool mark_clip_end();
+    bool toggle_pick_at_caret();
+    // This transcript's draft, else its picked runs, else its selection.
+    bool commit_clip();
+    // The draft when it belongs to this object's source.
+    std::optional<DesignationManager::Draft> own_draft() const;
+    // Drops this transcript's draft and its picks in one step; false when
+    // there was neither.
+    bool cancel_authoring();
+
     // The playhead of the active source: marks the spoken line.
     void follow_position(const QString& active_source_id, qint64 global_ms);
 
@@ -84,6 +109,8 @@ private:
     void subscribe();
     void unsubscribe();
     void place_proxy();
+    std::pair<qint64, qint64> proposed_trim() const;
+    bool refuse(const char* code) const;
 
     std::shared_ptr<const qh::transcript::TranscriptModel> shown;
     TranscriptView* view = nullptr;

@@ -3,6 +3,8 @@
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
 #include "core/diagnostics/logger.h"
+#include "core/input/keybinding_registry.h"
+#include "core/input/shortcut_def.h"
 #include "core/services/designation/designation_manager.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QGraphicsView>
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QTextBlock>
@@ -22,15 +25,6 @@ namespace {
 Logger& logger = get_logger("core.canvas.transcript_object.transcript_editor");
 
 constexpr const char* EDITOR_PROPERTY = "_transcript_editor_active";
-
-// The page:line under the reader's caret: the selection's start or end.
-std::optional<qh::transcript::LineKey> caret_line(TranscriptView* reader, bool end)
-{
-    const QTextCursor c = reader->textCursor();
-    const int pos = c.hasSelection() ? (end ? std::max(c.selectionStart(), c.selectionEnd() - 1) : c.selectionStart())
-                                     : c.position();
-    return reader->line_of_row(reader->document()->findBlock(pos).blockNumber());
-}
 
 } // namespace
 
@@ -106,10 +100,10 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
 
 void TranscriptEditor::request_exit()
 {
-    if (manager && manager->has_draft()) {
-        manager->cancel_draft();
+    // This transcript's draft and picks go first; a draft left in another
+    // deposition is not ours to drop.
+    if (target && target->cancel_authoring())
         return;
-    }
     if (entered_once)
         leave();
 }
@@ -152,49 +146,24 @@ void TranscriptEditor::leave()
         emit left();
 }
 
-bool TranscriptEditor::mark_from()
-{
-    TranscriptView* reader = target ? target->reader() : nullptr;
-    const std::optional<qh::transcript::LineKey> line = reader ? caret_line(reader, false) : std::nullopt;
-    if (!line || !manager || target->source_id().isEmpty())
-        return false;
-    manager->set_draft_from(target->source_id(), line->page, line->line);
-    return true;
-}
+bool TranscriptEditor::mark_from() { return target && target->mark_clip_start(); }
 
-bool TranscriptEditor::mark_to()
-{
-    TranscriptView* reader = target ? target->reader() : nullptr;
-    const std::optional<qh::transcript::LineKey> line = reader ? caret_line(reader, true) : std::nullopt;
-    if (!line || !manager || target->source_id().isEmpty())
-        return false;
-    manager->set_draft_to(target->source_id(), line->page, line->line);
-    return true;
-}
+bool TranscriptEditor::mark_to() { return target && target->mark_clip_end(); }
 
 bool TranscriptEditor::commit()
 {
-    TranscriptView* reader = target ? target->reader() : nullptr;
-    if (!reader || !manager)
+    if (!target || !target->reader())
         return false;
     if (target->source_id().isEmpty()) {
-        emit mark_refused(QStringLiteral("mark_no_source"));
+        if (manager)
+            emit manager->mark_refused(QStringLiteral("mark_no_source"));
         return false;
     }
-    const QString source = target->source_id();
-    if (!manager->has_draft() || manager->draft().source_id != source) {
-        // Picked lines come next: one clip per run.
-        if (!reader->picked_ranges().isEmpty())
-            return reader->request_clip();
-        const std::optional<TranscriptView::LineRange> r = reader->selected_range();
-        if (!r) {
-            emit mark_refused(QStringLiteral("mark_no_selection"));
-            return false;
-        }
-        manager->set_draft_from(source, (*r)[0], (*r)[1]);
-        manager->set_draft_to(source, (*r)[2], (*r)[3]);
-    }
-    return manager->commit_draft().has_value();
+    if (target->commit_clip())
+        return true;
+    if (manager)
+        emit manager->mark_refused(QStringLiteral("mark_no_selection"));
+    return false;
 }
 
 bool TranscriptEditor::goto_page(int page)
@@ -210,34 +179,63 @@ bool TranscriptEditor::step_page(int delta)
     return top && reader->goto_page(*top + delta);
 }
 
+std::optional<TranscriptEditor::Command> TranscriptEditor::command_for(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape)
+        return Command::Exit;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    // Shifted punctuation arrives with Shift on some layouts; the key is what counts.
+    const QString text = QKeySequence(key).toString(QKeySequence::PortableText);
+    if (text.isEmpty())
+        return std::nullopt;
+    static const std::pair<const char*, Command> rows[] = {
+        {"transcript.mark_from", Command::MarkFrom},    {"transcript.mark_to", Command::MarkTo},
+        {"transcript.pick_line", Command::PickLine},    {"transcript.prev_designation", Command::Previous},
+        {"transcript.next_designation", Command::Next}, {"video.make_clip", Command::Commit},
+    };
+    // The user's own bindings, else the catalogue's keys.
+    KeybindingRegistry* keys = KeybindingRegistry::get_instance();
+    for (const auto& [id, command] : rows) {
+        const QString bound = keys ? keys->sequence_for(QString::fromLatin1(id))
+                                   : shortcuts::normalize_seq(QString::fromLatin1(id));
+        if (!bound.isEmpty() && shortcuts::normalize_seq(bound) == text)
+            return command;
+    }
+    return std::nullopt;
+}
+
 bool TranscriptEditor::handle_key(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!target || !target->reader())
         return false;
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    const std::optional<Command> command = command_for(key, modifiers);
+    if (!command)
         return false;
-    switch (key) {
-    case Qt::Key_Escape:
+    switch (*command) {
+    case Command::Exit:
         request_exit();
-        return true;
-    case Qt::Key_BracketLeft:
+        break;
+    case Command::MarkFrom:
         mark_from();
-        return true;
-    case Qt::Key_BracketRight:
+        break;
+    case Command::MarkTo:
         mark_to();
-        return true;
-    case Qt::Key_D:
-        commit();
-        return true;
-    case Qt::Key_F7:
+        break;
+    case Command::PickLine:
+        target->toggle_pick_at_caret();
+        break;
+    case Command::Previous:
         target->step_designation(-1);
-        return true;
-    case Qt::Key_F8:
+        break;
+    case Command::Next:
         target->step_designation(1);
-        return true;
-    default:
-        return false;
+        break;
+    case Command::Commit:
+        commit();
+        break;
     }
+    return true;
 }
 
 bool TranscriptEditor::forward_pointer(QEvent* event)
@@ -294,8 +292,7 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
-        const bool ours = k == Qt::Key_Escape || k == Qt::Key_BracketLeft || k == Qt::Key_BracketRight ||
-            k == Qt::Key_D || k == Qt::Key_F7 || k == Qt::Key_F8;
+        const bool ours = command_for(k, key->modifiers()).has_value();
         if (event->type() == QEvent::ShortcutOverride) {
             if (ours) {
                 event->accept();

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTransform>
 
+#include <optional>
+
 class DesignationManager;
 class QGraphicsItem;
 class QGraphicsView;
@@ -12,8 +14,9 @@ class TranscriptControllerItem;
 // The full-canvas Transcript Editor: the transcript fills a page column of
 // the view, the other objects are hidden on screen only (never stored, so a
 // crash or a save while it is open keeps the slide as it was), and the
-// reader takes the keys: "[" marks From, "]" marks To, "D" files the
-// designation, Esc drops the draft and then leaves.
+// reader takes the keys (the user's bindings): "[" marks From, "]" marks
+// To, the backslash picks the caret's line, F7/F8 step through the designations,
+// "D" files, Esc drops this transcript's draft and picks, then leaves.
 class TranscriptEditor : public QObject
 {
     Q_OBJECT
@@ -43,11 +46,14 @@ public:
     bool goto_page(int page);
     bool step_page(int delta);
 
+    // The editor's commands, from the user's key bindings (the shortcut
+    // catalogue's transcript rows and "Make Clip"); Esc always leaves.
+    enum class Command { Exit, MarkFrom, MarkTo, PickLine, Previous, Next, Commit };
+    static std::optional<Command> command_for(int key, Qt::KeyboardModifiers modifiers);
+
 signals:
     void entered(TranscriptControllerItem* item);
     void left();
-    // Nothing was selected or marked: the shell says so.
-    void mark_refused(const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

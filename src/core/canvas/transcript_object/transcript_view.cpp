@@ -53,6 +53,8 @@ void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel>
     block_index.clear();
     QStringList rows;
     rows.reserve(shown->lines().size());
+    block_lines.reserve(shown->lines().size());
+    block_index.reserve(shown->lines().size());
     for (const qh::transcript::TranscriptLine& line : shown->lines()) {
         block_index.insert(LineKey{line.page, line.line}, int(block_lines.size()));
         block_lines.append(LineKey{line.page, line.line});

@@ -4,6 +4,7 @@
 #include "core/engines/designation/grounds.h"
 #include "core/engines/designation/terminology.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -18,9 +19,13 @@ namespace {
 std::optional<qint64> integer_text(const QString& raw, qint64 lo, qint64 hi)
 {
     const QString t = raw.trimmed();
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!pattern.match(t).hasMatch())
+    // Sign and ASCII digits only, checked by hand: thousands of cells per file.
+    qsizetype i = !t.isEmpty() && (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')) ? 1 : 0;
+    if (i >= t.size())
         return std::nullopt;
+    for (; i < t.size(); ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return std::nullopt;
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     if (!ok || n < lo || n > hi)
@@ -95,18 +100,32 @@ QList<ChartRow> to_rows(const DesignationDoc& doc, const QString& verbosity)
 
 DesignationDoc from_rows(const QList<ChartRow>& raw_rows)
 {
-    QList<QVariantMap> rows;
-    rows.reserve(raw_rows.size());
+    // Column names compare trimmed and lower-cased; rows share their names,
+    // so each distinct name is folded once and rows whose names need no
+    // folding are used as they are.
+    QHash<QString, QString> folded;
     QSet<QString> names;
-    for (const ChartRow& raw : raw_rows) {
-        QVariantMap row;
+    bool all_plain = true;
+    for (const ChartRow& raw : raw_rows)
         for (auto it = raw.begin(); it != raw.end(); ++it) {
+            if (folded.contains(it.key()))
+                continue;
             const QString name = it.key().trimmed().toLower();
-            row.insert(name, it.value());
+            folded.insert(it.key(), name);
             names.insert(name);
+            all_plain = all_plain && name == it.key();
         }
-        rows.append(row);
+    QList<QVariantMap> renamed;
+    if (!all_plain) {
+        renamed.reserve(raw_rows.size());
+        for (const ChartRow& raw : raw_rows) {
+            QVariantMap row;
+            for (auto it = raw.begin(); it != raw.end(); ++it)
+                row.insert(folded.value(it.key()), it.value());
+            renamed.append(row);
+        }
     }
+    const QList<QVariantMap>& rows = all_plain ? raw_rows : renamed;
 
     // The header is the contract: a transcript's line export would otherwise
     // give one empty designation per line.

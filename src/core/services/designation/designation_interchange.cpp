@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -82,6 +83,20 @@ const QStringList& DesignationService::REPORT_KINDS()
     static const QStringList* kinds = new QStringList{QStringLiteral("court"), QStringLiteral("objection"),
                                                       QStringLiteral("list"), QStringLiteral("excerpt")};
     return *kinds;
+}
+
+QString DesignationService::default_report_title(const QString& kind) { return dsg::report::default_title(kind); }
+
+const QList<DesignationFormat>& DesignationService::list_designation_formats()
+{
+    static const QList<DesignationFormat>* formats = new QList<DesignationFormat>{
+        {QStringLiteral("qhdesig"), QStringLiteral("QuillHarbor designations (lossless)"), QStringLiteral(".qhdesig")},
+        {QStringLiteral("csv"), QStringLiteral("Designation chart (CSV)"), QStringLiteral(".csv")},
+        {QStringLiteral("xlsx"), QStringLiteral("Designation chart (Excel)"), QStringLiteral(".xlsx")},
+        {QStringLiteral("oncue"), QStringLiteral("OnCue delimited text"), QStringLiteral(".txt")},
+        {QStringLiteral("ccs"), QStringLiteral("Clip Creation Script"), QStringLiteral(".ccs")},
+    };
+    return *formats;
 }
 
 QStringList DesignationService::scope_sources(const QString& scope) const
@@ -145,6 +160,8 @@ dsg::DesignationDoc DesignationService::build_document(const QString& scope) con
 
 void DesignationService::merge_objections(const QString& designation_id, const QList<dsg::ObjectionRec>& incoming)
 {
+    if (incoming.isEmpty())
+        return;
     QSet<QPair<QString, QString>> seen;
     for (const QVariant& v : objections_for(designation_id)) {
         const QVariantMap o = v.toMap();
@@ -214,14 +231,17 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
     QStringList touched;
     QHash<int, QString> by_excerpt;
     QStringList remembered;
-    QSet<QString> existing;
-    for (const QVariant& v : list_designations())
-        existing.insert(text(v.toMap(), "designation_id"));
+    QSet<QString> remembered_set;
+    // Ids only: a big case's rows need not be read to learn which exist.
+    QSet<QString> existing = db->designations().designation_ids();
+    const QSet<QString> objected_before = db->designations().designation_ids_with_objections();
+    QHash<QString, std::optional<QString>> source_of_key;
 
     db->run_in_transaction([&] {
         for (const dsg::DesignationRecord& r : doc.designations) {
-            const std::optional<QString> source = r.source_key.isEmpty() ? std::nullopt
-                                                                         : db->video().find_source_by_key(r.source_key);
+            if (!r.source_key.isEmpty() && !source_of_key.contains(r.source_key))
+                source_of_key.insert(r.source_key, db->video().find_source_by_key(r.source_key));
+            const std::optional<QString> source = source_of_key.value(r.source_key);
             if (!source) {
                 if (!r.source_key.isEmpty() && !result.unmatched_source.contains(r.source_key))
                     result.unmatched_source.append(r.source_key);
@@ -229,8 +249,10 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
             }
             const QString id = r.designation_id.isEmpty() ? name_based_id(r) : r.designation_id;
             by_excerpt.insert(r.excerpt_no, id);
-            if (!remembered.contains(id))
+            if (!remembered_set.contains(id)) {
+                remembered_set.insert(id);
                 remembered.append(id);
+            }
             const bool exists = existing.contains(id);
             if (exists && on_conflict == ImportConflict::Skip) {
                 ++result.skipped;
@@ -263,7 +285,7 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                 db->designations().set_designation_fields(id, fields);
                 ++result.updated;
             } else {
-                if (exists)
+                if (exists && objected_before.contains(id))
                     for (const QVariant& o : objections_for(id))
                         db->designations().delete_objection(text(o.toMap(), "objection_id"));
                 dsg::DesignationRecord row = r;
@@ -296,8 +318,12 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
             db->designations().set_designation_fields(
                 by_excerpt.value(r.excerpt_no), {{QStringLiteral("parent_designation_id"), by_excerpt.value(parent)}});
         }
+        // A designation without objections rolls up to none, as every row
+        // written here already says; only those with objections are reckoned.
+        const QSet<QString> objected = db->designations().designation_ids_with_objections();
         for (const QString& id : remembered)
-            roll_up(id);
+            if (objected.contains(id))
+                roll_up(id);
     });
     for (const QString& src : touched)
         announce(src);

@@ -28,37 +28,99 @@ void DesignationManager::select_designation(const QString& designation_id)
 void DesignationManager::retarget(const QString& source_id)
 {
     if (pending.source_id != source_id)
-        pending = Draft{source_id, std::nullopt, std::nullopt};
+        pending = Draft{source_id, std::nullopt, std::nullopt, 0, 0};
 }
 
-void DesignationManager::set_draft_from(const QString& source_id, int page, int line)
+void DesignationManager::set_draft_from(const QString& source_id, int page, int line, qint64 trim_ms)
 {
     retarget(source_id);
     pending.from = Mark{page, line};
+    pending.start_trim_ms = std::max<qint64>(0, trim_ms);
     emit draft_changed();
 }
 
-void DesignationManager::set_draft_to(const QString& source_id, int page, int line)
+void DesignationManager::set_draft_to(const QString& source_id, int page, int line, qint64 trim_ms)
 {
     retarget(source_id);
     pending.to = Mark{page, line};
+    pending.end_trim_ms = std::max<qint64>(0, trim_ms);
     emit draft_changed();
+}
+
+std::optional<DesignationManager::Ordered> DesignationManager::ordered() const
+{
+    if (!pending.from || !pending.to)
+        return std::nullopt;
+    Ordered o{*pending.from, *pending.to, pending.start_trim_ms, pending.end_trim_ms};
+    // A reversed draft covers the same lines; each trim stays on its own line.
+    if (std::tie(o.end.page, o.end.line) < std::tie(o.start.page, o.start.line)) {
+        std::swap(o.start, o.end);
+        std::swap(o.start_trim_ms, o.end_trim_ms);
+    }
+    return o;
+}
+
+std::optional<DesignationService::Span> DesignationManager::draft_ms() const
+{
+    const std::optional<Ordered> o = ordered();
+    if (!o || !designations)
+        return std::nullopt;
+    std::optional<DesignationService::Span> span;
+    try {
+        span = designations->span_ms(pending.source_id, o->start.page, o->start.line, o->end.page, o->end.line);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!span)
+        return std::nullopt;
+    const qint64 start = std::min(span->first + o->start_trim_ms, span->second);
+    const qint64 end = std::max(span->second - o->end_trim_ms, start);
+    return DesignationService::Span{start, end};
+}
+
+bool DesignationManager::set_draft_trim_from_ms(qint64 start_ms, qint64 end_ms)
+{
+    const std::optional<Ordered> o = ordered();
+    if (!o || !designations)
+        return false;
+    std::optional<DesignationService::Span> span;
+    try {
+        span = designations->span_ms(pending.source_id, o->start.page, o->start.line, o->end.page, o->end.line);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!span)
+        return false;
+    const qint64 width = std::max<qint64>(0, span->second - span->first);
+    qint64 head = std::max<qint64>(
+        0, std::clamp(start_ms, span->first, std::max(span->first, span->second)) - span->first);
+    qint64 tail = std::max<qint64>(0, span->second - std::max(end_ms, span->first));
+    if (head + tail > width) {
+        head = std::min(head, width);
+        tail = width - head;
+    }
+    // Stored against the marks as the user made them.
+    const bool reversed = o->start != *pending.from;
+    pending.start_trim_ms = reversed ? tail : head;
+    pending.end_trim_ms = reversed ? head : tail;
+    emit draft_changed();
+    return true;
 }
 
 std::optional<QString> DesignationManager::commit_draft()
 {
-    if (!designations || !has_draft() || pending.source_id.isEmpty())
+    const std::optional<Ordered> o = ordered();
+    if (!designations || !o || pending.source_id.isEmpty())
         return std::nullopt;
-    Mark a = pending.from.value_or(*pending.to);
-    Mark b = pending.to.value_or(*pending.from);
-    if (std::tie(b.page, b.line) < std::tie(a.page, a.line))
-        std::swap(a, b);
     const QString source = pending.source_id;
     DesignationAffirmativeFields fields;
     fields.category = group;
-    const std::optional<QString> id = designations->create_affirmative(source, a.page, a.line, b.page, b.line, fields);
+    const std::optional<QString> id = designations->create_affirmative(source, o->start.page, o->start.line,
+                                                                       o->end.page, o->end.line, fields);
     if (!id)
         return std::nullopt;
+    if (o->start_trim_ms != 0 || o->end_trim_ms != 0)
+        designations->set_trim(*id, o->start_trim_ms, o->end_trim_ms);
     pending = Draft{};
     emit draft_changed();
     select_designation(*id);

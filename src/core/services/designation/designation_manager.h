@@ -22,11 +22,15 @@ public:
         int line = 0;
         bool operator==(const Mark&) const = default;
     };
+    // Each trim rides on its own mark: the From line's head, the To line's
+    // tail (measured in from its end, as the row stores it).
     struct Draft
     {
         QString source_id;
         std::optional<Mark> from;
         std::optional<Mark> to;
+        qint64 start_trim_ms = 0;
+        qint64 end_trim_ms = 0;
     };
 
     explicit DesignationManager(QObject* parent = nullptr);
@@ -42,12 +46,20 @@ public:
     const Draft& draft() const { return pending; }
     bool has_draft() const { return pending.from.has_value() || pending.to.has_value(); }
     // A mark on another source starts a new draft.
-    void set_draft_from(const QString& source_id, int page, int line);
-    void set_draft_to(const QString& source_id, int page, int line);
-    // Files the draft (ends in either order; a missing end takes the other)
-    // and clears it; none without a draft or a service.
+    void set_draft_from(const QString& source_id, int page, int line, qint64 trim_ms = 0);
+    void set_draft_to(const QString& source_id, int page, int line, qint64 trim_ms = 0);
+    // The played span of a complete draft (its trims applied, never
+    // inverted); none when an end is missing or the lines are not timed.
+    std::optional<DesignationService::Span> draft_ms() const;
+    // Re-derives both trims from a dragged bracket, held inside the lines'
+    // span; false for an incomplete or untimed draft.
+    bool set_draft_trim_from_ms(qint64 start_ms, qint64 end_ms);
+    // Files a complete draft (ends in either order, each trim kept with its
+    // own mark) and clears it; none, the draft kept, when an end is missing
+    // or nothing was filed.
     std::optional<QString> commit_draft();
     void cancel_draft();
+    void clear_draft() { cancel_draft(); }
 
     // The sentences the shell shows for a refused mark or trim (codes stay
     // English; the sentences are translated here, where they are shown).
@@ -59,9 +71,21 @@ signals:
     void group_changed(const QString& name);
     void selection_changed(const QString& designation_id);
     void designation_filed(const QString& source_id, const QString& designation_id);
+    // A mark or commit could not be made (emitted by the surfaces that
+    // mark); the shell shows `mark_refusal_message` of the code.
+    void mark_refused(const QString& code);
 
 private:
     void retarget(const QString& source_id);
+    // The draft's lines in reading order, with their own trims.
+    struct Ordered
+    {
+        Mark start;
+        Mark end;
+        qint64 start_trim_ms = 0;
+        qint64 end_trim_ms = 0;
+    };
+    std::optional<Ordered> ordered() const;
 
     QPointer<DesignationService> designations;
     QString group;

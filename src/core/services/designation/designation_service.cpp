@@ -97,12 +97,9 @@ QVariantList DesignationService::list_designations(const QString& source_id) con
 
 std::optional<QVariantMap> DesignationService::get_designation(const QString& designation_id) const
 {
-    for (const QVariant& v : list_designations()) {
-        const QVariantMap row = v.toMap();
-        if (text(row, "designation_id") == designation_id)
-            return row;
-    }
-    return std::nullopt;
+    if (!has_store() || designation_id.isEmpty())
+        return std::nullopt;
+    return db->designations().get_designation(designation_id);
 }
 
 std::optional<DesignationService::Span> DesignationService::span_ms(const QString& source_id, int start_page,
@@ -123,10 +120,15 @@ std::optional<DesignationService::Span> DesignationService::span_ms(const QStrin
 
 int DesignationService::next_excerpt_no(const QString& source_id) const
 {
-    qint64 highest = 0;
-    for (const QVariant& v : list_designations(source_id))
-        highest = std::max(highest, number(v.toMap(), "excerpt_no"));
-    return int(highest) + 1;
+    // One query: filing the thousandth designation must not read the other 999.
+    if (!has_store())
+        return 1;
+    try {
+        return int(std::max<qint64>(0, db->designations().max_excerpt_no(source_id))) + 1;
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("excerpt number read failed: %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
 }
 
 QString DesignationService::source_key(const QString& source_id) const

@@ -62,6 +62,16 @@ struct DesignationImportResult
 
 enum class ImportConflict { Merge, Replace, Skip };
 
+// One designation file format as an import or export menu offers it; every
+// format is read and written.
+struct DesignationFormat
+{
+    QString id;
+    QString label; // fixed English
+    QString extension;
+    QString direction = QStringLiteral("both");
+};
+
 // The one authority for designations: creation, objections and their
 // roll-up, trims and moves, timing from the source's sync index, the
 // courtroom reel and the colour scheme. Every change is announced, so every
@@ -180,6 +190,9 @@ public:
                                          const QString& scope = {}, const QString& title = {});
     qh::designation::DesignationDoc build_document(const QString& scope = {}) const;
     static const QStringList& REPORT_KINDS();
+    // The report's title when none is given (fixed English: a court document).
+    static QString default_report_title(const QString& kind);
+    static const QList<DesignationFormat>& list_designation_formats();
 
     // ---- colour scheme
     QVariantList color_scheme() const;

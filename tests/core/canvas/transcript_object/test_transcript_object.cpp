@@ -2,6 +2,9 @@
 #include "wait.h"
 
 #include "core/canvas/transcript_object/transcript_adoption.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/canvas/transcript_object/transcript_navigation.h"
+#include "core/input/keybinding_registry.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/canvas/transcript_object/transcript_sources.h"
@@ -11,6 +14,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/designation/designation_service.h"
+#include "core/storage/object_store.h"
 #include "core/storage/video_store.h"
 
 #include <QDir>
@@ -367,4 +371,189 @@ TEST_F(TranscriptObjectTest, StepsThroughDesignationsInReadingOrderAndRevealsOnl
     EXPECT_TRUE(item->reveal_designation(*late));
     EXPECT_EQ(reader->selected_range(), (TranscriptView::LineRange{9, 2, 9, 4}));
     EXPECT_EQ(service->list_designations(source).size(), 3) << "navigation changes no designation";
+}
+
+namespace {
+
+// A transcript of `pages` pages of ten lines each.
+QByteArray pages_of_testimony(int pages)
+{
+    QByteArray text;
+    for (int page = 1; page <= pages; ++page) {
+        text += QByteArray("0000") + QByteArray::number(page) + "\n";
+        for (int line = 1; line <= 10; ++line)
+            text += QByteArray("  ") + QByteArray::number(line) + "   testimony " + QByteArray::number(line) + "\n";
+    }
+    return text;
+}
+
+void caret_on(TranscriptView* reader, int page, int line)
+{
+    reader->setTextCursor(QTextCursor(reader->document()->findBlockByNumber(*reader->row_of(page, line))));
+}
+
+} // namespace
+
+TEST_F(TranscriptObjectTest, MarksRefuseAloudAndCommitAndCancelKeepToTheirOwnDeposition)
+{
+    DesignationManager manager;
+    manager.set_service(service.get());
+    TranscriptControllerItem::set_designation_manager(&manager);
+    QSignalSpy refused(&manager, &DesignationManager::mark_refused);
+    const QString a = sources->register_transcript(write_text(dir.filePath("A.txt"), pages_of_testimony(3)));
+    const QString b = sources->register_transcript(write_text(dir.filePath("B.txt"), pages_of_testimony(3)));
+    TranscriptControllerItem* on_a = transcript_placement::place_transcript_on_slide(a, target());
+    TranscriptControllerItem* on_b = transcript_placement::place_transcript_on_slide(b, target());
+    ASSERT_TRUE(on_a && on_b && on_a->reader() && on_b->reader());
+
+    // An unbound transcript cannot take a mark, and says so.
+    TranscriptControllerItem* unbound = transcript_placement::place_transcript_on_slide(a, target());
+    ASSERT_TRUE(unbound);
+    unbound->set_source_id(QString());
+    EXPECT_FALSE(unbound->mark_clip_start());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), "mark_no_source");
+    EXPECT_FALSE(manager.has_draft());
+
+    // The caret alone marks its line, with no trim.
+    caret_on(on_a->reader(), 2, 5);
+    ASSERT_TRUE(on_a->mark_clip_start());
+    EXPECT_EQ(manager.draft().source_id, a);
+    EXPECT_EQ(manager.draft().from, (DesignationManager::Mark{2, 5}));
+    EXPECT_EQ(manager.draft().start_trim_ms, 0);
+    // A drag selection marked at both ends marks the whole of it.
+    ASSERT_TRUE(on_a->reader()->select_range(2, 5, 3, 3));
+    ASSERT_TRUE(on_a->mark_clip_end());
+    EXPECT_EQ(manager.draft().to, (DesignationManager::Mark{3, 3}));
+
+    // In B the draft of A is not B's: D clips B's pick and Escape drops
+    // only B's pick, then has nothing left to drop.
+    QSignalSpy b_clips(on_b->reader(), &TranscriptView::clip_requested);
+    caret_on(on_b->reader(), 1, 4);
+    ASSERT_TRUE(on_b->toggle_pick_at_caret());
+    EXPECT_FALSE(on_b->own_draft());
+    ASSERT_TRUE(on_b->commit_clip());
+    ASSERT_EQ(b_clips.size(), 1);
+    EXPECT_EQ(b_clips.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(b_clips.at(0).at(1).toInt(), 4);
+    EXPECT_TRUE(manager.has_draft()) << "A's draft is left alone";
+    ASSERT_TRUE(on_b->toggle_pick_at_caret());
+    EXPECT_TRUE(on_b->cancel_authoring());
+    EXPECT_TRUE(on_b->reader()->picked_lines().isEmpty());
+    EXPECT_TRUE(manager.has_draft());
+    EXPECT_FALSE(on_b->cancel_authoring()) << "nothing left: the editor may leave";
+
+    // With its own complete draft and a pick, A files the draft only.
+    QSignalSpy a_clips(on_a->reader(), &TranscriptView::clip_requested);
+    caret_on(on_a->reader(), 1, 1);
+    ASSERT_TRUE(on_a->toggle_pick_at_caret());
+    ASSERT_TRUE(on_a->commit_clip());
+    EXPECT_TRUE(a_clips.isEmpty());
+    const QVariantList filed = service->list_designations(a);
+    ASSERT_EQ(filed.size(), 1);
+    EXPECT_EQ(filed.front().toMap().value("start_line").toInt(), 5);
+    EXPECT_EQ(filed.front().toMap().value("end_page").toInt(), 3);
+    EXPECT_FALSE(manager.has_draft());
+    EXPECT_EQ(on_a->reader()->picked_lines().size(), 1) << "the pick stays";
+
+    // A draft with one end takes precedence but files nothing, and stays.
+    ASSERT_TRUE(on_a->mark_clip_start());
+    EXPECT_TRUE(on_a->commit_clip());
+    EXPECT_EQ(service->list_designations(a).size(), 1);
+    EXPECT_TRUE(manager.has_draft());
+    // Escape drops the draft and the pick in one step.
+    EXPECT_TRUE(on_a->cancel_authoring());
+    EXPECT_FALSE(manager.has_draft());
+    EXPECT_TRUE(on_a->reader()->picked_lines().isEmpty());
+    TranscriptControllerItem::set_designation_manager(nullptr);
+}
+
+TEST_F(TranscriptObjectTest, EditorKeysFollowTheUsersBindings)
+{
+    using Command = TranscriptEditor::Command;
+    KeybindingRegistry* keys = KeybindingRegistry::get_instance();
+    ASSERT_NE(keys, nullptr);
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Command> command;
+    } defaults[] = {
+        {Qt::Key_BracketLeft, Qt::NoModifier, Command::MarkFrom},
+        {Qt::Key_BracketRight, Qt::NoModifier, Command::MarkTo},
+        {Qt::Key_Backslash, Qt::NoModifier, Command::PickLine},
+        {Qt::Key_F7, Qt::NoModifier, Command::Previous},
+        {Qt::Key_F8, Qt::NoModifier, Command::Next},
+        {Qt::Key_D, Qt::NoModifier, Command::Commit},
+        {Qt::Key_Escape, Qt::NoModifier, Command::Exit},
+        {Qt::Key_D, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_F9, Qt::NoModifier, std::nullopt},
+    };
+    for (const auto& c : defaults)
+        EXPECT_EQ(TranscriptEditor::command_for(c.key, c.modifiers), c.command) << c.key;
+    keys->assign(QStringLiteral("transcript.next_designation"), QStringLiteral("F9"));
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F9, Qt::NoModifier), Command::Next);
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier), std::nullopt) << "the old key is free";
+    keys->reset(QStringLiteral("transcript.next_designation"));
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier), Command::Next);
+}
+
+TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)
+{
+    namespace nav = transcript_navigation;
+    context().matrix = &MatrixSlideObjects::get_instance();
+    context().presentation_service = rig->service.get();
+    QList<TranscriptControllerItem*> opened;
+    TranscriptControllerItem::set_editor_hook([&](TranscriptControllerItem* item) { opened.append(item); });
+    const QString source = sources->register_transcript(write_text(dir.filePath("Nav.txt"), pages_of_testimony(4)));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->reader());
+
+    const struct
+    {
+        QString source;
+        std::optional<int> page, line;
+        QString outcome;
+    } reveals[] = {
+        {source, 3, 4, nav::JUMPED},
+        {source, 3, std::nullopt, nav::UNAVAILABLE},
+        {QString(), 1, 1, nav::UNAVAILABLE},
+        {QStringLiteral("no-such-source"), 1, 1, nav::NOT_PRESENT},
+    };
+    caret_on(item->reader(), 1, 2);
+    for (const auto& r : reveals)
+        EXPECT_EQ(nav::reveal_transcript_line(r.source, r.page, r.line), r.outcome) << r.source.toStdString();
+    ASSERT_EQ(opened, QList<TranscriptControllerItem*>{item}) << "the editor opened once, on the live object";
+    EXPECT_EQ(item->reader()->follow_line(), (qh::transcript::LineKey{3, 4})) << "the line is marked";
+    EXPECT_FALSE(item->reader()->textCursor().hasSelection()) << "marked, not selected";
+
+    // A stored object of another slide, its source id at the top level.
+    ASSERT_TRUE(rig->db->objects().update_object(
+        QStringLiteral("stored-transcript"),
+        {{"object_type", "Transcript"}, {"slide_id", "slide-elsewhere"}, {"metadata_json", R"({"source_id":"old"})"}}));
+    EXPECT_EQ(nav::hosting_slide_for(QStringLiteral("old")), QStringLiteral("slide-elsewhere"));
+    EXPECT_EQ(nav::hosting_slide_for(source), rig->current_slide());
+
+    const struct
+    {
+        QString source;
+        std::optional<int> sp, sl, ep, el;
+        QString outcome;
+    } ranges[] = {
+        {source, 2, 1, 2, 4, nav::SELECTED},
+        {source, 2, 1, 9, 9, nav::UNAVAILABLE},
+        {source, 2, std::nullopt, 2, 4, nav::UNAVAILABLE},
+        {QStringLiteral("old"), 1, 1, 1, 2, nav::NOT_LOADED},
+    };
+    const QString slide = rig->current_slide();
+    for (const auto& r : ranges)
+        EXPECT_EQ(nav::select_transcript_range(r.source, r.sp, r.sl, r.ep, r.el), r.outcome)
+            << r.source.toStdString() << " " << r.ep.value_or(0);
+    EXPECT_EQ(item->reader()->selected_range(), (TranscriptView::LineRange{2, 1, 2, 4}));
+    EXPECT_EQ(rig->current_slide(), slide) << "a marquee never switches slides";
+    EXPECT_EQ(opened.size(), 1) << "nor opens the editor";
+
+    TranscriptControllerItem::set_editor_hook({});
+    context().presentation_service = nullptr;
+    context().matrix = nullptr;
 }

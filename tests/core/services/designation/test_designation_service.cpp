@@ -483,3 +483,61 @@ TEST_F(DesignationServiceTest, RefusalsReadAsSentencesAndTheDraftFilesUnderTheGr
     EXPECT_EQ(row.value("category").toString(), "damages");
     EXPECT_FALSE(manager.has_draft());
 }
+
+TEST_F(DesignationServiceTest, EachDraftTrimTravelsWithItsOwnMark)
+{
+    DesignationManager manager;
+    manager.set_service(&service);
+    const auto whole = service.span_ms("dep", 1, 2, 1, 4);
+    ASSERT_TRUE(whole);
+    const struct
+    {
+        DesignationManager::Mark from;
+        qint64 from_trim;
+        DesignationManager::Mark to;
+        qint64 to_trim;
+        qint64 stored_start_trim, stored_end_trim;
+    } drafts[] = {
+        {{1, 2}, 500, {1, 4}, 300, 500, 300},
+        // Reversed: the From line is the end, so its trim is the tail.
+        {{1, 4}, 500, {1, 2}, 300, 300, 500},
+    };
+    for (const auto& d : drafts) {
+        manager.set_draft_from("dep", d.from.page, d.from.line, d.from_trim);
+        manager.set_draft_to("dep", d.to.page, d.to.line, d.to_trim);
+        const auto bracket = manager.draft_ms();
+        ASSERT_TRUE(bracket);
+        EXPECT_EQ(*bracket,
+                  (DesignationService::Span{whole->first + d.stored_start_trim, whole->second - d.stored_end_trim}));
+        const auto id = manager.commit_draft();
+        ASSERT_TRUE(id);
+        const QVariantMap r = row(*id);
+        EXPECT_EQ(r.value("start_line").toInt(), 2);
+        EXPECT_EQ(r.value("end_line").toInt(), 4);
+        EXPECT_EQ(r.value("start_trim_ms").toLongLong(), d.stored_start_trim) << d.from.line;
+        EXPECT_EQ(r.value("end_trim_ms").toLongLong(), d.stored_end_trim) << d.from.line;
+        service.delete_designation(*id);
+    }
+
+    // A dragged bracket re-derives both trims, held inside the span.
+    manager.set_draft_from("dep", 1, 2);
+    manager.set_draft_to("dep", 1, 4);
+    ASSERT_TRUE(manager.set_draft_trim_from_ms(whole->first - 9000, whole->second + 9000));
+    EXPECT_EQ(manager.draft().start_trim_ms, 0);
+    EXPECT_EQ(manager.draft().end_trim_ms, 0);
+    ASSERT_TRUE(manager.set_draft_trim_from_ms(whole->first + 1000, whole->second - 1000));
+    EXPECT_EQ(manager.draft().start_trim_ms, 1000);
+    EXPECT_EQ(manager.draft().end_trim_ms, 1000);
+
+    // One end only: no bracket, nothing filed, the draft kept; unsynced: no bracket.
+    manager.cancel_draft();
+    manager.set_draft_from("dep", 1, 3);
+    EXPECT_FALSE(manager.draft_ms());
+    EXPECT_FALSE(manager.set_draft_trim_from_ms(0, 1000));
+    EXPECT_FALSE(manager.commit_draft());
+    EXPECT_TRUE(manager.has_draft());
+    manager.set_draft_from("raw", 1, 1);
+    manager.set_draft_to("raw", 1, 2);
+    EXPECT_FALSE(manager.draft_ms());
+    EXPECT_TRUE(manager.commit_draft()) << "an unsynced draft still files, pending";
+}

@@ -1,0 +1,270 @@
+#include "app/designation_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/canvas/transcript_object/transcript_navigation.h"
+#include "core/canvas/transcript_object/transcript_placement.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/designation/designation_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_service.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/panels/video_editor/video_page.h"
+#include "ui/panels/video_editor/video_timeline_widget.h"
+
+#include <QAction>
+#include <QList>
+
+#include <algorithm>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+Logger& logger = get_logger("app.designation_wiring");
+
+void notice(const QString& text, SnackbarEventType type)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, type);
+}
+
+namespace file_dialogs = video_editor::file_dialogs;
+
+QStringList format_filters()
+{
+    QStringList filters;
+    for (const DesignationFormat& f : DesignationService::list_designation_formats())
+        filters.append(QStringLiteral("%1 (*%2)").arg(f.label, f.extension));
+    return filters;
+}
+
+bool case_open()
+{
+    DatabaseManager* db = context().database_manager;
+    return db && db->has_project();
+}
+
+void import_designations(QWidget* parent)
+{
+    DesignationService* service = context().designation_service;
+    if (!service || !case_open()) {
+        notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
+        return;
+    }
+    QStringList filters = format_filters();
+    filters.append(qh::tr("All designation files (*.qhdesig *.csv *.xlsx *.txt *.ccs)"));
+    const std::optional<file_dialogs::Answer> answer = file_dialogs::ask(
+        parent, {false, qh::tr("Import Designations"), filters, {}});
+    if (!answer || answer->path.isEmpty())
+        return;
+    // A chosen format is taken at its word; the catch-all filter lets the
+    // file's own content decide.
+    const QList<DesignationFormat>& formats = DesignationService::list_designation_formats();
+    const QString fmt = answer->filter_index >= 0 && answer->filter_index < formats.size()
+        ? formats.at(answer->filter_index).id
+        : QString();
+    try {
+        const std::optional<DesignationImportResult> result = service->import_list(answer->path, fmt);
+        if (!result) {
+            notice(qh::tr("Designations could not be imported in this build."), SnackbarEventType::FAILURE);
+            return;
+        }
+        QString text = qh::tr("Designations imported: {added} added, {updated} updated, {skipped} skipped.",
+                              {{QStringLiteral("added"), result->added},
+                               {QStringLiteral("updated"), result->updated},
+                               {QStringLiteral("skipped"), result->skipped}});
+        if (!result->unmatched_source.isEmpty())
+            text += QLatin1Char(' ') +
+                qh::tr("{count} deposition(s) in the file match no video of this case; their designations were not "
+                       "imported.",
+                       {{QStringLiteral("count"), result->unmatched_source.size()}});
+        notice(text, SnackbarEventType::SUCCESS);
+    } catch (const std::exception& e) {
+        // The reason may quote the file's own text or its name.
+        logger.warning(QStringLiteral("designation import refused: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        notice(qh::tr("The designation file could not be imported: {reason}",
+                      {{QStringLiteral("reason"), redact_text(QString::fromUtf8(e.what()))}}),
+               SnackbarEventType::FAILURE);
+    }
+}
+
+QString with_extension(const QString& path, const QString& extension)
+{
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
+void export_designations(QWidget* parent)
+{
+    DesignationService* service = context().designation_service;
+    if (!service || !case_open()) {
+        notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
+        return;
+    }
+    const std::optional<file_dialogs::Answer> answer = file_dialogs::ask(
+        parent, {true, qh::tr("Export Designations"), format_filters(), QStringLiteral("designations.qhdesig")});
+    if (!answer || answer->path.isEmpty())
+        return;
+    const QList<DesignationFormat>& formats = DesignationService::list_designation_formats();
+    const DesignationFormat& format = formats.at(std::clamp(answer->filter_index, 0, int(formats.size()) - 1));
+    try {
+        if (service->export_list(with_extension(answer->path, format.extension), format.id))
+            notice(qh::tr("Designations exported."), SnackbarEventType::SUCCESS);
+        else
+            notice(qh::tr("Designations could not be exported in this format in this build."),
+                   SnackbarEventType::FAILURE);
+    } catch (const std::exception& e) {
+        notice(qh::tr("The designations could not be exported: {reason}",
+                      {{QStringLiteral("reason"), redact_text(QString::fromUtf8(e.what()))}}),
+               SnackbarEventType::FAILURE);
+    }
+}
+
+void export_report(QWidget* parent, const QString& kind)
+{
+    DesignationService* service = context().designation_service;
+    if (!service || !case_open()) {
+        notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
+        return;
+    }
+    const QString title = DesignationService::default_report_title(kind);
+    const std::optional<file_dialogs::Answer> answer = file_dialogs::ask(
+        parent, {true, title, {qh::tr("Web page (*.html)")}, title + QStringLiteral(".html")});
+    if (!answer || answer->path.isEmpty())
+        return;
+    try {
+        if (service->export_report(with_extension(answer->path, QStringLiteral(".html")), kind))
+            notice(qh::tr("Report exported."), SnackbarEventType::SUCCESS);
+    } catch (const std::exception& e) {
+        notice(qh::tr("The report could not be exported: {reason}",
+                      {{QStringLiteral("reason"), redact_text(QString::fromUtf8(e.what()))}}),
+               SnackbarEventType::FAILURE);
+    }
+}
+
+QString report_label(const QString& kind)
+{
+    if (kind == QLatin1String("court"))
+        return qh::tr("Designation Chart");
+    if (kind == QLatin1String("objection"))
+        return qh::tr("Objection Report");
+    if (kind == QLatin1String("list"))
+        return qh::tr("Designation List");
+    return qh::tr("Excerpt Report");
+}
+
+QMenu* deposition_menu(AppMainWindow& window)
+{
+    if (!window.menu_dock_tabs)
+        return nullptr;
+    QMenuBar* bar = window.menu_dock_tabs->menu_bar();
+    if (auto* existing = bar->findChild<QMenu*>(QStringLiteral("menu_deposition")))
+        return existing;
+    QMenu* menu = bar->addMenu(qh::tr("Deposition"));
+    menu->setObjectName(QStringLiteral("menu_deposition"));
+    return menu;
+}
+
+void add_file_entries(AppMainWindow& window)
+{
+    QMenu* menu = deposition_menu(window);
+    if (!menu)
+        return;
+    QPointer<AppMainWindow> shell(&window);
+    menu->addSeparator();
+    QAction* import = menu->addAction(qh::tr("Import Designations\u2026"));
+    import->setObjectName(QStringLiteral("action_import_designations"));
+    QObject::connect(import, &QAction::triggered, &window, [shell]() { import_designations(shell); });
+    QAction* exporting = menu->addAction(qh::tr("Export Designations\u2026"));
+    exporting->setObjectName(QStringLiteral("action_export_designations"));
+    QObject::connect(exporting, &QAction::triggered, &window, [shell]() { export_designations(shell); });
+    QMenu* reports = menu->addMenu(qh::tr("Export Designation Report"));
+    reports->setObjectName(QStringLiteral("menu_designation_reports"));
+    for (const QString& kind : DesignationService::REPORT_KINDS()) {
+        QAction* entry = reports->addAction(report_label(kind));
+        entry->setObjectName(QStringLiteral("action_report_%1").arg(kind));
+        QObject::connect(entry, &QAction::triggered, &window, [shell, kind]() { export_report(shell, kind); });
+    }
+}
+
+transcript_placement::Target current_target()
+{
+    transcript_placement::Target t;
+    t.canvas = context().canvas;
+    t.matrix = context().matrix;
+    t.database = context().database_manager;
+    if (PresentationManager* presentation = context().presentation_manager)
+        t.current_slide_id = presentation->current_slide_id();
+    return t;
+}
+
+// The video editor's requests that land in a transcript.
+void wire_video_editor_requests(AppMainWindow& window)
+{
+    QWidget* panel = window.video_editor_panel;
+    auto* page = panel ? panel->findChild<video_editor::VideoPage*>() : nullptr;
+    if (!page)
+        return;
+    if (video_editor::TranscriptLinkPanel* link = page->link_panel()) {
+        // The transcript's name opens it at its first line; with no slide
+        // showing it yet, it is placed on the current one first.
+        QObject::connect(link, &video_editor::TranscriptLinkPanel::transcript_open_requested, &window,
+                         [](const QString& source_id) {
+                             QString outcome = transcript_navigation::reveal_transcript_line(source_id, 1, 1);
+                             if (outcome == QLatin1String(transcript_navigation::NOT_PRESENT) &&
+                                 transcript_placement::place_transcript_on_slide(source_id, current_target()))
+                                 outcome = transcript_navigation::reveal_transcript_line(source_id, 1, 1);
+                             if (outcome == QLatin1String(transcript_navigation::UNAVAILABLE) ||
+                                 outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
+                                 notice(qh::tr("This transcript could not be opened."), SnackbarEventType::INFORMATION);
+                         });
+    }
+    if (video_editor::VideoTimelineWidget* timeline = page->timeline()) {
+        QPointer<video_editor::VideoTimelineWidget> guard(timeline);
+        // The marquee selects the testimony under it in a live transcript.
+        QObject::connect(timeline, &video_editor::VideoTimelineWidget::selection_changed, &window,
+                         [guard](qint64 in, qint64 out, const QStringList&) {
+                             VideoService* video = context().video_service;
+                             if (!guard || !video || !guard->bound_source())
+                                 return;
+                             const QString source = *guard->bound_source();
+                             const auto index = video->sync_index_for_source(source);
+                             if (!index)
+                                 return;
+                             const auto a = index->line_at(std::min(in, out));
+                             const auto b = index->line_at(std::max(in, out));
+                             if (a && b)
+                                 transcript_navigation::select_transcript_range(source, a->page, a->line, b->page,
+                                                                                b->line);
+                         });
+    }
+}
+
+} // namespace
+
+void wire_designations(AppMainWindow& window)
+{
+    wire_video_editor_requests(window);
+    add_file_entries(window);
+    // The show going live closes the Transcript Editor (it never opens over one).
+    if (ProjectorManager* projector = window.projector_manager)
+        if (TranscriptEditor* editor = window.transcripts.editor)
+            QObject::connect(projector, &ProjectorManager::visibility_changed, editor, [editor](bool showing) {
+                if (showing)
+                    editor->close();
+            });
+}

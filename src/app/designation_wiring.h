@@ -1,0 +1,9 @@
+#pragma once
+
+class AppMainWindow;
+
+// What the window adds around designations once the video editor exists:
+// its requests that land in a transcript (the linked transcript's name opens
+// it, the timeline's marquee selects the lines under it) and the
+// Deposition menu's designation files and reports.
+void wire_designations(AppMainWindow& window);
