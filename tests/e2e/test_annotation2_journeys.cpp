@@ -46,29 +46,6 @@ using namespace user;
 
 namespace {
 
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
-bool reopen(Session& s, const QString& name, const QString& other, const QString& project)
-{
-    AppMainWindow* w = s.window.get();
-    if (!go_to_start_screen(w) || !create_case(w, other) || !go_to_start_screen(w))
-        return false;
-    if (!wait_for([&] { return double_click_list_row(w, name); }))
-        return false;
-    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; });
-}
-
-QVariantMap section_of(const QVariantMap& row, const char* section)
-{
-    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
-    return meta.value(QLatin1String(section)).toObject().toVariantMap();
-}
-
 QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
 
 // Picks `entry` of the split button captioned `caption`.

@@ -32,19 +32,6 @@ using namespace user;
 
 namespace {
 
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
-QVariantMap section_of(const QVariantMap& row, const char* section)
-{
-    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
-    return meta.value(QLatin1String(section)).toObject().toVariantMap();
-}
-
 QVariantMap transform_of(const QVariantMap& row) { return section_of(row, "transform"); }
 
 QLineF stored_line(const QVariantMap& row)

@@ -44,13 +44,6 @@ using namespace user;
 
 namespace {
 
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
 // The panel in front of its group: Window Tools shows it unless it is
 // already there (the default layout shows it at start).
 QWidget* open_panel(AppMainWindow* window, const QString& id)

@@ -65,13 +65,6 @@ namespace {
 ModeManager* modes() { return context().mode_manager; }
 FocusModeManager* focus_manager() { return context().focus_mode_manager; }
 
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
 SelectablePDFItem* first_page(GlobalStageCanvas* view)
 {
     for (CanvasObjectItem* c : canvas_objects(view))

@@ -100,16 +100,14 @@ TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
     ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
 
     // Another case is opened, and the first one's slide grows while closed.
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
     ASSERT_TRUE(wait_for([&] { return s.project() != project; }));
     ASSERT_TRUE(write_rectangles(project, first, COUNT));
     const QString stored = fingerprint(file);
     ASSERT_FALSE(stored.isEmpty());
 
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, case_name)) << "the case is in Recent Cases";
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
 
@@ -136,15 +134,13 @@ TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
 
     // Another case while this one is still arriving: none of its objects
     // land in the next case.
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Birch Holdings")));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() != project; }));
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, case_name));
     ASSERT_TRUE(wait_for([&] { return s.project() == project; }));
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Birch Holdings")));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() != project; }));
     QTest::qWait(300);

@@ -46,12 +46,6 @@ using namespace user;
 
 namespace {
 
-QVariantMap section_of(const QVariantMap& row, const char* section)
-{
-    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
-    return meta.value(QLatin1String(section)).toObject().toVariantMap();
-}
-
 // The contextual palette's content above the canvas.
 PaletteContentSwitcher* ribbon_host(QWidget* window)
 {

@@ -78,13 +78,6 @@ bool create_case_with_bates(AppMainWindow* window, const QString& name, const QS
     return wait_for([&] { return window->is_canvas_surface_visible(); });
 }
 
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
 bool reopen(AppMainWindow* window, const QString& case_name, const QString& other, const QString& project,
             const Session& s)
 {

@@ -128,13 +128,6 @@ void press(QWidget* w, int k, int times = 1)
 // Reading-order row of a line in these fixtures.
 int row(int page, int line) { return (page - 1) * LINES_PER_PAGE + (line - 1); }
 
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
 bool open_editor(GlobalStageCanvas* view, TranscriptControllerItem* item)
 {
     view->centerOn(item);

@@ -39,13 +39,6 @@ namespace {
 constexpr char RESTART_ENV[] = "QH_E2E_RESTART_CASE";
 
 // The top bar's Start Screen entry: the start screen on its first page.
-bool go_to_start_screen(AppMainWindow* window)
-{
-    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
-        return false;
-    return wait_for([&] { return !window->is_canvas_surface_visible(); });
-}
-
 QPoint window_point_of_view_centre(QWidget* window, GlobalStageCanvas* view)
 {
     return view->viewport()->mapTo(window, view->viewport()->rect().center());

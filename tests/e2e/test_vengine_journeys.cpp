@@ -196,12 +196,6 @@ QStringList part_files_below(const QString& folder)
     return out;
 }
 
-bool go_to_start_screen(AppMainWindow* w)
-{
-    return choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")) &&
-        wait_for([&] { return !w->is_canvas_surface_visible(); });
-}
-
 // Sets an environment switch for one journey.
 struct EnvSwitch
 {

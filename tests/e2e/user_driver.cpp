@@ -15,6 +15,8 @@
 #include <QDropEvent>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -454,6 +456,29 @@ int CaseFile::count(const QString& table, const QString& where) const
 {
     auto r = rows(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(table, where));
     return r.empty() ? -1 : r.front().value(QStringLiteral("n")).toInt();
+}
+
+bool go_to_start_screen(AppMainWindow* window)
+{
+    if (!choose_menu(window, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")))
+        return false;
+    return wait_for([&] { return !window->is_canvas_surface_visible(); });
+}
+
+bool reopen(Session& s, const QString& name, const QString& other, const QString& project)
+{
+    AppMainWindow* w = s.window.get();
+    if (!go_to_start_screen(w) || !create_case(w, other) || !go_to_start_screen(w))
+        return false;
+    if (!wait_for([&] { return double_click_list_row(w, name); }))
+        return false;
+    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; });
+}
+
+QVariantMap section_of(const QVariantMap& row, const char* section)
+{
+    const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
+    return meta.value(QLatin1String(section)).toObject().toVariantMap();
 }
 
 } // namespace user

@@ -88,6 +88,14 @@ QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item);
 
 bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
 
+// Window Tools ▸ Start Screen; true once the start screen shows.
+bool go_to_start_screen(AppMainWindow* window);
+// Closes the case by creating `other`, then opens `name` again from Recent
+// Cases; true once `project` is open on the canvas.
+bool reopen(Session& s, const QString& name, const QString& other, const QString& project);
+// One metadata section of a stored canvas_objects row.
+QVariantMap section_of(const QVariantMap& row, const char* section);
+
 // A second connection to a case file.
 class CaseFile
 {
