@@ -452,5 +452,6 @@ TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->number(), number);
     EXPECT_EQ(back->fill_color().rgb(), QColor(Qt::red).rgb()) << "the red fill survives reopening";
-    EXPECT_EQ(back->rect().size(), QSizeF(60, 50)) << "the resize survives reopening";
+    // A page's stamps take their stored size once the page is rendered.
+    EXPECT_TRUE(wait_for([&] { return back->rect().size() == QSizeF(60, 50); })) << "the resize survives reopening";
 }
