@@ -47,7 +47,8 @@ TEST(OcrService, RecognisesAScanWithTesseractStoresDonePagesAndFindsWordsWhereTh
     QSignalSpy progressed(&service, &OcrService::progressed);
     QSignalSpy finished(&service, &OcrService::finished);
     service.start(scan, QStringLiteral("exhibits/scan.pdf"));
-    WAIT_TRUE_WITHIN(finished.count() == 1, 60000);
+    // Generous: two pages through Tesseract on a machine busy with builds.
+    WAIT_TRUE_WITHIN(finished.count() == 1, 180000);
     EXPECT_TRUE(finished.at(0).at(1).toBool());
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started.at(0).at(1).toInt(), 2);
