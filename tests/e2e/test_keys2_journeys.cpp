@@ -335,38 +335,49 @@ TEST(Keys2Journey, ARebindingOfSaveSurvivesARestartAndSaves)
     EXPECT_TRUE(out.contains(QStringLiteral("SAVED yes\n"))) << "the new key saves after the restart";
 }
 
-// File ▸ Open Presentation Project given another program's SQLite file with
-// the case extension: refused with a notice, and the file's bytes are as
-// they were.
+// File ▸ Open Presentation Project given another program's SQLite file or
+// a file that is no database at all, both with the case extension: each is
+// refused with a notice, and its bytes are as they were.
 TEST(Keys2Journey, OpeningAnotherProgramsDatabaseIsRefusedAndLeavesItUnchanged)
 {
     QTemporaryDir files;
     const QString foreign = files.filePath("household accounts.qhproj");
     ASSERT_TRUE(write_foreign_database(foreign));
-    const QByteArray before = sha256_of(foreign);
-    ASSERT_FALSE(before.isEmpty());
+    const QString text = files.filePath("meeting notes.qhproj");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Agenda: 1. Minutes 2. Accounts\n").repeated(200));
+    }
 
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Ives Wharf")));
 
-    // The open dialog is answered as a user would: the file's name, Enter.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name && name->isVisible()) {
-                name->setText(foreign);
-                QTest::keyClick(name, Qt::Key_Return);
-            }
-    });
-    answer.start(50);
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Open Presentation Project")));
-    EXPECT_TRUE(wait_for([&] { return label_shows(QStringLiteral("This file is not a QuillHarbor case")); }))
-        << "the refusal is told";
-    answer.stop();
-    EXPECT_NE(s.project(), foreign) << "the file is not opened as a case";
-    EXPECT_EQ(sha256_of(foreign), before) << "the file is byte-identical";
-    EXPECT_FALSE(QFile::exists(foreign + "-wal")) << "no journal was left beside it";
+    for (const QString& path : {foreign, text}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = sha256_of(path);
+        ASSERT_FALSE(before.isEmpty());
+        // The open dialog is answered as a user would: the file's name, Enter.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    name && name->isVisible()) {
+                    name->setText(path);
+                    QTest::keyClick(name, Qt::Key_Return);
+                }
+        });
+        answer.start(50);
+        ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Open Presentation Project")));
+        EXPECT_TRUE(wait_for([&] { return label_shows(QStringLiteral("This file is not a QuillHarbor case")); }))
+            << "the refusal is told";
+        answer.stop();
+        EXPECT_NE(s.project(), path) << "the file is not opened as a case";
+        EXPECT_EQ(sha256_of(path), before) << "the file is byte-identical";
+        EXPECT_FALSE(QFile::exists(path + "-wal")) << "no journal was left beside it";
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+    }
     EXPECT_EQ(CaseFile(foreign).count("sqlite_master"), 1) << "no table was added";
 }
