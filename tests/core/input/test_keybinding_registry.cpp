@@ -169,6 +169,14 @@ TEST_F(KeybindingRegistryTest, StoredValuesAreFilteredAndNormalised)
                   "Ctrl+Shift+R"},
              Case{"{\"file.save\": \"ctrl+s\"}", "Ctrl+S", "Ctrl+Y"},
              Case{"", "Ctrl+S", "Ctrl+Y"},
+             // Unreadable or taken keys fall back to the row's default.
+             Case{"{\"file.save\": \"Ctrl+Banana\"}", "Ctrl+S", "Ctrl+Y"},
+             Case{"{\"file.save\": \"ctrl+y\"}", "Ctrl+S", "Ctrl+Y"},
+             Case{"{\"file.save\": \"F9\", \"edit.redo\": \"F9\"}", "Ctrl+S", "Ctrl+Y"},
+             Case{"{\"file.save\": \"Ctrl+Y\", \"edit.redo\": \"Ctrl+Banana\"}", "Ctrl+S", "Ctrl+Y"},
+             // A swap clashes with nothing; empty text unbinds on purpose.
+             Case{"{\"file.save\": \"Ctrl+Y\", \"edit.redo\": \"Ctrl+S\"}", "Ctrl+Y", "Ctrl+S"},
+             Case{"{\"file.save\": \"F9\", \"edit.redo\": \"\"}", "F9", ""},
          }) {
         db->set_preference(QStringLiteral("keybindings"), QString::fromLatin1(c.json));
         registry->load();
