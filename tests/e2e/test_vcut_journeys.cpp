@@ -2,7 +2,8 @@
 // drawn on a video is a layer of the timeline; with its row chosen on the
 // rail, the razor at the playhead divides that layer's band only (the video
 // track stays whole), both pieces are stored (read through a second
-// connection), and one Ctrl+Z gives the single band back.
+// connection), and one Ctrl+Z gives the single band back; "]" then trims
+// the chosen layer's band to the playhead.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -21,6 +22,7 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,4 +222,20 @@ TEST(VcutJourney, TheRazorCutsTheLayerChosenOnItsRailAndOneUndoGivesItBack)
     EXPECT_EQ(stored_bands(file).first().clip_id, pieces.at(0).clip_id) << "the head keeps its id";
     ASSERT_TRUE(wait_for([&] { return annotation_row(t) && annotation_row(t)->layer()->clips.size() == 1; }))
         << "the row shows what the case holds";
+
+    // Chosen on its rail again, the band's tail is trimmed to the playhead.
+    row = annotation_row(t);
+    click_at(row->rail(), QPoint(4, row->rail()->height() / 2));
+    ASSERT_TRUE(wait_for([&] { return t->layer_stack->selected_layers() == QStringList{layer_id}; }));
+    const int before_trim = undo_index();
+    click(t->trim_tail_btn);
+    ASSERT_TRUE(wait_for([&] { return stored_bands(file).size() == 1 && stored_bands(file).first().out_ms < 6000; }))
+        << "the trimmed band is in the case file";
+    EXPECT_EQ(stored_bands(file).first().in_ms, 0);
+    EXPECT_EQ(stored_bands(file).first().out_ms, playhead);
+    EXPECT_EQ(undo_index(), before_trim + 1);
+    view->setFocus();
+    key(d.w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return stored_bands(file).size() == 1 && stored_bands(file).first().out_ms == 6000; }))
+        << "undo restores the window";
 }
