@@ -322,6 +322,24 @@ void SplitClipCommand::undo()
             [&] { service->merge_layer_clip(source, layer, head, tail, before_window.first, before_window.second); });
 }
 
+GroupCommand::GroupCommand(const QString& label, std::vector<std::unique_ptr<QUndoCommand>> parts)
+    : pieces(std::move(parts))
+{
+    setText(label);
+}
+
+void GroupCommand::redo()
+{
+    for (auto& piece : pieces)
+        piece->redo();
+}
+
+void GroupCommand::undo()
+{
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        (*it)->undo();
+}
+
 MovePageBoundaryCommand::MovePageBoundaryCommand(const QString& source_id, int page, qint64 before_ms, qint64 after_ms,
                                                  bool applied)
     : source(source_id), page_no(page), before_start(before_ms), after_start(after_ms), skip(applied)

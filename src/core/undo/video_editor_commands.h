@@ -13,8 +13,10 @@
 #include <QUndoCommand>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace video_editor_commands {
 
@@ -178,6 +180,19 @@ private:
     QString source, layer;
     bool before_visible, after_visible;
     bool skip;
+};
+
+// The edits of one gesture (a cut across several layers) as one undo step.
+// The parts are already applied when the group is pushed.
+class GroupCommand : public QUndoCommand
+{
+public:
+    GroupCommand(const QString& label, std::vector<std::unique_ptr<QUndoCommand>> parts);
+    void redo() override;
+    void undo() override;
+
+private:
+    std::vector<std::unique_ptr<QUndoCommand>> pieces;
 };
 
 class RenameLayerCommand : public QUndoCommand

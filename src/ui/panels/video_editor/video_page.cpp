@@ -62,6 +62,13 @@ QString snip_message(const QString& code)
 {
     if (code == QLatin1String(VideoTimelineWidget::SNIP_NOT_VIDEO))
         return qh::tr("Only the video track can be cut — aim at the video row.");
+    if (code == QLatin1String(VideoTimelineWidget::SNIP_NO_TRACK))
+        return qh::tr("There is no video track to cut.");
+    if (code == QLatin1String(VideoTimelineWidget::SNIP_LOCKED))
+        return qh::tr("Every selected track is locked — unlock one to cut it.");
+    if (code == QLatin1String(VideoTimelineWidget::SNIP_KIND))
+        return qh::tr("That track is not cut here — a designation is edited on the ruler, and an exhibit's window on "
+                      "the Media bar.");
     return qh::tr("Cannot cut here — the track is already cut at this point, or a cut here would leave a piece too "
                   "small to grab.");
 }
@@ -72,6 +79,9 @@ QString trim_message(const QString& code)
         return qh::tr("Move the playhead inside the clip to trim it there.");
     if (code == QLatin1String(VideoTimelineWidget::TRIM_TOO_SHORT))
         return qh::tr("That trim would leave a piece too small to grab.");
+    if (code == QLatin1String(VideoTimelineWidget::TRIM_KIND))
+        return qh::tr("That track is not trimmed here — use the work area for video and audio, and drag an exhibit's "
+                      "edge on the Media bar.");
     if (code == QLatin1String(VideoTimelineWidget::TRIM_NOT_SAVED))
         return qh::tr("That trim could not be saved — the designation is unchanged. Reopen the case and try again.");
     return qh::tr("Select one clip to trim.");
@@ -104,6 +114,7 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     m_layers = new LayerStackBinding(m_timeline->layer_stack, this);
     m_layers->set_other_blade([](const QString&, qint64) {});
     m_layers->set_duration_source([this] { return m_timeline->duration(); });
+    m_timeline->set_layer_binding(m_layers);
 
     connect(m_link, &TranscriptLinkPanel::target_pick_requested, this, [this](const QString&) {
         notify(QStringLiteral("Pick a transcript in the Resource Manager or on the stage"));

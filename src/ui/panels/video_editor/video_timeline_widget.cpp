@@ -16,6 +16,7 @@
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/layers/clip_lane.h"
 #include "ui/panels/video_editor/layers/lane_contract.h"
+#include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/layers/layer_stack_widget.h"
 #include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/line_cue_panel.h"
@@ -670,6 +671,18 @@ QList<std::pair<qint64, qint64>> VideoTimelineWidget::snippets() const
 
 bool VideoTimelineWidget::snip_at(qint64 ms)
 {
+    std::unique_ptr<QUndoCommand> command;
+    if (!snip(ms, &command))
+        return false;
+    std::vector<std::unique_ptr<QUndoCommand>> commands;
+    if (command)
+        commands.push_back(std::move(command));
+    record(std::move(commands), qh::tr("Snip"));
+    return true;
+}
+
+bool VideoTimelineWidget::snip(qint64 ms, std::unique_ptr<QUndoCommand>* command)
+{
     const QList<std::pair<qint64, qint64>> before = snippets();
     const auto after = qh::video_editor::clip_drag::split_at(before, ms);
     if (after == before)
@@ -687,7 +700,75 @@ bool VideoTimelineWidget::snip_at(qint64 ms)
                 QStringLiteral("timeline: storing the cut list failed: %1").arg(QString::fromUtf8(e.what())));
         }
     }
+    if (persistable())
+        *command = std::make_unique<video_editor_commands::SnipCommand>(*m_source, old_cuts, m_cuts, true);
     return true;
+}
+
+void VideoTimelineWidget::record(std::vector<std::unique_ptr<QUndoCommand>> commands, const QString& label)
+{
+    UndoManager* undo = context().undo_manager;
+    if (!undo || commands.empty())
+        return;
+    if (commands.size() == 1) {
+        undo->push(commands.front().release());
+        return;
+    }
+    undo->push(new video_editor_commands::GroupCommand(label, std::move(commands)));
+}
+
+void VideoTimelineWidget::set_layer_binding(LayerStackBinding* binding) { m_layers = binding; }
+
+int VideoTimelineWidget::cut_selected_layers_at(qint64 ms)
+{
+    using namespace qh::video_editor;
+    const auto stack = layer_stack->stack();
+    QList<LayerPtr> targets;
+    if (stack) {
+        const QStringList chosen = layer_stack->selected_layers();
+        for (const LayerPtr& layer : *stack)
+            if (chosen.contains(layer->id))
+                targets << layer;
+        if (targets.isEmpty())
+            for (const LayerPtr& layer : *stack)
+                if (std::any_of(layer->clips.cbegin(), layer->clips.cend(),
+                                [this](const Clip& c) { return c.clip_id && m_selection_ids.contains(*c.clip_id); }))
+                    targets << layer;
+    }
+    if (targets.isEmpty())
+        return snip_at(ms) ? 1 : 0;
+    targets.removeIf([](const LayerPtr& layer) { return layer->locked; });
+    if (targets.isEmpty()) {
+        emit snip_refused(ms, QLatin1String(SNIP_LOCKED));
+        return 0;
+    }
+    std::vector<std::unique_ptr<QUndoCommand>> commands;
+    int cut = 0;
+    bool not_here = false;
+    for (const LayerPtr& layer : targets) {
+        std::unique_ptr<QUndoCommand> command;
+        if (layer->kind == KIND_VIDEO) {
+            if (snip(ms, &command))
+                ++cut;
+        } else if (!layer->kind.isEmpty() && layer->kind != KIND_ANNOTATION) {
+            not_here = true;
+        } else if (m_layers) {
+            LayerStackBinding::BandCut done = m_layers->split_band(layer->id, ms);
+            if (done.cut)
+                ++cut;
+            command = std::move(done.command);
+        }
+        if (command)
+            commands.push_back(std::move(command));
+    }
+    if (cut == 0) {
+        emit snip_refused(ms, QLatin1String(not_here ? SNIP_KIND : SNIP_NO_ROOM));
+        return 0;
+    }
+    ruler->flash_playhead();
+    // One gesture, one undo step, however many layers it divided.
+    record(std::move(commands), qh::tr("Cut layers"));
+    return cut;
 }
 
 void VideoTimelineWidget::set_snips(const QList<qint64>& points)
@@ -721,6 +802,17 @@ void VideoTimelineWidget::adopt_lanes()
 void VideoTimelineWidget::on_stack_blade(const QString& layer_id, qint64 ms)
 {
     const auto stack = layer_stack->stack();
+    // Layers chosen on their rails are cut wherever the blade lands.
+    if (stack && !layer_stack->selected_layers().isEmpty()) {
+        cut_selected_layers_at(ms);
+        return;
+    }
+    if (stack && std::none_of(stack->begin(), stack->end(), [](const qh::video_editor::LayerPtr& l) {
+            return l->kind == qh::video_editor::KIND_VIDEO;
+        })) {
+        emit snip_refused(ms, QLatin1String(SNIP_NO_TRACK));
+        return;
+    }
     const auto layer = stack && !layer_id.isEmpty() ? stack->get(layer_id) : nullptr;
     if (layer && layer->kind == qh::video_editor::KIND_ANNOTATION)
         return; // the layer binding splits the band
@@ -832,8 +924,58 @@ bool VideoTimelineWidget::trim_tail_to_playhead() { return trim_to_playhead(fals
 
 bool VideoTimelineWidget::trim_to_playhead(bool head)
 {
+    // With no band selected, one layer chosen on its rail names the band.
+    const QStringList rails = layer_stack->selected_layers();
+    if (m_selection_ids.isEmpty() && !rails.isEmpty())
+        return trim_rail_layer(rails, head);
     const std::optional<QString> id = trim_target();
-    const auto row_it = id ? m_designation_rows.constFind(*id) : m_designation_rows.constEnd();
+    if (!id) {
+        emit trim_refused(QLatin1String(TRIM_NOT_ONE));
+        return false;
+    }
+    return trim_designation(*id, head);
+}
+
+bool VideoTimelineWidget::trim_rail_layer(const QStringList& rails, bool head)
+{
+    using namespace qh::video_editor;
+    const auto stack = layer_stack->stack();
+    const LayerPtr layer = rails.size() == 1 && stack ? stack->get(rails.first()) : nullptr;
+    std::optional<Clip> clip;
+    if (layer)
+        for (const Clip& c : layer->clips)
+            if (c.clip_id && c.in_ms < m_position && m_position < c.out_ms) {
+                clip = c;
+                break;
+            }
+    if (!clip) {
+        emit trim_refused(QLatin1String(TRIM_NOT_ONE));
+        return false;
+    }
+    if (layer->kind == KIND_TRANSCRIPT)
+        return trim_designation(*clip->clip_id, head); // its band's id is the designation's
+    if (layer->kind != KIND_ANNOTATION) {
+        emit trim_refused(QLatin1String(TRIM_KIND));
+        return false;
+    }
+    const qint64 in = head ? m_position : clip->in_ms;
+    const qint64 out = head ? clip->out_ms : m_position;
+    if (out - in < MIN_DURATION_MS) {
+        emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
+        return false;
+    }
+    // A trim masks the footage behind the band: undo restores two numbers.
+    if (!m_layers || !m_layers->trim_band(layer->id, *clip->clip_id, in, out)) {
+        emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
+        return false;
+    }
+    ruler->flash_playhead();
+    return true;
+}
+
+bool VideoTimelineWidget::trim_designation(const QString& designation_id, bool head)
+{
+    const auto row_it = m_designation_rows.constFind(designation_id);
     if (row_it == m_designation_rows.constEnd()) {
         emit trim_refused(QLatin1String(TRIM_NOT_ONE));
         return false;
@@ -849,7 +991,8 @@ bool VideoTimelineWidget::trim_to_playhead(bool head)
         emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
         return false;
     }
-    const std::optional<video_editor_commands::DesignationState> before = video_editor_commands::designation_state(*id);
+    const std::optional<video_editor_commands::DesignationState> before = video_editor_commands::designation_state(
+        designation_id);
     if (!before || !m_source) {
         emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
         return false;
@@ -864,20 +1007,21 @@ bool VideoTimelineWidget::trim_to_playhead(bool head)
     }
     bool written = false;
     try {
-        written = video_editor_commands::write_designation_state(*id, *m_source, *after);
+        written = video_editor_commands::write_designation_state(designation_id, *m_source, *after);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("timeline: trim not saved: %1").arg(QString::fromUtf8(e.what())));
     }
     if (!written) {
         // The case keeps what it had; the band shows it again.
-        video_editor_commands::write_designation_state(*id, *m_source, *before);
+        video_editor_commands::write_designation_state(designation_id, *m_source, *before);
         emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
         return false;
     }
     ruler->flash_playhead();
     if (persistable())
         context().undo_manager->push(new video_editor_commands::TrimDesignationCommand(
-            *id, *m_source, *before, *after, head ? qh::tr("Trim clip head") : qh::tr("Trim clip tail"), true));
+            designation_id, *m_source, *before, *after, head ? qh::tr("Trim clip head") : qh::tr("Trim clip tail"),
+            true));
     return true;
 }
 

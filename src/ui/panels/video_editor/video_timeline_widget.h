@@ -20,8 +20,10 @@
 
 class AdoptableLane;
 class LaneTimeAxis;
+class LayerStackBinding;
 class LayerStackWidget;
 class QLabel;
+class QUndoCommand;
 class QPushButton;
 class QScrollArea;
 class VideoManager;
@@ -68,10 +70,14 @@ public:
     // Reason codes, never translated.
     static constexpr const char* SNIP_NOT_VIDEO = "snip_not_video";
     static constexpr const char* SNIP_NO_ROOM = "snip_no_room";
+    static constexpr const char* SNIP_NO_TRACK = "snip_no_track";
+    static constexpr const char* SNIP_LOCKED = "snip_locked";
+    static constexpr const char* SNIP_KIND = "snip_kind";
     static constexpr const char* TRIM_NOT_ONE = "trim_not_one";
     static constexpr const char* TRIM_OUTSIDE = "trim_outside";
     static constexpr const char* TRIM_TOO_SHORT = "trim_too_short";
     static constexpr const char* TRIM_NOT_SAVED = "trim_not_saved";
+    static constexpr const char* TRIM_KIND = "trim_kind";
     static constexpr const char* DROP_NOT_TRANSCRIPT = "drop_not_transcript";
     static constexpr const char* DROP_UNKNOWN_SOURCE = "drop_unknown_source";
 
@@ -111,6 +117,13 @@ public:
     void set_snips(const QList<qint64>& points);
     void reload_snips(const QList<qint64>& points) { set_snips(points); }
     QList<std::pair<qint64, qint64>> snippets() const;
+    // Cuts the layers chosen on their rails (else the layers owning a
+    // selected band, else the video track) at `ms`, as one undo step; the
+    // number of layers cut. Locked layers are never cut.
+    int cut_selected_layers_at(qint64 ms);
+    // The annotation layers' writer (the page's); without one they are not
+    // cut or trimmed here.
+    void set_layer_binding(LayerStackBinding* binding);
 
     // Bracket trims of the designation under the playhead (or selected).
     bool trim_head_to_playhead();
@@ -208,11 +221,16 @@ private:
     void on_boundary_moved(int page, qint64 new_ms);
     void on_blade(qint64 ms);
     bool trim_to_playhead(bool head);
+    bool trim_designation(const QString& id, bool head);
+    bool trim_rail_layer(const QStringList& rails, bool head);
+    bool snip(qint64 ms, std::unique_ptr<QUndoCommand>* record);
+    void record(std::vector<std::unique_ptr<QUndoCommand>> commands, const QString& label);
     std::optional<QString> trim_target() const;
     bool persistable() const;
     VideoService* service() const;
 
     QPointer<VideoManager> m_manager;
+    QPointer<LayerStackBinding> m_layers;
     qh::video_editor::TimelineViewport m_viewport;
     std::unique_ptr<LaneTimeAxis> m_axis;
     std::vector<std::unique_ptr<AdoptableLane>> m_adopted;

@@ -5,6 +5,7 @@
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/layers/layer_stack_widget.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
@@ -267,4 +268,124 @@ TEST(VideoTimeline, TheFixedLanesAreLanesOfTheLayerStack)
     t.layer_stack->rebuild();
     EXPECT_EQ(t.video_rail->text(), QStringLiteral("Camera A")) << "a rail shows its layer's given name";
     EXPECT_EQ(t.desig_rail->text(), QStringLiteral("Desig")) << "a default name keeps the rail's own label";
+}
+
+namespace {
+
+// A video, an audio, a free annotation band 2 s to 6 s and a locked one
+// 1 s to 8 s, on a timeline whose annotation writer has no case behind it.
+struct RailFixture
+{
+    VideoMemoryManager pool{1};
+    VideoManager manager{pool};
+    VideoTimelineWidget t{&manager};
+    LayerStackBinding binding{t.layer_stack};
+    std::shared_ptr<qh::video_editor::LayerStack> stack = std::make_shared<qh::video_editor::LayerStack>();
+
+    RailFixture()
+    {
+        using namespace qh::video_editor;
+        t.set_duration(10000);
+        t.set_layer_binding(&binding);
+        auto video = Layer::make(QStringLiteral("v"), KIND_VIDEO, QStringLiteral("Video"));
+        video->add_clip(Clip::make(0, 10000, 1.0, QStringLiteral("video-1")));
+        stack->add(video);
+        stack->add(Layer::make(QStringLiteral("a"), KIND_AUDIO, QStringLiteral("Audio")));
+        auto free = Layer::make(QStringLiteral("ann:1"), KIND_ANNOTATION, QStringLiteral("Arrow"));
+        free->add_clip(Clip::make(2000, 6000, 1.0, QStringLiteral("band-1")));
+        stack->add(free);
+        auto held = Layer::make(QStringLiteral("ann:2"), KIND_ANNOTATION, QStringLiteral("Box"));
+        held->add_clip(Clip::make(1000, 8000, 1.0, QStringLiteral("band-2")));
+        held->locked = true;
+        stack->add(held);
+        t.layer_stack->set_stack(stack, 10000);
+    }
+    int bands(const char* layer) const { return int(stack->get(QString::fromLatin1(layer))->clips.size()); }
+};
+
+} // namespace
+
+TEST(VideoTimeline, TheRailSelectionChoosesWhichLayersTheRazorCuts)
+{
+    struct Case
+    {
+        QStringList chosen;
+        qint64 at;
+        int cut;
+        QString refusal;
+        int video_cuts, free_bands, held_bands;
+    };
+    const QString none;
+    const QString v = QStringLiteral("v"), a = QStringLiteral("a"), free = QStringLiteral("ann:1"),
+                  held = QStringLiteral("ann:2");
+    for (const Case& c : {
+             Case{{free, held}, 4000, 1, none, 0, 2, 1},
+             Case{{held}, 4000, 0, VideoTimelineWidget::SNIP_LOCKED, 0, 1, 1},
+             Case{{a}, 4000, 0, VideoTimelineWidget::SNIP_KIND, 0, 1, 1},
+             Case{{v, free}, 3000, 2, none, 1, 2, 1},
+             Case{{free}, 2050, 0, VideoTimelineWidget::SNIP_NO_ROOM, 0, 1, 1},
+             Case{{free}, 7000, 0, VideoTimelineWidget::SNIP_NO_ROOM, 0, 1, 1},
+             Case{{}, 5000, 1, none, 1, 1, 1},
+         }) {
+        RailFixture f;
+        f.t.layer_stack->select_layers(c.chosen);
+        ASSERT_EQ(f.t.layer_stack->selected_layers().size(), c.chosen.size());
+        QSignalSpy refused(&f.t, &VideoTimelineWidget::snip_refused);
+        EXPECT_EQ(f.t.cut_selected_layers_at(c.at), c.cut) << c.chosen.join(',').toStdString() << " at " << c.at;
+        EXPECT_EQ(refused.isEmpty() ? QString() : refused.at(0).at(1).toString(), c.refusal);
+        EXPECT_EQ(f.t.snips().size(), c.video_cuts) << c.chosen.join(',').toStdString();
+        EXPECT_EQ(f.bands("ann:1"), c.free_bands);
+        EXPECT_EQ(f.bands("ann:2"), c.held_bands) << "a locked layer is never cut";
+    }
+
+    // The blade, wherever it lands, cuts the chosen layers only.
+    RailFixture f;
+    f.t.resize(1200, 700);
+    f.t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.t));
+    f.t.layer_stack->select_layers({free});
+    f.t.snip_btn->setChecked(true);
+    const int y = f.t.filmstrip->height() / 2;
+    QTest::mouseClick(f.t.filmstrip, Qt::LeftButton, Qt::NoModifier, QPoint(f.t.filmstrip->ms_to_x(4000), y));
+    EXPECT_TRUE(f.t.snips().isEmpty()) << "the video row is not chosen";
+    ASSERT_EQ(f.bands("ann:1"), 2);
+    EXPECT_NE(f.stack->get(free)->clips.at(0).clip_id, f.stack->get(free)->clips.at(1).clip_id);
+    EXPECT_EQ(f.t.layer_stack->selected_layers(), QStringList{free}) << "the rail selection survives the cut";
+}
+
+TEST(VideoTimeline, BracketsTrimTheBandUnderThePlayheadOnTheChosenLayer)
+{
+    struct Case
+    {
+        QStringList chosen;
+        qint64 playhead;
+        bool head;
+        QString refusal;
+        std::pair<qint64, qint64> band;
+    };
+    const QString none;
+    const std::pair<qint64, qint64> untouched{2000, 6000};
+    for (const Case& c : {
+             Case{{QStringLiteral("ann:1")}, 3000, true, none, {3000, 6000}},
+             Case{{QStringLiteral("ann:1")}, 3000, false, none, {2000, 3000}},
+             Case{{QStringLiteral("ann:1")}, 5950, true, VideoTimelineWidget::TRIM_TOO_SHORT, untouched},
+             Case{{QStringLiteral("ann:1")}, 1000, true, VideoTimelineWidget::TRIM_NOT_ONE, untouched},
+             Case{{QStringLiteral("ann:1")}, 6000, false, VideoTimelineWidget::TRIM_NOT_ONE, untouched},
+             Case{{QStringLiteral("v")}, 3000, true, VideoTimelineWidget::TRIM_KIND, untouched},
+             Case{{QStringLiteral("v"), QStringLiteral("ann:1")},
+                  3000,
+                  true,
+                  VideoTimelineWidget::TRIM_NOT_ONE,
+                  untouched},
+         }) {
+        RailFixture f;
+        f.t.layer_stack->select_layers(c.chosen);
+        emit f.manager.position_global_changed(int(c.playhead));
+        QSignalSpy refused(&f.t, &VideoTimelineWidget::trim_refused);
+        EXPECT_EQ(c.head ? f.t.trim_head_to_playhead() : f.t.trim_tail_to_playhead(), c.refusal.isEmpty())
+            << c.chosen.join(',').toStdString() << " at " << c.playhead;
+        EXPECT_EQ(refused.isEmpty() ? QString() : refused.at(0).at(0).toString(), c.refusal);
+        const auto& band = f.stack->get(QStringLiteral("ann:1"))->clips.first();
+        EXPECT_EQ((std::pair{band.in_ms, band.out_ms}), c.band) << c.chosen.join(',').toStdString();
+    }
 }

@@ -221,11 +221,11 @@ void LayerStackBinding::save_layer_edits()
     }
 }
 
-void LayerStackBinding::on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms)
+bool LayerStackBinding::on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms)
 {
     VideoService* service = context().video_service;
     if (!service || !m_stack || m_source.isEmpty())
-        return;
+        return false;
     std::optional<Window> before;
     if (m_windows.contains(clip_id))
         before = m_windows.value(clip_id);
@@ -233,7 +233,7 @@ void LayerStackBinding::on_band_edited(const QString& layer_id, const QString& c
     QString reason;
     if (!service->save_layer_edits(*m_stack, m_source, &reason)) {
         failed(reason);
-        return;
+        return false;
     }
     apply_windows();
     remember_windows();
@@ -242,12 +242,15 @@ void LayerStackBinding::on_band_edited(const QString& layer_id, const QString& c
         push(new TrimClipCommand(m_source, layer_id, clip_id, *before, {in_ms, out_ms},
                                  moved ? qh::tr("Move clip") : qh::tr("Trim clip"), true));
     }
+    return true;
 }
 
 void LayerStackBinding::on_blade(const QString& layer_id, qint64 ms)
 {
-    VideoService* service = context().video_service;
     const LayerPtr layer = m_stack ? m_stack->get(layer_id) : nullptr;
+    // With layers chosen on their rails the timeline cuts those instead.
+    if (m_other_blade && m_widget && !m_widget->selected_layers().isEmpty())
+        return;
     if (!layer || layer->kind != KIND_ANNOTATION) {
         if (m_other_blade)
             m_other_blade(layer_id, ms);
@@ -255,34 +258,80 @@ void LayerStackBinding::on_blade(const QString& layer_id, qint64 ms)
             refuse(qh::tr("Only annotation layers can be cut here"));
         return;
     }
-    if (!service)
+    if (!context().video_service)
         return;
     if (layer->locked) {
         refuse(qh::tr("The layer is locked"));
         return;
     }
+    BandCut done = split_band(layer_id, ms);
+    if (!done.cut) {
+        refuse(qh::tr("Nothing to cut there"));
+        return;
+    }
+    if (done.command)
+        push(done.command.release());
+}
+
+std::shared_ptr<LayerStack> LayerStackBinding::shown_stack() const
+{
+    if (m_stack)
+        return m_stack;
+    return m_widget ? m_widget->stack() : nullptr;
+}
+
+LayerStackBinding::BandCut LayerStackBinding::split_band(const QString& layer_id, qint64 ms)
+{
+    BandCut done;
+    const std::shared_ptr<LayerStack> stack = shown_stack();
+    const LayerPtr layer = stack ? stack->get(layer_id) : nullptr;
+    if (!layer || layer->kind != KIND_ANNOTATION || layer->locked)
+        return done;
     std::optional<Window> window;
     for (const Clip& c : layer->clips)
         if (c.in_ms < ms && ms < c.out_ms)
             window = Window{c.in_ms, c.out_ms};
     const auto pieces = split_clip(layer->clips, ms, ClipLane::MIN_DURATION_MS);
-    if (!pieces || !window || !pieces->second.clip_id) {
-        refuse(qh::tr("Nothing to cut there"));
-        return;
-    }
+    if (!pieces || !window || !pieces->second.clip_id)
+        return done;
+    VideoService* service = context().video_service;
     const bool record = persistable();
-    QString reason;
-    if (!service->save_layer_edits(*m_stack, m_source, &reason)) {
-        failed(reason);
-        return;
+    if (service && !m_source.isEmpty()) {
+        QString reason;
+        if (!service->save_layer_edits(*stack, m_source, &reason)) {
+            failed(reason);
+            return done;
+        }
     }
     QString head_id;
     for (const Clip& c : layer->clips)
         if (c.in_ms == window->first && c.clip_id)
             head_id = *c.clip_id;
-    m_widget->set_stack(m_stack);
+    if (m_widget)
+        m_widget->set_stack(stack); // the same object: the selections stay
     apply_windows();
     remember_windows();
+    done.cut = true;
     if (record && !head_id.isEmpty())
-        push(new SplitClipCommand(m_source, layer_id, head_id, *pieces->second.clip_id, *window, ms));
+        done.command = std::make_unique<SplitClipCommand>(m_source, layer_id, head_id, *pieces->second.clip_id, *window,
+                                                          ms);
+    return done;
+}
+
+bool LayerStackBinding::trim_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms)
+{
+    const std::shared_ptr<LayerStack> stack = shown_stack();
+    const LayerPtr layer = stack ? stack->get(layer_id) : nullptr;
+    if (!layer || layer->kind != KIND_ANNOTATION)
+        return false;
+    for (Clip& c : layer->clips) {
+        if (c.clip_id != clip_id)
+            continue;
+        c.in_ms = in_ms;
+        c.out_ms = out_ms;
+        if (m_widget)
+            m_widget->set_stack(stack);
+        return m_source.isEmpty() || on_band_edited(layer_id, clip_id, in_ms, out_ms);
+    }
+    return false;
 }

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QUndoCommand>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,14 @@ class LayerStackBinding : public QObject
 public:
     // A razor press on a layer that is not an annotation: (layer id, ms).
     using OtherBlade = std::function<void(const QString& layer_id, qint64 ms)>;
+
+    // A band split on screen and stored; the command records it (none when
+    // nothing is stored to undo). Not pushed: the caller may join several.
+    struct BandCut
+    {
+        bool cut = false;
+        std::unique_ptr<QUndoCommand> command;
+    };
 
     explicit LayerStackBinding(LayerStackWidget* widget, QObject* parent = nullptr);
 
@@ -43,6 +52,12 @@ public:
     void reload();
     // Without one, a razor press on another kind of layer is refused here.
     void set_other_blade(OtherBlade handler) { m_other_blade = std::move(handler); }
+    // Splits the annotation band under `ms` on `layer_id`; nothing when the
+    // layer is not an unlocked annotation layer or a piece would be too short.
+    // A failed write reads the screen back and answers no cut.
+    BandCut split_band(const QString& layer_id, qint64 ms);
+    // Sets one annotation band's window and stores it as a band edit.
+    bool trim_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms);
     // The timeline's length when it knows it; else the segments' end.
     void set_duration_source(std::function<qint64()> duration) { m_duration = std::move(duration); }
 
@@ -55,13 +70,14 @@ signals:
 private:
     void follow_service();
     void save_layer_edits();
-    void on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms);
+    bool on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms);
     void on_blade(const QString& layer_id, qint64 ms);
     void apply_windows();
     // The windows as the screen last agreed with the case file, by clip id:
     // the state before a band gesture.
     void remember_windows();
     bool persistable() const;
+    std::shared_ptr<qh::video_editor::LayerStack> shown_stack() const;
     qint64 duration_ms() const;
     void refuse(const QString& text) const;
     void failed(const QString& reason);
