@@ -2,7 +2,8 @@
 // main window: a callout card dropped on another slide places that callout
 // there (read back through a second connection to the case file) and the
 // placement is rebuilt when the slide is shown again; a card naming no
-// callout of the case places nothing and says so.
+// callout of the case places nothing and says so, as does a clip row naming
+// no designation of the case.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -16,6 +17,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/resource_manager/callouts_page.h"
+#include "ui/panels/resource_manager/media_pages.h"
 
 #include <QAbstractButton>
 #include <QMimeData>
@@ -67,7 +69,8 @@ bool drop_card(AppMainWindow* w, GlobalStageCanvas* view, const QString& id, QPo
 // A callout drawn on slide 1, its card dropped on slide 2: one placement row
 // for slide 2 centred on the drop point, a live callout showing it, the
 // Select mode; slide 1 keeps its callout; paging away and back rebuilds it.
-// A card with an id the case does not hold, dropped first, places nothing.
+// A card with an id the case does not hold, or plain text from outside
+// that reads like a card, dropped first, places nothing.
 TEST(DragsJourney, CalloutCardDroppedOnAnotherSlidePlacesThatCallout)
 {
     QTemporaryDir files;
@@ -119,6 +122,10 @@ TEST(DragsJourney, CalloutCardDroppedOnAnotherSlidePlacesThatCallout)
     ASSERT_TRUE(drop_card(w, view, QStringLiteral("callout_0123456789ab"), at + QPoint(-200, -100)));
     ASSERT_TRUE(wait_for([] { return snackbar_text().contains(QLatin1String("That callout is not in this case.")); }))
         << "an unknown card is refused with a message";
+    // Outside text that reads like a card acts on nothing.
+    QMimeData outside;
+    outside.setText(QStringLiteral("callout_obj:") + id);
+    ASSERT_TRUE(drop_data(w, view->viewport()->mapTo(w, at + QPoint(150, 90)), outside));
     ASSERT_TRUE(drop_card(w, view, id, at));
     ASSERT_TRUE(wait_for([&] { return placements().size() == 1; })) << "the placement is stored";
     const QVariantMap row = placements().front();
@@ -160,4 +167,19 @@ TEST(DragsJourney, CalloutCardDroppedOnAnotherSlidePlacesThatCallout)
     EXPECT_NEAR(shown->pos().x(), row.value("rel_x").toDouble(), 1.0);
     EXPECT_NEAR(shown->pos().y(), row.value("rel_y").toDouble(), 1.0);
     EXPECT_FALSE(shown->source_id().isEmpty()) << "it shows the callout's source region";
+}
+
+// A clip row naming no designation of the case plays nothing and says so.
+TEST(DragsJourney, ClipRowOfAnotherCaseIsRefused)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Harrow")));
+    GlobalStageCanvas* view = s.view();
+    const std::unique_ptr<QMimeData> data(ClipsTree::drag_data(QStringLiteral("5d1c2b7e-0000-4000-8000-000000000001"),
+                                                               QStringLiteral("5d1c2b7e-0000-4000-8000-000000000002")));
+    ASSERT_TRUE(drop_data(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), *data));
+    EXPECT_TRUE(wait_for([] { return snackbar_text().contains(QLatin1String("That clip is not in this case.")); }));
+    EXPECT_TRUE(canvas_objects(view).empty()) << "a clip drop places no object";
 }
