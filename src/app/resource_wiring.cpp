@@ -3,7 +3,19 @@
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "app/dock_wiring.h"
+#include "core/canvas/drops/drag_drop_manager.h"
+#include "core/diagnostics/logger.h"
+#include "core/engines/designation/designation_keys.h"
+#include "core/image_tools/callout_item.h"
+#include "core/image_tools/callout_placement.h"
 #include "core/lifecycle/preload_controller.h"
+#include "core/modes/app_mode.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/translation.h"
+#include "core/services/designation/designation_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_service.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/services/import/import_service.h"
@@ -39,7 +51,71 @@ namespace resource_wiring {
 
 namespace {
 
+Logger& logger = get_logger("app.resource_wiring");
+
 const QString RESOURCE_MANAGER = QStringLiteral("Resource Manager");
+
+void notice(const QString& text, SnackbarEventType type)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, type);
+}
+
+// A card from the Callouts page: a placement of that callout on the current slide.
+void on_callout_dropped(const QString& object_id, const QPointF& point)
+{
+    GlobalStageCanvas* canvas = context().canvas;
+    PresentationManager* slides = context().presentation_manager;
+    const QString slide_id = slides ? slides->current_slide_id() : QString();
+    using callout_placement::Outcome;
+    const callout_placement::Result result = callout_placement::place_instance(object_id, point, slide_id);
+    switch (result.outcome) {
+    case Outcome::Placed:
+        if (canvas)
+            canvas->add_to_canvas(result.item);
+        if (ModeManager* modes = context().mode_manager)
+            modes->set_mode(QLatin1String(AppMode::SELECT), QStringLiteral("default"));
+        return;
+    case Outcome::HomeSlide:
+    case Outcome::AlreadyPlaced:
+        notice(qh::tr("That callout is already on this slide."), SnackbarEventType::INFORMATION);
+        return;
+    case Outcome::NoSlide:
+        notice(qh::tr("Open a slide to place the callout."), SnackbarEventType::FAILURE);
+        return;
+    case Outcome::StoreFailed:
+        notice(qh::tr("The callout could not be placed."), SnackbarEventType::FAILURE);
+        return;
+    case Outcome::NoCase:
+    case Outcome::UnknownObject:
+    case Outcome::NotCallout:
+        notice(qh::tr("That callout is not in this case."), SnackbarEventType::FAILURE);
+        return;
+    }
+}
+
+// A row from the Clips page: the video plays that designation; nothing is placed.
+void on_clip_dropped(const QString& source_id, const QString& designation_id)
+{
+    DesignationService* designations = context().designation_service;
+    VideoService* video = context().video_service;
+    const std::optional<QVariantMap> clip = designations ? designations->get_designation(designation_id) : std::nullopt;
+    if (!clip || clip->value(QStringLiteral("source_id")).toString() != source_id || !video) {
+        logger.info(QStringLiteral("a dropped clip is not in this case"));
+        notice(qh::tr("That clip is not in this case."), SnackbarEventType::FAILURE);
+        return;
+    }
+    if (qh::designation::keys::is_pending_sync(*clip)) {
+        notice(qh::tr("That clip has no video times yet \u2014 sync the transcript to play it."),
+               SnackbarEventType::INFORMATION);
+        return;
+    }
+    if (!video->load_source(source_id))
+        return;
+    if (VideoManager* manager = context().video_manager)
+        manager->play_designation(clip->value(QStringLiteral("start_ms")).toLongLong(),
+                                  clip->value(QStringLiteral("end_ms")).toLongLong());
+}
 
 UIResourceManager* panel_of(AppMainWindow* window)
 {
@@ -128,6 +204,12 @@ void wire(AppMainWindow* window)
                 target.current_slide_id = slides->current_slide_id();
             transcript_placement::place_transcript_on_slide(id, target);
         });
+    // Cards and clip rows dragged onto the canvas ("flag_obj:" waits for flags).
+    if (GlobalStageCanvas* canvas = context().canvas)
+        if (DragDropManager* drops = canvas->drag_drop_manager()) {
+            drops->set_callout_handler(on_callout_dropped);
+            drops->set_designation_clip_handler(on_clip_dropped);
+        }
     if (PreloadController* preload = context().preload_controller)
         QObject::connect(panel, &UIResourceManager::visibleRowsChanged, preload,
                          &PreloadController::on_visible_rows_changed);

@@ -244,8 +244,8 @@ namespace {
 
 // Enters at `window_point`; `release_at` may pick another point (in the
 // receiver's coordinates) once the receiver has seen the drag.
-bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
-                const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at)
+bool drag_data(QWidget* window, QPoint window_point, const QMimeData& mime,
+               const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at)
 {
     QWidget* target = window->childAt(window_point);
     if (!target)
@@ -256,11 +256,6 @@ bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
         receiver = receiver->parentWidget();
     if (!receiver)
         return false;
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& f : files)
-        urls << QUrl::fromLocalFile(f);
-    mime.setUrls(urls);
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     QPoint at = receiver->mapFrom(window, window_point);
     QDragEnterEvent enter(at, actions, &mime, Qt::NoButton, Qt::NoModifier);
@@ -284,7 +279,23 @@ bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
     return accepted;
 }
 
+bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
+                const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    return drag_data(window, window_point, mime, release_at);
+}
+
 } // namespace
+
+bool drop_data(QWidget* window, QPoint window_point, const QMimeData& data)
+{
+    return drag_data(window, window_point, data, {});
+}
 
 bool drop_files(QWidget* window, QPoint window_point, const QStringList& files)
 {

@@ -21,6 +21,7 @@
 class AppMainWindow;
 class QAbstractButton;
 class QGraphicsItem;
+class QMimeData;
 class QWidget;
 class CanvasObjectItem;
 class GlobalStageCanvas;
@@ -70,6 +71,8 @@ void key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // Drags files from outside and drops them at `window_point` on whatever
 // widget lies there. True when that widget accepted the drop.
 bool drop_files(QWidget* window, QPoint window_point, const QStringList& files);
+// As drop_files, for a drag carrying `data` (a panel's own drag formats).
+bool drop_data(QWidget* window, QPoint window_point, const QMimeData& data);
 // As drop_files, but the drag enters at `window_point` and is released over
 // the visible label reading `label` (a target that appears once a drag
 // enters, such as a choice band).

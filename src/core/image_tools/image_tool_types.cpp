@@ -2,6 +2,7 @@
 #include "core/canvas/stored_metadata.h"
 
 #include "core/image_tools/callout_item.h"
+#include "core/image_tools/callout_placement.h"
 #include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_line_item.h"
@@ -210,6 +211,8 @@ void register_image_tool_types()
         });
     }
     register_paste_builders();
+    // Callouts shown on slides other than their home.
+    callout_placement::register_placement_factory();
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {

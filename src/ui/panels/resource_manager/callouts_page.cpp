@@ -1,5 +1,7 @@
 #include "ui/panels/resource_manager/callouts_page.h"
 
+#include "core/canvas/drops/drop_payload.h"
+
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/resources/callout_cards.h"
 #include "core/image_tools/callout_item.h"
@@ -190,6 +192,13 @@ void CalloutCard::mousePressEvent(QMouseEvent* event)
     QFrame::mousePressEvent(event);
 }
 
+QMimeData* CalloutCard::drag_data(const QString& object_id)
+{
+    QMimeData* mime = drop_payload::callout(object_id);
+    mime->setText(QString::fromLatin1(callout_cards::DRAG_PREFIX) + object_id);
+    return mime;
+}
+
 void CalloutCard::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_press || !(event->buttons() & Qt::LeftButton) ||
@@ -198,10 +207,8 @@ void CalloutCard::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     m_press.reset();
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromLatin1(callout_cards::DRAG_PREFIX) + m_id);
     auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
+    drag->setMimeData(drag_data(m_id));
     const QPixmap picture = grab().scaled(200, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2));

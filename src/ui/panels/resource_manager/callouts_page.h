@@ -11,6 +11,7 @@
 
 class CanvasObjectItem;
 class CalloutItem;
+class QMimeData;
 class MatrixSlideObjects;
 class PDFManager;
 class QLabel;
@@ -34,6 +35,9 @@ public:
     void refresh_thumbnail(CalloutItem* callout);
     void update_citation(const QString& text);
     void update_notes(const QString& text);
+    // What a card's drag carries: the shared "callout_obj:" text and the
+    // private format the canvas acts on (outside text never places).
+    static QMimeData* drag_data(const QString& object_id);
     QString citation() const;
     QLineEdit* notes_edit() const { return m_notes; }
     bool has_thumbnail() const;

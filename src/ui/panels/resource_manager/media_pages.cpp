@@ -1,5 +1,7 @@
 #include "ui/panels/resource_manager/media_pages.h"
 
+#include "core/canvas/drops/drop_payload.h"
+
 #include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -136,6 +138,13 @@ QString row_text(const QVariantMap& row)
 
 // ---- clips
 
+QMimeData* ClipsTree::drag_data(const QString& source_id, const QString& designation_id)
+{
+    QMimeData* mime = drop_payload::designation_clip(source_id, designation_id);
+    mime->setText(QString::fromLatin1(clip_text::DRAG_PREFIX) + source_id + QLatin1Char(':') + designation_id);
+    return mime;
+}
+
 void ClipsTree::startDrag(Qt::DropActions)
 {
     QTreeWidgetItem* item = currentItem();
@@ -146,10 +155,8 @@ void ClipsTree::startDrag(Qt::DropActions)
     const QString id = row.value(QStringLiteral("designation_id")).toString();
     if (source.isEmpty() || id.isEmpty())
         return;
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromLatin1(clip_text::DRAG_PREFIX) + source + QLatin1Char(':') + id);
     auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
+    drag->setMimeData(drag_data(source, id));
     const QPixmap picture = viewport()->grab(visualItemRect(item));
     if (!picture.isNull()) {
         drag->setPixmap(picture);

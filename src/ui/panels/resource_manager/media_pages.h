@@ -8,6 +8,7 @@
 class DesignationService;
 class PDFManager;
 class QLabel;
+class QMimeData;
 class QTextBrowser;
 class VideoService;
 
@@ -32,6 +33,8 @@ public:
     using QTreeWidget::QTreeWidget;
     static constexpr int KIND_ROLE = Qt::UserRole;
     static constexpr int PAYLOAD_ROLE = Qt::UserRole + 1;
+    // The shared "designation_clip:" text and the canvas's private format.
+    static QMimeData* drag_data(const QString& source_id, const QString& designation_id);
 
 protected:
     void startDrag(Qt::DropActions actions) override;

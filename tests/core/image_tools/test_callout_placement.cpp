@@ -1,0 +1,110 @@
+#include "image_tools_fixture.h"
+
+#include "core/image_tools/callout_item.h"
+#include "core/image_tools/callout_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using callout_placement::Outcome;
+
+namespace {
+
+class CalloutPlacementTest : public ImageToolsFixture
+{
+protected:
+    CalloutItem* callout()
+    {
+        auto* item = make_canvas_item<CalloutItem>(QRectF(0, 0, 600, 300), options(QStringLiteral("Callout")));
+        scene.addItem(item);
+        return item;
+    }
+};
+
+} // namespace
+
+// Only a callout of the open case, dropped on a slide other than its home,
+// gives a placement; every refusal stores nothing.
+TEST_F(CalloutPlacementTest, RefusalsStoreNothing)
+{
+    const QString id = callout()->object_id();
+    const QString rectangle = box(QStringLiteral("Rectangle"))->object_id();
+    ASSERT_EQ(row(id).value("slide_id").toString(), QStringLiteral("slide_a"));
+    const struct
+    {
+        QString id;
+        QString slide;
+        Outcome outcome;
+    } cases[] = {
+        {QString(), QStringLiteral("slide_b"), Outcome::UnknownObject},
+        {QStringLiteral("callout_0123456789ab"), QStringLiteral("slide_b"), Outcome::UnknownObject},
+        {rectangle, QStringLiteral("slide_b"), Outcome::NotCallout},
+        {id, QString(), Outcome::NoSlide},
+        {id, QStringLiteral("slide_a"), Outcome::HomeSlide},
+    };
+    for (const auto& c : cases) {
+        const callout_placement::Result result = callout_placement::place_instance(c.id, QPointF(500, 400), c.slide);
+        EXPECT_EQ(result.outcome, c.outcome) << c.id.toStdString() << " on " << c.slide.toStdString();
+        EXPECT_EQ(result.item, nullptr);
+    }
+    EXPECT_TRUE(rows->get_placements_for_object(id).isEmpty());
+    EXPECT_TRUE(rows->get_placements_for_object(rectangle).isEmpty());
+
+    IDRegistry::set_store(nullptr);
+    EXPECT_EQ(callout_placement::place_instance(id, QPointF(), QStringLiteral("slide_b")).outcome, Outcome::NoCase);
+    IDRegistry::set_store(rows.get());
+}
+
+// The placement is centred on the drop point at the callout's stored size
+// (600 x 400 while its row holds none: a callout not saved yet) and z 999;
+// a second drop on the same slide adds none; rebuilding that slide shows it
+// again as a stand-in of the same object whose moves write the placement.
+TEST_F(CalloutPlacementTest, PlacementIsStoredOnceAndRebuilt)
+{
+    CalloutItem* home = callout();
+    const QString id = home->object_id();
+    ASSERT_EQ(row(id).value("rel_w").toDouble(), 0.0);
+    const double width = callout_placement::DEFAULT_WIDTH;
+    const double height = callout_placement::DEFAULT_HEIGHT;
+
+    const callout_placement::Result result = callout_placement::place_instance(id, QPointF(1000, 500),
+                                                                               QStringLiteral("slide_b"));
+    ASSERT_EQ(result.outcome, Outcome::Placed);
+    ASSERT_NE(result.item, nullptr);
+    std::unique_ptr<CalloutItem> placed(result.item);
+    EXPECT_EQ(placed->object_id(), id);
+    EXPECT_EQ(placed->placement_slide_id(), QStringLiteral("slide_b"));
+    const auto stored = rows->get_placement(id, QStringLiteral("slide_b"));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->value("rel_x").toDouble(), 1000 - width / 2);
+    EXPECT_DOUBLE_EQ(stored->value("rel_y").toDouble(), 500 - height / 2);
+    EXPECT_DOUBLE_EQ(stored->value("rel_w").toDouble(), width);
+    EXPECT_DOUBLE_EQ(stored->value("rel_h").toDouble(), height);
+    EXPECT_EQ(stored->value("z_index").toInt(), 999);
+    EXPECT_EQ(row(id).value("slide_id").toString(), QStringLiteral("slide_a")) << "the home is unchanged";
+
+    EXPECT_EQ(callout_placement::place_instance(id, QPointF(0, 0), QStringLiteral("slide_b")).outcome,
+              Outcome::AlreadyPlaced);
+    EXPECT_EQ(rows->get_placements_for_object(id).size(), 1);
+    placed.reset();
+
+    slide = QStringLiteral("slide_b");
+    Hydrator::get_instance().hydrate_canvas(QStringLiteral("slide_b"), &other_scene, matrix.get());
+    CalloutItem* shown = nullptr;
+    for (QGraphicsItem* item : other_scene.items())
+        if (auto* c = dynamic_cast<CalloutItem*>(item); c && c->object_id() == id)
+            shown = c;
+    ASSERT_NE(shown, nullptr) << "the rebuilt slide shows the placement";
+    EXPECT_EQ(shown->placement_slide_id(), QStringLiteral("slide_b"));
+    EXPECT_DOUBLE_EQ(shown->pos().x(), 1000 - width / 2);
+    EXPECT_DOUBLE_EQ(shown->zValue(), 999);
+
+    shown->setPos(40, 30);
+    ASSERT_TRUE(matrix->save_item_position(id, shown)) << "as at the end of a drag";
+    const auto moved = rows->get_placement(id, QStringLiteral("slide_b"));
+    ASSERT_TRUE(moved);
+    EXPECT_DOUBLE_EQ(moved->value("rel_x").toDouble(), 40);
+    EXPECT_DOUBLE_EQ(moved->value("rel_y").toDouble(), 30);
+    EXPECT_EQ(row(id).value("slide_id").toString(), QStringLiteral("slide_a"));
+}
