@@ -269,6 +269,24 @@ double CalloutItem::magnification() const
     return region_width > 0 && bounding_rect().width() > 0 ? bounding_rect().width() / region_width : 1.0;
 }
 
+std::optional<QPointF> CalloutItem::source_scene_point(const QPointF& scene_pos, const CanvasObjectItem& source) const
+{
+    const std::optional<QPointF> relative = callout_to_page(mapFromScene(scene_pos));
+    if (!relative)
+        return std::nullopt;
+    const QRectF reference = source.norm_reference_rect();
+    return source.mapToScene(
+        QPointF(reference.x() + relative->x() * reference.width(), reference.y() + relative->y() * reference.height()));
+}
+
+CanvasObjectItem* CalloutItem::drawing_target(const QPointF& scene_pos) const
+{
+    CanvasObjectItem* source = find_source_parent();
+    if (!source || !scene() || source->scene() != scene() || !source->is_pdf_page())
+        return nullptr;
+    return source_scene_point(scene_pos, *source) ? source : nullptr;
+}
+
 QList<CanvasObjectItem*> CalloutItem::get_portal_annotations() const
 {
     QList<CanvasObjectItem*> found;

@@ -51,6 +51,14 @@ public:
     std::optional<QRectF> page_to_callout(const QRectF& relative) const;
     // The callout's scale over the source's local units (1 when unknown).
     double magnification() const;
+    // The scene point on `source` under a scene point of this window, or
+    // none when the window or its region has no size. Points outside the
+    // window extend the mapping, so a gesture may leave it.
+    std::optional<QPointF> source_scene_point(const QPointF& scene_pos, const CanvasObjectItem& source) const;
+    // The page a drawing tool or brush pressed at this scene point works on
+    // instead of the window: the source when it is a PDF page in this
+    // callout's scene, else null.
+    CanvasObjectItem* drawing_target(const QPointF& scene_pos) const;
 
     void refresh_crop();
 

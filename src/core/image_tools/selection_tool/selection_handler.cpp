@@ -94,9 +94,7 @@ bool SelectionHandler::start_paintbrush(QMouseEvent* event, QGraphicsView* view)
             continue;
         if (auto* callout = qobject_cast<CalloutItem*>(object)) {
             // Only a window onto a page of this scene takes the stroke.
-            CanvasObjectItem* source = callout->find_source_parent();
-            if (source && source->scene() == view->scene() && source->is_pdf_page() &&
-                callout->callout_to_page(callout->mapFromScene(m_start_pos))) {
+            if (CanvasObjectItem* source = callout->drawing_target(m_start_pos)) {
                 m_paint_callout = callout;
                 m_last_paintbrush_parent = source;
                 break;
@@ -276,12 +274,7 @@ std::optional<QPointF> SelectionHandler::through_callout(const QPointF& scene_po
     CanvasObjectItem* page = m_last_paintbrush_parent.data();
     if (!m_paint_callout || !page)
         return std::nullopt;
-    const std::optional<QPointF> relative = m_paint_callout->callout_to_page(m_paint_callout->mapFromScene(scene_pos));
-    if (!relative)
-        return std::nullopt;
-    const QRectF reference = page->norm_reference_rect();
-    return page->mapToScene(
-        QPointF(reference.x() + relative->x() * reference.width(), reference.y() + relative->y() * reference.height()));
+    return m_paint_callout->source_scene_point(scene_pos, *page);
 }
 
 QList<QGraphicsItem*> SelectionHandler::items_touching(QGraphicsView* view, const QPainterPath& path)

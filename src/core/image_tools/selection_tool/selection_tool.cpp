@@ -522,13 +522,10 @@ QPointF SelectionTool::translate_through_callout(const QPointF& scene_pos)
         m_callout_source = nullptr;
         return m_last_valid_virtual_pos.value_or(scene_pos);
     }
-    const std::optional<QPointF> relative = m_callout->callout_to_page(m_callout->mapFromScene(scene_pos));
-    if (!relative)
+    const std::optional<QPointF> mapped = m_callout->source_scene_point(scene_pos, *m_callout_source);
+    if (!mapped)
         return m_last_valid_virtual_pos.value_or(scene_pos);
-    const QRectF reference = m_callout_source->norm_reference_rect();
-    const QPointF local(reference.x() + relative->x() * reference.width(),
-                        reference.y() + relative->y() * reference.height());
-    m_last_valid_virtual_pos = m_callout_source->mapToScene(local);
+    m_last_valid_virtual_pos = *mapped;
     return *m_last_valid_virtual_pos;
 }
 

@@ -5,6 +5,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/image_tools/callout_item.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
 #include "core/input/mouse_router.h"
@@ -110,6 +111,7 @@ bool BaseTool::mouse_release_event(GlobalStageCanvas*, QMouseEvent*) { return fa
 
 bool BaseTool::cancel_drawing()
 {
+    end_callout_redirect();
     if (!drawing)
         return false;
     drawing = false;
@@ -215,6 +217,7 @@ void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, co
 
 void BaseTool::finish_drawing(GlobalStageCanvas* view)
 {
+    end_callout_redirect();
     drawing = false;
     registry().set_in_drawing_mode(false);
     if (view) {
@@ -290,7 +293,44 @@ QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool 
     QPointF point = v ? v->mapToScene(event->position().toPoint()) : event->position();
     if (snap && grid_system::is_snap_enabled())
         point = grid_system::snap_point(point);
-    return point;
+    return gesture_point(point);
+}
+
+QPointF BaseTool::gesture_point(const QPointF& scene_pos) const
+{
+    if (!m_redirect_callout || !m_redirect_page)
+        return scene_pos;
+    return m_redirect_callout->source_scene_point(scene_pos, *m_redirect_page).value_or(scene_pos);
+}
+
+bool BaseTool::redirect_through_callout(QGraphicsItem*& target, QPointF& scene_pos)
+{
+    end_callout_redirect();
+    auto* callout = qobject_cast<CalloutItem*>(as_object(target));
+    CanvasObjectItem* page = callout ? callout->drawing_target(scene_pos) : nullptr;
+    if (!page)
+        return false;
+    m_redirect_callout = callout;
+    m_redirect_page = page;
+    scene_pos = gesture_point(scene_pos);
+    target = page;
+    return true;
+}
+
+CalloutItem* BaseTool::redirecting_callout() const { return m_redirect_page ? m_redirect_callout.data() : nullptr; }
+
+void BaseTool::refresh_redirect_view() const
+{
+    if (m_redirect_callout)
+        m_redirect_callout->update();
+}
+
+void BaseTool::end_callout_redirect()
+{
+    // The mirror shows the finished (or withdrawn) object.
+    refresh_redirect_view();
+    m_redirect_callout = nullptr;
+    m_redirect_page = nullptr;
 }
 
 QGraphicsItem* BaseTool::get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view) const
@@ -343,8 +383,8 @@ CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPoi
     }
     if (!stage_scene && !target && canvas)
         stage_scene = canvas->scene();
-    // Callouts that show another page through a portal do not exist yet, so
-    // an object drawn over one becomes the callout's own child.
+    // Tools that draw through a callout have redirected the target to its
+    // page already; a callout still given here keeps the object itself.
     QPointF local = target ? target->mapFromScene(scene_pos) : scene_pos;
     local = QPointF(std::nearbyint(local.x()), std::nearbyint(local.y()));
 

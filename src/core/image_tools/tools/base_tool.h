@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CalloutItem;
 class GlobalStageCanvas;
 class MatrixSlideObjects;
 class ModeManager;
@@ -97,8 +98,22 @@ public:
     // The parent for a new object under the scene point, or null.
     QGraphicsItem* get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;
 
-    // The scene point of a viewport event, snapped when grid snapping is on.
+    // The scene point of a viewport event, snapped when grid snapping is on;
+    // during a gesture redirected through a callout, the point on its page.
     QPointF scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const;
+    // A scene point through the gesture's callout (unchanged without one).
+    QPointF gesture_point(const QPointF& scene_pos) const;
+
+    // A press whose target is a callout showing a PDF page of its scene
+    // draws on that page instead: `target` becomes the page, `scene_pos` the
+    // page point under the pointer, and the gesture's later points follow
+    // (sizes shrink by the magnification). True when redirected; the
+    // redirection ends with the gesture.
+    bool redirect_through_callout(QGraphicsItem*& target, QPointF& scene_pos);
+    // The callout a redirected gesture draws through, or null.
+    CalloutItem* redirecting_callout() const;
+    // Repaints the callout so its mirror follows a redirected draft.
+    void refresh_redirect_view() const;
     // The view an event came through, else the tool's own canvas.
     GlobalStageCanvas* event_view(GlobalStageCanvas* view) const;
 
@@ -126,4 +141,8 @@ protected:
 private:
     void connect_mode_manager();
     void return_to_select();
+    void end_callout_redirect();
+
+    QPointer<CalloutItem> m_redirect_callout;
+    QPointer<CanvasObjectItem> m_redirect_page;
 };

@@ -78,8 +78,9 @@ bool LineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    const QPointF scene_pos = scene_point(v, event, true);
+    QPointF scene_pos = scene_point(v, event, true);
     QGraphicsItem* parent = get_target_parent(scene_pos, v);
+    redirect_through_callout(parent, scene_pos);
     ensure_visible_on_press(parent);
     m_start_pos = QPointF(0, 0);
     if (selection_manager)
@@ -162,6 +163,7 @@ bool LineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
         item->set_rect(r);
     }
     item->update_handles();
+    refresh_redirect_view();
     if (v->viewport())
         v->viewport()->update();
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/engines/drawing/path_geometry.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/stroke_commands.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -60,7 +61,9 @@ SelectablePathItem* PenTool::path_under(GlobalStageCanvas* view, const QPointF& 
         return nullptr;
     for (QGraphicsItem* item : view->scene()->items(scene_pos)) {
         auto* path = qobject_cast<SelectablePathItem*>(item ? item->toGraphicsObject() : nullptr);
-        if (!path || path->object_id().isEmpty() || !path->isVisible())
+        // A callout's outline is its frame, not a path to extend; a click
+        // in its window draws on the page it shows.
+        if (!path || path->object_id().isEmpty() || !path->isVisible() || qobject_cast<CalloutItem*>(path))
             continue;
         if (skip_highlights && path->is_highlight())
             continue;
@@ -111,7 +114,9 @@ bool PenTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
         if (path && !path->is_highlight() && path->hit_test_path_ui(local))
             return false;
     }
-    m_drag_start_pos = scene_pos;
+    // A path begun inside a callout goes on being built on its page.
+    const QPointF drawn_at = gesture_point(scene_pos);
+    m_drag_start_pos = drawn_at;
     clear_drag();
 
     if (is_point_subtype(m_subtype)) {
@@ -129,8 +134,9 @@ bool PenTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
                     adopted->set_active_point(nearest);
                 return true;
             }
-            const QPointF snapped = scene_point(v, event, true);
+            QPointF snapped = scene_point(v, event, true);
             QGraphicsItem* parent = get_target_parent(snapped, v);
+            redirect_through_callout(parent, snapped);
             ensure_visible_on_press(parent);
             auto* path = static_cast<SelectablePathItem*>(spawn_controller(
                 [](const QRectF&, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
@@ -156,7 +162,7 @@ bool PenTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
             path->add_point(PathPoint(QPointF(0, 0)));
             m_drag_point_idx = 0;
             path->update_path();
-        } else if (!press_extend(v, event, scene_pos)) {
+        } else if (!press_extend(v, event, drawn_at)) {
             return true; // closed and finished
         }
         m_dragging_point = true;
@@ -177,7 +183,7 @@ bool PenTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (m_subtype == QLatin1String("remove_anchor")) {
         for (QGraphicsItem* item : v->scene()->items(scene_pos, Qt::IntersectsItemBoundingRect)) {
             auto* path = qobject_cast<SelectablePathItem*>(item ? item->toGraphicsObject() : nullptr);
-            if (!path || path->object_id().isEmpty())
+            if (!path || path->object_id().isEmpty() || qobject_cast<CalloutItem*>(path))
                 continue;
             const auto hit = path->hit_test_path_ui(path->mapFromScene(scene_pos));
             if (!hit || hit->kind != QLatin1String("anchor"))
@@ -245,7 +251,8 @@ bool PenTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
     GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
-    const QPointF scene_pos = v->mapToScene(event->position().toPoint());
+    const QPointF scene_pos = gesture_point(v->mapToScene(event->position().toPoint()));
+    refresh_redirect_view();
     SelectablePathItem* target = m_drag_target.data();
     if (m_dragging_point && target && m_drag_point_idx >= 0 && m_drag_point_idx < target->points().size()) {
         const Qt::KeyboardModifiers mods = event->modifiers();
@@ -299,7 +306,7 @@ bool PenTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
     GlobalStageCanvas* v = event_view(view);
     SelectablePathItem* target = m_drag_target.data();
     if (target && m_subtype == QLatin1String("anchor_tool") && m_drag_handle_type.isEmpty() && v) {
-        const QPointF released = v->mapToScene(event->position().toPoint());
+        const QPointF released = gesture_point(v->mapToScene(event->position().toPoint()));
         if (manhattan(released, m_drag_start_pos) < 5 && m_drag_point_idx >= 0 &&
             m_drag_point_idx < target->points().size()) {
             QList<PathPoint> points = target->points();

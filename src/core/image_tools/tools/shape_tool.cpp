@@ -126,8 +126,9 @@ bool ShapeTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    const QPointF scene_pos = scene_point(v, event, true);
+    QPointF scene_pos = scene_point(v, event, true);
     QGraphicsItem* parent = get_target_parent(scene_pos, v);
+    redirect_through_callout(parent, scene_pos);
     ensure_visible_on_press(parent);
     if (selection_manager && !selection_manager->get_selected_items().isEmpty())
         selection_manager->clear_selection();
@@ -220,6 +221,7 @@ bool ShapeTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
         m_last_sync.start();
     }
     item->update_handles();
+    refresh_redirect_view();
     if (v->viewport())
         v->viewport()->update();
     return true;
