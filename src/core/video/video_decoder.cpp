@@ -179,6 +179,10 @@ void VideoDecoder::seek_global(qint64 global_ms)
             ordinal = target;
             pending_local = local;
             player->set_source(file_of(target));
+        } else if (pending_local) {
+            // The file is still opening: its first position is this seek, or
+            // the load's own position would land after it and undo it.
+            pending_local = local;
         } else {
             player->set_position(local);
         }
@@ -207,6 +211,8 @@ void VideoDecoder::on_status(MediaPlayer::Status status)
         pending_local.reset();
         return;
     }
+    if (status == MediaPlayer::Status::Invalid || status == MediaPlayer::Status::NoMedia)
+        pending_local.reset(); // a file that did not open takes later seeks directly
     if (status != MediaPlayer::Status::EndOfMedia || !has_source() || ordinal == 0)
         return;
     const auto& ordered = timeline->segments();

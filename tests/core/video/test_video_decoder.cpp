@@ -240,6 +240,30 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("clip.mkv", QStringList{"-c:v", "libx264", "-g", "25", "-c:a", "aac"}),
                       std::make_pair("clip.mpg", QStringList{"-c:v", "mpeg2video", "-g", "12", "-c:a", "mp2"})));
 
+// A seek made while the file is still opening is where the picture stays:
+// the load's own first position must not land after it.
+TEST(VideoDecoder, ASeekWhileTheFileOpensIsNotUndoneByTheLoad)
+{
+    QTemporaryDir dir;
+    const QString clip = make_clip(dir.filePath("clip.mp4"), {{"red", 2}, {"green", 2}},
+                                   {"-c:v", "libx264", "-g", "25"});
+    const std::optional<MediaFacts> facts = LibavReader::probe(clip);
+    ASSERT_TRUE(facts);
+    VideoDecoder decoder(QStringLiteral("clip"));
+    QVideoSink surface;
+    decoder.set_immediate(true);
+    decoder.add_surface(&surface);
+    decoder.load(QString(), {{1, clip, 0, facts->duration_ms}});
+    decoder.seek_global(2100); // before the open has been answered
+    const auto at = [&](qint64 ms, QRgb colour) {
+        const QVideoFrame f = surface.videoFrame();
+        return f.isValid() && std::abs(f.startTime() / 1000 - ms) <= 40 && looks(f.toImage(), colour);
+    };
+    WAIT_TRUE(at(2100, GREEN));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return at(0, RED); }, 1000)) << "the load's position came after the seek";
+    EXPECT_NEAR(double(decoder.position_global()), 2100.0, 40.0);
+}
+
 TEST(VideoDecoder, PlayCrossesFromOneSegmentFileToTheNext)
 {
     QTemporaryDir dir;
