@@ -6,6 +6,7 @@
 #include "ui/widgets/inputs/labeled_input.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +54,8 @@ PaintbrushesPanel::PaintbrushesPanel(PaintbrushControls* controls, QWidget* pare
     auto* title_row = new QHBoxLayout();
     auto* glyph = new QLabel(QStringLiteral("🖌️"), box);
     glyph->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    // Without an emoji font the brush shows as an empty box: leave it out.
+    glyph->setVisible(QFontMetrics(glyph->font()).inFontUcs4(0x1F58C));
     title_row->addWidget(glyph);
     title_row->addSpacing(4);
     auto* title = new QLabel(qh::tr("Paintbrushes"), box);
