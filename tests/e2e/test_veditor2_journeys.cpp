@@ -4,6 +4,7 @@
 // a second connection) and undoes it with Ctrl+Z; Copy and Cut act on a
 // razor span; the "Designation" button files a designation of times alone.
 #include "user_driver.h"
+#include "video_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -33,106 +34,9 @@
 
 using namespace user;
 using namespace video_editor;
+using namespace video_journey;
 
 namespace {
-
-// Six seconds of green with a tone, 320 x 180.
-QString make_mp4(const QString& path)
-{
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=green:s=320x180:r=25:d=6",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=f=440:d=6",
-              "-c:v",
-              "libx264",
-              "-preset",
-              "ultrafast",
-              "-g",
-              "25",
-              "-pix_fmt",
-              "yuv420p",
-              "-c:a",
-              "aac",
-              "-shortest",
-              path});
-    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
-}
-
-VideoControllerItem* video_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* v = qobject_cast<VideoControllerItem*>(c))
-            return v;
-    return nullptr;
-}
-
-VideoPage* editor_page(AppMainWindow* w)
-{
-    auto* panel = qobject_cast<VideoEditorDockPanel*>(w->video_editor_panel.data());
-    return panel ? panel->video_page() : nullptr;
-}
-
-struct Dropped
-{
-    QTemporaryDir files;
-    std::unique_ptr<Session> session;
-    AppMainWindow* w = nullptr;
-    QString project;
-    VideoControllerItem* video = nullptr;
-    QString source;
-};
-
-// A case with one dropped video, nothing clicked yet.
-bool drop_video(Dropped& d)
-{
-    const QString mp4 = make_mp4(d.files.filePath(QStringLiteral("witness Harlan.mp4")));
-    if (mp4.isEmpty())
-        return false;
-    d.session = std::make_unique<Session>();
-    d.w = d.session->window.get();
-    if (!d.w || !create_case(d.w, QStringLiteral("Harlan v. Quay")))
-        return false;
-    d.project = d.session->project();
-    GlobalStageCanvas* view = d.session->view();
-    if (!drop_files(d.w, view->viewport()->mapTo(d.w, view->viewport()->rect().center()), {mp4}))
-        return false;
-    if (!wait_for([&] { return video_on(d.session->view()) != nullptr; }, 30000))
-        return false;
-    d.video = video_on(d.session->view());
-    d.source = d.video->source_id();
-    return !d.source.isEmpty();
-}
-
-// Binds the editor with one click on the video, away from its middle.
-VideoPage* click_video(Dropped& d)
-{
-    GlobalStageCanvas* view = d.session->view();
-    view->centerOn(d.video);
-    QCoreApplication::processEvents();
-    const QRect shown = view_rect_of(view, d.video);
-    click_at(view->viewport(), shown.center() + QPoint(0, shown.height() / 3));
-    VideoPage* page = editor_page(d.w);
-    if (!page || !wait_for([&] { return page->timeline()->bound_source() == d.source; }))
-        return nullptr;
-    return page;
-}
-
-LayerTrackRow* annotation_row(VideoTimelineWidget* t)
-{
-    for (LayerTrackRow* row : t->layer_stack->rows())
-        if (row->layer()->kind == qh::video_editor::KIND_ANNOTATION)
-            return row;
-    return nullptr;
-}
 
 // The stored bands of the source's one annotation layer.
 QList<std::pair<qint64, qint64>> stored_bands(const CaseFile& file)
