@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -540,4 +541,71 @@ TEST_F(DesignationServiceTest, EachDraftTrimTravelsWithItsOwnMark)
     manager.set_draft_to("raw", 1, 2);
     EXPECT_FALSE(manager.draft_ms());
     EXPECT_TRUE(manager.commit_draft()) << "an unsynced draft still files, pending";
+}
+
+namespace {
+
+// What another program reads from a file: a small script run by the
+// system's Python, its printed answer.
+QString read_with_python(const QString& script, const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST_F(DesignationServiceTest, ExportsReadAsTheirFormatsSayByOtherPrograms)
+{
+    QTemporaryDir out;
+    disk.db().video().add_video_source("dep", "Deposition of B", "", "", "", "hash-b");
+    const QString d = *service.create_affirmative(
+        "dep", 1, 2, 1, 3, {.party = "PLAINTIFF", .label = "<script>alert(1)</script>, \"quoted\"\nnext line"});
+    service.add_objection(d, "DEFENDANT", {"FRE802"});
+    ASSERT_TRUE(service.create_affirmative("dep", 4, 1, 4, 9, {.party = "DEFENDANT"}));
+    service.set_color_scheme_entry("bad", "PLAINTIFF", "*", "red;background:url(http://x)", {.ord = 1});
+
+    // The chart: 21 columns, every record ended by CRLF, the label intact.
+    const QString csv = out.filePath("chart.csv");
+    ASSERT_TRUE(service.export_list(csv, "csv"));
+    const QString csv_read = read_with_python(
+        QStringLiteral("import csv,sys\n"
+                       "raw=open(sys.argv[1],'rb').read()\n"
+                       "bare=raw.replace(b'\\r\\n',b'')\n"
+                       "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8-sig')))\n"
+                       "print(len(rows), sorted(set(len(r) for r in rows)), raw.endswith(b'\\r\\n'),"
+                       " any('\"quoted\"' in c and 'next line' in c for r in rows for c in r))"),
+        csv);
+    EXPECT_EQ(csv_read, QStringLiteral("3 [21] True True")) << "header and two records of 21 fields";
+
+    // The workbook opens in a spreadsheet reader with the same table.
+    const QString xlsx = out.filePath("chart.xlsx");
+    ASSERT_TRUE(service.export_list(xlsx, "xlsx"));
+    const QString xlsx_read = read_with_python(QStringLiteral("import openpyxl,sys\n"
+                                                              "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                              "print(ws.max_row, ws.max_column)"),
+                                               xlsx);
+    EXPECT_EQ(xlsx_read, QStringLiteral("3 21"));
+
+    // The court report: no script element and no style that loads anything.
+    const QString report = out.filePath("court.html");
+    ASSERT_TRUE(service.export_report(report, "court"));
+    const QString html_read = read_with_python(
+        QStringLiteral("import sys\n"
+                       "from html.parser import HTMLParser\n"
+                       "class P(HTMLParser):\n"
+                       "  scripts=0; loads=0; text=''\n"
+                       "  def handle_starttag(s,t,a):\n"
+                       "    s.scripts+=t=='script'\n"
+                       "    d=dict(a)\n"
+                       "    s.loads+=any(k in d for k in ('src','href') if t in ('link','img','script','iframe'))\n"
+                       "    s.loads+='url(' in (d.get('style') or '')\n"
+                       "  def handle_data(s,x): s.text+=x\n"
+                       "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read())\n"
+                       "print(p.scripts, p.loads, 'url(' in p.text)"),
+        report);
+    EXPECT_EQ(html_read, QStringLiteral("0 0 False")) << "a hostile label or colour is never markup or a style";
 }
