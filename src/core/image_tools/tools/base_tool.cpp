@@ -115,7 +115,26 @@ bool BaseTool::cancel_drawing()
     if (!drawing)
         return false;
     drawing = false;
+    if (CanvasObjectItem* item = draft()) {
+        forget_draft();
+        abandon_draft(item);
+    }
     return true;
+}
+
+void BaseTool::hold_draft(CanvasObjectItem* item, QMetaObject::Connection position_relay)
+{
+    forget_draft();
+    m_draft = item;
+    m_draft_relay = std::move(position_relay);
+}
+
+void BaseTool::forget_draft()
+{
+    if (m_draft_relay)
+        disconnect(m_draft_relay);
+    m_draft_relay = {};
+    m_draft = nullptr;
 }
 
 void BaseTool::on_mode_changed(const QString& mode)

@@ -45,8 +45,8 @@ public:
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
 
-    // Ends the gesture flag: true when a gesture was in progress. Subclasses
-    // call it first and remove their draft only when it answered true.
+    // Ends the gesture flag and abandons a held draft: true when a gesture
+    // was in progress. Subclasses call it first.
     bool cancel_drawing() override;
     // Any change to a mode other than this tool's cancels a gesture and ends
     // the persistence.
@@ -137,12 +137,20 @@ protected:
     // A cancelled gesture: the draft goes (the caller has already dropped
     // its own pointer to it), its parent is shown as before, drawing ends.
     void abandon_draft(CanvasObjectItem* item);
+    // The item a drag is drawing, held with its position relay until it is
+    // placed (forget_draft) or the gesture is cancelled (cancel_drawing
+    // abandons it).
+    void hold_draft(CanvasObjectItem* item, QMetaObject::Connection position_relay);
+    CanvasObjectItem* draft() const { return m_draft.data(); }
+    void forget_draft();
 
 private:
     void connect_mode_manager();
     void return_to_select();
     void end_callout_redirect();
 
+    QPointer<CanvasObjectItem> m_draft;
+    QMetaObject::Connection m_draft_relay;
     QPointer<CalloutItem> m_redirect_callout;
     QPointer<CanvasObjectItem> m_redirect_page;
 };

@@ -29,7 +29,7 @@ CalloutTool::CalloutTool(GlobalStageCanvas* canvas_view, SelectionManager* selec
 {
 }
 
-QGraphicsItem* CalloutTool::current_item() const { return m_current.data(); }
+QGraphicsItem* CalloutTool::current_item() const { return draft(); }
 
 QSizeF CalloutTool::fit_to_min_size(const QSizeF& size, double min_width, double min_height)
 {
@@ -53,7 +53,7 @@ QString CalloutTool::generate_citation(const QString& source_id) const
     static const QRegularExpression number(QStringLiteral("Callout (\\d+)$"));
     int highest = 0;
     for (CanvasObjectItem* item : objects.get_all_controllers()) {
-        if (!item || item == m_current)
+        if (!item || item == draft())
             continue;
         const std::optional<QVariantMap> meta = objects.get_metadata(item->object_id());
         if (!meta)
@@ -101,13 +101,11 @@ bool CalloutTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
         selection_manager->select_item(callout, true);
     else
         registry().select(callout->object_id(), true);
-    m_current = callout;
     m_source = source;
     m_start_pos = callout->pos();
-    m_position_connection = connect(callout, &CanvasObjectItem::position_changed, this,
-                                    [this](CanvasObjectItem* item, double x, double y) {
-                                        emit item_position_changed(item, x, y);
-                                    });
+    hold_draft(callout,
+               connect(callout, &CanvasObjectItem::position_changed, this,
+                       [this](CanvasObjectItem* item, double x, double y) { emit item_position_changed(item, x, y); }));
     callout->update_handles();
     drawing = true;
     return true;
@@ -115,7 +113,7 @@ bool CalloutTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 
 bool CalloutTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    CalloutItem* callout = m_current.data();
+    CalloutItem* callout = current();
     if (!drawing || !callout)
         return false;
     GlobalStageCanvas* v = event_view(view);
@@ -140,7 +138,7 @@ bool CalloutTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* even
     if (event->button() != Qt::LeftButton || !drawing)
         return false;
     GlobalStageCanvas* v = event_view(view);
-    CalloutItem* callout = m_current.data();
+    CalloutItem* callout = current();
     if (!callout) {
         forget();
         finish_drawing(v);
@@ -195,12 +193,11 @@ bool CalloutTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* even
     return true;
 }
 
+CalloutItem* CalloutTool::current() const { return qobject_cast<CalloutItem*>(draft()); }
+
 void CalloutTool::forget()
 {
-    if (m_position_connection)
-        disconnect(m_position_connection);
-    m_position_connection = {};
-    m_current = nullptr;
+    forget_draft();
     m_source = nullptr;
     m_start_pos = {};
 }
@@ -209,9 +206,7 @@ bool CalloutTool::cancel_drawing()
 {
     if (!BaseTool::cancel_drawing())
         return false;
-    CalloutItem* callout = m_current.data();
     forget();
-    abandon_draft(callout);
     logger.debug(QStringLiteral("CalloutTool: Drawing cancelled."));
     return true;
 }

@@ -42,9 +42,8 @@ public:
 
 private:
     void forget();
+    CalloutItem* current() const;
 
-    QPointer<CalloutItem> m_current;
     QPointer<CanvasObjectItem> m_source;
     QPointF m_start_pos;
-    QMetaObject::Connection m_position_connection;
 };

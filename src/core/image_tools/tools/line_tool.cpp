@@ -39,7 +39,7 @@ void LineTool::set_subtype(const QString& subtype)
     m_subtype = subtype.isEmpty() || subtype == QLatin1String("default") ? QStringLiteral("line") : subtype;
 }
 
-QGraphicsItem* LineTool::current_item() const { return m_current.data(); }
+QGraphicsItem* LineTool::current_item() const { return draft(); }
 
 void LineTool::on_item_position_changed(CanvasObjectItem* item, double x, double y)
 {
@@ -131,16 +131,14 @@ bool LineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
             item->update_pen();
         }
     }
-    m_current = item;
-    m_position_connection = connect(item, &CanvasObjectItem::position_changed, this,
-                                    &LineTool::on_item_position_changed);
+    hold_draft(item, connect(item, &CanvasObjectItem::position_changed, this, &LineTool::on_item_position_changed));
     drawing = true;
     return true;
 }
 
 bool LineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    CanvasObjectItem* item = m_current.data();
+    CanvasObjectItem* item = draft();
     if (!drawing || !item)
         return false;
     GlobalStageCanvas* v = event_view(view);
@@ -174,9 +172,9 @@ bool LineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !drawing)
         return false;
     GlobalStageCanvas* v = event_view(view);
-    CanvasObjectItem* item = m_current.data();
+    CanvasObjectItem* item = draft();
     if (!item) {
-        forget_item();
+        forget_draft();
         finish_drawing(v);
         return true;
     }
@@ -194,27 +192,7 @@ bool LineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
         logger.warning(QStringLiteral("LineTool: Empty %1 created.").arg(kind));
     item->update_pen();
     push_placed_item(item, v, qh::tr("Add %1").arg(kind));
-    forget_item();
+    forget_draft();
     finish_drawing(v);
-    return true;
-}
-
-void LineTool::forget_item()
-{
-    if (m_position_connection)
-        disconnect(m_position_connection);
-    m_position_connection = {};
-    m_current = nullptr;
-}
-
-bool LineTool::cancel_drawing()
-{
-    if (!BaseTool::cancel_drawing())
-        return false;
-    CanvasObjectItem* item = m_current.data();
-    if (!item)
-        return true;
-    forget_item();
-    abandon_draft(item);
     return true;
 }

@@ -38,7 +38,6 @@ public:
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
-    bool cancel_drawing() override;
     QGraphicsItem* current_item() const override;
 
     void on_item_position_changed(CanvasObjectItem* item, double x, double y);
@@ -50,11 +49,8 @@ public:
 
 private:
     bool is_line_like() const;
-    void forget_item();
 
-    QPointer<CanvasObjectItem> m_current;
     QPointF m_start_pos;
     QString m_subtype = QStringLiteral("line");
     ColourSource m_colours;
-    QMetaObject::Connection m_position_connection;
 };

@@ -98,7 +98,7 @@ void ShapeTool::set_subtype(const QString& subtype)
     m_subtype = subtype.isEmpty() || subtype == QLatin1String("default") ? QStringLiteral("rect") : subtype;
 }
 
-QGraphicsItem* ShapeTool::current_item() const { return m_current.data(); }
+QGraphicsItem* ShapeTool::current_item() const { return draft(); }
 
 void ShapeTool::on_item_position_changed(CanvasObjectItem* item, double x, double y)
 {
@@ -187,18 +187,16 @@ bool ShapeTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
             item->update_pen();
         }
     }
-    m_current = item;
     m_start_pos = item->pos();
     m_last_sync.invalidate();
-    m_position_connection = connect(item, &CanvasObjectItem::position_changed, this,
-                                    &ShapeTool::on_item_position_changed);
+    hold_draft(item, connect(item, &CanvasObjectItem::position_changed, this, &ShapeTool::on_item_position_changed));
     drawing = true;
     return true;
 }
 
 bool ShapeTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    CanvasObjectItem* item = m_current.data();
+    CanvasObjectItem* item = draft();
     if (!drawing || !item)
         return false;
     GlobalStageCanvas* v = event_view(view);
@@ -232,9 +230,9 @@ bool ShapeTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !drawing)
         return false;
     GlobalStageCanvas* v = event_view(view);
-    CanvasObjectItem* item = m_current.data();
+    CanvasObjectItem* item = draft();
     if (!item) {
-        forget_item();
+        forget_draft();
         finish_drawing(v);
         return true;
     }
@@ -257,27 +255,7 @@ bool ShapeTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
         stored_metadata::write(registry(), item->object_id(), MetadataSection::Visuals, colours, item);
     item->update_pen();
     push_placed_item(item, v, qh::tr("Add %1").arg(capitalised(m_subtype)));
-    forget_item();
+    forget_draft();
     finish_drawing(v);
-    return true;
-}
-
-void ShapeTool::forget_item()
-{
-    if (m_position_connection)
-        disconnect(m_position_connection);
-    m_position_connection = {};
-    m_current = nullptr;
-}
-
-bool ShapeTool::cancel_drawing()
-{
-    if (!BaseTool::cancel_drawing())
-        return false;
-    CanvasObjectItem* item = m_current.data();
-    if (!item)
-        return true;
-    forget_item();
-    abandon_draft(item);
     return true;
 }

@@ -43,19 +43,15 @@ public:
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
-    bool cancel_drawing() override;
     QGraphicsItem* current_item() const override;
 
     void on_item_position_changed(CanvasObjectItem* item, double x, double y);
 
 private:
     void set_shape_box(CanvasObjectItem* item, const QRectF& local_box);
-    void forget_item();
 
-    QPointer<CanvasObjectItem> m_current;
     QPointF m_start_pos;
     QString m_subtype = QStringLiteral("rect");
     LineTool::ColourSource m_colours;
     QElapsedTimer m_last_sync;
-    QMetaObject::Connection m_position_connection;
 };
