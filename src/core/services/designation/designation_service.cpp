@@ -63,6 +63,20 @@ std::optional<qh::transcript::SyncInterval> interval_of(const qh::transcript::Sy
     }
 }
 
+// A record carrying the fields a user gives a new designation.
+qh::designation::DesignationRecord record_with(const DesignationAffirmativeFields& f)
+{
+    qh::designation::DesignationRecord r;
+    r.label = f.label;
+    r.party = f.party;
+    r.category = f.category;
+    r.color = f.color;
+    r.exchange_round = f.exchange_round;
+    r.notes = f.notes;
+    r.sealed = f.sealed;
+    return r;
+}
+
 } // namespace
 
 DesignationService::DesignationService(QObject* parent) : QObject(parent) {}
@@ -193,14 +207,7 @@ std::optional<QString> DesignationService::create_affirmative(const QString& sou
         logger.warning(QStringLiteral("create_affirmative: no project_db"));
         return std::nullopt;
     }
-    qh::designation::DesignationRecord r;
-    r.label = f.label;
-    r.party = f.party;
-    r.category = f.category;
-    r.color = f.color;
-    r.exchange_round = f.exchange_round;
-    r.notes = f.notes;
-    r.sealed = f.sealed;
+    qh::designation::DesignationRecord r = record_with(f);
     return insert(source_id, start_page, start_line, end_page, end_line, r);
 }
 
@@ -209,14 +216,7 @@ std::optional<QString> DesignationService::create_time_only(const QString& sourc
 {
     if (!has_store() || source_id.isEmpty() || start_ms < 0 || end_ms <= start_ms)
         return std::nullopt;
-    qh::designation::DesignationRecord r;
-    r.label = f.label;
-    r.party = f.party;
-    r.category = f.category;
-    r.color = f.color;
-    r.exchange_round = f.exchange_round;
-    r.notes = f.notes;
-    r.sealed = f.sealed;
+    qh::designation::DesignationRecord r = record_with(f);
     r.designation_id = new_id();
     r.source_id = source_id;
     r.start_ms = start_ms;
