@@ -1,5 +1,6 @@
 // Annotation objects beside their anchors, each in one run: white removal on
-// a 2550 x 3300 scan against a bare scan-line loop, a callout mirroring 20
+// a 2550 x 3300 scan against a bare scan-line loop, a text box with 10
+// highlighted ranges against QTextDocument::drawContents, a callout mirroring 20
 // annotations against the scene painting the page with them, pasting 50
 // mixed blobs against building the same 50 objects from their rows, and the
 // link engine saving and reloading 200 annotations against 200 container
@@ -13,6 +14,7 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
@@ -159,6 +161,48 @@ void BM_CalloutMirror20(benchmark::State& state)
     state.counters["ratio"] = median(mirror) / std::max(1e-3, median(anchor));
 }
 BENCHMARK(BM_CalloutMirror20)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A text box with 10 highlighted ranges painted (fill, bands, glyphs) beside
+// QTextDocument::drawContents of the same document, highlights included.
+void BM_TextBox10Highlights(benchmark::State& state)
+{
+    Case c;
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("The witness read line %1 of the exhibit aloud. ").arg(i);
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 600, 400), c.options(QStringLiteral("Text Box")), nullptr,
+                                              words);
+    c.scene.addItem(box);
+    for (int i = 0; i < 10; ++i)
+        box->set_range_highlight(i * 150 + 10, 40, i % 2 ? QColor(255, 255, 0) : QColor(120, 220, 120));
+    QImage target(600, 400, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionGraphicsItem option;
+    std::vector<double> painted, anchor;
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QPainter painter(&target);
+            box->paint_item(&painter, &option, nullptr);
+        }
+        painted.push_back(ms_since(clock));
+        state.PauseTiming();
+        target.fill(Qt::white);
+        clock.restart();
+        {
+            QPainter painter(&target);
+            box->document()->drawContents(&painter, QRectF(target.rect()));
+        }
+        anchor.push_back(ms_since(clock));
+        state.ResumeTiming();
+    }
+    state.counters["ranges"] = double(box->highlighted_ranges().size());
+    state.counters["box_ms"] = median(painted);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ratio"] = median(painted) / std::max(1e-3, median(anchor));
+}
+BENCHMARK(BM_TextBox10Highlights)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // 50 mixed blobs pasted (built, registered, stored) beside building the same
 // 50 objects from their stored rows with the hydrator's types.

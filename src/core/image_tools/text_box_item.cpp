@@ -18,7 +18,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFragment>
 #include <QTextOption>
 #include <QTimer>
 
@@ -320,6 +322,63 @@ bool TextBoxItem::is_range_highlighted(int start, int length) const
             return false;
     }
     return true;
+}
+
+QString TextBoxItem::range_highlight_color(int start, int length) const
+{
+    if (!is_range_highlighted(start, length))
+        return {};
+    const Range r = clamp_range(start, length);
+    QTextCursor cursor(m_document.get());
+    QString common;
+    for (int p = r.start + 1; p <= r.stop; ++p) {
+        cursor.setPosition(p);
+        const QString name = cursor.charFormat().background().color().name();
+        if (common.isEmpty())
+            common = name;
+        else if (name != common)
+            return {};
+    }
+    return common;
+}
+
+QList<TextBoxItem::HighlightedRange> TextBoxItem::highlighted_ranges() const
+{
+    QList<HighlightedRange> ranges;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && has_highlight(fragment.charFormat()))
+                ranges.append(
+                    {fragment.position(), fragment.length(), fragment.charFormat().background().color().name()});
+        }
+    return ranges;
+}
+
+bool TextBoxItem::push_document_change(const QString& before, const QString& description)
+{
+    const QString after = m_document->toHtml();
+    if (after == before)
+        return true;
+    if (UndoManager* undo = context().undo_manager.data())
+        undo->push(new ChangeTextDocumentCommand(object_id(), before, after, description, matrix()));
+    return true;
+}
+
+bool TextBoxItem::set_range_highlight_undoable(int start, int length, const QColor& colour, const QString& description)
+{
+    const QString before = m_document->toHtml();
+    if (!set_range_highlight(start, length, colour))
+        return false;
+    return push_document_change(before, description.isEmpty() ? qh::tr("Highlight text") : description);
+}
+
+bool TextBoxItem::clear_range_highlight_undoable(int start, int length, const QString& description)
+{
+    const QString before = m_document->toHtml();
+    if (!clear_range_highlight(start, length))
+        return false;
+    return push_document_change(before, description.isEmpty() ? qh::tr("Remove highlight") : description);
 }
 
 // ---- editing -------------------------------------------------------------------

@@ -103,6 +103,23 @@ public:
     bool set_range_highlight(int start, int length, const QColor& colour);
     bool clear_range_highlight(int start, int length);
     bool is_range_highlighted(int start, int length) const;
+    // The one colour (#rrggbb) of a fully highlighted range; empty when the
+    // range is not fully highlighted or carries two colours.
+    QString range_highlight_color(int start, int length) const;
+    struct HighlightedRange
+    {
+        int position = 0;
+        int length = 0;
+        QString colour; // #rrggbb
+        bool operator==(const HighlightedRange&) const = default;
+    };
+    // Every highlighted run of the document, in order.
+    QList<HighlightedRange> highlighted_ranges() const;
+    // As set/clear_range_highlight, as one undo step (none when the text
+    // did not change); false when the range formats nothing.
+    Q_INVOKABLE bool set_range_highlight_undoable(int start, int length, const QColor& colour,
+                                                  const QString& description = QString());
+    Q_INVOKABLE bool clear_range_highlight_undoable(int start, int length, const QString& description = QString());
 
     bool is_editing() const { return m_editor != nullptr; }
     TextEditorItem* editor() const { return m_editor; }
@@ -129,6 +146,7 @@ private:
     void persist_content();
     void apply_content(const QVariantMap& content);
     void content_changed();
+    bool push_document_change(const QString& before, const QString& description);
 
     std::unique_ptr<InertTextDocument> m_document;
     mutable std::unique_ptr<QTextDocument> m_stripped;

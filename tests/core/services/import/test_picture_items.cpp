@@ -13,12 +13,14 @@
 #include "core/services/import/selectable_svg_item.h"
 #include "core/services/import/svg_check.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/runtime/app_context.h"
 #include "core/undo/undo_manager.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,7 @@ protected:
     }
     void TearDown() override
     {
+        context().undo_manager = nullptr;
         rig.reset();
         UndoManager::get_instance().clear();
     }
@@ -207,6 +210,9 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     image->crop(QRectF(origin + QPointF(900, 900), QSizeF(50, 50)));
     EXPECT_EQ(image->crop_rect(), QRectF(0, 0, 400, 300)) << "nothing changes";
 
+    context().undo_manager = &UndoManager::get_instance();
+    QUndoStack* stack = UndoManager::get_instance().stack();
+    const int steps = stack->count();
     image->crop(QRectF(origin + QPointF(100, 50), QSizeF(250, 200)));
     EXPECT_EQ(image->crop_rect(), QRectF(100, 50, 250, 200));
     EXPECT_EQ(image->bounding_rect(), QRectF(0, 0, 250, 200));
@@ -215,8 +221,25 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     EXPECT_EQ(image->get_full_item_rect(), QRectF(-100, -50, 400, 300));
     const QString id = image->object_id();
     const QString child_id = child->object_id();
-    EXPECT_EQ(metadata_sections::read(rig->metadata(id), MetadataSection::Geometry).value("crop_rect").toList(),
-              (QVariantList{100, 50, 250, 200}));
+    const auto stored_crop = [&] {
+        return metadata_sections::read(rig->metadata(id), MetadataSection::Geometry).value("crop_rect").toList();
+    };
+    EXPECT_EQ(stored_crop(), (QVariantList{100, 50, 250, 200}));
+
+    // One undo step per crop: undo shows and stores the whole picture in
+    // its old place, the child still on its spot; redo crops again.
+    ASSERT_EQ(stack->count(), steps + 1);
+    stack->undo();
+    EXPECT_EQ(image->crop_rect(), QRectF(0, 0, 400, 300));
+    EXPECT_EQ(image->scenePos(), origin);
+    EXPECT_EQ(image->bounding_rect().size(), QSizeF(400, 300));
+    EXPECT_EQ(child->scenePos(), child_scene);
+    EXPECT_EQ(stored_crop(), (QVariantList{0, 0, 400, 300}));
+    stack->redo();
+    EXPECT_EQ(image->crop_rect(), QRectF(100, 50, 250, 200));
+    EXPECT_EQ(image->scenePos(), origin + QPointF(100, 50));
+    EXPECT_EQ(child->scenePos(), child_scene);
+    EXPECT_EQ(stored_crop(), (QVariantList{100, 50, 250, 200}));
 
     rig->reopen_case();
     settle();
