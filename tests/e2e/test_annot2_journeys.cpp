@@ -9,7 +9,9 @@
 #include "core/engines/drawing/path_serialization.h"
 #include "core/focus/focus_items.h"
 #include "core/focus/focus_mode_controller.h"
+#include "core/canvas/selectable_line_base_item.h"
 #include "core/image_tools/callout_item.h"
+#include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -17,6 +19,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -33,6 +36,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -395,4 +400,221 @@ TEST(Annot2Journey, WhiteRemovedFromAPdfPageIsWrittenBesideItsFile)
     ASSERT_TRUE(wait_for([&] { return find_object(s.view(), id) != nullptr; }));
     EXPECT_EQ(edited_file(), last) << "the page's row still names its derivative";
     EXPECT_EQ(source().value("active_version").toString(), QStringLiteral("edited"));
+}
+
+namespace {
+
+// What a drawn object is, to compare with its rebuilt self.
+struct Drawn
+{
+    QString entry;
+    QString id;
+    QString class_name;
+    QSizeF size;
+    int points = -1;
+    bool closed = false;
+    int start_head = -1;
+    int end_head = -1;
+    double width = 0;
+    QString pen;
+};
+
+Drawn describe(const QString& entry, CanvasObjectItem* item)
+{
+    Drawn d;
+    d.entry = entry;
+    d.id = item->object_id();
+    d.class_name = QString::fromLatin1(item->metaObject()->className());
+    d.size = item->bounding_rect().size();
+    if (auto* path = qobject_cast<SelectablePathItem*>(item)) {
+        d.points = int(path->points().size());
+        d.closed = path->is_closed();
+    }
+    if (auto* line = qobject_cast<SelectableLineBaseItem*>(item)) {
+        d.start_head = int(line->start_head());
+        d.end_head = int(line->end_head());
+    }
+    d.width = item->custom_pen_width();
+    d.pen = item->custom_pen_color() ? item->custom_pen_color()->name(QColor::HexArgb) : QString();
+    return d;
+}
+
+} // namespace
+
+// Every entry of the Shape menu and Line, Arrow and Arc of the Line menu,
+// each drawn by a drag: one new row, one undo step (undo removes it, redo
+// stores it again), and after reopening the same class, size, outline,
+// heads, width and colour.
+TEST(Annot2Journey, EveryShapeLineArrowAndArcIsOneUndoStepAndComesBack)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Spruce Terminal");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    struct Entry
+    {
+        QString caption;
+        QString text;
+    };
+    std::vector<Entry> entries;
+    for (const char* caption : {"Shape", "Line"}) {
+        QAbstractButton* main = button_under_caption(w, QLatin1String(caption));
+        DefaultBtnDropdown* split = nullptr;
+        for (QWidget* up = main; up && !split; up = up->parentWidget())
+            split = qobject_cast<DefaultBtnDropdown*>(up);
+        ASSERT_TRUE(split && split->menu()) << caption;
+        for (QAction* action : split->menu()->actions())
+            if (!action->isSeparator() && !action->text().isEmpty()) {
+                EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+                entries.push_back({QLatin1String(caption), action->text()});
+            }
+    }
+    ASSERT_GE(entries.size(), 22u) << "19 shapes and 3 lines";
+
+    auto ids = [&] {
+        QStringList all;
+        for (const QVariantMap& row : file.objects())
+            all << row.value("object_id").toString();
+        return all;
+    };
+    std::vector<Drawn> drawn;
+    const QPoint origin = view->viewport()->rect().topLeft() + QPoint(40, 40);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        SCOPED_TRACE(e.text.toStdString());
+        const QStringList before = ids();
+        ASSERT_TRUE(pick_from_menu(w, e.caption, e.text));
+        ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape") || mode() == QLatin1String("line"); }));
+        const QPoint from = origin + QPoint(int(i % 6) * 110, int(i / 6) * 90);
+        drag_on_view(view, from, from + QPoint(80, 60));
+        QString id;
+        ASSERT_TRUE(wait_for([&] {
+            for (const QString& now : ids())
+                if (!before.contains(now))
+                    id = now;
+            return !id.isEmpty() && ids().size() == before.size() + 1;
+        })) << "one new row";
+        ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+        CanvasObjectItem* item = find_object(view, id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_GT(item->bounding_rect().width(), 20) << "it spans the drag";
+
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "one undo removes it";
+        EXPECT_EQ(ids(), before) << "and nothing else";
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(wait_for([&] { return file.object(id).has_value() && find_object(view, id) != nullptr; }));
+        drawn.push_back(describe(e.text, find_object(view, id)));
+    }
+    // The line menu's own classes are there.
+    auto class_of = [&](const char* entry) {
+        for (const Drawn& d : drawn)
+            if (d.entry == QLatin1String(entry))
+                return d.class_name;
+        return QString();
+    };
+    EXPECT_EQ(class_of("Arrow"), QStringLiteral("SelectableArrowItem"));
+    EXPECT_EQ(class_of("Arc"), QStringLiteral("SelectableArcItem"));
+    EXPECT_EQ(class_of("Line"), QStringLiteral("SelectableLineItem"));
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Spruce Other"), project));
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.entry.toStdString());
+        ASSERT_TRUE(wait_for([&] { return find_object(s.view(), d.id) != nullptr; }));
+        const Drawn back = describe(d.entry, find_object(s.view(), d.id));
+        EXPECT_EQ(back.class_name, d.class_name);
+        EXPECT_NEAR(back.size.width(), d.size.width(), 0.5);
+        EXPECT_NEAR(back.size.height(), d.size.height(), 0.5);
+        EXPECT_EQ(back.points, d.points);
+        EXPECT_EQ(back.closed, d.closed);
+        EXPECT_EQ(back.start_head, d.start_head);
+        EXPECT_EQ(back.end_head, d.end_head);
+        EXPECT_DOUBLE_EQ(back.width, d.width);
+        EXPECT_EQ(back.pen, d.pen);
+    }
+}
+
+// A text box's edit: Enter commits the words, a later edit ended by Escape
+// restores them (stored unchanged, no undo step); with words selected in the
+// editor the Highlight button highlights them as one undo step, stored in
+// the box's HTML and back after reopening.
+TEST(Annot2Journey, TextBoxEscapeRestoresAndHighlightMarksTheSelectedWords)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Hemlock Pier");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    click(button_under_caption(w, QStringLiteral("Text")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("text"); }));
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
+    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return rows().size() == 1; }));
+    const QString id = rows().front().value("object_id").toString();
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    QTest::keyClicks(view->viewport(), QStringLiteral("Seen at noon"));
+    key(w, Qt::Key_Return);
+    auto content = [&] { return section_of(*file.object(id), "content"); };
+    ASSERT_TRUE(wait_for([&] { return content().value("text").toString() == QLatin1String("Seen at noon"); }));
+    QUndoStack* stack = context().undo_manager->stack();
+    const int steps = stack->count();
+
+    auto edit = [&] {
+        return wait_for([&] {
+            if (box->is_editing())
+                return true;
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, box).center());
+            return wait_for([&] { return box->is_editing(); }, 700);
+        });
+    };
+    ASSERT_TRUE(edit());
+    QTest::keyClick(view->viewport(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view->viewport(), QStringLiteral(" and again"));
+    ASSERT_EQ(box->to_plain_text(), QStringLiteral("Seen at noon and again"));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+    EXPECT_EQ(box->to_plain_text(), QStringLiteral("Seen at noon")) << "Escape restores the words";
+    EXPECT_TRUE(wait_for([&] { return content().value("text").toString() == QLatin1String("Seen at noon"); }));
+    EXPECT_EQ(stack->count(), steps) << "and adds no undo step";
+
+    // "noon" selected in the editor, then the Highlight button.
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(edit());
+    QTest::keyClick(view->viewport(), Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view->viewport(), Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_TRUE(box->editor() && box->editor()->textCursor().selectedText() == QLatin1String("noon"));
+    click(button_under_caption(w, QStringLiteral("Highlight")));
+    ASSERT_TRUE(wait_for([&] { return box->is_range_highlighted(8, 4); })) << "the selected words are highlighted";
+    EXPECT_FALSE(box->is_range_highlighted(0, 8)) << "and only they";
+    EXPECT_EQ(stack->count(), steps + 1) << "one undo step";
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Highlight text"));
+    ASSERT_TRUE(wait_for([&] { return content().value("text_html").toString().contains("background-color"); }))
+        << "stored with the box";
+    const QString colour = box->range_highlight_color(8, 4);
+    if (box->is_editing())
+        key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return !box->is_range_highlighted(8, 4); })) << "undo removes the highlight";
+    EXPECT_TRUE(wait_for([&] { return !content().value("text_html").toString().contains("background-color"); }));
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return content().value("text_html").toString().contains("background-color"); }));
+
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Hemlock Other"), project));
+    TextBoxItem* back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (back = qobject_cast<TextBoxItem*>(find_object(s.view(), id))); }));
+    EXPECT_EQ(back->to_plain_text(), QStringLiteral("Seen at noon"));
+    EXPECT_EQ(back->highlighted_ranges(), (QList<TextBoxItem::HighlightedRange>{{8, 4, colour}}));
 }
