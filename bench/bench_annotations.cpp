@@ -192,7 +192,8 @@ void BM_TextBox10Highlights(benchmark::State& state)
         clock.restart();
         {
             QPainter painter(&target);
-            box->document()->drawContents(&painter, QRectF(target.rect()));
+            // The whole document, as the box draws it (no clip).
+            box->document()->drawContents(&painter);
         }
         anchor.push_back(ms_since(clock));
         state.ResumeTiming();

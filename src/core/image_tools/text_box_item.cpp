@@ -118,7 +118,10 @@ TextBoxItem::TextBoxItem(const QRectF& rect, CanvasItemOptions options, QGraphic
     apply_box_style();
     is_highlightable = true;
     m_custom_pen_color = m_color;
-    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] { m_stripped.reset(); });
+    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] {
+        m_stripped.reset();
+        m_bands.reset();
+    });
 }
 
 TextBoxItem::~TextBoxItem()
@@ -166,6 +169,7 @@ void TextBoxItem::apply_box_style()
         format.setForeground(m_color);
     cursor.mergeCharFormat(format);
     m_stripped.reset();
+    m_bands.reset();
 }
 
 void TextBoxItem::style_editor()
@@ -189,6 +193,7 @@ void TextBoxItem::style_editor()
 void TextBoxItem::content_changed()
 {
     m_stripped.reset();
+    m_bands.reset();
     style_editor();
     update();
     persist_content();
@@ -476,7 +481,8 @@ void TextBoxItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
 void TextBoxItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF box = rect();
-    if (m_brush.style() != Qt::NoBrush) {
+    // A transparent fill (the default) changes no pixel: it is not blended.
+    if (m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0) {
         painter->save();
         const QColor fill = begin_highlight(painter, m_brush.color());
         painter->setPen(Qt::NoPen);
@@ -486,13 +492,22 @@ void TextBoxItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*,
     }
     if (m_editor)
         return;
-    m_document->setTextWidth(box.width());
+    // A changed width or option lays the document out again: only then.
     QTextOption option(m_alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_document->setDefaultTextOption(option);
+    const QTextOption now = m_document->defaultTextOption();
+    if (m_document->textWidth() != box.width() || now.alignment() != option.alignment() ||
+        now.wrapMode() != option.wrapMode()) {
+        m_document->setTextWidth(box.width());
+        m_document->setDefaultTextOption(option);
+        m_stripped.reset();
+        m_bands.reset();
+    }
     painter->save();
     painter->translate(box.topLeft());
-    const QList<text_highlight_bands::Band> bands = highlight_bands(m_document.get());
+    if (!m_bands)
+        m_bands = highlight_bands(m_document.get());
+    const QList<text_highlight_bands::Band>& bands = *m_bands;
     for (const auto& band : bands) {
         painter->save();
         const QColor c = begin_highlight(painter, band.color);
@@ -579,6 +594,7 @@ void TextBoxItem::apply_content(const QVariantMap& content)
         logger.warning(QStringLiteral("restoring the text of %1 failed").arg(object_id()));
     }
     m_stripped.reset();
+    m_bands.reset();
     m_is_loading_registry = was;
     update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/engines/drawing/text_highlight_bands.h"
 
 #include <QGraphicsTextItem>
 #include <QTextCharFormat>
@@ -150,6 +151,9 @@ private:
 
     std::unique_ptr<InertTextDocument> m_document;
     mutable std::unique_ptr<QTextDocument> m_stripped;
+    // The highlight bands at the laid-out width, made on the first paint
+    // after a change (laying glyph runs out is the costly part).
+    mutable std::optional<QList<text_highlight_bands::Band>> m_bands;
     QString m_font_family = QStringLiteral("Arial");
     int m_font_size = 24;
     bool m_bold = false;
