@@ -316,12 +316,16 @@ void BM_LinkEngineSaveReload200(benchmark::State& state)
         engine.push_back(ms_since(clock));
         state.PauseTiming();
         clock.restart();
-        QVariantList records;
-        for (CanvasObjectItem* child : children)
-            records.append(child->container()->to_dict());
         int rebuilt = 0;
-        for (const QVariant& record : records)
-            rebuilt += CanvasObjectContainer::from_dict(record.toMap()).object_id().isEmpty() ? 0 : 1;
+        {
+            // The round trips' records are freed in the timing, as the
+            // engine frees its previous snapshot at each save.
+            QVariantList records;
+            for (CanvasObjectItem* child : children)
+                records.append(child->container()->to_dict());
+            for (const QVariant& record : records)
+                rebuilt += CanvasObjectContainer::from_dict(record.toMap()).object_id().isEmpty() ? 0 : 1;
+        }
         anchor.push_back(ms_since(clock));
         benchmark::DoNotOptimize(rebuilt);
         state.ResumeTiming();
