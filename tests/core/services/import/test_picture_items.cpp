@@ -12,6 +12,7 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/services/import/svg_check.h"
+#include "core/services/import/transparency_processor.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/runtime/app_context.h"
 #include "core/undo/undo_manager.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -152,6 +154,7 @@ protected:
     void TearDown() override
     {
         context().undo_manager = nullptr;
+        context().matrix = nullptr;
         rig.reset();
         UndoManager::get_instance().clear();
     }
@@ -433,4 +436,51 @@ TEST_F(PictureItemsTest, AHandleDragStretchesThePreviewAndTheReleaseRendersAgain
     EXPECT_EQ(child->pos(), QPointF(50, 50)) << "scaled once by the final ratio";
     view->viewport()->grab();
     EXPECT_EQ(image->display_pixmap().size(), QSize(200, 150)) << "rendered again at the final size";
+}
+
+// White removal on a selected picture: a run while one runs is refused and
+// changes nothing; the run's result is the edited version beside the
+// native file, one undo step; a picture deleted during the run is skipped.
+TEST_F(PictureItemsTest, AWhiteRemovalRunIsAloneAndSkipsAPictureDeletedMeanwhile)
+{
+    QImage scan(200, 100, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter(&scan).fillRect(50, 25, 100, 50, Qt::black);
+    const QString native = desk("scan.png");
+    ASSERT_TRUE(scan.save(native, "PNG"));
+    SelectableImageItem* image = drop_picture(native);
+    ASSERT_NE(image, nullptr);
+    const QString shown = image->file_path();
+    UndoManager& undo = UndoManager::get_instance();
+    context().matrix = &MatrixSlideObjects::get_instance();
+    TransparencyProcessor processor;
+    TransparencyProcessor::Collaborators with;
+    with.canvas = rig->canvas.get();
+    with.undo = &undo;
+    processor.initialize(with);
+    rig->canvas->scene()->clearSelection();
+    EXPECT_FALSE(processor.apply(QStringLiteral("auto"))) << "nothing selected";
+
+    image->setSelected(true);
+    QSignalSpy finished(&processor, &TransparencyProcessor::finished);
+    ASSERT_TRUE(processor.apply(QStringLiteral("auto")));
+    EXPECT_TRUE(processor.is_running());
+    EXPECT_FALSE(processor.apply(QStringLiteral("fast_erase"))) << "a second run is refused";
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(processor.is_running());
+    EXPECT_EQ(image->active_version(), QStringLiteral("edited"));
+    EXPECT_TRUE(image->file_path().endsWith(QStringLiteral("_edited.png"))) << image->file_path().toStdString();
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(2, 2)), 0);
+    EXPECT_EQ(undo.stack()->undoText(), QStringLiteral("Remove white pixels"));
+    undo.undo();
+    EXPECT_EQ(image->file_path(), shown) << "undo shows the native file";
+
+    // Deleted while its pixels are processed: skipped, no step, no crash.
+    const int steps = undo.stack()->count();
+    ASSERT_TRUE(processor.apply(QStringLiteral("auto")));
+    image->matrix()->unregister_object(image->object_id(), image);
+    delete image;
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(undo.stack()->count(), steps);
 }
