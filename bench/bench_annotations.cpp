@@ -1,10 +1,11 @@
 // Annotation objects beside their anchors, each in one run: white removal on
 // a 2550 x 3300 scan against a bare scan-line loop, a text box with 10
-// highlighted ranges against QTextDocument::drawContents, a callout mirroring 20
-// annotations against the scene painting the page with them, pasting 50
-// mixed blobs against building the same 50 objects from their rows, and the
-// link engine saving and reloading 200 annotations against 200 container
-// to_dict/from_dict round trips.
+// highlighted ranges against QTextDocument::drawContents, a picture's resize
+// drag and release against a bare stretched draw and a bare smooth scale, a
+// callout mirroring 20 annotations against the scene painting the page with
+// them, pasting 50 mixed blobs against building the same 50 objects from
+// their rows, and the link engine saving and reloading 200 annotations
+// against 200 container to_dict/from_dict round trips.
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/identity/id_manager.h"
 #include "core/canvas/identity/id_registry.h"
@@ -18,6 +19,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/import/selectable_image_item.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
@@ -30,6 +32,7 @@
 #include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "support/bench_case.h"
 
@@ -204,6 +207,77 @@ void BM_TextBox10Highlights(benchmark::State& state)
     state.counters["ratio"] = median(painted) / std::max(1e-3, median(anchor));
 }
 BENCHMARK(BM_TextBox10Highlights)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// A 3000 x 2000 picture shown at 900 x 600 and resized by a handle: a frame
+// of the drag (the last rendering stretched) beside drawing that rendering
+// into the new box, and the release's sharp render beside a bare smooth
+// scale of the source to the final size.
+void BM_PictureResizeDragAndRelease(benchmark::State& state)
+{
+    Case c;
+    QImage source(3000, 2000, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    {
+        QPainter painter(&source);
+        for (int i = 0; i < 40; ++i)
+            painter.fillRect(i * 70, i * 45, 60, 40, QColor::fromHsv(i * 9, 200, 200));
+    }
+    const QPixmap pixmap = QPixmap::fromImage(source);
+    auto* image = make_canvas_item<SelectableImageItem>(pixmap, c.options(QStringLiteral("Image")));
+    c.scene.addItem(image);
+    image->set_rect(QRectF(0, 0, 900, 600));
+    QWidget widget; // a screen paint, not a thumbnail
+    QStyleOptionGraphicsItem option;
+    QImage target(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        QPainter painter(&target);
+        image->paint_item(&painter, &option, &widget);
+    };
+    paint(); // the sharp rendering at 900 x 600
+    std::vector<double> frame, frame_anchor, release, release_anchor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image->set_rect(QRectF(0, 0, 900, 600));
+        paint();
+        const QPixmap shown = image->display_pixmap();
+        image->resizing = true;
+        image->apply_rect_change(QRectF(0, 0, 1000, 667));
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        paint();
+        frame.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        {
+            QPainter painter(&target);
+            painter.drawPixmap(QRectF(0, 0, 1000, 667), shown, QRectF(shown.rect()));
+        }
+        frame_anchor.push_back(ms_since(clock));
+        image->resizing = false;
+        state.ResumeTiming();
+        clock.restart();
+        image->on_resize_finished();
+        paint();
+        release.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        {
+            const QImage scaled = source.scaled(1000, 667, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QPainter painter(&target);
+            painter.drawImage(QPointF(0, 0), scaled);
+        }
+        release_anchor.push_back(ms_since(clock));
+        state.ResumeTiming();
+    }
+    state.counters["frame_ms"] = median(frame);
+    state.counters["frame_anchor_ms"] = median(frame_anchor);
+    state.counters["frame_ratio"] = median(frame) / std::max(1e-3, median(frame_anchor));
+    state.counters["release_ms"] = median(release);
+    state.counters["release_anchor_ms"] = median(release_anchor);
+    state.counters["release_ratio"] = median(release) / std::max(1e-3, median(release_anchor));
+}
+BENCHMARK(BM_PictureResizeDragAndRelease)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // 50 mixed blobs pasted (built, registered, stored) beside building the same
 // 50 objects from their stored rows with the hydrator's types.
