@@ -1,9 +1,11 @@
 // Annotation objects beside their anchors, each in one run: white removal on
-// a 2550 x 3300 scan against a bare scan-line loop, a callout mirroring 20
-// annotations against the scene painting the page with them, pasting 50
-// mixed blobs against building the same 50 objects from their rows, and the
-// link engine saving and reloading 200 annotations against 200 container
-// to_dict/from_dict round trips.
+// a 2550 x 3300 scan against a bare scan-line loop, a text box with 10
+// highlighted ranges against QTextDocument::drawContents, a picture's resize
+// drag and release against a bare stretched draw and a bare smooth scale, a
+// callout mirroring 20 annotations against the scene painting the page with
+// them, pasting 50 mixed blobs against building the same 50 objects from
+// their rows, and the link engine saving and reloading 200 annotations
+// against 200 container to_dict/from_dict round trips.
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/identity/id_manager.h"
 #include "core/canvas/identity/id_registry.h"
@@ -13,9 +15,11 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/import/selectable_image_item.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
@@ -28,6 +32,7 @@
 #include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "support/bench_case.h"
 
@@ -160,6 +165,120 @@ void BM_CalloutMirror20(benchmark::State& state)
 }
 BENCHMARK(BM_CalloutMirror20)->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// A text box with 10 highlighted ranges painted (fill, bands, glyphs) beside
+// QTextDocument::drawContents of the same document, highlights included.
+void BM_TextBox10Highlights(benchmark::State& state)
+{
+    Case c;
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("The witness read line %1 of the exhibit aloud. ").arg(i);
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 600, 400), c.options(QStringLiteral("Text Box")), nullptr,
+                                              words);
+    c.scene.addItem(box);
+    for (int i = 0; i < 10; ++i)
+        box->set_range_highlight(i * 150 + 10, 40, i % 2 ? QColor(255, 255, 0) : QColor(120, 220, 120));
+    QImage target(600, 400, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionGraphicsItem option;
+    std::vector<double> painted, anchor;
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QPainter painter(&target);
+            box->paint_item(&painter, &option, nullptr);
+        }
+        painted.push_back(ms_since(clock));
+        state.PauseTiming();
+        target.fill(Qt::white);
+        clock.restart();
+        {
+            QPainter painter(&target);
+            // The whole document, as the box draws it (no clip).
+            box->document()->drawContents(&painter);
+        }
+        anchor.push_back(ms_since(clock));
+        state.ResumeTiming();
+    }
+    state.counters["ranges"] = double(box->highlighted_ranges().size());
+    state.counters["box_ms"] = median(painted);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ratio"] = median(painted) / std::max(1e-3, median(anchor));
+}
+BENCHMARK(BM_TextBox10Highlights)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// A 3000 x 2000 picture shown at 900 x 600 and resized by a handle: a frame
+// of the drag (the last rendering stretched) beside drawing that rendering
+// into the new box, and the release's sharp render beside a bare smooth
+// scale of the source to the final size.
+void BM_PictureResizeDragAndRelease(benchmark::State& state)
+{
+    Case c;
+    QImage source(3000, 2000, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    {
+        QPainter painter(&source);
+        for (int i = 0; i < 40; ++i)
+            painter.fillRect(i * 70, i * 45, 60, 40, QColor::fromHsv(i * 9, 200, 200));
+    }
+    const QPixmap pixmap = QPixmap::fromImage(source);
+    auto* image = make_canvas_item<SelectableImageItem>(pixmap, c.options(QStringLiteral("Image")));
+    c.scene.addItem(image);
+    image->set_rect(QRectF(0, 0, 900, 600));
+    QWidget widget; // a screen paint, not a thumbnail
+    QStyleOptionGraphicsItem option;
+    QImage target(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        QPainter painter(&target);
+        image->paint_item(&painter, &option, &widget);
+    };
+    paint(); // the sharp rendering at 900 x 600
+    std::vector<double> frame, frame_anchor, release, release_anchor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image->set_rect(QRectF(0, 0, 900, 600));
+        paint();
+        const QPixmap shown = image->display_pixmap();
+        image->resizing = true;
+        image->apply_rect_change(QRectF(0, 0, 1000, 667));
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        paint();
+        frame.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        {
+            QPainter painter(&target);
+            painter.drawPixmap(QRectF(0, 0, 1000, 667), shown, QRectF(shown.rect()));
+        }
+        frame_anchor.push_back(ms_since(clock));
+        image->resizing = false;
+        state.ResumeTiming();
+        clock.restart();
+        image->on_resize_finished();
+        paint();
+        release.push_back(ms_since(clock));
+        state.PauseTiming();
+        clock.restart();
+        {
+            const QImage scaled = source.scaled(1000, 667, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QPainter painter(&target);
+            painter.drawImage(QPointF(0, 0), scaled);
+        }
+        release_anchor.push_back(ms_since(clock));
+        state.ResumeTiming();
+    }
+    state.counters["frame_ms"] = median(frame);
+    state.counters["frame_anchor_ms"] = median(frame_anchor);
+    state.counters["frame_ratio"] = median(frame) / std::max(1e-3, median(frame_anchor));
+    state.counters["release_ms"] = median(release);
+    state.counters["release_anchor_ms"] = median(release_anchor);
+    state.counters["release_ratio"] = median(release) / std::max(1e-3, median(release_anchor));
+}
+BENCHMARK(BM_PictureResizeDragAndRelease)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 // 50 mixed blobs pasted (built, registered, stored) beside building the same
 // 50 objects from their stored rows with the hydrator's types.
 void BM_Paste50Mixed(benchmark::State& state)
@@ -271,12 +390,16 @@ void BM_LinkEngineSaveReload200(benchmark::State& state)
         engine.push_back(ms_since(clock));
         state.PauseTiming();
         clock.restart();
-        QVariantList records;
-        for (CanvasObjectItem* child : children)
-            records.append(child->container()->to_dict());
         int rebuilt = 0;
-        for (const QVariant& record : records)
-            rebuilt += CanvasObjectContainer::from_dict(record.toMap()).object_id().isEmpty() ? 0 : 1;
+        {
+            // The round trips' records are freed in the timing, as the
+            // engine frees its previous snapshot at each save.
+            QVariantList records;
+            for (CanvasObjectItem* child : children)
+                records.append(child->container()->to_dict());
+            for (const QVariant& record : records)
+                rebuilt += CanvasObjectContainer::from_dict(record.toMap()).object_id().isEmpty() ? 0 : 1;
+        }
         anchor.push_back(ms_since(clock));
         benchmark::DoNotOptimize(rebuilt);
         state.ResumeTiming();

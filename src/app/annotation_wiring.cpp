@@ -7,6 +7,10 @@
 #include "core/canvas/coordinate_engine.h"
 #include "core/image_tools/clipboard_blobs.h"
 #include "core/image_tools/selectable_path_item.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/registries/ui_registry.h"
+#include "core/canvas/viewport/live_view.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "core/input/shortcut_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
@@ -21,6 +25,7 @@
 #include "core/input/canvas_context_menu.h"
 #include "core/input/mouse_router.h"
 #include "core/services/import/transparency_processor.h"
+#include "core/services/pdf/pdf_container.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/runtime/app_context.h"
@@ -216,8 +221,11 @@ void install_erase(ActionManager& actions, AppMainWindow* window)
         if (!guard)
             return;
         // Looked up at use: the canvas and its router may come later.
-        guard->initialize(
-            {context().canvas, context().mouse_router, context().status_snackbar, context().undo_manager});
+        guard->initialize({context().canvas, context().mouse_router, context().status_snackbar, context().undo_manager,
+                           []() -> CanvasObjectItem* {
+                               PDFContainer* pdfs = context().pdf_container;
+                               return pdfs ? pdfs->active_item() : nullptr;
+                           }});
         guard->apply(subtype);
     };
 }
@@ -289,5 +297,26 @@ void install_clipboard(ShortcutManager& shortcuts)
 }
 
 void add_style_entries(CanvasContextMenu& menu) { menu.register_provider(&style_entries); }
+
+void install_range_highlighter(CanvasToolMenu& menu)
+{
+    menu.set_range_highlighter([](const live_view_rules::LiveTextRange& range) {
+        QGraphicsObject* owner = range.owner ? range.owner->toGraphicsObject() : nullptr;
+        auto* box = qobject_cast<TextBoxItem*>(owner);
+        if (!box)
+            return false;
+        UiRegistry* registry = UiRegistry::get_instance();
+        QColor colour = registry ? registry->tool_color(QStringLiteral("highlight.text")) : QColor();
+        if (!colour.isValid())
+            colour = QColor(Qt::yellow);
+        if (box->is_range_highlighted(range.start, range.length)) {
+            const QString now = box->range_highlight_color(range.start, range.length);
+            if (now == colour.name())
+                return box->clear_range_highlight_undoable(range.start, range.length);
+            return box->set_range_highlight_undoable(range.start, range.length, colour, qh::tr("Recolour highlight"));
+        }
+        return box->set_range_highlight_undoable(range.start, range.length, colour);
+    });
+}
 
 } // namespace annotation_wiring

@@ -2,6 +2,7 @@
 
 class AppMainWindow;
 class ActionManager;
+class CanvasToolMenu;
 class CanvasContextMenu;
 class ShortcutManager;
 
@@ -25,5 +26,10 @@ void install_erase(ActionManager& actions, AppMainWindow* window);
 // flavour; paste (Ctrl+V) builds new objects from it, offset, as one undo
 // step, each with a fresh id and its own row.
 void install_clipboard(ShortcutManager& shortcuts);
+
+// The tool menu's Highlight button on a text box editor's selection:
+// highlights it in the text highlight colour, recolours a range in another
+// colour, and clears a range already in that colour; one undo step each.
+void install_range_highlighter(CanvasToolMenu& menu);
 
 } // namespace annotation_wiring

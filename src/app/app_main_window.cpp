@@ -375,6 +375,7 @@ void AppMainWindow::build_canvas()
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
                 menu->set_mouse_router(router);
+                annotation_wiring::install_range_highlighter(*menu);
                 // The tools built so far, and the commands this window runs itself.
                 QStringList available = tools ? tools->tool_keys() : QStringList();
                 available << QStringLiteral("load") << QStringLiteral("erase");

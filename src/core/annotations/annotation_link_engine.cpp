@@ -333,6 +333,7 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
         const CanvasObjectContainer container = CanvasObjectContainer::from_dict(record);
         CanvasObjectItem* child = existing.value(id);
         const bool created = !child;
+        const double scale_before = child ? child->scale() : 0.0;
         if (child) {
             apply_record(*child, container, false);
         } else {
@@ -352,8 +353,12 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
         // that runs with every scene switch has resolved the existing ones.
         if (annotations && created)
             annotations->set_item_visibility(child, annotations->resolve_visibility(child, -1));
-        child->setZValue(container.properties.value(QStringLiteral("layer_info"), 0.0).toDouble());
-        child->update_handles();
+        const double z = container.properties.value(QStringLiteral("layer_info"), 0.0).toDouble();
+        if (child->zValue() != z)
+            child->setZValue(z);
+        // An existing child's frame moves only with its scale.
+        if (created || child->scale() != scale_before)
+            child->update_handles();
     }
     return active;
 }

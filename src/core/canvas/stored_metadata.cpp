@@ -1,8 +1,10 @@
 #include "core/canvas/stored_metadata.h"
 
+#include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace stored_metadata {
@@ -10,6 +12,15 @@ namespace stored_metadata {
 namespace {
 
 bool present(const QVariant& value) { return value.isValid() && !value.isNull(); }
+
+// Within the canvas: finite and no farther out than its sanity limit.
+bool on_canvas(double v) { return std::isfinite(v) && std::abs(v) <= CanvasObjectItem::COORD_SANITY_LIMIT; }
+
+bool usable(const QRectF& r)
+{
+    return on_canvas(r.x()) && on_canvas(r.y()) && on_canvas(r.width()) && on_canvas(r.height()) && r.width() >= 0 &&
+        r.height() >= 0;
+}
 
 const std::array<std::pair<ArrowHead, const char*>, 6>& head_names()
 {
@@ -120,11 +131,21 @@ QVariantMap read_transform(const QVariantMap& metadata)
     return metadata_sections::read(metadata, MetadataSection::Transform);
 }
 
-QRectF read_rect_or_empty(const QVariantMap& metadata)
+namespace {
+
+QRectF stored_rect(const QVariantMap& t)
 {
-    const QVariantMap t = read_transform(metadata);
     return QRectF(t.value(QStringLiteral("rect_x")).toDouble(), t.value(QStringLiteral("rect_y")).toDouble(),
                   t.value(QStringLiteral("width")).toDouble(), t.value(QStringLiteral("height")).toDouble());
+}
+
+} // namespace
+
+QRectF read_rect_or_empty(const QVariantMap& metadata)
+{
+    // Absurd values (another program's row) are refused, never applied.
+    const QRectF r = stored_rect(read_transform(metadata));
+    return usable(r) ? r : QRectF();
 }
 
 std::optional<QRectF> read_rect(const QVariantMap& metadata)
@@ -132,7 +153,8 @@ std::optional<QRectF> read_rect(const QVariantMap& metadata)
     const QVariantMap t = read_transform(metadata);
     if (!t.contains(QStringLiteral("rect_x")) || !t.contains(QStringLiteral("width")))
         return std::nullopt;
-    return read_rect_or_empty(metadata);
+    const QRectF r = stored_rect(t);
+    return usable(r) ? std::optional<QRectF>(r) : std::nullopt;
 }
 
 std::optional<QLineF> read_line(const QVariantMap& metadata)
@@ -144,7 +166,7 @@ std::optional<QLineF> read_line(const QVariantMap& metadata)
         const QVariant value = t.value(QLatin1String(keys[i]));
         bool ok = false;
         v[i] = value.toDouble(&ok);
-        if (!present(value) || !ok)
+        if (!present(value) || !ok || !on_canvas(v[i]))
             return std::nullopt;
     }
     return QLineF(v[0], v[1], v[2], v[3]);

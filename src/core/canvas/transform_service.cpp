@@ -35,6 +35,10 @@ bool within_limit(double x, double y)
     return std::abs(x) <= CanvasObjectItem::COORD_SANITY_LIMIT && std::abs(y) <= CanvasObjectItem::COORD_SANITY_LIMIT;
 }
 
+// No object is shown a thousand times its size; a larger stored scale is
+// another program's mistake.
+constexpr double MAX_SCALE = 1000.0;
+
 bool zero_side(const QRectF& r) { return r.width() <= 0 || r.height() <= 0; }
 
 QPointF clamped(CanvasObjectItem* item, const QPointF& pos, const QRectF& reference)
@@ -167,12 +171,13 @@ bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGra
         const double h = num(t, "height");
         // A stored empty size (a row written before the item had a rectangle)
         // carries nothing worth applying.
-        if (w > 0 && h > 0)
+        if (w > 0 && h > 0 && w <= CanvasObjectItem::COORD_SANITY_LIMIT && h <= CanvasObjectItem::COORD_SANITY_LIMIT &&
+            within_limit(num(t, "rect_x"), num(t, "rect_y")))
             item->set_rect(QRectF(num(t, "rect_x"), num(t, "rect_y"), w, h));
     }
     if (present(t, "rotation"))
         item->setRotation(num(t, "rotation"));
-    if (present(t, "scale") && num(t, "scale") > 0)
+    if (present(t, "scale") && num(t, "scale") > 0 && num(t, "scale") <= MAX_SCALE)
         item->setScale(num(t, "scale"));
     if (handled && is_line) {
         item->update_handles();

@@ -18,7 +18,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFragment>
 #include <QTextOption>
 #include <QTimer>
 
@@ -116,7 +118,10 @@ TextBoxItem::TextBoxItem(const QRectF& rect, CanvasItemOptions options, QGraphic
     apply_box_style();
     is_highlightable = true;
     m_custom_pen_color = m_color;
-    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] { m_stripped.reset(); });
+    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] {
+        m_stripped.reset();
+        m_bands.reset();
+    });
 }
 
 TextBoxItem::~TextBoxItem()
@@ -164,6 +169,7 @@ void TextBoxItem::apply_box_style()
         format.setForeground(m_color);
     cursor.mergeCharFormat(format);
     m_stripped.reset();
+    m_bands.reset();
 }
 
 void TextBoxItem::style_editor()
@@ -187,6 +193,7 @@ void TextBoxItem::style_editor()
 void TextBoxItem::content_changed()
 {
     m_stripped.reset();
+    m_bands.reset();
     style_editor();
     update();
     persist_content();
@@ -322,6 +329,63 @@ bool TextBoxItem::is_range_highlighted(int start, int length) const
     return true;
 }
 
+QString TextBoxItem::range_highlight_color(int start, int length) const
+{
+    if (!is_range_highlighted(start, length))
+        return {};
+    const Range r = clamp_range(start, length);
+    QTextCursor cursor(m_document.get());
+    QString common;
+    for (int p = r.start + 1; p <= r.stop; ++p) {
+        cursor.setPosition(p);
+        const QString name = cursor.charFormat().background().color().name();
+        if (common.isEmpty())
+            common = name;
+        else if (name != common)
+            return {};
+    }
+    return common;
+}
+
+QList<TextBoxItem::HighlightedRange> TextBoxItem::highlighted_ranges() const
+{
+    QList<HighlightedRange> ranges;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && has_highlight(fragment.charFormat()))
+                ranges.append(
+                    {fragment.position(), fragment.length(), fragment.charFormat().background().color().name()});
+        }
+    return ranges;
+}
+
+bool TextBoxItem::push_document_change(const QString& before, const QString& description)
+{
+    const QString after = m_document->toHtml();
+    if (after == before)
+        return true;
+    if (UndoManager* undo = context().undo_manager.data())
+        undo->push(new ChangeTextDocumentCommand(object_id(), before, after, description, matrix()));
+    return true;
+}
+
+bool TextBoxItem::set_range_highlight_undoable(int start, int length, const QColor& colour, const QString& description)
+{
+    const QString before = m_document->toHtml();
+    if (!set_range_highlight(start, length, colour))
+        return false;
+    return push_document_change(before, description.isEmpty() ? qh::tr("Highlight text") : description);
+}
+
+bool TextBoxItem::clear_range_highlight_undoable(int start, int length, const QString& description)
+{
+    const QString before = m_document->toHtml();
+    if (!clear_range_highlight(start, length))
+        return false;
+    return push_document_change(before, description.isEmpty() ? qh::tr("Remove highlight") : description);
+}
+
 // ---- editing -------------------------------------------------------------------
 
 void TextBoxItem::start_editing()
@@ -417,7 +481,8 @@ void TextBoxItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
 void TextBoxItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF box = rect();
-    if (m_brush.style() != Qt::NoBrush) {
+    // A transparent fill (the default) changes no pixel: it is not blended.
+    if (m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0) {
         painter->save();
         const QColor fill = begin_highlight(painter, m_brush.color());
         painter->setPen(Qt::NoPen);
@@ -427,13 +492,22 @@ void TextBoxItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*,
     }
     if (m_editor)
         return;
-    m_document->setTextWidth(box.width());
+    // A changed width or option lays the document out again: only then.
     QTextOption option(m_alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_document->setDefaultTextOption(option);
+    const QTextOption now = m_document->defaultTextOption();
+    if (m_document->textWidth() != box.width() || now.alignment() != option.alignment() ||
+        now.wrapMode() != option.wrapMode()) {
+        m_document->setTextWidth(box.width());
+        m_document->setDefaultTextOption(option);
+        m_stripped.reset();
+        m_bands.reset();
+    }
     painter->save();
     painter->translate(box.topLeft());
-    const QList<text_highlight_bands::Band> bands = highlight_bands(m_document.get());
+    if (!m_bands)
+        m_bands = highlight_bands(m_document.get());
+    const QList<text_highlight_bands::Band>& bands = *m_bands;
     for (const auto& band : bands) {
         painter->save();
         const QColor c = begin_highlight(painter, band.color);
@@ -520,6 +594,7 @@ void TextBoxItem::apply_content(const QVariantMap& content)
         logger.warning(QStringLiteral("restoring the text of %1 failed").arg(object_id()));
     }
     m_stripped.reset();
+    m_bands.reset();
     m_is_loading_registry = was;
     update();
 }

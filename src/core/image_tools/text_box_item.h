@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/engines/drawing/text_highlight_bands.h"
 
 #include <QGraphicsTextItem>
 #include <QTextCharFormat>
@@ -103,6 +104,23 @@ public:
     bool set_range_highlight(int start, int length, const QColor& colour);
     bool clear_range_highlight(int start, int length);
     bool is_range_highlighted(int start, int length) const;
+    // The one colour (#rrggbb) of a fully highlighted range; empty when the
+    // range is not fully highlighted or carries two colours.
+    QString range_highlight_color(int start, int length) const;
+    struct HighlightedRange
+    {
+        int position = 0;
+        int length = 0;
+        QString colour; // #rrggbb
+        bool operator==(const HighlightedRange&) const = default;
+    };
+    // Every highlighted run of the document, in order.
+    QList<HighlightedRange> highlighted_ranges() const;
+    // As set/clear_range_highlight, as one undo step (none when the text
+    // did not change); false when the range formats nothing.
+    Q_INVOKABLE bool set_range_highlight_undoable(int start, int length, const QColor& colour,
+                                                  const QString& description = QString());
+    Q_INVOKABLE bool clear_range_highlight_undoable(int start, int length, const QString& description = QString());
 
     bool is_editing() const { return m_editor != nullptr; }
     TextEditorItem* editor() const { return m_editor; }
@@ -129,9 +147,13 @@ private:
     void persist_content();
     void apply_content(const QVariantMap& content);
     void content_changed();
+    bool push_document_change(const QString& before, const QString& description);
 
     std::unique_ptr<InertTextDocument> m_document;
     mutable std::unique_ptr<QTextDocument> m_stripped;
+    // The highlight bands at the laid-out width, made on the first paint
+    // after a change (laying glyph runs out is the costly part).
+    mutable std::optional<QList<text_highlight_bands::Band>> m_bands;
     QString m_font_family = QStringLiteral("Arial");
     int m_font_size = 24;
     bool m_bold = false;

@@ -31,8 +31,8 @@ void VectorSelectionManager::on_attached()
 {
     CanvasObjectItem::on_attached();
     init_container();
-    // A stroke is moved, never resized by handles: its frame is a plain box.
-    create_handles(QList<ItemHandle>{});
+    // The eight resize handles: a resize scales the outline (apply_rect_change).
+    create_handles();
     update_pen();
 }
 

@@ -123,6 +123,35 @@ TEST_F(BrushStroke, OutlineColourAndPositionReturnOnReopening)
     EXPECT_EQ(back->fill_colour(), QColor(0, 153, 255));
 }
 
+// A stroke shows the eight resize handles; a handle's resize scales the
+// outline into the new frame, stores it, and it returns so on reopening.
+TEST_F(BrushStroke, AResizeScalesTheOutlineAndIsStored)
+{
+    auto* stroke = make_canvas_item<VectorSelectionManager>(stroke_outline(), options("Brush"));
+    scene.addItem(stroke);
+    matrix->save_item_position(stroke->object_id(), stroke);
+    ASSERT_TRUE(stroke->persist_brush());
+    EXPECT_EQ(stroke->handles().shown().size(), 8);
+    const QRectF before = stroke->path().boundingRect();
+    const QRectF wider(before.topLeft(), QSizeF(before.width() * 2, before.height() * 1.5));
+    stroke->apply_rect_change(wider);
+    EXPECT_NEAR(stroke->path().boundingRect().width(), wider.width(), 1e-6);
+    EXPECT_NEAR(stroke->path().boundingRect().height(), wider.height(), 1e-6);
+    const QString id = stroke->object_id();
+    const QPainterPath resized = stroke->path();
+    EXPECT_EQ(deserialize_painter_path(section(id, "brush").value("path_bin")), resized);
+    // The resize handler stores the new frame with it.
+    matrix->save_item_position(id, stroke);
+
+    reopen_and_rebuild();
+    auto* back = find<VectorSelectionManager>(id);
+    ASSERT_NE(back, nullptr);
+    const QRectF again = back->path().boundingRect();
+    EXPECT_NEAR(again.width(), wider.width(), 0.01);
+    EXPECT_NEAR(again.height(), wider.height(), 0.01);
+    EXPECT_EQ(back->path().elementCount(), resized.elementCount());
+}
+
 // Rows written elsewhere: a "Brush" row without the flag is a painted
 // stroke; a corrupt or missing outline gives an empty one, never a crash.
 TEST_F(BrushStroke, OlderAndDamagedRowsLoadAsStrokesOrEmpty)

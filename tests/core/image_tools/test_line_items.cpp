@@ -4,8 +4,12 @@
 #include "core/engines/canvas/line_heads.h"
 #include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_line_item.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/image_tools/tools/line_tool.h"
 
+#include <cmath>
+#include <functional>
 #include <numbers>
 
 using LineItems = ImageToolsFixture;
@@ -124,4 +128,61 @@ TEST_F(LineItems, OnlyTheEndPointsOfALineAreHandles)
     EXPECT_EQ(line->get_handle_at(QPointF(199, 99)), ItemHandle::LineEnd);
     EXPECT_EQ(line->get_handle_at(QPointF(100, 50)), std::nullopt) << "the middle moves the line";
     EXPECT_EQ(line->get_handle_at(QPointF(200, 0)), std::nullopt) << "the box's corner is no handle";
+}
+
+// Rows written by another program with absurd geometry: huge, negative or
+// far-off sizes, places, line ends and scales. Each object is rebuilt with
+// finite geometry within the canvas's bounds (the stored values refused),
+// and no row is added.
+TEST_F(LineItems, AbsurdStoredGeometryIsRefusedOnRebuild)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<CanvasObjectItem*()> make;
+        QVariantMap transform;
+    };
+    constexpr double far = 1e300;
+    const std::vector<Case> cases{
+        {"huge rectangle",
+         [this] { return make_canvas_item<SelectableRectItem>(QRectF(0, 0, 60, 40), options("Rectangle")); },
+         {{"rect_x", 0.0}, {"rect_y", 0.0}, {"width", far}, {"height", far}, {"x", far}, {"y", -far}}},
+        {"negative rectangle",
+         [this] { return make_canvas_item<SelectableRectItem>(QRectF(0, 0, 60, 40), options("Rectangle")); },
+         {{"rect_x", -far}, {"rect_y", 0.0}, {"width", -5.0}, {"height", 40.0}}},
+        {"huge text box",
+         [this] { return make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box")); },
+         {{"rect_x", 0.0}, {"rect_y", 0.0}, {"width", 1e12}, {"height", 1e12}, {"scale", far}}},
+        {"far arc",
+         [this] { return make_canvas_item<SelectableArcItem>(QRectF(0, 0, 100, 50), options("Arc")); },
+         {{"rect_x", far}, {"rect_y", far}, {"width", 100.0}, {"height", 50.0}}},
+        {"far line",
+         [this] { return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 40, 30), options("Line")); },
+         {{"line_x1", 0.0}, {"line_y1", 0.0}, {"line_x2", far}, {"line_y2", -far}}},
+    };
+    QStringList ids;
+    for (const Case& c : cases) {
+        CanvasObjectItem* item = c.make();
+        scene.addItem(item);
+        matrix->save_item_position(item->object_id(), item);
+        stored_metadata::write(*matrix, item->object_id(), MetadataSection::Transform, c.transform, nullptr);
+        ids << item->object_id();
+    }
+    const int rows_before = int(rows->get_all_objects().size());
+    reopen_and_rebuild();
+    EXPECT_EQ(int(rows->get_all_objects().size()), rows_before) << "no row is added";
+    const double limit = CanvasObjectItem::COORD_SANITY_LIMIT;
+    for (int i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        auto* back = find<CanvasObjectItem>(ids[i]);
+        ASSERT_NE(back, nullptr) << "the object is still rebuilt";
+        const QRectF shown = back->mapRectToScene(back->bounding_rect());
+        EXPECT_TRUE(std::isfinite(shown.x()) && std::isfinite(shown.y()) && std::isfinite(shown.width()) &&
+                    std::isfinite(shown.height()));
+        EXPECT_LE(std::abs(shown.x()), limit);
+        EXPECT_LE(std::abs(shown.y()), limit);
+        EXPECT_LE(shown.width(), limit);
+        EXPECT_LE(shown.height(), limit);
+        EXPECT_GE(back->bounding_rect().width(), 0);
+    }
 }

@@ -3,6 +3,9 @@
 #include "core/canvas/stored_metadata.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/text_edit_commands.h"
+#include "core/models/metadata_sections.h"
+#include "core/runtime/app_context.h"
+#include "core/undo/undo_manager.h"
 
 #include <QTextCursor>
 #include <QUndoStack>
@@ -50,6 +53,55 @@ TEST_F(TextBoxes, RangesAreClampedToTheText)
     EXPECT_TRUE(box->is_range_highlighted(0, 3)) << "a colour change keeps the highlights";
     box->set_text(QStringLiteral("abcdef"));
     EXPECT_FALSE(box->is_range_highlighted(0, 3)) << "plain text drops them";
+}
+
+// The colour of a range and the highlighted runs, then the undoable edits:
+// one step each, none when the text did not change, none for an empty range.
+TEST_F(TextBoxes, RangeColoursRunsAndUndoableHighlights)
+{
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 300, 50), options("Text Box"), nullptr,
+                                              QStringLiteral("abcdefghij"));
+    scene.addItem(box);
+    const QColor yellow(255, 255, 0);
+    const QColor green(0, 200, 0);
+    box->set_range_highlight(0, 3, yellow);
+    box->set_range_highlight(3, 2, green);
+    const struct
+    {
+        int start, length;
+        const char* colour;
+    } colours[] = {
+        {0, 3, "#ffff00"}, {1, 1, "#ffff00"}, {3, 2, "#00c800"}, {0, 5, ""}, {4, 3, ""}, {7, 2, ""}, {20, 3, ""},
+    };
+    for (const auto& c : colours)
+        EXPECT_EQ(box->range_highlight_color(c.start, c.length), QLatin1String(c.colour)) << c.start << "," << c.length;
+    EXPECT_EQ(box->highlighted_ranges(), (QList<TextBoxItem::HighlightedRange>{{0, 3, "#ffff00"}, {3, 2, "#00c800"}}));
+
+    UndoManager& undo = UndoManager::get_instance();
+    undo.clear();
+    context().undo_manager = &undo;
+    const QString before = box->document()->toHtml();
+    EXPECT_TRUE(box->set_range_highlight_undoable(6, 3, yellow));
+    EXPECT_EQ(undo.stack()->count(), 1);
+    EXPECT_EQ(undo.stack()->undoText(), QStringLiteral("Highlight text"));
+    EXPECT_TRUE(box->set_range_highlight_undoable(6, 3, yellow)) << "formatted, but nothing changed";
+    EXPECT_EQ(undo.stack()->count(), 1);
+    EXPECT_FALSE(box->set_range_highlight_undoable(30, 3, yellow)) << "an empty range";
+    EXPECT_TRUE(box->clear_range_highlight_undoable(0, 5));
+    EXPECT_EQ(undo.stack()->undoText(), QStringLiteral("Remove highlight"));
+    EXPECT_EQ(box->highlighted_ranges(), (QList<TextBoxItem::HighlightedRange>{{6, 3, "#ffff00"}}));
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(box->document()->toHtml(), before);
+    undo.redo();
+    EXPECT_EQ(box->range_highlight_color(6, 3), QStringLiteral("#ffff00"));
+    EXPECT_EQ(metadata_sections::read(*matrix->get_metadata(box->object_id()), MetadataSection::Content)
+                  .value("text_html")
+                  .toString(),
+              box->document()->toHtml())
+        << "each step is stored";
+    context().undo_manager = nullptr;
+    undo.clear();
 }
 
 TEST_F(TextBoxes, StoredTextColourAndStyleComeBackAndHtmlFetchesNothing)

@@ -102,8 +102,10 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
     if (is_handle_hit(v, event))
         return false;
 
-    const QPointF scene_pos = scene_point(v, event, true);
+    QPointF scene_pos = scene_point(v, event, true);
     QGraphicsItem* parent = get_target_parent(scene_pos, v);
+    // Inside a callout the box goes on the page the window shows.
+    redirect_through_callout(parent, scene_pos);
     CanvasObjectItem* page = as_object(parent);
     m_deferred_pdf_parent = page && page->is_pdf_page() ? page : nullptr;
     ensure_visible_on_press(m_deferred_pdf_parent ? m_deferred_pdf_parent.data() : parent);
@@ -113,7 +115,6 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
         SelectableHighlightItem::highlight_options());
     if (!box)
         return false;
-    m_drawing_callout = nullptr;
 
     box->set_is_draft(true);
     if (selection_manager)
@@ -144,8 +145,7 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     // The box's coordinates are its parent's; a top-level box's are the scene's.
     QGraphicsItem* reference = box->parentItem();
     const QPointF end = reference ? reference->mapFromScene(scene_pos) : scene_pos;
-    if (m_drawing_callout)
-        m_drawing_callout->update();
+    refresh_redirect_view();
 
     const QRectF spanned = QRectF(start_pos, end).normalized();
     if (spanned.width() < 1 && spanned.height() < 1)
@@ -204,10 +204,6 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
         forget_box();
         finish_drawing(v);
         return true;
-    }
-    if (m_drawing_callout) {
-        m_drawing_callout->update();
-        m_drawing_callout = nullptr;
     }
     if (!box_sized) {
         // A click, not a drag: the draft goes with its row and no step is
@@ -319,7 +315,6 @@ bool HighlightTool::cancel_drawing()
     } else {
         forget_box();
     }
-    m_drawing_callout = nullptr;
     // The registry stays in drawing mode otherwise, which hides every handle
     // but a draft's.
     registry().set_in_drawing_mode(false);

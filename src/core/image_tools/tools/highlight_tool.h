@@ -36,7 +36,6 @@ public:
 
 private:
     QPointer<CanvasObjectItem> m_deferred_pdf_parent;
-    QPointer<CanvasObjectItem> m_drawing_callout;
 
 public:
 private:

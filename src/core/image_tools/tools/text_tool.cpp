@@ -66,8 +66,10 @@ bool TextTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    const QPointF scene_pos = scene_point(v, event, true);
+    QPointF scene_pos = scene_point(v, event, true);
     QGraphicsItem* parent = get_target_parent(scene_pos, v);
+    // Inside a callout the box goes on the page the window shows.
+    redirect_through_callout(parent, scene_pos);
     ensure_visible_on_press(parent);
     auto* box = spawn_controller<TextBoxItem>(scene_pos, QStringLiteral("Text Box"), QRectF(0, 0, 0, 0), parent,
                                               TextBoxItem::text_options(QStringLiteral("Text Box")));

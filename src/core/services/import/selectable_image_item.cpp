@@ -7,7 +7,10 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
+#include "core/runtime/translation.h"
+#include "core/undo/undo_manager.h"
 #include "core/services/import/picture_crop.h"
 
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -196,20 +200,43 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
     const double ky = content.height() / m_crop.height();
     const QRectF shown(content.x() + (pixels.x() - m_crop.x()) * kx, content.y() + (pixels.y() - m_crop.y()) * ky,
                        pixels.width() * kx, pixels.height() * ky);
-    const QPointF origin = mapToParent(shown.topLeft());
+    const CropState before = crop_state();
+    const CropState after{pixels, QRectF(QPointF(0, 0), shown.size()), mapToParent(shown.topLeft())};
     // The new origin is the shown rectangle's corner: children move back by it.
-    child_host::translate_children(*this, -shown.x(), -shown.y());
+    const QPointF shift = -shown.topLeft();
+    apply_crop_state(after, shift);
+    logger.debug(QStringLiteral("cropped %1 to %2 x %3 source pixels")
+                     .arg(object_id())
+                     .arg(pixels.width())
+                     .arg(pixels.height()));
+    if (UndoManager* undo = context().undo_manager; undo && !object_id().isEmpty())
+        undo->push(new CropPictureCommand(object_id(), before, after, shift, matrix()));
+}
+
+SelectableImageItem::CropState SelectableImageItem::crop_state() const
+{
+    return {m_crop, m_has_rect ? m_rect : QRectF(QPointF(0, 0), m_crop.size()), pos()};
+}
+
+void SelectableImageItem::apply_crop_state(const CropState& state, const QPointF& child_shift)
+{
+    child_host::translate_children(*this, child_shift.x(), child_shift.y());
     prepareGeometryChange();
-    m_crop = pixels;
-    m_rect = QRectF(QPointF(0, 0), shown.size());
+    m_crop = state.crop;
+    m_rect = state.rect;
     m_has_rect = true;
     m_display = QPixmap();
     const bool was = m_bypass_focus_lock;
     m_bypass_focus_lock = true;
-    setPos(origin);
+    setPos(state.pos);
     m_bypass_focus_lock = was;
     update_handles();
     update();
+    store_crop();
+}
+
+void SelectableImageItem::store_crop()
+{
     persist_geometry();
     // The new size and place with the crop; rebuilt children are placed
     // from their rows' positions.
@@ -233,10 +260,6 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
         for (QGraphicsItem* child : childItems())
             if (auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()); c && !c->object_id().isEmpty())
                 m->save_single_node_position(c->object_id());
-    logger.debug(QStringLiteral("cropped %1 to %2 x %3 source pixels")
-                     .arg(object_id())
-                     .arg(pixels.width())
-                     .arg(pixels.height()));
 }
 
 QVariantMap SelectableImageItem::own_geometry() const
@@ -420,3 +443,37 @@ void SelectableImageItem::paint_item(QPainter* painter, const QStyleOptionGraphi
     }
     painter->restore();
 }
+
+CropPictureCommand::CropPictureCommand(const QString& object_id, SelectableImageItem::CropState before,
+                                       SelectableImageItem::CropState after, const QPointF& child_shift,
+                                       MatrixSlideObjects* registry)
+    : QUndoCommand(qh::tr("Crop picture")),
+      m_id(object_id),
+      m_before(before),
+      m_after(after),
+      m_shift(child_shift),
+      m_registry(registry)
+{
+}
+
+CropPictureCommand::~CropPictureCommand() = default;
+
+void CropPictureCommand::apply(const SelectableImageItem::CropState& state, const QPointF& child_shift)
+{
+    MatrixSlideObjects* objects = m_registry ? m_registry.data() : context().matrix.data();
+    const CloneList* clones = objects ? objects->get_controller(m_id) : nullptr;
+    if (!clones)
+        return;
+    for (const QPointer<CanvasObjectItem>& live : *clones)
+        if (auto* image = qobject_cast<SelectableImageItem*>(live.data()); image && !image->pixmap().isNull())
+            image->apply_crop_state(state, child_shift);
+}
+
+void CropPictureCommand::redo()
+{
+    if (std::exchange(m_first, false))
+        return;
+    apply(m_after, m_shift);
+}
+
+void CropPictureCommand::undo() { apply(m_before, -m_shift); }

@@ -4,9 +4,13 @@
 #include "core/services/canvas/canvas_object_factory.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QSizeF>
+#include <QUndoCommand>
 
 #include <optional>
+
+class MatrixSlideObjects;
 
 // A still picture on the canvas, drawn into its rectangle. The file it shows
 // is stored in the `source` section (a document reference, so a moved case
@@ -50,7 +54,20 @@ public:
     // scene rectangle, in place, at the same scale; the source is kept, so a
     // later crop can widen it again. Children keep their spot on the picture.
     // Rectangles under one unit or outside the picture change nothing.
+    // Each crop is one undo step, found again by object id.
     Q_INVOKABLE void crop(const QRectF& scene_crop);
+    // What a crop changes: the crop, the content rectangle and the place.
+    struct CropState
+    {
+        QRectF crop;
+        QRectF rect;
+        QPointF pos;
+        bool operator==(const CropState&) const = default;
+    };
+    CropState crop_state() const;
+    // Shows `state` and stores it; the children move by `child_shift` so
+    // they keep their spot on the picture.
+    void apply_crop_state(const CropState& state, const QPointF& child_shift);
     // The whole uncropped source in item coordinates.
     QRectF get_full_item_rect() const override;
     QRectF bounding_rect() const override;
@@ -111,6 +128,8 @@ private:
     void render_display(const QSize& size);
     // The source changed: the crop stays where it still fits.
     void keep_crop_within_source();
+    // Writes the crop, the new size and place and the children's rows.
+    void store_crop();
 
     QPixmap m_pixmap;
     mutable QImage m_picture; // m_pixmap's pixels, made on first use
@@ -119,4 +138,27 @@ private:
     QPixmap m_display;
     // The content size when the handle drag began.
     std::optional<QSizeF> m_resize_start;
+};
+
+// A picture's crop as an undo step. The first redo is the crop already
+// made; later steps find the picture by id and do nothing once it is gone.
+class CropPictureCommand : public QUndoCommand
+{
+public:
+    CropPictureCommand(const QString& object_id, SelectableImageItem::CropState before,
+                       SelectableImageItem::CropState after, const QPointF& child_shift,
+                       MatrixSlideObjects* registry = nullptr);
+    ~CropPictureCommand() override;
+    void redo() override;
+    void undo() override;
+
+private:
+    void apply(const SelectableImageItem::CropState& state, const QPointF& child_shift);
+
+    QString m_id;
+    SelectableImageItem::CropState m_before;
+    SelectableImageItem::CropState m_after;
+    QPointF m_shift;
+    QPointer<MatrixSlideObjects> m_registry;
+    bool m_first = true;
 };

@@ -2,6 +2,12 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/engines/drawing/white_pixels.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
+#include "core/canvas/identity/catalog_key.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
 #include "core/input/mouse_router.h"
 #include "core/runtime/translation.h"
 #include "core/services/import/picture_versions.h"
@@ -15,17 +21,35 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include <optional>
+
 namespace {
 
 Logger& logger = get_logger("core.services.import.transparency_processor");
 
 struct Work
 {
-    QPointer<SelectableImageItem> item;
+    QPointer<CanvasObjectItem> item;
     QString object_id;
     SelectableImageItem::Versions before;
     QImage picture;
+    std::optional<int> page; // a PDF page's derivative carries its page
 };
+
+// A picture or a rendered PDF page; nothing for other items.
+std::optional<Work> work_of(CanvasObjectItem* item)
+{
+    if (auto* image = qobject_cast<SelectableImageItem*>(item); image && !image->original_picture().isNull())
+        return Work{image, image->object_id(), image->versions(), image->original_picture(), std::nullopt};
+    if (auto* page = qobject_cast<SelectablePDFItem*>(item); page && !page->original_image().isNull()) {
+        SelectableImageItem::Versions before;
+        // The derivative is written beside the PDF.
+        before.native_path = page->file_path();
+        return Work{page, page->object_id(), before, page->original_image(),
+                    page->pdf_page_num() >= 0 ? std::optional<int>(page->pdf_page_num()) : std::nullopt};
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -46,12 +70,12 @@ bool TransparencyProcessor::apply(const QString& subtype)
         return false;
     notify(qh::tr("Current Page"), int(SnackbarEventType::DELETE_WHITE));
     QList<Work> work;
-    for (QGraphicsItem* raw : view->scene()->selectedItems()) {
-        auto* image = qobject_cast<SelectableImageItem*>(raw ? raw->toGraphicsObject() : nullptr);
-        if (!image || image->original_picture().isNull())
-            continue;
-        work.append({image, image->object_id(), image->versions(), image->original_picture()});
-    }
+    for (QGraphicsItem* raw : view->scene()->selectedItems())
+        if (auto w = work_of(qobject_cast<CanvasObjectItem*>(raw ? raw->toGraphicsObject() : nullptr)))
+            work.append(*w);
+    if (work.isEmpty() && m_with.active_page)
+        if (auto w = work_of(m_with.active_page()))
+            work.append(*w);
     if (work.isEmpty()) {
         notify(qh::tr("Select a picture to make its white transparent"), int(SnackbarEventType::INFORMATION));
         return false;
@@ -81,7 +105,7 @@ bool TransparencyProcessor::apply(const QString& subtype)
             Result r{w.item, w.object_id, w.before, {}, {}, {}};
             r.picture = fast ? white_pixels::fast_erase_white(w.picture)
                              : white_pixels::delete_white_pixels(w.picture, report);
-            r.derivative = picture_versions::write_derivative(w.before.native_path, r.picture, std::nullopt, &r.error);
+            r.derivative = picture_versions::write_derivative(w.before.native_path, r.picture, w.page, &r.error);
             results.append(r);
         }
         QMetaObject::invokeMethod(
@@ -95,14 +119,42 @@ bool TransparencyProcessor::apply(const QString& subtype)
     return true;
 }
 
+void TransparencyProcessor::apply_to_page(SelectablePDFItem& page, const Result& r)
+{
+    // The processed render stays until the page is rendered again.
+    page.set_pixmap(r.picture);
+    page.update();
+    if (r.derivative.isEmpty()) {
+        notify(qh::tr("The transparent page could not be saved beside its file"), int(SnackbarEventType::FAILURE));
+        return;
+    }
+    MatrixSlideObjects* m = context().matrix;
+    if (m && !r.object_id.isEmpty() && m->has_object(r.object_id)) {
+        const QString project = project_dir();
+        m->update_metadata(
+            r.object_id, metadata_sections::key(MetadataSection::Source),
+            QVariantMap{{QStringLiteral("native_path"), document_reference(r.before.native_path, project)},
+                        {QStringLiteral("edited_path"), document_reference(r.derivative, project)},
+                        {QStringLiteral("active_version"), QStringLiteral("edited")}},
+            &page);
+    }
+}
+
 void TransparencyProcessor::on_finished(const QList<Result>& results)
 {
     emit progress(100);
     int applied = 0;
     for (const Result& r : results) {
-        SelectableImageItem* item = r.item.data();
-        if (!item)
+        if (!r.item)
             continue; // deleted while its pixels were processed
+        if (auto* page = qobject_cast<SelectablePDFItem*>(r.item.data())) {
+            apply_to_page(*page, r);
+            ++applied;
+            continue;
+        }
+        auto* item = qobject_cast<SelectableImageItem*>(r.item.data());
+        if (!item)
+            continue;
         if (r.derivative.isEmpty()) {
             // Shown, not stored: without its own file the change would be
             // lost on reopening, so the user is told.

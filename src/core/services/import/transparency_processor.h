@@ -8,14 +8,17 @@
 #include <functional>
 
 class GlobalStageCanvas;
+class SelectablePDFItem;
 class MouseRouter;
 class StatusSnackbar;
 class UndoManager;
 
-// Makes the white of the selected pictures transparent off the GUI thread,
-// writes each result as a PNG derivative beside its native file (never
-// replacing a file) and switches the picture to it in one undo step per
-// picture. The native file is never changed; undo shows it again.
+// Makes the white of the selected pictures and PDF pages transparent off the
+// GUI thread and writes each result as a PNG derivative beside its native
+// file (never replacing a file). A picture switches to it in one undo step
+// (undo shows the native file again); a page shows the processed render
+// until it is next rendered from its PDF and records the derivative in its
+// `source` section. Without a selection the focused page is processed.
 class TransparencyProcessor : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
         QPointer<MouseRouter> mouse_router;
         QPointer<StatusSnackbar> snackbar;
         QPointer<UndoManager> undo;
+        // The page in focus, used when nothing is selected.
+        std::function<CanvasObjectItem*()> active_page;
     };
     explicit TransparencyProcessor(QObject* parent = nullptr) : QObject(parent) {}
     void initialize(Collaborators collaborators) { m_with = std::move(collaborators); }
@@ -44,7 +49,7 @@ signals:
 private:
     struct Result
     {
-        QPointer<SelectableImageItem> item;
+        QPointer<CanvasObjectItem> item;
         QString object_id;
         SelectableImageItem::Versions before;
         QImage picture;
@@ -52,6 +57,7 @@ private:
         QString error;
     };
     void on_finished(const QList<Result>& results);
+    void apply_to_page(SelectablePDFItem& page, const Result& r);
     void notify(const QString& text, int type);
 
     Collaborators m_with;

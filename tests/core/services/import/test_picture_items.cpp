@@ -12,13 +12,17 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/services/import/svg_check.h"
+#include "core/services/import/transparency_processor.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/runtime/app_context.h"
 #include "core/undo/undo_manager.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,8 @@ protected:
     }
     void TearDown() override
     {
+        context().undo_manager = nullptr;
+        context().matrix = nullptr;
         rig.reset();
         UndoManager::get_instance().clear();
     }
@@ -207,6 +213,9 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     image->crop(QRectF(origin + QPointF(900, 900), QSizeF(50, 50)));
     EXPECT_EQ(image->crop_rect(), QRectF(0, 0, 400, 300)) << "nothing changes";
 
+    context().undo_manager = &UndoManager::get_instance();
+    QUndoStack* stack = UndoManager::get_instance().stack();
+    const int steps = stack->count();
     image->crop(QRectF(origin + QPointF(100, 50), QSizeF(250, 200)));
     EXPECT_EQ(image->crop_rect(), QRectF(100, 50, 250, 200));
     EXPECT_EQ(image->bounding_rect(), QRectF(0, 0, 250, 200));
@@ -215,8 +224,25 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     EXPECT_EQ(image->get_full_item_rect(), QRectF(-100, -50, 400, 300));
     const QString id = image->object_id();
     const QString child_id = child->object_id();
-    EXPECT_EQ(metadata_sections::read(rig->metadata(id), MetadataSection::Geometry).value("crop_rect").toList(),
-              (QVariantList{100, 50, 250, 200}));
+    const auto stored_crop = [&] {
+        return metadata_sections::read(rig->metadata(id), MetadataSection::Geometry).value("crop_rect").toList();
+    };
+    EXPECT_EQ(stored_crop(), (QVariantList{100, 50, 250, 200}));
+
+    // One undo step per crop: undo shows and stores the whole picture in
+    // its old place, the child still on its spot; redo crops again.
+    ASSERT_EQ(stack->count(), steps + 1);
+    stack->undo();
+    EXPECT_EQ(image->crop_rect(), QRectF(0, 0, 400, 300));
+    EXPECT_EQ(image->scenePos(), origin);
+    EXPECT_EQ(image->bounding_rect().size(), QSizeF(400, 300));
+    EXPECT_EQ(child->scenePos(), child_scene);
+    EXPECT_EQ(stored_crop(), (QVariantList{0, 0, 400, 300}));
+    stack->redo();
+    EXPECT_EQ(image->crop_rect(), QRectF(100, 50, 250, 200));
+    EXPECT_EQ(image->scenePos(), origin + QPointF(100, 50));
+    EXPECT_EQ(child->scenePos(), child_scene);
+    EXPECT_EQ(stored_crop(), (QVariantList{100, 50, 250, 200}));
 
     rig->reopen_case();
     settle();
@@ -410,4 +436,51 @@ TEST_F(PictureItemsTest, AHandleDragStretchesThePreviewAndTheReleaseRendersAgain
     EXPECT_EQ(child->pos(), QPointF(50, 50)) << "scaled once by the final ratio";
     view->viewport()->grab();
     EXPECT_EQ(image->display_pixmap().size(), QSize(200, 150)) << "rendered again at the final size";
+}
+
+// White removal on a selected picture: a run while one runs is refused and
+// changes nothing; the run's result is the edited version beside the
+// native file, one undo step; a picture deleted during the run is skipped.
+TEST_F(PictureItemsTest, AWhiteRemovalRunIsAloneAndSkipsAPictureDeletedMeanwhile)
+{
+    QImage scan(200, 100, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter(&scan).fillRect(50, 25, 100, 50, Qt::black);
+    const QString native = desk("scan.png");
+    ASSERT_TRUE(scan.save(native, "PNG"));
+    SelectableImageItem* image = drop_picture(native);
+    ASSERT_NE(image, nullptr);
+    const QString shown = image->file_path();
+    UndoManager& undo = UndoManager::get_instance();
+    context().matrix = &MatrixSlideObjects::get_instance();
+    TransparencyProcessor processor;
+    TransparencyProcessor::Collaborators with;
+    with.canvas = rig->canvas.get();
+    with.undo = &undo;
+    processor.initialize(with);
+    rig->canvas->scene()->clearSelection();
+    EXPECT_FALSE(processor.apply(QStringLiteral("auto"))) << "nothing selected";
+
+    image->setSelected(true);
+    QSignalSpy finished(&processor, &TransparencyProcessor::finished);
+    ASSERT_TRUE(processor.apply(QStringLiteral("auto")));
+    EXPECT_TRUE(processor.is_running());
+    EXPECT_FALSE(processor.apply(QStringLiteral("fast_erase"))) << "a second run is refused";
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(processor.is_running());
+    EXPECT_EQ(image->active_version(), QStringLiteral("edited"));
+    EXPECT_TRUE(image->file_path().endsWith(QStringLiteral("_edited.png"))) << image->file_path().toStdString();
+    EXPECT_EQ(qAlpha(image->original_picture().pixel(2, 2)), 0);
+    EXPECT_EQ(undo.stack()->undoText(), QStringLiteral("Remove white pixels"));
+    undo.undo();
+    EXPECT_EQ(image->file_path(), shown) << "undo shows the native file";
+
+    // Deleted while its pixels are processed: skipped, no step, no crash.
+    const int steps = undo.stack()->count();
+    ASSERT_TRUE(processor.apply(QStringLiteral("auto")));
+    image->matrix()->unregister_object(image->object_id(), image);
+    delete image;
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(undo.stack()->count(), steps);
 }
