@@ -259,8 +259,13 @@ TEST(Colour2Journey, TheInspectorNamesARectangleAndShowsAPickedFilesFactsAlsoOnc
                                              .value("relative_path")
                                              .toString());
     ASSERT_TRUE(QFileInfo::exists(copied)) << copied.toStdString();
-    const QString exhibit_id =
-        file.rows(QStringLiteral("SELECT exhibit_id FROM exhibits")).front().value("exhibit_id").toString();
+    // Its exhibit number is the row's alias (else its Bates prefix), never the row's id.
+    const QVariantMap exhibit =
+        file.rows(QStringLiteral("SELECT exhibit_id, alias, bates_prefix FROM exhibits")).front();
+    QString number = exhibit.value("alias").toString();
+    if (number.isEmpty())
+        number = exhibit.value("bates_prefix").toString();
+    ASSERT_FALSE(number.isEmpty());
 
     auto* panel = qobject_cast<UIResourceManager*>(show_panel(w, QStringLiteral("Resource Manager")));
     ASSERT_NE(panel, nullptr);
@@ -280,8 +285,9 @@ TEST(Colour2Journey, TheInspectorNamesARectangleAndShowsAPickedFilesFactsAlsoOnc
     EXPECT_EQ(inspector->file_modified_label()->text(),
               QStringLiteral("Modified: ") +
                   QFileInfo(copied).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    EXPECT_TRUE(inspector->file_badges_label()->text().contains(QStringLiteral("Exhibit ") + exhibit_id))
-        << inspector->file_badges_label()->text().toStdString() << " / " << exhibit_id.toStdString();
+    EXPECT_EQ(inspector->file_badges_label()->text(), QStringLiteral("Exhibit ") + number)
+        << "its page on the slide carries no annotations";
+    EXPECT_FALSE(inspector->file_badges_label()->text().contains(exhibit.value("exhibit_id").toString()));
     EXPECT_EQ(inspector->name_box()->text(), name);
     EXPECT_TRUE(inspector->id_box()->text().isEmpty());
 
