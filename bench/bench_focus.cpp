@@ -58,6 +58,10 @@ struct Case : BenchCase
 void BM_FocusEntryAndExitWith50Annotations(benchmark::State& state)
 {
     Case c;
+    // A slide's scene has the canvas rectangle as its fixed rect, as the
+    // window gives every slide (a growing rect would re-index the scene
+    // whenever the dimming layer, which reaches past it, is added).
+    c.scene.setSceneRect(QRectF(0, 0, 1920, 1080));
     auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 0);
