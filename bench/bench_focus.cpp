@@ -58,6 +58,10 @@ struct Case : BenchCase
 void BM_FocusEntryAndExitWith50Annotations(benchmark::State& state)
 {
     Case c;
+    // A slide's scene has the canvas rectangle as its fixed rect, as the
+    // window gives every slide (a growing rect would re-index the scene
+    // whenever the dimming layer, which reaches past it, is added).
+    c.scene.setSceneRect(QRectF(0, 0, 1920, 1080));
     auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 0);
@@ -82,7 +86,7 @@ void BM_FocusEntryAndExitWith50Annotations(benchmark::State& state)
         QPainter painter(&frame);
         view.render(&painter);
     };
-    std::vector<double> focus, bare;
+    std::vector<double> focus, bare, change, dimmed;
     bool framed = true;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -97,6 +101,17 @@ void BM_FocusEntryAndExitWith50Annotations(benchmark::State& state)
         clock.restart();
         repaint();
         bare.push_back(ms_since(clock));
+        // Where the time goes: the two focus changes alone, and the dimmed repaint.
+        clock.restart();
+        modes.set_focus_item(page);
+        double changes = ms_since(clock);
+        clock.restart();
+        repaint();
+        dimmed.push_back(ms_since(clock));
+        clock.restart();
+        modes.set_focus_item(nullptr);
+        changes += ms_since(clock);
+        change.push_back(changes);
         state.ResumeTiming();
     }
     if (!framed)
@@ -104,6 +119,8 @@ void BM_FocusEntryAndExitWith50Annotations(benchmark::State& state)
     context().mode_manager = nullptr;
     state.counters["focus_ms"] = median(focus);
     state.counters["bare_repaint_ms"] = median(bare);
+    state.counters["changes_ms"] = median(change);
+    state.counters["dimmed_repaint_ms"] = median(dimmed);
     // Entry and exit each end in a repaint: the ratio is over two bare repaints.
     state.counters["ratio_per_repaint"] = median(focus) / std::max(1e-3, 2 * median(bare));
     state.counters["ratio"] = median(focus) / std::max(1e-3, median(bare));

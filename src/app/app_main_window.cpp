@@ -8,6 +8,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
+#include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/annotations/annotation_service.h"
@@ -1048,6 +1049,13 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& 
         }
     (kind == QLatin1String("fill") ? m_current_fill_color : m_current_line_color) = color;
     registry.set_current_color(color);
+    // The brush paints in the fill: every pick that reaches the routing
+    // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
+    if (kind == QLatin1String("fill") && color.isValid())
+        if (ModeManager* modes = context().mode_manager;
+            modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH))
+            if (PaintbrushControls* controls = context().paintbrush_controls)
+                controls->set_color(color);
 }
 
 void AppMainWindow::reflect_tool_color_into_picker()

@@ -36,20 +36,14 @@ void register_panel_class()
     });
 }
 
-void wire_colour(AppMainWindow* window)
+void wire_colour(AppMainWindow*)
 {
     DockFacade* docks = dock_facade();
     auto* picker = qobject_cast<UI_ColorPicker*>(docks ? docks->get_dock(QStringLiteral("Color Picker")) : nullptr);
     if (!picker)
         return;
-    QObject::connect(picker, &UI_ColorPicker::colorChanged, window, [](const QColor& color, const QString& channel) {
-        ModeManager* modes = context().mode_manager;
-        PaintbrushControls* controls = context().paintbrush_controls;
-        if (!controls || !modes || modes->current_mode() != QLatin1String(AppMode::PAINTBRUSH))
-            return;
-        if (channel == QLatin1String("fill") && color.isValid())
-            controls->set_color(color);
-    });
+    // A fill picked in paintbrush mode reaches the brush through the
+    // window's colour routing (on_picker_color_changed), as every pick does.
     // Entering paintbrush mode with nothing selected, the picker shows the
     // brush colour: after the mode's other listeners, and without writing
     // it back through the routing.

@@ -11,13 +11,16 @@
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/tool_colors/tool_colors.h"
+#include "core/engines/resources/case_index.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/color_picker/screen_pipette.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace colour_wiring {
@@ -110,6 +113,25 @@ void wire_selection(AppMainWindow* window)
                          [manager](const QList<CanvasObjectItem*>& items) {
                              manager->sync_with_item(items.isEmpty() ? nullptr : items.last());
                          });
+}
+
+void show_picked_files(SelectionProperties* inspector, ResourceFileExplorer* tree, const QStringList& paths)
+{
+    if (!inspector)
+        return;
+    if (paths.isEmpty() && tree) {
+        const QList<QTreeWidgetItem*> picked = tree->selectedItems();
+        // The last picked row only: a folder or a root picked last shows no facts.
+        QTreeWidgetItem* last = picked.isEmpty() ? nullptr : picked.last();
+        const QString file = last && last != tree->case_root() && last != tree->desktop_root()
+            ? case_index::file_part(last->data(0, ResourceFileExplorer::KEY_ROLE).toString())
+            : QString();
+        if (!file.isEmpty() && !QFileInfo::exists(file)) {
+            inspector->on_files_selected({file});
+            return;
+        }
+    }
+    inspector->on_files_selected(paths);
 }
 
 void show_dock(AppMainWindow*, const QString& id)

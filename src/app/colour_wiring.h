@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class AppMainWindow;
+class ResourceFileExplorer;
+class SelectionProperties;
 
 // The colour and inspector panels in the main window: the tool colour store,
 // the Color Picker and Selection Properties panels, the colour picker manager
@@ -18,6 +21,10 @@ void register_panel_classes();
 void build_panels(AppMainWindow* window);
 // The inspector follows the selection first, then the manager fills the swatches.
 void wire_selection(AppMainWindow* window);
+// The inspector shows the last file picked in the tree. The tree's selection
+// holds existing files only (the file tools take it), so a picked row whose
+// file has vanished is passed on as that path: its facts say it is missing.
+void show_picked_files(SelectionProperties* inspector, ResourceFileExplorer* tree, const QStringList& paths);
 // Shows a panel by its catalogue id in front of its group.
 void show_dock(AppMainWindow* window, const QString& id);
 

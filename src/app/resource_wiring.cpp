@@ -24,6 +24,7 @@
 #include "core/services/pdf/pdf_service.h"
 #include "core/services/resources/workspace_controller.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 
@@ -165,7 +166,9 @@ void wire(AppMainWindow* window)
     // The inspector shows the facts of the file last picked in the tree.
     if (SelectionProperties* inspector = window->selection_properties)
         QObject::connect(panel, &UIResourceManager::selection_changed, inspector,
-                         &SelectionProperties::on_files_selected);
+                         [inspector, panel](const QStringList& paths) {
+                             colour_wiring::show_picked_files(inspector, panel->case_files()->file_explorer(), paths);
+                         });
     // The file tools take the tree's selection; Batch Rename is a tab of the
     // shell's strip, the others are panels.
     QPointer<AppMainWindow> window_guard(window);

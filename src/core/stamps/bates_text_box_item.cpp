@@ -63,7 +63,7 @@ BatesTextBoxItem::BatesTextBoxItem(const QString& text, CanvasItemOptions option
     set_bypass_focus_lock(true);
     if (CanvasObjectContainer* c = container()) {
         c->set_page_number(m_label_page);
-        c->properties.insert(QStringLiteral("bates_number"), m_text);
+        c->properties.insert(BATES_PROPERTY, m_text);
     }
 }
 
@@ -94,20 +94,13 @@ void BatesTextBoxItem::on_attached()
 void BatesTextBoxItem::set_text(const QString& text)
 {
     m_text = text;
-    if (CanvasObjectContainer* c = container())
-        c->properties.insert(QStringLiteral("bates_number"), text);
-    if (!m_is_loading_registry && is_attached() && matrix() && !object_id().isEmpty())
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Identity,
-                               QVariantMap{{QStringLiteral("bates_no"), text}}, this);
-    update();
+    stamp_paint::keep_label(*this, BATES_PROPERTY, BATES_IDENTITY_KEY, text, stamp_paint::LabelWrite::Stored);
 }
 
 bool BatesTextBoxItem::set_bates_text(const QString& text)
 {
     m_text = text;
-    if (CanvasObjectContainer* c = container())
-        c->properties.insert(QStringLiteral("bates_number"), text);
-    update();
+    stamp_paint::keep_label(*this, BATES_PROPERTY, BATES_IDENTITY_KEY, text, stamp_paint::LabelWrite::Container);
     return true;
 }
 

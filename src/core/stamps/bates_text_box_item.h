@@ -15,6 +15,9 @@ class BatesTextBoxItem : public CanvasObjectItem
 
 public:
     static inline const QString ELEMENT_NAME = QStringLiteral("Bates");
+    // Where the number is kept: the container's property, the stored identity's key.
+    static inline const QString BATES_PROPERTY = QStringLiteral("bates_number");
+    static inline const QString BATES_IDENTITY_KEY = QStringLiteral("bates_no");
     static constexpr double DEFAULT_WIDTH = 200;
     static constexpr double DEFAULT_HEIGHT = 40;
 

@@ -25,7 +25,7 @@ ExhibitStickerItem::ExhibitStickerItem(const QString& number, CanvasItemOptions 
     is_highlightable = true;
     set_bypass_focus_lock(true);
     if (CanvasObjectContainer* c = container())
-        c->properties.insert(QStringLiteral("exhibit_number"), m_number);
+        c->properties.insert(NUMBER_PROPERTY, m_number);
 }
 
 void ExhibitStickerItem::on_attached()
@@ -41,20 +41,13 @@ void ExhibitStickerItem::on_attached()
 void ExhibitStickerItem::set_number(const QString& number)
 {
     m_number = number;
-    if (CanvasObjectContainer* c = container())
-        c->properties.insert(QStringLiteral("exhibit_number"), number);
-    if (!m_is_loading_registry && is_attached() && matrix() && !object_id().isEmpty())
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Identity,
-                               QVariantMap{{QStringLiteral("exhibit_no"), number}}, this);
-    update();
+    stamp_paint::keep_label(*this, NUMBER_PROPERTY, NUMBER_IDENTITY_KEY, number, stamp_paint::LabelWrite::Stored);
 }
 
 bool ExhibitStickerItem::set_exhibit_number(const QString& number)
 {
     m_number = number;
-    if (CanvasObjectContainer* c = container())
-        c->properties.insert(QStringLiteral("exhibit_number"), number);
-    update();
+    stamp_paint::keep_label(*this, NUMBER_PROPERTY, NUMBER_IDENTITY_KEY, number, stamp_paint::LabelWrite::Container);
     return true;
 }
 

@@ -11,6 +11,9 @@ class ExhibitStickerItem : public CanvasObjectItem
 
 public:
     static inline const QString ELEMENT_NAME = QStringLiteral("ExhibitSticker");
+    // Where the number is kept: the container's property, the stored identity's key.
+    static inline const QString NUMBER_PROPERTY = QStringLiteral("exhibit_number");
+    static inline const QString NUMBER_IDENTITY_KEY = QStringLiteral("exhibit_no");
     static constexpr double DEFAULT_SIDE = 34;
     static inline const QColor DEFAULT_FILL{0xF5, 0xD9, 0x0A};
     static inline const QColor BORDER{0xC9, 0xB1, 0x00};

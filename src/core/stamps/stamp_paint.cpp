@@ -1,6 +1,9 @@
 #include "core/stamps/stamp_paint.h"
 
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/engines/color/color_math.h"
+#include "core/managers/matrix_slide_objects.h"
 
 namespace stamp_paint {
 
@@ -22,6 +25,18 @@ QColor readable_text_color(const QColor& wanted, const QColor& background)
     if (qh::color::get_contrast_ratio(wanted, background) >= MIN_CONTRAST)
         return wanted;
     return qh::color::get_contrast_color(background);
+}
+
+void keep_label(CanvasObjectItem& item, const QString& property, const QString& identity_key, const QString& label,
+                LabelWrite write)
+{
+    if (CanvasObjectContainer* c = item.container())
+        c->properties.insert(property, label);
+    if (write == LabelWrite::Stored && !item.is_loading_registry() && item.is_attached() && item.matrix() &&
+        !item.object_id().isEmpty())
+        stored_metadata::write(*item.matrix(), item.object_id(), MetadataSection::Identity,
+                               QVariantMap{{identity_key, label}}, &item);
+    item.update();
 }
 
 } // namespace stamp_paint

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QString>
 
+class CanvasObjectItem;
+
 // What the two stamp kinds share when they draw and store.
 namespace stamp_paint {
 
@@ -21,5 +23,13 @@ bool paints(const QBrush& brush);
 // The colour the text is drawn in over `background`: `wanted`, unless its
 // contrast against the background is below MIN_CONTRAST.
 QColor readable_text_color(const QColor& wanted, const QColor& background);
+
+// Whether a label write reaches the case file as well.
+enum class LabelWrite { Container, Stored };
+// A stamp's label (Bates number, sticker number) where both kinds keep it:
+// the container's `property` and, for Stored, the identity's `identity_key`
+// once the item is stored and not being loaded; then a repaint.
+void keep_label(CanvasObjectItem& item, const QString& property, const QString& identity_key, const QString& label,
+                LabelWrite write);
 
 } // namespace stamp_paint

@@ -10,6 +10,7 @@
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/resources/file_badges.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
@@ -347,9 +348,17 @@ void SelectionProperties::set_file(const QString& path)
     }
     QStringList badges;
     try {
-        if (DatabaseManager* db = context().database_manager; db && db->has_project())
-            if (const auto exhibit = db->exhibits().get_exhibit_id_for_path(path))
-                badges << qh::tr("Exhibit {number}", {{QStringLiteral("number"), *exhibit}});
+        // The resource manager's marks: the exhibit number (alias, else Bates
+        // prefix; never the row's internal id) and the slide's use of the file.
+        DatabaseManager* db = context().database_manager;
+        const QString folder = db && db->has_project() ? db->get_project_dir() : QString();
+        const file_badges::FileBadges marks = file_badges::badges_for(
+            path, std::nullopt, file_badges::annotated_pages(context().matrix.data()), folder,
+            file_badges::exhibit_numbers(db));
+        if (marks.exhibit_no)
+            badges << qh::tr("Exhibit {number}", {{QStringLiteral("number"), *marks.exhibit_no}});
+        if (marks.has_annotations)
+            badges << qh::tr("Has annotations");
     } catch (const std::exception& e) {
         logger().debug(QStringLiteral("badge lookup failed: %1").arg(QString::fromUtf8(e.what())));
         badges.clear();
