@@ -1,5 +1,6 @@
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
+#include "core/canvas/drops/drop_payload.h"
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
@@ -111,9 +112,13 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         on_expanded(item);
+        resume_thumbnails();
         schedule_visible_rows();
     });
-    connect(this, &QTreeWidget::itemCollapsed, this, &ResourceFileExplorer::schedule_visible_rows);
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        on_collapsed(item);
+        schedule_visible_rows();
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { on_double_clicked(item); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit selection_changed(get_selected_files()); });
@@ -121,6 +126,8 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
         connect(db, &DatabaseManager::project_opened, this, &ResourceFileExplorer::refresh);
     refresh();
 }
+
+ResourceFileExplorer::~ResourceFileExplorer() { stop_thumbnails(); }
 
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
 {
@@ -151,6 +158,8 @@ void ResourceFileExplorer::set_thumb_size(int size)
 
 void ResourceFileExplorer::refresh()
 {
+    stop_thumbnails();
+    m_paused.clear();
     clear();
     m_entries.clear();
     m_listed.clear();
@@ -195,6 +204,8 @@ void ResourceFileExplorer::refresh()
     m_desktop_root->setIcon(0, style()->standardIcon(QStyle::SP_DesktopIcon));
     m_desktop_root->setData(0, KEY_ROLE, QDir::cleanPath(resource_file_system::get_desktop_path()));
     m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
+        filter_tree(m_filter_text, m_filter_kinds);
     schedule_visible_rows();
 }
 
@@ -272,8 +283,16 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
 
 void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
 {
-    if (!item || item->childCount() > 0)
+    if (!item)
         return;
+    if (item->childCount() > 0) {
+        // Pages folded before their pictures came get the rest now.
+        if (item->child(0)->data(0, ResourceRowDelegate::THUMB_BOX_ROLE).isValid()) {
+            m_paused.remove(key_of(item));
+            start_thumbnails(item);
+        }
+        return;
+    }
     const QString key = key_of(item);
     const QFileInfo info(key);
     if (key.isEmpty() || !info.exists())
@@ -290,6 +309,9 @@ void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
     } else if (info.isFile() && resource_file_system::is_pdf(key)) {
         build_pages(item, key);
     }
+    // Rows listed under a search or a kind are filtered like the others.
+    if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
+        filter_tree(m_filter_text, m_filter_kinds);
 }
 
 void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf)
@@ -323,63 +345,118 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
     }
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
-    // Page rows show a row widget: the thumbnail box and the page's name,
-    // so file rows keep small icons.
-    QList<QPointer<QLabel>> thumbs;
+    const QRect box_spec(box.indent, 0, box.width, box.height);
+    // Page rows are painted (thumbnail box, name, strip), filled before they
+    // join the tree and added at once.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(count);
     for (int n = 1; n <= count; ++n) {
         const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
-        QTreeWidgetItem* page = add_row(item, case_index::page_key(pdf, n), QString(), false);
-        auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(box.indent, 2, 5, 2);
-        auto* thumb = new QLabel(row);
-        thumb->setObjectName(QStringLiteral("RMPageThumb"));
-        thumb->setFixedSize(box.width, box.height);
-        thumb->setAlignment(Qt::AlignCenter);
-        thumb->setStyleSheet(QStringLiteral("background: white; border: 1px solid #CCCCCC;"));
-        layout->addWidget(thumb);
-        layout->addWidget(new QLabel(name, row), 1);
-        auto* strip = new ResourceManagerIconFileStatus(file_listing::badge_px_for(m_thumb_size), row);
-        const auto page_bates = bates.constFind({norm_pdf, n});
-        strip->set_badges(file_badges::badges_for(pdf, n, m_annotations, m_case_folder, m_exhibits),
-                          page_bates == bates.cend()
-                              ? QString()
-                              : qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), page_bates.value()));
-        layout->addWidget(strip);
-        layout->addSpacing(ResourceRowDelegate::PERCENT_WIDTH);
-        page->setSizeHint(0, QSize(box.width + box.indent + 60, box.height + 4));
-        setItemWidget(page, 0, row);
-        thumbs.append(thumb);
+        QTreeWidgetItem* page = add_row(nullptr, case_index::page_key(pdf, n), name, false);
+        page->setData(0, ResourceRowDelegate::THUMB_BOX_ROLE, box_spec);
+        BadgeStripState state;
+        state.badges = file_badges::badges_for(pdf, n, m_annotations, m_case_folder, m_exhibits);
+        if (const auto page_bates = bates.constFind({norm_pdf, n}); page_bates != bates.cend())
+            state.info = qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), page_bates.value());
+        page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
+        rows.append(page);
     }
+    item->addChildren(rows);
+    start_thumbnails(item);
+}
 
+void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
+{
+    const QString pdf = key_of(pdf_row);
+    QList<int> missing;
+    for (int i = 0; i < pdf_row->childCount(); ++i)
+        if (!pdf_row->child(i)->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+            missing.append(i);
+    if (missing.isEmpty() || m_thumb_workers.contains(pdf))
+        return;
+    const int count = pdf_row->childCount();
     const QString task = QStringLiteral("pdf_thumbs:") + pdf;
-    TaskRegistry* tasks = context().task_registry;
-    if (tasks)
+    if (TaskRegistry* tasks = context().task_registry)
         tasks->update_progress(task, 0.1);
+    const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
     auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, this);
+    worker->set_target_size(QSize(box.width - 4, box.height - 4));
+    worker->set_pages(missing);
+    m_thumb_workers.insert(pdf, worker);
     connect(worker->signals_object(), &ThumbnailSignals::page_ready, this,
-            [this, thumbs, count, task, pdf, box](int page, const QByteArray& png) {
+            [this, count, task, pdf](int page, const QImage& image) {
+                QTreeWidgetItem* parent = m_items.value(pdf);
+                QTreeWidgetItem* row = parent && page >= 0 && page < parent->childCount() ? parent->child(page)
+                                                                                          : nullptr;
+                if (!row || image.isNull())
+                    return;
+                if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+                    m_thumbs_shown[pdf] += 1;
+                row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(image));
                 if (TaskRegistry* t = context().task_registry)
-                    t->update_progress(task, (page + 1) * 100.0 / count);
-                // A row a rebuild destroyed drops its picture.
-                // A row a rebuild destroyed drops its picture.
-                if (page < 0 || page >= thumbs.size() || !thumbs.at(page))
-                    return;
-                QImage image;
-                if (!image.loadFromData(png) || image.isNull())
-                    return;
-                thumbs.at(page)->setPixmap(QPixmap::fromImage(
-                    image.scaled(QSize(box.width - 4, box.height - 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-                m_thumbs_shown[pdf] += 1;
+                    t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
             });
-    connect(worker->signals_object(), &ThumbnailSignals::finished, this, [worker, task] {
+    connect(worker->signals_object(), &ThumbnailSignals::finished, this, [this, worker, task, pdf] {
         if (TaskRegistry* t = context().task_registry) {
             t->update_progress(task, 100.0);
             t->purge(task);
         }
+        m_thumb_workers.remove(pdf);
         worker->deleteLater();
     });
     worker->start();
+}
+
+void ResourceFileExplorer::stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which)
+{
+    for (auto it = m_thumb_workers.begin(); it != m_thumb_workers.end();) {
+        QTreeWidgetItem* row = m_items.value(it.key());
+        if (which && row && !which(row)) {
+            ++it;
+            continue;
+        }
+        // Work nobody will see is not done; the row shows no progress.
+        if (it.value()) {
+            it.value()->cancel();
+            it.value()->deleteLater();
+        }
+        if (TaskRegistry* t = context().task_registry)
+            t->purge(QStringLiteral("pdf_thumbs:") + it.key());
+        if (row) {
+            row->setData(0, ResourceRowDelegate::PROGRESS_ROLE, QVariant());
+            m_paused.insert(it.key());
+        }
+        it = m_thumb_workers.erase(it);
+    }
+}
+
+void ResourceFileExplorer::on_collapsed(QTreeWidgetItem* item)
+{
+    // Pages under the folded row, itself included, are out of sight.
+    stop_thumbnails([item](QTreeWidgetItem* row) {
+        for (QTreeWidgetItem* p = row; p; p = p->parent())
+            if (p == item)
+                return true;
+        return false;
+    });
+}
+
+void ResourceFileExplorer::resume_thumbnails()
+{
+    for (auto it = m_paused.begin(); it != m_paused.end();) {
+        QTreeWidgetItem* row = m_items.value(*it);
+        bool shown = row != nullptr;
+        for (QTreeWidgetItem* p = row; p && shown; p = p->parent())
+            shown = p->isExpanded();
+        if (!row || shown) {
+            const QString pdf = *it;
+            it = m_paused.erase(it);
+            if (row)
+                start_thumbnails(row);
+        } else {
+            ++it;
+        }
+    }
 }
 
 int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { return m_thumbs_shown.value(pdf_path); }
@@ -529,6 +606,8 @@ bool ResourceFileExplorer::add_file(const QString& path)
 
 void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& kinds)
 {
+    m_filter_text = text;
+    m_filter_kinds = kinds;
     const QString query = text.trimmed().toLower();
     const bool active = !query.isEmpty() || !kinds.isEmpty();
     QSet<QString> allowed;
@@ -566,21 +645,28 @@ void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& k
     schedule_visible_rows();
 }
 
+QMimeData* ResourceFileExplorer::drag_data(QTreeWidgetItem* item) const
+{
+    const QString key = key_of(item);
+    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+        return nullptr;
+    // The canvas places what carries the case-path format; the text is for
+    // other programs.
+    QMimeData* mime = drop_payload::case_path(key);
+    mime->setText(key);
+    return mime;
+}
+
 void ResourceFileExplorer::startDrag(Qt::DropActions)
 {
     QTreeWidgetItem* item = currentItem();
-    const QString key = key_of(item);
-    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+    QMimeData* mime = drag_data(item);
+    if (!mime)
         return;
-    auto* mime = new QMimeData;
-    mime->setText(key);
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // A page row's thumbnail, else the row's icon.
-    QPixmap picture;
-    if (QWidget* row = itemWidget(item, 0))
-        if (auto* thumb = row->findChild<QLabel*>(QStringLiteral("RMPageThumb")))
-            picture = thumb->pixmap();
+    QPixmap picture = item->data(0, ResourceRowDelegate::THUMB_ROLE).value<QPixmap>();
     if (picture.isNull() && !item->icon(0).isNull())
         picture = item->icon(0).pixmap(iconSize());
     if (!picture.isNull())

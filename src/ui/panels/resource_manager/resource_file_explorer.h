@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 class PDFManager;
+class QMimeData;
 class PDFThumbnailWorker;
 class ResourceRowDelegate;
 
@@ -27,6 +30,7 @@ public:
     static constexpr int VISIBLE_ROWS_DELAY_MS = 100;
 
     explicit ResourceFileExplorer(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+    ~ResourceFileExplorer() override;
 
     void set_pdf_manager(PDFManager* manager);
     void refresh();
@@ -47,6 +51,8 @@ public:
     QTreeWidgetItem* desktop_root() const { return m_desktop_root; }
     // Whether the page rows of that PDF hold their thumbnails.
     int thumbnails_shown(const QString& pdf_path) const;
+    // Whether thumbnails of that PDF are being rendered now.
+    bool thumbnails_running(const QString& pdf_path) const { return m_thumb_workers.contains(pdf_path); }
     // Selected files that live outside the open case; empty without a case.
     QStringList linked_selection() const;
     // Copies the files (by default the linked selection) into the case on a
@@ -54,6 +60,9 @@ public:
     bool merge_selected_into_case(const QStringList& paths = {});
     bool merge_running() const { return m_merge_running; }
     QString case_folder() const { return m_case_folder; }
+    // What dragging the row carries: its key (a file path, or path#page=N
+    // for a page row) in the case-path format and as text; null for roots.
+    QMimeData* drag_data(QTreeWidgetItem* item) const;
 
 signals:
     // A right-click over the tree, at that global point.
@@ -78,6 +87,13 @@ private:
     void list_folder(QTreeWidgetItem* item, const QString& folder);
     void build_pages(QTreeWidgetItem* item, const QString& pdf);
     void on_expanded(QTreeWidgetItem* item);
+    void on_collapsed(QTreeWidgetItem* item);
+    // Renders the page pictures a PDF row still lacks, off the GUI thread.
+    void start_thumbnails(QTreeWidgetItem* pdf_row);
+    // Cancels the renders of the PDF rows `which` accepts (all without it)
+    // and purges their tasks; folded ones resume when shown again.
+    void stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which = {});
+    void resume_thumbnails();
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
     void report_visible_rows();
@@ -101,6 +117,10 @@ private:
     QHash<QString, QList<case_index::FileEntry>> m_entries;
     QSet<QString> m_listed;
     QHash<QString, int> m_thumbs_shown;
+    QHash<QString, QPointer<PDFThumbnailWorker>> m_thumb_workers; // PDF key -> its running render
+    QSet<QString> m_paused;
+    QString m_filter_text; // the filter in force, for rows listed later
+    QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
     QTimer m_visible_timer;
     QStringList m_last_visible;
     bool m_visible_reported = false;
