@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -66,9 +68,19 @@ struct OpenCase
     }
 };
 
+// The folder as it is some time after its files came: its listing is trusted.
+void settle(const QString& folder)
+{
+    std::filesystem::last_write_time(folder.toStdString(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30));
+}
+
+// What the window's refresh does to an unchanged case: the rows stay and
+// their marks are brought up to date.
 void BM_TreeRebuild_ResourceExplorer(benchmark::State& state)
 {
     OpenCase open(int(state.range(0)));
+    settle(QFileInfo(open.project).absolutePath());
     ResourceFileExplorer tree;
     for (auto _ : state) {
         tree.refresh();
@@ -77,6 +89,19 @@ void BM_TreeRebuild_ResourceExplorer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TreeRebuild_ResourceExplorer)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Everything listed and built anew (a changed folder, another case).
+void BM_TreeRebuild_ResourceExplorer_Cold(benchmark::State& state)
+{
+    OpenCase open(int(state.range(0)));
+    ResourceFileExplorer tree;
+    for (auto _ : state) {
+        tree.rebuild();
+        benchmark::DoNotOptimize(tree.case_root()->childCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeRebuild_ResourceExplorer_Cold)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_TreeRebuild_Anchor_BareQTreeWidget(benchmark::State& state)
 {

@@ -134,8 +134,8 @@ TEST(Res2Journey, ThumbnailsStopWhenTheExhibitFoldsAndWhenTheCaseCloses)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Northcote")));
     const QString exhibits = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits"));
-    const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Ledger.pdf"), 160);
-    const QString second = test_files::write_letter_pdf(QDir(exhibits).filePath("Minutes.pdf"), 160);
+    const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Ledger.pdf"), 300);
+    const QString second = test_files::write_letter_pdf(QDir(exhibits).filePath("Minutes.pdf"), 300);
     UIResourceManager* panel = open_panel(w);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
@@ -145,9 +145,9 @@ TEST(Res2Journey, ThumbnailsStopWhenTheExhibitFoldsAndWhenTheCaseCloses)
 
     QTreeWidgetItem* pdf_row = unfold_exhibit(w, tree, QStringLiteral("Ledger.pdf"));
     ASSERT_NE(pdf_row, nullptr);
-    ASSERT_TRUE(wait_for([&] { return pdf_row->childCount() == 160; })) << "the page rows come at once";
+    ASSERT_TRUE(wait_for([&] { return pdf_row->childCount() == 300; })) << "the page rows come at once";
     ASSERT_TRUE(wait_for([&] { return tree->thumbnails_shown(exhibit) >= 1; }));
-    ASSERT_LT(tree->thumbnails_shown(exhibit), 160) << "the pictures follow, not all in one go";
+    ASSERT_LT(tree->thumbnails_shown(exhibit), 300) << "the pictures follow, not all in one go";
     ASSERT_TRUE(task_active(task)) << "the task reports while pictures come";
 
     key(w, Qt::Key_Left);
@@ -159,14 +159,14 @@ TEST(Res2Journey, ThumbnailsStopWhenTheExhibitFoldsAndWhenTheCaseCloses)
     const int folded = tree->thumbnails_shown(exhibit);
     QCoreApplication::processEvents();
     EXPECT_EQ(tree->thumbnails_shown(exhibit), folded) << "no picture arrives after the fold";
-    EXPECT_LT(folded, 160);
+    EXPECT_LT(folded, 300);
 
     key(w, Qt::Key_Right);
-    ASSERT_TRUE(wait_for([&] { return tree->thumbnails_shown(exhibit) == 160; }, 60000))
+    ASSERT_TRUE(wait_for([&] { return tree->thumbnails_shown(exhibit) == 300; }, 60000))
         << "unfolding again renders the rest: " << tree->thumbnails_shown(exhibit);
     EXPECT_TRUE(wait_for([&] { return !task_active(task) && !tree->thumbnails_running(exhibit); }))
         << "the task ends purged";
-    for (int page : {0, 80, 159})
+    for (int page : {0, 150, 299})
         EXPECT_FALSE(pdf_row->child(page)->data(0, ResourceRowDelegate::THUMB_ROLE).value<QPixmap>().isNull())
             << "page " << page + 1 << " shows its picture";
 

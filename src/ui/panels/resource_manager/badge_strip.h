@@ -21,6 +21,7 @@ struct BadgeStripState
     QString info; // shown instead of the badges' own info text when set
     std::optional<case_links::CaseLinkStatus> link;
     QString sync_state; // a sync_status key, or empty
+    bool operator==(const BadgeStripState&) const = default;
 };
 Q_DECLARE_METATYPE(BadgeStripState)
 

@@ -25,6 +25,7 @@
 #include "ui/panels/resource_manager/video_source_facts.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QThread>
 
@@ -132,7 +133,7 @@ ResourceFileExplorer::~ResourceFileExplorer() { stop_thumbnails(); }
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
 {
     m_pdf_manager = manager;
-    refresh();
+    rebuild();
 }
 
 void ResourceFileExplorer::set_view_mode(const QString& mode)
@@ -142,7 +143,7 @@ void ResourceFileExplorer::set_view_mode(const QString& mode)
         return;
     m_view_mode = mode;
     app_settings()->setValue(VIEW_MODE_KEY, mode);
-    refresh();
+    rebuild();
 }
 
 void ResourceFileExplorer::set_thumb_size(int size)
@@ -153,10 +154,79 @@ void ResourceFileExplorer::set_thumb_size(int size)
     m_thumb_size = clamped;
     m_delegate->set_badge_px(file_listing::badge_px_for(m_thumb_size));
     app_settings()->setValue(THUMB_SIZE_KEY, clamped);
-    refresh();
+    rebuild();
 }
 
 void ResourceFileExplorer::refresh()
+{
+    if (refresh_in_place()) {
+        schedule_visible_rows();
+        return;
+    }
+    rebuild();
+}
+
+std::optional<qint64> ResourceFileExplorer::folder_stamp(const QString& folder)
+{
+    const QDateTime modified = QFileInfo(folder).fileTime(QFileDevice::FileModificationTime);
+    if (!modified.isValid())
+        return std::nullopt;
+    const qint64 ms = modified.toMSecsSinceEpoch();
+    // A folder changed within the last second may change again inside the
+    // same time stamp: it is listed anew every time until it settles.
+    if (QDateTime::currentMSecsSinceEpoch() - ms < SETTLED_MS)
+        return std::nullopt;
+    return ms;
+}
+
+bool ResourceFileExplorer::refresh_in_place()
+{
+    if (!m_case_root || m_case_folder.isEmpty())
+        return false;
+    WorkspaceController* workspace = context().workspace_controller;
+    const auto folder = workspace ? workspace->get_project_dir() : std::nullopt;
+    if (!folder || QDir::cleanPath(*folder) != m_case_folder || !QFileInfo(*folder).isDir())
+        return false;
+    DatabaseManager* db = context().database_manager;
+    if (!db || QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath()) != m_project_file)
+        return false;
+    const QString name = workspace->get_case_name().value_or(QString());
+    if (m_case_root->text(0) != (name.isEmpty() ? qh::tr("Case") : display_name(name)))
+        return false;
+    // Only when no listed folder changed since it was listed.
+    for (const QString& listed : std::as_const(m_listed)) {
+        const auto stamp = m_stamps.constFind(listed);
+        if (stamp == m_stamps.cend() || folder_stamp(listed) != std::optional<qint64>(stamp.value()))
+            return false;
+    }
+    // The rows stay; their marks follow the case's current facts.
+    read_badge_sources();
+    m_exhibits = file_badges::exhibit_numbers(db);
+    for (QTreeWidgetItem* item : std::as_const(m_items)) {
+        const QVariant strip = item->data(0, ResourceRowDelegate::STRIP_ROLE);
+        if (!strip.isValid())
+            continue;
+        const auto was = strip.value<BadgeStripState>();
+        const QString key = key_of(item);
+        BadgeStripState now;
+        if (item->data(0, ResourceRowDelegate::THUMB_BOX_ROLE).isValid()) {
+            const auto page = case_index::parse_page_key(key);
+            if (!page)
+                continue;
+            now = page_strip_state(page->path, page->page);
+        } else {
+            now = file_strip_state(key, was.link, {});
+            now.info = was.info; // a PDF's page count
+        }
+        if (!(now == was))
+            item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(now));
+    }
+    if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
+        filter_tree(m_filter_text, m_filter_kinds);
+    return true;
+}
+
+void ResourceFileExplorer::rebuild()
 {
     stop_thumbnails();
     m_paused.clear();
@@ -165,6 +235,7 @@ void ResourceFileExplorer::refresh()
     m_listed.clear();
     m_thumbs_shown.clear();
     m_items.clear();
+    m_stamps.clear();
     m_case_root = nullptr;
     m_desktop_root = nullptr;
     m_case_folder.clear();
@@ -215,8 +286,7 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, text);
     item->setData(0, KEY_ROLE, key);
-    const QString file = case_index::file_part(key);
-    item->setToolTip(0, display_name(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)));
+    // No tooltip per row: the delegate shows a cut name whole on hover.
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     if (arrow)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -240,13 +310,20 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     // Numbers given since the last rebuild show as soon as their folder opens.
     m_exhibits = file_badges::exhibit_numbers(context().database_manager);
     m_listed.insert(normalised(folder));
+    if (const auto stamp = folder_stamp(folder))
+        m_stamps.insert(normalised(folder), *stamp);
+    else
+        m_stamps.remove(normalised(folder));
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
     // A plain file listed in a folder of the case is merged, one on the
     // Desktop linked: only links need the resolver's answer.
     const bool folder_inside = !m_case_folder.isEmpty() && case_layout::is_inside_case(folder, m_case_folder);
     QHash<QString, case_links::CaseLinkStatus> links;
+    QHash<QString, QString> kinds;
+    kinds.reserve(entries.size());
     for (const case_index::FileEntry& e : entries) {
+        kinds.insert(e.path, e.kind);
         const bool regular = e.is_file;
         facts.append({e.name, e.is_dir, !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF), regular});
         if (!e.is_dir && !m_case_folder.isEmpty())
@@ -262,18 +339,21 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     // Rows are filled before they join the tree, then added at once: the
     // model announces one insertion instead of one per row and per role.
     QList<QTreeWidgetItem*> children;
-    for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
-        const bool pdf = !row.is_dir && case_index::kind_for(row.full_path) == QLatin1String(case_index::KIND_PDF);
+    const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder);
+    children.reserve(listing.size());
+    for (const file_listing::ListingRow& row : listing) {
+        const QString kind = kinds.value(row.full_path);
+        const bool pdf = !row.is_dir && kind == QLatin1String(case_index::KIND_PDF);
         QTreeWidgetItem* child = add_row(nullptr, row.full_path, display_name(row.name), row.has_indicator);
         children.append(child);
         child->setIcon(0, row_icon(row.is_dir, pdf));
         if (!row.is_dir)
-            decorate_file_row(child, row.full_path, link_of(row.full_path));
+            decorate_file_row(child, row.full_path, link_of(row.full_path), kind);
         if (row.nested_edited) {
-            QTreeWidgetItem* derived = add_row(child, row.nested_edited->full_path,
-                                               display_name(row.nested_edited->name), false);
+            const QString& derived_path = row.nested_edited->full_path;
+            QTreeWidgetItem* derived = add_row(child, derived_path, display_name(row.nested_edited->name), false);
             derived->setIcon(0, row_icon(false, false));
-            decorate_file_row(derived, row.nested_edited->full_path, link_of(row.nested_edited->full_path));
+            decorate_file_row(derived, derived_path, link_of(derived_path), kinds.value(derived_path));
         }
     }
     item->addChildren(children);
@@ -354,11 +434,7 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
         QTreeWidgetItem* page = add_row(nullptr, case_index::page_key(pdf, n), name, false);
         page->setData(0, ResourceRowDelegate::THUMB_BOX_ROLE, box_spec);
-        BadgeStripState state;
-        state.badges = file_badges::badges_for(pdf, n, m_annotations, m_case_folder, m_exhibits);
-        if (const auto page_bates = bates.constFind({norm_pdf, n}); page_bates != bates.cend())
-            state.info = qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), page_bates.value());
-        page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
+        page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(page_strip_state(pdf, n)));
         rows.append(page);
     }
     item->addChildren(rows);
@@ -774,12 +850,13 @@ QString ResourceFileExplorer::sync_state_for(const QString& path) const
     return qh::transcript::sync_status::sync_state(it.value(), &facts);
 }
 
-void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path,
-                                             std::optional<case_links::CaseLinkStatus> link)
+BadgeStripState ResourceFileExplorer::file_strip_state(const QString& path,
+                                                       std::optional<case_links::CaseLinkStatus> link,
+                                                       const QString& known_kind) const
 {
     BadgeStripState state;
     state.badges = file_badges::badges_for(path, std::nullopt, m_annotations, m_case_folder, m_exhibits);
-    const QString kind = case_index::kind_for(path);
+    const QString kind = known_kind.isEmpty() ? case_index::kind_for(path) : known_kind;
     // The kind names the search filter uses; other files show no kind.
     static const QHash<QString, const char*> KIND_INFO{
         {QStringLiteral("pdf"), QT_TRANSLATE_NOOP("QuillHarbor", "PDF")},
@@ -787,12 +864,33 @@ void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QStrin
         {QStringLiteral("video"), QT_TRANSLATE_NOOP("QuillHarbor", "Video")},
         {QStringLiteral("audio"), QT_TRANSLATE_NOOP("QuillHarbor", "Audio")},
         {QStringLiteral("transcript"), QT_TRANSLATE_NOOP("QuillHarbor", "Transcript")}};
-    if (const char* info = KIND_INFO.value(kind))
-        state.badges.info_text = qh::tr(info);
+    if (const char* info = KIND_INFO.value(kind)) {
+        // Translated once per kind, not once per row.
+        QString& shown = m_kind_info[kind];
+        if (shown.isEmpty())
+            shown = qh::tr(info);
+        state.badges.info_text = shown;
+    }
     if (!m_case_folder.isEmpty())
         state.link = link ? link : case_links::status_for(path, m_case_folder);
     state.sync_state = sync_state_for(path);
-    item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
+    return state;
+}
+
+BadgeStripState ResourceFileExplorer::page_strip_state(const QString& pdf, int page) const
+{
+    BadgeStripState state;
+    state.badges = file_badges::badges_for(pdf, page, m_annotations, m_case_folder, m_exhibits);
+    const auto bates = m_bates.constFind({file_badges::normalised_path(pdf), page});
+    if (bates != m_bates.cend())
+        state.info = qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), bates.value());
+    return state;
+}
+
+void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path,
+                                             std::optional<case_links::CaseLinkStatus> link, const QString& kind)
+{
+    item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(file_strip_state(path, link, kind)));
     if (TaskRegistry* tasks = context().task_registry) {
         if (tasks->is_queued(path))
             item->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);

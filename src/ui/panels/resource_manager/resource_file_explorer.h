@@ -3,6 +3,7 @@
 #include "core/engines/resources/case_index.h"
 #include "core/services/intake/case_links.h"
 #include "core/services/resources/file_badges.h"
+#include "ui/panels/resource_manager/badge_strip.h"
 
 #include <QHash>
 #include <QPointer>
@@ -33,7 +34,13 @@ public:
     ~ResourceFileExplorer() override;
 
     void set_pdf_manager(PDFManager* manager);
+    // Brings the tree up to date: in place (rows kept, their marks updated)
+    // while the case and every listed folder are as they were, else rebuilt.
     void refresh();
+    // Lists everything anew; unfolded folders and PDFs fold.
+    void rebuild();
+    // How long a folder must have been unchanged before its listing is trusted.
+    static constexpr qint64 SETTLED_MS = 1000;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -87,6 +94,9 @@ private:
     void list_folder(QTreeWidgetItem* item, const QString& folder);
     void build_pages(QTreeWidgetItem* item, const QString& pdf);
     void on_expanded(QTreeWidgetItem* item);
+    bool refresh_in_place();
+    // The folder's change time in ms, none while it may still change within it.
+    static std::optional<qint64> folder_stamp(const QString& folder);
     void on_collapsed(QTreeWidgetItem* item);
     // Renders the page pictures a PDF row still lacks, off the GUI thread.
     void start_thumbnails(QTreeWidgetItem* pdf_row);
@@ -100,7 +110,11 @@ private:
     bool is_case_file(const QString& path) const;
     static QString normalised(const QString& key);
     void decorate_file_row(QTreeWidgetItem* item, const QString& path,
-                           std::optional<case_links::CaseLinkStatus> link = std::nullopt);
+                           std::optional<case_links::CaseLinkStatus> link = std::nullopt, const QString& kind = {});
+    // What a file row's or a page row's strip shows, from this build's sources.
+    BadgeStripState file_strip_state(const QString& path, std::optional<case_links::CaseLinkStatus> link,
+                                     const QString& kind) const;
+    BadgeStripState page_strip_state(const QString& pdf, int page) const;
     void read_badge_sources();
     QString sync_state_for(const QString& path) const;
     void on_task_progress(const QString& task_id, double value);
@@ -116,6 +130,7 @@ private:
     QTreeWidgetItem* m_desktop_root = nullptr;
     QHash<QString, QList<case_index::FileEntry>> m_entries;
     QSet<QString> m_listed;
+    QHash<QString, qint64> m_stamps; // listed folder -> its change time when listed
     QHash<QString, int> m_thumbs_shown;
     QHash<QString, QPointer<PDFThumbnailWorker>> m_thumb_workers; // PDF key -> its running render
     QSet<QString> m_paused;
@@ -132,6 +147,7 @@ private:
     file_badges::ExhibitMap m_exhibits;
     QHash<QString, QString> m_source_by_path; // case-folded file path -> source id
     QHash<QString, QTreeWidgetItem*> m_items; // normalised key -> row, this build's
+    mutable QHash<QString, QString> m_kind_info; // kind key -> its translated name
     bool m_video_signals = false;
     bool m_merge_running = false;
 };

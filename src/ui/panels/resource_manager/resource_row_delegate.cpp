@@ -167,5 +167,13 @@ bool ResourceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
             return true;
         }
     }
+    // Rows carry no tooltip of their own: the name, whole, for a cut one.
+    if (event && event->type() == QEvent::ToolTip && !index.data(Qt::ToolTipRole).isValid()) {
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (!name.isEmpty()) {
+            QToolTip::showText(event->globalPos(), name, view);
+            return true;
+        }
+    }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
