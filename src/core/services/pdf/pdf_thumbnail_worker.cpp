@@ -84,6 +84,10 @@ void PDFThumbnailWorker::start()
                 doc.reset();
             }
         }
+        if (doc && !stopped()) {
+            const int count = doc->page_count();
+            deliver([count](PDFThumbnailWorker* w) { w->on_opened(count); });
+        }
         QList<int> order = pages;
         if (doc && order.isEmpty())
             for (int i = 0; i < doc->page_count(); ++i)
@@ -104,6 +108,12 @@ void PDFThumbnailWorker::start()
         if (!stopped())
             deliver([](PDFThumbnailWorker* w) { w->on_finished(); });
     });
+}
+
+void PDFThumbnailWorker::on_opened(int page_count)
+{
+    if (!done)
+        emit signal_hub.opened(page_count);
 }
 
 void PDFThumbnailWorker::on_page(int page, const QImage& image)

@@ -10,12 +10,15 @@
 
 class QThreadPool;
 
-// The worker's signals, delivered on the thread that owns the worker: one
-// page_ready per page in order, then one finished (never after cancel()).
+// The worker's signals, delivered on the thread that owns the worker: opened
+// with the document's page count, one page_ready per page in order, then one
+// finished (never after cancel()). A file that does not open gives only
+// finished.
 class ThumbnailSignals : public QObject
 {
     Q_OBJECT
 signals:
+    void opened(int page_count);
     void page_ready(int page, const QImage& image);
     void finished();
 };
@@ -58,6 +61,7 @@ public:
     struct Job;
 
 private:
+    void on_opened(int page_count);
     void on_page(int page, const QImage& image);
     void on_finished();
 

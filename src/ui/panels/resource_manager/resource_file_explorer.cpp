@@ -236,6 +236,9 @@ void ResourceFileExplorer::rebuild()
     m_thumbs_shown.clear();
     m_items.clear();
     m_stamps.clear();
+    m_page_counts.clear();
+    m_waiting_thumbs.clear();
+    ++m_generation;
     m_case_root = nullptr;
     m_desktop_root = nullptr;
     m_case_folder.clear();
@@ -365,14 +368,14 @@ void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    if (item->childCount() > 0) {
+    if (m_page_counts.contains(key_of(item))) {
         // Pages folded before their pictures came get the rest now.
-        if (item->child(0)->data(0, ResourceRowDelegate::THUMB_BOX_ROLE).isValid()) {
-            m_paused.remove(key_of(item));
-            start_thumbnails(item);
-        }
+        m_paused.remove(key_of(item));
+        start_thumbnails(item);
         return;
     }
+    if (item->childCount() > 0)
+        return;
     const QString key = key_of(item);
     const QFileInfo info(key);
     if (key.isEmpty() || !info.exists())
@@ -387,31 +390,27 @@ void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
         }
         list_folder(item, key);
     } else if (info.isFile() && resource_file_system::is_pdf(key)) {
-        build_pages(item, key);
+        build_pages(item);
     }
     // Rows listed under a search or a kind are filtered like the others.
     if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
         filter_tree(m_filter_text, m_filter_kinds);
 }
 
-void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf)
+void ResourceFileExplorer::build_pages(QTreeWidgetItem* item)
 {
     if (!m_pdf_manager)
         return;
-    int count = 0;
-    try {
-        DocumentStore* store = DocumentStore::get_instance();
-        DocumentHandle borrow = store->acquire(pdf);
-        if (!borrow.document())
-            return;
-        count = borrow.document()->page_count();
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("a PDF could not be opened for its pages: %1")
-                           .arg(redact_text(QString::fromUtf8(e.what()))));
+    // The render thread opens the document; its page count brings the rows.
+    start_thumbnails(item);
+}
+
+void ResourceFileExplorer::on_pages_counted(const QString& pdf, int count)
+{
+    QTreeWidgetItem* item = m_items.value(pdf);
+    if (!item || count <= 0 || m_page_counts.contains(pdf))
         return;
-    }
-    if (count <= 0)
-        return;
+    m_page_counts.insert(pdf, count);
     const QString norm_pdf = file_badges::normalised_path(pdf);
     const file_badges::BatesMap bates = m_bates;
     m_entries.insert(pdf,
@@ -424,33 +423,65 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         state.info = qh::trn("%n Pages", nullptr, count);
         item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
     }
+    build_page_rows(pdf, 0);
+}
+
+void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
+{
+    QTreeWidgetItem* item = m_items.value(pdf);
+    const int count = m_page_counts.value(pdf);
+    if (!item || from != item->childCount() || from >= count)
+        return;
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
     const QRect box_spec(box.indent, 0, box.width, box.height);
-    // Page rows are painted (thumbnail box, name, strip), filled before they
-    // join the tree and added at once.
+    // Page rows are painted (thumbnail box, name, strip) and come a slice at
+    // a time, so a long document never holds the window for long.
+    const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(count);
-    for (int n = 1; n <= count; ++n) {
+    rows.reserve(to - from);
+    QHash<int, QImage> waiting = m_waiting_thumbs.value(pdf);
+    for (int n = from + 1; n <= to; ++n) {
         const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
         QTreeWidgetItem* page = add_row(nullptr, case_index::page_key(pdf, n), name, false);
         page->setData(0, ResourceRowDelegate::THUMB_BOX_ROLE, box_spec);
         page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(page_strip_state(pdf, n)));
+        // A fixed height: the view lays the rows out without asking each.
+        page->setSizeHint(0, QSize(box.indent + box.width + 60, box.height + 4));
+        if (const auto picture = waiting.constFind(n - 1); picture != waiting.cend()) {
+            page->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(*picture));
+            waiting.erase(picture);
+        }
         rows.append(page);
     }
+    if (waiting.isEmpty())
+        m_waiting_thumbs.remove(pdf);
+    else
+        m_waiting_thumbs.insert(pdf, waiting);
     item->addChildren(rows);
-    start_thumbnails(item);
+    if (to < count) {
+        QTimer::singleShot(0, this, [this, pdf, to, generation = m_generation] {
+            if (generation == m_generation)
+                build_page_rows(pdf, to);
+        });
+    } else if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty()) {
+        filter_tree(m_filter_text, m_filter_kinds);
+    }
 }
 
 void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
 {
     const QString pdf = key_of(pdf_row);
-    QList<int> missing;
-    for (int i = 0; i < pdf_row->childCount(); ++i)
-        if (!pdf_row->child(i)->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
-            missing.append(i);
-    if (missing.isEmpty() || m_thumb_workers.contains(pdf))
+    if (m_thumb_workers.contains(pdf))
         return;
-    const int count = pdf_row->childCount();
+    const auto known = m_page_counts.constFind(pdf);
+    QList<int> missing;
+    if (known != m_page_counts.cend()) {
+        for (int i = 0; i < known.value(); ++i)
+            if (i >= pdf_row->childCount() || !pdf_row->child(i)->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+                missing.append(i);
+        if (missing.isEmpty())
+            return;
+    }
     const QString task = QStringLiteral("pdf_thumbs:") + pdf;
     if (TaskRegistry* tasks = context().task_registry)
         tasks->update_progress(task, 0.1);
@@ -459,16 +490,25 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
     worker->set_target_size(QSize(box.width - 4, box.height - 4));
     worker->set_pages(missing);
     m_thumb_workers.insert(pdf, worker);
+    connect(worker->signals_object(), &ThumbnailSignals::opened, this,
+            [this, pdf](int count) { on_pages_counted(pdf, count); });
     connect(worker->signals_object(), &ThumbnailSignals::page_ready, this,
-            [this, count, task, pdf](int page, const QImage& image) {
+            [this, task, pdf](int page, const QImage& image) {
                 QTreeWidgetItem* parent = m_items.value(pdf);
-                QTreeWidgetItem* row = parent && page >= 0 && page < parent->childCount() ? parent->child(page)
-                                                                                          : nullptr;
-                if (!row || image.isNull())
+                const int count = m_page_counts.value(pdf);
+                if (!parent || image.isNull() || page < 0 || page >= count)
                     return;
-                if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
-                    m_thumbs_shown[pdf] += 1;
-                row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(image));
+                if (page >= parent->childCount()) {
+                    // Its row is not built yet: it takes the picture when it is.
+                    if (!m_waiting_thumbs[pdf].contains(page))
+                        m_thumbs_shown[pdf] += 1;
+                    m_waiting_thumbs[pdf].insert(page, image);
+                } else {
+                    QTreeWidgetItem* row = parent->child(page);
+                    if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+                        m_thumbs_shown[pdf] += 1;
+                    row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(image));
+                }
                 if (TaskRegistry* t = context().task_registry)
                     t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
             });

@@ -6,6 +6,7 @@
 #include "ui/panels/resource_manager/badge_strip.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
     void rebuild();
     // How long a folder must have been unchanged before its listing is trusted.
     static constexpr qint64 SETTLED_MS = 1000;
+    // Page rows added per turn of the event loop.
+    static constexpr int PAGE_ROWS_PER_TURN = 40;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -92,7 +95,7 @@ private:
     QTreeWidgetItem* add_row(QTreeWidgetItem* parent, const QString& key, const QString& text, bool arrow);
     QIcon row_icon(bool is_dir, bool is_pdf) const;
     void list_folder(QTreeWidgetItem* item, const QString& folder);
-    void build_pages(QTreeWidgetItem* item, const QString& pdf);
+    void build_pages(QTreeWidgetItem* item);
     void on_expanded(QTreeWidgetItem* item);
     bool refresh_in_place();
     // The folder's change time in ms, none while it may still change within it.
@@ -100,6 +103,8 @@ private:
     void on_collapsed(QTreeWidgetItem* item);
     // Renders the page pictures a PDF row still lacks, off the GUI thread.
     void start_thumbnails(QTreeWidgetItem* pdf_row);
+    void on_pages_counted(const QString& pdf, int count);
+    void build_page_rows(const QString& pdf, int from);
     // Cancels the renders of the PDF rows `which` accepts (all without it)
     // and purges their tasks; folded ones resume when shown again.
     void stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which = {});
@@ -134,6 +139,9 @@ private:
     QHash<QString, int> m_thumbs_shown;
     QHash<QString, QPointer<PDFThumbnailWorker>> m_thumb_workers; // PDF key -> its running render
     QSet<QString> m_paused;
+    QHash<QString, int> m_page_counts; // PDF key -> its pages, once opened
+    QHash<QString, QHash<int, QImage>> m_waiting_thumbs; // pictures whose row is not built yet
+    quint64 m_generation = 0; // bumped by each rebuild; late row slices of an older one stop
     QString m_filter_text; // the filter in force, for rows listed later
     QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
     QTimer m_visible_timer;

@@ -31,6 +31,8 @@ TEST(PdfThumbnailWorker, PagesAreRenderedOffTheGuiThreadAndArriveInOrderThenFini
         events << QStringLiteral("page");
     });
     QObject::connect(worker.signals_object(), &ThumbnailSignals::finished, [&] { events << QStringLiteral("end"); });
+    QObject::connect(worker.signals_object(), &ThumbnailSignals::opened,
+                     [&](int count) { events << QStringLiteral("opened:%1").arg(count); });
     worker.start();
     EXPECT_TRUE(order.isEmpty()) << "start returns before any picture";
     // The GUI thread is held here without running its events: the pages are
@@ -39,6 +41,7 @@ TEST(PdfThumbnailWorker, PagesAreRenderedOffTheGuiThreadAndArriveInOrderThenFini
     EXPECT_TRUE(events.isEmpty()) << "nothing is delivered while the GUI thread is busy";
     WAIT_TRUE(events.contains(QStringLiteral("end")));
     EXPECT_EQ(order, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(events.first(), QStringLiteral("opened:3")) << "the page count comes first";
     EXPECT_EQ(sizes.first(), QSize(612, 792)) << "72 dpi without a box";
     EXPECT_EQ(events.last(), QStringLiteral("end")) << "finished comes last, once";
     EXPECT_EQ(events.count(QStringLiteral("end")), 1);
@@ -111,10 +114,12 @@ TEST(PdfThumbnailWorker, AMissingOrDamagedFileGivesOnlyFinished)
     for (const QString& path : {dir.filePath("missing.pdf"), junk.fileName()}) {
         PDFThumbnailWorker worker(path, 50);
         QSignalSpy pages(worker.signals_object(), &ThumbnailSignals::page_ready);
+        QSignalSpy opened(worker.signals_object(), &ThumbnailSignals::opened);
         QSignalSpy done(worker.signals_object(), &ThumbnailSignals::finished);
         worker.start();
         WAIT_TRUE(done.count() == 1);
         EXPECT_EQ(pages.count(), 0) << qPrintable(path);
+        EXPECT_EQ(opened.count(), 0) << "a file that does not open has no page count";
         EXPECT_EQ(store.refcount(path), 0);
     }
     EXPECT_TRUE(service.get_any_pdf_thumbnails(dir.filePath("missing.pdf")).isEmpty());

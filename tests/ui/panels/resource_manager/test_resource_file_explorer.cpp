@@ -152,7 +152,8 @@ TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
     QTreeWidgetItem* row = child_named(exhibits, "Ten.pdf");
     ASSERT_NE(row, nullptr);
     row->setExpanded(true);
-    ASSERT_EQ(row->childCount(), 3);
+    // The render thread opens the document; its page count brings the rows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() == 3; }));
     EXPECT_EQ(row->child(2)->data(0, ResourceFileExplorer::KEY_ROLE).toString(), QDir::cleanPath(pdf) + "#page=3");
 
     QSignalSpy pages(&tree, &ResourceFileExplorer::page_selected);
