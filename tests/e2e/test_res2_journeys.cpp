@@ -2,7 +2,7 @@
 // thumbnails that stop when their exhibit folds or the case closes; a page
 // row dropped on the canvas; the filter row and the listing rules; the
 // Transcripts page under an armed transcript pick; the exhibit number whole
-// in the default dock.
+// in the default dock; a report saved over another asks first.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -30,11 +30,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -372,4 +377,72 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
     ASSERT_FALSE(slot.isEmpty()) << "the exhibit slot is drawn";
     EXPECT_EQ(badge_strip::shown_text(badge_strip::Slot::EXHIBIT, state, tree->font(), slot), QStringLiteral("DX-104"))
         << "the number is drawn whole";
+}
+
+// Saving a report under the name of one already in Reports asks first: "No"
+// keeps the old file and the dialog open, "Yes" replaces it whole. (The
+// dialogs run their own loops, so the steps are posted into them.)
+TEST(Res2Journey, SavingAReportOverAnExistingOneAsksFirst)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Elm v. Harwood")));
+    const QString reports = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString target = QDir(reports).filePath(QStringLiteral("x.html"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+    }
+    UIResourceManager* panel = open_panel(w);
+    ASSERT_NE(panel, nullptr);
+    click(panel->navigation()->tile(QStringLiteral("Reports")));
+    ASSERT_EQ(panel->active_page(), QStringLiteral("Reports"));
+    QWidget* page = panel->page(QStringLiteral("Reports"));
+    ASSERT_NE(page, nullptr);
+    QAbstractButton* save = button(page, QStringLiteral("Save\u2026"));
+    ASSERT_NE(save, nullptr);
+
+    QStringList questions;
+    bool open_after_no = false;
+    const auto answer = [&questions](QMessageBox::StandardButton choice) {
+        QTimer::singleShot(0, [&questions, choice] {
+            QMessageBox* box = nullptr;
+            wait_for([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; });
+            if (!box)
+                return;
+            questions << box->text();
+            box->button(choice)->click();
+        });
+    };
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        wait_for([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; });
+        if (!dialog)
+            return;
+        dialog->setDirectory(reports);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return dialog->reject();
+        name->setText(QStringLiteral("x"));
+        answer(QMessageBox::No);
+        QTest::keyClick(name, Qt::Key_Return);
+        open_after_no = dialog->isVisible();
+        name->setText(QStringLiteral("x"));
+        answer(QMessageBox::Yes);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    click(save);
+    ASSERT_EQ(questions.size(), 2) << "the dialog asks each time the name is taken";
+    EXPECT_TRUE(questions.first().contains(QStringLiteral("x.html"))) << questions.first().toStdString();
+    EXPECT_TRUE(open_after_no) << "\"No\" keeps the dialog open";
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray html = saved.readAll();
+    EXPECT_FALSE(html.contains("the old report")) << "\"Yes\" replaces it whole";
+    EXPECT_TRUE(html.toLower().startsWith("<!doctype html")) << html.left(80).toStdString();
 }
