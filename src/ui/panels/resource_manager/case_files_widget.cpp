@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QMenu>
 #include <QToolButton>
@@ -178,18 +180,25 @@ QWidget* CaseFilesWidget::build_filter_row()
     for (const char* name : {QT_TRANSLATE_NOOP("QuillHarbor", "Name"), QT_TRANSLATE_NOOP("QuillHarbor", "Date Created"),
                              QT_TRANSLATE_NOOP("QuillHarbor", "Last Modified"),
                              QT_TRANSLATE_NOOP("QuillHarbor", "Format"), QT_TRANSLATE_NOOP("QuillHarbor", "Size")}) {
-        auto* button = new QPushButton(qh::tr(name), strip);
-        // Column names give way before the dock grows.
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        button->setMinimumWidth(24);
-        columns->addWidget(button, 1);
+        columns->addWidget(new QPushButton(qh::tr(name), strip));
     }
+    columns->addStretch(1);
     for (const QString& text : {QStringLiteral("+"), QStringLiteral("\u25BC")}) {
         auto* button = new QPushButton(text, strip);
         button->setFixedSize(22, 22);
         columns->addWidget(button);
     }
-    rows->addWidget(strip);
+    // A narrow dock scrolls the columns instead of growing or cutting them.
+    auto* scroller = new QScrollArea(m_filter_row);
+    scroller->setObjectName(QStringLiteral("RMColumnScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setWidget(strip);
+    scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    scroller->setFixedHeight(strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
+    rows->addWidget(scroller);
     m_filter_row->setVisible(false);
     return m_filter_row;
 }
