@@ -221,9 +221,7 @@ void BM_Thumbnails300Pages(benchmark::State& state)
     const QString pdf = text_pdf(300);
     double longest_gap_ms = 0;
     for (auto _ : state) {
-        DocumentStore store;
-        PDFService service;
-        PDFThumbnailWorker worker(pdf, PDFThumbnailWorker::PREVIEW_DPI, nullptr, &store, &service);
+        PDFThumbnailWorker worker(pdf, PDFThumbnailWorker::PREVIEW_DPI);
         QEventLoop loop;
         QElapsedTimer gap;
         gap.start();

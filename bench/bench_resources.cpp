@@ -6,6 +6,7 @@
 // against one bare page render.
 #include "core/engines/resources/case_index.h"
 #include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_thumbnail_worker.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/services/resources/workspace_controller.h"
@@ -21,10 +22,13 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -64,9 +68,19 @@ struct OpenCase
     }
 };
 
+// The folder as it is some time after its files came: its listing is trusted.
+void settle(const QString& folder)
+{
+    std::filesystem::last_write_time(folder.toStdString(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30));
+}
+
+// What the window's refresh does to an unchanged case: the rows stay and
+// their marks are brought up to date.
 void BM_TreeRebuild_ResourceExplorer(benchmark::State& state)
 {
     OpenCase open(int(state.range(0)));
+    settle(QFileInfo(open.project).absolutePath());
     ResourceFileExplorer tree;
     for (auto _ : state) {
         tree.refresh();
@@ -75,6 +89,19 @@ void BM_TreeRebuild_ResourceExplorer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TreeRebuild_ResourceExplorer)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Everything listed and built anew (a changed folder, another case).
+void BM_TreeRebuild_ResourceExplorer_Cold(benchmark::State& state)
+{
+    OpenCase open(int(state.range(0)));
+    ResourceFileExplorer tree;
+    for (auto _ : state) {
+        tree.rebuild();
+        benchmark::DoNotOptimize(tree.case_root()->childCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeRebuild_ResourceExplorer_Cold)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_TreeRebuild_Anchor_BareQTreeWidget(benchmark::State& state)
 {
@@ -182,26 +209,41 @@ const QString& big_pdf()
     return path;
 }
 
-// Every page's thumbnail through the tree's worker; the longest gap between
-// two pages is the longest the GUI thread is held.
+// A 500-page exhibit in the case unfolded in the tree until every page row
+// has its picture. A zero-delay beat on the GUI thread measures how long it
+// is held at once: the unfolding itself, each delivered picture, the paints.
 void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
 {
-    const QString pdf = big_pdf();
+    OpenCase open(0);
+    const QString pdf = QDir(QFileInfo(open.project).absolutePath()).filePath(QStringLiteral("big.pdf"));
+    QFile::copy(big_pdf(), pdf);
+    PDFManager manager;
     double longest_ms = 0;
     for (auto _ : state) {
-        auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI);
-        bool done = false;
+        state.PauseTiming();
+        auto tree = std::make_unique<ResourceFileExplorer>(&manager);
+        tree->resize(420, 900);
+        tree->show();
+        QTreeWidgetItem* row = tree->find_item_by_path(pdf);
+        if (!row) {
+            state.SkipWithError("the exhibit is not listed");
+            return;
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
         QElapsedTimer gap;
-        gap.start();
-        QObject::connect(worker->signals_object(), &ThumbnailSignals::page_ready, [&](int, const QByteArray&) {
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
             longest_ms = std::max(longest_ms, gap.nsecsElapsed() / 1e6);
             gap.restart();
         });
-        QObject::connect(worker->signals_object(), &ThumbnailSignals::finished, [&] { done = true; });
-        worker->start();
-        while (!done)
+        gap.start();
+        beat.start();
+        row->setExpanded(true);
+        while (tree->thumbnails_shown(pdf) < 500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        delete worker;
+        beat.stop();
     }
     state.counters["longest_stall_ms"] = longest_ms;
 }

@@ -189,13 +189,13 @@ TEST(ResourcesJourney, AnUnfoldedExhibitShowsItsNumberOnTheFoundPage)
     QTreeWidgetItem* page = row_named(tree, QStringLiteral("Page 12"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->data(0, ResourceFileExplorer::KEY_ROLE).toString(), exhibit + QStringLiteral("#page=12"));
-    auto* page_strip = tree->itemWidget(page, 0)->findChild<ResourceManagerIconFileStatus*>();
-    ASSERT_NE(page_strip, nullptr);
-    EXPECT_TRUE(page_strip->isVisible());
-    EXPECT_EQ(badge_strip::slot_text(badge_strip::Slot::EXHIBIT, page_strip->state()), QStringLiteral("PX-12"))
+    // Page rows paint their strip like file rows: it must fit the row shown.
+    EXPECT_TRUE(
+        ResourceRowDelegate::strip_fit(tree->visualItemRect(page), tree->indexFromItem(page), tree->font()).shown)
+        << "the page row's strip is on screen";
+    EXPECT_EQ(badge_strip::slot_text(badge_strip::Slot::EXHIBIT, strip_of(page)), QStringLiteral("PX-12"))
         << "the found page carries its exhibit's number";
-    EXPECT_EQ(badge_strip::slot_tooltip(badge_strip::Slot::EXHIBIT, page_strip->state()),
-              QStringLiteral("Exhibit PX-12"));
+    EXPECT_EQ(badge_strip::slot_tooltip(badge_strip::Slot::EXHIBIT, strip_of(page)), QStringLiteral("Exhibit PX-12"));
 }
 
 // A Desktop file right-clicked: "Put 1 item on the canvas" places it, and

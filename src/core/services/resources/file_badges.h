@@ -21,6 +21,7 @@ struct FileBadges
     std::optional<int> bookmark_count; // none: nothing to ask, unlike 0
     std::optional<bool> admitted; // none: nothing to ask, unlike false
     QString info_text;
+    bool operator==(const FileBadges&) const = default;
 };
 
 // (normalised source path, page counted from 1; 0 for the whole file) -> value.

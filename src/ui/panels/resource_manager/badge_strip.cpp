@@ -4,6 +4,7 @@
 #include "core/runtime/translation.h"
 #include "ui/widgets/accordion/accordion_widget.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -142,16 +143,38 @@ QString slot_tooltip(Slot slot, const BadgeStripState& s)
     return {};
 }
 
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
+namespace {
+
+QFont slot_font(Slot slot, const QFont& base)
+{
+    QFont font = base;
+    if (slot == Slot::EXHIBIT) {
+        font.setBold(true);
+        font.setPixelSize(9);
+    } else if (slot == Slot::INFO) {
+        font.setPixelSize(10);
+    }
+    return font;
+}
+
+// A packed slot's width: text slots as wide as their text needs.
+int packed_slot_width(Slot slot, const BadgeStripState& s, const QFont& base)
+{
+    if (slot != Slot::EXHIBIT && slot != Slot::INFO)
+        return slot_width(slot);
+    const int text = QFontMetrics(slot_font(slot, base)).horizontalAdvance(slot_text(slot, s));
+    return slot == Slot::EXHIBIT ? std::max(slot_width(slot), text + 8) : std::min(slot_width(slot), text + 2);
+}
+
+void paint_slots(QPainter* painter, const QList<Placed>& placed, const BadgeStripState& s, int icon_px)
 {
     painter->save();
-    for (Slot slot : SLOTS) {
-        if (slot == Slot::INFO && !with_info)
-            continue;
+    for (const Placed& p : placed) {
+        const Slot slot = p.slot;
         const QString text = slot_text(slot, s);
         if (text.isEmpty())
             continue;
-        const QRect r = slot_rect(slot, strip);
+        const QRect r = p.rect;
         QFont font = painter->font();
         switch (slot) {
         case Slot::LINK:
@@ -173,20 +196,15 @@ void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int 
             painter->setPen(QColor(0xc9, 0xb1, 0x00));
             painter->setBrush(QColor(0xf5, 0xd9, 0x0a));
             painter->drawRect(box.adjusted(0, 0, -1, -1));
-            font.setBold(true);
-            font.setPixelSize(9);
-            painter->setFont(font);
+            painter->setFont(slot_font(slot, font));
             painter->setPen(QColor(0x1a, 0x1a, 0x1a));
-            painter->drawText(box, Qt::AlignCenter,
-                              painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
+            painter->drawText(box, Qt::AlignCenter, shown_text(slot, s, font, box));
             break;
         }
         case Slot::INFO:
-            font.setPixelSize(10);
-            painter->setFont(font);
+            painter->setFont(slot_font(slot, font));
             painter->setPen(Qt::gray);
-            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                              painter->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, shown_text(slot, s, font, r));
             break;
         default:
             if (const auto picture = badges::badge_pixmap(QString::fromLatin1(badge_key(slot)), icon_px)) {
@@ -202,6 +220,71 @@ void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int 
         painter->setFont(font);
     }
     painter->restore();
+}
+
+QList<Placed> fixed(const QRect& strip, bool with_info)
+{
+    QList<Placed> out;
+    for (Slot slot : SLOTS)
+        if (slot != Slot::INFO || with_info)
+            out.append({slot, slot_rect(slot, strip)});
+    return out;
+}
+
+} // namespace
+
+QList<Placed> packed(const BadgeStripState& s, const QFont& base, const QRect& strip, bool with_info)
+{
+    QList<Placed> out;
+    int x = strip.right() + 1 - packed_width(s, base, with_info);
+    for (Slot slot : SLOTS) {
+        if ((slot == Slot::INFO && !with_info) || slot_text(slot, s).isEmpty())
+            continue;
+        const int w = packed_slot_width(slot, s, base);
+        out.append({slot, QRect(x, strip.top(), w, strip.height())});
+        x += w + SPACING;
+    }
+    return out;
+}
+
+int packed_width(const BadgeStripState& s, const QFont& base, bool with_info)
+{
+    int total = 0;
+    int shown = 0;
+    for (Slot slot : SLOTS) {
+        if ((slot == Slot::INFO && !with_info) || slot_text(slot, s).isEmpty())
+            continue;
+        total += packed_slot_width(slot, s, base);
+        ++shown;
+    }
+    return total + SPACING * std::max(0, shown - 1);
+}
+
+QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const QRect& slot_rect)
+{
+    const QString text = slot_text(slot, s);
+    if (text.isEmpty() || (slot != Slot::EXHIBIT && slot != Slot::INFO))
+        return text;
+    return QFontMetrics(slot_font(slot, base)).elidedText(text, Qt::ElideRight, slot_rect.width());
+}
+
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
+{
+    paint_slots(painter, fixed(strip, with_info), s, icon_px);
+}
+
+void paint_packed(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
+{
+    paint_slots(painter, packed(s, painter->font(), strip, with_info), s, icon_px);
+}
+
+QString tooltip_at_packed(const QPoint& point, const QRect& strip, const BadgeStripState& s, const QFont& base,
+                          bool with_info)
+{
+    for (const Placed& p : packed(s, base, strip, with_info))
+        if (p.rect.contains(point))
+            return slot_tooltip(p.slot, s);
+    return {};
 }
 
 QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& s)

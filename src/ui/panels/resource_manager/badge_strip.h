@@ -3,12 +3,14 @@
 #include "core/services/intake/case_links.h"
 #include "core/services/resources/file_badges.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QRect>
 #include <QWidget>
 
 #include <optional>
 
+class QFont;
 class QPainter;
 
 // What a row's badge strip shows: the file's badges, its place against the
@@ -19,6 +21,7 @@ struct BadgeStripState
     QString info; // shown instead of the badges' own info text when set
     std::optional<case_links::CaseLinkStatus> link;
     QString sync_state; // a sync_status key, or empty
+    bool operator==(const BadgeStripState&) const = default;
 };
 Q_DECLARE_METATYPE(BadgeStripState)
 
@@ -39,8 +42,27 @@ QRect slot_rect(Slot slot, const QRect& strip);
 // its picture still answers its glyph, for tests and screen readers.
 QString slot_text(Slot slot, const BadgeStripState& state);
 QString slot_tooltip(Slot slot, const BadgeStripState& state);
+// A slot and where it is drawn.
+struct Placed
+{
+    Slot slot;
+    QRect rect;
+};
+// The strip packed for a row of the tree: only the slots that show, in slot
+// order, against the strip's right end; the exhibit slot as wide as its
+// number and the info as wide as its text (up to its column), so a narrow
+// dock keeps the marks a row has instead of cutting them.
+QList<Placed> packed(const BadgeStripState& state, const QFont& base, const QRect& strip, bool with_info = true);
+int packed_width(const BadgeStripState& state, const QFont& base, bool with_info = true);
+// The text a slot draws in that rectangle with that base font: its text,
+// elided where the rectangle is too narrow for it.
+QString shown_text(Slot slot, const BadgeStripState& state, const QFont& base, const QRect& slot_rect);
 void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px, bool with_info = true);
+void paint_packed(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px,
+                  bool with_info = true);
 QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& state);
+QString tooltip_at_packed(const QPoint& point, const QRect& strip, const BadgeStripState& state, const QFont& base,
+                          bool with_info = true);
 
 } // namespace badge_strip
 

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QMenu>
 #include <QToolButton>
@@ -36,13 +38,24 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     auto* search_column = new QVBoxLayout(m_search_area);
     search_column->setContentsMargins(5, 5, 5, 5);
     search_column->setSpacing(2);
+    // The tab button shows or hides the filter row below the field.
+    m_tab_button = new QPushButton(QStringLiteral("\u039E"), m_search_area);
+    m_tab_button->setObjectName(QStringLiteral("tab_btn"));
+    m_tab_button->setFixedSize(30, 28);
+    m_tab_button->setToolTip(qh::tr("Show or hide the filters"));
+    m_tab_button->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; border: 1px solid #B0BEC5; border-top-left-radius: 4px;"
+                       " border-bottom-left-radius: 4px; font-size: 16px; font-weight: bold; }"
+                       " QPushButton:hover { background: #F5F5F5; }"));
     m_search = new QLineEdit(m_search_area);
     m_search->setObjectName(QStringLiteral("search_edit"));
     m_search->setPlaceholderText(qh::tr("Search Keywords"));
     m_search->setFixedHeight(28);
     auto* search_row = new QHBoxLayout;
-    search_row->setSpacing(2);
+    search_row->setSpacing(0);
+    search_row->addWidget(m_tab_button);
     search_row->addWidget(m_search, 1);
+    search_row->addSpacing(2);
     // The tools menu hangs here; the panel fills it before it shows.
     m_tools_button = new QToolButton(m_search_area);
     m_tools_button->setObjectName(QStringLiteral("dropdown_btn"));
@@ -53,21 +66,8 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     m_tools_button->setMenu(new QMenu(m_tools_button));
     search_row->addWidget(m_tools_button);
     search_column->addLayout(search_row);
-    auto* kinds_row = new QHBoxLayout;
-    kinds_row->setSpacing(2);
-    const QStringList& keys = case_index::KINDS();
-    for (int i = 0; i < keys.size(); ++i) {
-        auto* toggle = new QPushButton(qh::tr(KIND_LABELS[i]), m_search_area);
-        toggle->setCheckable(true);
-        toggle->setFixedHeight(25);
-        toggle->setToolTip(qh::tr("Show only files of this type"));
-        toggle->setProperty("kind_key", keys.at(i));
-        connect(toggle, &QPushButton::toggled, this, &CaseFilesWidget::apply_filter);
-        kinds_row->addWidget(toggle);
-        m_kind_buttons.append(toggle);
-    }
-    kinds_row->addStretch(1);
-    search_column->addLayout(kinds_row);
+    search_column->addWidget(build_filter_row());
+    connect(m_tab_button, &QPushButton::clicked, this, &CaseFilesWidget::toggle_filters);
     column->addWidget(m_search_area);
 
     m_tree = new ResourceFileExplorer(pdf_manager, this);
@@ -120,6 +120,90 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
         connect(db, &DatabaseManager::project_opened, this, &CaseFilesWidget::update_visibility);
     update_visibility();
 }
+
+QWidget* CaseFilesWidget::build_filter_row()
+{
+    m_filter_row = new QWidget(m_search_area);
+    m_filter_row->setObjectName(QStringLiteral("filter_btns"));
+    auto* rows = new QVBoxLayout(m_filter_row);
+    rows->setContentsMargins(0, 3, 0, 0);
+    rows->setSpacing(5);
+    // Sorting, numbering and the prefix are shown; nothing acts on them yet.
+    auto* first = new QHBoxLayout;
+    first->setSpacing(5);
+    auto* sort = new QPushButton(QStringLiteral("\u2195"), m_filter_row);
+    sort->setObjectName(QStringLiteral("RMSortButton"));
+    sort->setFixedSize(25, 25);
+    first->addWidget(sort);
+    auto* id = new QPushButton(QStringLiteral("ID"), m_filter_row);
+    id->setObjectName(QStringLiteral("RMIdButton"));
+    id->setFixedSize(40, 25);
+    first->addWidget(id);
+    auto* prefix = new QLineEdit(m_filter_row);
+    prefix->setObjectName(QStringLiteral("RMPrefixField"));
+    prefix->setPlaceholderText(qh::tr(".prefix"));
+    prefix->setFixedHeight(25);
+    // Up to its width, narrower in a narrow dock.
+    prefix->setMaximumWidth(180);
+    prefix->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; border: 1px solid #B0BEC5; border-radius: 4px; padding: 0 5px; }"));
+    first->addWidget(prefix, 1);
+    first->addStretch(0);
+    rows->addLayout(first);
+    // The kind toggles get a line of their own so a narrow dock keeps them whole.
+    auto* kinds_row = new QHBoxLayout;
+    kinds_row->setSpacing(5);
+    const QStringList& keys = case_index::KINDS();
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* toggle = new QPushButton(i < int(std::size(KIND_LABELS)) ? qh::tr(KIND_LABELS[i]) : keys.at(i),
+                                       m_filter_row);
+        toggle->setCheckable(true);
+        toggle->setFixedHeight(25);
+        toggle->setToolTip(qh::tr("Show only files of this type"));
+        toggle->setProperty("kind_key", keys.at(i));
+        connect(toggle, &QPushButton::toggled, this, &CaseFilesWidget::apply_filter);
+        kinds_row->addWidget(toggle);
+        m_kind_buttons.append(toggle);
+    }
+    kinds_row->addStretch(1);
+    rows->addLayout(kinds_row);
+
+    auto* strip = new QFrame(m_filter_row);
+    strip->setObjectName(QStringLiteral("RMColumnStrip"));
+    strip->setStyleSheet(
+        QStringLiteral("QFrame#RMColumnStrip { background: #B0BEC5; border: 1px solid #90A4AE; border-radius: 3px; }"
+                       " QPushButton { background: transparent; border: none; padding: 2px 8px; font-size: 11px;"
+                       " font-weight: bold; color: #263238; } QPushButton:hover { background: #90A4AE; }"));
+    auto* columns = new QHBoxLayout(strip);
+    columns->setContentsMargins(5, 2, 5, 2);
+    columns->setSpacing(2);
+    for (const char* name : {QT_TRANSLATE_NOOP("QuillHarbor", "Name"), QT_TRANSLATE_NOOP("QuillHarbor", "Date Created"),
+                             QT_TRANSLATE_NOOP("QuillHarbor", "Last Modified"),
+                             QT_TRANSLATE_NOOP("QuillHarbor", "Format"), QT_TRANSLATE_NOOP("QuillHarbor", "Size")}) {
+        columns->addWidget(new QPushButton(qh::tr(name), strip));
+    }
+    columns->addStretch(1);
+    for (const QString& text : {QStringLiteral("+"), QStringLiteral("\u25BC")}) {
+        auto* button = new QPushButton(text, strip);
+        button->setFixedSize(22, 22);
+        columns->addWidget(button);
+    }
+    // A narrow dock scrolls the columns instead of growing or cutting them.
+    auto* scroller = new QScrollArea(m_filter_row);
+    scroller->setObjectName(QStringLiteral("RMColumnScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setWidget(strip);
+    scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    scroller->setFixedHeight(strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
+    rows->addWidget(scroller);
+    m_filter_row->setVisible(false);
+    return m_filter_row;
+}
+
+void CaseFilesWidget::toggle_filters() { m_filter_row->setVisible(m_filter_row->isHidden()); }
 
 void CaseFilesWidget::set_pdf_manager(PDFManager* manager)
 {

@@ -12,8 +12,8 @@ class QSlider;
 class QToolButton;
 class ResourceFileExplorer;
 
-// The Case Files page: the keyword field and kind toggles over the case files
-// tree, and a status bar with the page field, the page count and the
+// The Case Files page: the keyword field and its filter row (kind toggles)
+// over the case files tree, and a status bar with the page field, the page count and the
 // thumbnail slider. Hidden but for the tree's frame while no case is open.
 class CaseFilesWidget : public QWidget
 {
@@ -34,6 +34,10 @@ public:
     void update_page_number(int page);
     void sync_thumb_slider();
     QStringList toggled_kinds() const;
+    // Shows the filter row (kind toggles, sorting, prefix and columns) when
+    // hidden, hides it otherwise; checked kinds stay in force either way.
+    void toggle_filters();
+    QWidget* filter_row() const { return m_filter_row; }
 
 signals:
     void file_selected(const QString& path);
@@ -45,11 +49,14 @@ private:
     void apply_filter();
     void apply_page_field();
     void update_visibility();
+    QWidget* build_filter_row();
 
     PDFManager* m_pdf_manager;
     QWidget* m_search_area;
     QLineEdit* m_search;
     QToolButton* m_tools_button = nullptr;
+    QPushButton* m_tab_button = nullptr;
+    QWidget* m_filter_row = nullptr;
     QList<QPushButton*> m_kind_buttons;
     ResourceFileExplorer* m_tree;
     QWidget* m_status_bar;

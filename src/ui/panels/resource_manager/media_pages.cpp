@@ -18,6 +18,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
+#include "ui/widgets/ribbon/pick_cursor.h"
 
 #include <QDir>
 #include <QDrag>
@@ -87,6 +88,37 @@ QIcon swatch(const QString& colour)
     QPixmap pixmap(10, 10);
     pixmap.fill(QColor(colour).isValid() ? QColor(colour) : QColor(0x57, 0x60, 0x6A));
     return QIcon(pixmap);
+}
+
+// One row of the Transcripts or Videos page; the key lists a file once.
+struct SourceRow
+{
+    QString key;
+    QString text;
+    QString tip;
+    QString id;
+    QString path;
+};
+
+// Rebuilds a page's list from the case's sources, in their order (by
+// display name): the first source of each key keeps the row.
+void fill_source_list(QListWidget* list,
+                      const std::function<std::optional<SourceRow>(const QVariantMap&, const QString&)>& row_for)
+{
+    list->clear();
+    const QString folder = case_folder();
+    QSet<QString> seen;
+    for (const QVariant& v : video_sources()) {
+        const std::optional<SourceRow> row = row_for(v.toMap(), folder);
+        if (!row || seen.contains(row->key))
+            continue;
+        seen.insert(row->key);
+        auto* item = new QListWidgetItem(row->text, list);
+        item->setToolTip(row->tip);
+        item->setData(TranscriptList::SOURCE_ROLE, row->id);
+        if (!row->path.isEmpty())
+            item->setData(TranscriptList::PATH_ROLE, row->path);
+    }
 }
 
 // Reports may carry scripts, links and remote pictures: none is followed.
@@ -316,43 +348,53 @@ void TranscriptsWidget::subscribe()
     connect(video, &VideoService::sync_changed, this, &TranscriptsWidget::refresh);
 }
 
+void TranscriptsWidget::attach_pick_guide()
+{
+    TranscriptPickController* pick = context().transcript_pick;
+    if (m_guide || !pick)
+        return;
+    try {
+        // The pointer lights over a row: a click there resolves the armed pick.
+        m_guide = new TargetCursorGuide(pick, this);
+        QListWidget* list = m_list;
+        m_guide->attach(list->viewport(), [list](const QPoint& pos) { return list->itemAt(pos) != nullptr; });
+    } catch (const std::exception& e) {
+        delete m_guide;
+        logger.debug(
+            QStringLiteral("transcripts pick cursor not wired: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
 void TranscriptsWidget::refresh()
 {
+    attach_pick_guide();
     subscribe();
-    m_list->clear();
-    const QString folder = case_folder();
-    QSet<QString> seen;
-    for (const QVariant& v : video_sources()) {
-        const QVariantMap source = v.toMap();
-        const std::optional<QString> path = video_source_facts::resolve_in_case(
-            source.value(QStringLiteral("transcript_path")).toString(), folder);
-        if (source.value(QStringLiteral("transcript_path")).toString().isEmpty())
-            continue;
-        const QString key = path ? folded(*path) : source.value(QStringLiteral("transcript_path")).toString();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        const QString id = source.value(QStringLiteral("source_id")).toString();
+    fill_source_list(m_list, [this](const QVariantMap& source, const QString& folder) -> std::optional<SourceRow> {
+        const QString stored = source.value(QStringLiteral("transcript_path")).toString();
+        if (stored.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> path = video_source_facts::resolve_in_case(stored, folder);
+        SourceRow row;
+        row.key = path ? folded(*path) : stored;
+        row.id = source.value(QStringLiteral("source_id")).toString();
+        row.path = path.value_or(QString());
         const QString name = source.value(QStringLiteral("display_name")).toString();
-        QString text = name.isEmpty() ? qh::tr("Transcript") : name;
-        QString tip = path ? *path : qh::tr("Missing — the stored path leaves the case folder.");
+        row.text = name.isEmpty() ? qh::tr("Transcript") : name;
+        row.tip = path ? *path : qh::tr("Missing — the stored path leaves the case folder.");
         QString state;
         if (m_video) {
             const video_source_facts::Facts facts(m_video);
-            state = qh::transcript::sync_status::sync_state(id, &facts);
+            state = qh::transcript::sync_status::sync_state(row.id, &facts);
         }
         if (state == QLatin1String(qh::transcript::sync_status::SYNCED)) {
-            text += QStringLiteral("  \u2713");
+            row.text += QStringLiteral("  \u2713");
         } else if (state == QLatin1String(qh::transcript::sync_status::LINKED_NO_SYNC)) {
-            text += QStringLiteral("  \u26A0");
-            tip = qh::tr("Linked, but no timecodes — clips from this transcript will have no video times until it is "
-                         "synced.");
+            row.text += QStringLiteral("  \u26A0");
+            row.tip = qh::tr("Linked, but no timecodes — clips from this transcript will have no video times until "
+                             "it is synced.");
         }
-        auto* item = new QListWidgetItem(text, m_list);
-        item->setToolTip(tip);
-        item->setData(TranscriptList::SOURCE_ROLE, id);
-        item->setData(TranscriptList::PATH_ROLE, path.value_or(QString()));
-    }
+        return row;
+    });
 }
 
 // ---- videos
@@ -385,31 +427,24 @@ void VideosWidget::subscribe()
 void VideosWidget::refresh()
 {
     subscribe();
-    m_list->clear();
-    const QString folder = case_folder();
-    QSet<QString> seen;
-    for (const QVariant& v : video_sources()) {
-        const QVariantMap source = v.toMap();
-        const QString id = source.value(QStringLiteral("source_id")).toString();
+    fill_source_list(m_list, [this](const QVariantMap& source, const QString& folder) -> std::optional<SourceRow> {
         const QString stored = source.value(QStringLiteral("video_path")).toString();
         // A relative path is the case's; one that escapes it shows as missing.
         const std::optional<QString> path = video_source_facts::resolve_in_case(stored, folder);
-        const QString key = path ? folded(*path) : (stored.isEmpty() ? id : stored);
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
+        SourceRow row;
+        row.id = source.value(QStringLiteral("source_id")).toString();
+        row.key = path ? folded(*path) : (stored.isEmpty() ? row.id : stored);
         const bool in_project = m_video && path && m_video->is_in_project(*path);
         QString name = source.value(QStringLiteral("display_name")).toString();
         if (name.isEmpty() && path)
             name = QFileInfo(*path).fileName();
         if (name.isEmpty())
             name = qh::tr("Video");
-        auto* item = new QListWidgetItem(
-            (in_project ? QStringLiteral("📦") : QStringLiteral("🔗")) + QStringLiteral("  ") + name, m_list);
-        item->setToolTip((in_project ? qh::tr("In project") : qh::tr("Outer-linked")) + QLatin1Char('\n') +
-                         (path ? *path : (stored.isEmpty() ? QString() : qh::tr("Missing"))));
-        item->setData(Qt::UserRole, id);
-    }
+        row.text = (in_project ? QStringLiteral("📦") : QStringLiteral("🔗")) + QStringLiteral("  ") + name;
+        row.tip = (in_project ? qh::tr("In project") : qh::tr("Outer-linked")) + QLatin1Char('\n') +
+            (path ? *path : (stored.isEmpty() ? QString() : qh::tr("Missing")));
+        return row;
+    });
 }
 
 // ---- flags

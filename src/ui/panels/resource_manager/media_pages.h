@@ -10,6 +10,7 @@ class PDFManager;
 class QLabel;
 class QMimeData;
 class QTextBrowser;
+class TargetCursorGuide;
 class VideoService;
 
 // The Clips, Transcripts, Videos, Flags and Reports pages of the Resource
@@ -84,9 +85,12 @@ signals:
 
 private:
     void subscribe();
+    // Once the transcript pick exists; retried at each refresh until then.
+    void attach_pick_guide();
 
     TranscriptList* m_list;
     QPointer<VideoService> m_video;
+    QPointer<TargetCursorGuide> m_guide;
 };
 
 class VideosWidget : public QWidget

@@ -1,5 +1,6 @@
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
+#include "core/canvas/drops/drop_payload.h"
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
@@ -24,6 +25,7 @@
 #include "ui/panels/resource_manager/video_source_facts.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QThread>
 
@@ -111,9 +113,13 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         on_expanded(item);
+        resume_thumbnails();
         schedule_visible_rows();
     });
-    connect(this, &QTreeWidget::itemCollapsed, this, &ResourceFileExplorer::schedule_visible_rows);
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        on_collapsed(item);
+        schedule_visible_rows();
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { on_double_clicked(item); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit selection_changed(get_selected_files()); });
@@ -122,10 +128,12 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     refresh();
 }
 
+ResourceFileExplorer::~ResourceFileExplorer() { stop_thumbnails(); }
+
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
 {
     m_pdf_manager = manager;
-    refresh();
+    rebuild();
 }
 
 void ResourceFileExplorer::set_view_mode(const QString& mode)
@@ -135,7 +143,7 @@ void ResourceFileExplorer::set_view_mode(const QString& mode)
         return;
     m_view_mode = mode;
     app_settings()->setValue(VIEW_MODE_KEY, mode);
-    refresh();
+    rebuild();
 }
 
 void ResourceFileExplorer::set_thumb_size(int size)
@@ -146,16 +154,91 @@ void ResourceFileExplorer::set_thumb_size(int size)
     m_thumb_size = clamped;
     m_delegate->set_badge_px(file_listing::badge_px_for(m_thumb_size));
     app_settings()->setValue(THUMB_SIZE_KEY, clamped);
-    refresh();
+    rebuild();
 }
 
 void ResourceFileExplorer::refresh()
 {
+    if (refresh_in_place()) {
+        schedule_visible_rows();
+        return;
+    }
+    rebuild();
+}
+
+std::optional<qint64> ResourceFileExplorer::folder_stamp(const QString& folder)
+{
+    const QDateTime modified = QFileInfo(folder).fileTime(QFileDevice::FileModificationTime);
+    if (!modified.isValid())
+        return std::nullopt;
+    const qint64 ms = modified.toMSecsSinceEpoch();
+    // A folder changed within the last second may change again inside the
+    // same time stamp: it is listed anew every time until it settles.
+    if (QDateTime::currentMSecsSinceEpoch() - ms < SETTLED_MS)
+        return std::nullopt;
+    return ms;
+}
+
+bool ResourceFileExplorer::refresh_in_place()
+{
+    if (!m_case_root || m_case_folder.isEmpty())
+        return false;
+    WorkspaceController* workspace = context().workspace_controller;
+    const auto folder = workspace ? workspace->get_project_dir() : std::nullopt;
+    if (!folder || QDir::cleanPath(*folder) != m_case_folder || !QFileInfo(*folder).isDir())
+        return false;
+    DatabaseManager* db = context().database_manager;
+    if (!db || QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath()) != m_project_file)
+        return false;
+    const QString name = workspace->get_case_name().value_or(QString());
+    if (m_case_root->text(0) != (name.isEmpty() ? qh::tr("Case") : display_name(name)))
+        return false;
+    // Only when no listed folder changed since it was listed.
+    for (const QString& listed : std::as_const(m_listed)) {
+        const auto stamp = m_stamps.constFind(listed);
+        if (stamp == m_stamps.cend() || folder_stamp(listed) != std::optional<qint64>(stamp.value()))
+            return false;
+    }
+    // The rows stay; their marks follow the case's current facts.
+    read_badge_sources();
+    m_exhibits = file_badges::exhibit_numbers(db);
+    for (QTreeWidgetItem* item : std::as_const(m_items)) {
+        const QVariant strip = item->data(0, ResourceRowDelegate::STRIP_ROLE);
+        if (!strip.isValid())
+            continue;
+        const auto was = strip.value<BadgeStripState>();
+        const QString key = key_of(item);
+        BadgeStripState now;
+        if (item->data(0, ResourceRowDelegate::THUMB_BOX_ROLE).isValid()) {
+            const auto page = case_index::parse_page_key(key);
+            if (!page)
+                continue;
+            now = page_strip_state(page->path, page->page);
+        } else {
+            now = file_strip_state(key, was.link, {});
+            now.info = was.info; // a PDF's page count
+        }
+        if (!(now == was))
+            item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(now));
+    }
+    if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
+        filter_tree(m_filter_text, m_filter_kinds);
+    return true;
+}
+
+void ResourceFileExplorer::rebuild()
+{
+    stop_thumbnails();
+    m_paused.clear();
     clear();
     m_entries.clear();
     m_listed.clear();
     m_thumbs_shown.clear();
     m_items.clear();
+    m_stamps.clear();
+    m_page_counts.clear();
+    m_waiting_thumbs.clear();
+    ++m_generation;
     m_case_root = nullptr;
     m_desktop_root = nullptr;
     m_case_folder.clear();
@@ -195,6 +278,8 @@ void ResourceFileExplorer::refresh()
     m_desktop_root->setIcon(0, style()->standardIcon(QStyle::SP_DesktopIcon));
     m_desktop_root->setData(0, KEY_ROLE, QDir::cleanPath(resource_file_system::get_desktop_path()));
     m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
+        filter_tree(m_filter_text, m_filter_kinds);
     schedule_visible_rows();
 }
 
@@ -204,8 +289,7 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, text);
     item->setData(0, KEY_ROLE, key);
-    const QString file = case_index::file_part(key);
-    item->setToolTip(0, display_name(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)));
+    // No tooltip per row: the delegate shows a cut name whole on hover.
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     if (arrow)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -229,13 +313,20 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     // Numbers given since the last rebuild show as soon as their folder opens.
     m_exhibits = file_badges::exhibit_numbers(context().database_manager);
     m_listed.insert(normalised(folder));
+    if (const auto stamp = folder_stamp(folder))
+        m_stamps.insert(normalised(folder), *stamp);
+    else
+        m_stamps.remove(normalised(folder));
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
     // A plain file listed in a folder of the case is merged, one on the
     // Desktop linked: only links need the resolver's answer.
     const bool folder_inside = !m_case_folder.isEmpty() && case_layout::is_inside_case(folder, m_case_folder);
     QHash<QString, case_links::CaseLinkStatus> links;
+    QHash<QString, QString> kinds;
+    kinds.reserve(entries.size());
     for (const case_index::FileEntry& e : entries) {
+        kinds.insert(e.path, e.kind);
         const bool regular = e.is_file;
         facts.append({e.name, e.is_dir, !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF), regular});
         if (!e.is_dir && !m_case_folder.isEmpty())
@@ -251,18 +342,21 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     // Rows are filled before they join the tree, then added at once: the
     // model announces one insertion instead of one per row and per role.
     QList<QTreeWidgetItem*> children;
-    for (const file_listing::ListingRow& row : file_listing::listing_for_dir(facts, folder)) {
-        const bool pdf = !row.is_dir && case_index::kind_for(row.full_path) == QLatin1String(case_index::KIND_PDF);
+    const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder);
+    children.reserve(listing.size());
+    for (const file_listing::ListingRow& row : listing) {
+        const QString kind = kinds.value(row.full_path);
+        const bool pdf = !row.is_dir && kind == QLatin1String(case_index::KIND_PDF);
         QTreeWidgetItem* child = add_row(nullptr, row.full_path, display_name(row.name), row.has_indicator);
         children.append(child);
         child->setIcon(0, row_icon(row.is_dir, pdf));
         if (!row.is_dir)
-            decorate_file_row(child, row.full_path, link_of(row.full_path));
+            decorate_file_row(child, row.full_path, link_of(row.full_path), kind);
         if (row.nested_edited) {
-            QTreeWidgetItem* derived = add_row(child, row.nested_edited->full_path,
-                                               display_name(row.nested_edited->name), false);
+            const QString& derived_path = row.nested_edited->full_path;
+            QTreeWidgetItem* derived = add_row(child, derived_path, display_name(row.nested_edited->name), false);
             derived->setIcon(0, row_icon(false, false));
-            decorate_file_row(derived, row.nested_edited->full_path, link_of(row.nested_edited->full_path));
+            decorate_file_row(derived, derived_path, link_of(derived_path), kinds.value(derived_path));
         }
     }
     item->addChildren(children);
@@ -272,7 +366,15 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
 
 void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
 {
-    if (!item || item->childCount() > 0)
+    if (!item)
+        return;
+    if (m_page_counts.contains(key_of(item))) {
+        // Pages folded before their pictures came get the rest now.
+        m_paused.remove(key_of(item));
+        start_thumbnails(item);
+        return;
+    }
+    if (item->childCount() > 0)
         return;
     const QString key = key_of(item);
     const QFileInfo info(key);
@@ -288,28 +390,27 @@ void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
         }
         list_folder(item, key);
     } else if (info.isFile() && resource_file_system::is_pdf(key)) {
-        build_pages(item, key);
+        build_pages(item);
     }
+    // Rows listed under a search or a kind are filtered like the others.
+    if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
+        filter_tree(m_filter_text, m_filter_kinds);
 }
 
-void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf)
+void ResourceFileExplorer::build_pages(QTreeWidgetItem* item)
 {
     if (!m_pdf_manager)
         return;
-    int count = 0;
-    try {
-        DocumentStore* store = DocumentStore::get_instance();
-        DocumentHandle borrow = store->acquire(pdf);
-        if (!borrow.document())
-            return;
-        count = borrow.document()->page_count();
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("a PDF could not be opened for its pages: %1")
-                           .arg(redact_text(QString::fromUtf8(e.what()))));
+    // The render thread opens the document; its page count brings the rows.
+    start_thumbnails(item);
+}
+
+void ResourceFileExplorer::on_pages_counted(const QString& pdf, int count)
+{
+    QTreeWidgetItem* item = m_items.value(pdf);
+    if (!item || count <= 0 || m_page_counts.contains(pdf))
         return;
-    }
-    if (count <= 0)
-        return;
+    m_page_counts.insert(pdf, count);
     const QString norm_pdf = file_badges::normalised_path(pdf);
     const file_badges::BatesMap bates = m_bates;
     m_entries.insert(pdf,
@@ -322,64 +423,156 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item, const QString& pdf
         state.info = qh::trn("%n Pages", nullptr, count);
         item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
     }
-    const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
-    // Page rows show a row widget: the thumbnail box and the page's name,
-    // so file rows keep small icons.
-    QList<QPointer<QLabel>> thumbs;
-    for (int n = 1; n <= count; ++n) {
-        const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
-        QTreeWidgetItem* page = add_row(item, case_index::page_key(pdf, n), QString(), false);
-        auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(box.indent, 2, 5, 2);
-        auto* thumb = new QLabel(row);
-        thumb->setObjectName(QStringLiteral("RMPageThumb"));
-        thumb->setFixedSize(box.width, box.height);
-        thumb->setAlignment(Qt::AlignCenter);
-        thumb->setStyleSheet(QStringLiteral("background: white; border: 1px solid #CCCCCC;"));
-        layout->addWidget(thumb);
-        layout->addWidget(new QLabel(name, row), 1);
-        auto* strip = new ResourceManagerIconFileStatus(file_listing::badge_px_for(m_thumb_size), row);
-        const auto page_bates = bates.constFind({norm_pdf, n});
-        strip->set_badges(file_badges::badges_for(pdf, n, m_annotations, m_case_folder, m_exhibits),
-                          page_bates == bates.cend()
-                              ? QString()
-                              : qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), page_bates.value()));
-        layout->addWidget(strip);
-        layout->addSpacing(ResourceRowDelegate::PERCENT_WIDTH);
-        page->setSizeHint(0, QSize(box.width + box.indent + 60, box.height + 4));
-        setItemWidget(page, 0, row);
-        thumbs.append(thumb);
-    }
+    build_page_rows(pdf, 0);
+}
 
+void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
+{
+    QTreeWidgetItem* item = m_items.value(pdf);
+    const int count = m_page_counts.value(pdf);
+    if (!item || from != item->childCount() || from >= count)
+        return;
+    const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
+    const QRect box_spec(box.indent, 0, box.width, box.height);
+    // Page rows are painted (thumbnail box, name, strip) and come a slice at
+    // a time, so a long document never holds the window for long.
+    const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(to - from);
+    QHash<int, QImage> waiting = m_waiting_thumbs.value(pdf);
+    for (int n = from + 1; n <= to; ++n) {
+        const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
+        QTreeWidgetItem* page = add_row(nullptr, case_index::page_key(pdf, n), name, false);
+        page->setData(0, ResourceRowDelegate::THUMB_BOX_ROLE, box_spec);
+        page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(page_strip_state(pdf, n)));
+        // A fixed height: the view lays the rows out without asking each.
+        page->setSizeHint(0, QSize(box.indent + box.width + 60, box.height + 4));
+        if (const auto picture = waiting.constFind(n - 1); picture != waiting.cend()) {
+            page->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(*picture));
+            waiting.erase(picture);
+        }
+        rows.append(page);
+    }
+    if (waiting.isEmpty())
+        m_waiting_thumbs.remove(pdf);
+    else
+        m_waiting_thumbs.insert(pdf, waiting);
+    item->addChildren(rows);
+    if (to < count) {
+        QTimer::singleShot(0, this, [this, pdf, to, generation = m_generation] {
+            if (generation == m_generation)
+                build_page_rows(pdf, to);
+        });
+    } else if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty()) {
+        filter_tree(m_filter_text, m_filter_kinds);
+    }
+}
+
+void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
+{
+    const QString pdf = key_of(pdf_row);
+    if (m_thumb_workers.contains(pdf))
+        return;
+    const auto known = m_page_counts.constFind(pdf);
+    QList<int> missing;
+    if (known != m_page_counts.cend()) {
+        for (int i = 0; i < known.value(); ++i)
+            if (i >= pdf_row->childCount() || !pdf_row->child(i)->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+                missing.append(i);
+        if (missing.isEmpty())
+            return;
+    }
     const QString task = QStringLiteral("pdf_thumbs:") + pdf;
-    TaskRegistry* tasks = context().task_registry;
-    if (tasks)
+    if (TaskRegistry* tasks = context().task_registry)
         tasks->update_progress(task, 0.1);
+    const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
     auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, this);
+    worker->set_target_size(QSize(box.width - 4, box.height - 4));
+    worker->set_pages(missing);
+    m_thumb_workers.insert(pdf, worker);
+    connect(worker->signals_object(), &ThumbnailSignals::opened, this,
+            [this, pdf](int count) { on_pages_counted(pdf, count); });
     connect(worker->signals_object(), &ThumbnailSignals::page_ready, this,
-            [this, thumbs, count, task, pdf, box](int page, const QByteArray& png) {
+            [this, task, pdf](int page, const QImage& image) {
+                QTreeWidgetItem* parent = m_items.value(pdf);
+                const int count = m_page_counts.value(pdf);
+                if (!parent || image.isNull() || page < 0 || page >= count)
+                    return;
+                if (page >= parent->childCount()) {
+                    // Its row is not built yet: it takes the picture when it is.
+                    if (!m_waiting_thumbs[pdf].contains(page))
+                        m_thumbs_shown[pdf] += 1;
+                    m_waiting_thumbs[pdf].insert(page, image);
+                } else {
+                    QTreeWidgetItem* row = parent->child(page);
+                    if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+                        m_thumbs_shown[pdf] += 1;
+                    row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(image));
+                }
                 if (TaskRegistry* t = context().task_registry)
-                    t->update_progress(task, (page + 1) * 100.0 / count);
-                // A row a rebuild destroyed drops its picture.
-                // A row a rebuild destroyed drops its picture.
-                if (page < 0 || page >= thumbs.size() || !thumbs.at(page))
-                    return;
-                QImage image;
-                if (!image.loadFromData(png) || image.isNull())
-                    return;
-                thumbs.at(page)->setPixmap(QPixmap::fromImage(
-                    image.scaled(QSize(box.width - 4, box.height - 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-                m_thumbs_shown[pdf] += 1;
+                    t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
             });
-    connect(worker->signals_object(), &ThumbnailSignals::finished, this, [worker, task] {
+    connect(worker->signals_object(), &ThumbnailSignals::finished, this, [this, worker, task, pdf] {
         if (TaskRegistry* t = context().task_registry) {
             t->update_progress(task, 100.0);
             t->purge(task);
         }
+        m_thumb_workers.remove(pdf);
         worker->deleteLater();
     });
     worker->start();
+}
+
+void ResourceFileExplorer::stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which)
+{
+    for (auto it = m_thumb_workers.begin(); it != m_thumb_workers.end();) {
+        QTreeWidgetItem* row = m_items.value(it.key());
+        if (which && row && !which(row)) {
+            ++it;
+            continue;
+        }
+        // Work nobody will see is not done; the row shows no progress.
+        if (it.value()) {
+            it.value()->cancel();
+            it.value()->deleteLater();
+        }
+        if (TaskRegistry* t = context().task_registry)
+            t->purge(QStringLiteral("pdf_thumbs:") + it.key());
+        if (row) {
+            row->setData(0, ResourceRowDelegate::PROGRESS_ROLE, QVariant());
+            m_paused.insert(it.key());
+        }
+        it = m_thumb_workers.erase(it);
+    }
+}
+
+void ResourceFileExplorer::on_collapsed(QTreeWidgetItem* item)
+{
+    // Pages under the folded row, itself included, are out of sight.
+    stop_thumbnails([item](QTreeWidgetItem* row) {
+        for (QTreeWidgetItem* p = row; p; p = p->parent())
+            if (p == item)
+                return true;
+        return false;
+    });
+}
+
+void ResourceFileExplorer::resume_thumbnails()
+{
+    for (auto it = m_paused.begin(); it != m_paused.end();) {
+        QTreeWidgetItem* row = m_items.value(*it);
+        bool shown = row != nullptr;
+        for (QTreeWidgetItem* p = row; p && shown; p = p->parent())
+            shown = p->isExpanded();
+        if (!row || shown) {
+            const QString pdf = *it;
+            it = m_paused.erase(it);
+            if (row)
+                start_thumbnails(row);
+        } else {
+            ++it;
+        }
+    }
 }
 
 int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { return m_thumbs_shown.value(pdf_path); }
@@ -529,6 +722,8 @@ bool ResourceFileExplorer::add_file(const QString& path)
 
 void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& kinds)
 {
+    m_filter_text = text;
+    m_filter_kinds = kinds;
     const QString query = text.trimmed().toLower();
     const bool active = !query.isEmpty() || !kinds.isEmpty();
     QSet<QString> allowed;
@@ -566,21 +761,28 @@ void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& k
     schedule_visible_rows();
 }
 
+QMimeData* ResourceFileExplorer::drag_data(QTreeWidgetItem* item) const
+{
+    const QString key = key_of(item);
+    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+        return nullptr;
+    // The canvas places what carries the case-path format; the text is for
+    // other programs.
+    QMimeData* mime = drop_payload::case_path(key);
+    mime->setText(key);
+    return mime;
+}
+
 void ResourceFileExplorer::startDrag(Qt::DropActions)
 {
     QTreeWidgetItem* item = currentItem();
-    const QString key = key_of(item);
-    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+    QMimeData* mime = drag_data(item);
+    if (!mime)
         return;
-    auto* mime = new QMimeData;
-    mime->setText(key);
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // A page row's thumbnail, else the row's icon.
-    QPixmap picture;
-    if (QWidget* row = itemWidget(item, 0))
-        if (auto* thumb = row->findChild<QLabel*>(QStringLiteral("RMPageThumb")))
-            picture = thumb->pixmap();
+    QPixmap picture = item->data(0, ResourceRowDelegate::THUMB_ROLE).value<QPixmap>();
     if (picture.isNull() && !item->icon(0).isNull())
         picture = item->icon(0).pixmap(iconSize());
     if (!picture.isNull())
@@ -688,12 +890,13 @@ QString ResourceFileExplorer::sync_state_for(const QString& path) const
     return qh::transcript::sync_status::sync_state(it.value(), &facts);
 }
 
-void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path,
-                                             std::optional<case_links::CaseLinkStatus> link)
+BadgeStripState ResourceFileExplorer::file_strip_state(const QString& path,
+                                                       std::optional<case_links::CaseLinkStatus> link,
+                                                       const QString& known_kind) const
 {
     BadgeStripState state;
     state.badges = file_badges::badges_for(path, std::nullopt, m_annotations, m_case_folder, m_exhibits);
-    const QString kind = case_index::kind_for(path);
+    const QString kind = known_kind.isEmpty() ? case_index::kind_for(path) : known_kind;
     // The kind names the search filter uses; other files show no kind.
     static const QHash<QString, const char*> KIND_INFO{
         {QStringLiteral("pdf"), QT_TRANSLATE_NOOP("QuillHarbor", "PDF")},
@@ -701,12 +904,33 @@ void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QStrin
         {QStringLiteral("video"), QT_TRANSLATE_NOOP("QuillHarbor", "Video")},
         {QStringLiteral("audio"), QT_TRANSLATE_NOOP("QuillHarbor", "Audio")},
         {QStringLiteral("transcript"), QT_TRANSLATE_NOOP("QuillHarbor", "Transcript")}};
-    if (const char* info = KIND_INFO.value(kind))
-        state.badges.info_text = qh::tr(info);
+    if (const char* info = KIND_INFO.value(kind)) {
+        // Translated once per kind, not once per row.
+        QString& shown = m_kind_info[kind];
+        if (shown.isEmpty())
+            shown = qh::tr(info);
+        state.badges.info_text = shown;
+    }
     if (!m_case_folder.isEmpty())
         state.link = link ? link : case_links::status_for(path, m_case_folder);
     state.sync_state = sync_state_for(path);
-    item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
+    return state;
+}
+
+BadgeStripState ResourceFileExplorer::page_strip_state(const QString& pdf, int page) const
+{
+    BadgeStripState state;
+    state.badges = file_badges::badges_for(pdf, page, m_annotations, m_case_folder, m_exhibits);
+    const auto bates = m_bates.constFind({file_badges::normalised_path(pdf), page});
+    if (bates != m_bates.cend())
+        state.info = qh::tr("{bates} Bates").replace(QStringLiteral("{bates}"), bates.value());
+    return state;
+}
+
+void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QString& path,
+                                             std::optional<case_links::CaseLinkStatus> link, const QString& kind)
+{
+    item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(file_strip_state(path, link, kind)));
     if (TaskRegistry* tasks = context().task_registry) {
         if (tasks->is_queued(path))
             item->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);

@@ -3,15 +3,20 @@
 #include "core/engines/resources/case_index.h"
 #include "core/services/intake/case_links.h"
 #include "core/services/resources/file_badges.h"
+#include "ui/panels/resource_manager/badge_strip.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 class PDFManager;
+class QMimeData;
 class PDFThumbnailWorker;
 class ResourceRowDelegate;
 
@@ -27,9 +32,18 @@ public:
     static constexpr int VISIBLE_ROWS_DELAY_MS = 100;
 
     explicit ResourceFileExplorer(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+    ~ResourceFileExplorer() override;
 
     void set_pdf_manager(PDFManager* manager);
+    // Brings the tree up to date: in place (rows kept, their marks updated)
+    // while the case and every listed folder are as they were, else rebuilt.
     void refresh();
+    // Lists everything anew; unfolded folders and PDFs fold.
+    void rebuild();
+    // How long a folder must have been unchanged before its listing is trusted.
+    static constexpr qint64 SETTLED_MS = 1000;
+    // Page rows added per turn of the event loop.
+    static constexpr int PAGE_ROWS_PER_TURN = 40;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -47,6 +61,8 @@ public:
     QTreeWidgetItem* desktop_root() const { return m_desktop_root; }
     // Whether the page rows of that PDF hold their thumbnails.
     int thumbnails_shown(const QString& pdf_path) const;
+    // Whether thumbnails of that PDF are being rendered now.
+    bool thumbnails_running(const QString& pdf_path) const { return m_thumb_workers.contains(pdf_path); }
     // Selected files that live outside the open case; empty without a case.
     QStringList linked_selection() const;
     // Copies the files (by default the linked selection) into the case on a
@@ -54,6 +70,9 @@ public:
     bool merge_selected_into_case(const QStringList& paths = {});
     bool merge_running() const { return m_merge_running; }
     QString case_folder() const { return m_case_folder; }
+    // What dragging the row carries: its key (a file path, or path#page=N
+    // for a page row) in the case-path format and as text; null for roots.
+    QMimeData* drag_data(QTreeWidgetItem* item) const;
 
 signals:
     // A right-click over the tree, at that global point.
@@ -76,15 +95,31 @@ private:
     QTreeWidgetItem* add_row(QTreeWidgetItem* parent, const QString& key, const QString& text, bool arrow);
     QIcon row_icon(bool is_dir, bool is_pdf) const;
     void list_folder(QTreeWidgetItem* item, const QString& folder);
-    void build_pages(QTreeWidgetItem* item, const QString& pdf);
+    void build_pages(QTreeWidgetItem* item);
     void on_expanded(QTreeWidgetItem* item);
+    bool refresh_in_place();
+    // The folder's change time in ms, none while it may still change within it.
+    static std::optional<qint64> folder_stamp(const QString& folder);
+    void on_collapsed(QTreeWidgetItem* item);
+    // Renders the page pictures a PDF row still lacks, off the GUI thread.
+    void start_thumbnails(QTreeWidgetItem* pdf_row);
+    void on_pages_counted(const QString& pdf, int count);
+    void build_page_rows(const QString& pdf, int from);
+    // Cancels the renders of the PDF rows `which` accepts (all without it)
+    // and purges their tasks; folded ones resume when shown again.
+    void stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which = {});
+    void resume_thumbnails();
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
     void report_visible_rows();
     bool is_case_file(const QString& path) const;
     static QString normalised(const QString& key);
     void decorate_file_row(QTreeWidgetItem* item, const QString& path,
-                           std::optional<case_links::CaseLinkStatus> link = std::nullopt);
+                           std::optional<case_links::CaseLinkStatus> link = std::nullopt, const QString& kind = {});
+    // What a file row's or a page row's strip shows, from this build's sources.
+    BadgeStripState file_strip_state(const QString& path, std::optional<case_links::CaseLinkStatus> link,
+                                     const QString& kind) const;
+    BadgeStripState page_strip_state(const QString& pdf, int page) const;
     void read_badge_sources();
     QString sync_state_for(const QString& path) const;
     void on_task_progress(const QString& task_id, double value);
@@ -100,7 +135,15 @@ private:
     QTreeWidgetItem* m_desktop_root = nullptr;
     QHash<QString, QList<case_index::FileEntry>> m_entries;
     QSet<QString> m_listed;
+    QHash<QString, qint64> m_stamps; // listed folder -> its change time when listed
     QHash<QString, int> m_thumbs_shown;
+    QHash<QString, QPointer<PDFThumbnailWorker>> m_thumb_workers; // PDF key -> its running render
+    QSet<QString> m_paused;
+    QHash<QString, int> m_page_counts; // PDF key -> its pages, once opened
+    QHash<QString, QHash<int, QImage>> m_waiting_thumbs; // pictures whose row is not built yet
+    quint64 m_generation = 0; // bumped by each rebuild; late row slices of an older one stop
+    QString m_filter_text; // the filter in force, for rows listed later
+    QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
     QTimer m_visible_timer;
     QStringList m_last_visible;
     bool m_visible_reported = false;
@@ -112,6 +155,7 @@ private:
     file_badges::ExhibitMap m_exhibits;
     QHash<QString, QString> m_source_by_path; // case-folded file path -> source id
     QHash<QString, QTreeWidgetItem*> m_items; // normalised key -> row, this build's
+    mutable QHash<QString, QString> m_kind_info; // kind key -> its translated name
     bool m_video_signals = false;
     bool m_merge_running = false;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 
 ResourceRowDelegate::ResourceRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -16,22 +17,64 @@ QString ResourceRowDelegate::percent_text(double value)
     return QString::number(int(value)) + QLatin1Char('%');
 }
 
-ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool has_strip)
+ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, const BadgeStripState& state,
+                                                       const QFont& font, bool busy)
 {
     StripFit f;
-    if (!has_strip)
-        return f;
     // The name keeps at least this much; the info text goes first, then the strip.
     constexpr int NAME_MIN = 60;
-    const int room = row.width() - PERCENT_WIDTH - 10 - NAME_MIN;
-    if (room >= badge_strip::width(true))
+    const int reserved = busy ? PERCENT_WIDTH : 0;
+    const int room = row.width() - reserved - 10 - NAME_MIN;
+    const int full = badge_strip::packed_width(state, font, true);
+    if (full == 0)
+        return f;
+    if (room >= full)
         f.with_info = true;
-    else if (room < badge_strip::width(false))
+    else if (room < badge_strip::packed_width(state, font, false) || badge_strip::packed_width(state, font, false) == 0)
         return f;
     f.shown = true;
-    const int w = badge_strip::width(f.with_info);
-    const int right = row.right() - PERCENT_WIDTH - 5;
+    const int w = badge_strip::packed_width(state, font, f.with_info);
+    const int right = row.right() - reserved - 5;
     f.rect = QRect(right - w + 1, row.top(), w, row.height());
+    return f;
+}
+
+QRect ResourceRowDelegate::thumb_box(const QRect& row, const QRect& box)
+{
+    return QRect(row.left() + box.x(), row.top() + (row.height() - box.height()) / 2, box.width(), box.height());
+}
+
+QRect ResourceRowDelegate::text_area(const QRect& row, const QModelIndex& index)
+{
+    const QRect box = index.data(THUMB_BOX_ROLE).toRect();
+    if (box.isEmpty())
+        return row;
+    QRect area = row;
+    area.setLeft(thumb_box(row, box).right() + 8);
+    return area;
+}
+
+ResourceRowDelegate::StripFit ResourceRowDelegate::strip_fit(const QRect& row, const QModelIndex& index,
+                                                             const QFont& font)
+{
+    const QVariant strip = index.data(STRIP_ROLE);
+    if (!strip.isValid())
+        return {};
+    const BadgeStripState state = strip.value<BadgeStripState>();
+    const QRect area = text_area(row, index);
+    if (area == row) {
+        const bool busy = !percent_text(index.data(PROGRESS_ROLE).toDouble()).isEmpty() ||
+            index.data(QUEUED_ROLE).toBool();
+        return fit(area, state, font, busy);
+    }
+    StripFit f;
+    const int room = area.width() - 5;
+    const int full = badge_strip::packed_width(state, font, true);
+    const int bare = badge_strip::packed_width(state, font, false);
+    f.with_info = full > 0 && room >= full;
+    f.shown = f.with_info || (bare > 0 && room >= bare);
+    if (f.shown)
+        f.rect = QRect(area.left(), area.center().y() + 2, f.with_info ? full : bare, 18);
     return f;
 }
 
@@ -40,21 +83,47 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QVariant strip = index.data(STRIP_ROLE);
     const double progress = index.data(PROGRESS_ROLE).toDouble();
     const bool queued = index.data(QUEUED_ROLE).toBool();
+    const QString percent = percent_text(progress);
+    const bool busy = !percent.isEmpty() || queued;
+    const BadgeStripState state = strip.value<BadgeStripState>();
     QStyleOptionViewItem name_option(option);
-    const StripFit f = fit(option.rect, strip.isValid());
+    const QRect area = text_area(option.rect, index);
+    const StripFit f = strip_fit(option.rect, index, option.font);
+    const QRect box_spec = index.data(THUMB_BOX_ROLE).toRect();
+    name_option.rect = area;
     // The name gives way to the strip and the percentage; the style elides it.
-    if (f.shown)
+    if (!box_spec.isEmpty())
+        name_option.rect.setBottom(area.center().y() + (f.shown ? 0 : area.height() / 2));
+    if (f.shown && box_spec.isEmpty())
         name_option.rect.setRight(f.rect.left() - 5);
-    else if (strip.isValid())
+    else if (busy)
         name_option.rect.setRight(option.rect.right() - PERCENT_WIDTH - 5);
     // The selection background spans the whole row.
     if (option.state & QStyle::State_Selected)
         painter->fillRect(option.rect, option.palette.highlight());
+    if (!box_spec.isEmpty()) {
+        // A page row: white paper in a grey frame, the picture centred once it came.
+        const QRect box = thumb_box(option.rect, box_spec);
+        painter->fillRect(box, Qt::white);
+        painter->setPen(QColor(0xCC, 0xCC, 0xCC));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        const QPixmap thumb = index.data(THUMB_ROLE).value<QPixmap>();
+        if (!thumb.isNull()) {
+            const QSize size = thumb.deviceIndependentSize().toSize().scaled(box.size() - QSize(4, 4),
+                                                                             Qt::KeepAspectRatio);
+            painter->drawPixmap(
+                QRect(QPoint(box.center().x() - size.width() / 2 + 1, box.center().y() - size.height() / 2 + 1), size),
+                thumb);
+        }
+    }
     QStyledItemDelegate::paint(painter, name_option, index);
-    if (f.shown)
-        badge_strip::paint(painter, f.rect, strip.value<BadgeStripState>(), m_badge_px, f.with_info);
-    const QString percent = percent_text(progress);
-    if (!percent.isEmpty() || queued) {
+    if (f.shown) {
+        painter->save();
+        painter->setFont(option.font);
+        badge_strip::paint_packed(painter, f.rect, state, m_badge_px, f.with_info);
+        painter->restore();
+    }
+    if (busy) {
         painter->save();
         const QRect r(option.rect.right() - PERCENT_WIDTH + 1, option.rect.top(), PERCENT_WIDTH, option.rect.height());
         QFont font = painter->font();
@@ -73,8 +142,12 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize ResourceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.data(STRIP_ROLE).isValid())
-        size.rwidth() += badge_strip::width() + PERCENT_WIDTH + 10;
+    if (const QRect box = index.data(THUMB_BOX_ROLE).toRect(); !box.isEmpty()) {
+        size.rwidth() += box.x() + box.width() + 8;
+        size.setHeight(qMax(size.height(), box.height() + 4));
+    }
+    if (const QVariant strip = index.data(STRIP_ROLE); strip.isValid())
+        size.rwidth() += badge_strip::packed_width(strip.value<BadgeStripState>(), option.font) + 10;
     size.setHeight(qMax(size.height(), 20));
     return size;
 }
@@ -84,11 +157,21 @@ bool ResourceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
 {
     const QVariant strip = index.data(STRIP_ROLE);
     if (event && strip.isValid()) {
-        const StripFit f = fit(option.rect, true);
-        const QString tip = f.shown ? badge_strip::tooltip_at(event->pos(), f.rect, strip.value<BadgeStripState>())
-                                    : QString();
+        const BadgeStripState state = strip.value<BadgeStripState>();
+        const StripFit f = strip_fit(option.rect, index, option.font);
+        const QString tip = f.shown
+            ? badge_strip::tooltip_at_packed(event->pos(), f.rect, state, option.font, f.with_info)
+            : QString();
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
+            return true;
+        }
+    }
+    // Rows carry no tooltip of their own: the name, whole, for a cut one.
+    if (event && event->type() == QEvent::ToolTip && !index.data(Qt::ToolTipRole).isValid()) {
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (!name.isEmpty()) {
+            QToolTip::showText(event->globalPos(), name, view);
             return true;
         }
     }

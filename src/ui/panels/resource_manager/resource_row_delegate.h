@@ -2,10 +2,13 @@
 
 #include <QStyledItemDelegate>
 
-// Paints a folder or file row of the case files tree: the style's icon and
-// the elided name, the badge strip, and while the row's file has work its
-// percentage and a thin bar over the row's top edge. Painting instead of a
-// widget per row keeps a rebuild of a large folder cheap.
+struct BadgeStripState;
+
+// Paints a row of the case files tree: the style's icon (a page row: its
+// thumbnail box) and the elided name, the badge strip, and while the row's
+// file has work its percentage and a thin bar over the row's top edge.
+// Painting instead of a widget per row keeps a rebuild of a large folder, or
+// the unfolding of a long PDF, cheap.
 class ResourceRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -14,6 +17,8 @@ public:
     static constexpr int STRIP_ROLE = Qt::UserRole + 1; // BadgeStripState
     static constexpr int PROGRESS_ROLE = Qt::UserRole + 2; // double, per cent
     static constexpr int QUEUED_ROLE = Qt::UserRole + 3; // bool
+    static constexpr int THUMB_BOX_ROLE = Qt::UserRole + 4; // QRect: x is the indent, size the box
+    static constexpr int THUMB_ROLE = Qt::UserRole + 5; // QPixmap, once rendered
     static constexpr int PERCENT_WIDTH = 40;
 
     explicit ResourceRowDelegate(QObject* parent = nullptr);
@@ -28,14 +33,24 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-    // Where a row's strip goes, and whether it keeps its info text.
+    // Where a row's strip goes, and whether it keeps its info text. `row` is
+    // the room right of the icon or thumbnail; the percentage's column is
+    // kept only while the row's file has work.
     struct StripFit
     {
         bool shown = false;
         bool with_info = false;
         QRect rect;
     };
-    static StripFit fit(const QRect& row, bool has_strip);
+    static StripFit fit(const QRect& row, const BadgeStripState& state, const QFont& font, bool busy);
+    // The room a row's name and strip share: right of its thumbnail box.
+    static QRect text_area(const QRect& row, const QModelIndex& index);
+    // Where the row of that index, drawn in `row`, puts its strip: a file
+    // row at its right end; a page row, tall beside its thumbnail, on a line
+    // of its own under the name, so a narrow dock keeps its marks.
+    static StripFit strip_fit(const QRect& row, const QModelIndex& index, const QFont& font);
+    // Where a page row's thumbnail box sits in its row.
+    static QRect thumb_box(const QRect& row, const QRect& box);
 
 private:
     int m_badge_px = 14;

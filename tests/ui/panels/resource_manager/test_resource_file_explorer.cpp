@@ -5,6 +5,9 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/services/resources/workspace_controller.h"
+#include "core/storage/exhibit_store.h"
+#include "ui/panels/resource_manager/badge_strip.h"
+#include "ui/panels/resource_manager/resource_row_delegate.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -147,7 +152,8 @@ TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
     QTreeWidgetItem* row = child_named(exhibits, "Ten.pdf");
     ASSERT_NE(row, nullptr);
     row->setExpanded(true);
-    ASSERT_EQ(row->childCount(), 3);
+    // The render thread opens the document; its page count brings the rows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() == 3; }));
     EXPECT_EQ(row->child(2)->data(0, ResourceFileExplorer::KEY_ROLE).toString(), QDir::cleanPath(pdf) + "#page=3");
 
     QSignalSpy pages(&tree, &ResourceFileExplorer::page_selected);
@@ -189,4 +195,43 @@ TEST(ResourceFileExplorer, AddFileOnlyIntoListedFolders)
     EXPECT_EQ(child_names(videos), (QStringList{"a.mp4", "late.mp4"}));
     EXPECT_TRUE(tree.add_file(rig.file("Videos/a.mp4"))) << "already there";
     EXPECT_EQ(videos->childCount(), 2);
+}
+
+// A refresh of an unchanged case keeps its rows (and an unfolded folder) and
+// brings their marks up to date; once a listed folder changes, it lists anew.
+TEST(ResourceFileExplorer, RefreshKeepsTheRowsOfAnUnchangedCase)
+{
+    Rig rig;
+    const QString pdf = test_files::write_letter_pdf(rig.file("Exhibits/Deed.pdf"), 2);
+    const auto settle = [](const QString& folder) {
+        std::filesystem::last_write_time(folder.toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30));
+    };
+    settle(rig.disk.folder());
+    settle(rig.file("Exhibits"));
+    ResourceFileExplorer tree;
+    QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+    ASSERT_NE(exhibits, nullptr);
+    exhibits->setExpanded(true);
+    QTreeWidgetItem* deed = child_named(exhibits, "Deed.pdf");
+    ASSERT_NE(deed, nullptr);
+    const auto exhibit_of = [](QTreeWidgetItem* item) {
+        return badge_strip::slot_text(badge_strip::Slot::EXHIBIT,
+                                      item->data(0, ResourceRowDelegate::STRIP_ROLE).value<BadgeStripState>());
+    };
+    EXPECT_TRUE(exhibit_of(deed).isEmpty());
+
+    ASSERT_FALSE(rig.disk.db().exhibits().add_exhibit("Exhibits/Deed.pdf", "PX-7", QString(), 2).isEmpty());
+    tree.refresh();
+    EXPECT_EQ(child_named(child_named(tree.case_root(), "Exhibits"), "Deed.pdf"), deed) << "the same row";
+    EXPECT_TRUE(exhibits->isExpanded()) << "the unfolded folder stays unfolded";
+    EXPECT_EQ(exhibit_of(deed), QStringLiteral("PX-7")) << "with its new number";
+
+    touch(rig.file("Exhibits/Later.pdf"));
+    tree.refresh();
+    QTreeWidgetItem* listed = child_named(tree.case_root(), "Exhibits");
+    ASSERT_NE(listed, nullptr);
+    listed->setExpanded(true);
+    EXPECT_NE(child_named(listed, "Later.pdf"), nullptr) << "a changed folder is listed anew";
+    EXPECT_EQ(exhibit_of(child_named(listed, "Deed.pdf")), QStringLiteral("PX-7"));
 }
