@@ -315,6 +315,15 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             priority = {QStringLiteral("ANNOTATION"), QStringLiteral("SHAPE")};
         std::optional<QString> id = selection_hit_test::get_id_at(scene, point, priority, registry);
         CanvasObjectItem* hit = id ? pick_clone(*id, point) : nullptr;
+        // A selected object's corner handles can stand outside its shape (a
+        // diagonal stroke's box): a press on one grabs that object.
+        for (CanvasObjectItem* selected : selected_items())
+            if (selected != hit && selected->handles_visible() &&
+                selected->get_handle_at(selected->mapFromScene(point))) {
+                hit = selected;
+                id = selected->object_id();
+                break;
+            }
         // A press in the empty part of a line's box is not a press on the line.
         if (hit && hit->item_line() && !click_near_line(hit, point)) {
             id.reset();
