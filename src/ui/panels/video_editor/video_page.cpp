@@ -16,6 +16,7 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/file_dialogs.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_navigation.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/services/import/import_service.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
@@ -155,6 +156,9 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     connect(m_timeline, &VideoTimelineWidget::edit_failed, this, [this](const QString&) {
         notify(qh::tr("That change could not be saved — the timeline shows what is stored."), true);
     });
+    connect(m_timeline, &VideoTimelineWidget::transcript_line_unavailable, this,
+            [this] { notify(qh::tr("This clip's source has no transcript sync yet, so there is no line to open.")); });
+    connect(m_timeline, &VideoTimelineWidget::transcript_line_requested, this, &VideoPage::on_line_requested);
     connect(m_timeline->filmstrip, &FilmstripView::fill_failed, this, [this] {
         if (m_source && m_item)
             m_loader->load(*m_source, m_item);
@@ -460,6 +464,17 @@ clip->set_clip_in_ms(a);
 clip->set_clip_out_ms(b);
 if (!poster.isNull())
     clip->set_poster(poster);
+}
+
+void VideoPage::on_line_requested(const QString& source_id, int page, int line)
+{
+    const QString outcome = transcript_navigation::reveal_transcript_line(source_id, page, line);
+    const QVariantMap at{{QStringLiteral("page"), page}, {QStringLiteral("line"), line}};
+    if (outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
+        notify(
+            qh::tr("No canvas is showing this transcript yet — put it on a slide to open it at P{page}:{line}.", at));
+    else if (outcome == QLatin1String(transcript_navigation::UNAVAILABLE))
+        notify(qh::tr("Could not open the transcript at P{page}:{line}.", at));
 }
 
 void VideoPage::on_detect_finished(const QString& source_id, const QString& path)

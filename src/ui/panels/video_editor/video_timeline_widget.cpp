@@ -6,6 +6,7 @@
 #include "core/engines/video_editor/gestures.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/services/designation/designation_manager.h"
 #include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
@@ -298,6 +299,12 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
             set_selection(std::nullopt, std::nullopt);
     });
     connect(layer_stack, &LayerStackWidget::blade_cut, this, &VideoTimelineWidget::on_stack_blade);
+    connect(ruler, &RulerScrubber::region_activated, this, &VideoTimelineWidget::on_designation_band_activated);
+    connect(layer_stack, &LayerStackWidget::clip_activated, this,
+            [this](const QString&, const QString&, qint64 in_ms) { on_layer_band_activated(in_ms); });
+    connect(layer_stack, &LayerStackWidget::clip_preview, this,
+            [this](const QString&, const QString&, qint64 in_ms, qint64) { on_band_preview(in_ms); });
+    connect(layer_stack, &LayerStackWidget::clip_preview_ended, this, &VideoTimelineWidget::on_band_preview_ended);
     // A marquee is one span over the whole stack; the stack gathers the ids.
     connect(layer_stack, &LayerStackWidget::selection_changed, this,
             [this](qint64 lo, qint64 hi, const QStringList& ids) {
@@ -494,6 +501,7 @@ void VideoTimelineWidget::set_cue_source(std::shared_ptr<const qh::transcript::T
         for (const auto& line : model->lines())
             m_cue_lines.insert({line.page, line.line}, line);
     m_cue_key.reset();
+    m_band_preview = false;
     cue->clear_line();
 }
 
@@ -606,7 +614,7 @@ void VideoTimelineWidget::toggle_play()
 
 void VideoTimelineWidget::follow_cue(qint64 ms)
 {
-    if (!m_cue_index || m_cue_lines.isEmpty())
+    if (m_band_preview || !m_cue_index || m_cue_lines.isEmpty())
         return;
     const std::optional<qh::transcript::LineKey> key = m_cue_index->line_at(ms);
     if (!key || key == m_cue_key)
@@ -718,6 +726,70 @@ void VideoTimelineWidget::record(std::vector<std::unique_ptr<QUndoCommand>> comm
 }
 
 void VideoTimelineWidget::set_layer_binding(LayerStackBinding* binding) { m_layers = binding; }
+
+void VideoTimelineWidget::set_designation_manager(DesignationManager* manager) { m_designations = manager; }
+
+void VideoTimelineWidget::on_designation_band_activated(const QString& designation_id)
+{
+    // The timeline never navigates itself: whoever follows the selection does.
+    if (designation_id.isEmpty() || !m_designations)
+        return;
+    try {
+        m_designations->select_designation(designation_id);
+    } catch (const std::exception& e) {
+        logger.debug(
+            QStringLiteral("timeline: selecting %1 failed: %2").arg(designation_id, QString::fromUtf8(e.what())));
+    }
+}
+
+void VideoTimelineWidget::on_layer_band_activated(qint64 in_ms)
+{
+    if (!m_cue_index) {
+        emit transcript_line_unavailable();
+        return;
+    }
+    std::optional<qh::transcript::LineKey> key;
+    try {
+        key = m_cue_index->line_at(in_ms);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: no line at %1: %2").arg(in_ms).arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    if (!key) {
+        emit transcript_line_unavailable(); // before the first sync point
+        return;
+    }
+    emit transcript_line_requested(m_source.value_or(QString()), key->page, key->line);
+}
+
+void VideoTimelineWidget::on_band_preview(qint64 in_ms)
+{
+    // Reads only: the razor marks stay where they are, so Export and Copy
+    // never follow the band being dragged. The in edge is where an answer starts.
+    if (!m_cue_index || m_cue_lines.isEmpty())
+        return;
+    std::optional<qh::transcript::LineKey> key;
+    try {
+        key = m_cue_index->line_at(in_ms);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!key)
+        return;
+    const auto it = m_cue_lines.constFind(*key);
+    if (it == m_cue_lines.constEnd())
+        return;
+    m_band_preview = true;
+    m_cue_key = key;
+    cue->set_line(*it);
+}
+
+void VideoTimelineWidget::on_band_preview_ended()
+{
+    m_band_preview = false;
+    m_cue_key.reset();
+    follow_cue(m_position);
+}
 
 int VideoTimelineWidget::cut_selected_layers_at(qint64 ms)
 {

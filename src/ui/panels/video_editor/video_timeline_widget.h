@@ -19,6 +19,7 @@
 #include <vector>
 
 class AdoptableLane;
+class DesignationManager;
 class LaneTimeAxis;
 class LayerStackBinding;
 class LayerStackWidget;
@@ -124,6 +125,9 @@ public:
     // The annotation layers' writer (the page's); without one they are not
     // cut or trimmed here.
     void set_layer_binding(LayerStackBinding* binding);
+    // Where a double-clicked designation band is selected, so every surface
+    // that follows the authoring selection answers.
+    void set_designation_manager(DesignationManager* manager);
 
     // Bracket trims of the designation under the playhead (or selected).
     bool trim_head_to_playhead();
@@ -200,6 +204,10 @@ signals:
     void drop_refused(const QString& reason);
     // A page boundary move the service refused (or that failed).
     void edit_failed(const QString& what);
+    // A layer band double-clicked over synced testimony: the line spoken at
+    // its in time; without a sync there is no line to name.
+    void transcript_line_requested(const QString& source_id, int page, int line);
+    void transcript_line_unavailable();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -211,6 +219,10 @@ private:
     QList<Lane*> lanes() const;
     void adopt_lanes();
     void on_stack_blade(const QString& layer_id, qint64 ms);
+    void on_designation_band_activated(const QString& designation_id);
+    void on_layer_band_activated(qint64 in_ms);
+    void on_band_preview(qint64 in_ms);
+    void on_band_preview_ended();
     void on_position(int global_ms);
     void start_next_seam();
     void enforce_bounds(qint64 ms);
@@ -231,6 +243,7 @@ private:
 
     QPointer<VideoManager> m_manager;
     QPointer<LayerStackBinding> m_layers;
+    QPointer<DesignationManager> m_designations;
     qh::video_editor::TimelineViewport m_viewport;
     std::unique_ptr<LaneTimeAxis> m_axis;
     std::vector<std::unique_ptr<AdoptableLane>> m_adopted;
@@ -243,6 +256,8 @@ private:
     std::shared_ptr<const qh::transcript::SyncIndex> m_cue_index;
     QHash<qh::transcript::LineKey, qh::transcript::TranscriptLine> m_cue_lines;
     std::optional<qh::transcript::LineKey> m_cue_key;
+    // While a layer band is dragged the cue strip shows its line, not the playhead's.
+    bool m_band_preview = false;
     std::optional<QString> m_page_band_source;
     qint64 m_page_band_span = 0;
     std::optional<std::pair<qint64, qint64>> m_selection;
