@@ -4,7 +4,8 @@
 // video is a layer band that, while dragged, shows the testimony at its in
 // edge on the cue strip (the playhead's line back at the release) and, when
 // double-clicked, opens that line in the transcript; a "[" trim outlives a
-// designation export (its back-fill) and a reopen of the case.
+// designation export (its back-fill) and a reopen of the case, and so does
+// a page boundary moved with its designation.
 #include "deposition_journey_support.h"
 #include "user_driver.h"
 
@@ -22,6 +23,7 @@
 #include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/line_cue_panel.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 
 #include <QAbstractButton>
@@ -228,4 +230,48 @@ TEST(Vedit2Journey, ABracketTrimOutlivesADesignationExportAndAReopen)
     ASSERT_TRUE(wait_for([&] { return t->bound_source() == b.source && t->ruler->regions().size() == 2; }));
     EXPECT_EQ(t->ruler->regions().at(0).start_ms, at) << "the band shows what plays";
     EXPECT_EQ(head_of(file, b.first_id), trimmed) << "binding it again back-fills nothing away";
+}
+
+TEST(Vedit2Journey, AMovedPageBoundaryAndItsDesignationAreThereAfterAReopen)
+{
+    Bound b;
+    ASSERT_TRUE(bind_deposition(b));
+    VideoTimelineWidget* t = b.timeline;
+    CaseFile file(b.project);
+    SyncBandsWidget* pages = t->page_bands;
+    ASSERT_TRUE(wait_for([&] { return pages->bands().size() == 2; }));
+    const qint64 old_start = pages->bands().at(1).start_ms;
+    ASSERT_EQ(head_of(file, b.second_id).first, old_start) << "the second designation begins with page 2";
+
+    // Page 2's boundary dragged half a second later.
+    const QPoint from(pages->ms_to_x(old_start), pages->height() / 2);
+    const QPoint to(pages->ms_to_x(old_start + 500), pages->height() / 2);
+    QTest::mousePress(pages, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pages, (from + to) / 2);
+    QTest::mouseMove(pages, to);
+    QTest::mouseRelease(pages, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(wait_for([&] { return pages->bands().at(1).start_ms != old_start; }));
+    const qint64 moved_to = pages->bands().at(1).start_ms;
+    EXPECT_NEAR(double(moved_to - old_start), 500.0, 60.0);
+    ASSERT_TRUE(wait_for([&] { return head_of(file, b.second_id).first == moved_to; }));
+
+    // Another case and back, the video selected again: the lane and the row agree.
+    ASSERT_TRUE(reopen(*b.session, QStringLiteral("Morrow v. Harbor"), QStringLiteral("Other v. Case"), b.project));
+    GlobalStageCanvas* view = b.session->view();
+    if (!video_on(view)) {
+        view->setFocus();
+        key(b.w, Qt::Key_Right);
+    }
+    ASSERT_TRUE(wait_for([&] { return video_on(b.session->view()) != nullptr; }));
+    view = b.session->view();
+    VideoControllerItem* video = video_on(view);
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return t->bound_source() == b.source && pages->bands().size() == 2; }));
+    EXPECT_EQ(pages->bands().at(1).start_ms, moved_to) << "the stored points are read back";
+    EXPECT_EQ(head_of(file, b.second_id).first, moved_to) << "and the designation keeps its new time";
+    ASSERT_TRUE(wait_for([&] { return t->ruler->regions().size() == 2; }));
+    EXPECT_EQ(t->ruler->regions().at(1).start_ms, moved_to);
 }
