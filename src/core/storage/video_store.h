@@ -66,6 +66,8 @@ public:
 
     void add_layer(const QString& layer_id, const QString& source_id, const QString& kind, const Layer& layer = {});
     QVariantList get_layers(const QString& source_id = {}) const;
+    // Just the ids, for a save's diff: no row maps are built.
+    QStringList get_layer_ids(const QString& source_id) const;
     void update_layer(const QString& layer_id, const QVariantMap& values);
     void reorder_layers(const QStringList& layer_ids);
     // The layer and its clips.
@@ -74,6 +76,7 @@ public:
                         const QVariant& rate = 1.0, qint64 clip_order = 0, const QString& label = {},
                         const QString& ref = {});
     QVariantList get_layer_clips(const QString& layer_id = {}) const;
+    QStringList get_layer_clip_ids(const QString& layer_id) const;
     // The rate is written only when given.
     void update_layer_clip(const QString& clip_id, qint64 in_ms, qint64 out_ms, const QVariant& rate = QVariant());
     void delete_layer_clip(const QString& clip_id);
