@@ -30,10 +30,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace user;
 using namespace video_editor;
@@ -274,4 +277,66 @@ TEST(Vedit2Journey, AMovedPageBoundaryAndItsDesignationAreThereAfterAReopen)
     EXPECT_EQ(head_of(file, b.second_id).first, moved_to) << "and the designation keeps its new time";
     ASSERT_TRUE(wait_for([&] { return t->ruler->regions().size() == 2; }));
     EXPECT_EQ(t->ruler->regions().at(1).start_ms, moved_to);
+}
+
+TEST(Vedit2Journey, CutTakesASpanOutOfTheTranscriptLayerPlayJumpsOverItAndCtrlZPutsItBack)
+{
+    Bound b;
+    ASSERT_TRUE(bind_deposition(b));
+    VideoTimelineWidget* t = b.timeline;
+    CaseFile file(b.project);
+    ASSERT_TRUE(wait_for([&] { return t->ruler->regions().size() == 2; }));
+    const auto spans = [&] {
+        QList<std::pair<qint64, qint64>> out;
+        for (const QVariantMap& r : file.rows(QStringLiteral("SELECT start_ms, end_ms FROM transcript_play_spans "
+                                                             "WHERE source_id='%1' ORDER BY start_ms")
+                                                  .arg(b.source)))
+            out.append({r.value("start_ms").toLongLong(), r.value("end_ms").toLongLong()});
+        return out;
+    };
+    const QString designations_before = QString::number(
+        file.count("designations", QStringLiteral("source_id='%1'").arg(b.source)));
+
+    // The razor marks 3 s .. 7 s on the ruler; "Cut" takes it out.
+    click(t->razor_btn);
+    RulerScrubber* ruler = t->ruler;
+    click_at(ruler, QPoint(ruler->ms_to_x(3000), ruler->height() / 2));
+    click_at(ruler, QPoint(ruler->ms_to_x(7000), ruler->height() / 2));
+    const auto marked = t->current_span();
+    ASSERT_TRUE(marked);
+    QAbstractButton* cut = button(b.w, QStringLiteral("Cut"));
+    ASSERT_NE(cut, nullptr) << "the Cut button is shown";
+    click(cut);
+    ASSERT_TRUE(wait_for([&] { return spans().size() == 2; })) << "the spans that still play are stored";
+    EXPECT_EQ(spans().at(0), (std::pair<qint64, qint64>{0, marked->first}));
+    EXPECT_EQ(spans().at(1), (std::pair<qint64, qint64>{marked->second, 20000}));
+    EXPECT_EQ(ruler->cut_gaps(), (QList<std::pair<qint64, qint64>>{{marked->first, marked->second}}));
+    EXPECT_EQ(QString::number(file.count("designations", QStringLiteral("source_id='%1'").arg(b.source))),
+              designations_before)
+        << "no designation is lost";
+    EXPECT_EQ(head_of(file, b.first_id).first, 2 * LINE_MS) << "and none is re-timed: the sync is untouched";
+
+    // Marked 1 s .. 12 s and played with Space: the playhead jumps from the
+    // cut's start to its end.
+    click_at(ruler, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
+    click_at(ruler, QPoint(ruler->ms_to_x(12000), ruler->height() / 2));
+    ASSERT_TRUE(t->current_span());
+    QList<qint64> ticks;
+    QObject::connect(t, &VideoTimelineWidget::playhead_moved, t,
+                     [&](const QString&, qint64 ms, qint64) { ticks << ms; });
+    t->setFocus();
+    QApplication::setActiveWindow(b.w);
+    key(b.w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return !ticks.isEmpty() && ticks.last() >= marked->second - 100; }, 20000))
+        << t->playhead().second;
+    key(b.w, Qt::Key_Space);
+    EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(), [&](qint64 ms) { return ms < marked->first; }));
+    for (qint64 ms : std::as_const(ticks))
+        EXPECT_FALSE(ms > marked->first + 400 && ms < marked->second - 100) << "played inside the cut at " << ms;
+
+    // Ctrl+Z: the transcript layer plays whole again, on screen and in the case.
+    b.session->view()->setFocus();
+    key(b.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return spans().isEmpty(); })) << spans().size();
+    EXPECT_TRUE(wait_for([&] { return ruler->cut_gaps().isEmpty(); }));
 }

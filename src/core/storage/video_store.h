@@ -50,6 +50,10 @@ public:
 
     void set_snips(const QString& source_id, const QList<qint64>& times_ms);
     QList<qint64> get_snips(const QString& source_id) const;
+    // What the transcript layer plays once cut (none: never cut, plays whole);
+    // the whole list is replaced in one transaction.
+    void set_play_spans(const QString& source_id, const QList<std::pair<qint64, qint64>>& spans);
+    QList<std::pair<qint64, qint64>> get_play_spans(const QString& source_id) const;
     // (page, line, global ms) triples; a later triple for the same line wins.
     void set_sync_points(const QString& source_id, const QList<std::tuple<qint64, qint64, qint64>>& points);
     QVariantList get_sync_points(const QString& source_id) const;

@@ -7,6 +7,8 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/video_store.h"
+#include "core/undo/undo_manager.h"
+#include "core/undo/video_editor_commands.h"
 #include "core/video/audio_wave.h"
 #include "core/video/clip_export.h"
 #include "core/video/export_manager.h"
@@ -38,6 +40,8 @@
 namespace video_editor {
 
 namespace {
+
+using video_editor_commands::CutTranscriptCommand;
 
 Logger& logger = get_logger(QStringLiteral("ui.panels.video_editor.video_page"));
 
@@ -145,6 +149,7 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     connect(m_timeline, &VideoTimelineWidget::export_requested, this, &VideoPage::on_export);
     connect(m_timeline, &VideoTimelineWidget::designation_requested, this, &VideoPage::on_designation);
     connect(m_timeline, &VideoTimelineWidget::clip_requested, this, &VideoPage::on_copy);
+    connect(m_timeline, &VideoTimelineWidget::cut_requested, this, &VideoPage::on_cut);
     connect(m_timeline, &VideoTimelineWidget::media_overlay_requested, this, &VideoPage::on_add_overlay);
     connect(m_timeline->media_bar, &MediaBarView::overlay_committed, this, &VideoPage::on_overlay_committed);
     connect(m_timeline, &VideoTimelineWidget::snip_refused, this,
@@ -317,6 +322,8 @@ void VideoPage::redraw_designations()
         m_timeline->set_designations({}, QVariantList{});
         return;
     }
+    if (VideoService* service = context().video_service)
+        m_timeline->set_play_spans(service->play_spans_for_source(*m_source));
     try {
         m_timeline->set_designations(designations->list_designations(*m_source), designations->color_scheme());
     } catch (const std::exception& e) {
@@ -424,6 +431,28 @@ void VideoPage::on_designation(qint64 in, qint64 out)
     redraw_designations();
     if (!id)
         notify(qh::tr("That designation could not be saved."), true);
+}
+
+void VideoPage::on_cut(qint64 in, qint64 out)
+{
+    VideoService* service = context().video_service;
+    if (!service || !m_source)
+        return;
+    const CutTranscriptCommand::Spans before = service->play_spans_for_source(*m_source);
+    std::optional<CutTranscriptCommand::Spans> after;
+    try {
+        after = service->cut_transcript_range(m_timeline->duration(), in, out, *m_source);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: transcript cut failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    redraw_designations();
+    if (!after) {
+        notify(qh::tr("That cut could not be saved — the transcript layer plays as before."), true);
+        return;
+    }
+    UndoManager* undo = context().undo_manager;
+    if (undo && *after != before)
+        undo->push(new CutTranscriptCommand(*m_source, before, *after, true));
 }
 
 void VideoPage::on_copy(qint64 in, qint64 out)

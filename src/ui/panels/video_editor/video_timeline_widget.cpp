@@ -242,6 +242,9 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
                                     "Clips)"));
     snip_btn = button(qh::tr("Snip"), qh::tr("Razor — click a track to cut it where you click"));
     snip_btn->setCheckable(true);
+    cut_btn = button(qh::tr("Cut"),
+                     qh::tr("Cut the selection out of the transcript layer — it stops playing (hidden "
+                            "in the player) but stays synced"));
     copy_btn = button(qh::tr("Copy"), qh::tr("Put the selection on a slide of its own as a clip of this video"));
     media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
@@ -282,6 +285,10 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     connect(copy_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
             emit clip_requested(span->first, span->second);
+    });
+    connect(cut_btn, &QPushButton::clicked, this, [this] {
+        if (const auto span = current_span())
+            emit cut_requested(span->first, span->second);
     });
     connect(media_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
@@ -373,6 +380,7 @@ bool VideoTimelineWidget::load_source(const QString& source_id, VideoService* gi
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("timeline: cut list unavailable: %1").arg(QString::fromUtf8(e.what())));
     }
+    set_play_spans(svc->play_spans_for_source(source_id));
     reload_page_bands(svc, source_id, total);
     set_cue_source(svc->model_for_source(source_id), svc->sync_index_for_source(source_id));
     return true;
@@ -416,6 +424,7 @@ void VideoTimelineWidget::clear()
     set_link_state(false);
     set_cue_source(nullptr, nullptr);
     page_bands->set_bands({}, 0);
+    set_play_spans({});
 }
 
 void VideoTimelineWidget::set_video_name(const QString& name) { name_label->setText(name); }
@@ -522,6 +531,7 @@ void VideoTimelineWidget::on_position(int global_ms)
     page_bands->set_playhead(m_position);
     follow_cue(m_position);
     enforce_bounds(m_position);
+    skip_cut_gap(m_position);
 }
 
 void VideoTimelineWidget::show_pending_designation(std::optional<qint64> start, std::optional<qint64> end,
@@ -594,6 +604,53 @@ void VideoTimelineWidget::enforce_bounds(qint64 ms)
             }
         }
     }
+}
+
+void VideoTimelineWidget::set_play_spans(const QList<std::pair<qint64, qint64>>& spans)
+{
+    m_play_spans = spans;
+    QList<std::pair<qint64, qint64>> gaps;
+    if (!spans.isEmpty()) {
+        qint64 from = 0;
+        for (const auto& [a, b] : spans) {
+            if (a > from)
+                gaps.append({from, a});
+            from = std::max(from, b);
+        }
+        if (m_duration > from)
+            gaps.append({from, m_duration});
+    }
+    ruler->set_cut_gaps(gaps);
+}
+
+void VideoTimelineWidget::skip_cut_gap(qint64 ms)
+{
+    // A seam preview plays exactly what it checks, cut or not.
+    if (m_play_spans.isEmpty() || m_seam_window || !m_manager || !m_manager->is_playing())
+        return;
+    for (const auto& [a, b] : std::as_const(m_play_spans)) {
+        if (ms < a) {
+            // A jump cut to the next stretch that plays, after this tick: a
+            // seek from inside the clock's own report leaves it stalled.
+            if (m_skip_to == a)
+                return;
+            m_skip_to = a;
+            QMetaObject::invokeMethod(
+                this,
+                [this, a] {
+                    if (m_manager && m_skip_to == a) {
+                        m_manager->seek_global(a);
+                        m_manager->play();
+                    }
+                    m_skip_to.reset();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (ms < b)
+            return;
+    }
+    m_manager->pause(); // past the last stretch
 }
 
 void VideoTimelineWidget::toggle_play()

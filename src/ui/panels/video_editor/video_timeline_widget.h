@@ -118,6 +118,10 @@ public:
     void set_snips(const QList<qint64>& points);
     void reload_snips(const QList<qint64>& points) { set_snips(points); }
     QList<std::pair<qint64, qint64>> snippets() const;
+    // What the transcript layer plays once cut (empty: never cut). Play
+    // jumps over what was cut; the ruler shows it hatched.
+    void set_play_spans(const QList<std::pair<qint64, qint64>>& spans);
+    const QList<std::pair<qint64, qint64>>& play_spans() const { return m_play_spans; }
     // Cuts the layers chosen on their rails (else the layers owning a
     // selected band, else the video track) at `ms`, as one undo step; the
     // number of layers cut. Locked layers are never cut.
@@ -182,6 +186,7 @@ public:
     QPushButton* designation_btn = nullptr;
     QPushButton* export_btn = nullptr;
     QPushButton* copy_btn = nullptr;
+    QPushButton* cut_btn = nullptr;
     QPushButton* check_seams_btn = nullptr;
     QPushButton* media_btn = nullptr;
     QPushButton* trim_head_btn = nullptr;
@@ -189,6 +194,8 @@ public:
 
 signals:
     void designation_requested(qint64 in, qint64 out);
+    // "Cut": the span stops playing on the transcript layer.
+    void cut_requested(qint64 in, qint64 out);
     // "Copy": the span onto a clip layer of its own.
     void clip_requested(qint64 in, qint64 out);
     void export_requested(qint64 in, qint64 out);
@@ -226,6 +233,7 @@ private:
     void on_position(int global_ms);
     void start_next_seam();
     void enforce_bounds(qint64 ms);
+    void skip_cut_gap(qint64 ms);
     void refresh_check_seams();
     void follow_cue(qint64 ms);
     void apply_pieces();
@@ -252,6 +260,8 @@ private:
     std::optional<QString> m_source;
     std::shared_ptr<PlayheadCell> m_playhead_cell = std::make_shared<PlayheadCell>();
     QList<qint64> m_cuts;
+    QList<std::pair<qint64, qint64>> m_play_spans;
+    std::optional<qint64> m_skip_to;
     int m_pending_count = 0;
     std::shared_ptr<const qh::transcript::SyncIndex> m_cue_index;
     QHash<qh::transcript::LineKey, qh::transcript::TranscriptLine> m_cue_lines;
