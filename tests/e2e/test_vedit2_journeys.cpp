@@ -317,7 +317,7 @@ TEST(Vedit2Journey, CutTakesASpanOutOfTheTranscriptLayerPlayJumpsOverItAndCtrlZP
     EXPECT_EQ(head_of(file, b.first_id).first, 2 * LINE_MS) << "and none is re-timed: the sync is untouched";
 
     // Marked 1 s .. 12 s and played with Space: the playhead jumps from the
-    // cut's start to its end.
+    // cut's start to its end and plays on to the out-point.
     click_at(ruler, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
     click_at(ruler, QPoint(ruler->ms_to_x(12000), ruler->height() / 2));
     ASSERT_TRUE(t->current_span());
@@ -327,9 +327,7 @@ TEST(Vedit2Journey, CutTakesASpanOutOfTheTranscriptLayerPlayJumpsOverItAndCtrlZP
     t->setFocus();
     QApplication::setActiveWindow(b.w);
     key(b.w, Qt::Key_Space);
-    ASSERT_TRUE(wait_for([&] { return !ticks.isEmpty() && ticks.last() >= marked->second - 100; }, 20000))
-        << t->playhead().second;
-    key(b.w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return t->playhead().second >= 11900; }, 20000)) << t->playhead().second;
     EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(), [&](qint64 ms) { return ms < marked->first; }));
     for (qint64 ms : std::as_const(ticks))
         EXPECT_FALSE(ms > marked->first + 400 && ms < marked->second - 100) << "played inside the cut at " << ms;

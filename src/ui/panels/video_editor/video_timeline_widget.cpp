@@ -629,7 +629,10 @@ void VideoTimelineWidget::skip_cut_gap(qint64 ms)
     if (m_play_spans.isEmpty() || m_seam_window || !m_manager || !m_manager->is_playing())
         return;
     for (const auto& [a, b] : std::as_const(m_play_spans)) {
-        if (ms < a) {
+        // A seek lands on a frame, which may lie just before the span it
+        // aimed at: within the slack it counts as arrived, or it would seek
+        // to the same place forever.
+        if (ms + CUT_LANDING_SLACK_MS < a) {
             // A jump cut to the next stretch that plays, after this tick: a
             // seek from inside the clock's own report leaves it stalled.
             if (m_skip_to == a)

@@ -67,6 +67,8 @@ class VideoTimelineWidget : public QWidget
 public:
     static constexpr double WHEEL_PAN_FRACTION = 0.15;
     static constexpr double WHEEL_ZOOM_STEP = 1.25;
+    // How far before a played stretch a seek may land (one slow frame).
+    static constexpr qint64 CUT_LANDING_SLACK_MS = 200;
 
     // Reason codes, never translated.
     static constexpr const char* SNIP_NOT_VIDEO = "snip_not_video";
