@@ -30,13 +30,16 @@ void register_video_editor_panel()
 namespace {
 
 // The transcript editor's From/To draft shows as the ruler's pending span
-// ("Check Seams" plays around its ends); a missing end takes the other.
+// ("Check Seams" plays around its ends); a missing end takes the other. A
+// designation band double-clicked selects that designation.
 void follow_designation_draft(AppMainWindow& window, video_editor::VideoEditorDockPanel* panel)
 {
     DesignationManager* manager = window.transcripts.designation_manager;
     if (!manager || !panel || !panel->video_page())
         return;
     QPointer<video_editor::VideoTimelineWidget> timeline(panel->video_page()->timeline());
+    // A designation band double-clicked becomes the authoring selection.
+    timeline->set_designation_manager(manager);
     QObject::connect(manager, &DesignationManager::draft_changed, timeline, [manager, timeline] {
         if (!timeline)
             return;

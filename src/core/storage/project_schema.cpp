@@ -49,6 +49,8 @@ const char* const CREATE_TABLES[] = {
     " end_line INTEGER NOT NULL, start_ms INTEGER NOT NULL, end_ms INTEGER NOT NULL,"
     " label TEXT DEFAULT '', created_ts REAL DEFAULT 0.0)",
     "CREATE TABLE IF NOT EXISTS video_snips (source_id TEXT NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY(source_id, ms))",
+    "CREATE TABLE IF NOT EXISTS transcript_play_spans (source_id TEXT NOT NULL, start_ms INTEGER NOT NULL,"
+    " end_ms INTEGER NOT NULL, PRIMARY KEY(source_id, start_ms))",
     "CREATE TABLE IF NOT EXISTS sync_points (source_id TEXT NOT NULL, page INTEGER NOT NULL, line INTEGER NOT NULL,"
     " global_ms INTEGER NOT NULL, PRIMARY KEY(source_id, page, line))",
     "CREATE TABLE IF NOT EXISTS media_overlays (overlay_id TEXT PRIMARY KEY, source_id TEXT NOT NULL,"

@@ -156,6 +156,37 @@ void VideoStore::set_snips(const QString& source_id, const QList<qint64>& times_
     m_db.notify_write();
 }
 
+void VideoStore::set_play_spans(const QString& source_id, const QList<std::pair<qint64, qint64>>& spans)
+{
+    if (!m_db.require_project())
+        return;
+    const SqliteConnection& conn = *m_db.project_conn();
+    SqliteTransaction tx(conn);
+    conn.prepare("DELETE FROM transcript_play_spans WHERE source_id=?").bind(1, source_id).run();
+    auto insert = conn.prepare(
+        "INSERT OR REPLACE INTO transcript_play_spans (source_id, start_ms, end_ms) VALUES (?,?,?)");
+    for (const auto& [start, end] : spans) {
+        insert.bind(1, source_id).bind(2, std::min(start, end)).bind(3, std::max(start, end));
+        insert.run();
+        insert.reset();
+    }
+    tx.commit();
+    m_db.notify_write();
+}
+
+QList<std::pair<qint64, qint64>> VideoStore::get_play_spans(const QString& source_id) const
+{
+    if (!m_db.require_project())
+        return {};
+    auto st = m_db.project_conn()->prepare(
+        "SELECT start_ms, end_ms FROM transcript_play_spans WHERE source_id=? ORDER BY start_ms");
+    st.bind(1, source_id);
+    QList<std::pair<qint64, qint64>> out;
+    while (st.step())
+        out.append({st.column(0).toLongLong(), st.column(1).toLongLong()});
+    return out;
+}
+
 QList<qint64> VideoStore::get_snips(const QString& source_id) const
 {
     if (!m_db.require_project())
@@ -366,6 +397,36 @@ void VideoStore::add_layer_clip(const QString& clip_id, const QString& layer_id,
                    ref.isNull() ? QString(QLatin1String("")) : ref})
         .run();
     m_db.notify_write();
+}
+
+namespace {
+
+QStringList first_column(SqliteStatement& st)
+{
+    QStringList out;
+    while (st.step())
+        out << QString::fromUtf8(st.column_text(0));
+    return out;
+}
+
+} // namespace
+
+QStringList VideoStore::get_layer_ids(const QString& source_id) const
+{
+    if (!m_db.require_project())
+        return {};
+    auto st = m_db.project_conn()->prepare("SELECT layer_id FROM video_layers WHERE source_id=?");
+    st.bind(1, source_id);
+    return first_column(st);
+}
+
+QStringList VideoStore::get_layer_clip_ids(const QString& layer_id) const
+{
+    if (!m_db.require_project())
+        return {};
+    auto st = m_db.project_conn()->prepare("SELECT clip_id FROM layer_clips WHERE layer_id=?");
+    st.bind(1, layer_id);
+    return first_column(st);
 }
 
 QVariantList VideoStore::get_layer_clips(const QString& layer_id) const

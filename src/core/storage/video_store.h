@@ -50,6 +50,10 @@ public:
 
     void set_snips(const QString& source_id, const QList<qint64>& times_ms);
     QList<qint64> get_snips(const QString& source_id) const;
+    // What the transcript layer plays once cut (none: never cut, plays whole);
+    // the whole list is replaced in one transaction.
+    void set_play_spans(const QString& source_id, const QList<std::pair<qint64, qint64>>& spans);
+    QList<std::pair<qint64, qint64>> get_play_spans(const QString& source_id) const;
     // (page, line, global ms) triples; a later triple for the same line wins.
     void set_sync_points(const QString& source_id, const QList<std::tuple<qint64, qint64, qint64>>& points);
     QVariantList get_sync_points(const QString& source_id) const;
@@ -66,6 +70,8 @@ public:
 
     void add_layer(const QString& layer_id, const QString& source_id, const QString& kind, const Layer& layer = {});
     QVariantList get_layers(const QString& source_id = {}) const;
+    // Just the ids, for a save's diff: no row maps are built.
+    QStringList get_layer_ids(const QString& source_id) const;
     void update_layer(const QString& layer_id, const QVariantMap& values);
     void reorder_layers(const QStringList& layer_ids);
     // The layer and its clips.
@@ -74,6 +80,7 @@ public:
                         const QVariant& rate = 1.0, qint64 clip_order = 0, const QString& label = {},
                         const QString& ref = {});
     QVariantList get_layer_clips(const QString& layer_id = {}) const;
+    QStringList get_layer_clip_ids(const QString& layer_id) const;
     // The rate is written only when given.
     void update_layer_clip(const QString& clip_id, qint64 in_ms, qint64 out_ms, const QVariant& rate = QVariant());
     void delete_layer_clip(const QString& clip_id);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace video_editor_commands {
 
@@ -70,6 +71,32 @@ void SnipCommand::redo()
 }
 
 void SnipCommand::undo() { write(before_cuts, "undo"); }
+
+CutTranscriptCommand::CutTranscriptCommand(const QString& source_id, const Spans& before, const Spans& after,
+                                           bool applied)
+    : source(source_id), before_spans(before), after_spans(after), skip(applied)
+{
+    setText(qh::tr("Cut from the transcript layer"));
+}
+
+void CutTranscriptCommand::write(const Spans& spans)
+{
+    VideoService* service = context().video_service;
+    if (!service)
+        return;
+    guarded("transcript cut undo/redo could not write: %1", [&] {
+        if (!service->set_play_spans(source, spans))
+            throw std::runtime_error("not stored");
+    });
+}
+
+void CutTranscriptCommand::redo()
+{
+    if (!take_skip(skip))
+        write(after_spans);
+}
+
+void CutTranscriptCommand::undo() { write(before_spans); }
 
 TrimClipCommand::TrimClipCommand(const QString& source_id, const QString& layer_id, const QString& clip_id,
                                  Window before, Window after, const QString& label, bool applied)

@@ -39,6 +39,22 @@ private:
     bool skip;
 };
 
+// A cut of the transcript layer: the spans it plays before and after.
+class CutTranscriptCommand : public QUndoCommand
+{
+public:
+    using Spans = QList<std::pair<qint64, qint64>>;
+    CutTranscriptCommand(const QString& source_id, const Spans& before, const Spans& after, bool applied = false);
+    void redo() override;
+    void undo() override;
+
+private:
+    void write(const Spans& spans);
+    QString source;
+    Spans before_spans, after_spans;
+    bool skip;
+};
+
 class TrimClipCommand : public QUndoCommand
 {
 public:

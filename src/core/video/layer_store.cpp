@@ -134,9 +134,7 @@ void write_layer_row(ProjectDatabase& db, const QString& source_id, const Layer&
 
 void write_clips(ProjectDatabase& db, Layer& layer)
 {
-    QSet<QString> stored;
-    for (const QVariant& v : db.video().get_layer_clips(layer.id))
-        stored.insert(v.toMap().value(QStringLiteral("clip_id")).toString());
+    const QStringList stored = db.video().get_layer_clip_ids(layer.id);
     QSet<QString> kept;
     for (int i = 0; i < layer.clips.size(); ++i) {
         Clip& clip = layer.clips[i];
@@ -167,11 +165,9 @@ void write_stack(ProjectDatabase& db, const QString& source_id, LayerStack& stac
             if (every_kind || !is_projection_kind(layer->kind))
                 write_clips(db, *layer);
         }
-        for (const QVariant& v : db.video().get_layers(source_id)) {
-            const QString id = v.toMap().value(QStringLiteral("layer_id")).toString();
+        for (const QString& id : db.video().get_layer_ids(source_id))
             if (!kept.contains(id))
                 db.video().delete_layer(id);
-        }
     });
 }
 

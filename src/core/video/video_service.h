@@ -140,6 +140,15 @@ public:
     // The razor's cut list of the source, ascending whole ms.
     void set_snips(const QString& source_id, const QList<qint64>& times_ms);
     QList<qint64> snips_for_source(const QString& source_id) const;
+    // The transcript layer's cut: `cut_start`..`cut_end` stops playing (the
+    // sync is untouched, designations keep every field). Gives the spans that
+    // now play, or nothing without a case, a source or a stored result.
+    std::optional<QList<std::pair<qint64, qint64>>> cut_transcript_range(qint64 full_ms, qint64 cut_start,
+                                                                         qint64 cut_end, const QString& source_id = {});
+    // The stored play spans (empty: never cut); `set_play_spans` replaces
+    // them (false when not stored) and announces the source's clips changed.
+    QList<std::pair<qint64, qint64>> play_spans_for_source(const QString& source_id) const;
+    bool set_play_spans(const QString& source_id, const QList<std::pair<qint64, qint64>>& spans);
 
     // The source's transcript and timing: the linked record, else the row's
     // transcript file and its stored sync points (edits), else the load

@@ -8,6 +8,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/transcript/load_file_reader.h"
+#include "core/engines/video_editor/playback_spans.h"
 #include "core/engines/transcript/transcript_error.h"
 #include "core/engines/transcript/transcript_match.h"
 #include "core/engines/transcript/transcript_readers.h"
@@ -524,6 +525,49 @@ void VideoService::set_snips(const QString& source_id, const QList<qint64>& time
         return;
     }
     emit snips_changed(source_id);
+}
+
+QList<std::pair<qint64, qint64>> VideoService::play_spans_for_source(const QString& source_id) const
+{
+    DatabaseManager* db = open_case();
+    if (!db || source_id.isEmpty())
+        return {};
+    try {
+        return db->video().get_play_spans(source_id);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("play spans unavailable for %1: %2")
+                         .arg(source_id, redact_text(QString::fromUtf8(e.what()))));
+        return {};
+    }
+}
+
+bool VideoService::set_play_spans(const QString& source_id, const QList<std::pair<qint64, qint64>>& spans)
+{
+    DatabaseManager* db = open_case();
+    if (!db || source_id.isEmpty())
+        return false;
+    try {
+        db->video().set_play_spans(source_id, spans);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("play spans not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    emit clip_created(source_id);
+    return true;
+}
+
+std::optional<QList<std::pair<qint64, qint64>>> VideoService::cut_transcript_range(qint64 full_ms, qint64 cut_start,
+                                                                                   qint64 cut_end,
+                                                                                   const QString& source_id)
+{
+    const QString source = source_id.isEmpty() ? active_source_id() : source_id;
+    if (!open_case() || source.isEmpty())
+        return std::nullopt;
+    const QList<std::pair<qint64, qint64>> after = qh::video_editor::spans::materialize_cut(
+        full_ms, play_spans_for_source(source), cut_start, cut_end);
+    if (!set_play_spans(source, after))
+        return std::nullopt;
+    return after;
 }
 
 QList<qint64> VideoService::snips_for_source(const QString& source_id) const

@@ -48,7 +48,7 @@ TEST_F(DatabaseManagerTest, ProjectOpenedFiresInsideOpenBeforeAnythingIsRestored
     manager.open_project(file);
     returned = true;
     EXPECT_EQ(seen_path, QFileInfo(file).absoluteFilePath());
-    EXPECT_EQ(seen_tables.size(), 25) << "schema current for listeners";
+    EXPECT_EQ(seen_tables.size(), 26) << "schema current for listeners";
 }
 
 TEST_F(DatabaseManagerTest, BurstOfWritesGivesOneDebouncedNotice)

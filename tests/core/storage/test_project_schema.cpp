@@ -35,7 +35,7 @@ TEST(ProjectSchema, EmptyDatabaseBecomesCompleteEmptyCase)
     }
     f.db().open_project(file);
     const SqliteConnection& conn = *f.db().project_conn();
-    EXPECT_EQ(conn.table_names().size(), 25);
+    EXPECT_EQ(conn.table_names().size(), 26);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), 5);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM designation_color_scheme"), 7);
     qint64 rows = 0;

@@ -280,3 +280,30 @@ TEST(VideoService, UntrustedSegmentNamesRefuseTheWholeDeposition)
     QFile::link(elsewhere.filePath("sync"), hidden + "/sync");
     EXPECT_THROW(r.service.import_depo(hidden), DepoImportError) << "folder links are not followed";
 }
+
+TEST(VideoService, TranscriptCutsLeaveWhatPlaysStoredAndAnEmptyListPlaysWholeAgain)
+{
+    Rig rig;
+    const QString src = QStringLiteral("src-cut");
+    using Spans = QList<std::pair<qint64, qint64>>;
+    QSignalSpy changed(&rig.service, &VideoService::clip_created);
+    struct Step
+    {
+        qint64 a, b;
+        Spans plays;
+    };
+    for (const Step& s :
+         {Step{3000, 7000, {{0, 3000}, {7000, 20000}}}, Step{12000, 10000, {{0, 3000}, {7000, 10000}, {12000, 20000}}},
+          Step{2000, 8000, {{0, 2000}, {8000, 10000}, {12000, 20000}}}}) {
+        const auto after = rig.service.cut_transcript_range(20000, s.a, s.b, src);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(*after, s.plays) << s.a << ".." << s.b;
+        EXPECT_EQ(rig.service.play_spans_for_source(src), s.plays) << "stored as it plays";
+    }
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_TRUE(rig.service.play_spans_for_source(QStringLiteral("other")).isEmpty()) << "one source's cuts only";
+
+    // Writing back what played before the first cut: nothing stored, it plays whole.
+    EXPECT_TRUE(rig.service.set_play_spans(src, {}));
+    EXPECT_TRUE(rig.service.play_spans_for_source(src).isEmpty());
+}

@@ -360,6 +360,12 @@ QColor RulerScrubber::playhead_color() const
     return {255, v, v};
 }
 
+void RulerScrubber::set_cut_gaps(const QList<std::pair<qint64, qint64>>& gaps)
+{
+    m_cut_gaps = gaps;
+    update();
+}
+
 void RulerScrubber::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -370,6 +376,12 @@ void RulerScrubber::paintEvent(QPaintEvent*)
         for (const Region& r : std::as_const(m_regions)) {
             const int x1 = ms_to_x(r.start_ms);
             p.fillRect(x1, 0, std::max(2, ms_to_x(r.end_ms) - x1), h, r.color);
+        }
+        for (const auto& [a, b] : std::as_const(m_cut_gaps)) {
+            const int x1 = ms_to_x(a);
+            const QRect gap(x1, 0, std::max(2, ms_to_x(b) - x1), h);
+            p.fillRect(gap, QColor(0, 0, 0, 150));
+            p.fillRect(gap, QBrush(QColor(160, 160, 160, 90), Qt::BDiagPattern));
         }
         if (const auto sel = m_gestures.selection()) {
             const int x1 = ms_to_x(sel->first);

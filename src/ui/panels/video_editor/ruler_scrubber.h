@@ -49,6 +49,9 @@ public:
     // list no longer holds it, the drag ends without a write.
     void set_regions(const QList<Region>& regions);
     const QList<Region>& regions() const { return m_regions; }
+    // Stretches cut out of the transcript layer, drawn hatched over the bands.
+    void set_cut_gaps(const QList<std::pair<qint64, qint64>>& gaps);
+    const QList<std::pair<qint64, qint64>>& cut_gaps() const { return m_cut_gaps; }
     void set_in_out(std::optional<qint64> in, std::optional<qint64> out);
     std::pair<std::optional<qint64>, std::optional<qint64>> in_out() const { return {m_in, m_out}; }
     void set_scissors(bool on);
@@ -103,6 +106,7 @@ private:
     qint64 m_duration = 0;
     qint64 m_playhead = 0;
     QList<Region> m_regions;
+    QList<std::pair<qint64, qint64>> m_cut_gaps;
     std::optional<qint64> m_in;
     std::optional<qint64> m_out;
     std::optional<qh::video_editor::MsSpan> m_pending;

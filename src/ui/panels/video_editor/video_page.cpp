@@ -7,6 +7,8 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/video_store.h"
+#include "core/undo/undo_manager.h"
+#include "core/undo/video_editor_commands.h"
 #include "core/video/audio_wave.h"
 #include "core/video/clip_export.h"
 #include "core/video/export_manager.h"
@@ -16,6 +18,7 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/file_dialogs.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_navigation.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/services/import/import_service.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
@@ -37,6 +40,8 @@
 namespace video_editor {
 
 namespace {
+
+using video_editor_commands::CutTranscriptCommand;
 
 Logger& logger = get_logger(QStringLiteral("ui.panels.video_editor.video_page"));
 
@@ -144,6 +149,7 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     connect(m_timeline, &VideoTimelineWidget::export_requested, this, &VideoPage::on_export);
     connect(m_timeline, &VideoTimelineWidget::designation_requested, this, &VideoPage::on_designation);
     connect(m_timeline, &VideoTimelineWidget::clip_requested, this, &VideoPage::on_copy);
+    connect(m_timeline, &VideoTimelineWidget::cut_requested, this, &VideoPage::on_cut);
     connect(m_timeline, &VideoTimelineWidget::media_overlay_requested, this, &VideoPage::on_add_overlay);
     connect(m_timeline->media_bar, &MediaBarView::overlay_committed, this, &VideoPage::on_overlay_committed);
     connect(m_timeline, &VideoTimelineWidget::snip_refused, this,
@@ -155,6 +161,9 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     connect(m_timeline, &VideoTimelineWidget::edit_failed, this, [this](const QString&) {
         notify(qh::tr("That change could not be saved — the timeline shows what is stored."), true);
     });
+    connect(m_timeline, &VideoTimelineWidget::transcript_line_unavailable, this,
+            [this] { notify(qh::tr("This clip's source has no transcript sync yet, so there is no line to open.")); });
+    connect(m_timeline, &VideoTimelineWidget::transcript_line_requested, this, &VideoPage::on_line_requested);
     connect(m_timeline->filmstrip, &FilmstripView::fill_failed, this, [this] {
         if (m_source && m_item)
             m_loader->load(*m_source, m_item);
@@ -313,6 +322,8 @@ void VideoPage::redraw_designations()
         m_timeline->set_designations({}, QVariantList{});
         return;
     }
+    if (VideoService* service = context().video_service)
+        m_timeline->set_play_spans(service->play_spans_for_source(*m_source));
     try {
         m_timeline->set_designations(designations->list_designations(*m_source), designations->color_scheme());
     } catch (const std::exception& e) {
@@ -422,6 +433,28 @@ void VideoPage::on_designation(qint64 in, qint64 out)
         notify(qh::tr("That designation could not be saved."), true);
 }
 
+void VideoPage::on_cut(qint64 in, qint64 out)
+{
+    VideoService* service = context().video_service;
+    if (!service || !m_source)
+        return;
+    const CutTranscriptCommand::Spans before = service->play_spans_for_source(*m_source);
+    std::optional<CutTranscriptCommand::Spans> after;
+    try {
+        after = service->cut_transcript_range(m_timeline->duration(), in, out, *m_source);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: transcript cut failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    redraw_designations();
+    if (!after) {
+        notify(qh::tr("That cut could not be saved — the transcript layer plays as before."), true);
+        return;
+    }
+    UndoManager* undo = context().undo_manager;
+    if (undo && *after != before)
+        undo->push(new CutTranscriptCommand(*m_source, before, *after, true));
+}
+
 void VideoPage::on_copy(qint64 in, qint64 out)
 {
     // A new video object on the same source, confined to the span, on a
@@ -460,6 +493,17 @@ clip->set_clip_in_ms(a);
 clip->set_clip_out_ms(b);
 if (!poster.isNull())
     clip->set_poster(poster);
+}
+
+void VideoPage::on_line_requested(const QString& source_id, int page, int line)
+{
+    const QString outcome = transcript_navigation::reveal_transcript_line(source_id, page, line);
+    const QVariantMap at{{QStringLiteral("page"), page}, {QStringLiteral("line"), line}};
+    if (outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
+        notify(
+            qh::tr("No canvas is showing this transcript yet — put it on a slide to open it at P{page}:{line}.", at));
+    else if (outcome == QLatin1String(transcript_navigation::UNAVAILABLE))
+        notify(qh::tr("Could not open the transcript at P{page}:{line}.", at));
 }
 
 void VideoPage::on_detect_finished(const QString& source_id, const QString& path)

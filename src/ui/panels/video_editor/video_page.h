@@ -58,6 +58,10 @@ private:
     void on_overlay_committed(const QString& id, qint64 start, qint64 end);
     void on_add_overlay(qint64 in, qint64 out);
     void on_detect_finished(const QString& source_id, const QString& path);
+    // "Cut": the span stops playing on the transcript layer, as one undo step.
+    void on_cut(qint64 in, qint64 out);
+    // A layer band's testimony, opened in the transcript that shows it.
+    void on_line_requested(const QString& source_id, int page, int line);
     void resurface_layers_later();
     void on_designation(qint64 in, qint64 out);
     void on_copy(qint64 in, qint64 out);

@@ -6,6 +6,7 @@
 #include "core/engines/video_editor/gestures.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/services/designation/designation_manager.h"
 #include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
@@ -241,6 +242,9 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
                                     "Clips)"));
     snip_btn = button(qh::tr("Snip"), qh::tr("Razor — click a track to cut it where you click"));
     snip_btn->setCheckable(true);
+    cut_btn = button(qh::tr("Cut"),
+                     qh::tr("Cut the selection out of the transcript layer — it stops playing (hidden "
+                            "in the player) but stays synced"));
     copy_btn = button(qh::tr("Copy"), qh::tr("Put the selection on a slide of its own as a clip of this video"));
     media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
@@ -282,6 +286,10 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         if (const auto span = current_span())
             emit clip_requested(span->first, span->second);
     });
+    connect(cut_btn, &QPushButton::clicked, this, [this] {
+        if (const auto span = current_span())
+            emit cut_requested(span->first, span->second);
+    });
     connect(media_btn, &QPushButton::clicked, this, [this] {
         if (const auto span = current_span())
             emit media_overlay_requested(span->first, span->second);
@@ -298,6 +306,12 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
             set_selection(std::nullopt, std::nullopt);
     });
     connect(layer_stack, &LayerStackWidget::blade_cut, this, &VideoTimelineWidget::on_stack_blade);
+    connect(ruler, &RulerScrubber::region_activated, this, &VideoTimelineWidget::on_designation_band_activated);
+    connect(layer_stack, &LayerStackWidget::clip_activated, this,
+            [this](const QString&, const QString&, qint64 in_ms) { on_layer_band_activated(in_ms); });
+    connect(layer_stack, &LayerStackWidget::clip_preview, this,
+            [this](const QString&, const QString&, qint64 in_ms, qint64) { on_band_preview(in_ms); });
+    connect(layer_stack, &LayerStackWidget::clip_preview_ended, this, &VideoTimelineWidget::on_band_preview_ended);
     // A marquee is one span over the whole stack; the stack gathers the ids.
     connect(layer_stack, &LayerStackWidget::selection_changed, this,
             [this](qint64 lo, qint64 hi, const QStringList& ids) {
@@ -366,6 +380,7 @@ bool VideoTimelineWidget::load_source(const QString& source_id, VideoService* gi
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("timeline: cut list unavailable: %1").arg(QString::fromUtf8(e.what())));
     }
+    set_play_spans(svc->play_spans_for_source(source_id));
     reload_page_bands(svc, source_id, total);
     set_cue_source(svc->model_for_source(source_id), svc->sync_index_for_source(source_id));
     return true;
@@ -409,6 +424,7 @@ void VideoTimelineWidget::clear()
     set_link_state(false);
     set_cue_source(nullptr, nullptr);
     page_bands->set_bands({}, 0);
+    set_play_spans({});
 }
 
 void VideoTimelineWidget::set_video_name(const QString& name) { name_label->setText(name); }
@@ -494,6 +510,7 @@ void VideoTimelineWidget::set_cue_source(std::shared_ptr<const qh::transcript::T
         for (const auto& line : model->lines())
             m_cue_lines.insert({line.page, line.line}, line);
     m_cue_key.reset();
+    m_band_preview = false;
     cue->clear_line();
 }
 
@@ -514,6 +531,7 @@ void VideoTimelineWidget::on_position(int global_ms)
     page_bands->set_playhead(m_position);
     follow_cue(m_position);
     enforce_bounds(m_position);
+    skip_cut_gap(m_position);
 }
 
 void VideoTimelineWidget::show_pending_designation(std::optional<qint64> start, std::optional<qint64> end,
@@ -588,6 +606,56 @@ void VideoTimelineWidget::enforce_bounds(qint64 ms)
     }
 }
 
+void VideoTimelineWidget::set_play_spans(const QList<std::pair<qint64, qint64>>& spans)
+{
+    m_play_spans = spans;
+    QList<std::pair<qint64, qint64>> gaps;
+    if (!spans.isEmpty()) {
+        qint64 from = 0;
+        for (const auto& [a, b] : spans) {
+            if (a > from)
+                gaps.append({from, a});
+            from = std::max(from, b);
+        }
+        if (m_duration > from)
+            gaps.append({from, m_duration});
+    }
+    ruler->set_cut_gaps(gaps);
+}
+
+void VideoTimelineWidget::skip_cut_gap(qint64 ms)
+{
+    // A seam preview plays exactly what it checks, cut or not.
+    if (m_play_spans.isEmpty() || m_seam_window || !m_manager || !m_manager->is_playing())
+        return;
+    for (const auto& [a, b] : std::as_const(m_play_spans)) {
+        // A seek lands on a frame, which may lie just before the span it
+        // aimed at: within the slack it counts as arrived, or it would seek
+        // to the same place forever.
+        if (ms + CUT_LANDING_SLACK_MS < a) {
+            // A jump cut to the next stretch that plays, after this tick: a
+            // seek from inside the clock's own report leaves it stalled.
+            if (m_skip_to == a)
+                return;
+            m_skip_to = a;
+            QMetaObject::invokeMethod(
+                this,
+                [this, a] {
+                    if (m_manager && m_skip_to == a) {
+                        m_manager->seek_global(a);
+                        m_manager->play();
+                    }
+                    m_skip_to.reset();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (ms < b)
+            return;
+    }
+    m_manager->pause(); // past the last stretch
+}
+
 void VideoTimelineWidget::toggle_play()
 {
     if (!m_manager)
@@ -606,7 +674,7 @@ void VideoTimelineWidget::toggle_play()
 
 void VideoTimelineWidget::follow_cue(qint64 ms)
 {
-    if (!m_cue_index || m_cue_lines.isEmpty())
+    if (m_band_preview || !m_cue_index || m_cue_lines.isEmpty())
         return;
     const std::optional<qh::transcript::LineKey> key = m_cue_index->line_at(ms);
     if (!key || key == m_cue_key)
@@ -718,6 +786,70 @@ void VideoTimelineWidget::record(std::vector<std::unique_ptr<QUndoCommand>> comm
 }
 
 void VideoTimelineWidget::set_layer_binding(LayerStackBinding* binding) { m_layers = binding; }
+
+void VideoTimelineWidget::set_designation_manager(DesignationManager* manager) { m_designations = manager; }
+
+void VideoTimelineWidget::on_designation_band_activated(const QString& designation_id)
+{
+    // The timeline never navigates itself: whoever follows the selection does.
+    if (designation_id.isEmpty() || !m_designations)
+        return;
+    try {
+        m_designations->select_designation(designation_id);
+    } catch (const std::exception& e) {
+        logger.debug(
+            QStringLiteral("timeline: selecting %1 failed: %2").arg(designation_id, QString::fromUtf8(e.what())));
+    }
+}
+
+void VideoTimelineWidget::on_layer_band_activated(qint64 in_ms)
+{
+    if (!m_cue_index) {
+        emit transcript_line_unavailable();
+        return;
+    }
+    std::optional<qh::transcript::LineKey> key;
+    try {
+        key = m_cue_index->line_at(in_ms);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: no line at %1: %2").arg(in_ms).arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    if (!key) {
+        emit transcript_line_unavailable(); // before the first sync point
+        return;
+    }
+    emit transcript_line_requested(m_source.value_or(QString()), key->page, key->line);
+}
+
+void VideoTimelineWidget::on_band_preview(qint64 in_ms)
+{
+    // Reads only: the razor marks stay where they are, so Export and Copy
+    // never follow the band being dragged. The in edge is where an answer starts.
+    if (!m_cue_index || m_cue_lines.isEmpty())
+        return;
+    std::optional<qh::transcript::LineKey> key;
+    try {
+        key = m_cue_index->line_at(in_ms);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!key)
+        return;
+    const auto it = m_cue_lines.constFind(*key);
+    if (it == m_cue_lines.constEnd())
+        return;
+    m_band_preview = true;
+    m_cue_key = key;
+    cue->set_line(*it);
+}
+
+void VideoTimelineWidget::on_band_preview_ended()
+{
+    m_band_preview = false;
+    m_cue_key.reset();
+    follow_cue(m_position);
+}
 
 int VideoTimelineWidget::cut_selected_layers_at(qint64 ms)
 {

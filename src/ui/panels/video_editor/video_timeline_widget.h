@@ -19,6 +19,7 @@
 #include <vector>
 
 class AdoptableLane;
+class DesignationManager;
 class LaneTimeAxis;
 class LayerStackBinding;
 class LayerStackWidget;
@@ -66,6 +67,8 @@ class VideoTimelineWidget : public QWidget
 public:
     static constexpr double WHEEL_PAN_FRACTION = 0.15;
     static constexpr double WHEEL_ZOOM_STEP = 1.25;
+    // How far before a played stretch a seek may land (one slow frame).
+    static constexpr qint64 CUT_LANDING_SLACK_MS = 200;
 
     // Reason codes, never translated.
     static constexpr const char* SNIP_NOT_VIDEO = "snip_not_video";
@@ -117,6 +120,10 @@ public:
     void set_snips(const QList<qint64>& points);
     void reload_snips(const QList<qint64>& points) { set_snips(points); }
     QList<std::pair<qint64, qint64>> snippets() const;
+    // What the transcript layer plays once cut (empty: never cut). Play
+    // jumps over what was cut; the ruler shows it hatched.
+    void set_play_spans(const QList<std::pair<qint64, qint64>>& spans);
+    const QList<std::pair<qint64, qint64>>& play_spans() const { return m_play_spans; }
     // Cuts the layers chosen on their rails (else the layers owning a
     // selected band, else the video track) at `ms`, as one undo step; the
     // number of layers cut. Locked layers are never cut.
@@ -124,6 +131,9 @@ public:
     // The annotation layers' writer (the page's); without one they are not
     // cut or trimmed here.
     void set_layer_binding(LayerStackBinding* binding);
+    // Where a double-clicked designation band is selected, so every surface
+    // that follows the authoring selection answers.
+    void set_designation_manager(DesignationManager* manager);
 
     // Bracket trims of the designation under the playhead (or selected).
     bool trim_head_to_playhead();
@@ -178,6 +188,7 @@ public:
     QPushButton* designation_btn = nullptr;
     QPushButton* export_btn = nullptr;
     QPushButton* copy_btn = nullptr;
+    QPushButton* cut_btn = nullptr;
     QPushButton* check_seams_btn = nullptr;
     QPushButton* media_btn = nullptr;
     QPushButton* trim_head_btn = nullptr;
@@ -185,6 +196,8 @@ public:
 
 signals:
     void designation_requested(qint64 in, qint64 out);
+    // "Cut": the span stops playing on the transcript layer.
+    void cut_requested(qint64 in, qint64 out);
     // "Copy": the span onto a clip layer of its own.
     void clip_requested(qint64 in, qint64 out);
     void export_requested(qint64 in, qint64 out);
@@ -200,6 +213,10 @@ signals:
     void drop_refused(const QString& reason);
     // A page boundary move the service refused (or that failed).
     void edit_failed(const QString& what);
+    // A layer band double-clicked over synced testimony: the line spoken at
+    // its in time; without a sync there is no line to name.
+    void transcript_line_requested(const QString& source_id, int page, int line);
+    void transcript_line_unavailable();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -211,9 +228,14 @@ private:
     QList<Lane*> lanes() const;
     void adopt_lanes();
     void on_stack_blade(const QString& layer_id, qint64 ms);
+    void on_designation_band_activated(const QString& designation_id);
+    void on_layer_band_activated(qint64 in_ms);
+    void on_band_preview(qint64 in_ms);
+    void on_band_preview_ended();
     void on_position(int global_ms);
     void start_next_seam();
     void enforce_bounds(qint64 ms);
+    void skip_cut_gap(qint64 ms);
     void refresh_check_seams();
     void follow_cue(qint64 ms);
     void apply_pieces();
@@ -231,6 +253,7 @@ private:
 
     QPointer<VideoManager> m_manager;
     QPointer<LayerStackBinding> m_layers;
+    QPointer<DesignationManager> m_designations;
     qh::video_editor::TimelineViewport m_viewport;
     std::unique_ptr<LaneTimeAxis> m_axis;
     std::vector<std::unique_ptr<AdoptableLane>> m_adopted;
@@ -239,10 +262,14 @@ private:
     std::optional<QString> m_source;
     std::shared_ptr<PlayheadCell> m_playhead_cell = std::make_shared<PlayheadCell>();
     QList<qint64> m_cuts;
+    QList<std::pair<qint64, qint64>> m_play_spans;
+    std::optional<qint64> m_skip_to;
     int m_pending_count = 0;
     std::shared_ptr<const qh::transcript::SyncIndex> m_cue_index;
     QHash<qh::transcript::LineKey, qh::transcript::TranscriptLine> m_cue_lines;
     std::optional<qh::transcript::LineKey> m_cue_key;
+    // While a layer band is dragged the cue strip shows its line, not the playhead's.
+    bool m_band_preview = false;
     std::optional<QString> m_page_band_source;
     qint64 m_page_band_span = 0;
     std::optional<std::pair<qint64, qint64>> m_selection;

@@ -1,11 +1,17 @@
 // The timeline's own decisions without a case: what a drop may link, the
 // cut list, the span rule and the trims' refusals.
 #include "core/engines/video_editor/layer_model.h"
+#include "core/services/designation/designation_manager.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "core/engines/transcript/sync_index.h"
+#include "core/engines/transcript/transcript_model.h"
+#include "ui/panels/video_editor/layers/clip_lane.h"
 #include "ui/panels/video_editor/layers/layer_stack_binding.h"
+#include "ui/panels/video_editor/layers/layer_track_row.h"
+#include "ui/panels/video_editor/line_cue_panel.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/layers/layer_stack_widget.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
@@ -388,4 +394,106 @@ TEST(VideoTimeline, BracketsTrimTheBandUnderThePlayheadOnTheChosenLayer)
         const auto& band = f.stack->get(QStringLiteral("ann:1"))->clips.first();
         EXPECT_EQ((std::pair{band.in_ms, band.out_ms}), c.band) << c.chosen.join(',').toStdString();
     }
+}
+
+namespace {
+
+// Lines 1:1, 1:2 and 1:3 spoken from 1 s, 3 s and 5 s.
+void give_cue(VideoTimelineWidget& t)
+{
+    using namespace qh::transcript;
+    QList<TranscriptLine> lines;
+    for (int l = 1; l <= 3; ++l)
+        lines << TranscriptLine{1, l, QStringLiteral("Q. Line %1.").arg(l), {}, QStringLiteral("Q"), true};
+    t.set_cue_source(std::make_shared<TranscriptModel>(QStringLiteral("depo.txt"), lines),
+                     std::make_shared<SyncIndex>(QList<SyncPoint>{{1, 1, 1000}, {1, 2, 3000}, {1, 3, 5000}}, 10000));
+}
+
+LayerTrackRow* row_of(VideoTimelineWidget& t, const QString& layer_id)
+{
+    for (LayerTrackRow* row : t.layer_stack->rows())
+        if (row->layer()->id == layer_id)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VideoTimeline, ADoubleClickedLayerBandNamesTheLineSpokenAtItsIn)
+{
+    struct Case
+    {
+        bool synced;
+        qint64 band_in;
+        std::optional<std::pair<int, int>> line; // none: no line can be named
+    };
+    for (const Case& c : {Case{false, 2000, std::nullopt}, Case{true, 500, std::nullopt},
+                          Case{true, 2000, std::pair{1, 1}}, Case{true, 5000, std::pair{1, 3}}}) {
+        RailFixture f;
+        if (c.synced)
+            give_cue(f.t);
+        f.stack->get(QStringLiteral("ann:1"))->clips[0].in_ms = c.band_in;
+        f.t.layer_stack->rebuild();
+        f.t.resize(1200, 700);
+        f.t.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.t));
+        LayerTrackRow* row = row_of(f.t, QStringLiteral("ann:1"));
+        ASSERT_NE(row, nullptr);
+        ClipLane* lane = row->clip_lane();
+        QSignalSpy requested(&f.t, &VideoTimelineWidget::transcript_line_requested);
+        QSignalSpy unavailable(&f.t, &VideoTimelineWidget::transcript_line_unavailable);
+        QTest::mouseDClick(lane, Qt::LeftButton, Qt::NoModifier,
+                           QPoint(int(lane->ms_to_x((c.band_in + 6000) / 2)), lane->height() / 2));
+        EXPECT_EQ(unavailable.count(), c.line ? 0 : 1) << c.band_in;
+        ASSERT_EQ(requested.count(), c.line ? 1 : 0) << c.band_in;
+        if (c.line) {
+            EXPECT_EQ(requested.at(0).at(1).toInt(), c.line->first);
+            EXPECT_EQ(requested.at(0).at(2).toInt(), c.line->second);
+        }
+    }
+}
+
+TEST(VideoTimeline, ADraggedBandShowsItsLineAndTheReleaseGivesThePlayheadsBack)
+{
+    RailFixture f;
+    give_cue(f.t);
+    f.t.resize(1200, 700);
+    f.t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.t));
+    emit f.manager.position_global_changed(1500);
+    ASSERT_TRUE(f.t.cue->line_text().contains(QStringLiteral("Line 1."))) << qPrintable(f.t.cue->line_text());
+
+    // The band of 2 s .. 6 s dragged 3.3 s later: its in edge lies in 1:3.
+    ClipLane* lane = row_of(f.t, QStringLiteral("ann:1"))->clip_lane();
+    const int y = lane->height() / 2;
+    const QPoint press(int(lane->ms_to_x(4000)), y);
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(lane, QPoint(int(lane->ms_to_x(5500)), y));
+    QTest::mouseMove(lane, QPoint(int(lane->ms_to_x(7300)), y));
+    EXPECT_TRUE(f.t.cue->line_text().contains(QStringLiteral("Line 3."))) << qPrintable(f.t.cue->line_text());
+    emit f.manager.position_global_changed(3500);
+    EXPECT_TRUE(f.t.cue->line_text().contains(QStringLiteral("Line 3.")))
+        << "a tick does not take the strip back: " << qPrintable(f.t.cue->line_text());
+    EXPECT_EQ(f.t.ruler->in_out(), (std::pair<std::optional<qint64>, std::optional<qint64>>{}))
+        << "the preview never moves the razor marks";
+
+    // Released: the playhead's line again (1:2 at 3.5 s).
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(int(lane->ms_to_x(7300)), y));
+    EXPECT_TRUE(f.t.cue->line_text().contains(QStringLiteral("Line 2."))) << qPrintable(f.t.cue->line_text());
+}
+
+TEST(VideoTimeline, ADoubleClickedDesignationBandIsTheAuthoringSelection)
+{
+    DesignationManager authoring;
+    VideoTimelineWidget t;
+    t.set_designation_manager(&authoring);
+    t.resize(1200, 700);
+    t.set_duration(10000);
+    t.ruler->set_regions({{1000, 3000, Qt::red, QStringLiteral("d-1")}, {5000, 8000, Qt::blue, QStringLiteral("d-2")}});
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QTest::mouseDClick(t.ruler, Qt::LeftButton, Qt::NoModifier, QPoint(t.ruler->ms_to_x(6500), t.ruler->height() / 2));
+    EXPECT_EQ(authoring.selected_designation(), QStringLiteral("d-2"));
+    QTest::mouseDClick(t.ruler, Qt::LeftButton, Qt::NoModifier, QPoint(t.ruler->ms_to_x(4000), t.ruler->height() / 2));
+    EXPECT_EQ(authoring.selected_designation(), QStringLiteral("d-2")) << "between bands nothing is chosen";
 }
