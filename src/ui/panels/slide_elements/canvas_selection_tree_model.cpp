@@ -185,13 +185,21 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
 {
     if (m_sync_lock)
         return;
-    m_sync_lock = true;
-    struct Release
-    {
-        bool& lock;
-        ~Release() { lock = false; }
-    } release{m_sync_lock};
+    // Nothing changes yet: the objects are read in the steps, then planned.
+    m_incoming.clear();
+    m_incoming.reserve(items.size());
+    for (CanvasObjectItem* item : items)
+        if (item)
+            m_incoming << item;
+    m_described = 0;
+    m_planned = false;
+    m_plan.clear();
+    m_plan_next = 0;
+    m_plan_pending = true;
+}
 
+void CanvasSelectionTreeModel::plan(const QList<CanvasObjectItem*>& items)
+{
     ModeManager* modes = context().mode_manager;
     const bool focus = focus_mode_on();
     QObject* focused = modes ? modes->focused_item() : nullptr;
@@ -285,7 +293,6 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
         drop_rows(host, gone);
     };
     keep_or_drop(invisibleRootItem(), nullptr);
-    m_plan_pending = true;
 }
 
 void CanvasSelectionTreeModel::drop_rows(QStandardItem* host, QList<int> rows)
@@ -317,6 +324,27 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
     } release{m_sync_lock};
     QElapsedTimer clock;
     clock.start();
+    if (!m_planned) {
+        // Each object's stored row is read once (its name and whether it is
+        // internal): the slow part of a first listing, so it is stepped too.
+        while (m_described < m_incoming.size()) {
+            const CanvasObjectItem* item = m_incoming[m_described++].data();
+            if (item && !item->object_id().isEmpty() && !m_internal.contains(item->object_id()))
+                describe(item);
+            if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
+                return false;
+        }
+        QList<CanvasObjectItem*> items;
+        items.reserve(m_incoming.size());
+        for (const QPointer<CanvasObjectItem>& item : std::as_const(m_incoming))
+            if (item)
+                items << item.data();
+        m_incoming.clear();
+        plan(items);
+        m_planned = true;
+        if (clock.elapsed() >= budget_ms && !m_plan.isEmpty())
+            return false;
+    }
     auto row_of = [this](const CanvasObjectItem* item) -> QStandardItem* {
         QStandardItem* eye = m_element_to_tree_item.value(item);
         return eye && m_row_items.value(eye).data() == item ? eye : nullptr;

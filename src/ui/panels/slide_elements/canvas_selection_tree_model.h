@@ -37,10 +37,11 @@ public:
 
     // The whole sync at once.
     void sync_with_items(const QList<CanvasObjectItem*>& items);
-    // A sync in steps: begin_sync drops the rows of objects gone or moved and
-    // renames the rest; each sync_step adds missing rows for about
-    // `budget_ms` and, once none is missing, puts the rows in order and
-    // returns true. A new begin_sync replaces a sync under way.
+    // A sync in steps: begin_sync takes the objects; each sync_step works for
+    // about `budget_ms`: it reads the objects not read before, then drops the
+    // rows of objects gone or moved and renames the rest, then adds missing
+    // rows and, once none is missing, puts the rows in order and returns
+    // true. A new begin_sync replaces a sync under way.
     void begin_sync(const QList<CanvasObjectItem*>& items);
     bool sync_step(int budget_ms);
     bool sync_pending() const { return m_plan_pending; }
@@ -87,6 +88,7 @@ private:
         const CanvasObjectItem* parent; // none for a top-level row
         bool display_only;
     };
+    void plan(const QList<CanvasObjectItem*>& items);
     void plan_subtree(CanvasObjectItem* item, const CanvasObjectItem* parent, const QSet<const QGraphicsItem*>& valid,
                       bool display_only);
     void drop_rows(QStandardItem* host, QList<int> rows);
@@ -107,6 +109,9 @@ private:
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
     QHash<const QStandardItem*, QPointer<CanvasObjectItem>> m_row_items;
     // The rows the sync under way should end with, parents before children.
+    QList<QPointer<CanvasObjectItem>> m_incoming;
+    qsizetype m_described = 0;
+    bool m_planned = false;
     QList<Planned> m_plan;
     qsizetype m_plan_next = 0;
     bool m_plan_pending = false;

@@ -79,19 +79,22 @@ TEST_F(SlideElementsTree, ASyncChangesOnlyTheRowsThatDiffer)
               model.get_element_from_item(model.item(2, 0))->zValue());
 }
 
-// Steps of no time at all list one row each; a new sync or an object deleted
-// while the listing runs still ends with the rows of the live objects.
+// Steps of no time at all read one object or list one row each; a new sync
+// or an object deleted while the listing runs still ends with the rows of the
+// live objects.
 TEST_F(SlideElementsTree, ALargeSlideIsListedInStepsAndEndsWhole)
 {
     Items items;
     for (int i = 0; i < 300; ++i)
         items << rect(QStringLiteral("r_%1").arg(i));
     model.begin_sync(items);
-    EXPECT_FALSE(model.sync_step(0));
+    int first_steps = 0;
+    while (model.rowCount() < 100) {
+        ASSERT_FALSE(model.sync_step(0));
+        ASSERT_LE(++first_steps, 400);
+    }
+    EXPECT_GT(first_steps, 300) << "every object read in a step of its own, then a row each";
     EXPECT_TRUE(model.sync_pending());
-    EXPECT_EQ(model.rowCount(), 1);
-    for (int i = 0; i < 99; ++i)
-        model.sync_step(0);
     ASSERT_EQ(model.rowCount(), 100);
 
     QStandardItem* listed = model.item(0, 1);
