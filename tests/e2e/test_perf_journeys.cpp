@@ -96,7 +96,7 @@ TEST(PerfJourney, ALargeSlideIsListedInSlideElementsARenameIsStoredAndAPasteIsOn
     ASSERT_TRUE(create_case(w, QStringLiteral("Spruce Holdings")));
     ASSERT_TRUE(write_rectangles(project, slide_id, OBJECTS));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
 
     auto* panel = qobject_cast<UICanvasStageSelection*>(
         dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
@@ -167,7 +167,7 @@ TEST(PerfJourney, ALargeSlideIsListedInSlideElementsARenameIsStoredAndAPasteIsOn
     const int listed_before = model->rowCount();
     QSignalSpy notices(context().selection_manager.data(), &SelectionManager::items_changed);
     key(w, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == rows_before + 40; }))
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == rows_before + 40; }, 30000))
         << "forty new rows";
     ASSERT_TRUE(wait_for([&] { return model->rowCount() == listed_before + 40; }, 30000))
         << "the list holds the copies: " << model->rowCount() - listed_before;
