@@ -86,13 +86,18 @@ void build_panels(AppMainWindow* window)
         if (QMenu* menu = tabs->window_tools_menu())
             for (const QString& id : {COLOR_PICKER, SELECTION_PROPERTIES})
                 dock_wiring::add_panel_entry(window, menu, id);
-    // Another case brings its own tool colours: every swatch of them is redrawn.
+    // Another case brings its own tool colours: every swatch of them is
+    // redrawn, in a turn of its own (restyling the tool buttons is slow and
+    // the case open already holds the event loop).
     if (DatabaseManager* db = context().database_manager)
-        QObject::connect(db, &DatabaseManager::project_opened, window, [window] {
-            ui_registry().announce_tool_colors({QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
-                                                QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)});
-            window->reflect_tool_color_into_picker();
-        });
+        QObject::connect(
+            db, &DatabaseManager::project_opened, window,
+            [window] {
+                ui_registry().announce_tool_colors({QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
+                                                    QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)});
+                window->reflect_tool_color_into_picker();
+            },
+            Qt::QueuedConnection);
     manager->sync_with_item(nullptr);
     // The eyedropper leaves the courtroom screen live and uncovered while the projector shows.
     screen_pipette::set_projector_screen_provider([]() -> QScreen* {

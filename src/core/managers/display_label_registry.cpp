@@ -160,18 +160,21 @@ QString DisplayLabelRegistry::page_label(const QVariantMap& identity)
 QString DisplayLabelRegistry::short_name(const QString& object_id)
 {
     const NodePtr node = IDRegistry::get_model(object_id);
-    if (!node)
-        return {};
-    const QVariantMap identity = metadata_sections::read(node->metadata, MetadataSection::Identity);
+    return node ? short_name_of(*node) : QString();
+}
+
+QString DisplayLabelRegistry::short_name_of(const ObjectNode& node)
+{
+    const QVariantMap identity = metadata_sections::read(node.metadata, MetadataSection::Identity);
     const QString user_name = identity.value(QStringLiteral("user_name")).toString().trimmed();
     if (!user_name.isEmpty())
         return user_name;
-    if (node->is_pdf_page()) {
+    if (node.is_pdf_page()) {
         const QString label = page_label(identity);
         if (!label.isEmpty())
             return label;
     }
-    return numbered(type_name_of(node->metadata, node->object_type), identity.value(DISPLAY_NO));
+    return numbered(type_name_of(node.metadata, node.object_type), identity.value(DISPLAY_NO));
 }
 
 QString DisplayLabelRegistry::label_for(const QString& object_id)

@@ -2,6 +2,8 @@
 
 #include "core/canvas/identity/display_number_allocator.h"
 
+#include "core/models/object_node.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -32,6 +34,8 @@ public:
     // The new ordinal when the old one collides in the object's new scope.
     std::optional<int> rehome(const QString& object_id);
     QString short_name(const QString& object_id);
+    // The same from a node already read.
+    QString short_name_of(const ObjectNode& node);
     QString label_for(const QString& object_id);
 
     // The ordinals in use in a scope for a type, from the stored rows.

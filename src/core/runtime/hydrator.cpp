@@ -181,6 +181,14 @@ void relay(QObject* sender, const char* signal, QObject* receiver, const char* s
                          Qt::UniqueConnection);
 }
 
+void relay_to_views(CanvasObjectItem* item, QGraphicsScene* scene)
+{
+    for (QGraphicsView* view : scene->views()) {
+        relay(item, "position_changed", view, "item_position_changed");
+        relay(item, "geometry_changed", view, "item_geometry_changed");
+    }
+}
+
 } // namespace
 
 Hydrator& Hydrator::get_instance()
@@ -308,15 +316,9 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         finish_job(*job);
         return;
     }
-    build_rows(*job, m_step_budget_ms);
-    if (job->next >= job->rows.size()) {
-        finish_job(*job);
-        return;
-    }
-    log().info(QStringLiteral("Slide %1: %2 of %3 objects built, the rest follows")
-                   .arg(slide_id)
-                   .arg(job->next)
-                   .arg(job->rows.size()));
+    // Even the first step waits for the next turn: the caller (a case being
+    // opened, a slide switch) has already held the event loop for the read.
+    log().info(QStringLiteral("Slide %1: %2 objects, built over the next turns").arg(slide_id).arg(job->rows.size()));
     m_pending = std::move(job);
     schedule_step();
 }
@@ -342,8 +344,10 @@ void Hydrator::run_step()
         m_pending.reset();
         return;
     }
+    const qsizetype before = m_pending->next;
     build_rows(*m_pending, m_step_budget_ms);
-    if (m_pending->next < m_pending->rows.size()) {
+    // The finish (parents adopted late, placements, wiring) is a turn of its own.
+    if (m_pending->next < m_pending->rows.size() || m_pending->next > before) {
         schedule_step();
         return;
     }
@@ -431,6 +435,8 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
             scene->addItem(item);
         item->sync_from_matrix(meta);
         job.created.add(id, item);
+        // Wired as built: thousands of connections at the end were one long turn.
+        relay_to_views(item, scene);
     }
 }
 
@@ -442,7 +448,12 @@ void Hydrator::finish_job(Job& job)
         return;
     const Created& created = job.created;
     {
-        const HeldRows held(job.rows);
+        // Only the rows adopted here are read again while this runs.
+        QList<QVariantMap> adopted;
+        for (const QVariantMap& row : std::as_const(job.rows))
+            if (!is_top_level(row.value(QStringLiteral("parent_id")).toString()))
+                adopted << row;
+        const HeldRows held(adopted);
         MatrixSlideObjects* matrix = job.matrix.data();
         if (matrix)
             matrix->set_hydrating(true);
@@ -503,15 +514,11 @@ void Hydrator::finish_job(Job& job)
             if (item->scene() != scene)
                 scene->addItem(item);
             job.created.add(id + PLACEMENT_SUFFIX, item);
+            relay_to_views(item, scene);
         }
     }
 
     const QList<CanvasObjectItem*> built = created.live();
-    for (CanvasObjectItem* item : built)
-        for (QGraphicsView* view : scene->views()) {
-            relay(item, "position_changed", view, "item_position_changed");
-            relay(item, "geometry_changed", view, "item_geometry_changed");
-        }
 
     for (CanvasObjectItem* page : built) {
         if (!page->is_pdf_page() || page->pdf_page_id().isEmpty())

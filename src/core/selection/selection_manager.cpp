@@ -227,19 +227,17 @@ void SelectionManager::emit_items_changed()
 {
     if (!isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
         return;
-    // A slide being built registers its objects one by one: one notice per
-    // turn of the event loop instead of a list of every object per object.
-    if (m_matrix && m_matrix->is_hydrating()) {
-        if (!m_items_notice_queued) {
-            m_items_notice_queued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_items_notice_queued = false;
-                emit items_changed(live(m_all_items));
-            });
-        }
+    // Objects come and go one at a time (a slide being built, a paste of
+    // hundreds, a delete): one notice per turn of the event loop carrying
+    // the list as it stands then, instead of a list of every object per
+    // object.
+    if (m_items_notice_queued)
         return;
-    }
-    emit items_changed(live(m_all_items));
+    m_items_notice_queued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_items_notice_queued = false;
+        emit items_changed(live(m_all_items));
+    });
 }
 
 void SelectionManager::register_items(const ItemList& items)

@@ -116,6 +116,7 @@ TEST_F(SelectionManagerTest, ASecondCloneReplacesTheTrackedOneOnlyWhenTheFirstLe
         scene.addItem(second);
         matrix->register_clone(QStringLiteral("obj_1"), second);
 
+        settle();
         if (first_left_scene) {
             EXPECT_EQ(selection->get_all_items(), Items{second});
             EXPECT_EQ(changed.count(), 1);
@@ -126,6 +127,28 @@ TEST_F(SelectionManagerTest, ASecondCloneReplacesTheTrackedOneOnlyWhenTheFirstLe
         }
         matrix->unregister_object(QStringLiteral("obj_1"));
     }
+}
+
+// A paste of many objects, or objects coming and going in one turn, is one
+// notice after the turn, carrying the list as it stands then.
+TEST_F(SelectionManagerTest, ItemsComingAndGoingInOneTurnAreOneNoticeOfTheFinalList)
+{
+    EditableRect* kept = add_rect(QStringLiteral("kept_1"));
+    EditableRect* dropped = add_rect(QStringLiteral("dropped_1"));
+    settle();
+    QSignalSpy changed(selection.get(), &SelectionManager::items_changed);
+    Items pasted;
+    for (int i = 0; i < 60; ++i)
+        pasted << add_rect(QStringLiteral("paste_%1").arg(i));
+    selection->unregister_item(dropped);
+    EXPECT_EQ(changed.count(), 0) << "nothing is sent inside the turn";
+    EXPECT_EQ(selection->get_all_items().size(), 61) << "the list itself is current at once";
+    settle();
+    ASSERT_EQ(changed.count(), 1);
+    const Items told = items_of(changed.first());
+    EXPECT_EQ(told, Items{kept} + pasted);
+    settle();
+    EXPECT_EQ(changed.count(), 1) << "no second notice for the same changes";
 }
 
 TEST_F(SelectionManagerTest, SuppressedRegistrationNestsAndRestores)

@@ -14,6 +14,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/item_command_steps.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -137,30 +139,84 @@ CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent) : QStandardI
 {
     setColumnCount(2);
     setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+    // However a row goes (a sync, a drag moving it, a clear), the maps forget
+    // it before its cells are freed and their addresses used again.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (m_moving_rows)
+                    return; // taken to be put back at once
+                QStandardItem* host = parent.isValid() ? itemFromIndex(parent.siblingAtColumn(0)) : invisibleRootItem();
+                if (!host)
+                    return;
+                for (int r = first; r <= last; ++r)
+                    forget_subtree(host->child(r, 0));
+            });
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_element_to_tree_item.clear();
+        m_row_items.clear();
+    });
+}
+
+void CanvasSelectionTreeModel::forget_subtree(QStandardItem* cell)
+{
+    if (!cell)
+        return;
+    for (int r = 0; r < cell->rowCount(); ++r)
+        forget_subtree(cell->child(r, 0));
+    const auto it = m_row_items.constFind(cell);
+    if (it == m_row_items.cend())
+        return;
+    for (auto e = m_element_to_tree_item.find(it.value().data());
+         e != m_element_to_tree_item.end() && e.value() == cell;)
+        e = m_element_to_tree_item.erase(e);
+    m_row_items.erase(it);
 }
 
 void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& items)
 {
     if (m_sync_lock)
         return;
-    m_sync_lock = true;
-    struct Release
-    {
-        bool& lock;
-        ~Release() { lock = false; }
-    } release{m_sync_lock};
+    begin_sync(items);
+    while (m_plan_pending && !m_sync_lock && !sync_step(std::numeric_limits<int>::max())) {
+    }
+}
 
+void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
+{
+    if (m_sync_lock)
+        return;
+    // Nothing changes yet: the objects are read in the steps, then planned.
+    m_incoming.clear();
+    m_incoming.reserve(items.size());
+    for (CanvasObjectItem* item : items)
+        if (item)
+            m_incoming << item;
+    m_described = 0;
+    m_planned = false;
+    m_plan.clear();
+    m_plan_next = 0;
+    m_plan_pending = true;
+}
+
+void CanvasSelectionTreeModel::plan(const QList<CanvasObjectItem*>& items)
+{
     ModeManager* modes = context().mode_manager;
     const bool focus = focus_mode_on();
     QObject* focused = modes ? modes->focused_item() : nullptr;
 
-    clear();
-    m_built_rows.clear();
-    setColumnCount(2);
-    setHorizontalHeaderLabels(
-        {QStringLiteral("V"), focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements")});
-    m_element_to_tree_item.clear();
+    const QString title = focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements");
+    if (columnCount() != 2)
+        setColumnCount(2);
+    if (!horizontalHeaderItem(1) || horizontalHeaderItem(1)->text() != title)
+        setHorizontalHeaderLabels({QStringLiteral("V"), title});
+    // Entering or leaving focus mode changes which rows show an eye: listed anew.
+    if (focus != m_listed_focus && rowCount() > 0)
+        removeRows(0, rowCount());
+    m_listed_focus = focus;
 
+    m_plan.clear();
+    m_plan_next = 0;
+    m_new_parents.clear();
     QList<CanvasObjectItem*> listed;
     for (CanvasObjectItem* item : items)
         if (item && !cached_internal(item))
@@ -170,46 +226,210 @@ void CanvasSelectionTreeModel::sync_with_items(const QList<CanvasObjectItem*>& i
     for (CanvasObjectItem* item : listed)
         valid_items.insert(item);
     const auto tier_of = [this](const CanvasObjectItem* i) { return cached_tier(i); };
-    const QList<CanvasObjectItem*> sorted = sorted_items(listed, tier_of);
     const QGraphicsItem* stage = stage_item(m_view);
-
+    m_plan.reserve(listed.size());
     if (focus && focused) {
         auto* f = qobject_cast<CanvasObjectItem*>(focused);
         if (f && valid_items.contains(f)) {
             // Shown at the top level while it keeps its own parent.
-            add_with_subtree(f, nullptr, valid_items, real_parent(f, stage) != nullptr);
+            plan_subtree(f, nullptr, valid_items, real_parent(f, stage) != nullptr);
         }
     } else {
-        for (CanvasObjectItem* item : sorted) {
+        for (CanvasObjectItem* item : sorted_items(listed, tier_of)) {
             if (valid_items.contains(item->parentItem()))
                 continue;
-            add_with_subtree(item, nullptr, valid_items, real_parent(item, stage) != nullptr);
+            plan_subtree(item, nullptr, valid_items, real_parent(item, stage) != nullptr);
         }
     }
-    m_building = true;
-    sync_parent_children(invisibleRootItem(), nullptr);
-    m_building = false;
-    m_built_rows.clear();
+
+    // A row stays when its object is alive and planned under the same parent
+    // row; it then takes the object's current name, eye and editability.
+    QHash<const CanvasObjectItem*, qsizetype> wanted;
+    wanted.reserve(m_plan.size());
+    for (qsizetype i = 0; i < m_plan.size(); ++i)
+        wanted.insert(m_plan[i].item.data(), i);
+    std::function<void(QStandardItem*, const CanvasObjectItem*)> keep_or_drop = [&](QStandardItem* host,
+                                                                                    const CanvasObjectItem* host_item) {
+        QList<int> gone;
+        const bool eyes = !(host_item && host_item->is_pdf_page() && !focus);
+        for (int r = 0; r < host->rowCount(); ++r) {
+            QStandardItem* eye = host->child(r, 0);
+            auto known = m_row_items.constFind(eye);
+            if (known == m_row_items.cend()) {
+                // A row a drag made: its object is found by id.
+                CanvasObjectItem* found = get_element_from_item(eye);
+                if (found && !m_element_to_tree_item.contains(found)) {
+                    m_element_to_tree_item.insert(found, eye);
+                    known = m_row_items.insert(eye, found);
+                }
+            }
+            CanvasObjectItem* item = known == m_row_items.cend() ? nullptr : known.value().data();
+            const auto at = item ? wanted.constFind(item) : wanted.cend();
+            bool keep = at != wanted.cend() && m_element_to_tree_item.value(item) == eye;
+            if (keep) {
+                const Planned& planned = m_plan[*at];
+                keep = planned.parent == host_item && planned.display_only == eye->data(DISPLAY_ONLY_ROLE).toBool() &&
+                    (item->object_id().isEmpty() || eye->data(ID_ROLE).toString() == item->object_id());
+            }
+            if (!keep) {
+                gone << r;
+                continue;
+            }
+            if (QStandardItem* label = host->child(r, 1)) {
+                const QString name = cached_name(item);
+                if (label->text() != name)
+                    label->setText(name);
+                const bool editable = item_command_steps::is_renamable(item);
+                if (label->isEditable() != editable)
+                    label->setEditable(editable);
+            }
+            if (eyes) {
+                const bool visible = item_visible(item);
+                if (eye->data(Qt::UserRole + 10) != QVariant(visible))
+                    update_visibility_icon(eye, visible);
+            }
+            keep_or_drop(eye, item);
+        }
+        drop_rows(host, gone);
+    };
+    keep_or_drop(invisibleRootItem(), nullptr);
 }
 
-void CanvasSelectionTreeModel::add_with_subtree(CanvasObjectItem* item, QStandardItem* parent,
-                                                const QSet<const QGraphicsItem*>& valid, bool display_only)
+void CanvasSelectionTreeModel::drop_rows(QStandardItem* host, QList<int> rows)
 {
-    if (parent) {
-        CanvasObjectItem* page = get_element_from_item(parent);
-        if (page && page->is_pdf_page() && !page->pdf_page_id().isEmpty() && !item->pdf_page_id().isEmpty() &&
-            item->pdf_page_id() != page->pdf_page_id())
-            return;
+    // Runs of neighbours go in one removal, the last run first.
+    std::sort(rows.begin(), rows.end());
+    while (!rows.isEmpty()) {
+        int first = rows.takeLast();
+        int count = 1;
+        while (!rows.isEmpty() && rows.last() == first - 1) {
+            first = rows.takeLast();
+            ++count;
+        }
+        host->removeRows(first, count);
     }
-    QStandardItem* cell = add_element(cached_name(item), item, parent, display_only);
-    m_element_to_tree_item.insert(item, cell);
-    m_built_rows.insert(cell, item);
+}
+
+bool CanvasSelectionTreeModel::sync_step(int budget_ms)
+{
+    if (!m_plan_pending)
+        return true;
+    if (m_sync_lock)
+        return false;
+    m_sync_lock = true;
+    struct Release
+    {
+        bool& lock;
+        ~Release() { lock = false; }
+    } release{m_sync_lock};
+    QElapsedTimer clock;
+    clock.start();
+    if (!m_planned) {
+        // Each object's stored row is read once (its name and whether it is
+        // internal): the slow part of a first listing, so it is stepped too.
+        while (m_described < m_incoming.size()) {
+            const CanvasObjectItem* item = m_incoming[m_described++].data();
+            if (item && !item->object_id().isEmpty() && !m_internal.contains(item->object_id()))
+                describe(item);
+            if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
+                return false;
+        }
+        QList<CanvasObjectItem*> items;
+        items.reserve(m_incoming.size());
+        for (const QPointer<CanvasObjectItem>& item : std::as_const(m_incoming))
+            if (item)
+                items << item.data();
+        m_incoming.clear();
+        plan(items);
+        m_planned = true;
+        if (clock.elapsed() >= budget_ms && !m_plan.isEmpty())
+            return false;
+    }
+    auto row_of = [this](const CanvasObjectItem* item) -> QStandardItem* {
+        QStandardItem* eye = m_element_to_tree_item.value(item);
+        return eye && m_row_items.value(eye).data() == item ? eye : nullptr;
+    };
+    while (m_plan_next < m_plan.size()) {
+        const Planned planned = m_plan[m_plan_next++];
+        CanvasObjectItem* item = planned.item.data();
+        if (!item || row_of(item))
+            continue;
+        QStandardItem* host = planned.parent ? row_of(planned.parent) : nullptr;
+        if (planned.parent && !host)
+            continue; // its parent went away since the plan was made
+        QStandardItem* eye = add_element(cached_name(item), item, host, planned.display_only);
+        m_element_to_tree_item.insert(item, eye);
+        m_row_items.insert(eye, item);
+        if (host && host->rowCount() == 1)
+            m_new_parents << QPersistentModelIndex(host->index());
+        if (clock.elapsed() >= budget_ms && m_plan_next < m_plan.size())
+            return false;
+    }
+    order_children();
+    m_plan.clear();
+    m_plan_next = 0;
+    m_plan_pending = false;
+    return true;
+}
+
+void CanvasSelectionTreeModel::order_children()
+{
+    // Children in the planned order under each parent; the top level in the
+    // stacking order, which also sets each object's z from its place.
+    QHash<const CanvasObjectItem*, QList<QStandardItem*>> wanted;
+    for (const Planned& planned : std::as_const(m_plan))
+        if (planned.parent && planned.item)
+            if (QStandardItem* eye = m_element_to_tree_item.value(planned.item.data());
+                eye && m_row_items.value(eye) == planned.item)
+                wanted[planned.parent] << eye;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        QStandardItem* host = m_element_to_tree_item.value(it.key());
+        if (!host)
+            continue;
+        const QList<QStandardItem*>& order = it.value();
+        for (int i = 0; i < order.size(); ++i) {
+            if (host->child(i, 0) == order[i])
+                continue;
+            for (int r = i + 1; r < host->rowCount(); ++r)
+                if (host->child(r, 0) == order[i]) {
+                    move_row(host, r, i);
+                    break;
+                }
+        }
+    }
+    sync_parent_children(invisibleRootItem(), nullptr);
+}
+
+void CanvasSelectionTreeModel::move_row(QStandardItem* host, int from, int to)
+{
+    m_moving_rows = true;
+    const QList<QStandardItem*> taken = host->takeRow(from);
+    host->insertRow(to, taken);
+    m_moving_rows = false;
+}
+
+QList<QPersistentModelIndex> CanvasSelectionTreeModel::take_new_parents()
+{
+    QList<QPersistentModelIndex> out;
+    out.swap(m_new_parents);
+    return out;
+}
+
+void CanvasSelectionTreeModel::plan_subtree(CanvasObjectItem* item, const CanvasObjectItem* parent,
+                                            const QSet<const QGraphicsItem*>& valid, bool display_only)
+{
+    if (parent && parent->is_pdf_page() && !parent->pdf_page_id().isEmpty() && !item->pdf_page_id().isEmpty() &&
+        item->pdf_page_id() != parent->pdf_page_id())
+        return;
+    m_plan.append({item, parent, display_only});
     QList<CanvasObjectItem*> children;
     for (QGraphicsItem* child : item->childItems())
         if (valid.contains(child))
             children << static_cast<CanvasObjectItem*>(child);
+    if (children.isEmpty())
+        return;
     for (CanvasObjectItem* child : sorted_items(children, [this](const CanvasObjectItem* i) { return cached_tier(i); }))
-        add_with_subtree(child, cell, valid, false);
+        plan_subtree(child, item, valid, false);
 }
 
 QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, CanvasObjectItem* item, QStandardItem* parent,
@@ -257,12 +477,12 @@ QVariant CanvasSelectionTreeModel::data(const QModelIndex& index, int role) cons
     return QStandardItemModel::data(index, role);
 }
 
-QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item)
+QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item, bool stored)
 {
     if (!item)
         return QStringLiteral("Element");
     const QString id = item->object_id();
-    if (!id.isEmpty()) {
+    if (stored && !id.isEmpty()) {
         QString name;
         try {
             name = DisplayLabelRegistry::get_instance().short_name(id);
@@ -365,6 +585,10 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_object_id(const QString& ob
 {
     if (object_id.isEmpty())
         return nullptr;
+    if (auto* item = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(object_id)))
+        if (QStandardItem* eye = m_element_to_tree_item.value(item); eye && m_row_items.value(eye).data() == item)
+            if (QStandardItem* name = (eye->parent() ? eye->parent() : invisibleRootItem())->child(eye->row(), 1))
+                return name;
     return find_name_cell([&](const QStandardItem* c) { return c->data(ID_ROLE).toString() == object_id; });
 }
 
@@ -378,14 +602,44 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
         [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
 }
 
+void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
+{
+    // One read of the stored object answers both its name and whether it is
+    // internal: a slide of thousands is listed at one row read each.
+    const QString id = item->object_id();
+    NodePtr node;
+    bool internal = (item->container() && item->container()->is_internal()) || item->property("is_internal").toBool();
+    if (!internal) {
+        node = IDRegistry::get_model(id);
+        internal = node && node->is_internal();
+    }
+    m_internal.insert(id, internal);
+    if (internal)
+        return; // never listed, never named
+    QString name;
+    try {
+        name = node ? DisplayLabelRegistry::get_instance().short_name_of(*node) : QString();
+    } catch (const std::exception&) {
+        logger.warning(QStringLiteral("could not resolve a display name; falling back"));
+        name.clear();
+    }
+    if (!name.isEmpty() && item->is_background() && !name.contains(QLatin1String("Background")))
+        name = QStringLiteral("Background ") + name;
+    m_names.insert(id, name.isEmpty() ? get_item_name(item, false) : name);
+}
+
 QString CanvasSelectionTreeModel::cached_name(const CanvasObjectItem* item)
 {
     const QString id = item->object_id();
     if (id.isEmpty())
         return get_item_name(item);
     auto it = m_names.constFind(id);
-    if (it == m_names.cend())
-        it = m_names.insert(id, get_item_name(item));
+    if (it == m_names.cend()) {
+        describe(item);
+        it = m_names.constFind(id);
+        if (it == m_names.cend())
+            it = m_names.insert(id, get_item_name(item));
+    }
     return *it;
 }
 
@@ -395,8 +649,10 @@ bool CanvasSelectionTreeModel::cached_internal(const CanvasObjectItem* item)
     if (id.isEmpty())
         return item_internal(item);
     auto it = m_internal.constFind(id);
-    if (it == m_internal.cend())
-        it = m_internal.insert(id, item_internal(item));
+    if (it == m_internal.cend()) {
+        describe(item);
+        it = m_internal.constFind(id);
+    }
     return *it;
 }
 
@@ -533,8 +789,9 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
     rows.reserve(parent_cell->rowCount());
     for (int r = 0; r < parent_cell->rowCount(); ++r)
         if (QStandardItem* c = parent_cell->child(r, 0)) {
-            // Rows this rebuild made know their live item; others ask the cell.
-            CanvasObjectItem* item = m_building ? m_built_rows.value(c) : get_element_from_item(c);
+            // Rows the sync made know their live item; others ask the cell.
+            const auto known = m_row_items.constFind(c);
+            CanvasObjectItem* item = known != m_row_items.cend() ? known.value().data() : get_element_from_item(c);
             rows.append(
                 {c, item, item && item->is_highlight() ? 0 : 1, item ? place.value(item->object_id(), -1) : -1});
         }
@@ -554,10 +811,8 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
                 at = r;
                 break;
             }
-        if (at > i) {
-            const QList<QStandardItem*> taken = parent_cell->takeRow(at);
-            parent_cell->insertRow(i, taken);
-        }
+        if (at > i)
+            move_row(parent_cell, at, i);
     }
     QGraphicsItem* target = canvas_parent ? static_cast<QGraphicsItem*>(canvas_parent) : stage_item(m_view);
     bool ok = true;
@@ -567,6 +822,7 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
         if (!item)
             continue;
         m_element_to_tree_item.insert(item, sorted[i].cell);
+        m_row_items.insert(sorted[i].cell, item);
         const bool display_only = sorted[i].cell->data(DISPLAY_ONLY_ROLE).toBool();
         const bool moved = canvas_parent ? item->parentItem() != canvas_parent : real_parent(item, target) != nullptr;
         if (!display_only && target && moved) {

@@ -17,9 +17,10 @@ class QMimeData;
 
 // The rows of the Slide Elements tree: one per canvas object of the active
 // slide, children under their parent's row, an eye cell and a name cell. A
-// view of the canvas, never a store: every rebuild starts from the live
-// items, and every edit (visibility, parent, stacking) goes to the item and
-// the registry at once.
+// view of the canvas, never a store: every sync starts from the live items
+// and changes only the rows that differ (a slide of thousands is listed over
+// several steps), and every edit (visibility, parent, stacking) goes to the
+// item and the registry at once.
 class CanvasSelectionTreeModel : public QStandardItemModel
 {
     Q_OBJECT
@@ -34,7 +35,18 @@ public:
 
     explicit CanvasSelectionTreeModel(QObject* parent = nullptr);
 
+    // The whole sync at once.
     void sync_with_items(const QList<CanvasObjectItem*>& items);
+    // A sync in steps: begin_sync takes the objects; each sync_step works for
+    // about `budget_ms`: it reads the objects not read before, then drops the
+    // rows of objects gone or moved and renames the rest, then adds missing
+    // rows and, once none is missing, puts the rows in order and returns
+    // true. A new begin_sync replaces a sync under way.
+    void begin_sync(const QList<CanvasObjectItem*>& items);
+    bool sync_step(int budget_ms);
+    bool sync_pending() const { return m_plan_pending; }
+    // Parent rows made by the last sync (rows the view should open).
+    QList<QPersistentModelIndex> take_new_parents();
     bool refresh_item_name(const QString& object_id);
     bool handle_visibility_click(QStandardItem* cell);
     std::pair<bool, std::optional<QModelIndex>> handle_move_deferred(const QModelIndex& source_parent,
@@ -48,7 +60,8 @@ public:
     QStandardItem* get_item_by_data(const CanvasObjectItem* item) const;
     QStandardItem* add_element(const QString& name, CanvasObjectItem* item, QStandardItem* parent = nullptr,
                                bool display_only = false);
-    static QString get_item_name(const CanvasObjectItem* item);
+    // `stored`: the stored name first, else only what the item itself knows.
+    static QString get_item_name(const CanvasObjectItem* item, bool stored = true);
     static void update_visibility_icon(QStandardItem* cell, bool visible);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -69,22 +82,42 @@ public:
     QByteArray last_drag_token() const { return m_drag_token; }
 
 private:
-    void add_with_subtree(CanvasObjectItem* item, QStandardItem* parent, const QSet<const QGraphicsItem*>& valid,
-                          bool display_only);
+    struct Planned
+    {
+        QPointer<CanvasObjectItem> item;
+        const CanvasObjectItem* parent; // none for a top-level row
+        bool display_only;
+    };
+    void plan(const QList<CanvasObjectItem*>& items);
+    void plan_subtree(CanvasObjectItem* item, const CanvasObjectItem* parent, const QSet<const QGraphicsItem*>& valid,
+                      bool display_only);
+    void drop_rows(QStandardItem* host, QList<int> rows);
+    void forget_subtree(QStandardItem* cell);
+    void order_children();
+    void move_row(QStandardItem* host, int from, int to);
     QStandardItem* cell_for(const QModelIndex& index) const;
     bool inside_pdf_group(const QStandardItem* cell) const;
     bool is_own_drag(const QMimeData* data) const;
     QStandardItem* find_name_cell(const std::function<bool(const QStandardItem*)>& match) const;
 
+    void describe(const CanvasObjectItem* item);
     QString cached_name(const CanvasObjectItem* item);
     bool cached_internal(const CanvasObjectItem* item);
     int cached_tier(const CanvasObjectItem* item);
 
+    // Both ways between an object and the first cell of its row.
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
-    // The live item of each row while a rebuild runs (items cannot go away
-    // inside it); empty otherwise.
-    QHash<const QStandardItem*, CanvasObjectItem*> m_built_rows;
-    bool m_building = false;
+    QHash<const QStandardItem*, QPointer<CanvasObjectItem>> m_row_items;
+    // The rows the sync under way should end with, parents before children.
+    QList<QPointer<CanvasObjectItem>> m_incoming;
+    qsizetype m_described = 0;
+    bool m_planned = false;
+    QList<Planned> m_plan;
+    qsizetype m_plan_next = 0;
+    bool m_plan_pending = false;
+    bool m_listed_focus = false;
+    bool m_moving_rows = false;
+    QList<QPersistentModelIndex> m_new_parents;
     QHash<QString, QString> m_names;
     QHash<QString, bool> m_internal;
     QHash<QString, int> m_tiers;

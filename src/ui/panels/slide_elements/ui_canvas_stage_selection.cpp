@@ -44,6 +44,8 @@ const char TREE_STYLE[] = "QTreeView { background: #2b2b2b; color: #e0e0e0; bord
 
 // Above this many objects a hidden tree waits until it is shown.
 constexpr qsizetype LIST_WHEN_SHOWN = 2000;
+// The longest a listing step holds the event loop.
+constexpr int LIST_STEP_MS = 20;
 
 } // namespace
 
@@ -112,15 +114,48 @@ void SelectionTreeManager::set_focus_filter(QObject* item) { m_model->set_focus_
 
 void SelectionTreeManager::rebuild()
 {
-    if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->is_building_slide()) {
-        on_items_changed({}); // once the slide is whole
+    MatrixSlideObjects* matrix = context().matrix;
+    if ((matrix && matrix->is_building_slide()) || m_moves_pending > 0) {
+        on_items_changed({}); // once the slide is whole, or the moved row applied
         return;
     }
     const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
                                                                : QList<CanvasObjectItem*>();
-    m_model->sync_with_items(items);
-    m_tree->expandAll();
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_stale = false;
+    m_model->begin_sync(items);
+    list_step();
+}
+
+void SelectionTreeManager::list_step()
+{
+    // A slide of thousands is listed over several turns, each short enough
+    // that the window keeps answering; a small one in this call. A row the
+    // user just moved goes to the canvas first: a step before that would put
+    // it back where the canvas still has it.
+    if (m_moves_pending > 0 || !m_model->sync_step(LIST_STEP_MS)) {
+        if (!m_step_queued) {
+            m_step_queued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_step_queued = false;
+                if (m_model->sync_pending())
+                    list_step();
+            });
+        }
+        return;
+    }
+    const QList<QPersistentModelIndex> parents = m_model->take_new_parents();
+    if (parents.size() > 64) {
+        m_tree->expandAll();
+    } else {
+        for (const QPersistentModelIndex& p : parents)
+            if (p.isValid())
+                m_tree->expand(p);
+    }
+    if (m_selection_manager) {
+        const auto selected = m_selection_manager->get_selected_items();
+        if (!selected.isEmpty())
+            apply_canvas_selection(selected);
+    }
 }
 
 void SelectionTreeManager::on_items_changed(const QList<CanvasObjectItem*>&)
@@ -141,23 +176,21 @@ void SelectionTreeManager::queue_sync(int delay_ms)
             queue_sync(50);
             return;
         }
+        if (m_moves_pending > 0) {
+            queue_sync(0);
+            return;
+        }
         m_sync_queued = false;
         const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
                                                                    : QList<CanvasObjectItem*>();
-        // Listing thousands of rows takes a noticeable moment: a hidden tree
-        // is listed when it is shown.
+        // A hidden tree of thousands of rows is listed when it is shown.
         if (items.size() > LIST_WHEN_SHOWN && !m_tree->isVisible()) {
             m_stale = true;
             return;
         }
         m_stale = false;
-        m_model->sync_with_items(items);
-        m_tree->expandAll();
-        if (m_selection_manager) {
-            const auto selected = m_selection_manager->get_selected_items();
-            if (!selected.isEmpty())
-                apply_canvas_selection(selected);
-        }
+        m_model->begin_sync(items);
+        list_step();
     });
 }
 
@@ -219,8 +252,9 @@ void SelectionTreeManager::on_metadata_changed(const QString& object_id, const Q
     m_model->forget(object_id);
     if (!m_selection_manager)
         return;
+    // One sync per turn: a paste or a drag writes many objects in a row.
     if (sections.contains(QStringLiteral("hierarchy")) || sections.contains(QStringLiteral("interaction")))
-        rebuild();
+        on_items_changed({});
     else if (sections.contains(QStringLiteral("identity")))
         m_model->refresh_item_name(object_id);
 }
@@ -245,9 +279,11 @@ void SelectionTreeManager::on_rows_moved(const QModelIndex& parent)
         return;
     const QPersistentModelIndex kept(parent);
     QPointer<SelectionTreeManager> guard(this);
+    ++m_moves_pending;
     QTimer::singleShot(0, this, [guard, kept] {
         if (!guard)
             return;
+        --guard->m_moves_pending;
         const auto [ok, destination] = guard->m_model->handle_move_deferred(kept);
         if (!ok)
             guard->rebuild();

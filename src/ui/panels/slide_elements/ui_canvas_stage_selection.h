@@ -19,9 +19,10 @@ class QTreeView;
 class SelectionTreeDelegate;
 class SlideModel;
 
-// Keeps the tree, the canvas selection and the registry in step: rebuilds
-// on item and hierarchy changes, renames rows in place, turns a typed name
-// into one undo step, and makes the canvas follow rows moved by a drag.
+// Keeps the tree, the canvas selection and the registry in step: updates
+// the rows in place on item and hierarchy changes (in steps for a large
+// slide), turns a typed name into one undo step, and makes the canvas follow
+// rows moved by a drag.
 class SelectionTreeManager : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ protected:
 private:
     void on_items_changed(const QList<CanvasObjectItem*>& items);
     void queue_sync(int delay_ms);
+    void list_step();
     void apply_canvas_selection(const QList<CanvasObjectItem*>& items);
     void on_tree_selection_changed();
     void on_metadata_changed(const QString& object_id, const QVariantMap& sections);
@@ -54,9 +56,10 @@ private:
     QPointer<SelectionManager> m_selection_manager;
     QPointer<QGraphicsView> m_view;
     bool m_lock = false;
-    bool m_move_pending = false;
+    int m_moves_pending = 0;
     bool m_sync_queued = false;
     bool m_stale = false;
+    bool m_step_queued = false;
 };
 
 // The "Canvas Stage Selection" panel, shown as Slide Elements: the tree of

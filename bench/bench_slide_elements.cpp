@@ -1,0 +1,110 @@
+// Slide Elements at 1,000 objects of a real case beside filling a bare
+// QStandardItemModel with as many two-cell rows: the first listing into an
+// empty tree, and the in-place sync after one object is added and another
+// removed (what a paste or a delete costs the tree).
+#include "support/bench_slide.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Box : public CanvasObjectItem
+{
+public:
+    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        set_rect(QRectF(0, 0, 60, 40));
+    }
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->fillRect(bounding_rect(), Qt::gray);
+    }
+};
+
+struct Elements : BenchSlide<Box>
+{
+    Elements() : BenchSlide<Box>(1001, {QStringLiteral("Rectangle"), {70, 50}, true, true}) {}
+    QList<CanvasObjectItem*> first(int n) const
+    {
+        QList<CanvasObjectItem*> out;
+        for (int i = 0; i < n; ++i)
+            out << items[i];
+        return out;
+    }
+};
+
+Elements& elements()
+{
+    static Elements* e = new Elements;
+    return *e;
+}
+
+void BM_SlideElementsFirstListing1000(benchmark::State& state)
+{
+    const QList<CanvasObjectItem*> items = elements().first(1000);
+    for (auto _ : state) {
+        CanvasSelectionTreeModel model;
+        model.sync_with_items(items);
+        benchmark::DoNotOptimize(model.rowCount());
+        state.PauseTiming();
+        model.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SlideElementsFirstListing1000)->Unit(benchmark::kMillisecond);
+
+// One object added and one removed between syncs of a listed tree.
+void BM_SlideElementsInPlaceSync1000(benchmark::State& state)
+{
+    Elements& e = elements();
+    QList<CanvasObjectItem*> a = e.first(1000);
+    QList<CanvasObjectItem*> b = a;
+    b.removeAt(500);
+    b << e.items[1000];
+    CanvasSelectionTreeModel model;
+    model.sync_with_items(a);
+    bool flip = false;
+    for (auto _ : state) {
+        model.sync_with_items(flip ? a : b);
+        flip = !flip;
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsInPlaceSync1000)->Unit(benchmark::kMillisecond);
+
+// Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
+void BM_StandardItemModelFill1000Anchor(benchmark::State& state)
+{
+    Elements& e = elements();
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    const QIcon eye(dot);
+    for (auto _ : state) {
+        QStandardItemModel model;
+        model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+        for (int i = 0; i < 1000; ++i) {
+            Box* b = e.items[i];
+            auto* first = new QStandardItem;
+            first->setIcon(eye);
+            first->setData(b->object_id(), Qt::UserRole);
+            auto* name = new QStandardItem(b->element_name());
+            name->setData(b->object_id(), Qt::UserRole);
+            model.invisibleRootItem()->appendRow({first, name});
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+        state.PauseTiming();
+        model.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StandardItemModelFill1000Anchor)->Unit(benchmark::kMillisecond);
+
+} // namespace

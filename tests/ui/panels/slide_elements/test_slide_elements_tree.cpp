@@ -1,0 +1,128 @@
+// The Slide Elements rows over a real case: a sync changes only the rows that
+// differ (kept rows are the same cells), and a large slide is listed in steps
+// that end with the same rows as one whole sync.
+#include "case_fixture.h"
+
+#include "core/undo/rename_command.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+
+#include <QSignalSpy>
+
+using Items = QList<CanvasObjectItem*>;
+
+class SlideElementsTree : public CaseFixture
+{
+protected:
+    EditableRect* rect(const QString& id, QGraphicsItem* parent = nullptr)
+    {
+        return add_rect(id, QRectF(0, 0, 60, 40), parent, QStringLiteral("Rectangle"));
+    }
+    QStandardItem* row(const QString& id) { return model.get_item_by_object_id(id); }
+    QString parent_id(const QString& id)
+    {
+        QStandardItem* name = row(id);
+        QStandardItem* up = name ? name->parent() : nullptr;
+        return up ? up->data(CanvasSelectionTreeModel::ID_ROLE).toString() : QString();
+    }
+    // The ids of the top-level rows, first row first.
+    QStringList top_level()
+    {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.item(r, 1)->data(CanvasSelectionTreeModel::ID_ROLE).toString();
+        return out;
+    }
+
+    CanvasSelectionTreeModel model;
+};
+
+TEST_F(SlideElementsTree, ASyncChangesOnlyTheRowsThatDiffer)
+{
+    EditableRect* a = rect(QStringLiteral("a_1"));
+    EditableRect* b = rect(QStringLiteral("b_1"));
+    EditableRect* c = rect(QStringLiteral("c_1"));
+    EditablePage* page = add_page(QStringLiteral("pdf_1"));
+    EditableRect* h = rect(QStringLiteral("h_1"), page);
+    model.sync_with_items({a, b, c, page, h});
+    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(parent_id(QStringLiteral("h_1")), QStringLiteral("pdf_1"));
+    QStandardItem* kept_c = row(QStringLiteral("c_1"));
+    QStandardItem* kept_page = row(QStringLiteral("pdf_1"));
+    QStandardItem* kept_h = row(QStringLiteral("h_1"));
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    delete b;
+    EditableRect* d = rect(QStringLiteral("d_1"));
+    undo->push(new RenameCommand(QStringLiteral("c_1"), QStringLiteral("Key line")));
+    model.forget(QStringLiteral("c_1"));
+    a->setParentItem(page);
+    model.sync_with_items({a, c, page, h, d});
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(row(QStringLiteral("c_1")), kept_c) << "a kept row is the same cell";
+    EXPECT_EQ(row(QStringLiteral("pdf_1")), kept_page);
+    EXPECT_EQ(row(QStringLiteral("h_1")), kept_h);
+    EXPECT_TRUE(kept_c->text().contains(QStringLiteral("Key line"))) << "a renamed object's row shows the name";
+    EXPECT_EQ(row(QStringLiteral("b_1")), nullptr);
+    ASSERT_NE(row(QStringLiteral("d_1")), nullptr);
+    EXPECT_EQ(parent_id(QStringLiteral("a_1")), QStringLiteral("pdf_1")) << "a re-parented object moves row";
+    EXPECT_EQ(model.get_element_from_item(row(QStringLiteral("a_1"))), a);
+    EXPECT_EQ(model.rowCount(), 3);
+    // The top level follows the stacking order, front first, and sets each z.
+    const QStringList stack = matrix->get_z_stack();
+    QStringList expected;
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (top_level().contains(*it))
+            expected << *it;
+    EXPECT_EQ(top_level(), expected);
+    EXPECT_GT(model.get_element_from_item(model.item(0, 0))->zValue(),
+              model.get_element_from_item(model.item(2, 0))->zValue());
+}
+
+// Steps of no time at all read one object or list one row each; a new sync
+// or an object deleted while the listing runs still ends with the rows of the
+// live objects.
+TEST_F(SlideElementsTree, ALargeSlideIsListedInStepsAndEndsWhole)
+{
+    Items items;
+    for (int i = 0; i < 300; ++i)
+        items << rect(QStringLiteral("r_%1").arg(i));
+    model.begin_sync(items);
+    int first_steps = 0;
+    while (model.rowCount() < 100) {
+        ASSERT_FALSE(model.sync_step(0));
+        ASSERT_LE(++first_steps, 400);
+    }
+    EXPECT_GT(first_steps, 300) << "every object read in a step of its own, then a row each";
+    EXPECT_TRUE(model.sync_pending());
+    ASSERT_EQ(model.rowCount(), 100);
+
+    QStandardItem* listed = model.item(0, 1);
+    const QString listed_id = listed->data(CanvasSelectionTreeModel::ID_ROLE).toString();
+    // One listed and one not yet listed object go; a new notice comes in.
+    CanvasObjectItem* gone_listed = model.get_element_from_item(model.item(1, 0));
+    const QString gone_listed_id = gone_listed->object_id();
+    items.removeAll(gone_listed);
+    delete gone_listed;
+    CanvasObjectItem* gone_later = items.takeLast();
+    const QString gone_later_id = gone_later->object_id();
+    model.begin_sync(items);
+    delete gone_later;
+    int steps = 0;
+    while (!model.sync_step(0))
+        ++steps;
+    EXPECT_GT(steps, 100);
+    EXPECT_FALSE(model.sync_pending());
+    EXPECT_EQ(model.rowCount(), 298);
+    EXPECT_EQ(row(listed_id), listed) << "rows listed before the new notice stay";
+    EXPECT_EQ(row(gone_listed_id), nullptr);
+    EXPECT_EQ(row(gone_later_id), nullptr);
+
+    // The same rows, in the same order, as one whole sync of a fresh model.
+    CanvasSelectionTreeModel whole;
+    whole.sync_with_items(items);
+    QStringList one_go;
+    for (int r = 0; r < whole.rowCount(); ++r)
+        one_go << whole.item(r, 1)->data(CanvasSelectionTreeModel::ID_ROLE).toString();
+    EXPECT_EQ(top_level(), one_go);
+}
