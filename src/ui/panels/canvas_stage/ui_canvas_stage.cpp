@@ -225,6 +225,26 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     layout->addWidget(zoom_slider);
 }
 
+void UICanvasStage::host_transcript_bar(QWidget* bar)
+{
+    QWidget* row = stage_grid ? stage_grid->parentWidget() : nullptr;
+    auto* layout = row ? qobject_cast<QBoxLayout*>(row->layout()) : nullptr;
+    if (!bar || !layout)
+        return;
+    bar->hide();
+    layout->insertWidget(layout->indexOf(stage_grid) + 1, bar);
+    m_transcript_bar = bar;
+}
+
+void UICanvasStage::show_transcript_bar(bool on)
+{
+    if (!m_transcript_bar)
+        return;
+    quadrant_controls->setVisible(!on);
+    stage_grid->setVisible(!on);
+    m_transcript_bar->setVisible(on);
+}
+
 void UICanvasStage::set_grid_enabled(bool on)
 {
     grid_enabled = on;
