@@ -6,14 +6,19 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/canvas_stage/canvas_quadrant_controls.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/canvas_stage/zoom_slider.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/ribbon/pages/transcript_page.h"
 #include "ui/widgets/ribbon/transcript_nav_bar.h"
+#include "test_files.h"
 
 #include <QAction>
 #include <QFile>
@@ -103,11 +108,15 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(stage->stage_grid->isVisible());
 
+    const int window_w = w->width();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view_rect_of(view, item).center());
     ASSERT_TRUE(wait_for([&] { return view->property("_transcript_editor_active").toBool(); }));
     EXPECT_TRUE(wait_for([&] { return bar->isVisible(); }));
     EXPECT_FALSE(stage->stage_grid->isVisible()) << "the nav bar takes the grid button's place";
     EXPECT_FALSE(stage->quadrant_controls->isVisible());
+    EXPECT_FALSE(stage->zoom_slider->isVisible()) << "the zoom slider gives its room too";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), window_w) << "the bar never widens the window";
     EXPECT_EQ(switcher->current_tab_key(), QStringLiteral("transcript"));
     EXPECT_EQ(switcher->watermark_text(), QStringLiteral("Transcript Editor"));
     EXPECT_LE(bar->height(), bar->parentWidget()->height()) << "one row of compact controls";
@@ -115,7 +124,7 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }));
     EXPECT_TRUE(wait_for([&] { return !bar->isVisible() && stage->stage_grid->isVisible(); }));
-    EXPECT_TRUE(stage->quadrant_controls->isVisible());
+    EXPECT_TRUE(stage->quadrant_controls->isVisible() && stage->zoom_slider->isVisible());
     EXPECT_NE(switcher->watermark_text(), QStringLiteral("Transcript Editor"));
 }
 
@@ -135,4 +144,47 @@ TEST(Docks2Journey, EntriesWithNothingBehindThemAreShownDisabled)
     EXPECT_FALSE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Load Layout")));
     EXPECT_FALSE(w->tool_palette_mount->toggle_palette(QStringLiteral("color")));
     EXPECT_FALSE(w->tool_palette_mount->color_palette);
+}
+
+// Escape steps back one thing at a time: out of focus mode first, leaving
+// the selection as it was, and only then does it clear the selection.
+TEST(Docks2Journey, EscapeLeavesFocusModeFirstThenClearsTheSelection)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Survey 2.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Alder Flats")));
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    CanvasObjectItem* page = nullptr;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            for (CanvasObjectItem* item : canvas_objects(view))
+                if (item->is_pdf_page())
+                    page = item;
+            return page != nullptr;
+        },
+        30000));
+    ModeManager* modes = context().mode_manager;
+    ASSERT_TRUE(wait_for([&] {
+        if (modes->focused_item() == page)
+            return true;
+        view->centerOn(page);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, page).center());
+        return wait_for([&] { return modes->focused_item() == page; }, 700);
+    })) << "a double-click puts the page in focus";
+    MatrixSlideObjects* matrix = context().matrix;
+    const QStringList held = matrix->get_selection();
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes->focused_item(); })) << "the first Escape leaves focus mode";
+    EXPECT_EQ(matrix->get_selection(), held) << "and changes no selection";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return matrix->is_selected(page->object_id()); }));
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(wait_for([&] { return matrix->get_selection().isEmpty(); })) << "the next clears the selection";
+    EXPECT_FALSE(modes->focused_item());
 }

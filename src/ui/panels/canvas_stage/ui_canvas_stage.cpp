@@ -232,7 +232,9 @@ void UICanvasStage::host_transcript_bar(QWidget* bar)
     if (!bar || !layout)
         return;
     bar->hide();
-    layout->insertWidget(layout->indexOf(stage_grid) + 1, bar);
+    // The row never widens the window: the bar takes the room there is.
+    bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
+    layout->insertWidget(layout->indexOf(stage_grid) + 1, bar, 100);
     m_transcript_bar = bar;
 }
 
@@ -240,8 +242,11 @@ void UICanvasStage::show_transcript_bar(bool on)
 {
     if (!m_transcript_bar)
         return;
+    // The zoom slider gives its room too: the whole bar fits a window that
+    // leaves the canvas panel little more than its own width.
     quadrant_controls->setVisible(!on);
     stage_grid->setVisible(!on);
+    zoom_slider->setVisible(!on);
     m_transcript_bar->setVisible(on);
 }
 

@@ -64,7 +64,8 @@ public:
     void hide_overlay_toolbar();
     void connect_to_manager(SelectionManager* manager);
     // The transcript editor's nav bar sits in the bottom row, hidden; shown,
-    // it takes the place of the grid button and the position fields.
+    // it takes the place of the grid button, the position fields and the
+    // zoom slider.
     void host_transcript_bar(QWidget* bar);
     void show_transcript_bar(bool on);
 
