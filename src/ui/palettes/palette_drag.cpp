@@ -114,12 +114,20 @@ std::optional<DropTarget> resolve(ToolPaletteDock* dock, const QPoint& cursor, M
     // Siblings lie inside their host: a host away from the pointer is not
     // searched at all (with stage windows open most are).
     auto split_in = [&](QMainWindow* host) -> std::optional<DropTarget> {
-        if (!host || !dock_targets::contains(global_rect(host), cursor))
+        if (!host)
             return std::nullopt;
-        for (QDockWidget* sibling : siblings(host, dock)) {
-            const QRect rect = global_rect(sibling);
+        const QPoint origin = host->mapToGlobal(QPoint(0, 0));
+        if (!dock_targets::contains(QRect(origin, host->size()), cursor))
+            return std::nullopt;
+        // The same docks as `siblings`, tested under the pointer first: the
+        // host's own children sit at their positions in it.
+        for (QObject* child : host->children()) {
+            auto* sibling = qobject_cast<QDockWidget*>(child);
+            if (!sibling || sibling == dock || sibling->isFloating() || sibling->isHidden())
+                continue;
+            const QRect rect(origin + sibling->pos(), sibling->size());
             // Only a sibling under the pointer can answer: measure no other.
-            if (!dock_targets::contains(rect, cursor))
+            if (!dock_targets::contains(rect, cursor) || host->dockWidgetArea(sibling) == Qt::NoDockWidgetArea)
                 continue;
             const std::optional<SplitPlace> previous = memory.sibling == sibling ? memory.place : std::nullopt;
             if (const auto split = dock_targets::compute_split_target(rect, cursor,
