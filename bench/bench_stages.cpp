@@ -106,6 +106,10 @@ static void BM_StageFocusHandoff(benchmark::State& state)
     for (auto _ : state) {
         manager.focus_stage(to_stage ? stage->stage_id : StageRegistry::MAIN_STAGE_ID);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The canvas fits the whole slide in the window that took it, as the
+        // anchor's view does (the canvas refits on its resize).
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        live->fitInView(QRectF(0, 0, 1920, 1080), Qt::KeepAspectRatio);
         if (state.range(0) == 1)
             render(to_stage ? static_cast<QWidget&>(*stage) : owner, image);
         to_stage = !to_stage;

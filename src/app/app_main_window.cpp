@@ -57,6 +57,7 @@
 #include "app/focus_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
+#include "core/ribbon/ribbon_controller.h"
 #include "app/deposition_wiring.h"
 #include "app/vengine_wiring.h"
 #include "app/captions_page.h"
@@ -154,7 +155,11 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
-    transcripts = build_transcript_features(this, pdf_canvas, context().import_service, canvas_surface);
+    transcripts = build_transcript_features(this, pdf_canvas, context().import_service,
+                                            {ribbon.palette, canvas_stage, [this] {
+                                                 if (ribbon.controller)
+                                                     ribbon.controller->reevaluate();
+                                             }});
     wire_depositions(*this);
     focus_wiring::build(this);
     focus_stamp_wiring::connect_bars(this);
@@ -455,9 +460,8 @@ void AppMainWindow::build_canvas()
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The first row stays empty: rows added above the canvas (the ribbon's
-    // stand-in host, the transcript strip) go in under it, as they went under
-    // the tool menu's strip before the palettes took it.
+    // The first row stays empty: rows added above the canvas go in under
+    // it, as they went under the tool menu's strip before the palettes took it.
     auto* top_row = new QWidget(central);
     top_row->setObjectName(QStringLiteral("canvas_page_top"));
     top_row->setFixedHeight(0);

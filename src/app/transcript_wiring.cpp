@@ -15,6 +15,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
+#include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/deposition_sources.h"
@@ -28,6 +29,8 @@
 #include "core/storage/video_store.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/widgets/ribbon/pages/transcript_page.h"
 #include "ui/widgets/ribbon/pick_cursor.h"
 #include "ui/widgets/ribbon/transcript_nav_bar.h"
@@ -226,7 +229,7 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
 }
 
 TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
-                                             QWidget* canvas_surface)
+                                             const TranscriptHosts& hosts)
 {
     TranscriptFeatures f;
     DatabaseManager* db = context().database_manager;
@@ -346,55 +349,55 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         QObject::connect(service, &DesignationService::trim_unavailable, owner, [service](const QString& code) {
             notice(DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
         });
-        auto* column = canvas_surface ? qobject_cast<QBoxLayout*>(canvas_surface->layout()) : nullptr;
-        if (column) {
-            // Below the canvas-ops strip, above the canvas row.
-            auto* strip = new QWidget(canvas_surface);
-            strip->setObjectName(QStringLiteral("transcript_strip"));
-            auto* rows = new QVBoxLayout(strip);
-            rows->setContentsMargins(0, 0, 0, 0);
-            rows->setSpacing(0);
-            auto* page = new TranscriptPage(service, manager, strip);
-            auto* bar = new TranscriptNavBar(strip);
-            rows->addWidget(page);
-            rows->addWidget(bar);
-            page->hide();
-            bar->hide();
-            column->insertWidget(std::max(0, column->count() - 2), strip);
+        PaletteContentSwitcher* ribbon = hosts.ribbon;
+        UICanvasStage* stage = hosts.canvas_stage;
+        if (ribbon && stage) {
+            auto* page = new TranscriptPage(service, manager);
+            ribbon->replace_page(ribbon_tabs::TRANSCRIPT, page);
+            auto* bar = new TranscriptNavBar;
+            stage->host_transcript_bar(bar);
             f.page = page;
             f.nav_bar = bar;
-            QPointer<TranscriptPage> page_guard(page);
-            auto show_page_for = [page_guard, editor](const QList<CanvasObjectItem*>& items) {
-                if (!page_guard)
+            // A selected transcript gets its page from the ribbon controller;
+            // the editor shows its own object's page while it is open.
+            QPointer<PaletteContentSwitcher> ribbon_guard(ribbon);
+            QPointer<UICanvasStage> stage_guard(stage);
+            const std::function<void()> reevaluate = hosts.reevaluate_ribbon;
+            auto show_editor_page = [ribbon_guard](TranscriptControllerItem* item) {
+                if (!ribbon_guard || !item)
                     return;
-                QList<CanvasObjectItem*> bound = items;
-                if (editor->is_active())
-                    bound = {editor->item()};
-                const bool applies = page_guard->applies_to(bound);
-                page_guard->populate(applies ? bound : QList<CanvasObjectItem*>{});
-                page_guard->setVisible(applies);
+                ribbon_guard->set_available_tabs({PaletteContentSwitcher::CANVAS_PAGE, ribbon_tabs::TRANSCRIPT});
+                ribbon_guard->set_active_tab(ribbon_tabs::TRANSCRIPT);
+                ribbon_guard->populate_page(ribbon_tabs::TRANSCRIPT, {item});
+                ribbon_guard->set_watermark_override(qh::tr("Transcript Editor"));
             };
-            if (SelectionManager* selection = context().selection_manager)
-                QObject::connect(selection, &SelectionManager::selection_changed, page, show_page_for);
             QObject::connect(editor, &TranscriptEditor::entered, bar,
-                             [bar, page, show_page_for](TranscriptControllerItem* item) {
+                             [bar, page, stage_guard, show_editor_page](TranscriptControllerItem* item) {
                                  bar->set_transcript(item);
                                  if (item && item->reader())
                                      if (const std::optional<int> top = item->reader()->page_at_top())
                                          bar->show_page(*top);
-                                 bar->show();
+                                 if (stage_guard)
+                                     stage_guard->show_transcript_bar(true);
                                  page->rebuild_groups();
-                                 show_page_for({item});
+                                 show_editor_page(item);
                              });
-            QObject::connect(editor, &TranscriptEditor::left, bar, [bar, show_page_for]() {
+            // The ribbon controller answers the selection first; while the
+            // editor is open its object's page stays.
+            if (SelectionManager* selection = context().selection_manager)
+                QObject::connect(selection, &SelectionManager::selection_changed, page, [editor, show_editor_page] {
+                    if (editor->is_active())
+                        show_editor_page(editor->item());
+                });
+            QObject::connect(editor, &TranscriptEditor::left, bar, [bar, ribbon_guard, stage_guard, reevaluate]() {
                 bar->set_transcript(nullptr);
-                bar->hide();
+                if (stage_guard)
+                    stage_guard->show_transcript_bar(false);
                 // The page follows the selection again.
-                QList<CanvasObjectItem*> selected;
-                if (SelectionManager* selection = context().selection_manager)
-                    for (CanvasObjectItem* item : selection->get_selected_items())
-                        selected.append(item);
-                show_page_for(selected);
+                if (ribbon_guard)
+                    ribbon_guard->set_watermark_override(std::nullopt);
+                if (reevaluate)
+                    reevaluate();
             });
             QObject::connect(bar, &TranscriptNavBar::page_requested, editor, [bar, editor](int number) {
                 if (editor->goto_page(number))

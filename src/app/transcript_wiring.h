@@ -7,10 +7,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class DesignationManager;
 class DesignationService;
 class GlobalStageCanvas;
 class ImportService;
+class PaletteContentSwitcher;
+class UICanvasStage;
 
 class TranscriptControllerItem;
 class TranscriptEditor;
@@ -72,7 +76,16 @@ struct TranscriptFeatures
     QPointer<TranscriptNavBar> nav_bar;
 };
 
-// The transcript page and nav bar go into the canvas surface's column, above
-// the canvas, until the ribbon and the bottom toolbar row exist.
+// Where the transcript controls go: the page on the contextual ribbon's
+// "transcript" tab, the nav bar in the canvas's bottom row in place of the
+// grid button and the position fields. Without them neither is built.
+struct TranscriptHosts
+{
+    PaletteContentSwitcher* ribbon = nullptr;
+    UICanvasStage* canvas_stage = nullptr;
+    // Works the ribbon's page out again from the selection.
+    std::function<void()> reevaluate_ribbon;
+};
+
 TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
-                                             QWidget* canvas_surface = nullptr);
+                                             const TranscriptHosts& hosts = {});

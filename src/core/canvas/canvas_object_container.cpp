@@ -82,8 +82,9 @@ bool CanvasObjectContainer::is_pdf_page() const
 }
 bool CanvasObjectContainer::is_video() const
 {
-    if (properties.contains(QStringLiteral("is_video")))
-        return properties.value(QStringLiteral("is_video")).toBool();
+    // One lookup: the ribbon asks this of every selected item.
+    if (const auto found = properties.constFind(QStringLiteral("is_video")); found != properties.cend())
+        return found->toBool();
     return m_entity_type == QLatin1String("MEDIA") && contains_ci(m_element_name, "video");
 }
 bool CanvasObjectContainer::is_image() const

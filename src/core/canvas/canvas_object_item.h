@@ -96,6 +96,9 @@ public:
     // The element name ("Callout", "Line", "PDF", ...); empty when unknown.
     virtual QString element_name() const { return m_element_name; }
     void set_element_name(const QString& name);
+    // Case-insensitive, without copying the name: tests run over whole
+    // selections ask every item.
+    bool element_name_is(QLatin1String name) const { return m_element_name.compare(name, Qt::CaseInsensitive) == 0; }
 
     // The serialisation container's view: whether there is one, its entity
     // type ("MEDIA", "ANNOTATION", "SHAPE") and its element name.

@@ -19,6 +19,7 @@
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
 #include "core/undo/delete_item_command.h"
 #include "core/undo/move_item_command.h"
 #include "core/undo/undo_manager.h"
@@ -310,47 +311,60 @@ void ShortcutManager::arrow(const QString& command)
         logger.debug(QStringLiteral("Skipping movement: all selected items are frozen."));
         return;
     }
-    MatrixSlideObjects* matrix = context().matrix;
-    const bool snap = grid_system::is_snap_enabled() && !(held & (Qt::ShiftModifier | Qt::ControlModifier));
-    // The batch ends and the marks clear whatever happens in between.
-    struct Scope
-    {
-        MatrixSlideObjects* matrix;
-        bool began;
-        QList<QPointer<CanvasObjectItem>> items;
-        ~Scope()
+    // The move, its rows and the batch's saves land in one commit.
+    auto nudge = [&] {
+        MatrixSlideObjects* matrix = context().matrix;
+        const bool snap = grid_system::is_snap_enabled() && !(held & (Qt::ShiftModifier | Qt::ControlModifier));
+        // The batch ends and the marks clear whatever happens in between.
+        struct Scope
         {
-            for (const auto& item : items)
-                if (item)
-                    item->set_moving(false);
-            if (began && matrix && matrix->is_batch_updating())
-                matrix->end_batch_update();
-        }
-    } scope{matrix, matrix && !matrix->is_batch_updating(), {}};
-    if (scope.began)
-        matrix->begin_batch_update();
-    for (CanvasObjectItem* item : movable) {
-        item->set_moving(true);
-        scope.items.append(item);
-    }
-    auto target = [&](CanvasObjectItem* item) {
-        const QPointF p = item->pos() + delta;
-        return snap ? grid_system::snap_point(p) : p;
-    };
-    if (UndoManager* u = undo()) {
-        QList<QGraphicsObject*> items;
-        QList<QPointF> before, after;
+            MatrixSlideObjects* matrix;
+            bool began;
+            QList<QPointer<CanvasObjectItem>> items;
+            ~Scope()
+            {
+                for (const auto& item : items)
+                    if (item)
+                        item->set_moving(false);
+                if (began && matrix && matrix->is_batch_updating())
+                    matrix->end_batch_update();
+            }
+        } scope{matrix, matrix && !matrix->is_batch_updating(), {}};
+        if (scope.began)
+            matrix->begin_batch_update();
         for (CanvasObjectItem* item : movable) {
-            items.append(item);
-            before.append(item->pos());
-            after.append(target(item));
+            item->set_moving(true);
+            scope.items.append(item);
         }
-        u->push(new MoveItemCommand(items, before, after, QStringLiteral("Nudge")));
-    } else {
-        for (CanvasObjectItem* item : movable)
-            item->setPos(target(item));
+        auto target = [&](CanvasObjectItem* item) {
+            const QPointF p = item->pos() + delta;
+            return snap ? grid_system::snap_point(p) : p;
+        };
+        if (UndoManager* u = undo()) {
+            QList<QGraphicsObject*> items;
+            QList<QPointF> before, after;
+            for (CanvasObjectItem* item : movable) {
+                items.append(item);
+                before.append(item->pos());
+                after.append(target(item));
+            }
+            u->push(new MoveItemCommand(items, before, after, QStringLiteral("Nudge")));
+        } else {
+            for (CanvasObjectItem* item : movable)
+                item->setPos(target(item));
+        }
+        for (const auto& item : scope.items)
+            if (item)
+                CoordinateEngine::commit_pdf_child(*item);
+    };
+    DatabaseManager* db = context().database_manager.data();
+    if (!db || !db->has_project() || movable.size() < 2) {
+        nudge();
+        return;
     }
-    for (const auto& item : scope.items)
-        if (item)
-            CoordinateEngine::commit_pdf_child(*item);
+    try {
+        db->run_in_transaction(nudge);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("could not store the nudge: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
 }

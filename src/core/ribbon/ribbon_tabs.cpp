@@ -84,34 +84,67 @@ bool is_transcript(const QObject* item)
 }
 bool is_flag_timeline(const QObject* item) { return item && traits_of(item).flag_timeline; }
 
-QString key_for(const CanvasObjectItem* item)
+namespace {
+
+enum class Kind { Canvas, Flag, Transcript, Text, Video, ShapeLine, Image };
+
+// One class lookup and one look at the dynamic properties per item: a
+// selection change asks this of every selected item.
+Kind kind_of(const CanvasObjectItem* item)
 {
     if (!item)
-        return CANVAS;
-    if (is_flag(item))
-        return FLAG;
-    if (is_transcript(item))
-        return TRANSCRIPT;
-    if (is_text_item(item))
-        return TEXT;
+        return Kind::Canvas;
+    const ClassTraits& traits = traits_of(item);
+    const bool dynamic = !item->dynamicPropertyNames().isEmpty();
+    if (dynamic && item->property("is_flag").toBool())
+        return Kind::Flag;
+    if (traits.transcript || (dynamic && item->property("is_transcript").toBool()))
+        return Kind::Transcript;
+    if (traits.text)
+        return Kind::Text;
     if (item->is_video())
-        return VIDEO;
-    if (is_shape_line_item(item))
-        return SHAPE_LINE;
+        return Kind::Video;
+    if (traits.shape_line && !(traits.rect_based && item->element_name_is(QLatin1String("Callout"))))
+        return Kind::ShapeLine;
     if (item->is_image())
+        return Kind::Image;
+    return Kind::Canvas;
+}
+
+const QString& key_of(Kind kind)
+{
+    switch (kind) {
+    case Kind::Flag:
+        return FLAG;
+    case Kind::Transcript:
+        return TRANSCRIPT;
+    case Kind::Text:
+        return TEXT;
+    case Kind::Video:
+        return VIDEO;
+    case Kind::ShapeLine:
+        return SHAPE_LINE;
+    case Kind::Image:
         return IMAGE;
+    case Kind::Canvas:
+        break;
+    }
     return CANVAS;
 }
+
+} // namespace
+
+QString key_for(const CanvasObjectItem* item) { return key_of(kind_of(item)); }
 
 QString tab_for(const QList<CanvasObjectItem*>& items)
 {
     if (items.isEmpty())
         return CANVAS;
-    const QString first = key_for(items.first());
+    const Kind first = kind_of(items.first());
     for (qsizetype i = 1; i < items.size(); ++i)
-        if (key_for(items.at(i)) != first)
+        if (kind_of(items.at(i)) != first)
             return CANVAS;
-    return first;
+    return key_of(first);
 }
 
 } // namespace ribbon_tabs

@@ -111,35 +111,49 @@ QList<QDockWidget*> siblings(QMainWindow* host, QDockWidget* dragged)
 std::optional<DropTarget> resolve(ToolPaletteDock* dock, const QPoint& cursor, Memory& memory)
 {
     const auto [inner, outer] = host_pair(dock);
-    QList<QPair<QMainWindow*, QDockWidget*>> pairs;
+    // Siblings lie inside their host: a host away from the pointer is not
+    // searched at all (with stage windows open most are).
+    auto split_in = [&](QMainWindow* host) -> std::optional<DropTarget> {
+        if (!host)
+            return std::nullopt;
+        const QPoint origin = host->mapToGlobal(QPoint(0, 0));
+        if (!dock_targets::contains(QRect(origin, host->size()), cursor))
+            return std::nullopt;
+        // The same docks as `siblings`, tested under the pointer first: the
+        // host's own children sit at their positions in it.
+        for (QObject* child : host->children()) {
+            auto* sibling = qobject_cast<QDockWidget*>(child);
+            if (!sibling || sibling == dock || sibling->isFloating() || sibling->isHidden())
+                continue;
+            const QRect rect(origin + sibling->pos(), sibling->size());
+            // Only a sibling under the pointer can answer: measure no other.
+            if (!dock_targets::contains(rect, cursor) || host->dockWidgetArea(sibling) == Qt::NoDockWidgetArea)
+                continue;
+            const std::optional<SplitPlace> previous = memory.sibling == sibling ? memory.place : std::nullopt;
+            if (const auto split = dock_targets::compute_split_target(rect, cursor,
+                                                                      predicted_height(dock, rect.width()), previous)) {
+                memory.sibling = sibling;
+                memory.place = split->place;
+                DropTarget target;
+                target.kind = DropTarget::Kind::Split;
+                target.host = host;
+                target.reference = sibling;
+                target.place = split->place;
+                target.rect = split->rect;
+                return target;
+            }
+        }
+        return std::nullopt;
+    };
     for (QMainWindow* host : {inner, outer})
-        for (QDockWidget* sibling : siblings(host, dock))
-            pairs.append({host, sibling});
+        if (auto target = split_in(host))
+            return target;
     if (const auto& regions = stage_regions_hook())
         for (QMainWindow* region : regions())
             if (region && region != inner)
-                for (QDockWidget* sibling : siblings(region, dock))
-                    pairs.append({region, sibling});
+                if (auto target = split_in(region))
+                    return target;
 
-    for (const auto& [host, sibling] : pairs) {
-        const QRect rect = global_rect(sibling);
-        // Only a sibling under the pointer can answer: measure no other.
-        if (!dock_targets::contains(rect, cursor))
-            continue;
-        const std::optional<SplitPlace> previous = memory.sibling == sibling ? memory.place : std::nullopt;
-        if (const auto split = dock_targets::compute_split_target(rect, cursor, predicted_height(dock, rect.width()),
-                                                                  previous)) {
-            memory.sibling = sibling;
-            memory.place = split->place;
-            DropTarget target;
-            target.kind = DropTarget::Kind::Split;
-            target.host = host;
-            target.reference = sibling;
-            target.place = split->place;
-            target.rect = split->rect;
-            return target;
-        }
-    }
     if (inner && dock_targets::contains(global_rect(inner), cursor)) {
         const QRect rect = global_rect(inner);
         if (const auto edge = dock_targets::compute_dock_target(rect, cursor, predicted_height(dock, rect.width()),

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -195,6 +196,58 @@ QString ToolPaletteDock::structural_orientation() const
                                                                              : QStringLiteral("h");
 }
 
+palette_plan::DensityHost* ToolPaletteDock::density_host() const
+{
+    QWidget* host = m_density_delegate ? m_density_delegate.data() : m_hosted.data();
+    return dynamic_cast<palette_plan::DensityHost*>(host);
+}
+
+// The vertical grip is the dock's title bar, beside the content.
+int ToolPaletteDock::one_column_width() const
+{
+    const int grip_w = grip && grip->orientation() == Qt::Vertical ? grip->sizeHint().width() : 0;
+    return std::max(1, grip_w + m_content->minimumSizeHint().width());
+}
+
+int ToolPaletteDock::content_height_at(int width, std::optional<int> level) const
+{
+    const bool vertical_grip = grip && grip->orientation() == Qt::Vertical;
+    const int grip_h = grip && !vertical_grip ? grip->sizeHint().height() : 0;
+    const int content_w = std::max(1, width - (vertical_grip ? grip->sizeHint().width() : 0));
+    if (!m_hosted)
+        return m_content->sizeHint().height();
+    if (palette_plan::DensityHost* densities = density_host(); densities && level)
+        if (const int h = densities->height_at(content_w, *level); h >= 0)
+            return grip_h + h + 4;
+    const int h = m_hosted->hasHeightForWidth() ? m_hosted->heightForWidth(content_w) : -1;
+    return grip_h + (h > 0 ? h : m_hosted->sizeHint().height()) + 4;
+}
+
+void ToolPaletteDock::apply_planned_width(int available_h, int width_limit, bool docked, int cap)
+{
+    palette_plan::Content content;
+    content.column_w = one_column_width();
+    palette_plan::DensityHost* densities = density_host();
+    if (densities) {
+        content.levels = std::max(1, densities->density_levels());
+        content.grid = densities->spec_for(0);
+    }
+    content.height_at = [this](int w, std::optional<int> level) { return content_height_at(w, level); };
+    const palette_plan::Plan plan = docked ? palette_plan::fit_plan(content, available_h, width_limit, m_last_plan_w)
+                                           : palette_plan::plan_for(content, available_h, width_limit);
+    if (docked)
+        m_last_plan_w = plan.width;
+    // The plan finds the narrowest width; the density shown is the one that
+    // fits the width the strip really has, so a widened strip shows labels.
+    const int actual = std::max(plan.width, width());
+    const int level = palette_plan::density_for(content, actual, available_h);
+    if (densities && content.levels > 1)
+        densities->apply_density(level);
+    setMinimumWidth(plan.width);
+    const int needed = content_height_at(actual, content.levels > 1 ? std::optional<int>(level) : std::nullopt);
+    setMinimumHeight(std::min(cap, needed));
+}
+
 void ToolPaletteDock::apply_resize_policy()
 {
     if (m_managed) {
@@ -212,13 +265,39 @@ void ToolPaletteDock::apply_resize_policy()
     const QScreen* screen = this->screen();
     const int cap = screen ? std::max(160, int(screen->availableGeometry().height() * 0.55)) : QWIDGETSIZE_MAX;
     const int grip_h = grip && grip->orientation() == Qt::Horizontal ? GripTitleBar::HORIZONTAL_H : 0;
-    if (!isFloating() && structural_orientation() == QLatin1String("h")) {
+    QMainWindow* host = host_window();
+    if (isFloating() || !host) {
+        if (isFloating())
+            apply_planned_width(std::max(1, height()),
+                                screen ? std::max(1, screen->availableGeometry().width()) : QWIDGETSIZE_MAX, false,
+                                QWIDGETSIZE_MAX);
+    } else if (structural_orientation() == QLatin1String("h")) {
         const int w = std::max(1, width() - (grip_h ? 0 : GripTitleBar::VERTICAL_W));
         const int content_h = m_hosted->hasHeightForWidth() ? m_hosted->heightForWidth(w)
                                                             : m_hosted->sizeHint().height();
         setFixedHeight(std::min(cap, grip_h + std::max(0, content_h) + 4));
-    } else if (!isFloating() && !m_fill_height) {
+    } else if (!m_fill_height) {
         setFixedHeight(std::min(cap, grip_h + m_hosted->sizeHint().height() + 4));
+    } else {
+        // The strip's room is the canvas's height (the top bar spans the
+        // width); the canvas keeps a floor of width beside the strips.
+        const QWidget* central = host->centralWidget();
+        const int host_h = std::max(1, host->height());
+        const int central_h = central ? central->height() : 0;
+        const int band_h = central_h > 0 && central_h <= host_h ? central_h : host_h;
+        int floor = 320;
+        if (central)
+            floor = std::max(floor, central->minimumSizeHint().width());
+        floor = std::min(floor, std::max(1, host->width() / 2));
+        int peers = 0;
+        for (ToolPaletteDock* dock : host->findChildren<ToolPaletteDock*>())
+            if (dock->host_window() == host && !dock->isFloating() && dock->isVisible() &&
+                dock->structural_orientation() == QLatin1String("v"))
+                ++peers;
+        const int column_w = one_column_width();
+        const int limit = std::max(column_w, (host->width() - floor) / std::max(1, peers));
+        const int host_cap = host_h > 160 ? std::max(160, int(host_h * 0.55)) : cap;
+        apply_planned_width(band_h, limit, true, std::min(cap, host_cap));
     }
     m_relocking = false;
 }
@@ -228,6 +307,17 @@ bool ToolPaletteDock::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         apply_resize_policy();
     return QDockWidget::eventFilter(watched, event);
+}
+
+void ToolPaletteDock::resizeEvent(QResizeEvent* event)
+{
+    QDockWidget::resizeEvent(event);
+    if (m_relocking || event->size() == event->oldSize())
+        return;
+    // Only planned palettes answer a resize: bars and fixed strips keep
+    // the size their content set.
+    if (isFloating() || (host_window() && m_fill_height && structural_orientation() == QLatin1String("v")))
+        apply_resize_policy();
 }
 
 void ToolPaletteDock::showEvent(QShowEvent* event)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/engines/palette/palette_plan.h"
+
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DockPreviewOverlay;
 class QBoxLayout;
@@ -77,7 +80,11 @@ public:
     QPointer<QMainWindow> palette_home_host;
     void set_density_delegate(QWidget* delegate) { m_density_delegate = delegate; }
     QWidget* density_delegate() const { return m_density_delegate; }
-    void begin_placement() { m_fresh_start = true; }
+    void begin_placement()
+    {
+        m_fresh_start = true;
+        m_last_plan_w.reset();
+    }
     void end_fresh_start() { m_fresh_start = false; }
     bool in_fresh_start() const { return m_fresh_start; }
     void set_managed(bool managed, std::function<void()> notify = {});
@@ -89,13 +96,23 @@ public:
     QMainWindow* host_window() const { return qobject_cast<QMainWindow*>(parent()); }
     // "h" above or below the centre, "v" beside it.
     QString structural_orientation() const;
+    // The content's height at a dock width, at a density level when given
+    // (the delegate's arithmetic, else the hosted widget measured).
+    int content_height_at(int width, std::optional<int> level = std::nullopt) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A planned strip made shorter, or a floating palette resized, plans again.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void apply_resize_policy();
+    // A strip beside the canvas, or a floating palette: columns and density
+    // planned against the height it has.
+    void apply_planned_width(int available_h, int width_limit, bool docked, int cap);
+    palette_plan::DensityHost* density_host() const;
+    int one_column_width() const;
 
     QWidget* m_content = nullptr;
     QBoxLayout* m_layout = nullptr;
@@ -107,4 +124,5 @@ private:
     bool m_managed = false;
     bool m_relocking = false;
     std::function<void()> m_notify_layout;
+    std::optional<int> m_last_plan_w;
 };

@@ -287,7 +287,9 @@ void AnnotationsPalette::host_annotations(QWidget* widget)
     if (!widget)
         return;
     content->layout()->addWidget(widget);
-    if (widget->metaObject()->indexOfMethod("density_levels()") >= 0)
+    // The tool grid itself answers the dock's density questions, not the
+    // plain wrapper around it.
+    if (dynamic_cast<palette_plan::DensityHost*>(widget))
         set_density_delegate(widget);
 }
 

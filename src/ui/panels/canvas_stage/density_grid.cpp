@@ -23,7 +23,7 @@ DensityGrid::DensityGrid(QWidget* parent, int h_spacing, int v_spacing, const QM
 
 void DensityGrid::apply_density(int level)
 {
-    level = std::clamp(level, 0, density_levels - 1);
+    level = std::clamp(level, 0, LEVELS - 1);
     if (level == m_density)
         return;
     m_density = level;

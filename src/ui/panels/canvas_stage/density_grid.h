@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engines/palette/palette_density.h"
+#include "core/engines/palette/palette_plan.h"
 
 #include <QWidget>
 
@@ -10,7 +10,7 @@ class FlowLayout;
 
 // The annotation tools grid: a flow of identical tiles that a palette can
 // ask for its height at a width and switch between full and compact.
-class DensityGrid : public QWidget
+class DensityGrid : public QWidget, public palette_plan::DensityHost
 {
     Q_OBJECT
 
@@ -20,11 +20,12 @@ public:
 
     FlowLayout* flow = nullptr;
 
-    static constexpr int density_levels = 2; // 0 full (labels), 1 compact
+    static constexpr int LEVELS = 2; // 0 full (labels), 1 compact
+    int density_levels() const override { return LEVELS; }
     int current_density() const { return m_density; }
-    void apply_density(int level);
-    std::optional<palette_density::GridSpec> spec_for(int level) const;
-    int height_at(int width, int level) const;
+    void apply_density(int level) override;
+    std::optional<palette_density::GridSpec> spec_for(int level) const override;
+    int height_at(int width, int level) const override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

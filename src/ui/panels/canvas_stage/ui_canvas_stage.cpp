@@ -225,6 +225,31 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     layout->addWidget(zoom_slider);
 }
 
+void UICanvasStage::host_transcript_bar(QWidget* bar)
+{
+    QWidget* row = stage_grid ? stage_grid->parentWidget() : nullptr;
+    auto* layout = row ? qobject_cast<QBoxLayout*>(row->layout()) : nullptr;
+    if (!bar || !layout)
+        return;
+    bar->hide();
+    // The row never widens the window: the bar takes the room there is.
+    bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
+    layout->insertWidget(layout->indexOf(stage_grid) + 1, bar, 100);
+    m_transcript_bar = bar;
+}
+
+void UICanvasStage::show_transcript_bar(bool on)
+{
+    if (!m_transcript_bar)
+        return;
+    // The zoom slider gives its room too: the whole bar fits a window that
+    // leaves the canvas panel little more than its own width.
+    quadrant_controls->setVisible(!on);
+    stage_grid->setVisible(!on);
+    zoom_slider->setVisible(!on);
+    m_transcript_bar->setVisible(on);
+}
+
 void UICanvasStage::set_grid_enabled(bool on)
 {
     grid_enabled = on;

@@ -63,6 +63,11 @@ public:
     void set_overlay_toolbar(QWidget* bar);
     void hide_overlay_toolbar();
     void connect_to_manager(SelectionManager* manager);
+    // The transcript editor's nav bar sits in the bottom row, hidden; shown,
+    // it takes the place of the grid button, the position fields and the
+    // zoom slider.
+    void host_transcript_bar(QWidget* bar);
+    void show_transcript_bar(bool on);
 
     void set_grid_enabled(bool on);
     void set_snap_enabled(bool on);
@@ -86,6 +91,7 @@ private:
     void fit_overlay_width();
 
     QPointer<QWidget> m_focus_toolbar;
+    QPointer<QWidget> m_transcript_bar;
     QPointer<QWidget> m_overlay_toolbar;
     QPointer<SelectionManager> m_selection_manager;
 };
