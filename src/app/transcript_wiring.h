@@ -76,3 +76,7 @@ struct TranscriptFeatures
 // the canvas, until the ribbon and the bottom toolbar row exist.
 TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
                                              QWidget* canvas_surface = nullptr);
+
+// The bottom dock's "Transcript Editor" panel is its form (a title); the
+// dock system builds it on a plain widget.
+void register_transcript_editor_panel();
