@@ -8,6 +8,7 @@
 #include "app/colour_wiring.h"
 #include "app/file_tools_wiring.h"
 #include "app/resource_wiring.h"
+#include "app/transcript_wiring.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
 #include "core/presentation/presentation_manager.h"
@@ -59,6 +60,7 @@ void register_panel_classes(AppMainWindow* window)
     register_video_editor_panel();
     stamp_wiring::register_panel_classes();
     brush_wiring::register_panel_class();
+    register_transcript_editor_panel();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
     QPointer<AppMainWindow> guard(window);

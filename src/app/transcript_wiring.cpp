@@ -33,7 +33,9 @@
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/widgets/ribbon/pages/transcript_page.h"
 #include "ui/widgets/ribbon/pick_cursor.h"
+#include "ui/widgets/ribbon/transcript_editor_form.h"
 #include "ui/widgets/ribbon/transcript_nav_bar.h"
+#include "core/registries/panel_spec.h"
 
 #include <QBoxLayout>
 
@@ -449,4 +451,13 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         }
     }
     return f;
+}
+
+void register_transcript_editor_panel()
+{
+    register_form_class(QStringLiteral("Ui_Form_TranscriptEditor"), [](QWidget* host) {
+        // The form lives as long as the widgets it built; only they are kept.
+        Ui_Form_TranscriptEditor form;
+        form.setupUi(host);
+    });
 }

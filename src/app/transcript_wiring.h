@@ -89,3 +89,7 @@ struct TranscriptHosts
 
 TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
                                              const TranscriptHosts& hosts = {});
+
+// The bottom dock's "Transcript Editor" panel is its form (a title); the
+// dock system builds it on a plain widget.
+void register_transcript_editor_panel();

@@ -52,44 +52,71 @@ const QStringList& DesignationStore::OBJECTION_FIELDS()
     return *fields;
 }
 
+namespace {
+
+// A row that exists is rewritten where it stands (its place among equal
+// times kept), not deleted and appended.
+constexpr const char* UPSERT_DESIGNATION =
+    "INSERT INTO designations (designation_id, source_id, start_page, start_line, end_page,"
+    " end_line, start_ms, end_ms, label, created_ts, party, designation_type, parent_designation_id,"
+    " category, color, exchange_round, excerpt_no, notes, objection_status, ruling_by, sealed,"
+    " source_key, sync_status, start_trim_ms, end_trim_ms)"
+    " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+    " ON CONFLICT(designation_id) DO UPDATE SET source_id=excluded.source_id,"
+    " start_page=excluded.start_page, start_line=excluded.start_line, end_page=excluded.end_page,"
+    " end_line=excluded.end_line, start_ms=excluded.start_ms, end_ms=excluded.end_ms,"
+    " label=excluded.label, created_ts=excluded.created_ts, party=excluded.party,"
+    " designation_type=excluded.designation_type,"
+    " parent_designation_id=excluded.parent_designation_id, category=excluded.category,"
+    " color=excluded.color, exchange_round=excluded.exchange_round, excerpt_no=excluded.excerpt_no,"
+    " notes=excluded.notes, objection_status=excluded.objection_status, ruling_by=excluded.ruling_by,"
+    " sealed=excluded.sealed, source_key=excluded.source_key, sync_status=excluded.sync_status,"
+    " start_trim_ms=excluded.start_trim_ms, end_trim_ms=excluded.end_trim_ms";
+
+void bind_designation(SqliteStatement& st, const QString& designation_id, const QString& source_id, qint64 start_page,
+                      qint64 start_line, qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms,
+                      const DesignationStore::Designation& f)
+{
+    int at = 0;
+    const auto put = [&st, &at](const QVariant& v) { st.bind(++at, v); };
+    put(designation_id);
+    put(source_id);
+    put(start_page);
+    put(start_line);
+    put(end_page);
+    put(end_line);
+    put(start_ms);
+    put(end_ms);
+    put(f.label);
+    put(f.created_ts.value_or(now_seconds()));
+    put(f.party);
+    put(f.designation_type);
+    put(opt(f.parent_designation_id));
+    put(f.category);
+    put(f.color);
+    put(f.exchange_round);
+    put(f.excerpt_no);
+    put(f.notes);
+    put(f.objection_status);
+    put(f.ruling_by);
+    put(qint64(f.sealed ? 1 : 0));
+    put(f.source_key);
+    put(f.sync_status);
+    put(std::max<qint64>(0, f.start_trim_ms));
+    put(std::max<qint64>(0, f.end_trim_ms));
+}
+
+} // namespace
+
 void DesignationStore::add_designation(const QString& designation_id, const QString& source_id, qint64 start_page,
                                        qint64 start_line, qint64 end_page, qint64 end_line, qint64 start_ms,
                                        qint64 end_ms, const Designation& f)
 {
     if (!m_db.require_project())
         return;
-    m_db.project_conn()
-        ->prepare("INSERT OR REPLACE INTO designations (designation_id, source_id, start_page, start_line, end_page,"
-                  " end_line, start_ms, end_ms, label, created_ts, party, designation_type, parent_designation_id,"
-                  " category, color, exchange_round, excerpt_no, notes, objection_status, ruling_by, sealed,"
-                  " source_key, sync_status, start_trim_ms, end_trim_ms)"
-                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-        .bind_all({designation_id,
-                   source_id,
-                   start_page,
-                   start_line,
-                   end_page,
-                   end_line,
-                   start_ms,
-                   end_ms,
-                   f.label,
-                   f.created_ts.value_or(now_seconds()),
-                   f.party,
-                   f.designation_type,
-                   opt(f.parent_designation_id),
-                   f.category,
-                   f.color,
-                   f.exchange_round,
-                   f.excerpt_no,
-                   f.notes,
-                   f.objection_status,
-                   f.ruling_by,
-                   qint64(f.sealed ? 1 : 0),
-                   f.source_key,
-                   f.sync_status,
-                   std::max<qint64>(0, f.start_trim_ms),
-                   std::max<qint64>(0, f.end_trim_ms)})
-        .run();
+    SqliteStatement st = m_db.project_conn()->prepare(UPSERT_DESIGNATION);
+    bind_designation(st, designation_id, source_id, start_page, start_line, end_page, end_line, start_ms, end_ms, f);
+    st.run();
     m_db.notify_write();
 }
 
@@ -97,6 +124,28 @@ void DesignationStore::add_designation(const Designation& r)
 {
     add_designation(r.designation_id, r.source_id, r.start_page, r.start_line, r.end_page, r.end_line,
                     r.start_ms.value_or(0), r.end_ms.value_or(0), r);
+}
+
+DesignationStore::RowWriter::RowWriter(DesignationStore& store) : m_store(store) {}
+
+DesignationStore::RowWriter::~RowWriter() = default;
+
+void DesignationStore::RowWriter::write(const Designation& r)
+{
+    if (!m_store.m_db.require_project())
+        return;
+    if (!m_statement)
+        m_statement.emplace(m_store.m_db.project_conn()->prepare(UPSERT_DESIGNATION));
+    bind_designation(*m_statement, r.designation_id, r.source_id, r.start_page, r.start_line, r.end_page, r.end_line,
+                     r.start_ms.value_or(0), r.end_ms.value_or(0), r);
+    // Reset at once, so no statement is left mid-way when the caller commits.
+    struct Reset
+    {
+        SqliteStatement& st;
+        ~Reset() { st.reset(); }
+    } reset{*m_statement};
+    m_statement->run();
+    m_store.m_db.notify_write();
 }
 
 void DesignationStore::update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line,

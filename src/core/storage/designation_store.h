@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engines/designation/designation_doc.h"
+#include "core/storage/sqlite_statement.h"
 
 #include <QSet>
 #include <QString>
@@ -64,6 +65,21 @@ public:
     // The whole row from the record: its id, source, range and times (absent
     // times stored as 0) with every other field.
     void add_designation(const Designation& record);
+    // Whole rows as add_designation writes them, many through one prepared
+    // statement (an import's rows). Lives within one open case.
+    class RowWriter
+    {
+    public:
+        explicit RowWriter(DesignationStore& store);
+        RowWriter(const RowWriter&) = delete;
+        RowWriter& operator=(const RowWriter&) = delete;
+        ~RowWriter();
+        void write(const Designation& record);
+
+    private:
+        DesignationStore& m_store;
+        std::optional<SqliteStatement> m_statement;
+    };
     void update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line, qint64 end_page,
                                   qint64 end_line, qint64 start_ms, qint64 end_ms);
     void update_designation(const QString& designation_id, qint64 start_ms, qint64 end_ms);

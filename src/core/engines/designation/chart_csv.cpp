@@ -2,6 +2,8 @@
 
 #include "core/engines/designation/formula_guard.h"
 
+#include <algorithm>
+
 namespace qh::designation::interchange {
 
 namespace {
@@ -31,20 +33,39 @@ QList<QStringList> records_of(const QString& text)
     bool record_open = false;
 
     const auto end_field = [&] {
-        record.append(field);
-        field.clear();
+        record.append(std::move(field));
+        field = QString();
         record_open = true;
     };
     const auto end_record = [&] {
-        if (record_open)
-            records.append(record);
+        if (record_open) {
+            const qsizetype width = record.size();
+            records.append(std::move(record));
+            record = QStringList();
+            record.reserve(width);
+        }
         record.clear();
         record_open = false;
     };
 
+    const QChar* const data = text.constData();
     const qsizetype n = text.size();
+    // Ordinary characters are taken a run at a time, up to the next one
+    // that can change the state.
+    const auto run_end = [&](qsizetype from, bool quoted) {
+        qsizetype j = from;
+        if (quoted) {
+            while (j < n && data[j] != QLatin1Char('"'))
+                ++j;
+        } else {
+            while (j < n && data[j] != QLatin1Char(',') && data[j] != QLatin1Char('\n') &&
+                   data[j] != QLatin1Char('\r') && data[j] != QLatin1Char('"'))
+                ++j;
+        }
+        return j;
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const QChar c = data[i];
         const bool line_break = c == QLatin1Char('\n') || c == QLatin1Char('\r');
         switch (state) {
         case State::StartField:
@@ -57,10 +78,12 @@ QList<QStringList> records_of(const QString& text)
                 if (record_open)
                     end_field();
                 end_record();
-                if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                if (c == QLatin1Char('\r') && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
                     ++i;
             } else {
-                field.append(c);
+                const qsizetype j = std::max(i + 1, run_end(i, false));
+                field.append(data + i, j - i);
+                i = j - 1;
                 state = State::InField;
                 record_open = true;
             }
@@ -77,19 +100,24 @@ QList<QStringList> records_of(const QString& text)
                 end_field();
                 end_record();
                 state = State::StartField;
-                if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                if (c == QLatin1Char('\r') && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
                     ++i;
             } else {
                 // Text after a closing quote is kept, as spreadsheets do.
-                field.append(c);
+                const qsizetype j = std::max(i + 1, run_end(i, false));
+                field.append(data + i, j - i);
+                i = j - 1;
                 state = State::InField;
             }
             break;
         case State::InQuoted:
-            if (c == QLatin1Char('"'))
+            if (c == QLatin1Char('"')) {
                 state = State::QuoteInQuoted;
-            else
-                field.append(c);
+            } else {
+                const qsizetype j = run_end(i, true);
+                field.append(data + i, j - i);
+                i = j - 1;
+            }
             break;
         }
     }
@@ -99,6 +127,14 @@ QList<QStringList> records_of(const QString& text)
         end_record();
     }
     return records;
+}
+
+QString decoded_text(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace
@@ -119,10 +155,7 @@ QByteArray encode_chart_csv(const QList<ChartRow>& rows)
 
 QList<ChartRow> decode_chart_csv(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QList<QStringList> records = records_of(text);
+    const QList<QStringList> records = records_of(decoded_text(bytes));
     QList<ChartRow> rows;
     if (records.isEmpty())
         return rows;
@@ -142,6 +175,19 @@ QList<ChartRow> decode_chart_csv(const QByteArray& bytes)
         rows.append(row);
     }
     return rows;
+}
+
+DesignationDoc decode_chart_csv_document(const QByteArray& bytes)
+{
+    QList<QStringList> records = records_of(decoded_text(bytes));
+    if (records.isEmpty())
+        return from_rows({});
+    const QStringList header = records.takeFirst();
+    for (QStringList& values : records)
+        for (QString& value : values)
+            if (value.startsWith(QLatin1Char('\'')))
+                value = formula_guard::restore(value);
+    return from_table(header, records);
 }
 
 } // namespace qh::designation::interchange

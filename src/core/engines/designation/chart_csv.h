@@ -19,4 +19,8 @@ QByteArray encode_chart_csv(const QList<ChartRow>& rows);
 // ones stay absent. Never throws.
 QList<ChartRow> decode_chart_csv(const QByteArray& bytes);
 
+// from_rows(decode_chart_csv(bytes)) without a row per record: the import's
+// way in. Throws as from_rows does.
+DesignationDoc decode_chart_csv_document(const QByteArray& bytes);
+
 } // namespace qh::designation::interchange

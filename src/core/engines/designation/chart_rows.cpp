@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <limits>
 
 namespace qh::designation::interchange {
@@ -18,17 +19,30 @@ namespace {
 // Optionally signed decimal integer, else none.
 std::optional<qint64> integer_text(const QString& raw, qint64 lo, qint64 hi)
 {
-    const QString t = raw.trimmed();
-    // Sign and ASCII digits only, checked by hand: thousands of cells per file.
-    qsizetype i = !t.isEmpty() && (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')) ? 1 : 0;
+    const QStringView t = QStringView(raw).trimmed();
+    // Sign and ASCII digits only, read by hand: thousands of cells per file.
+    const bool negative = !t.isEmpty() && t.front() == QLatin1Char('-');
+    qsizetype i = !t.isEmpty() && (negative || t.front() == QLatin1Char('+')) ? 1 : 0;
     if (i >= t.size())
         return std::nullopt;
-    for (; i < t.size(); ++i)
-        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+    // Accumulated negative, so the most negative value fits.
+    qint64 n = 0;
+    constexpr qint64 floor = std::numeric_limits<qint64>::min();
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
             return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n < lo || n > hi)
+        const int digit = c - u'0';
+        if (n < (floor + digit) / 10)
+            return std::nullopt;
+        n = n * 10 - digit;
+    }
+    if (!negative) {
+        if (n == floor)
+            return std::nullopt;
+        n = -n;
+    }
+    if (n < lo || n > hi)
         return std::nullopt;
     return n;
 }
@@ -98,6 +112,114 @@ QList<ChartRow> to_rows(const DesignationDoc& doc, const QString& verbosity)
     return rows;
 }
 
+namespace {
+
+// The cells a designation is read from, by folded column name.
+enum class Cell {
+    witness,
+    source_id,
+    objection,
+    objecting_party,
+    objection_basis,
+    response,
+    ruling,
+    designation_id,
+    excerpt_no,
+    start_page,
+    start_line,
+    end_page,
+    end_line,
+    party,
+    role,
+    counter_of,
+    start_ms,
+    end_ms,
+    category,
+    color,
+    label,
+    notes,
+};
+constexpr int CELL_COUNT = int(Cell::notes) + 1;
+
+const char* const CELL_NAMES[CELL_COUNT] = {
+    "witness",  "source_id",      "objection",  "objecting_party", "objection_basis", "response",
+    "ruling",   "designation_id", "excerpt_no", "start_page",      "start_line",      "end_page",
+    "end_line", "party",          "role",       "counter_of",      "start_ms",        "end_ms",
+    "category", "color",          "label",      "notes",
+};
+
+// The header is the contract: a transcript's line export would otherwise
+// give one empty designation per line.
+void refuse_transcript_export(const QSet<QString>& names)
+{
+    const bool transcript_like = names.contains(QStringLiteral("text")) &&
+        (names.contains(QStringLiteral("line")) || names.contains(QStringLiteral("speaker")));
+    if (!transcript_like || is_chart_column_set(names))
+        return;
+    QStringList sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList shown;
+    for (const QString& n : sorted.mid(0, 6))
+        shown.append(QLatin1Char('\'') + n + QLatin1Char('\''));
+    throw InterchangeError(QStringLiteral("transcript_export"),
+                           QStringLiteral("these rows are a transcript line export, not a designation chart "
+                                          "(columns: [%1])")
+                               .arg(shown.join(QStringLiteral(", "))));
+}
+
+// One designation from a row; `cell` gives the row's text of a column, empty
+// when the row lacks it.
+template <typename CellText>
+void append_record(DesignationDoc& doc, QSet<QString>& seen_sources, bool has_id_column, const CellText& cell)
+{
+    DesignationRecord r;
+    r.source_key = cell(Cell::source_id).trimmed();
+    if (!r.source_key.isEmpty() && !seen_sources.contains(r.source_key)) {
+        seen_sources.insert(r.source_key);
+        SourceRef s;
+        s.source_key = r.source_key;
+        s.deponent = cell(Cell::witness).trimmed();
+        doc.sources.append(s);
+    }
+    const QString flag = cell(Cell::objection).trimmed().toLower();
+    if (flag == QLatin1String("y") || flag == QLatin1String("yes") || flag == QLatin1String("true") ||
+        flag == QLatin1String("1")) {
+        ObjectionRec o;
+        o.objecting_party = cell(Cell::objecting_party);
+        o.grounds = grounds::parse_grounds(cell(Cell::objection_basis));
+        o.response_text = cell(Cell::response);
+        const QString ruling = cell(Cell::ruling).trimmed().toLower();
+        if (!ruling.isEmpty())
+            o.status = ruling;
+        r.objections.append(o);
+    }
+    if (has_id_column)
+        r.designation_id = cell(Cell::designation_id);
+    r.excerpt_no = int_or_zero(cell(Cell::excerpt_no));
+    r.start_page = int_or_zero(cell(Cell::start_page));
+    r.start_line = int_or_zero(cell(Cell::start_line));
+    r.end_page = int_or_zero(cell(Cell::end_page));
+    r.end_line = int_or_zero(cell(Cell::end_line));
+    r.party = cell(Cell::party);
+    const QString role = cell(Cell::role).trimmed();
+    if (!role.isEmpty())
+        r.designation_type = role;
+    const QString parent = cell(Cell::counter_of).trimmed();
+    if (!parent.isEmpty())
+        r.parent_ref = parent;
+    const qint64 lo = std::numeric_limits<qint64>::min();
+    const qint64 hi = std::numeric_limits<qint64>::max();
+    r.start_ms = integer_text(cell(Cell::start_ms), lo, hi);
+    r.end_ms = integer_text(cell(Cell::end_ms), lo, hi);
+    r.category = cell(Cell::category);
+    r.color = cell(Cell::color);
+    r.label = cell(Cell::label);
+    r.notes = cell(Cell::notes);
+    doc.designations.append(std::move(r));
+}
+
+} // namespace
+
 DesignationDoc from_rows(const QList<ChartRow>& raw_rows)
 {
     // Column names compare trimmed and lower-cased; rows share their names,
@@ -126,72 +248,51 @@ DesignationDoc from_rows(const QList<ChartRow>& raw_rows)
         }
     }
     const QList<QVariantMap>& rows = all_plain ? raw_rows : renamed;
-
-    // The header is the contract: a transcript's line export would otherwise
-    // give one empty designation per line.
-    const bool transcript_like = names.contains(QStringLiteral("text")) &&
-        (names.contains(QStringLiteral("line")) || names.contains(QStringLiteral("speaker")));
-    if (transcript_like && !is_chart_column_set(names)) {
-        QStringList sorted(names.begin(), names.end());
-        std::sort(sorted.begin(), sorted.end());
-        QStringList shown;
-        for (const QString& n : sorted.mid(0, 6))
-            shown.append(QLatin1Char('\'') + n + QLatin1Char('\''));
-        throw InterchangeError(QStringLiteral("transcript_export"),
-                               QStringLiteral("these rows are a transcript line export, not a designation chart "
-                                              "(columns: [%1])")
-                                   .arg(shown.join(QStringLiteral(", "))));
-    }
+    refuse_transcript_export(names);
 
     DesignationDoc doc;
     QSet<QString> seen_sources;
     const bool has_id_column = names.contains(QStringLiteral("designation_id"));
-    for (const QVariantMap& row : rows) {
-        DesignationRecord r;
-        r.source_key = text(row, "source_id").trimmed();
-        if (!r.source_key.isEmpty() && !seen_sources.contains(r.source_key)) {
-            seen_sources.insert(r.source_key);
-            SourceRef s;
-            s.source_key = r.source_key;
-            s.deponent = text(row, "witness").trimmed();
-            doc.sources.append(s);
-        }
-        const QString flag = text(row, "objection").trimmed().toLower();
-        if (flag == QLatin1String("y") || flag == QLatin1String("yes") || flag == QLatin1String("true") ||
-            flag == QLatin1String("1")) {
-            ObjectionRec o;
-            o.objecting_party = text(row, "objecting_party");
-            o.grounds = grounds::parse_grounds(text(row, "objection_basis"));
-            o.response_text = text(row, "response");
-            const QString ruling = text(row, "ruling").trimmed().toLower();
-            if (!ruling.isEmpty())
-                o.status = ruling;
-            r.objections.append(o);
-        }
-        if (has_id_column)
-            r.designation_id = text(row, "designation_id");
-        r.excerpt_no = int_or_zero(text(row, "excerpt_no"));
-        r.start_page = int_or_zero(text(row, "start_page"));
-        r.start_line = int_or_zero(text(row, "start_line"));
-        r.end_page = int_or_zero(text(row, "end_page"));
-        r.end_line = int_or_zero(text(row, "end_line"));
-        r.party = text(row, "party");
-        const QString role = text(row, "role").trimmed();
-        if (!role.isEmpty())
-            r.designation_type = role;
-        const QString parent = text(row, "counter_of").trimmed();
-        if (!parent.isEmpty())
-            r.parent_ref = parent;
-        const qint64 lo = std::numeric_limits<qint64>::min();
-        const qint64 hi = std::numeric_limits<qint64>::max();
-        r.start_ms = integer_text(text(row, "start_ms"), lo, hi);
-        r.end_ms = integer_text(text(row, "end_ms"), lo, hi);
-        r.category = text(row, "category");
-        r.color = text(row, "color");
-        r.label = text(row, "label");
-        r.notes = text(row, "notes");
-        doc.designations.append(r);
+    for (const QVariantMap& row : rows)
+        append_record(doc, seen_sources, has_id_column, [&row](Cell c) { return text(row, CELL_NAMES[int(c)]); });
+    return doc;
+}
+
+DesignationDoc from_table(const QStringList& header, const QList<QStringList>& records)
+{
+    // What from_rows would see of these records as rows: a column counts
+    // once some record reaches it, and where several columns fold to one
+    // name a record takes the one whose name sorts last (the later column
+    // among equal names), as a row keyed by name keeps it.
+    qsizetype width = 0;
+    for (const QStringList& values : records)
+        width = std::max(width, std::min(values.size(), header.size()));
+    QSet<QString> names;
+    QList<QList<qsizetype>> candidates(CELL_COUNT);
+    QList<qsizetype> order(width);
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&header](qsizetype a, qsizetype b) { return header.at(a) < header.at(b); });
+    for (const qsizetype column : order) {
+        const QString name = header.at(column).trimmed().toLower();
+        names.insert(name);
+        for (int c = 0; c < CELL_COUNT; ++c)
+            if (name == QLatin1String(CELL_NAMES[c]))
+                candidates[c].append(column);
     }
+    refuse_transcript_export(names);
+
+    DesignationDoc doc;
+    QSet<QString> seen_sources;
+    const bool has_id_column = names.contains(QStringLiteral("designation_id"));
+    for (const QStringList& values : records)
+        append_record(doc, seen_sources, has_id_column, [&](Cell c) {
+            const QList<qsizetype>& columns = candidates.at(int(c));
+            for (auto it = columns.crbegin(); it != columns.crend(); ++it)
+                if (*it < values.size())
+                    return values.at(*it);
+            return QString();
+        });
     return doc;
 }
 

@@ -19,6 +19,10 @@ QList<ChartRow> to_rows(const DesignationDoc& doc, const QString& verbosity = QS
 
 // Throws InterchangeError for rows that are a transcript line export.
 DesignationDoc from_rows(const QList<ChartRow>& rows);
+// The same from a header and its records (cells as read, formula escapes
+// already removed), without building a row per record: the answer equals
+// from_rows of those records keyed by the header.
+DesignationDoc from_table(const QStringList& header, const QList<QStringList>& records);
 
 // Stable names of the fields `format_id` ("csv", "xlsx", "oncue", "ccs")
 // would drop from this document because they hold more than their default.

@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QHash>
 #include <QSet>
+#include <QStringBuilder>
 #include <QUuid>
 
 #include <stdexcept>
@@ -44,13 +45,10 @@ double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000
 QString name_based_id(const dsg::DesignationRecord& r)
 {
     static const QUuid url_namespace(QStringLiteral("6ba7b811-9dad-11d1-80b4-00c04fd430c8"));
-    const QString name = QStringLiteral("%1|%2:%3-%4:%5|%6|%7")
-                             .arg(r.source_key)
-                             .arg(r.start_page)
-                             .arg(r.start_line)
-                             .arg(r.end_page)
-                             .arg(r.end_line)
-                             .arg(r.party, r.designation_type);
+    // Built in one pass: a big chart names thousands of rows.
+    const QString name = r.source_key % u'|' % QString::number(r.start_page) % u':' % QString::number(r.start_line) %
+        u'-' % QString::number(r.end_page) % u':' % QString::number(r.end_line) % u'|' % r.party % u'|' %
+        r.designation_type;
     return QUuid::createUuidV5(url_namespace, name.toUtf8()).toString(QUuid::WithoutBraces);
 }
 
@@ -208,7 +206,7 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
     if (fmt == QLatin1String("qhdesig")) {
         doc = dsg::interchange::from_json(QString::fromUtf8(bytes));
     } else if (fmt == QLatin1String("csv")) {
-        doc = dsg::interchange::from_rows(dsg::interchange::decode_chart_csv(bytes));
+        doc = dsg::interchange::decode_chart_csv_document(bytes);
     } else if (fmt == QLatin1String("xlsx")) {
         QString reason;
         const QList<dsg::interchange::ChartRow> rows = dsg::interchange::decode_chart_xlsx(bytes, &reason);
@@ -238,7 +236,9 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
     QHash<QString, std::optional<QString>> source_of_key;
 
     db->run_in_transaction([&] {
-        for (const dsg::DesignationRecord& r : doc.designations) {
+        DesignationStore::RowWriter rows(db->designations());
+        // Rows are written from the read records themselves, not copies.
+        for (dsg::DesignationRecord& r : doc.designations) {
             if (!r.source_key.isEmpty() && !source_of_key.contains(r.source_key))
                 source_of_key.insert(r.source_key, db->video().find_source_by_key(r.source_key));
             const std::optional<QString> source = source_of_key.value(r.source_key);
@@ -288,19 +288,18 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                 if (exists && objected_before.contains(id))
                     for (const QVariant& o : objections_for(id))
                         db->designations().delete_objection(text(o.toMap(), "objection_id"));
-                dsg::DesignationRecord row = r;
-                row.designation_id = id;
-                row.source_id = *source;
-                row.parent_designation_id.reset();
-                row.objection_status = QString::fromLatin1(keys::OBJ_NONE);
-                row.ruling_by.clear();
-                row.sync_status = status;
-                row.start_ms = ms ? std::optional<qint64>(ms->first) : std::nullopt;
-                row.end_ms = ms ? std::optional<qint64>(ms->second) : std::nullopt;
-                row.created_ts = now_seconds();
-                row.start_trim_ms = 0;
-                row.end_trim_ms = 0;
-                db->designations().add_designation(row);
+                r.designation_id = id;
+                r.source_id = *source;
+                r.parent_designation_id.reset();
+                r.objection_status = QString::fromLatin1(keys::OBJ_NONE);
+                r.ruling_by.clear();
+                r.sync_status = status;
+                r.start_ms = ms ? std::optional<qint64>(ms->first) : std::nullopt;
+                r.end_ms = ms ? std::optional<qint64>(ms->second) : std::nullopt;
+                r.created_ts = now_seconds();
+                r.start_trim_ms = 0;
+                r.end_trim_ms = 0;
+                rows.write(r);
                 exists ? ++result.updated : ++result.added;
                 existing.insert(id);
             }

@@ -8,6 +8,9 @@
 
 #include <QFile>
 
+#include <limits>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace qh::designation;
@@ -161,6 +164,82 @@ TEST(ChartRows, ReaderTableOverFixtures)
     const QList<ChartRow> ragged = decode_chart_csv(fixture("ragged.csv"));
     EXPECT_EQ(ragged[0].value(""), QStringList({"surplus", "more"}));
     EXPECT_FALSE(ragged[1].contains("label"));
+}
+
+// The import reads a chart straight into designations; whatever a file
+// holds, it must come out as the row-by-row reading does, refusals included.
+TEST(ChartCsv, TheDirectReadingAgreesWithTheRowReading)
+{
+    const QByteArray encoded = encode_chart_csv(to_rows(chart_doc()));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"chart_lf.csv", fixture("chart_lf.csv")},
+        {"chart_bom_crlf.csv", fixture("chart_bom_crlf.csv")},
+        {"chart_with_text_column.csv", fixture("chart_with_text_column.csv")},
+        {"ragged.csv", fixture("ragged.csv")},
+        {"transcript_lines.csv", fixture("transcript_lines.csv")},
+        {"written chart", encoded},
+        {"empty", ""},
+        {"header only, transcript columns", "page,line,text\r\n"},
+        {"transcript columns, every row short", "party,text,line\nP\n"},
+        {"names folding together", " Party ,party,PARTY,start_page\r\nA,B,C,4\r\nD,E\r\nF\r\n"},
+        {"one name twice", "label,start_page,label\nfirst,2,second\nonly,3\n"},
+        {"quotes, breaks and a cut", "label,notes\n\"a \"\"q\"\",\r\nb\"tail,x\n\"open"},
+        {"formula escapes", "label,notes,start_ms\n'=1,''x,'-5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DesignationDoc> by_rows;
+        QString refused_by_rows;
+        try {
+            by_rows = from_rows(decode_chart_csv(c.bytes));
+        } catch (const InterchangeError& e) {
+            refused_by_rows = e.message();
+        }
+        try {
+            const DesignationDoc direct = decode_chart_csv_document(c.bytes);
+            ASSERT_TRUE(by_rows) << "the rows were refused: " << refused_by_rows.toStdString();
+            EXPECT_EQ(direct, *by_rows);
+        } catch (const InterchangeError& e) {
+            EXPECT_EQ(e.message(), refused_by_rows);
+        }
+    }
+}
+
+// Times and numbers in chart cells: a whole number or nothing, never a wrap.
+TEST(ChartRows, TimeCellsAreWholeNumbersOrNothing)
+{
+    const struct
+    {
+        const char* cell;
+        std::optional<qint64> ms;
+    } cases[] = {
+        {"12", 12},
+        {" 7 ", 7},
+        {"+3", 3},
+        {"-4", -4},
+        {"0", 0},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"1e3", std::nullopt},
+        {"1.5", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"1 2", std::nullopt},
+        {"\u0663", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const DesignationDoc doc = from_rows({ChartRow{{"start_page", "1"}, {"start_ms", QString::fromUtf8(c.cell)}}});
+        ASSERT_EQ(doc.designations.size(), 1);
+        EXPECT_EQ(doc.designations[0].start_ms, c.ms) << "'" << c.cell << "'";
+    }
 }
 
 TEST(ChartCsv, WritesTheFileFormat)

@@ -1,4 +1,5 @@
 #include "core/engines/designation/designation_error.h"
+#include "core/engines/designation/format_sniffer.h"
 #include "core/engines/designation/qhdesig_json.h"
 #include "core/services/designation/deposition_sources.h"
 #include "core/services/designation/designation_manager.h"
@@ -608,4 +609,50 @@ TEST_F(DesignationServiceTest, ExportsReadAsTheirFormatsSayByOtherPrograms)
                        "print(p.scripts, p.loads, 'url(' in p.text)"),
         report);
     EXPECT_EQ(html_read, QStringLiteral("0 0 False")) << "a hostile label or colour is never markup or a style";
+}
+
+// Each of the five formats leaves the case as a file its own reader claims,
+// written whole (no temporary beside it), and the lossless and chart files
+// read twice add nothing the second time.
+TEST_F(DesignationServiceTest, EveryFormatIsWrittenWholeAndClaimedByItsReader)
+{
+    QTemporaryDir out;
+    disk.db().video().add_video_source("dep", "Deposition of B", "", "", "", "hash-b");
+    ASSERT_TRUE(service.create_affirmative("dep", 1, 2, 1, 3, {.party = "PLAINTIFF", .label = "first"}));
+    ASSERT_TRUE(service.create_affirmative("dep", 4, 1, 4, 9, {.party = "DEFENDANT", .label = "second"}));
+    const struct
+    {
+        const char* fmt;
+        const char* file;
+        bool reimport; // read back into this case
+    } formats[] = {
+        {"qhdesig", "list.qhdesig", true}, {"csv", "chart.csv", true},   {"xlsx", "chart.xlsx", true},
+        {"oncue", "oncue.txt", false},     {"ccs", "script.ccs", false},
+    };
+    ASSERT_EQ(std::size(formats), size_t(DesignationService::list_designation_formats().size()));
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.fmt);
+        const QString path = out.filePath(QString::fromLatin1(f.file));
+        ASSERT_EQ(service.export_list(path, QString::fromLatin1(f.fmt)), path);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(qh::designation::interchange::sniff_format(QString::fromLatin1(f.file),
+                                                             QString::fromUtf8(bytes.left(512))),
+                  QString::fromLatin1(f.fmt));
+        if (f.reimport) {
+            const auto first = service.import_list(path);
+            ASSERT_TRUE(first);
+            EXPECT_TRUE(first->unmatched_source.isEmpty());
+            const qsizetype held = service.list_designations("dep").size();
+            const auto again = service.import_list(path);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->added, 0) << "the same file read twice adds nothing the second time";
+            EXPECT_EQ(again->updated, first->added + first->updated);
+            EXPECT_EQ(service.list_designations("dep").size(), held);
+        }
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), int(std::size(formats)))
+        << "only the five files";
 }
