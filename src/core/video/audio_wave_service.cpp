@@ -97,8 +97,14 @@ WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segm
                 memory.insert(source_id, *stored);
                 return *stored;
             }
-    bool complete = true;
-    const WaveformData w = peaks_from_pcm(decode(segments, sample_rate, &complete, cancelled), columns, sample_rate);
+    qint64 expected = 0;
+    for (const auto& segment : segments)
+        expected += std::max<qint64>(0, segment.second) * sample_rate / 1000;
+    PeakStream peaks(columns, sample_rate, expected);
+    const bool complete = stream(
+        segments, sample_rate, [&peaks](const char* data, qsizetype size) { peaks.add_bytes(data, size); },
+        [&peaks](qint64 count) { peaks.add_silence(count); }, cancelled);
+    const WaveformData w = peaks.finish();
     if (complete) {
         {
             QMutexLocker hold(&lock);
@@ -131,14 +137,25 @@ QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, b
                                     const std::function<bool()>& cancelled)
 {
     QByteArray samples;
+    const bool all = stream(
+        segments, sample_rate, [&samples](const char* data, qsizetype size) { samples.append(data, size); },
+        [&samples](qint64 count) { samples.append(QByteArray(static_cast<qsizetype>(count) * 2, '\0')); }, cancelled);
+    if (complete)
+        *complete = all;
+    return samples;
+}
+
+bool AudioWaveService::stream(const Segments& segments, int sample_rate,
+                              const std::function<void(const char*, qsizetype)>& on_bytes,
+                              const std::function<void(qint64 samples)>& on_silence,
+                              const std::function<bool()>& cancelled)
+{
     bool all = true;
     for (const auto& [path, duration_ms] : segments) {
-        if (cancelled && cancelled()) {
-            all = false;
-            break;
-        }
-        QByteArray part;
+        if (cancelled && cancelled())
+            return false;
         bool ok = false;
+        qint64 bytes = 0;
         const QString input = media_probe::input_argument(path);
         if (!input.isEmpty()) {
             ProcessRunner::Options o;
@@ -159,7 +176,10 @@ QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, b
                            QStringLiteral("-f"),
                            QStringLiteral("s16le"),
                            QStringLiteral("-")};
-            o.on_data = [&part](const QByteArray& chunk) { part += chunk; };
+            o.on_data = [&](const QByteArray& chunk) {
+                bytes += chunk.size();
+                on_bytes(chunk.constData(), chunk.size());
+            };
             o.cancelled = cancelled;
             const ProcessRunner::Result r = ProcessRunner::run(o);
             ok = r.ok();
@@ -168,15 +188,14 @@ QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, b
                                    .arg(redact_path(path), redact_text(QString::fromUtf8(r.error_text)).left(200)));
         }
         if (!ok) {
-            // A failed segment keeps the clock: silence of its length.
-            part = QByteArray(static_cast<qsizetype>(duration_ms * sample_rate / 1000) * 2, '\0');
             all = false;
+            // A failed segment keeps the clock: silence for what it did not
+            // give (the result is not cached, so the next request retries).
+            const qint64 expected = duration_ms * sample_rate / 1000;
+            on_silence(std::max<qint64>(0, expected - bytes / 2));
         }
-        samples += part;
     }
-    if (complete)
-        *complete = all;
-    return samples;
+    return all;
 }
 
 void AudioWaveService::save_setup(DatabaseManager* db, const QString& source_id, const AudioWaveManager& state) const

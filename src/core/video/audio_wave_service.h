@@ -43,6 +43,12 @@ public:
     // The joined samples; `complete` false when a segment failed.
     static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr,
                              const std::function<bool()>& cancelled = {});
+    // The samples handed on as ffmpeg gives them, never held whole; a failed
+    // segment ends in silence up to its length. False when one failed.
+    static bool stream(const Segments& segments, int sample_rate,
+                       const std::function<void(const char*, qsizetype)>& on_bytes,
+                       const std::function<void(qint64 samples)>& on_silence,
+                       const std::function<bool()>& cancelled = {});
 
     // The cache file's form; none for anything not of that form.
     static QByteArray encode(const WaveformData& waveform);

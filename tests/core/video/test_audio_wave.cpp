@@ -93,6 +93,37 @@ TEST(PeaksFromPcm, ColumnsOfSamples)
     EXPECT_EQ(five.duration_ms, 3);
 }
 
+// Samples fed in uneven pieces (odd bytes split across them) give the same
+// peaks as the whole buffer; with no length known the columns widen so the
+// loudest sample anywhere still shows.
+TEST(PeakStream, PiecesMatchTheWholeAndUnknownLengthsWiden)
+{
+    QByteArray pcm;
+    for (int i = 0; i < 5000; ++i)
+        pcm += samples({static_cast<qint16>((i * 37) % 2001 - 1000)});
+    pcm += samples({30000});
+    const WaveformData whole = peaks_from_pcm(pcm, 64, 4000);
+    for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7), qsizetype(4096)}) {
+        PeakStream stream(64, 4000, pcm.size() / 2);
+        for (qsizetype at = 0; at < pcm.size(); at += piece)
+            stream.add_bytes(pcm.constData() + at, std::min(piece, pcm.size() - at));
+        const WaveformData w = stream.finish();
+        EXPECT_EQ(w.peaks, whole.peaks) << "pieces of " << piece;
+        EXPECT_EQ(w.duration_ms, whole.duration_ms);
+    }
+    PeakStream open_ended(64, 4000, 0);
+    open_ended.add_bytes(pcm.constData(), pcm.size());
+    open_ended.add_silence(4000);
+    const WaveformData w = open_ended.finish();
+    ASSERT_EQ(w.peaks.size(), 64);
+    double loudest = 0;
+    for (const auto& [lo, hi] : w.peaks)
+        loudest = std::max(loudest, hi);
+    EXPECT_DOUBLE_EQ(loudest, 30000 / 32768.0) << "the last sample is not dropped";
+    EXPECT_LT(w.peaks.first().first, -900 / 32768.0) << "the first column holds the first samples";
+    EXPECT_EQ(w.duration_ms, 2250);
+}
+
 TEST(AudioWaveManager, VolumeMuteAndEnvelope)
 {
     AudioWaveManager state;
