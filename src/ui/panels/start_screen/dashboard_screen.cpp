@@ -754,7 +754,9 @@ void DashboardScreen::on_purge_case(const QString& project_path)
         // A configured cache root lies outside the case folder; under the
         // default one the entries are listed already.
         const QSet<QString> listed(files.cbegin(), files.cend());
-        for (const QString& cached : derived_cache::case_cache_files(project_path, DatabaseManager::get_instance()))
+        // The preferences live in the global database, the one instance.
+        DatabaseManager* preferences = DatabaseManager::get_instance();
+        for (const QString& cached : derived_cache::case_cache_files(project_path, preferences))
             if (!listed.contains(cached))
                 files << cached;
         bool confirmed = false;
