@@ -133,18 +133,6 @@ void AudioWaveService::drop(const QString& source_id)
     memory.remove(source_id);
 }
 
-QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, bool* complete,
-                                    const std::function<bool()>& cancelled)
-{
-    QByteArray samples;
-    const bool all = stream(
-        segments, sample_rate, [&samples](const char* data, qsizetype size) { samples.append(data, size); },
-        [&samples](qint64 count) { samples.append(QByteArray(static_cast<qsizetype>(count) * 2, '\0')); }, cancelled);
-    if (complete)
-        *complete = all;
-    return samples;
-}
-
 bool AudioWaveService::stream(const Segments& segments, int sample_rate,
                               const std::function<void(const char*, qsizetype)>& on_bytes,
                               const std::function<void(qint64 samples)>& on_silence,

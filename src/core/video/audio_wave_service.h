@@ -15,7 +15,8 @@
 class DatabaseManager;
 
 // Waveforms of sources, decoded with the ffmpeg program to 4000 Hz mono and
-// reduced to 1400 peak columns, kept in memory for the process (shared with
+// reduced to 1400 peak columns as the samples arrive (an hour's sound is
+// never held whole), kept in memory for the process (shared with
 // worker threads under a lock) and as "waveform.json" in the open case's
 // derived-file cache, so a restart runs no ffmpeg. A segment whose decode fails counts as
 // silence of its length and the result is not cached, so the next request
@@ -40,9 +41,6 @@ public:
                               int sample_rate = SAMPLE_RATE, const std::function<bool()>& cancelled = {});
     std::optional<WaveformData> cached(const QString& source_id) const;
     void drop(const QString& source_id);
-    // The joined samples; `complete` false when a segment failed.
-    static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr,
-                             const std::function<bool()>& cancelled = {});
     // The samples handed on as ffmpeg gives them, never held whole; a failed
     // segment ends in silence up to its length. False when one failed.
     static bool stream(const Segments& segments, int sample_rate,
