@@ -163,6 +163,17 @@ void PeakStream::add_silence(qint64 samples)
     }
 }
 
+void PeakStream::rewind(qint64 samples)
+{
+    m_count = std::max<qint64>(0, m_count - std::max<qint64>(0, samples));
+    m_has_odd = false;
+    // The first column holding none of the samples kept.
+    const qint64 first_free = (m_count + m_width - 1) / m_width;
+    for (qint64 c = first_free; c < std::min<qint64>(m_filled, m_columns); ++c)
+        m_range[c] = qMakePair(qint16(0), qint16(0));
+    m_filled = std::min(m_filled, first_free);
+}
+
 WaveformData PeakStream::finish() const
 {
     WaveformData w;

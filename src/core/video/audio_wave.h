@@ -59,6 +59,10 @@ public:
     // Bytes as they come; an odd byte waits for its pair.
     void add_bytes(const char* data, qsizetype size);
     void add_silence(qint64 samples);
+    // Takes back the last samples (a segment that failed): the columns they
+    // alone filled are emptied; a column shared with earlier samples keeps
+    // its range.
+    void rewind(qint64 samples);
     qint64 samples() const { return m_count; }
     WaveformData finish() const;
 

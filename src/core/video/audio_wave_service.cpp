@@ -103,7 +103,11 @@ WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segm
     PeakStream peaks(columns, sample_rate, expected);
     const bool complete = stream(
         segments, sample_rate, [&peaks](const char* data, qsizetype size) { peaks.add_bytes(data, size); },
-        [&peaks](qint64 count) { peaks.add_silence(count); }, cancelled);
+        [&peaks](qint64 given, qint64 length) {
+            peaks.rewind(given);
+            peaks.add_silence(length);
+        },
+        cancelled);
     const WaveformData w = peaks.finish();
     if (complete) {
         {
@@ -135,7 +139,7 @@ void AudioWaveService::drop(const QString& source_id)
 
 bool AudioWaveService::stream(const Segments& segments, int sample_rate,
                               const std::function<void(const char*, qsizetype)>& on_bytes,
-                              const std::function<void(qint64 samples)>& on_silence,
+                              const std::function<void(qint64 given, qint64 length)>& on_failed,
                               const std::function<bool()>& cancelled)
 {
     bool all = true;
@@ -177,10 +181,10 @@ bool AudioWaveService::stream(const Segments& segments, int sample_rate,
         }
         if (!ok) {
             all = false;
-            // A failed segment keeps the clock: silence for what it did not
-            // give (the result is not cached, so the next request retries).
-            const qint64 expected = duration_ms * sample_rate / 1000;
-            on_silence(std::max<qint64>(0, expected - bytes / 2));
+            // A failed segment keeps the clock: silence of its whole length
+            // in place of whatever it gave (the result is not cached, so the
+            // next request retries).
+            on_failed(bytes / 2, duration_ms * sample_rate / 1000);
         }
     }
     return all;

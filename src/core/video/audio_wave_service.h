@@ -41,11 +41,13 @@ public:
                               int sample_rate = SAMPLE_RATE, const std::function<bool()>& cancelled = {});
     std::optional<WaveformData> cached(const QString& source_id) const;
     void drop(const QString& source_id);
-    // The samples handed on as ffmpeg gives them, never held whole; a failed
-    // segment ends in silence up to its length. False when one failed.
+    // The samples handed on as ffmpeg gives them, never held whole. A failed
+    // segment reports how many samples it gave and its length in samples,
+    // for the receiver to take them back and put silence in their place.
+    // False when one failed.
     static bool stream(const Segments& segments, int sample_rate,
                        const std::function<void(const char*, qsizetype)>& on_bytes,
-                       const std::function<void(qint64 samples)>& on_silence,
+                       const std::function<void(qint64 given, qint64 length)>& on_failed,
                        const std::function<bool()>& cancelled = {});
 
     // The cache file's form; none for anything not of that form.

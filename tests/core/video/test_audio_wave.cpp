@@ -122,6 +122,19 @@ TEST(PeakStream, PiecesMatchTheWholeAndUnknownLengthsWiden)
     EXPECT_DOUBLE_EQ(loudest, 30000 / 32768.0) << "the last sample is not dropped";
     EXPECT_LT(w.peaks.first().first, -900 / 32768.0) << "the first column holds the first samples";
     EXPECT_EQ(w.duration_ms, 2250);
+
+    // A segment that failed part-way is taken back and stands as silence of
+    // its length; what came before it stays.
+    PeakStream failed(8, 1000, 8000);
+    failed.add_bytes(pcm.constData(), 2000 * 2); // two good columns
+    failed.add_bytes(QByteArray(3000 * 2, char(0x7f)).constData(), 3000 * 2);
+    failed.rewind(3000);
+    failed.add_silence(6000);
+    const WaveformData f = failed.finish();
+    EXPECT_LT(f.peaks.at(1).first, -900 / 32768.0);
+    for (int c = 2; c < 8; ++c)
+        EXPECT_EQ(f.peaks.at(c), qMakePair(0.0, 0.0)) << "column " << c;
+    EXPECT_EQ(f.duration_ms, 8000);
 }
 
 TEST(AudioWaveManager, VolumeMuteAndEnvelope)
@@ -166,6 +179,30 @@ TEST(AudioWaveService, SilenceThenToneIsDecodedOnceAndFailuresAreNotCached)
     EXPECT_FALSE(service.cached("s1"));
     EXPECT_THROW(service.get_waveform("s1", {}), std::invalid_argument);
     ffmpeg_locator::set_path_for_tests({});
+}
+
+// An ffmpeg that gives loud samples and then fails: what it gave is taken
+// back, and the segment is silence of its length.
+TEST(AudioWaveService, ASegmentThatFailsPartWayLeavesNothingOfWhatItGave)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("damaged.wav");
+    QFile(input).open(QIODevice::WriteOnly);
+    const QString fake = dir.filePath("ffmpeg");
+    QFile f(fake);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nhead -c 4000 /dev/zero | tr '\\0' '\\177'\nexit 1\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ffmpeg_locator::set_path_for_tests(fake);
+    AudioWaveService service;
+    const WaveformData w = service.get_waveform("broken", {{input, 2000}}, 20, 4000);
+    ffmpeg_locator::set_path_for_tests({});
+    ASSERT_EQ(w.peaks.size(), 20);
+    for (const auto& column : w.peaks)
+        EXPECT_EQ(column, qMakePair(0.0, 0.0));
+    EXPECT_EQ(w.duration_ms, 2000);
+    EXPECT_FALSE(service.cached("broken"));
 }
 
 TEST(AudioWaveService, TheDiskTierAnswersARestartUntilTheFileChanges)
