@@ -96,24 +96,38 @@ PeakStream::PeakStream(int columns, int sample_rate, qint64 expected_samples)
 
 void PeakStream::add_sample(qint16 s)
 {
-    const qint64 index = m_count++;
-    if (m_columns <= 0)
+    if (m_columns <= 0) {
+        ++m_count;
         return;
-    qint64 column = index / m_width;
-    if (column >= m_columns) {
-        if (!m_growing)
+    }
+    // Counted along rather than divided out: this runs for every sample.
+    if (m_in_column == m_width) {
+        ++m_column;
+        m_in_column = 0;
+    }
+    if (m_column >= m_columns) {
+        if (!m_growing) {
+            ++m_count;
             return;
+        }
         merge_pairs();
-        column = index / m_width;
     }
-    if (column >= m_filled) {
-        m_filled = column + 1;
-        m_range[column] = qMakePair(s, s);
-        return;
+    if (m_column >= m_filled) {
+        m_filled = m_column + 1;
+        m_range[m_column] = qMakePair(s, s);
+    } else {
+        QPair<qint16, qint16>& r = m_range[m_column];
+        r.first = std::min(r.first, s);
+        r.second = std::max(r.second, s);
     }
-    QPair<qint16, qint16>& r = m_range[column];
-    r.first = std::min(r.first, s);
-    r.second = std::max(r.second, s);
+    ++m_in_column;
+    ++m_count;
+}
+
+void PeakStream::place()
+{
+    m_column = m_count / m_width;
+    m_in_column = m_count % m_width;
 }
 
 void PeakStream::merge_pairs()
@@ -131,6 +145,7 @@ void PeakStream::merge_pairs()
         m_range[c] = qMakePair(qint16(0), qint16(0));
     m_filled = (before + 1) / 2;
     m_width *= 2;
+    place();
 }
 
 void PeakStream::add_bytes(const char* data, qsizetype size)
@@ -157,6 +172,7 @@ void PeakStream::add_silence(qint64 samples)
         // Past the last column nothing more is looked at.
         if (!m_growing && m_columns > 0 && m_count / m_width >= m_columns) {
             m_count += samples - i;
+            place();
             return;
         }
         add_sample(0);
@@ -172,6 +188,7 @@ void PeakStream::rewind(qint64 samples)
     for (qint64 c = first_free; c < std::min<qint64>(m_filled, m_columns); ++c)
         m_range[c] = qMakePair(qint16(0), qint16(0));
     m_filled = std::min(m_filled, first_free);
+    place();
 }
 
 WaveformData PeakStream::finish() const

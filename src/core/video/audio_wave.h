@@ -69,6 +69,8 @@ public:
 private:
     void add_sample(qint16 s);
     void merge_pairs();
+    // The column of the next sample and how many it holds, from the count.
+    void place();
 
     int m_columns;
     int m_sample_rate;
@@ -76,6 +78,8 @@ private:
     qint64 m_width;
     qint64 m_count = 0;
     qint64 m_filled = 0; // columns touched
+    qint64 m_column = 0;
+    qint64 m_in_column = 0;
     QList<QPair<qint16, qint16>> m_range;
     char m_odd = 0;
     bool m_has_odd = false;
