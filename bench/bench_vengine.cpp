@@ -9,12 +9,16 @@
 #include "core/video/media_copy_manager.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <unistd.h>
 
@@ -164,6 +168,54 @@ void BM_AnchorCp512MiB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(source).size());
 }
 BENCHMARK(BM_AnchorCp512MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The copy and `cp` + `sync` alternating, round after round, so a burst of
+// another program's disk traffic lands on both arms alike; the ratio is of
+// the medians. QH_BENCH_COPY_MIB sets the size (512 by default; 2048 for
+// the two-gigabyte figure). Each copy is removed before the next arm runs.
+void BM_MediaCopyVsCpAndSyncAlternating(benchmark::State& state)
+{
+    const qint64 mib = qEnvironmentVariableIsSet("QH_BENCH_COPY_MIB")
+        ? qEnvironmentVariableIntValue("QH_BENCH_COPY_MIB")
+        : 512;
+    const QString source = fixtures().dir.filePath("alternating.bin");
+    {
+        QFile f(source);
+        f.open(QIODevice::WriteOnly);
+        QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+        auto* words = reinterpret_cast<quint32*>(block.data());
+        QRandomGenerator::global()->fillRange(words, block.size() / 4);
+        for (qint64 i = 0; i < mib / 4; ++i)
+            f.write(block);
+        f.flush();
+        ::fsync(f.handle());
+    }
+    const QString folder = fixtures().dir.filePath("alternating");
+    const QString target = fixtures().dir.filePath("alternating.cp");
+    std::vector<double> copy_ms, cp_ms;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(media_copy::copy_with_progress(source, folder, [](int) {}));
+        copy_ms.push_back(double(clock.elapsed()));
+        QDir(folder).removeRecursively();
+        clock.restart();
+        QProcess::execute("cp", {source, target});
+        QProcess::execute("sync", {target});
+        cp_ms.push_back(double(clock.elapsed()));
+        QFile::remove(target);
+    }
+    QFile::remove(source);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["MiB"] = double(mib);
+    state.counters["copy_ms"] = median(copy_ms);
+    state.counters["cp_sync_ms"] = median(cp_ms);
+    state.counters["ratio"] = median(copy_ms) / std::max(1.0, median(cp_ms));
+}
+BENCHMARK(BM_MediaCopyVsCpAndSyncAlternating)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 qint64 rss_kib()
 {

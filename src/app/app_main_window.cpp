@@ -60,7 +60,6 @@
 #include "core/ribbon/ribbon_controller.h"
 #include "app/deposition_wiring.h"
 #include "app/vengine_wiring.h"
-#include "app/captions_page.h"
 #include "app/designation_wiring.h"
 #include "app/video_editor_wiring.h"
 #include "app/resource_wiring.h"
@@ -73,6 +72,7 @@
 #include "core/services/import/import_item_types.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/preferences/app_preference_settings.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 #include "core/services/import/import_media_manager.h"
@@ -958,8 +958,13 @@ void AppMainWindow::restore_active_slide(const QString& slide_id)
 
 void AppMainWindow::open_preferences()
 {
-    // Until the other pages exist the window holds the captions page.
-    open_preferences_window(this);
+    // One window per main window; OK, Cancel and closing only hide it, and
+    // later openings show the page that was current when it was hidden.
+    if (!m_preferences)
+        m_preferences = new AppPreferenceSettings(default_pages(), this);
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
 }
 
 void AppMainWindow::load_document()

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppFinalizer;
+class AppPreferenceSettings;
 struct CaptionSource;
 class ProjectorManager;
 class QDockWidget;
@@ -133,6 +134,7 @@ public:
     // Closes the open case and opens the given one; true when it opened.
     bool switch_case(const QString& project_path);
     void open_preferences() override;
+    QPointer<AppPreferenceSettings> preferences_window() const { return m_preferences; }
     void load_document();
     void handle_delete_slide_request();
     void on_tool_selected(const QString& tool_name, const QString& subtype = {});
@@ -229,6 +231,8 @@ private:
     std::unique_ptr<ObjectRowStore> m_object_row_store;
     QPointer<DatabaseTaskProgressStore> m_task_progress_store;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;
+    // Made at the first opening; lives as long as the window.
+    QPointer<AppPreferenceSettings> m_preferences;
     std::unique_ptr<AppInitializer> m_initializer;
     std::unique_ptr<AppFinalizer> m_finalizer;
     void read_previous_session();

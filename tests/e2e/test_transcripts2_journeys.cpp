@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 #include <quazip/quazip.h>
@@ -433,6 +434,18 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     // Settings > Preferences…: the captions switch takes the band off the
     // courtroom at once and puts it back; the choice is stored.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")));
+    // The window opens on Screenshots; the captions page is a row of its tree.
+    QTreeWidget* pages = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("app_preference_settings"))
+                pages = top->findChild<QTreeWidget*>();
+        return pages != nullptr;
+    }));
+    const QList<QTreeWidgetItem*> row = pages->findItems(QStringLiteral("Projector Captions"),
+                                                         Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(row.size(), 1);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(row.first()).center());
     QCheckBox* shown = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (QWidget* top : QApplication::topLevelWidgets())

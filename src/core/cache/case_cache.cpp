@@ -9,6 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QFileInfo>
 #include <QMutex>
 #include <QStorageInfo>
@@ -58,6 +66,41 @@ std::optional<qint64> stored_keep_free_gb(DatabaseManager* db)
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+void set_stored_cache_root(DatabaseManager* db, const QString& path)
+{
+    if (!db)
+        return;
+    try {
+        db->set_preference(QString::fromLatin1(PREF_CACHE_ROOT), path);
+    } catch (const std::exception& e) {
+        log().warning(
+            QStringLiteral("could not persist the cache root: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+void set_stored_keep_free_gb(DatabaseManager* db, qint64 gigabytes)
+{
+    if (!db)
+        return;
+    try {
+        db->set_preference(QString::fromLatin1(PREF_KEEP_FREE_GB), QString::number(gigabytes));
+    } catch (const std::exception& e) {
+        log().warning(
+            QStringLiteral("could not persist the cache headroom: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
+std::optional<qint64> free_bytes(const QString& path)
+{
+    const std::optional<QString> folder = nearest_existing(path);
+    if (!folder)
+        return std::nullopt;
+    const QStorageInfo volume(*folder);
+    if (!volume.isValid())
+        return std::nullopt;
+    return volume.bytesAvailable();
 }
 
 std::optional<QString> nearest_existing(const QString& path)
@@ -144,6 +187,16 @@ QString session_root()
     return {};
 }
 
+QString resolved_session_root(DatabaseManager* db)
+{
+    {
+        QMutexLocker hold(&root_lock);
+        if (remembered())
+            return *remembered();
+    }
+    return on_gui_thread() ? refresh_session_root(db) : QString();
+}
+
 int pin_open_case(DatabaseManager* db)
 {
     if (!db || !db->has_project())
@@ -198,6 +251,89 @@ void on_case_closed()
 {
     unpin_all();
     invalidate_session_root();
+}
+
+namespace {
+
+// The case's source ids, read through a read-only connection of its own.
+std::optional<QStringList> source_ids_of(const QString& project_path)
+{
+    QString failure;
+    std::optional<QStringList> ids;
+    sqlite3* db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(project_path).toEncoded() + "?mode=ro";
+    if (!QFileInfo(project_path).isFile()) {
+        failure = QStringLiteral("no project file");
+    } else if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open");
+    } else {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT source_id FROM video_sources", -1, &statement, nullptr) == SQLITE_OK) {
+            QStringList found;
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                found << (text ? QString::fromUtf8(text) : QString());
+            }
+            if (step == SQLITE_DONE)
+                ids = found;
+            else
+                failure = QString::fromUtf8(sqlite3_errmsg(db));
+        } else {
+            failure = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    if (!ids)
+        log().warning(QStringLiteral("purge: could not list the case's cache entries — %1").arg(redact_text(failure)));
+    return ids;
+}
+
+} // namespace
+
+QStringList case_cache_files(const QString& project_path, DatabaseManager* db)
+{
+    QStringList out;
+    const QFileInfo project(project_path);
+    if (project_path.isEmpty())
+        return out;
+    const QString root = cache_root(project.absolutePath(), stored_cache_root(db));
+    if (!QFileInfo(root).isDir() || !is_our_root(root))
+        return out;
+    const std::optional<QStringList> ids = source_ids_of(project.absoluteFilePath());
+    if (!ids)
+        return out;
+    const QString prefix = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    for (const QString& id : *ids) {
+        if (!usable_entry_id(id)) {
+            log().warning(QStringLiteral("purge: refusing an unusable cache entry id"));
+            continue;
+        }
+        const QString folder = entry_dir(root, QString::fromLatin1(KIND_VIDEO), id);
+        if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+            continue;
+        QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString path = walk.next();
+            const QFileInfo file(path);
+            const QString canonical = file.canonicalFilePath();
+            if (canonical.isEmpty() || !canonical.startsWith(prefix))
+                continue;
+#ifdef Q_OS_UNIX
+            struct stat st;
+            if (::stat(QFile::encodeName(canonical).constData(), &st) != 0)
+                continue;
+            // Shredding it would destroy the other link's data.
+            if (st.st_nlink > 1) {
+                log().warning(QStringLiteral("purge: skipping a hard-linked cache file"));
+                continue;
+            }
+#endif
+            out << path;
+        }
+    }
+    return out;
 }
 
 } // namespace derived_cache

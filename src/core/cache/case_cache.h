@@ -21,6 +21,11 @@ inline constexpr qint64 GIGABYTE = 1073741824;
 
 QString stored_cache_root(DatabaseManager* db);
 std::optional<qint64> stored_keep_free_gb(DatabaseManager* db);
+// A failed write logs one warning and leaves the stored value as it was.
+void set_stored_cache_root(DatabaseManager* db, const QString& path);
+void set_stored_keep_free_gb(DatabaseManager* db, qint64 gigabytes);
+// The free bytes of the volume holding the path (or its nearest folder).
+std::optional<qint64> free_bytes(const QString& path);
 // The deepest existing folder among the path and its ancestors.
 std::optional<QString> nearest_existing(const QString& path);
 // The larger of 20 and 5 per cent of the volume, whole gigabytes.
@@ -39,6 +44,9 @@ void invalidate_session_root();
 void set_session_root(const QString& root);
 // Any thread: the remembered root, else empty (no disk tier).
 QString session_root();
+// The remembered root; on the GUI thread one not yet resolved is resolved
+// now (a worker still gets empty).
+QString resolved_session_root(DatabaseManager* db);
 
 // The open case's video sources are pinned; returns how many.
 int pin_open_case(DatabaseManager* db);
@@ -50,5 +58,12 @@ qint64 sweep(DatabaseManager* db, const QString& root);
 void on_case_opened(DatabaseManager* db);
 // Pins released, root forgotten; entries stay.
 void on_case_closed();
+
+// For the purge of a closed case: every file of its video entries under
+// the root its cache uses (the configured one, else its Cache folder), read
+// from the project file opened read-only. Files reached through a link out
+// of the root and files with a second hard link are left out; an unmarked
+// root or an unreadable case gives nothing.
+QStringList case_cache_files(const QString& project_path, DatabaseManager* db);
 
 } // namespace derived_cache

@@ -80,29 +80,129 @@ VolumeEnvelope VolumeEnvelope::from_list(const QVariantList& list)
 
 WaveformData peaks_from_pcm(const QByteArray& pcm, int columns, int sample_rate)
 {
-    WaveformData w;
-    w.sample_rate = sample_rate;
-    w.columns = columns;
-    const qsizetype n = pcm.size() / 2;
-    const auto* bytes = reinterpret_cast<const uchar*>(pcm.constData());
-    const qsizetype width = columns > 0 ? std::max<qsizetype>(1, n / columns) : 1;
-    for (int c = 0; c < columns; ++c) {
-        const qsizetype from = c * width;
-        if (from >= n) {
-            w.peaks << qMakePair(0.0, 0.0);
-            continue;
-        }
-        const qsizetype to = std::min(n, from + width);
-        qint16 lo = qFromLittleEndian<qint16>(bytes + 2 * from);
-        qint16 hi = lo;
-        for (qsizetype i = from + 1; i < to; ++i) {
-            const qint16 s = qFromLittleEndian<qint16>(bytes + 2 * i);
-            lo = std::min(lo, s);
-            hi = std::max(hi, s);
-        }
-        w.peaks << qMakePair(lo / 32768.0, hi / 32768.0);
+    PeakStream stream(columns, sample_rate, pcm.size() / 2);
+    stream.add_bytes(pcm.constData(), pcm.size());
+    return stream.finish();
+}
+
+PeakStream::PeakStream(int columns, int sample_rate, qint64 expected_samples)
+    : m_columns(std::max(0, columns)),
+      m_sample_rate(sample_rate),
+      m_growing(expected_samples <= 0),
+      m_width(columns > 0 ? std::max<qint64>(1, expected_samples / std::max(1, columns)) : 1),
+      m_range(std::max(0, columns), qMakePair(qint16(0), qint16(0)))
+{
+}
+
+void PeakStream::add_sample(qint16 s)
+{
+    if (m_columns <= 0) {
+        ++m_count;
+        return;
     }
-    w.duration_ms = sample_rate > 0 ? static_cast<qint64>(std::nearbyint(double(n) / sample_rate * 1000.0)) : 0;
+    // Counted along rather than divided out: this runs for every sample.
+    if (m_in_column == m_width) {
+        ++m_column;
+        m_in_column = 0;
+    }
+    if (m_column >= m_columns) {
+        if (!m_growing) {
+            ++m_count;
+            return;
+        }
+        merge_pairs();
+    }
+    if (m_column >= m_filled) {
+        m_filled = m_column + 1;
+        m_range[m_column] = qMakePair(s, s);
+    } else {
+        QPair<qint16, qint16>& r = m_range[m_column];
+        r.first = std::min(r.first, s);
+        r.second = std::max(r.second, s);
+    }
+    ++m_in_column;
+    ++m_count;
+}
+
+void PeakStream::place()
+{
+    m_column = m_count / m_width;
+    m_in_column = m_count % m_width;
+}
+
+void PeakStream::merge_pairs()
+{
+    const qint64 before = m_filled;
+    for (qint64 c = 0; c < (before + 1) / 2; ++c) {
+        QPair<qint16, qint16> r = m_range.at(2 * c);
+        if (2 * c + 1 < before) {
+            r.first = std::min(r.first, m_range.at(2 * c + 1).first);
+            r.second = std::max(r.second, m_range.at(2 * c + 1).second);
+        }
+        m_range[c] = r;
+    }
+    for (qint64 c = (before + 1) / 2; c < m_columns; ++c)
+        m_range[c] = qMakePair(qint16(0), qint16(0));
+    m_filled = (before + 1) / 2;
+    m_width *= 2;
+    place();
+}
+
+void PeakStream::add_bytes(const char* data, qsizetype size)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data);
+    qsizetype i = 0;
+    if (m_has_odd && size > 0) {
+        const uchar pair[2] = {static_cast<uchar>(m_odd), bytes[0]};
+        add_sample(qFromLittleEndian<qint16>(pair));
+        m_has_odd = false;
+        i = 1;
+    }
+    for (; i + 1 < size; i += 2)
+        add_sample(qFromLittleEndian<qint16>(bytes + i));
+    if (i < size) {
+        m_odd = static_cast<char>(bytes[i]);
+        m_has_odd = true;
+    }
+}
+
+void PeakStream::add_silence(qint64 samples)
+{
+    for (qint64 i = 0; i < samples; ++i) {
+        // Past the last column nothing more is looked at.
+        if (!m_growing && m_columns > 0 && m_count / m_width >= m_columns) {
+            m_count += samples - i;
+            place();
+            return;
+        }
+        add_sample(0);
+    }
+}
+
+void PeakStream::rewind(qint64 samples)
+{
+    m_count = std::max<qint64>(0, m_count - std::max<qint64>(0, samples));
+    m_has_odd = false;
+    // The first column holding none of the samples kept.
+    const qint64 first_free = (m_count + m_width - 1) / m_width;
+    for (qint64 c = first_free; c < std::min<qint64>(m_filled, m_columns); ++c)
+        m_range[c] = qMakePair(qint16(0), qint16(0));
+    m_filled = std::min(m_filled, first_free);
+    place();
+}
+
+WaveformData PeakStream::finish() const
+{
+    WaveformData w;
+    w.sample_rate = m_sample_rate;
+    w.columns = m_columns;
+    w.peaks.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c) {
+        const QPair<qint16, qint16> r = c < m_filled ? m_range.at(c) : qMakePair(qint16(0), qint16(0));
+        w.peaks << qMakePair(r.first / 32768.0, r.second / 32768.0);
+    }
+    w.duration_ms = m_sample_rate > 0 ? static_cast<qint64>(std::nearbyint(double(m_count) / m_sample_rate * 1000.0))
+                                      : 0;
     return w;
 }
 

@@ -46,6 +46,45 @@ struct WaveformData
 // Mono signed 16-bit little-endian samples to `columns` peak pairs.
 WaveformData peaks_from_pcm(const QByteArray& pcm, int columns, int sample_rate);
 
+// The same peaks made as the samples arrive, so a long decode never holds
+// its whole sound. A column is `expected / columns` samples wide (samples
+// past the last column are not looked at, as above); with nothing expected
+// the width starts at one sample and doubles, pairs of columns merging,
+// whenever the samples outgrow the columns.
+class PeakStream
+{
+public:
+    PeakStream(int columns, int sample_rate, qint64 expected_samples);
+
+    // Bytes as they come; an odd byte waits for its pair.
+    void add_bytes(const char* data, qsizetype size);
+    void add_silence(qint64 samples);
+    // Takes back the last samples (a segment that failed): the columns they
+    // alone filled are emptied; a column shared with earlier samples keeps
+    // its range.
+    void rewind(qint64 samples);
+    qint64 samples() const { return m_count; }
+    WaveformData finish() const;
+
+private:
+    void add_sample(qint16 s);
+    void merge_pairs();
+    // The column of the next sample and how many it holds, from the count.
+    void place();
+
+    int m_columns;
+    int m_sample_rate;
+    bool m_growing;
+    qint64 m_width;
+    qint64 m_count = 0;
+    qint64 m_filled = 0; // columns touched
+    qint64 m_column = 0;
+    qint64 m_in_column = 0;
+    QList<QPair<qint16, qint16>> m_range;
+    char m_odd = 0;
+    bool m_has_odd = false;
+};
+
 // The audio state the editor's lane and controls share: waveform, master
 // volume, mute and envelope. GUI thread only.
 class AudioWaveManager : public QObject

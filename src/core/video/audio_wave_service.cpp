@@ -97,8 +97,18 @@ WaveformData AudioWaveService::get_waveform(const QString& source_id, const Segm
                 memory.insert(source_id, *stored);
                 return *stored;
             }
-    bool complete = true;
-    const WaveformData w = peaks_from_pcm(decode(segments, sample_rate, &complete, cancelled), columns, sample_rate);
+    qint64 expected = 0;
+    for (const auto& segment : segments)
+        expected += std::max<qint64>(0, segment.second) * sample_rate / 1000;
+    PeakStream peaks(columns, sample_rate, expected);
+    const bool complete = stream(
+        segments, sample_rate, [&peaks](const char* data, qsizetype size) { peaks.add_bytes(data, size); },
+        [&peaks](qint64 given, qint64 length) {
+            peaks.rewind(given);
+            peaks.add_silence(length);
+        },
+        cancelled);
+    const WaveformData w = peaks.finish();
     if (complete) {
         {
             QMutexLocker hold(&lock);
@@ -127,18 +137,17 @@ void AudioWaveService::drop(const QString& source_id)
     memory.remove(source_id);
 }
 
-QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, bool* complete,
-                                    const std::function<bool()>& cancelled)
+bool AudioWaveService::stream(const Segments& segments, int sample_rate,
+                              const std::function<void(const char*, qsizetype)>& on_bytes,
+                              const std::function<void(qint64 given, qint64 length)>& on_failed,
+                              const std::function<bool()>& cancelled)
 {
-    QByteArray samples;
     bool all = true;
     for (const auto& [path, duration_ms] : segments) {
-        if (cancelled && cancelled()) {
-            all = false;
-            break;
-        }
-        QByteArray part;
+        if (cancelled && cancelled())
+            return false;
         bool ok = false;
+        qint64 bytes = 0;
         const QString input = media_probe::input_argument(path);
         if (!input.isEmpty()) {
             ProcessRunner::Options o;
@@ -159,7 +168,10 @@ QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, b
                            QStringLiteral("-f"),
                            QStringLiteral("s16le"),
                            QStringLiteral("-")};
-            o.on_data = [&part](const QByteArray& chunk) { part += chunk; };
+            o.on_data = [&](const QByteArray& chunk) {
+                bytes += chunk.size();
+                on_bytes(chunk.constData(), chunk.size());
+            };
             o.cancelled = cancelled;
             const ProcessRunner::Result r = ProcessRunner::run(o);
             ok = r.ok();
@@ -168,15 +180,14 @@ QByteArray AudioWaveService::decode(const Segments& segments, int sample_rate, b
                                    .arg(redact_path(path), redact_text(QString::fromUtf8(r.error_text)).left(200)));
         }
         if (!ok) {
-            // A failed segment keeps the clock: silence of its length.
-            part = QByteArray(static_cast<qsizetype>(duration_ms * sample_rate / 1000) * 2, '\0');
             all = false;
+            // A failed segment keeps the clock: silence of its whole length
+            // in place of whatever it gave (the result is not cached, so the
+            // next request retries).
+            on_failed(bytes / 2, duration_ms * sample_rate / 1000);
         }
-        samples += part;
     }
-    if (complete)
-        *complete = all;
-    return samples;
+    return all;
 }
 
 void AudioWaveService::save_setup(DatabaseManager* db, const QString& source_id, const AudioWaveManager& state) const

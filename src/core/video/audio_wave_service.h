@@ -15,7 +15,8 @@
 class DatabaseManager;
 
 // Waveforms of sources, decoded with the ffmpeg program to 4000 Hz mono and
-// reduced to 1400 peak columns, kept in memory for the process (shared with
+// reduced to 1400 peak columns as the samples arrive (an hour's sound is
+// never held whole), kept in memory for the process (shared with
 // worker threads under a lock) and as "waveform.json" in the open case's
 // derived-file cache, so a restart runs no ffmpeg. A segment whose decode fails counts as
 // silence of its length and the result is not cached, so the next request
@@ -40,9 +41,14 @@ public:
                               int sample_rate = SAMPLE_RATE, const std::function<bool()>& cancelled = {});
     std::optional<WaveformData> cached(const QString& source_id) const;
     void drop(const QString& source_id);
-    // The joined samples; `complete` false when a segment failed.
-    static QByteArray decode(const Segments& segments, int sample_rate, bool* complete = nullptr,
-                             const std::function<bool()>& cancelled = {});
+    // The samples handed on as ffmpeg gives them, never held whole. A failed
+    // segment reports how many samples it gave and its length in samples,
+    // for the receiver to take them back and put silence in their place.
+    // False when one failed.
+    static bool stream(const Segments& segments, int sample_rate,
+                       const std::function<void(const char*, qsizetype)>& on_bytes,
+                       const std::function<void(qint64 given, qint64 length)>& on_failed,
+                       const std::function<bool()>& cancelled = {});
 
     // The cache file's form; none for anything not of that form.
     static QByteArray encode(const WaveformData& waveform);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace derived_cache;
 
@@ -201,4 +203,50 @@ TEST(DerivedCacheCase, TheSessionRootIsForgottenWhenTheCaseCloses)
     EXPECT_GE(default_keep_free_gb(QStringLiteral("/no/such/deep/folder")), MIN_KEEP_FREE_GB);
     EXPECT_FALSE(is_reachable(QString()));
     EXPECT_TRUE(is_reachable(QDir::tempPath() + QStringLiteral("/not-yet-made/")));
+}
+
+// The purge's list: the case's own entries under a marked root, without a
+// link leading out, a hard-linked file or an id that could leave its folder;
+// nothing at all under a root that carries no marker.
+TEST(DerivedCacheCase, APurgeListsOnlyTheClosedCasesOwnEntryFiles)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Smith"));
+    QDir().mkpath(folder);
+    const QString project = folder + QStringLiteral("/Smith.qhproj");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(project).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE video_sources(source_id TEXT);"
+                           "INSERT INTO video_sources VALUES ('src1'), ('src2'), ('../up'), (NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QString root = folder + QStringLiteral("/Cache");
+    EXPECT_TRUE(case_cache_files(project, nullptr).isEmpty()) << "no root yet";
+
+    const QString mine = ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("src1"));
+    const QString wave = write_file(mine + QStringLiteral("/waveform.json"), "{}");
+    const QString strip = write_file(mine + QStringLiteral("/strip/0001.jpg"), "jpg");
+    const QString outside = write_file(dir.filePath(QStringLiteral("outside.txt")), "user");
+    QFile::link(outside, mine + QStringLiteral("/link.json"));
+    const QString shared = write_file(ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("src2")) +
+                                          QStringLiteral("/waveform.json"),
+                                      "{}");
+    ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(dir.filePath("second")).constData()), 0);
+    const QString other = write_file(ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("zz9")) +
+                                         QStringLiteral("/waveform.json"),
+                                     "{}");
+    ASSERT_TRUE(is_our_root(root));
+
+    QStringList listed = case_cache_files(project, nullptr);
+    listed.sort();
+    QStringList wanted{strip, wave};
+    wanted.sort();
+    EXPECT_EQ(listed, wanted) << "another case's entry, the link out and the hard link stay out";
+    EXPECT_FALSE(listed.contains(other));
+
+    QFile::remove(root + QLatin1Char('/') + QLatin1String(ROOT_MARKER));
+    EXPECT_TRUE(case_cache_files(project, nullptr).isEmpty()) << "an unmarked root is not ours";
+    EXPECT_TRUE(case_cache_files(dir.filePath(QStringLiteral("none/x.qhproj")), nullptr).isEmpty());
 }

@@ -93,6 +93,50 @@ TEST(PeaksFromPcm, ColumnsOfSamples)
     EXPECT_EQ(five.duration_ms, 3);
 }
 
+// Samples fed in uneven pieces (odd bytes split across them) give the same
+// peaks as the whole buffer; with no length known the columns widen so the
+// loudest sample anywhere still shows.
+TEST(PeakStream, PiecesMatchTheWholeAndUnknownLengthsWiden)
+{
+    QByteArray pcm;
+    for (int i = 0; i < 5000; ++i)
+        pcm += samples({static_cast<qint16>((i * 37) % 2001 - 1000)});
+    pcm += samples({30000});
+    const WaveformData whole = peaks_from_pcm(pcm, 64, 4000);
+    for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7), qsizetype(4096)}) {
+        PeakStream stream(64, 4000, pcm.size() / 2);
+        for (qsizetype at = 0; at < pcm.size(); at += piece)
+            stream.add_bytes(pcm.constData() + at, std::min(piece, pcm.size() - at));
+        const WaveformData w = stream.finish();
+        EXPECT_EQ(w.peaks, whole.peaks) << "pieces of " << piece;
+        EXPECT_EQ(w.duration_ms, whole.duration_ms);
+    }
+    PeakStream open_ended(64, 4000, 0);
+    open_ended.add_bytes(pcm.constData(), pcm.size());
+    open_ended.add_silence(4000);
+    const WaveformData w = open_ended.finish();
+    ASSERT_EQ(w.peaks.size(), 64);
+    double loudest = 0;
+    for (const auto& [lo, hi] : w.peaks)
+        loudest = std::max(loudest, hi);
+    EXPECT_DOUBLE_EQ(loudest, 30000 / 32768.0) << "the last sample is not dropped";
+    EXPECT_LT(w.peaks.first().first, -900 / 32768.0) << "the first column holds the first samples";
+    EXPECT_EQ(w.duration_ms, 2250);
+
+    // A segment that failed part-way is taken back and stands as silence of
+    // its length; what came before it stays.
+    PeakStream failed(8, 1000, 8000);
+    failed.add_bytes(pcm.constData(), 2000 * 2); // two good columns
+    failed.add_bytes(QByteArray(3000 * 2, char(0x7f)).constData(), 3000 * 2);
+    failed.rewind(3000);
+    failed.add_silence(6000);
+    const WaveformData f = failed.finish();
+    EXPECT_LT(f.peaks.at(1).first, -900 / 32768.0);
+    for (int c = 2; c < 8; ++c)
+        EXPECT_EQ(f.peaks.at(c), qMakePair(0.0, 0.0)) << "column " << c;
+    EXPECT_EQ(f.duration_ms, 8000);
+}
+
 TEST(AudioWaveManager, VolumeMuteAndEnvelope)
 {
     AudioWaveManager state;
@@ -135,6 +179,30 @@ TEST(AudioWaveService, SilenceThenToneIsDecodedOnceAndFailuresAreNotCached)
     EXPECT_FALSE(service.cached("s1"));
     EXPECT_THROW(service.get_waveform("s1", {}), std::invalid_argument);
     ffmpeg_locator::set_path_for_tests({});
+}
+
+// An ffmpeg that gives loud samples and then fails: what it gave is taken
+// back, and the segment is silence of its length.
+TEST(AudioWaveService, ASegmentThatFailsPartWayLeavesNothingOfWhatItGave)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("damaged.wav");
+    QFile(input).open(QIODevice::WriteOnly);
+    const QString fake = dir.filePath("ffmpeg");
+    QFile f(fake);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nhead -c 4000 /dev/zero | tr '\\0' '\\177'\nexit 1\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ffmpeg_locator::set_path_for_tests(fake);
+    AudioWaveService service;
+    const WaveformData w = service.get_waveform("broken", {{input, 2000}}, 20, 4000);
+    ffmpeg_locator::set_path_for_tests({});
+    ASSERT_EQ(w.peaks.size(), 20);
+    for (const auto& column : w.peaks)
+        EXPECT_EQ(column, qMakePair(0.0, 0.0));
+    EXPECT_EQ(w.duration_ms, 2000);
+    EXPECT_FALSE(service.cached("broken"));
 }
 
 TEST(AudioWaveService, TheDiskTierAnswersARestartUntilTheFileChanges)

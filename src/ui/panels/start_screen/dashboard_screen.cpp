@@ -1,5 +1,6 @@
 #include "ui/panels/start_screen/dashboard_screen.h"
 
+#include "core/cache/case_cache.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -7,6 +8,7 @@
 #include "core/runtime/translation.h"
 #include "core/services/intake/intake_records.h"
 #include "core/services/intake/intake_service.h"
+#include "core/storage/database_manager.h"
 #include "ui/panels/start_screen/case_list_page.h"
 #include "ui/panels/start_screen/case_purge.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
@@ -748,7 +750,15 @@ void DashboardScreen::on_purge_case(const QString& project_path)
                    qh::tr("This folder is not a case folder made by QuillHarbor. Nothing was removed."));
             return;
         }
-        const QStringList files = case_purge::list_case_files(folder);
+        QStringList files = case_purge::list_case_files(folder);
+        // A configured cache root lies outside the case folder; under the
+        // default one the entries are listed already.
+        const QSet<QString> listed(files.cbegin(), files.cend());
+        // The preferences live in the global database, the one instance.
+        DatabaseManager* preferences = DatabaseManager::get_instance();
+        for (const QString& cached : derived_cache::case_cache_files(project_path, preferences))
+            if (!listed.contains(cached))
+                files << cached;
         bool confirmed = false;
         try {
             confirmed = m_shred_confirm(files);

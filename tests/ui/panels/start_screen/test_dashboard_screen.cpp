@@ -1,5 +1,6 @@
 #include "drop_helpers.h"
 
+#include "core/cache/cache_layout.h"
 #include "core/case/case_layout.h"
 #include "core/project/project_manager.h"
 #include "core/runtime/app_context.h"
@@ -525,6 +526,48 @@ TEST_F(DashboardTest, PurgeActsOnlyOnAClosedCaseFolderOfOurShape)
     EXPECT_EQ(keep.readAll(), "outside");
     for (const QVariant& row : db->get_recent_projects())
         EXPECT_NE(row.toMap().value("path").toString(), victim);
+}
+
+// A case's cache under a root configured outside its folder is shredded
+// with the case; another case's entries and the root's marker stay.
+TEST_F(DashboardTest, APurgeAlsoShredsTheCasesOwnCacheUnderAConfiguredRoot)
+{
+    const QString victim = manager.create_project("Cached", base);
+    {
+        SqliteConnection c;
+        c.open(victim, SqliteConnection::Mode::ReadWrite);
+        // The table comes with the case's first opening.
+        c.exec("CREATE TABLE IF NOT EXISTS video_sources (source_id TEXT PRIMARY KEY)");
+        c.exec("INSERT INTO video_sources(source_id) VALUES ('src-victim')");
+    }
+    const QString root = dir.filePath("SharedCache");
+    db->set_preference("cache/root", root);
+    const QString mine = derived_cache::ensure_entry_dir(root, "video", "src-victim");
+    const QString theirs = derived_cache::ensure_entry_dir(root, "video", "src-other");
+    for (const QString& file : {mine + "/waveform.json", theirs + "/waveform.json"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    }
+    QStringList shredded;
+    screen.set_shredder([](const QStringList&) { return true; },
+                        [&](const QStringList& files) {
+                            shredded = files;
+                            for (const QString& f : files)
+                                QFile::remove(f);
+                        });
+#ifdef QH_HAVE_CASE_PAGES
+    emit static_cast<PurgePage*>(screen.purge_page())->purge_requested(victim);
+#else
+    QMetaObject::invokeMethod(&screen, "on_purge_case", Q_ARG(QString, victim));
+#endif
+    db->set_preference("cache/root", "");
+    EXPECT_TRUE(shredded.contains(mine + "/waveform.json")) << shredded.join(", ").toStdString();
+    EXPECT_EQ(shredded.filter("SharedCache").size(), 1) << "only the purged case's entry";
+    EXPECT_FALSE(QFileInfo::exists(mine + "/waveform.json"));
+    EXPECT_TRUE(QFileInfo::exists(theirs + "/waveform.json"));
+    EXPECT_TRUE(derived_cache::is_our_root(root));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(victim).absolutePath()));
 }
 
 TEST_F(DashboardTest, ButtonDropsRouteByTheirKey)

@@ -1,4 +1,4 @@
-#include "app/captions_page.h"
+#include "ui/preferences/captions_page.h"
 
 #include "core/engines/presentation/caption_window.h"
 #include "core/engines/presentation/frame_geometry.h"
@@ -12,11 +12,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QSettings>
 #include <QSpinBox>
 
@@ -232,22 +230,4 @@ void CaptionsPage::restore()
     current_color->set_color(stored_text("captions/current_color", "#FFFFFF"));
     prior_color->set_color(stored_text("captions/prior_color", "#96989E"));
     refresh();
-}
-
-void open_preferences_window(QWidget* parent)
-{
-    // One window, raised again when asked twice.
-    static QPointer<QDialog> window;
-    if (!window) {
-        window = new QDialog(parent);
-        window->setObjectName(QStringLiteral("preferences_window"));
-        window->setWindowTitle(qh::tr("Preferences"));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(window);
-        layout->addWidget(new CaptionsPage(window));
-        window->resize(520, 620);
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
 }

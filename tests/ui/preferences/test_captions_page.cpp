@@ -1,4 +1,4 @@
-#include "app/captions_page.h"
+#include "ui/preferences/captions_page.h"
 
 #include "core/presentation_projector/caption_settings.h"
 

@@ -80,6 +80,3 @@ private:
 
     bool built = false;
 };
-
-// The Preferences window until its other pages exist: the captions page alone.
-void open_preferences_window(QWidget* parent);

@@ -1,0 +1,94 @@
+#include "core/settings/app_settings.h"
+#include "ui/preferences/app_preference_settings.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PageSpec page(const QString& bucket, const QString& label, const QString& id = {})
+{
+    return PageSpec{bucket, label, [label] { return new QLabel(label); }, id};
+}
+
+QString shown(const AppPreferenceSettings& window)
+{
+    auto* label = qobject_cast<QLabel*>(window.stack()->currentWidget());
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+// Which page a window opens on and how the tree groups its pages.
+TEST(PreferencesWindow, InitialPagesAndGroupsFollowTheCatalogue)
+{
+    const QList<PageSpec> mixed{page("A", "a1", "one"), page("B", "b1", "two"), page("A", "a2", "three"),
+                                page("A", "a3", "three")};
+    struct Case
+    {
+        QString initial;
+        QString expected;
+    } cases[] = {
+        {"two", "b1"},
+        {"nothing-like-it", "a1"}, // a stale id still opens on a page
+        {"three", "a3"}, // a later spec with the same id wins
+        {"", "a1"},
+    };
+    for (const Case& c : cases) {
+        AppPreferenceSettings window(mixed, nullptr, c.initial);
+        EXPECT_EQ(shown(window), c.expected) << c.initial.toStdString();
+    }
+    AppPreferenceSettings window(mixed, nullptr, "one");
+    ASSERT_EQ(window.tree()->topLevelItemCount(), 2) << "groups in the order of their first page";
+    EXPECT_EQ(window.tree()->topLevelItem(0)->text(0), "A");
+    EXPECT_EQ(window.tree()->topLevelItem(0)->childCount(), 3) << "a group's pages stay together, in list order";
+    EXPECT_EQ(window.tree()->topLevelItem(0)->child(1)->text(0), "a2");
+    EXPECT_EQ(window.stack()->count(), 4) << "every page is built with the window";
+
+    // A group row carries no page and cannot be selected.
+    window.tree()->setCurrentItem(window.row_of("two"));
+    QTreeWidgetItem* group = window.tree()->topLevelItem(0);
+    EXPECT_FALSE(group->flags() & Qt::ItemIsSelectable);
+    window.tree()->setCurrentItem(group);
+    EXPECT_EQ(shown(window), "b1");
+
+    AppPreferenceSettings empty(QList<PageSpec>{}, nullptr);
+    EXPECT_EQ(empty.tree()->currentItem(), nullptr);
+    EXPECT_EQ(empty.stack()->count(), 0);
+    AppPreferenceSettings hollow(QList<PageSpec>{}, nullptr, "x");
+    EXPECT_EQ(hollow.windowTitle(), "Preferences");
+    EXPECT_EQ(hollow.objectName(), "app_preference_settings");
+}
+
+TEST(PreferencesWindow, TheDefaultCatalogueOpensOnScreenshots)
+{
+    AppPreferenceSettings window;
+    ASSERT_NE(window.tree()->currentItem(), nullptr);
+    EXPECT_EQ(window.tree()->currentItem()->text(0), "Screenshots");
+    EXPECT_EQ(window.tree()->currentItem()->parent()->text(0), "App Settings");
+    QStringList labels;
+    for (int g = 0; g < window.tree()->topLevelItemCount(); ++g)
+        for (int p = 0; p < window.tree()->topLevelItem(g)->childCount(); ++p)
+            labels << window.tree()->topLevelItem(g)->child(p)->text(0);
+    EXPECT_EQ(labels,
+              QStringList({"General", "Keyboard", "Mouse", "Performance", "Projector Captions", "Language",
+                           "Screenshots", "Privacy", "Case Setup", "Export Layout"}));
+    EXPECT_EQ(window.tree()->topLevelItem(1)->text(0), "Project Settings");
+}
+
+TEST(PreferencesWindow, OnlyTheDarkThemeGetsTheWindowsOwnSheet)
+{
+    const QList<PageSpec> one{page("A", "a1", "one")};
+    for (const auto& [stored, dark] : {std::pair<QString, bool>{"", true}, {"dark", true}, {"light", false}}) {
+        if (stored.isEmpty())
+            app_settings()->remove("appearance/theme");
+        else
+            app_settings()->setValue("appearance/theme", stored);
+        AppPreferenceSettings window(one, nullptr, "one");
+        EXPECT_EQ(window.styleSheet().contains("#0e639c"), dark) << stored.toStdString();
+    }
+    app_settings()->remove("appearance/theme");
+}
