@@ -18,20 +18,7 @@
 
 namespace {
 
-class Box : public CanvasObjectItem
-{
-public:
-    explicit Box(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
-    void on_attached() override
-    {
-        CanvasObjectItem::on_attached();
-        set_rect(QRectF(0, 0, 60, 40));
-    }
-    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
-    {
-        painter->drawRect(bounding_rect());
-    }
-};
+using Box = BenchBox;
 
 struct Rig
 {

@@ -9,12 +9,29 @@
 #include "core/storage/project_object_row_store.h"
 
 #include <QGraphicsScene>
+#include <QPainter>
 #include <QList>
 #include <QSizeF>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
+
+// A plain 60 x 40 grey box: the canvas object of the item benchmarks.
+class BenchBox : public CanvasObjectItem
+{
+public:
+    explicit BenchBox(CanvasItemOptions options) : CanvasObjectItem(std::move(options)) {}
+    void on_attached() override
+    {
+        CanvasObjectItem::on_attached();
+        set_rect(QRectF(0, 0, 60, 40));
+    }
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->fillRect(bounding_rect(), Qt::gray);
+    }
+};
 
 template <class Item>
 struct BenchSlide

@@ -47,49 +47,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
-
-CanvasObjectItem* rendered_page(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (c->is_pdf_page() && c->rect().width() > 1 && !c->original_picture().isNull())
-            return c;
-    return nullptr;
-}
-
-CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf)
-{
-    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}))
-        return nullptr;
-    CanvasObjectItem* page = nullptr;
-    wait_for([&] { return (page = rendered_page(view)) != nullptr; });
-    return page;
-}
-
-QByteArray sha256_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
 // What an independent reader says of a picture's alpha.
 QString identify_alpha(const QString& path)
 {

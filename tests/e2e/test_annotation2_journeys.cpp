@@ -46,25 +46,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
-
 QMenu* shown_context_menu()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -93,13 +74,6 @@ bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& sub
     }
     menu->close();
     return false;
-}
-
-QByteArray sha256_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
 }
 
 // What an independent reader says of a picture's alpha ("True"/"Blend" or

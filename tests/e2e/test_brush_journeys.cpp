@@ -43,8 +43,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
 QString current_slide()
 {
     PresentationManager* p = context().presentation_manager;
@@ -55,40 +53,6 @@ QString current_slide()
 QPainterPath stored_outline(const QVariantMap& row)
 {
     return deserialize_painter_path(section_of(row, "brush").value(QStringLiteral("path_bin")));
-}
-
-CanvasObjectItem* rendered_page(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (c->is_pdf_page() && c->rect().width() > 1 && !c->original_picture().isNull())
-            return c;
-    return nullptr;
-}
-
-CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf)
-{
-    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}))
-        return nullptr;
-    CanvasObjectItem* page = nullptr;
-    wait_for([&] { return (page = rendered_page(view)) != nullptr; });
-    return page;
-}
-
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
 }
 
 // A stroke dragged across the page between two page points.

@@ -30,33 +30,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
-
-CanvasObjectItem* rendered_page(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (c->is_pdf_page() && c->rect().width() > 1 && !c->original_picture().isNull())
-            return c;
-    return nullptr;
-}
-
 QImage shown(GlobalStageCanvas* view) { return view->viewport()->grab().toImage(); }
 
 // True when the view shows something else than `before` about `at`.

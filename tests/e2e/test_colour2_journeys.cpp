@@ -54,25 +54,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
-
 std::vector<FocusModeColorPick*> swatch_pairs()
 {
     std::vector<FocusModeColorPick*> pairs;

@@ -32,8 +32,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
 QString current_slide()
 {
     PresentationManager* p = context().presentation_manager;

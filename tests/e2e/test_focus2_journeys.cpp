@@ -71,23 +71,6 @@ QWidget* open_panel(AppMainWindow* window, const QString& id)
     return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
 }
 
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
-
 QColor stored_fill(const CaseFile& file, const QString& id)
 {
     const auto row = file.object(id);

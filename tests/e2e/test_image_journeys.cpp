@@ -45,23 +45,6 @@ namespace {
 
 ModeManager* modes() { return context().mode_manager; }
 
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
-
 // A picture whose left half is red and right half blue.
 QString write_halves(const QString& path, int width, int height)
 {

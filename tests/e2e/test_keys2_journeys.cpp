@@ -79,14 +79,6 @@ VideoControllerItem* video_on(GlobalStageCanvas* view)
     return nullptr;
 }
 
-QByteArray sha256_of(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 // Another program's database, given the case extension.
 bool write_foreign_database(const QString& path)
 {

@@ -42,8 +42,6 @@ using namespace user;
 
 namespace {
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
 QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
 {
     QTreeWidgetItemIterator it(tree);

@@ -62,8 +62,6 @@ QVariantMap visuals(const CaseFile& file, const QString& id)
     return meta.value(QLatin1String("visuals")).toObject().toVariantMap();
 }
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
-
 QStringList selected_ids()
 {
     QStringList ids;
@@ -75,23 +73,6 @@ QStringList selected_ids()
 }
 
 int undo_index() { return context().undo_manager ? context().undo_manager->stack()->index() : -1; }
-
-// Picks `entry` of the split button captioned `caption`.
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
-{
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
-    if (!split || !split->menu() || !split->isEnabled())
-        return false;
-    for (QAction* action : split->menu()->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    return false;
-}
 
 // Draws with the armed tool and answers the new object of that type.
 QString draw(AppMainWindow* w, const CaseFile& file, const QString& caption, const QString& entry, const QString& type,

@@ -5,11 +5,16 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
+#include "core/modes/mode_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "core/storage/database_manager.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -490,6 +495,49 @@ QVariantMap section_of(const QVariantMap& row, const char* section)
 {
     const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
     return meta.value(QLatin1String(section)).toObject().toVariantMap();
+}
+
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+{
+    QAbstractButton* main = button_under_caption(window, caption);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = main; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    if (!split || !split->menu() || !split->isEnabled())
+        return false;
+    for (QAction* action : split->menu()->actions())
+        if (action->text() == entry && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
+
+QByteArray sha256_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+CanvasObjectItem* rendered_page(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (c->is_pdf_page() && c->rect().width() > 1 && !c->original_picture().isNull())
+            return c;
+    return nullptr;
+}
+
+CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf)
+{
+    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}))
+        return nullptr;
+    CanvasObjectItem* page = nullptr;
+    wait_for([&] { return (page = rendered_page(view)) != nullptr; });
+    return page;
 }
 
 } // namespace user

@@ -50,6 +50,17 @@ QAbstractButton* button(QWidget* root, const QString& label);
 // The visible button standing under the group caption `caption` (the tool
 // menu shows one caption over each group).
 QAbstractButton* button_under_caption(QWidget* root, const QString& caption);
+// Picks `entry` of the split button standing under the caption `caption`.
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry);
+// The mode the window's mode manager is in ("select", "paintbrush", ...).
+QString mode();
+// The SHA-256 of a file's bytes; empty when it cannot be read.
+QByteArray sha256_of(const QString& path);
+// The first PDF page on the canvas that has rendered its picture.
+CanvasObjectItem* rendered_page(GlobalStageCanvas* view);
+// Drops `pdf` on the middle of the canvas and waits for its rendered page.
+CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf);
+
 // Every visible button labelled `label`, enabled or not.
 std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label);
 
