@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 QImage picture()
@@ -82,4 +86,36 @@ TEST(PictureVersions, RefusedWritesLeaveNothing)
     EXPECT_TRUE(picture_versions::write_derivative(native, picture()).isEmpty());
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(files_in(locked), QStringList{"scan.png"});
+}
+
+// A disk that fills part-way through the write (a file-size limit stands in
+// for it, and holds for root too) gives no derivative and leaves no file.
+TEST(PictureVersions, ADiskFullPartWayLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString native = dir.filePath("scan.png");
+    ASSERT_TRUE(picture().save(native, "PNG"));
+    QImage noisy(512, 512, QImage::Format_ARGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, seed | 0xff000000u);
+        }
+    const QStringList before = files_in(dir.path());
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024; // the picture's PNG is about a megabyte
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const QString written = picture_versions::write_derivative(native, noisy, std::nullopt, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(written.isEmpty()) << "a short write is not a derivative";
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(files_in(dir.path()), before) << "no partial or temporary file is left";
 }
