@@ -65,6 +65,31 @@ TEST(LineToolColours, AnArrowTreatsWhiteAndTransparentAsUnset)
     }
 }
 
+// An arc's box is its rectangle however it was dragged, grown by the cosmetic
+// pen; its outline is the upper half of the inscribed ellipse.
+TEST_F(LineItems, ArcBoundsFollowTheRectangleInEveryDirection)
+{
+    const QRectF cases[] = {
+        {0, 0, 100, 50}, // dragged down-right
+        {20, 10, 40, 80}, // taller than wide
+        {100, 50, -100, -50}, // dragged up-left
+        {90, 0, -60, 30}, // dragged down-left
+        {0, 0, 1, 1}, // a click
+    };
+    for (const QRectF& r : cases) {
+        auto* arc = make_canvas_item<SelectableArcItem>(QRectF(0, 0, 10, 10), options("Arc"));
+        scene.addItem(arc);
+        arc->set_rect(r);
+        const QRectF n = r.normalized();
+        EXPECT_EQ(arc->boundingRect(), n.adjusted(-2, -2, 2, 2)) << r.x() << "," << r.y() << " " << r.width();
+        const QRectF outline = arc->arc_path().boundingRect();
+        EXPECT_NEAR(outline.left(), n.left(), 1e-6);
+        EXPECT_NEAR(outline.right(), n.right(), 1e-6);
+        EXPECT_NEAR(outline.top(), n.top(), 1e-6);
+        EXPECT_NEAR(outline.bottom(), n.center().y(), 1e-6) << "only the upper half is drawn";
+    }
+}
+
 TEST_F(LineItems, LinesArrowsAndArcsComeBackAsTheyWereDrawn)
 {
     auto* line = make_canvas_item<SelectableLineItem>(QLineF(0, 0, 40, 30), options("Line"));
