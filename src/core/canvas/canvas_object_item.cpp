@@ -502,13 +502,25 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     painter->setPen(frame);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(bounding_rect());
-    if (selected && m_handles_visible) {
-        painter->setBrush(QColor(255, 255, 255));
-        for (const ItemHandle handle : m_handles.shown()) {
-            if (const auto r = m_handles.rect(handle))
-                painter->drawRect(*r);
-        }
-    }
+    painter->restore();
+    if (selected)
+        paint_handles(painter);
+}
+
+void CanvasObjectItem::paint_handles(QPainter* painter)
+{
+    if (!m_handles_visible)
+        return;
+    update_handle_rects();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen frame(FRAME_COLOUR, 1);
+    frame.setCosmetic(true);
+    painter->setPen(frame);
+    painter->setBrush(QColor(255, 255, 255));
+    for (const ItemHandle handle : m_handles.shown())
+        if (const auto r = m_handles.rect(handle))
+            painter->drawRect(*r);
     painter->restore();
 }
 

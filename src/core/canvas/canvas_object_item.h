@@ -287,6 +287,9 @@ public:
 
     // ---- hooks ----------------------------------------------------------
     virtual void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget);
+    // The white squares of the handles while they show, laid out for the zoom;
+    // for items that paint their own selection frame.
+    void paint_handles(QPainter* painter);
     virtual void on_resize_finished() {}
     virtual void on_rect_scaled(double, double) {}
     // Receives the identity section's Bates and exhibit numbers.

@@ -141,6 +141,8 @@ void VectorSelectionManager::paint(QPainter* painter, const QStyleOptionGraphics
             painter->drawRect(bounding_rect());
         }
         painter->restore();
+        if (selected)
+            paint_handles(painter);
         return;
     }
     QPen outline;
@@ -159,6 +161,8 @@ void VectorSelectionManager::paint(QPainter* painter, const QStyleOptionGraphics
     painter->setPen(outline);
     painter->drawPath(m_path);
     painter->restore();
+    if (selected)
+        paint_handles(painter);
 }
 
 void VectorSelectionManager::update_pen() { update(); }
