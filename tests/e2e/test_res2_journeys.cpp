@@ -3,6 +3,7 @@
 // row dropped on the canvas; the filter row and the listing rules; the
 // Transcripts page under an armed transcript pick; the exhibit number whole
 // in the default dock; a report saved over another asks first.
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -50,50 +51,12 @@ using namespace user;
 
 namespace {
 
-QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it)
-        if (!(*it)->isHidden() && (*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
 QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
 {
     for (int i = 0; item && i < item->childCount(); ++i)
         if (item->child(i)->text(0) == text)
             return item->child(i);
     return nullptr;
-}
-
-QPoint point_of(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    wait_for([&] {
-        tree->scrollToItem(item);
-        return tree->viewport()->rect().contains(tree->visualItemRect(item).center());
-    });
-    return tree->visualItemRect(item).center();
-}
-
-bool click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, point_of(tree, item));
-    return true;
-}
-
-bool double_click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    const QPoint at = point_of(tree, item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    return true;
 }
 
 UIResourceManager* open_panel(AppMainWindow* w)

@@ -3,6 +3,7 @@
 // thumbnails; a double-clicked page row lands that page on the canvas (read
 // back through a second connection to the case file); the search field
 // filters the rows.
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -36,54 +37,6 @@
 using namespace user;
 
 namespace {
-
-QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it) {
-        if ((*it)->isHidden())
-            continue;
-        bool shown = (*it)->text(0) == text;
-        // Page rows show their name in a row widget.
-        if (QWidget* row = tree->itemWidget(*it, 0))
-            for (QLabel* label : row->findChildren<QLabel*>())
-                shown = shown || label->text() == text;
-        if (shown)
-            return *it;
-    }
-    return nullptr;
-}
-
-// Where a row is on screen, scrolled into view first.
-QPoint point_of(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    // Rows with widgets are laid out late: scroll until the row is on screen.
-    wait_for([&] {
-        tree->scrollToItem(item);
-        return tree->viewport()->rect().contains(tree->visualItemRect(item).center());
-    });
-    return tree->visualItemRect(item).center();
-}
-
-bool click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, point_of(tree, item));
-    return true;
-}
-
-bool double_click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    const QPoint at = point_of(tree, item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    return true;
-}
 
 int shown_children(QTreeWidgetItem* item)
 {

@@ -3,6 +3,7 @@
 // canvas from the right-click menu is stored (read back through a second
 // connection to the case file); a callout drawn on the canvas is listed on
 // the Callouts page and a double-click there selects it.
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -41,51 +42,6 @@
 using namespace user;
 
 namespace {
-
-QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it) {
-        if ((*it)->isHidden())
-            continue;
-        bool shown = (*it)->text(0) == text;
-        if (QWidget* row = tree->itemWidget(*it, 0))
-            for (QLabel* label : row->findChildren<QLabel*>())
-                shown = shown || label->text() == text;
-        if (shown)
-            return *it;
-    }
-    return nullptr;
-}
-
-QPoint point_of(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    wait_for([&] {
-        tree->scrollToItem(item);
-        return tree->viewport()->rect().contains(tree->visualItemRect(item).center());
-    });
-    return tree->visualItemRect(item).center();
-}
-
-bool click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, point_of(tree, item));
-    return true;
-}
-
-bool double_click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    const QPoint at = point_of(tree, item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    return true;
-}
 
 // A right-click on a row: selects it, then the context menu the tree asks for.
 QMenu* right_click_tree_row(QTreeWidget* tree, const QString& text)
