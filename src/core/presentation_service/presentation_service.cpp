@@ -585,14 +585,20 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
 void PresentationService::request_new_slide()
 {
     state_store().set_active_slide(nullptr);
+    const bool had_selection = m_selection && !m_selection->get_selected_items().isEmpty();
     const bool was_blocked = m_selection ? m_selection->blockSignals(true) : false;
     try {
         capture_current_slide(true, true);
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("new slide failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    if (m_selection)
+    if (m_selection) {
         m_selection->blockSignals(was_blocked);
+        // The objects left behind were deselected while nobody listened; the
+        // inspector would go on showing (and renaming) one of them.
+        if (had_selection && m_selection->get_selected_items().isEmpty())
+            m_selection->notify_selection();
+    }
     if (!current_slide_id.isEmpty() && m_manager)
         state_store().set_active_slide(m_manager->get_slide(current_slide_id));
 }

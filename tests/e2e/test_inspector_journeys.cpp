@@ -1,0 +1,103 @@
+// The Selection Properties inspector through the real main window: it follows
+// the slide on the canvas, so nothing it shows or renames belongs to a slide
+// the user has left.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "test_files.h"
+#include "test_support.h"
+#include "ui/panels/presentation_timeline/timeline_row.h"
+#include "ui/panels/presentation_timeline/timeline_list_view.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/selection_properties/selection_properties.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+QString current_slide()
+{
+    PresentationManager* presentation = context().presentation_manager;
+    return presentation ? presentation->current_slide_id() : QString();
+}
+
+} // namespace
+
+// A picture selected on one slide, then another slide shown from the Add
+// slide button, the arrow keys and a timeline tile: the inspector empties each time the
+// slide changes, and a name typed then renames nothing on the slide left.
+TEST(InspectorJourney, TheInspectorEmptiesWhenTheSlideChanges)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("ledger.png"), 300, 200);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Marsh v. Tolland")));
+    CaseFile file(s.project());
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString first = current_slide();
+    SelectionProperties* inspector = w->selection_properties;
+    ASSERT_NE(inspector, nullptr);
+
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    QString picture;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->is_image() && file.object(c->object_id()))
+                picture = c->object_id();
+        return !picture.isEmpty();
+    }));
+    click_at(view->viewport(), QPoint(4, 4));
+    click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; })) << "the inspector shows the picture";
+    const QVariant stored_name = file.object(picture)->value("metadata_json");
+
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    click(add);
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2 && current_slide() != first; }));
+    EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text().isEmpty(); }))
+        << "the new slide shows nothing selected, the inspector still shows "
+        << inspector->id_box()->text().toStdString();
+    EXPECT_TRUE(inspector->name_box()->text().isEmpty());
+
+    // A name typed now renames nothing.
+    QLineEdit* name = inspector->name_box();
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Wrong slide"));
+    QTest::keyClick(name, Qt::Key_Return);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(100); // shows that nothing is written
+    EXPECT_EQ(file.object(picture)->value("metadata_json"), stored_name)
+        << "the picture on the other slide kept its name";
+
+    // Back with Left on the canvas, select it, then Right: empty again.
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Left);
+    ASSERT_TRUE(wait_for([&] { return current_slide() == first; }));
+    ASSERT_TRUE(wait_for([&] { return find_object(view, picture) != nullptr; }));
+    click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; }));
+    TimelineRow* deck = w->presentation_timeline->rows.value(0);
+    ASSERT_NE(deck, nullptr);
+    const QModelIndex second = deck->view->model()->index(1, 0);
+    click_at(deck->view->viewport(), deck->view->visualRect(second).center());
+    ASSERT_TRUE(wait_for([&] { return current_slide() != first; }));
+    EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text().isEmpty(); }))
+        << "a click on the other slide's tile empties the inspector too";
+}
