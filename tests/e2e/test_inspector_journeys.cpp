@@ -9,6 +9,8 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
 #include "test_files.h"
 #include "test_support.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
@@ -17,6 +19,7 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,4 +103,32 @@ TEST(InspectorJourney, TheInspectorEmptiesWhenTheSlideChanges)
     ASSERT_TRUE(wait_for([&] { return current_slide() != first; }));
     EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text().isEmpty(); }))
         << "a click on the other slide's tile empties the inspector too";
+}
+
+// Files dropped on the start screen's "Blank Stage": the canvas ends on the
+// last file's slide, and the tab strip names that slide, not the first.
+TEST(InspectorJourney, ABlankStageOfDroppedFilesShowsTheTabOfTheSlideOnTheCanvas)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("site plan.png"), 400, 300);
+    const QString pdf = files.filePath("Invoice 17.pdf");
+    ASSERT_FALSE(test_files::write_pdf(pdf).isEmpty());
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    QLabel* drag_here = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("Drag Files Here"))
+            drag_here = l;
+    ASSERT_NE(drag_here, nullptr);
+    ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Blank Stage"),
+                                    {pdf, png}));
+    PresentationManager* deck = context().presentation_manager;
+    ASSERT_TRUE(wait_for([&] { return deck && deck->slides().size() >= 3; }, 30000)) << "a slide per file";
+    ASSERT_TRUE(wait_for([&] { return current_slide() == deck->slides().last()->id; }, 30000));
+    CanvasTabBar* tabs = w->main_stage->tab_bar;
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(wait_for([&] { return tabs->current() == current_slide(); }))
+        << "the current tab is " << tabs->current().toStdString() << ", the canvas shows "
+        << current_slide().toStdString();
 }

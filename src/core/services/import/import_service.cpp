@@ -491,7 +491,7 @@ void ImportService::handle_file_import(const QString& file_path)
                 return;
             }
             if (m_presentation_service)
-                m_presentation_service->capture_current_slide(true, true);
+                m_presentation_service->request_new_slide();
             place_transcript_from_path(path);
             show_content = true;
         } else if (is_svg_file(file)) {
@@ -547,12 +547,10 @@ MatrixSlideObjects& ImportService::open_fresh_slide()
 {
     MatrixSlideObjects& m = matrix();
     block_selection(true);
-    try {
-        if (m_presentation_service)
-            m_presentation_service->capture_current_slide(true, true);
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("capturing a fresh slide failed: %1").arg(what_of(e)));
-    }
+    // As Add slide does, so the tab strip and the session marker hear of the
+    // new slide (a file dropped on a blank stage left the first slide's tab).
+    if (m_presentation_service)
+        m_presentation_service->request_new_slide();
     m.begin_batch_update();
     return m;
 }
