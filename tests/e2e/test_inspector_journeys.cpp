@@ -132,3 +132,42 @@ TEST(InspectorJourney, ABlankStageOfDroppedFilesShowsTheTabOfTheSlideOnTheCanvas
         << "the current tab is " << tabs->current().toStdString() << ", the canvas shows "
         << current_slide().toStdString();
 }
+
+// A picture deleted and brought back by Ctrl+Z comes back selected, and the
+// inspector and the position fields show it, not an empty selection.
+TEST(InspectorJourney, AnUndoneDeleteShowsTheObjectItBroughtBack)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("exhibit.png"), 300, 200);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Quill v. Osric")));
+    CaseFile file(s.project());
+    SelectionProperties* inspector = w->selection_properties;
+    ASSERT_NE(inspector, nullptr);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    QString picture;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->is_image() && file.object(c->object_id()))
+                picture = c->object_id();
+        return !picture.isEmpty();
+    }));
+    click_at(view->viewport(), QPoint(4, 4));
+    click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; }));
+
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Delete);
+    ASSERT_TRUE(wait_for([&] { return find_object(view, picture) == nullptr; })) << "Delete removes it";
+    EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text().isEmpty(); }));
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return find_object(view, picture) != nullptr; })) << "Ctrl+Z brings it back";
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{picture}; }))
+        << "it comes back selected";
+    EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; }))
+        << "the inspector shows what is selected";
+}

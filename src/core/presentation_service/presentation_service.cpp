@@ -252,6 +252,7 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
     if (suspend_paint)
         m_canvas->setUpdatesEnabled(false);
 
+    const bool had_selection = m_selection && !m_selection->get_selected_items().isEmpty();
     bool landed = false;
     try {
         switch_steps(slide_data, &landed);
@@ -265,6 +266,10 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
         m_canvas->setUpdatesEnabled(true);
     if (m_selection && m_selection->signalsBlocked())
         m_selection->blockSignals(false);
+    // The objects of the slide left were deselected silently; without this
+    // the inspector goes on showing (and renaming) one of them.
+    if (had_selection && m_selection)
+        m_selection->notify_selection();
     m_is_switching_slide = false;
     if (m_canvas)
         m_canvas->viewport()->update();
@@ -594,9 +599,7 @@ void PresentationService::request_new_slide()
     }
     if (m_selection) {
         m_selection->blockSignals(was_blocked);
-        // The objects left behind were deselected while nobody listened; the
-        // inspector would go on showing (and renaming) one of them.
-        if (had_selection && m_selection->get_selected_items().isEmpty())
+        if (had_selection)
             m_selection->notify_selection();
     }
     if (!current_slide_id.isEmpty() && m_manager)

@@ -112,10 +112,6 @@ void SelectionManager::notify_selection() { emit selection_changed(live(m_select
 
 void SelectionManager::clear_selection()
 {
-    // Listeners hear of it here: the registry's own notice comes after the
-    // list is already empty, so it would see nothing change (a slide switch
-    // left the inspector showing an object of the slide left behind).
-    const bool had_selection = !live(m_selected_items).isEmpty();
     const bool was_guarded = m_sync_guard;
     m_sync_guard = true;
     if (m_matrix)
@@ -126,8 +122,6 @@ void SelectionManager::clear_selection()
         scene->clearSelection();
     logger.debug(QStringLiteral("Selection clear requested."));
     m_sync_guard = was_guarded;
-    if (had_selection)
-        emit selection_changed({});
 }
 
 void SelectionManager::select_all()

@@ -95,5 +95,9 @@ void DeleteItemCommand::undo()
         else if (matrix && !canvas->object_id().isEmpty())
             matrix->select(canvas->object_id(), false);
     }
+    // Selecting is silent; the inspector and the ribbon learn of the
+    // objects brought back here, as an undone add tells them.
+    if (m_selection)
+        m_selection->notify_selection();
     sync_pdf_parents(pdf_parents(ItemRemoval::refs(m_entries)));
 }
