@@ -7,6 +7,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_projector/frame_fader.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/stages/canvas_tab_bar.h"
@@ -16,11 +18,14 @@
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/projector/projector_preview.h"
+#include "ui/panels/projector/ui_projector.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,4 +175,50 @@ TEST(InspectorJourney, AnUndoneDeleteShowsTheObjectItBroughtBack)
         << "it comes back selected";
     EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; }))
         << "the inspector shows what is selected";
+}
+
+// With the projector down and the canvas shown, the Projector panel's preview
+// follows the slide: a rectangle drawn with the Shape tool reaches it.
+TEST(InspectorJourney, ARectangleDrawnReachesTheProjectorPreview)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Pryor v. Lake")));
+    CaseFile file(s.project());
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_NE(projector, nullptr);
+    ASSERT_FALSE(projector->is_showing());
+    ASSERT_TRUE(wait_for([&] { return projector->is_preview_active(); })) << "the canvas is the visible surface";
+    QSignalSpy frames(projector, &ProjectorManager::frame_changed);
+
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("shape"); }));
+    const QRect area = view->viewport()->rect();
+    drag_on_view(view, area.center() - QPoint(120, 80), area.center() + QPoint(120, 80));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return !frames.isEmpty(); }, 5000)) << "the drawn rectangle is rendered for the preview";
+    const QImage frame = frames.last().first().value<QImage>();
+    ASSERT_FALSE(frame.isNull());
+    int dark = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+        for (int x = 0; x < frame.width(); x += 2)
+            if (qGray(frame.pixel(x, y)) < 60)
+                ++dark;
+    EXPECT_GT(dark, 10) << "the frame shows the rectangle's black outline";
+
+    // The panel's small picture keeps the outline: grey where it was averaged
+    // down, but there (the black bars of the letterbox do not count).
+    ASSERT_TRUE(w->projector_panel);
+    ProjectorPreview* preview = w->projector_panel->preview();
+    ASSERT_TRUE(wait_for([&] { return preview->fader()->frame().cacheKey() == frame.cacheKey(); }));
+    ASSERT_TRUE(wait_for([&] { return !preview->fader()->is_fading(); }));
+    const QImage shown = preview->grab().toImage();
+    int outline = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (const int g = qGray(shown.pixel(x, y)); g > 10 && g < 200)
+                ++outline;
+    EXPECT_GT(outline, 40) << "the preview shows the outline";
 }

@@ -65,5 +65,21 @@ void FrameFader::set_progress(double value)
 
 void FrameFader::paint(QPainter& painter, const QRect& rect) const
 {
-    frame_geometry::paint_frame(painter, rect, shown, previous, fade_progress);
+    frame_geometry::paint_frame(painter, rect, fitted(shown, rect.size(), m_shown_fit),
+                                fitted(previous, rect.size(), m_previous_fit), fade_progress);
+}
+
+const QImage& FrameFader::fitted(const QImage& image, const QSize& area, FittedCopy& copy) const
+{
+    if (image.isNull())
+        return image;
+    const QSize target = frame_geometry::letterbox_rect(image.size(), area).size();
+    // Sampling a frame several times larger while painting drops thin lines
+    // (a rectangle's outline lost whole sides in the panel preview); a copy
+    // scaled once with averaging keeps them, and the fade's steps reuse it.
+    if (target.isEmpty() || target.width() * 2 > image.width())
+        return image;
+    if (copy.key != image.cacheKey() || copy.size != target)
+        copy = {image.cacheKey(), target, image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+    return copy.image;
 }

@@ -31,6 +31,14 @@ public:
     bool is_fading() const { return animation != nullptr; }
 
 private:
+    struct FittedCopy
+    {
+        qint64 key = 0;
+        QSize size;
+        QImage image;
+    };
+    // The frame at the size it is drawn, when that is much smaller.
+    const QImage& fitted(const QImage& image, const QSize& area, FittedCopy& copy) const;
     void stop_animation();
 
     QPointer<QWidget> target;
@@ -39,4 +47,6 @@ private:
     QImage previous;
     double fade_progress = 1.0;
     QPointer<QPropertyAnimation> animation;
+    mutable FittedCopy m_shown_fit;
+    mutable FittedCopy m_previous_fit;
 };

@@ -1,6 +1,7 @@
 // The projector's frames: detached renders, the settle and freeze
 // controller, the live refresh triggers, the crossfade and the window.
 #include "core/animations/animation_manager.h"
+#include "core/engines/presentation/frame_geometry.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
@@ -255,6 +256,54 @@ TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
     // The outgoing red at half over black, then the incoming blue at half over that.
     EXPECT_NEAR(mid.red(), 64, 3);
     EXPECT_NEAR(mid.blue(), 128, 3);
+}
+
+// The panel preview draws a 1920 x 1080 frame about a seventh of its size: a
+// two-pixel outline must survive on all four sides (sampling the big frame
+// dropped whole edges of a drawn rectangle).
+TEST(FrameFader, ThinLinesSurviveASmallPreview)
+{
+    QWidget host;
+    FrameFader fader(&host);
+    QImage frame = solid(Qt::white);
+    {
+        QPainter p(&frame);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(QRect(214, 100, 285, 179));
+        p.drawRect(QRect(1201, 603, 400, 300));
+    }
+    fader.set_frame(frame);
+    for (const QSize preview : {QSize(250, 141), QSize(331, 186), QSize(160, 90)}) {
+        SCOPED_TRACE(preview.width());
+        QImage out(preview, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::red);
+        QPainter painter(&out);
+        fader.paint(painter, out.rect());
+        painter.end();
+        const QRect box = frame_geometry::letterbox_rect(frame.size(), preview);
+        const double k = double(box.width()) / frame.width();
+        // The darkest pixel across each edge, looked for a pixel either side.
+        auto darkest_across = [&](QPointF a, bool vertical_edge) {
+            int best = 255;
+            const QPoint c(box.left() + int(a.x() * k), box.top() + int(a.y() * k));
+            for (int d = -2; d <= 2; ++d) {
+                const QPoint q = vertical_edge ? c + QPoint(d, 0) : c + QPoint(0, d);
+                if (out.rect().contains(q))
+                    best = std::min(best, qGray(out.pixel(q)));
+            }
+            return best;
+        };
+        for (const QRect& r : {QRect(214, 100, 285, 179), QRect(1201, 603, 400, 300)}) {
+            // drawRect strokes a QRect's far edges at left + width and top + height.
+            const double left = r.x(), right = r.x() + r.width(), top = r.y(), bottom = r.y() + r.height();
+            const QPointF mid = QRectF(r).center();
+            // Averaged into a few pixels the line is grey, but it is there.
+            EXPECT_LT(darkest_across({left, mid.y()}, true), 230) << "left edge";
+            EXPECT_LT(darkest_across({right, mid.y()}, true), 230) << "right edge";
+            EXPECT_LT(darkest_across({mid.x(), top}, false), 230) << "top edge";
+            EXPECT_LT(darkest_across({mid.x(), bottom}, false), 230) << "bottom edge";
+        }
+    }
 }
 
 TEST(ProjectorWindow, BlankCaptionBandClicksAndEscape)
