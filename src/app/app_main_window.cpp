@@ -1072,6 +1072,12 @@ void AppMainWindow::reflect_tool_color_into_picker()
     if (!color_picker)
         return;
     const auto key = armed_tool_color_key();
+    // With no tool colour to show, a selected object keeps the colours the
+    // picker manager just showed for it (drawing a rectangle ended with the
+    // picker showing the global colour instead of the rectangle's).
+    if (!key)
+        if (SelectionManager* selection = context().selection_manager; selection && selection->get_last_selected())
+            return;
     const QColor color = key ? ui_registry().tool_color(*key) : ui_registry().current_color();
     // Blocked: showing a colour must never write it back through the routing.
     const bool was_blocked = color_picker->blockSignals(true);

@@ -15,6 +15,7 @@
 #include "ui/stages/main_stage_window.h"
 #include "test_files.h"
 #include "test_support.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
@@ -221,4 +222,36 @@ TEST(InspectorJourney, ARectangleDrawnReachesTheProjectorPreview)
             if (const int g = qGray(shown.pixel(x, y)); g > 10 && g < 200)
                 ++outline;
     EXPECT_GT(outline, 40) << "the preview shows the outline";
+}
+
+// A rectangle drawn with the Shape tool is selected when the tool hands back
+// to Select: the Color Picker shows the rectangle's own line and fill.
+TEST(InspectorJourney, ADrawnRectangleShowsItsOwnColoursInThePicker)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Dace v. Morrow")));
+    CaseFile file(s.project());
+    auto* picker = qobject_cast<UI_ColorPicker*>(w->color_picker.data());
+    ASSERT_NE(picker, nullptr);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("shape"); }));
+    const QRect area = view->viewport()->rect();
+    drag_on_view(view, area.center() - QPoint(100, 60), area.center() + QPoint(100, 60));
+    std::vector<QVariantMap> rows;
+    ASSERT_TRUE(wait_for([&] {
+        rows = file.objects(QStringLiteral("object_type = 'Rectangle'"));
+        return rows.size() == 1;
+    }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QVariantMap visuals = section_of(rows.front(), "visuals");
+    const QColor fill = QColor::fromString(visuals.value(QStringLiteral("brush_color")).toString());
+    const QColor line = QColor::fromString(visuals.value(QStringLiteral("pen_color")).toString());
+    ASSERT_TRUE(fill.isValid() && line.isValid());
+    EXPECT_TRUE(wait_for([&] { return picker->fill_color().rgb() == fill.rgb(); }))
+        << "the picker shows fill " << picker->fill_color().name().toStdString() << ", the rectangle's is "
+        << fill.name().toStdString();
+    EXPECT_EQ(picker->line_color().rgb(), line.rgb());
 }
