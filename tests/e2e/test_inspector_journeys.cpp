@@ -255,3 +255,34 @@ TEST(InspectorJourney, ADrawnRectangleShowsItsOwnColoursInThePicker)
         << fill.name().toStdString();
     EXPECT_EQ(picker->line_color().rgb(), line.rgb());
 }
+
+// A PDF dropped on the canvas while the projector panel previews it: the page
+// reaches the preview once it is rendered, without any further edit.
+TEST(InspectorJourney, ADroppedPdfPageReachesTheProjectorPreview)
+{
+    QTemporaryDir files;
+    const QString pdf = files.filePath("Lease.pdf");
+    ASSERT_FALSE(test_files::write_pdf(pdf).isEmpty());
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Varga v. Hale")));
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector->is_preview_active(); }));
+    QImage last;
+    QObject::connect(projector, &ProjectorManager::frame_changed, w, [&last](const QImage& f) { last = f; });
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(drop_page(w, view, pdf), nullptr) << "the page is rendered on the canvas";
+    // The test page is white with a dark frame and text; the empty slide is white.
+    auto shows_page = [&] {
+        if (last.isNull())
+            return false;
+        int dark = 0;
+        for (int y = 0; y < last.height(); y += 2)
+            for (int x = 0; x < last.width(); x += 2)
+                if (qGray(last.pixel(x, y)) < 128)
+                    ++dark;
+        return dark > 20;
+    };
+    EXPECT_TRUE(wait_for(shows_page, 5000)) << "the projector's frame shows the dropped page";
+}

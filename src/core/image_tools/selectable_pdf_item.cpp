@@ -219,6 +219,7 @@ void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)
     if (ticket == 0 || ticket != render_ticket)
         return; // an older request, or another item's
     render_ticket = 0;
+    taken_ticket = ticket;
     if (image.isNull()) {
         logger.warning(
             QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(m_file_path)).arg(m_page));

@@ -45,6 +45,8 @@ public:
     // the item is bound to no page.
     bool request_render();
     bool is_render_pending() const { return render_ticket != 0; }
+    // Whether a render with this ticket is, or was last, this item's.
+    bool answers(quint64 ticket) const { return ticket != 0 && (render_ticket == ticket || taken_ticket == ticket); }
     void set_pixmap(const QImage& image);
     Q_INVOKABLE void crop(const QRectF& scene_crop);
     Q_INVOKABLE void reset_crop_to_full_page();
@@ -118,6 +120,7 @@ private:
     QMetaObject::Connection m_dpi_connection;
     QMetaObject::Connection m_redraw_connection;
     quint64 render_ticket = 0; // the render this item waits for; 0 none
+    quint64 taken_ticket = 0; // the last render it took
     QImage stand_in; // shown scaled while the sharp page is made
     std::unique_ptr<AnnotationLinkEngine> m_link_engine;
 };

@@ -1,7 +1,10 @@
 #include "core/presentation_projector/projector_live_service.h"
 
+#include "core/image_tools/selectable_pdf_item.h"
 #include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
+#include "core/services/pdf/page_render_service.h"
+#include "core/services/pdf/pdf_manager.h"
 #include "core/undo/undo_manager.h"
 
 ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::function<void()> commit, QObject* parent,
@@ -29,6 +32,13 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
+    // Pages render off the GUI thread: a page placed on the slide shows a
+    // stand-in first, and without this the courtroom kept the blank or blurred
+    // picture until the next edit.
+    if (PDFManager* pdf = context().pdf_manager.data())
+        if (PageRenderService* renders = pdf->render_service())
+            connections << connect(renders, &PageRenderService::page_ready, this,
+                                   [this](quint64 ticket, const QImage&) { on_page_ready(ticket); });
 }
 
 void ProjectorLiveService::detach()
@@ -64,6 +74,18 @@ void ProjectorLiveService::on_edit()
 {
     if (active)
         debounce.start();
+}
+
+void ProjectorLiveService::on_page_ready(quint64 ticket)
+{
+    if (!active || !attached)
+        return;
+    // Only a page of the attached slide: preloading other slides renders too.
+    for (QGraphicsItem* item : attached->items())
+        if (auto* page = qobject_cast<SelectablePDFItem*>(item->toGraphicsObject()); page && page->answers(ticket)) {
+            debounce.start();
+            return;
+        }
 }
 
 void ProjectorLiveService::flush()

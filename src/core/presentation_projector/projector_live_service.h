@@ -11,8 +11,9 @@
 
 // Decides when the projected slide is rendered again: a slide switch at
 // once, a finished edit (an undo step pushed, undone or redone) after a
-// short debounce. Raw scene churn (selection, hover, drags in progress)
-// never renders. Maps join once they exist.
+// short debounce, as is the sharp picture of a page on the projected slide
+// arriving from the renderer. Raw scene churn (selection, hover, drags in
+// progress) never renders. Maps join once they exist.
 class ProjectorLiveService : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
 private:
     void on_slide_changed();
     void on_edit();
+    void on_page_ready(quint64 ticket);
     void flush();
 
     std::function<void()> refresh_fn;
