@@ -519,10 +519,11 @@ void ToolPaletteDock::resizeEvent(QResizeEvent* event)
     if (lc_dock().isDebugEnabled())
         qCDebug(lc_dock, "resizeEvent %dx%d -> %dx%d %s", event->oldSize().width(), event->oldSize().height(),
                 event->size().width(), event->size().height(), qUtf8Printable(geometry_line()));
-    const QString before = constraints_text(this);
     apply_resize_policy();
-    if (constraints_text(this) != before)
-        schedule_host_relayout();
+    // Once the host has laid out, the canvas's height is the real band: the
+    // plan is made again then (a window grown taller reaches the strip
+    // before it reaches the canvas).
+    schedule_host_relayout();
 }
 
 void ToolPaletteDock::showEvent(QShowEvent* event)
