@@ -19,13 +19,18 @@ namespace {
 // Off by default: QT_LOGGING_RULES="quillharbor.ui.palettes.tool_palette_dock.debug=true".
 Q_LOGGING_CATEGORY(lc_dock, "quillharbor.ui.palettes.tool_palette_dock", QtInfoMsg)
 
-QString constraints_text(const QWidget* w)
+struct Limits
 {
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(w->minimumWidth())
-        .arg(w->maximumWidth())
-        .arg(w->minimumHeight())
-        .arg(w->maximumHeight());
+    QSize min;
+    QSize max;
+    bool operator==(const Limits&) const = default;
+};
+
+Limits limits_of(const QWidget* w) { return {w->minimumSize(), w->maximumSize()}; }
+
+QString limits_text(const Limits& l)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(l.min.width()).arg(l.max.width()).arg(l.min.height()).arg(l.max.height());
 }
 
 } // namespace
@@ -491,12 +496,12 @@ void ToolPaletteDock::apply_resize_policy()
 bool ToolPaletteDock::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
-        const QString before = constraints_text(this);
+        const Limits before = limits_of(this);
         apply_resize_policy();
-        const QString after = constraints_text(this);
+        const Limits after = limits_of(this);
         if (lc_dock().isDebugEnabled())
-            qCDebug(lc_dock, "LayoutRequest constraints %s -> %s %s", qUtf8Printable(before), qUtf8Printable(after),
-                    qUtf8Printable(geometry_line()));
+            qCDebug(lc_dock, "LayoutRequest constraints %s -> %s %s", qUtf8Printable(limits_text(before)),
+                    qUtf8Printable(limits_text(after)), qUtf8Printable(geometry_line()));
         if (before != after)
             schedule_host_relayout();
     }

@@ -198,6 +198,7 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
         if (item)
             m_incoming << item;
     m_described = 0;
+    m_name_rows_read = false;
     m_planned = false;
     m_plan.clear();
     m_plan_next = 0;
@@ -331,15 +332,21 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
     QElapsedTimer clock;
     clock.start();
     if (!m_planned) {
-        // Each object's stored name and internal flag are read once: for the
-        // objects not known yet in one query, then decoded one per object
-        // (still the slow part of a first listing, so it is stepped too).
-        if (m_described == 0)
-            read_name_rows();
+        // Each object's stored name and internal flag are read once: at the
+        // first object not known yet, for it and all after it in one query,
+        // then decoded one per object (still the slow part of a first
+        // listing, so it is stepped too). A sync of known objects reads none.
         while (m_described < m_incoming.size()) {
             const CanvasObjectItem* item = m_incoming[m_described++].data();
-            if (item && !item->object_id().isEmpty() && !m_internal.contains(item->object_id()))
+            if (!item)
+                continue;
+            if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id)) {
+                if (!m_name_rows_read) {
+                    m_name_rows_read = true;
+                    read_name_rows(m_described - 1);
+                }
                 describe(item);
+            }
             if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
                 return false;
         }
@@ -612,15 +619,15 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
         [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
 }
 
-void CanvasSelectionTreeModel::read_name_rows()
+void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
 {
     m_name_rows.clear();
     ObjectRowStore* rows = IDRegistry::store();
     if (!rows)
         return;
     QStringList ids;
-    for (const QPointer<CanvasObjectItem>& item : std::as_const(m_incoming))
-        if (item)
+    for (qsizetype i = from; i < m_incoming.size(); ++i)
+        if (const CanvasObjectItem* item = m_incoming[i].data())
             if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id))
                 ids << id;
     if (ids.size() < 2)
@@ -734,6 +741,8 @@ int CanvasSelectionTreeModel::cached_tier(const CanvasObjectItem* item)
 
 void CanvasSelectionTreeModel::forget(const QString& object_id)
 {
+    // A row read for the listing under way is as stale as the cached name.
+    m_name_rows.remove(object_id);
     m_names.remove(object_id);
     m_internal.remove(object_id);
     m_tiers.remove(object_id);
@@ -741,6 +750,7 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
 
 void CanvasSelectionTreeModel::forget_all()
 {
+    m_name_rows.clear();
     m_names.clear();
     m_internal.clear();
     m_tiers.clear();

@@ -102,7 +102,7 @@ private:
 
     void describe(const CanvasObjectItem* item);
     // The names of every object of the sync not described yet, in one read.
-    void read_name_rows();
+    void read_name_rows(qsizetype from);
     void describe_from(const CanvasObjectItem* item, const QVariantMap& row);
     QString cached_name(const CanvasObjectItem* item);
     bool cached_internal(const CanvasObjectItem* item);
@@ -114,6 +114,7 @@ private:
     // The rows the sync under way should end with, parents before children.
     QList<QPointer<CanvasObjectItem>> m_incoming;
     qsizetype m_described = 0;
+    bool m_name_rows_read = false;
     bool m_planned = false;
     QList<Planned> m_plan;
     qsizetype m_plan_next = 0;
