@@ -1,7 +1,8 @@
 // Slide Elements at 1,000 objects of a real case beside filling a bare
 // QStandardItemModel with as many two-cell rows: the first listing into an
-// empty tree, and the in-place sync after one object is added and another
-// removed (what a paste or a delete costs the tree).
+// empty tree, the in-place sync after one object is added and another
+// removed (what a paste or a delete costs the tree), and the sync with
+// nothing changed.
 #include "support/bench_slide.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 
@@ -66,6 +67,20 @@ void BM_SlideElementsInPlaceSync1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SlideElementsInPlaceSync1000)->Unit(benchmark::kMillisecond);
+
+// A listed tree synced again with nothing changed: what every notice that
+// leaves the slide as it was (a selection, a move elsewhere) costs the tree.
+void BM_SlideElementsUnchangedSync1000(benchmark::State& state)
+{
+    const QList<CanvasObjectItem*> items = elements().first(1000);
+    CanvasSelectionTreeModel model;
+    model.sync_with_items(items);
+    for (auto _ : state) {
+        model.sync_with_items(items);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsUnchangedSync1000)->Unit(benchmark::kMillisecond);
 
 // Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
 void BM_StandardItemModelFill1000Anchor(benchmark::State& state)

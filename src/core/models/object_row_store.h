@@ -76,4 +76,14 @@ public:
     // whose slide_id is `scope` with no parent (NULL or empty), leaving out
     // `exclude_id`. None when the query fails or no case is open.
     virtual std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id = {}) = 0;
+
+    // object_id, object_type and name_fields (the JSON text of the array
+    // [identity section, top-level is_internal]) of the given objects in one
+    // read, for lists of names. None when this store cannot answer it (or the
+    // read fails): the caller reads row by row.
+    virtual std::optional<QList<QVariantMap>> name_rows(const QStringList& object_ids)
+    {
+        (void)object_ids;
+        return std::nullopt;
+    }
 };

@@ -4,6 +4,9 @@
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/store_values.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using store_values::keep_allowed;
 
 const QStringList& ObjectStore::OBJECT_COLUMNS()
@@ -73,6 +76,20 @@ std::optional<QVariantMap> ObjectStore::get_object(const QString& object_id) con
     if (!st.step())
         return std::nullopt;
     return st.row();
+}
+
+QVariantList ObjectStore::get_name_rows(const QStringList& object_ids) const
+{
+    if (!m_db.require_project() || object_ids.isEmpty())
+        return {};
+    // The ids go in as one JSON array; SQLite picks the two fields out of
+    // each document, so no whole metadata document is decoded here.
+    const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(object_ids)).toJson(QJsonDocument::Compact);
+    auto st = m_db.project_conn()->prepare(
+        "SELECT object_id, object_type, json_extract(metadata_json, '$.identity', '$.is_internal') AS name_fields"
+        " FROM canvas_objects WHERE object_id IN (SELECT value FROM json_each(?1))");
+    st.bind(1, QString::fromUtf8(ids));
+    return st.all_rows();
 }
 
 QVariantList ObjectStore::get_slide_objects(const QString& slide_id) const

@@ -28,6 +28,11 @@ public:
     QStringList get_distinct_slide_ids() const;
     QVariantList get_all_objects() const;
     QVariantList get_objects_by_type(const QString& object_type) const;
+    // What a list of names needs of many objects, in one query: object_id,
+    // object_type and name_fields, the JSON array [identity section,
+    // top-level is_internal]. A row whose metadata is not JSON fails the
+    // query (StorageError).
+    QVariantList get_name_rows(const QStringList& object_ids) const;
     // Deletes the object's row and all its placements in one transaction;
     // the rows of its children are left alone.
     void delete_object(const QString& object_id);

@@ -106,3 +106,10 @@ std::optional<QList<QVariantMap>> ProjectObjectRowStore::rows_in_scope(const QSt
         return std::nullopt;
     return guarded_read<QList<QVariantMap>>([&] { return maps(m_db.objects().rows_in_scope(scope, exclude_id)); });
 }
+
+std::optional<QList<QVariantMap>> ProjectObjectRowStore::name_rows(const QStringList& object_ids)
+{
+    if (!m_db.has_project())
+        return std::nullopt;
+    return guarded_read<QList<QVariantMap>>([&] { return maps(m_db.objects().get_name_rows(object_ids)); });
+}

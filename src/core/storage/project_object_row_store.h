@@ -27,6 +27,7 @@ public:
     StoreWrite delete_placement(const QString& object_id, const QString& slide_id) override;
 
     std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id = {}) override;
+    std::optional<QList<QVariantMap>> name_rows(const QStringList& object_ids) override;
 
 private:
     ProjectDatabase& m_db;

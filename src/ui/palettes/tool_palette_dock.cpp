@@ -5,11 +5,35 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+// Off by default: QT_LOGGING_RULES="quillharbor.ui.palettes.tool_palette_dock.debug=true".
+Q_LOGGING_CATEGORY(lc_dock, "quillharbor.ui.palettes.tool_palette_dock", QtInfoMsg)
+
+struct Limits
+{
+    QSize min;
+    QSize max;
+    bool operator==(const Limits&) const = default;
+};
+
+Limits limits_of(const QWidget* w) { return {w->minimumSize(), w->maximumSize()}; }
+
+QString limits_text(const Limits& l)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(l.min.width()).arg(l.max.width()).arg(l.min.height()).arg(l.max.height());
+}
+
+} // namespace
 
 GripTitleBar::GripTitleBar(const QString& title, Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), m_title(title), m_orientation(orientation)
@@ -155,14 +179,8 @@ ToolPaletteDock::ToolPaletteDock(const QString& title, const QString& object_nam
     m_layout->setSpacing(0);
     setWidget(m_content);
     m_content->installEventFilter(this);
-    connect(this, &QDockWidget::topLevelChanged, this, [this] {
-        begin_placement();
-        apply_resize_policy();
-    });
-    connect(this, &QDockWidget::dockLocationChanged, this, [this] {
-        begin_placement();
-        apply_resize_policy();
-    });
+    connect(this, &QDockWidget::topLevelChanged, this, &ToolPaletteDock::on_state_changed);
+    connect(this, &QDockWidget::dockLocationChanged, this, &ToolPaletteDock::on_state_changed);
 }
 
 void ToolPaletteDock::host(QWidget* widget)
@@ -244,8 +262,181 @@ void ToolPaletteDock::apply_planned_width(int available_h, int width_limit, bool
     if (densities && content.levels > 1)
         densities->apply_density(level);
     setMinimumWidth(plan.width);
+    if (docked) {
+        release_width(plan.width);
+        m_imposed_w = plan.width;
+    }
     const int needed = content_height_at(actual, content.levels > 1 ? std::optional<int>(level) : std::nullopt);
     setMinimumHeight(std::min(cap, needed));
+}
+
+void ToolPaletteDock::release_width(int planned_w)
+{
+    QMainWindow* host = host_window();
+    if (m_releasing || !host || isFloating())
+        return;
+    const Qt::DockWidgetArea area = host->dockWidgetArea(this);
+    QList<palette_plan::Neighbour> column;
+    if (area != Qt::NoDockWidgetArea)
+        for (QDockWidget* other : host->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != this && !other->isFloating() && other->isVisible() && host->dockWidgetArea(other) == area)
+                column.append({other->geometry(), other->minimumWidth(), other->minimumSizeHint().width()});
+    const auto target = palette_plan::release_target(
+        {planned_w, palette_plan::column_floor(geometry(), column), width(), m_imposed_w, m_fresh_start});
+    if (!target)
+        return;
+    m_releasing = true;
+    const int expected = width();
+    const QPointer<QMainWindow> guard(host);
+    QTimer::singleShot(0, this, [this, guard, expected, target = *target] {
+        m_releasing = false;
+        if (!guard || isFloating() || std::abs(width() - expected) > palette_plan::RELEASE_SLACK)
+            return;
+        m_relocking = true;
+        setMaximumWidth(target);
+        m_relocking = false;
+        m_fresh_start = false;
+        // The cap only has to hold until the host has laid the dock out.
+        QTimer::singleShot(0, this, [this] {
+            m_relocking = true;
+            setMaximumWidth(QWIDGETSIZE_MAX);
+            m_relocking = false;
+            m_imposed_w = width();
+        });
+    });
+}
+
+void ToolPaletteDock::invalidate_upwards(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->updateGeometry();
+    if (QWidget* parent = widget->parentWidget())
+        if (QLayout* layout = parent->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+}
+
+void ToolPaletteDock::on_state_changed()
+{
+    // Floated, docked or moved: the width it has now is not the user's.
+    begin_placement();
+    apply_resize_policy();
+    if (m_managed)
+        return;
+    m_just_relocated = true;
+    if (host_window() && !m_relaying) {
+        m_relaying = true;
+        QTimer::singleShot(0, this, [this] { relayout_host(); });
+    }
+}
+
+void ToolPaletteDock::schedule_host_relayout()
+{
+    if (m_managed)
+        return;
+    const bool trace = lc_dock().isDebugEnabled();
+    if (m_relaying) {
+        if (trace)
+            qCDebug(lc_dock, "relayout SKIPPED (already pending) %s", qUtf8Printable(geometry_line()));
+        return;
+    }
+    if (!host_window()) {
+        if (trace)
+            qCDebug(lc_dock, "relayout SKIPPED (no host) %s", qUtf8Printable(geometry_line()));
+        return;
+    }
+    m_relaying = true;
+    if (trace)
+        qCDebug(lc_dock, "relayout SCHEDULED %s", qUtf8Printable(geometry_line()));
+    QTimer::singleShot(0, this, [this] { relayout_host(); });
+}
+
+void ToolPaletteDock::relayout_host()
+{
+    m_relaying = false;
+    QMainWindow* host = host_window();
+    if (!host)
+        return;
+    QLayout* layout = host->layout();
+    if (layout) {
+        layout->invalidate();
+        layout->activate();
+    }
+    for (ToolPaletteDock* dock : host->findChildren<ToolPaletteDock*>())
+        if (!dock->isFloating())
+            dock->apply_resize_policy();
+    if (m_just_relocated) {
+        m_just_relocated = false;
+        balance_horizontal_band();
+    }
+    if (layout)
+        layout->activate();
+    // The canvas takes up the room a palette's size change freed or needs.
+    invalidate_upwards(host);
+    if (lc_dock().isDebugEnabled()) {
+        const QWidget* central = host->centralWidget();
+        qCDebug(lc_dock, "relayout DONE host=%d central=%s %s", host->height(),
+                qUtf8Printable(central ? QString::number(central->height()) : QStringLiteral("-")),
+                qUtf8Printable(geometry_line()));
+    }
+}
+
+void ToolPaletteDock::balance_horizontal_band()
+{
+    QMainWindow* host = host_window();
+    if (!host || isFloating() || !geometry().isValid() || structural_orientation() != QLatin1String("h") ||
+        host->dockWidgetArea(this) == Qt::NoDockWidgetArea)
+        return;
+    QList<QDockWidget*> peers;
+    QList<QRect> boxes;
+    for (ToolPaletteDock* dock : host->findChildren<ToolPaletteDock*>())
+        if (dock != this && dock->host_window() == host && !dock->isFloating() && dock->isVisible() &&
+            host->dockWidgetArea(dock) != Qt::NoDockWidgetArea && dock->geometry().isValid()) {
+            peers << dock;
+            boxes << dock->geometry();
+        }
+    QList<QDockWidget*> band{this};
+    for (int i : palette_plan::band_members(geometry(), boxes))
+        band << peers[i];
+    if (band.size() < 2)
+        return;
+    // Equal weights: Qt shares the width out by them.
+    host->resizeDocks(band, QList<int>(band.size(), 1), Qt::Horizontal);
+}
+
+QString ToolPaletteDock::geometry_line() const
+{
+    QString hosted;
+    if (!m_layout) {
+        hosted = QStringLiteral("<gone>");
+    } else {
+        QStringList parts;
+        for (int i = 0; i < m_layout->count(); ++i)
+            if (QWidget* w = m_layout->itemAt(i)->widget(); w && w != grip)
+                parts << QStringLiteral("%1=%2x%3")
+                             .arg(QString::fromLatin1(w->metaObject()->className()))
+                             .arg(w->width())
+                             .arg(w->height());
+        hosted = parts.isEmpty() ? QStringLiteral("<none>") : parts.join(QLatin1Char(','));
+    }
+    const QMainWindow* host = host_window();
+    const QWidget* central = host ? host->centralWidget() : nullptr;
+    return QStringLiteral("dock=%1 size=%2x%3 minW=%4 maxW=%5 minH=%6 maxH=%7 content=%8x%9 hosted=%10 host=%11 "
+                          "central=%12")
+        .arg(objectName())
+        .arg(width())
+        .arg(height())
+        .arg(minimumWidth())
+        .arg(maximumWidth())
+        .arg(minimumHeight())
+        .arg(maximumHeight())
+        .arg(m_content ? m_content->width() : 0)
+        .arg(m_content ? m_content->height() : 0)
+        .arg(hosted)
+        .arg(host ? QString::number(host->height()) : QStringLiteral("-"))
+        .arg(central ? QString::number(central->height()) : QStringLiteral("-"));
 }
 
 void ToolPaletteDock::apply_resize_policy()
@@ -304,8 +495,16 @@ void ToolPaletteDock::apply_resize_policy()
 
 bool ToolPaletteDock::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        const Limits before = limits_of(this);
         apply_resize_policy();
+        const Limits after = limits_of(this);
+        if (lc_dock().isDebugEnabled())
+            qCDebug(lc_dock, "LayoutRequest constraints %s -> %s %s", qUtf8Printable(limits_text(before)),
+                    qUtf8Printable(limits_text(after)), qUtf8Printable(geometry_line()));
+        if (before != after)
+            schedule_host_relayout();
+    }
     return QDockWidget::eventFilter(watched, event);
 }
 
@@ -316,12 +515,28 @@ void ToolPaletteDock::resizeEvent(QResizeEvent* event)
         return;
     // Only planned palettes answer a resize: bars and fixed strips keep
     // the size their content set.
-    if (isFloating() || (host_window() && m_fill_height && structural_orientation() == QLatin1String("v")))
+    if (isFloating()) {
         apply_resize_policy();
+        return;
+    }
+    if (!host_window() || !m_fill_height || structural_orientation() != QLatin1String("v"))
+        return;
+    if (lc_dock().isDebugEnabled())
+        qCDebug(lc_dock, "resizeEvent %dx%d -> %dx%d %s", event->oldSize().width(), event->oldSize().height(),
+                event->size().width(), event->size().height(), qUtf8Printable(geometry_line()));
+    apply_resize_policy();
+    // Once the host has laid out, the canvas's height is the real band: the
+    // plan is made again then (a window grown taller reaches the strip
+    // before it reaches the canvas).
+    schedule_host_relayout();
 }
 
 void ToolPaletteDock::showEvent(QShowEvent* event)
 {
     QDockWidget::showEvent(event);
+    if (!m_shown_once) {
+        m_shown_once = true;
+        begin_placement();
+    }
     QTimer::singleShot(0, this, [this] { apply_resize_policy(); });
 }

@@ -99,6 +99,12 @@ public:
     // The content's height at a dock width, at a density level when given
     // (the delegate's arithmetic, else the hosted widget measured).
     int content_height_at(int width, std::optional<int> level = std::nullopt) const;
+    // The width the strip policy last imposed (or a release left); none
+    // before the first plan.
+    std::optional<int> imposed_width() const { return m_imposed_w; }
+    // Marks the widget's geometry dirty and lays out its direct parent again,
+    // one level only.
+    static void invalidate_upwards(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +119,15 @@ private:
     void apply_planned_width(int available_h, int width_limit, bool docked, int cap);
     palette_plan::DensityHost* density_host() const;
     int one_column_width() const;
+    // A narrower plan shrinks the dock by capping its maximum for a turn:
+    // raising the minimum alone never makes a dock narrower.
+    void release_width(int planned_w);
+    void on_state_changed();
+    void schedule_host_relayout();
+    void relayout_host();
+    // Bars side by side in one band share its width evenly.
+    void balance_horizontal_band();
+    QString geometry_line() const;
 
     QWidget* m_content = nullptr;
     QBoxLayout* m_layout = nullptr;
@@ -125,4 +140,9 @@ private:
     bool m_relocking = false;
     std::function<void()> m_notify_layout;
     std::optional<int> m_last_plan_w;
+    std::optional<int> m_imposed_w;
+    bool m_releasing = false;
+    bool m_relaying = false;
+    bool m_just_relocated = false;
+    bool m_shown_once = false;
 };

@@ -87,3 +87,89 @@ TEST(ToolPaletteDock, AFloatingPaletteMadeShorterGainsColumns)
               strip.palette->content_height_at(strip.palette->width(), strip.grid->current_density()))
         << "the whole content fits at the width it has";
 }
+
+// Raising the minimum never makes a dock narrower: a strip that widened for
+// a short window gives the width back once the window is tall again.
+TEST(ToolPaletteDock, AStripGivesBackItsWidthWhenTheWindowGrowsTaller)
+{
+    Strip strip(12);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip.host));
+    const int one = strip.column_w();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.palette->width() == one; }));
+    // A width the window holds for the dock, as a restored layout does: Qt
+    // keeps it until something gives it back.
+    strip.host.resizeDocks({strip.palette}, {one}, Qt::Horizontal);
+    QWidget* canvas = strip.host.centralWidget();
+
+    strip.host.resize(1200, 420);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return strip.palette->width() > one && canvas->x() > strip.palette->geometry().right();
+    })) << "more columns, the canvas beside them";
+    const int canvas_short = canvas->width();
+
+    strip.host.resize(1200, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.palette->width() == one; })) << "the width is given back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->width() > canvas_short; })) << "the canvas takes it";
+    EXPECT_EQ(strip.palette->maximumWidth(), QWIDGETSIZE_MAX) << "the cap is lifted again";
+    EXPECT_FALSE(strip.palette->in_fresh_start());
+}
+
+// A width the user dragged is kept; a placement (floated and docked again)
+// makes the strip's width the policy's once more.
+TEST(ToolPaletteDock, AStripTheUserWidenedKeepsItsWidthUntilItIsPlacedAgain)
+{
+    Strip strip(12);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip.host));
+    const int one = strip.column_w();
+    strip.host.resize(1200, 420);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.palette->width() > one; }));
+    strip.palette->end_fresh_start();
+    const int planned = strip.palette->width();
+
+    strip.host.resizeDocks({strip.palette}, {planned + 60}, Qt::Horizontal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.palette->width() >= planned + 50; }));
+    const int chosen = strip.palette->width();
+    strip.host.resize(1200, 1000);
+    QTest::qWait(50); // the release would run on the next turns: nothing may shrink it
+    EXPECT_EQ(strip.palette->width(), chosen) << "the user's width stays";
+
+    strip.palette->setFloating(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.palette->isFloating(); }));
+    strip.palette->setFloating(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.palette->isFloating() && strip.palette->width() == one; }))
+        << "docked again, the plan takes the width";
+}
+
+// Two bars side by side above the canvas end at equal widths once one of
+// them is placed beside the other.
+TEST(ToolPaletteDock, BarsPlacedSideBySideShareTheBandEvenly)
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    auto bar = [&](const QString& name) {
+        auto* dock = new ToolPaletteDock(name, name, &host);
+        auto* label = new QLabel(name);
+        label->setMinimumWidth(60);
+        dock->host(label);
+        return dock;
+    };
+    ToolPaletteDock* a = bar(QStringLiteral("bar_a"));
+    ToolPaletteDock* b = bar(QStringLiteral("bar_b"));
+    ToolPaletteDock* c = bar(QStringLiteral("bar_c"));
+    host.addDockWidget(Qt::TopDockWidgetArea, a);
+    host.splitDockWidget(a, b, Qt::Horizontal);
+    host.addDockWidget(Qt::BottomDockWidgetArea, c);
+    host.resize(1000, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.resizeDocks({a, b}, {150, 850}, Qt::Horizontal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->width() > 2 * a->width(); }));
+    const int bottom_w = c->width();
+
+    b->setFloating(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->isFloating(); }));
+    b->setFloating(false); // back beside the other bar
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !b->isFloating() && std::abs(a->width() - b->width()) <= 8; }))
+        << a->width() << " vs " << b->width();
+    EXPECT_EQ(c->width(), bottom_w) << "a bar of another band is left alone";
+}

@@ -1,6 +1,7 @@
 #include "core/engines/palette/palette_plan.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace palette_plan {
 
@@ -74,6 +75,45 @@ int density_for(const Content& content, int width, int available_h)
         if (measure(content, width, level) <= available_h)
             return level;
     return levels - 1;
+}
+
+bool overlaps_vertically(const QRect& a, const QRect& b)
+{
+    return a.y() + a.height() > b.y() && a.y() < b.y() + b.height();
+}
+
+bool overlaps_horizontally(const QRect& a, const QRect& b)
+{
+    return a.x() + a.width() > b.x() && a.x() < b.x() + b.width();
+}
+
+int column_floor(const QRect& self, const QList<Neighbour>& neighbours)
+{
+    int floor = 0;
+    for (const Neighbour& n : neighbours)
+        if (overlaps_horizontally(self, n.geometry))
+            floor = std::max({floor, n.min_w, n.min_hint_w});
+    return floor;
+}
+
+std::optional<int> release_target(const Release& release)
+{
+    const int target = std::max(release.planned_w, release.floor);
+    if (target >= release.current_w)
+        return std::nullopt;
+    if (!release.fresh_start &&
+        (!release.imposed_w || std::abs(release.current_w - *release.imposed_w) > RELEASE_SLACK))
+        return std::nullopt;
+    return target;
+}
+
+QList<int> band_members(const QRect& self, const QList<QRect>& others)
+{
+    QList<int> out;
+    for (int i = 0; i < others.size(); ++i)
+        if (overlaps_vertically(self, others[i]))
+            out << i;
+    return out;
 }
 
 } // namespace palette_plan

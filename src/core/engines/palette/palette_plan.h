@@ -2,6 +2,9 @@
 
 #include "core/engines/palette/palette_density.h"
 
+#include <QList>
+#include <QRect>
+
 #include <functional>
 #include <optional>
 
@@ -61,5 +64,47 @@ Plan fit_plan(const Content& content, int band_h, int width_limit, std::optional
 
 // The fullest level whose height at that width fits, else the densest.
 int density_for(const Content& content, int width, int available_h);
+
+// ---- giving back width and sharing a band ---------------------------------
+
+// How far a strip may drift from the width it imposed and still count as
+// sized by the policy rather than by the user.
+inline constexpr int RELEASE_SLACK = 2;
+
+// Another dock of the same host, docked and visible in the same dock area.
+struct Neighbour
+{
+    QRect geometry;
+    int min_w = 0;
+    int min_hint_w = 0;
+};
+
+// Neither ends at or above the other's top nor starts at or below its
+// bottom (a shared edge is no overlap); likewise left and right.
+bool overlaps_vertically(const QRect& a, const QRect& b);
+bool overlaps_horizontally(const QRect& a, const QRect& b);
+
+// Docks stacked in one column share its width: the widest minimum among the
+// neighbours overlapping this dock horizontally, 0 with none.
+int column_floor(const QRect& self, const QList<Neighbour>& neighbours);
+
+struct Release
+{
+    int planned_w = 0; // the narrower width the plan asks for
+    int floor = 0; // column_floor of the dock's place
+    int current_w = 0;
+    std::optional<int> imposed_w; // width the policy last imposed
+    bool fresh_start = true; // widths held are not the user's yet
+};
+
+// The width to shrink the strip to, none when it keeps its width: not
+// narrower than it is, or (after the fresh start) no longer at the width
+// the policy imposed, so the user chose it.
+std::optional<int> release_target(const Release& release);
+
+// The palettes of a horizontal band: the indices of `others` overlapping
+// `self` vertically. With one or more, the band is balanced with equal
+// weights (self and each of them share the width evenly).
+QList<int> band_members(const QRect& self, const QList<QRect>& others);
 
 } // namespace palette_plan

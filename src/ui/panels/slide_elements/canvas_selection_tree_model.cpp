@@ -8,6 +8,9 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
+#include "core/models/node_factory.h"
+#include "core/models/object_row_store.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -16,6 +19,9 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QPainter>
 
@@ -192,6 +198,7 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
         if (item)
             m_incoming << item;
     m_described = 0;
+    m_name_rows_read = false;
     m_planned = false;
     m_plan.clear();
     m_plan_next = 0;
@@ -325,12 +332,21 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
     QElapsedTimer clock;
     clock.start();
     if (!m_planned) {
-        // Each object's stored row is read once (its name and whether it is
-        // internal): the slow part of a first listing, so it is stepped too.
+        // Each object's stored name and internal flag are read once: at the
+        // first object not known yet, for it and all after it in one query,
+        // then decoded one per object (still the slow part of a first
+        // listing, so it is stepped too). A sync of known objects reads none.
         while (m_described < m_incoming.size()) {
             const CanvasObjectItem* item = m_incoming[m_described++].data();
-            if (item && !item->object_id().isEmpty() && !m_internal.contains(item->object_id()))
+            if (!item)
+                continue;
+            if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id)) {
+                if (!m_name_rows_read) {
+                    m_name_rows_read = true;
+                    read_name_rows(m_described - 1);
+                }
                 describe(item);
+            }
             if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
                 return false;
         }
@@ -340,6 +356,7 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
             if (item)
                 items << item.data();
         m_incoming.clear();
+        m_name_rows.clear();
         plan(items);
         m_planned = true;
         if (clock.elapsed() >= budget_ms && !m_plan.isEmpty())
@@ -602,8 +619,63 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
         [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
 }
 
+void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
+{
+    m_name_rows.clear();
+    ObjectRowStore* rows = IDRegistry::store();
+    if (!rows)
+        return;
+    QStringList ids;
+    for (qsizetype i = from; i < m_incoming.size(); ++i)
+        if (const CanvasObjectItem* item = m_incoming[i].data())
+            if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id))
+                ids << id;
+    if (ids.size() < 2)
+        return;
+    const auto found = rows->name_rows(ids);
+    if (!found)
+        return;
+    m_name_rows.reserve(found->size());
+    for (const QVariantMap& row : *found)
+        m_name_rows.insert(row.value(QStringLiteral("object_id")).toString(), row);
+}
+
+void CanvasSelectionTreeModel::describe_from(const CanvasObjectItem* item, const QVariantMap& row)
+{
+    const QString id = item->object_id();
+    // Only the identity section and the flag are decoded: all a name needs.
+    const QJsonArray fields_json =
+        QJsonDocument::fromJson(row.value(QStringLiteral("name_fields")).toString().toUtf8()).array();
+    const bool internal = (item->container() && item->container()->is_internal()) ||
+        item->property("is_internal").toBool() || fields_json.at(1).toVariant().toBool();
+    m_internal.insert(id, internal);
+    if (internal)
+        return;
+    NodeFields fields;
+    fields.object_id = id;
+    fields.object_type = row.value(QStringLiteral("object_type")).toString();
+    fields.metadata = QVariantMap{
+        {metadata_sections::key(MetadataSection::Identity), fields_json.at(0).toObject().toVariantMap()}};
+    QString name;
+    try {
+        name = DisplayLabelRegistry::get_instance().short_name_of(*create_node(fields.object_type, fields));
+    } catch (const std::exception&) {
+        logger.warning(QStringLiteral("could not resolve a display name; falling back"));
+        name.clear();
+    }
+    if (!name.isEmpty() && item->is_background() && !name.contains(QLatin1String("Background")))
+        name = QStringLiteral("Background ") + name;
+    m_names.insert(id, name.isEmpty() ? get_item_name(item, false) : name);
+}
+
 void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
 {
+    if (const auto row = m_name_rows.constFind(item->object_id()); row != m_name_rows.cend()) {
+        const QVariantMap taken = *row;
+        m_name_rows.erase(row);
+        describe_from(item, taken);
+        return;
+    }
     // One read of the stored object answers both its name and whether it is
     // internal: a slide of thousands is listed at one row read each.
     const QString id = item->object_id();
@@ -669,6 +741,8 @@ int CanvasSelectionTreeModel::cached_tier(const CanvasObjectItem* item)
 
 void CanvasSelectionTreeModel::forget(const QString& object_id)
 {
+    // A row read for the listing under way is as stale as the cached name.
+    m_name_rows.remove(object_id);
     m_names.remove(object_id);
     m_internal.remove(object_id);
     m_tiers.remove(object_id);
@@ -676,6 +750,7 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
 
 void CanvasSelectionTreeModel::forget_all()
 {
+    m_name_rows.clear();
     m_names.clear();
     m_internal.clear();
     m_tiers.clear();
@@ -821,8 +896,12 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
         CanvasObjectItem* item = sorted[i].item;
         if (!item)
             continue;
-        m_element_to_tree_item.insert(item, sorted[i].cell);
-        m_row_items.insert(sorted[i].cell, item);
+        // Already mapped both ways on a sync that changed nothing: no writes.
+        if (const auto e = m_element_to_tree_item.constFind(item);
+            e == m_element_to_tree_item.cend() || e.value() != sorted[i].cell)
+            m_element_to_tree_item.insert(item, sorted[i].cell);
+        if (const auto r = m_row_items.constFind(sorted[i].cell); r == m_row_items.cend() || r.value().data() != item)
+            m_row_items.insert(sorted[i].cell, item);
         const bool display_only = sorted[i].cell->data(DISPLAY_ONLY_ROLE).toBool();
         const bool moved = canvas_parent ? item->parentItem() != canvas_parent : real_parent(item, target) != nullptr;
         if (!display_only && target && moved) {

@@ -101,6 +101,9 @@ private:
     QStandardItem* find_name_cell(const std::function<bool(const QStandardItem*)>& match) const;
 
     void describe(const CanvasObjectItem* item);
+    // The names of every object of the sync not described yet, in one read.
+    void read_name_rows(qsizetype from);
+    void describe_from(const CanvasObjectItem* item, const QVariantMap& row);
     QString cached_name(const CanvasObjectItem* item);
     bool cached_internal(const CanvasObjectItem* item);
     int cached_tier(const CanvasObjectItem* item);
@@ -111,6 +114,7 @@ private:
     // The rows the sync under way should end with, parents before children.
     QList<QPointer<CanvasObjectItem>> m_incoming;
     qsizetype m_described = 0;
+    bool m_name_rows_read = false;
     bool m_planned = false;
     QList<Planned> m_plan;
     qsizetype m_plan_next = 0;
@@ -121,6 +125,8 @@ private:
     QHash<QString, QString> m_names;
     QHash<QString, bool> m_internal;
     QHash<QString, int> m_tiers;
+    // Rows of that one read, each taken when its object is described.
+    QHash<QString, QVariantMap> m_name_rows;
     bool m_sync_lock = false;
     QPointer<QGraphicsView> m_view;
     QPointer<SelectionManager> m_selection_manager;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 #include <map>
 
 using namespace palette_plan;
@@ -101,4 +103,54 @@ TEST(PalettePlan, DensityFollowsTheActualWidth)
     Content none = table_strip({{1, 500}});
     none.levels = 0;
     EXPECT_EQ(density_for(none, 50, 10), 0) << "no levels counts as one";
+}
+
+TEST(PalettePlan, ANarrowerPlanGivesBackOnlyTheWidthThePolicyImposed)
+{
+    struct Case
+    {
+        const char* name;
+        Release release;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"fresh start: any narrower plan takes the width", {76, 0, 200, std::nullopt, true}, 76},
+        {"settled at the imposed width", {76, 0, 200, 200, false}, 76},
+        {"settled within the slack", {76, 0, 202, 200, false}, 76},
+        {"widened by the user past the slack", {76, 0, 203, 200, false}, std::nullopt},
+        {"settled, nothing imposed yet", {76, 0, 200, std::nullopt, false}, std::nullopt},
+        {"not narrower than it is", {200, 0, 200, 200, false}, std::nullopt},
+        {"the column's widest minimum holds", {76, 108, 200, 200, false}, 108},
+        {"a floor at the current width keeps it", {76, 200, 200, 200, true}, std::nullopt},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(release_target(k.release), k.expected) << k.name;
+}
+
+TEST(PalettePlan, DocksOfOneColumnAndOneBandAreFoundByOverlap)
+{
+    const QRect self(0, 100, 138, 400);
+    // Stacked below in the same column, beside it, and sharing only an edge.
+    const QList<Neighbour> column = {
+        {QRect(0, 500, 120, 200), 108, 90}, {QRect(138, 100, 300, 400), 400, 400}, {QRect(-50, 0, 50, 100), 500, 500}};
+    EXPECT_EQ(column_floor(self, column), 108) << "only docks overlapping it horizontally";
+    EXPECT_EQ(column_floor(self, {}), 0);
+    EXPECT_EQ(column_floor(self, {{QRect(10, 0, 50, 50), 40, 70}}), 70) << "the larger of minimum and hint";
+
+    const QRect bar(0, 0, 600, 40);
+    struct Case
+    {
+        const char* name;
+        QList<QRect> others;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"a bar beside it", {QRect(600, 0, 400, 40)}, {0}},
+        {"a taller bar overlapping part of it", {QRect(600, 20, 400, 80)}, {0}},
+        {"a bar below, edge to edge", {QRect(0, 40, 600, 40)}, {}},
+        {"a bar above, edge to edge", {QRect(0, -40, 600, 40)}, {}},
+        {"mixed", {QRect(0, 40, 10, 10), QRect(700, 10, 10, 10), QRect(0, -5, 10, 6)}, {1, 2}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(band_members(bar, k.others), k.expected) << k.name;
 }

@@ -3,6 +3,8 @@
 // that end with the same rows as one whole sync.
 #include "case_fixture.h"
 
+#include "core/canvas/identity/id_registry.h"
+#include "core/managers/display_label_registry.h"
 #include "core/undo/rename_command.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 
@@ -125,4 +127,51 @@ TEST_F(SlideElementsTree, ALargeSlideIsListedInStepsAndEndsWhole)
     for (int r = 0; r < whole.rowCount(); ++r)
         one_go << whole.item(r, 1)->data(CanvasSelectionTreeModel::ID_ROLE).toString();
     EXPECT_EQ(top_level(), one_go);
+}
+
+// The first listing reads the names of all objects in one query; each row
+// shows what the object's own stored row names it, a renamed object its
+// name, a page its page label, and an internal object no row at all. A
+// damaged row makes that query fail: the listing then reads row by row and
+// still names every object.
+TEST_F(SlideElementsTree, TheFirstListingNamesEachObjectAsItsOwnRowDoes)
+{
+    Items items;
+    for (int i = 0; i < 4; ++i)
+        items << rect(QStringLiteral("r_%1").arg(i));
+    EditablePage* page = add_page(QStringLiteral("pdf_1"));
+    items << page << rect(QStringLiteral("h_1"), page);
+    undo->push(new RenameCommand(QStringLiteral("r_1"), QStringLiteral("Key line")));
+    // Stored as internal, while the item itself does not know it.
+    QVariantMap stored = IDRegistry::get_model(QStringLiteral("r_2"))->metadata_map();
+    stored.insert(QStringLiteral("is_internal"), true);
+    db->objects().update_object(QStringLiteral("r_2"),
+                                {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
+
+    auto expected = [&](const QString& id) {
+        const QString name = DisplayLabelRegistry::get_instance().short_name(id);
+        return name.isEmpty()
+            ? CanvasSelectionTreeModel::get_item_name(qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id)),
+                                                      false)
+            : name;
+    };
+    auto check = [&](CanvasSelectionTreeModel& listing, const char* pass) {
+        for (const QString& id : {QStringLiteral("r_0"), QStringLiteral("r_1"), QStringLiteral("r_3"),
+                                  QStringLiteral("pdf_1"), QStringLiteral("h_1")}) {
+            QStandardItem* cell = listing.get_item_by_object_id(id);
+            ASSERT_NE(cell, nullptr) << pass << " " << qPrintable(id);
+            EXPECT_EQ(cell->text(), expected(id)) << pass << " " << qPrintable(id);
+        }
+        EXPECT_EQ(listing.get_item_by_object_id(QStringLiteral("r_2")), nullptr) << pass << ": internal";
+    };
+    model.sync_with_items(items);
+    check(model, "one query");
+    EXPECT_EQ(row(QStringLiteral("r_1"))->text(), QStringLiteral("Key line"));
+    EXPECT_FALSE(row(QStringLiteral("r_0"))->text().isEmpty());
+
+    db->objects().update_object(QStringLiteral("r_3"),
+                                {{QStringLiteral("metadata_json"), QStringLiteral("{not json")}});
+    CanvasSelectionTreeModel fresh;
+    fresh.sync_with_items(items);
+    check(fresh, "row by row");
 }

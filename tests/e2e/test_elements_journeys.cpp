@@ -1,0 +1,158 @@
+// Slide Elements and the palette strip through the real main window: a slide
+// of many drawn objects, reopened, is listed by the names its rows store and
+// follows a rename typed in the inspector; the Annotations strip beside the
+// canvas takes more columns when the window is made shorter and gives the
+// width back when it is tall again.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/dock_facade.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/panels/selection_properties/selection_properties.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+// What a row's stored identity names the object: the user's name, else the
+// element and its display number.
+QString stored_name(const QVariantMap& row)
+{
+    const QVariantMap identity = section_of(row, "identity");
+    const QString user_name = identity.value(QStringLiteral("user_name")).toString().trimmed();
+    if (!user_name.isEmpty())
+        return user_name;
+    const QString element = identity.value(QStringLiteral("element_name")).toString();
+    const QVariant number = identity.value(QStringLiteral("display_no"));
+    return number.isNull() ? element : element + QLatin1Char(' ') + QString::number(number.toInt());
+}
+
+CanvasSelectionTreeModel* elements_model()
+{
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    return panel ? panel->tree_manager()->model() : nullptr;
+}
+
+} // namespace
+
+TEST(ElementsJourney, AReopenedSlideListsItsObjectsByTheirStoredNamesAndFollowsARename)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Birch v. Alder");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+
+    // Twenty rectangles drawn as a user draws them, in rows of five.
+    constexpr int count = 20;
+    const QPoint origin = view->viewport()->rect().center() - QPoint(330, 200);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle"))) << i;
+        const QPoint at = origin + QPoint((i % 5) * 130, (i / 5) * 100);
+        drag_on_view(view, at, at + QPoint(90, 60));
+        ASSERT_TRUE(wait_for([&] { return file.count("canvas_objects", "object_type = 'Rectangle'") == i + 1; })) << i;
+        ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    }
+
+    // Opened again: the tree lists every object by the name its row stores.
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Other matter"), project));
+    view = s.view();
+    const std::vector<QVariantMap> rows = file.objects(QStringLiteral("object_type = 'Rectangle'"));
+    ASSERT_EQ(rows.size(), size_t(count));
+    CanvasSelectionTreeModel* model = elements_model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(wait_for([&] {
+        for (const QVariantMap& row : rows)
+            if (!model->get_item_by_object_id(row.value(QStringLiteral("object_id")).toString()))
+                return false;
+        return true;
+    })) << "every rectangle has a row";
+    QSet<QString> shown;
+    for (const QVariantMap& row : rows) {
+        const QString id = row.value(QStringLiteral("object_id")).toString();
+        const QString text = model->get_item_by_object_id(id)->text();
+        EXPECT_EQ(text, stored_name(row)) << id.toStdString();
+        EXPECT_EQ(text, SelectionProperties::object_label(id)) << "the inspector's name for it";
+        shown.insert(text);
+    }
+    EXPECT_EQ(shown.size(), count) << "each rectangle has a name of its own";
+
+    // Renamed in the inspector: the row follows and the case stores it.
+    auto* inspector = qobject_cast<SelectionProperties*>(show_panel(w, QStringLiteral("Selection Properties")));
+    ASSERT_NE(inspector, nullptr);
+    const QString target = rows[7].value(QStringLiteral("object_id")).toString();
+    click_at(view->viewport(), QPoint(4, 4));
+    click_at(view->viewport(), view_rect_of(view, find_object(view, target)).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == target; }));
+    QLineEdit* name_box = inspector->name_box();
+    QApplication::setActiveWindow(w);
+    name_box->setFocus();
+    name_box->selectAll();
+    QTest::keyClicks(name_box, QStringLiteral("Gate receipt"));
+    QTest::keyClick(name_box, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] {
+        const auto row = file.object(target);
+        return row && stored_name(*row) == QStringLiteral("Gate receipt");
+    })) << "the case stores the name";
+    EXPECT_TRUE(wait_for([&] {
+        QStandardItem* cell = model->get_item_by_object_id(target);
+        return cell && cell->text() == QStringLiteral("Gate receipt");
+    })) << "the tree shows the new name";
+    EXPECT_EQ(model->get_item_by_object_id(rows[6].value(QStringLiteral("object_id")).toString())->text(),
+              stored_name(rows[6]))
+        << "the other rows keep theirs";
+}
+
+TEST(ElementsJourney, TheAnnotationsStripWidensForAShortWindowAndGivesTheWidthBackWhenItIsTallAgain)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Larch v. Spruce")));
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    auto* strip = w->findChild<AnnotationsPalette*>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(wait_for([&] { return strip->isVisible() && !strip->isFloating() && strip->width() > 0; }));
+    w->showNormal();
+    w->resize(1600, 1000);
+    ASSERT_TRUE(wait_for([&] { return w->height() == 1000; }));
+    // Settled: the same width over a few turns.
+    int tall_w = -1;
+    ASSERT_TRUE(wait_for([&] {
+        const int now = strip->width();
+        const bool same = now == tall_w;
+        tall_w = now;
+        QTest::qWait(20);
+        return same && strip->maximumWidth() == QWIDGETSIZE_MAX;
+    }));
+    const int tall_canvas = view->width();
+
+    // Shorter: more columns beside the canvas, every tool still shown.
+    w->resize(1600, 560);
+    ASSERT_TRUE(wait_for([&] { return strip->width() > tall_w; })) << "the strip takes more columns";
+    EXPECT_TRUE(wait_for([&] { return view->width() < tall_canvas; })) << "the canvas gives way";
+
+    // Tall again: the strip gives the width back to the canvas.
+    w->resize(1600, 1000);
+    EXPECT_TRUE(wait_for([&] { return strip->width() == tall_w; })) << strip->width() << " vs " << tall_w;
+    EXPECT_TRUE(wait_for([&] { return view->width() == tall_canvas; })) << view->width() << " vs " << tall_canvas;
+    EXPECT_EQ(strip->maximumWidth(), QWIDGETSIZE_MAX);
+}
