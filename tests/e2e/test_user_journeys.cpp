@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -201,15 +200,12 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     s.window.reset();
     EXPECT_EQ(file.objects().size(), rows_at_quit.size()) << "quitting changes no row";
 
-    QProcess again;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(RESTART_ENV, QStringLiteral("Alder v. Northwind"));
-    env.insert("TEST_FIXED_HOME", test_home_dir());
-    again.setProcessEnvironment(env);
-    again.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UserJourney.RestartChild"});
-    ASSERT_TRUE(again.waitForFinished(120000));
-    const QString out = QString::fromUtf8(again.readAllStandardOutput());
-    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    const ChildRun again = run_child(QStringLiteral("UserJourney.RestartChild"),
+                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Alder v. Northwind")}},
+                                     ChildOutput::StdoutOnly);
+    ASSERT_TRUE(again.finished);
+    const QString& out = again.out;
+    EXPECT_EQ(again.exit_code, 0) << out.toStdString();
     const int begin = out.indexOf("SCENE-BEGIN\n"), end = out.indexOf("\nSCENE-END");
     ASSERT_TRUE(begin >= 0 && end > begin) << out.toStdString();
     EXPECT_EQ(out.mid(begin + 12, end - begin - 12).toStdString(), scene_before.toStdString());
