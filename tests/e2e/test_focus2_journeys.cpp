@@ -156,12 +156,7 @@ TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
     GlobalStageCanvas* view = s.view();
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
-    const QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     SelectableHighlightItem* box = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

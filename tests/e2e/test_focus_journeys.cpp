@@ -391,13 +391,8 @@ TEST(FocusJourney, TheAnnotationSwitchesAreStoredAndTheValueShownWritesNothing)
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     // A highlight on the page gives it annotations to switch.
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
     view->centerOn(page);
-    QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     ASSERT_TRUE(
         wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page->object_id())).size() == 1; }));
     key(w, Qt::Key_Escape);

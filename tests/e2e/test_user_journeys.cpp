@@ -123,15 +123,9 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
         << "the dropped PDF is catalogued";
 
     // One click on Highlight, then a drag on page 1.
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
     view->centerOn(page);
     QCoreApplication::processEvents();
-    QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    const QPoint to = from + QPoint(on_screen.width() / 3, on_screen.height() / 8);
-    drag_on_view(view, from, to);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     auto highlight_rows = [&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)); };
     ASSERT_TRUE(wait_for([&] { return highlight_rows().size() == 1; })) << "one highlight stored on the page";
     const QString box_id = highlight_rows().front().value("object_id").toString();

@@ -568,6 +568,18 @@ QString add_slide(QWidget* window, const CaseFile& file)
     return stored ? added : QString();
 }
 
+bool drag_highlight_on(QWidget* window, GlobalStageCanvas* view, const QGraphicsItem* page)
+{
+    QAbstractButton* highlight = button_under_caption(window, QStringLiteral("Highlight"));
+    if (!highlight)
+        return false;
+    click(highlight);
+    const QRect on_screen = view_rect_of(view, page);
+    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
+    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    return true;
+}
+
 void drag_on_screen(QWidget* widget, QPoint from, QPoint to_global, const std::function<void()>& before_release,
                     int steps)
 {

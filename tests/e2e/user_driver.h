@@ -104,6 +104,9 @@ void drag_on_view(GlobalStageCanvas* view, QPoint from, QPoint to, Qt::KeyboardM
 // `before_release` runs once the pointer is there, before the release.
 void drag_on_screen(QWidget* widget, QPoint from, QPoint to_global, const std::function<void()>& before_release = {},
                     int steps = 20);
+// Arms the Highlight tool and drags a box over the upper left of `page` as
+// it shows in the view; false when the tool's button is not there.
+bool drag_highlight_on(QWidget* window, GlobalStageCanvas* view, const QGraphicsItem* page);
 // Clicks the row of an item view on screen whose text contains `text`.
 bool click_row(QWidget* root, const QString& text, int role = Qt::DisplayRole);
 // Double-clicks the row of a list on screen whose text contains `text`.
