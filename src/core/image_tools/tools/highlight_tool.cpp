@@ -141,10 +141,7 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
-    const QPointF scene_pos = scene_point(v, event, true);
-    // The box's coordinates are its parent's; a top-level box's are the scene's.
-    QGraphicsItem* reference = box->parentItem();
-    const QPointF end = reference ? reference->mapFromScene(scene_pos) : scene_pos;
+    const QPointF end = parent_point(v, event, box);
     refresh_redirect_view();
 
     const QRectF spanned = QRectF(start_pos, end).normalized();

@@ -10,7 +10,6 @@
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 
 namespace {
@@ -154,11 +153,7 @@ bool LineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
         QRectF r = QRectF(m_start_pos, end).normalized();
         if (r.width() < 1 && r.height() < 1)
             return true;
-        if (QGuiApplication::queryKeyboardModifiers() == Qt::ShiftModifier) {
-            const double side = std::min(r.width(), r.height());
-            r = QRectF(r.topLeft(), QSizeF(side, side));
-        }
-        item->set_rect(r);
+        item->set_rect(squared_if_shift(r));
     }
     item->update_handles();
     refresh_redirect_view();
