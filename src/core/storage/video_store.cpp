@@ -64,15 +64,7 @@ void VideoStore::update_video_source(const QString& source_id, const QVariantMap
     const auto kept = store_values::keep_allowed(values, UPDATABLE_SOURCE_COLUMNS());
     if (kept.isEmpty())
         return;
-    const QByteArray sql = (QStringLiteral("UPDATE video_sources SET ") + store_values::assignments(kept) +
-                            QStringLiteral(" WHERE source_id=?"))
-                               .toUtf8();
-    auto st = m_db.project_conn()->prepare(sql.constData());
-    int i = 1;
-    for (const auto& entry : kept)
-        st.bind(i++, entry.second);
-    st.bind(i, source_id);
-    st.run();
+    store_values::update_row(*m_db.project_conn(), "video_sources", {{QStringLiteral("source_id"), source_id}}, kept);
     m_db.notify_write();
 }
 
@@ -344,15 +336,7 @@ void VideoStore::update_layer(const QString& layer_id, const QVariantMap& values
         else if (entry.first == QLatin1String("layer_order"))
             entry.second = entry.second.toLongLong();
     }
-    const QByteArray sql = (QStringLiteral("UPDATE video_layers SET ") + store_values::assignments(kept) +
-                            QStringLiteral(" WHERE layer_id=?"))
-                               .toUtf8();
-    auto st = m_db.project_conn()->prepare(sql.constData());
-    int i = 1;
-    for (const auto& entry : kept)
-        st.bind(i++, entry.second);
-    st.bind(i, layer_id);
-    st.run();
+    store_values::update_row(*m_db.project_conn(), "video_layers", {{QStringLiteral("layer_id"), layer_id}}, kept);
     m_db.notify_write();
 }
 
