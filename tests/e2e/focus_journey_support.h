@@ -2,6 +2,7 @@
 // Steps of the focus and colour journeys: a PDF dropped on the canvas, focus
 // opened on its page by a double-click, a short transcript and its filed
 // designations, and the eyedropper's overlay over a window of known colour.
+#include "test_files.h"
 #include "user_driver.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -64,11 +65,7 @@ inline QString write_transcript(const QString& path)
                           "A.  In Portland."};
     for (int l = 1; l <= 4; ++l)
         text += QByteArray("  ") + QByteArray::number(l) + "   " + body[l - 1] + "\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
+    return test_files::write_bytes(path, text);
 }
 
 // How many of the source's designations span exactly page:line to page:line.
