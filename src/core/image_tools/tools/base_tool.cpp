@@ -317,6 +317,14 @@ QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool 
     return gesture_point(point);
 }
 
+BaseTool::PressTarget BaseTool::press_target(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    PressTarget target{scene_point(view, event, true)};
+    target.parent = get_target_parent(target.scene_pos, view);
+    redirect_through_callout(target.parent, target.scene_pos);
+    return target;
+}
+
 QPointF BaseTool::parent_point(GlobalStageCanvas* view, QMouseEvent* event, const QGraphicsItem* item) const
 {
     const QPointF scene_pos = scene_point(view, event, true);

@@ -95,6 +95,15 @@ public:
             },
             scene_pos, element_name, geometry, target_parent, std::move(options)));
     }
+    // Where a press draws: its snapped scene point and the parent a new
+    // object takes there, both moved onto the page a callout under it
+    // shows (the gesture's later points follow).
+    struct PressTarget
+    {
+        QPointF scene_pos;
+        QGraphicsItem* parent = nullptr;
+    };
+    PressTarget press_target(GlobalStageCanvas* view, QMouseEvent* event);
     // The parent for a new object under the scene point, or null.
     QGraphicsItem* get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;
 

@@ -125,9 +125,7 @@ bool ShapeTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* parent = get_target_parent(scene_pos, v);
-    redirect_through_callout(parent, scene_pos);
+    const auto [scene_pos, parent] = press_target(v, event);
     ensure_visible_on_press(parent);
     if (selection_manager && !selection_manager->get_selected_items().isEmpty())
         selection_manager->clear_selection();
