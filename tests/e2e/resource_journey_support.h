@@ -1,7 +1,10 @@
 #pragma once
-// Steps of the Resource Manager journeys: finding, reaching and clicking a
-// row of the case files tree as a user does.
+// Steps of the Resource Manager journeys: showing the panel, and finding,
+// reaching and clicking a row of the case files tree as a user does.
 #include "user_driver.h"
+
+#include "core/registries/dock_facade.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 
 #include <QLabel>
 #include <QTest>
@@ -9,6 +12,21 @@
 #include <QTreeWidgetItemIterator>
 
 namespace user {
+
+// The Resource Manager in front, from Window Tools unless it already shows.
+inline UIResourceManager* resource_manager(QWidget* window)
+{
+    return qobject_cast<UIResourceManager*>(show_panel(window, QStringLiteral("Resource Manager")));
+}
+
+// The same, hidden first so that the Window Tools entry is what shows it and
+// the panel lists its tree on showing again (rows stored behind its back).
+inline UIResourceManager* reopen_resource_manager(QWidget* window)
+{
+    if (DockFacade* docks = dock_facade())
+        docks->hide_dock(QStringLiteral("Resource Manager"));
+    return resource_manager(window);
+}
 
 // The first shown row whose name, or a label of its row widget, is `text`.
 inline QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)

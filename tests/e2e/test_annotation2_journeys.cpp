@@ -15,7 +15,6 @@
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
-#include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -639,15 +638,10 @@ TEST(Annotation2Journey, LinkedObjectFollowsItsSlideOnlyWhileTheProjectorShows)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Quay")));
     CaseFile file(s.project());
-    const auto current_slide = [] {
-        PresentationManager* p = context().presentation_manager;
-        return p ? p->current_slide_id() : QString();
-    };
     ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
-    click(button(w, QStringLiteral("Add slide")));
-    ASSERT_TRUE(wait_for([&] { return current_slide() != first && !current_slide().isEmpty(); }));
-    const QString second = current_slide();
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
     GlobalStageCanvas* view = s.view();
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));

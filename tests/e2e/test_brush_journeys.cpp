@@ -15,7 +15,6 @@
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
-#include "core/presentation/presentation_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
@@ -42,12 +41,6 @@
 using namespace user;
 
 namespace {
-
-QString current_slide()
-{
-    PresentationManager* p = context().presentation_manager;
-    return p ? p->current_slide_id() : QString();
-}
 
 // The stored outline of a stroke row.
 QPainterPath stored_outline(const QVariantMap& row)
@@ -297,9 +290,8 @@ TEST(BrushJourney, APageOnTwoSlidesKeepsEachSlidesStrokesOnItsOwnPageItem)
 
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
-    click(button(w, QStringLiteral("Add slide")));
-    ASSERT_TRUE(wait_for([&] { return current_slide() != slide_a && !current_slide().isEmpty(); }));
-    const QString slide_b = current_slide();
+    const QString slide_b = add_slide(w, file);
+    ASSERT_FALSE(slide_b.isEmpty());
     CanvasObjectItem* page_b = drop_page(w, s.view(), pdf);
     ASSERT_NE(page_b, nullptr);
     const QString page_b_id = page_b->object_id();

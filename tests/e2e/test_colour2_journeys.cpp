@@ -6,6 +6,8 @@
 // eyedropper's pick reaches the paintbrush through the window's colour
 // routing, and with the projector on the second screen every way out of it
 // cancels once.
+#include "focus_journey_support.h"
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -80,57 +82,6 @@ QString draw(GlobalStageCanvas* view, const CaseFile& file, const QString& type,
         return {};
     return file.objects(where).front().value(QStringLiteral("object_id")).toString();
 }
-
-QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (!(*it)->isHidden() && (*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
-bool click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    QTreeWidgetItem* item = row_named(tree, text);
-    if (!item)
-        return false;
-    wait_for([&] {
-        tree->scrollToItem(item);
-        return tree->viewport()->rect().contains(tree->visualItemRect(item).center());
-    });
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    return true;
-}
-
-bool double_click_tree_row(QTreeWidget* tree, const QString& text)
-{
-    if (!click_tree_row(tree, text))
-        return false;
-    QTreeWidgetItem* item = row_named(tree, text);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    return true;
-}
-
-ScreenPipetteOverlay* shown_overlay()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* overlay = qobject_cast<ScreenPipetteOverlay*>(top); overlay && overlay->isVisible())
-            return overlay;
-    return nullptr;
-}
-
-// A window painted in one colour, whatever the application's style says.
-class Plate : public QWidget
-{
-public:
-    explicit Plate(const QColor& colour) : m_colour(colour) { setWindowFlags(Qt::FramelessWindowHint); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
-
-private:
-    QColor m_colour;
-};
 
 } // namespace
 

@@ -44,19 +44,6 @@ using namespace user;
 
 namespace {
 
-// The panel in front of its group: Window Tools shows it unless it is
-// already there (the default layout shows it at start).
-QWidget* open_panel(AppMainWindow* window, const QString& id)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
-        return nullptr;
-    QWidget* panel = docks->get_dock(id);
-    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
-}
-
 QVariantMap metadata_of(const QVariantMap& row)
 {
     return QJsonDocument::fromJson(row.value(QStringLiteral("metadata_json")).toString().toUtf8())
@@ -101,7 +88,7 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; })) << "the page is placed and rendered";
 
-    QWidget* picker_dock = open_panel(w, QStringLiteral("Color Picker"));
+    QWidget* picker_dock = show_panel(w, QStringLiteral("Color Picker"));
     ASSERT_NE(picker_dock, nullptr) << "Window Tools opens the Color Picker";
     auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock);
     ASSERT_NE(picker, nullptr);
@@ -139,7 +126,7 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     })) << "the box is painted in the picked colour";
 
     // Select it: the panel shows its colours; the inspector names it.
-    QWidget* inspector_dock = open_panel(w, QStringLiteral("Selection Properties"));
+    QWidget* inspector_dock = show_panel(w, QStringLiteral("Selection Properties"));
     ASSERT_NE(inspector_dock, nullptr);
     auto* inspector = qobject_cast<SelectionProperties*>(inspector_dock);
     ASSERT_NE(inspector, nullptr);
@@ -206,7 +193,7 @@ TEST(ColourJourney, ARefusedColourIsReportedAndTheOldOneKept)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Corran Trust")));
-    QWidget* picker_dock = open_panel(w, QStringLiteral("Color Picker"));
+    QWidget* picker_dock = show_panel(w, QStringLiteral("Color Picker"));
     ASSERT_NE(picker_dock, nullptr);
     auto* picker = qobject_cast<UI_ColorPicker*>(picker_dock);
     QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
@@ -246,7 +233,7 @@ TEST(ColourJourney, InspectorResolutionRendersPagesAgain)
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; }));
-    QWidget* dock = open_panel(w, QStringLiteral("Selection Properties"));
+    QWidget* dock = show_panel(w, QStringLiteral("Selection Properties"));
     ASSERT_NE(dock, nullptr);
     auto* inspector = qobject_cast<SelectionProperties*>(dock);
     auto* page = qobject_cast<SelectablePDFItem*>(first_page(view));

@@ -225,12 +225,7 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     CanvasObjectItem* page = first_page(view);
     const QString page_id = page->object_id();
 
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
-    const QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)).size() == 1; }));
     const QString box_id = file.objects(QStringLiteral("parent_id = '%1'").arg(page_id))
                                .front()

@@ -43,11 +43,7 @@ QString write_transcript(const QString& path)
             text += "  " + QByteArray::number(line) + "   Q.  Line " + QByteArray::number(line) + " of page " +
                 QByteArray::number(page) + ".\n";
     }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
+    return test_files::write_bytes(path, text);
 }
 
 TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)

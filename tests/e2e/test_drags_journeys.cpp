@@ -11,7 +11,6 @@
 #include "core/image_tools/callout_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
-#include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
@@ -31,12 +30,6 @@
 using namespace user;
 
 namespace {
-
-QString current_slide()
-{
-    PresentationManager* p = context().presentation_manager;
-    return p ? p->current_slide_id() : QString();
-}
 
 QString snackbar_text()
 {
@@ -108,9 +101,8 @@ TEST(DragsJourney, CalloutCardDroppedOnAnotherSlidePlacesThatCallout)
     ASSERT_GT(height, 0);
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
 
-    click(button(w, QStringLiteral("Add slide")));
-    ASSERT_TRUE(wait_for([&] { return current_slide() != first && !current_slide().isEmpty(); }));
-    const QString second = current_slide();
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
     auto placements = [&] { return file.rows(QStringLiteral("SELECT * FROM object_placements")); };
     ASSERT_TRUE(placements().empty());
 

@@ -45,19 +45,6 @@ using namespace user;
 
 namespace {
 
-// The panel in front of its group: Window Tools shows it unless it is
-// already there (the default layout shows it at start).
-QWidget* open_panel(AppMainWindow* window, const QString& id)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
-        return nullptr;
-    QWidget* panel = docks->get_dock(id);
-    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
-}
-
 QPoint centre_in_window(AppMainWindow* window, QWidget* w) { return w->mapTo(window, w->rect().center()); }
 
 QString write(const QString& path, const QByteArray& bytes)
@@ -181,7 +168,7 @@ TEST(FileToolsJourney, ScrubbingAnImageLeavesNoMetadataTheLibraryCanRead)
         image->writeMetadata();
     }
 
-    QWidget* dock = open_panel(w, QStringLiteral("File Scrubber"));
+    QWidget* dock = show_panel(w, QStringLiteral("File Scrubber"));
     ASSERT_TRUE(dock);
     auto* panel = qobject_cast<UIFileScrubber*>(dock);
     ASSERT_TRUE(panel);

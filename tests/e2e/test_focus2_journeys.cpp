@@ -4,6 +4,7 @@
 // press, and the eyedropper samples a pixel of the second screen (and leaves
 // that screen uncovered while the projector shows on it). The case file is
 // read through a second SQLite connection.
+#include "focus_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -57,20 +58,6 @@ using namespace user;
 
 namespace {
 
-ModeManager* modes() { return context().mode_manager; }
-FocusModeManager* focus_manager() { return context().focus_mode_manager; }
-
-QWidget* open_panel(AppMainWindow* window, const QString& id)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
-        return nullptr;
-    QWidget* panel = docks->get_dock(id);
-    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
-}
-
 QColor stored_fill(const CaseFile& file, const QString& id)
 {
     const auto row = file.object(id);
@@ -78,79 +65,6 @@ QColor stored_fill(const CaseFile& file, const QString& id)
         return {};
     const QJsonObject meta = QJsonDocument::fromJson(row->value("metadata_json").toString().toUtf8()).object();
     return QColor::fromString(meta.value(QStringLiteral("visuals")).toObject().value("brush_color").toString());
-}
-
-SelectablePDFItem* drop_pdf(QWidget* w, GlobalStageCanvas* view, const QString& pdf)
-{
-    const QRect port = view->viewport()->rect();
-    if (!drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 3, port.height() / 2)), {pdf}))
-        return nullptr;
-    SelectablePDFItem* page = nullptr;
-    wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (auto* p = qobject_cast<SelectablePDFItem*>(c); p && p->rect().width() > 1 && !p->is_dormant() &&
-                QFileInfo(p->file_path()).fileName() == QFileInfo(pdf).fileName())
-                page = p;
-        return page != nullptr;
-    });
-    return page;
-}
-
-bool double_click_into_focus(GlobalStageCanvas* view, CanvasObjectItem* item)
-{
-    return wait_for([&] {
-        if (modes()->focused_item() == item && focus_manager()->active_key() == QLatin1String("PDF"))
-            return true;
-        view->centerOn(item);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
-        return wait_for([&] { return focus_manager()->active_key() == QLatin1String("PDF"); }, 700);
-    });
-}
-
-ScreenPipetteOverlay* shown_overlay()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* overlay = qobject_cast<ScreenPipetteOverlay*>(top); overlay && overlay->isVisible())
-            return overlay;
-    return nullptr;
-}
-
-// A window painted in one colour, whatever the application's style says.
-class Plate : public QWidget
-{
-public:
-    explicit Plate(const QColor& colour) : m_colour(colour) { setWindowFlags(Qt::FramelessWindowHint); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
-
-private:
-    QColor m_colour;
-};
-
-QString write_transcript(const QString& path)
-{
-    QByteArray text = "00001\n";
-    const char* body[] = {"Q.   Please state your name.", "A.   Alex Morrow.", "Q.  And where do you live?",
-                          "A.  In Portland."};
-    for (int l = 1; l <= 4; ++l)
-        text += QByteArray("  ") + QByteArray::number(l) + "   " + body[l - 1] + "\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
-
-int designations_over(const QString& source, int sp, int sl, int ep, int el)
-{
-    int n = 0;
-    for (const QVariant& v : context().designation_service->list_designations(source)) {
-        const QVariantMap row = v.toMap();
-        n += row.value("start_page").toInt() == sp && row.value("start_line").toInt() == sl &&
-            row.value("end_page").toInt() == ep && row.value("end_line").toInt() == el;
-    }
-    return n;
 }
 
 } // namespace
@@ -194,9 +108,9 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
     ASSERT_TRUE(wait_for([&] { return stored_fill(file, id).isValid(); })) << "the rectangle's fill is stored";
     const QColor before = stored_fill(file, id);
 
-    auto* picker = qobject_cast<UI_ColorPicker*>(open_panel(w, QStringLiteral("Color Picker")));
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
-    auto* inspector = qobject_cast<SelectionProperties*>(open_panel(w, QStringLiteral("Selection Properties")));
+    auto* inspector = qobject_cast<SelectionProperties*>(show_panel(w, QStringLiteral("Selection Properties")));
     ASSERT_NE(inspector, nullptr);
     click_at(view->viewport(), QPoint(5, 5));
     click_at(view->viewport(), view_rect_of(view, rect).center());
@@ -242,12 +156,7 @@ TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
     GlobalStageCanvas* view = s.view();
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
-    const QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     SelectableHighlightItem* box = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))
@@ -258,7 +167,7 @@ TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
     const QString id = box->object_id();
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return modes()->current_mode() == QLatin1String("select"); }));
-    auto* picker = qobject_cast<UI_ColorPicker*>(open_panel(w, QStringLiteral("Color Picker")));
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     click_at(view->viewport(), QPoint(5, 5));
     click_at(view->viewport(), view_rect_of(view, box).center());
@@ -461,7 +370,7 @@ TEST(Focus2Journey, TheEyedropperSamplesThePixelOfTheSecondScreen)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Eyedropper Case")));
-    auto* picker = qobject_cast<UI_ColorPicker*>(open_panel(w, QStringLiteral("Color Picker")));
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
     ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); })) << "an armed shape tool enables the panel";

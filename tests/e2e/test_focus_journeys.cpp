@@ -3,6 +3,7 @@
 // searches, the annotation switches are stored, and a text box's style is
 // one undo step however often it was focused. The case file is read through
 // a second SQLite connection.
+#include "focus_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -62,9 +63,6 @@ using namespace user;
 
 namespace {
 
-ModeManager* modes() { return context().mode_manager; }
-FocusModeManager* focus_manager() { return context().focus_mode_manager; }
-
 SelectablePDFItem* first_page(GlobalStageCanvas* view)
 {
     for (CanvasObjectItem* c : canvas_objects(view))
@@ -82,38 +80,7 @@ QVariantMap identity_of(const CaseFile& file, const QString& id)
     return meta.value(QStringLiteral("identity")).toObject().toVariantMap();
 }
 
-// Drops the file on the left half of the view and waits for its page.
-SelectablePDFItem* drop_pdf(QWidget* w, GlobalStageCanvas* view, const QString& pdf)
-{
-    const QRect port = view->viewport()->rect();
-    if (!drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 3, port.height() / 2)), {pdf}))
-        return nullptr;
-    SelectablePDFItem* page = nullptr;
-    wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (auto* p = qobject_cast<SelectablePDFItem*>(c); p && p->rect().width() > 1 && !p->is_dormant() &&
-                QFileInfo(p->file_path()).fileName() == QFileInfo(pdf).fileName())
-                page = p;
-        return page != nullptr;
-    });
-    return page;
-}
-
 PDFFocusModeBar* pdf_bar() { return focus_manager() ? focus_manager()->pdf_bar() : nullptr; }
-
-// Double-clicks the item's centre until focus opens on it (a recent exit's
-// cooldown refuses the first tries).
-bool double_click_into_focus(GlobalStageCanvas* view, CanvasObjectItem* item)
-{
-    return wait_for([&] {
-        if (modes()->focused_item() == item && focus_manager()->active_key() == QLatin1String("PDF"))
-            return true;
-        view->centerOn(item);
-        const QPoint at = view_rect_of(view, item).center();
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        return wait_for([&] { return focus_manager()->active_key() == QLatin1String("PDF"); }, 700);
-    });
-}
 
 FocusModeController* controller_of(GlobalStageCanvas* view) { return view->findChild<FocusModeController*>(); }
 
@@ -159,31 +126,6 @@ bool near(const QRectF& ours, const QRectF& theirs, double tolerance)
     return std::abs(ours.left() - theirs.left()) <= tolerance && std::abs(ours.top() - theirs.top()) <= tolerance &&
         std::abs(ours.right() - theirs.right()) <= tolerance && ours.bottom() <= theirs.bottom() + tolerance &&
         ours.bottom() >= theirs.bottom() - 3.0;
-}
-
-QString write_transcript(const QString& path)
-{
-    QByteArray text = "00001\n";
-    const char* body[] = {"Q.   Please state your name.", "A.   Alex Morrow.", "Q.  And where do you live?",
-                          "A.  In Portland."};
-    for (int l = 1; l <= 4; ++l)
-        text += QByteArray("  ") + QByteArray::number(l) + "   " + body[l - 1] + "\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
-
-int designations_over(const QString& source, int sp, int sl, int ep, int el)
-{
-    int n = 0;
-    for (const QVariant& v : context().designation_service->list_designations(source)) {
-        const QVariantMap row = v.toMap();
-        n += row.value("start_page").toInt() == sp && row.value("start_line").toInt() == sl &&
-            row.value("end_page").toInt() == ep && row.value("end_line").toInt() == el;
-    }
-    return n;
 }
 
 } // namespace
@@ -449,13 +391,8 @@ TEST(FocusJourney, TheAnnotationSwitchesAreStoredAndTheValueShownWritesNothing)
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     // A highlight on the page gives it annotations to switch.
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
     view->centerOn(page);
-    QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     ASSERT_TRUE(
         wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page->object_id())).size() == 1; }));
     key(w, Qt::Key_Escape);

@@ -13,6 +13,7 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "test_files.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
@@ -54,14 +55,7 @@ QString write_halves(const QString& path, int width, int height)
     return image.save(path, "PNG") ? path : QString();
 }
 
-QString write_text(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
+QString write_text(const QString& path, const QByteArray& text) { return test_files::write_bytes(path, text); }
 
 template <typename T>
 T* first_of(GlobalStageCanvas* view)

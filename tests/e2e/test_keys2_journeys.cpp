@@ -7,7 +7,6 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/input/keybinding_registry.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -48,12 +47,6 @@ namespace {
 
 constexpr char RESTART_ENV[] = "QH_E2E_KEYS_RESTART";
 constexpr char REBOUND_SAVE[] = "Ctrl+Shift+F9";
-
-QString current_slide()
-{
-    PresentationManager* presentation = context().presentation_manager;
-    return presentation ? presentation->current_slide_id() : QString();
-}
 
 void focus_on(QWidget* widget)
 {
@@ -148,11 +141,11 @@ TEST(Keys2Journey, ArrowsPageByDeckUpDownAndWithinTheDeckLeftRight)
     CaseFile file(s.project());
     ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
     const QString a = current_slide();
+    const QString b = add_slide(w, file);
+    ASSERT_FALSE(b.isEmpty());
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
     QAbstractButton* add = button(w, QStringLiteral("Add slide"));
     ASSERT_NE(add, nullptr);
-    click(add);
-    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2 && current_slide() != a; }));
-    const QString b = current_slide();
 
     UIPresentationTimeline* timeline = w->presentation_timeline;
     QAbstractButton* add_deck = button(w, QStringLiteral("Create a New Timeline Folder"));
@@ -310,15 +303,12 @@ TEST(Keys2Journey, ARebindingOfSaveSurvivesARestartAndSaves)
         s.window->close();
     }
 
-    QProcess again;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(RESTART_ENV, QStringLiteral("Hale Brothers"));
-    env.insert("TEST_FIXED_HOME", test_home_dir());
-    again.setProcessEnvironment(env);
-    again.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Keys2Journey.RebindingChild"});
-    ASSERT_TRUE(again.waitForFinished(120000));
-    const QString out = QString::fromUtf8(again.readAllStandardOutput());
-    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    const ChildRun again = run_child(QStringLiteral("Keys2Journey.RebindingChild"),
+                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Hale Brothers")}},
+                                     ChildOutput::StdoutOnly);
+    ASSERT_TRUE(again.finished);
+    const QString& out = again.out;
+    EXPECT_EQ(again.exit_code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("SAVE-KEY %1\n").arg(QString::fromLatin1(REBOUND_SAVE))))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("edit.cut Ctrl+X\n"))) << "an untouched row keeps its default";

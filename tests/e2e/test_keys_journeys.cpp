@@ -8,7 +8,6 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -32,12 +31,6 @@
 using namespace user;
 
 namespace {
-
-QString current_slide()
-{
-    PresentationManager* presentation = context().presentation_manager;
-    return presentation ? presentation->current_slide_id() : QString();
-}
 
 // Drops a picture at a fraction of the viewport and waits for its row.
 QString drop_picture(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png, double fx,
@@ -91,13 +84,11 @@ TEST(KeysJourney, ArrowKeysStepSlides)
     ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
 
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty()) << "the new slide is stored and shown";
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
     QAbstractButton* add = button(w, QStringLiteral("Add slide"));
     ASSERT_NE(add, nullptr);
-    click(add);
-    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
-    ASSERT_TRUE(wait_for([&] { return current_slide() != first && !current_slide().isEmpty(); }))
-        << "the new slide is shown";
-    const QString second = current_slide();
 
     focus_canvas(s.view());
     key(w, Qt::Key_Left);
@@ -304,12 +295,9 @@ TEST(KeysJourney, DeleteInTheTimelineRemovesTheSlideUndoably)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Ashby Mill")));
     CaseFile file(s.project());
-    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
-    ASSERT_NE(add, nullptr);
-    click(add);
+    const QString shown = add_slide(w, file);
+    ASSERT_FALSE(shown.isEmpty());
     ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
-    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
-    const QString shown = current_slide();
 
     QAbstractItemView* list = nullptr;
     for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())

@@ -20,12 +20,6 @@ using namespace user;
 
 namespace {
 
-QString current_slide()
-{
-    PresentationService* service = context().presentation_service;
-    return service ? service->current_slide_id : QString();
-}
-
 // The rows an earlier session left: `count` rectangles on one slide, written
 // in one transaction while the case is closed.
 bool write_rectangles(const QString& project, const QString& slide_id, int count)
@@ -94,9 +88,7 @@ TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
     CaseFile file(project);
     ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
-    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
-    ASSERT_NE(add, nullptr);
-    click(add);
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
     ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
 
     // Another case is opened, and the first one's slide grows while closed.

@@ -59,20 +59,6 @@ QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
     return nullptr;
 }
 
-UIResourceManager* open_panel(AppMainWindow* w)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    if (!docks->is_dock_visible(QStringLiteral("Resource Manager")) &&
-        !choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Resource Manager")))
-        return nullptr;
-    auto* panel = qobject_cast<UIResourceManager*>(docks->get_dock(QStringLiteral("Resource Manager")));
-    if (!panel || !wait_for([&] { return panel->isVisible(); }))
-        return nullptr;
-    return panel;
-}
-
 bool task_active(const QString& task)
 {
     return context().task_registry && context().task_registry->active_tasks().contains(task);
@@ -104,7 +90,7 @@ TEST(Res2Journey, ThumbnailsStopWhenTheExhibitFoldsAndWhenTheCaseCloses)
     const QString exhibits = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits"));
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Ledger.pdf"), 300);
     const QString second = test_files::write_letter_pdf(QDir(exhibits).filePath("Minutes.pdf"), 300);
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
@@ -154,7 +140,7 @@ TEST(Res2Journey, APageRowDroppedOnTheCanvasPlacesThatPage)
     CaseFile file(s.project());
     const QString exhibits = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits"));
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Survey.pdf"), 9);
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
@@ -205,7 +191,7 @@ TEST(Res2Journey, TheFilterRowAndTheListingRules)
         f.write("x");
     }
     ASSERT_TRUE(root.mkpath(QStringLiteral("Scans_edited")));
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     panel->refresh_views();
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
@@ -269,7 +255,7 @@ TEST(Res2Journey, TheTranscriptsPageGuidesAnArmedPick)
     }
     context().database_manager->video().add_video_source(QStringLiteral("farrow"), QStringLiteral("Farrow deposition"),
                                                          QString(), transcript, QString());
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     click(panel->navigation()->tile(QStringLiteral("Transcripts")));
     ASSERT_EQ(panel->active_page(), QStringLiteral("Transcripts"));
@@ -313,7 +299,7 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
             .database_manager->exhibits()
             .add_exhibit(QStringLiteral("Exhibits/Deed of Transfer.pdf"), QStringLiteral("DX-104"), QString(), 2)
             .isEmpty());
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
@@ -353,7 +339,7 @@ TEST(Res2Journey, SavingAReportOverAnExistingOneAsksFirst)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the old report");
     }
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     click(panel->navigation()->tile(QStringLiteral("Reports")));
     ASSERT_EQ(panel->active_page(), QStringLiteral("Reports"));

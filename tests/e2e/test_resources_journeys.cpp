@@ -82,20 +82,6 @@ int shown_children(QTreeWidgetItem* item)
     return n;
 }
 
-UIResourceManager* open_panel(AppMainWindow* w)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    docks->hide_dock(QStringLiteral("Resource Manager"));
-    if (!choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Resource Manager")))
-        return nullptr;
-    auto* panel = qobject_cast<UIResourceManager*>(docks->get_dock(QStringLiteral("Resource Manager")));
-    if (!panel || !wait_for([&] { return panel->isVisible(); }))
-        return nullptr;
-    return panel;
-}
-
 } // namespace
 
 // Window Tools opens the panel; the Exhibits folder and the exhibit PDF
@@ -117,7 +103,7 @@ TEST(ResourcesJourney, AnUnfoldedExhibitShowsItsNumberOnTheFoundPage)
             .add_exhibit(QStringLiteral("Exhibits/Letter of Intent.pdf"), QStringLiteral("PX-12"), QString(), 20)
             .isEmpty());
 
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = reopen_resource_manager(w);
     ASSERT_NE(panel, nullptr) << "Window Tools opens the Resource Manager";
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
@@ -171,7 +157,7 @@ TEST(ResourcesJourney, RightClickPutsAFileOnTheCanvasAndMergesItIntoTheCase)
     const QString taken = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits/Site Survey.pdf"));
     test_files::write_letter_pdf(taken, 1);
 
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = reopen_resource_manager(w);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->desktop_root(); }));
@@ -244,7 +230,7 @@ TEST(ResourcesJourney, TheCalloutsPageListsADrawnCalloutAndSelectsIt)
         return page != nullptr;
     })) << "the page is placed and rendered";
 
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = reopen_resource_manager(w);
     ASSERT_NE(panel, nullptr);
     VertNavBtn* tile = panel->navigation()->tile(QStringLiteral("Callouts"));
     ASSERT_TRUE(tile && tile->isEnabled());

@@ -38,7 +38,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -405,35 +404,6 @@ TEST(Ribbon2Journey, EscapeEndsAThreePointPenPathOpen)
     EXPECT_EQ(path->points().size(), 3);
 }
 
-namespace {
-
-// A drag whose pointer positions are fixed on the screen, for a palette
-// that moves under the pointer; `midway` runs before the release.
-void grip_drag(QWidget* grip, QPoint to_global, const std::function<void()>& midway, int steps = 20)
-{
-    const QPoint from = grip->rect().center();
-    const QPoint from_global = grip->mapToGlobal(from);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(from_global), Qt::LeftButton, Qt::LeftButton,
-                      {});
-    QApplication::sendEvent(grip, &press);
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint g = from_global + (to_global - from_global) * (double(i) / steps);
-        QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grip;
-        QMouseEvent move(QEvent::MouseMove, QPointF(receiver->mapFromGlobal(g)), QPointF(g), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QApplication::sendEvent(receiver, &move);
-        QCoreApplication::processEvents();
-    }
-    midway();
-    QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grip;
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(receiver->mapFromGlobal(to_global)), QPointF(to_global),
-                        Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(receiver, &release);
-    QCoreApplication::processEvents();
-}
-
-} // namespace
-
 // The child phases: "move" drags the contextual palette by its grip to the
 // canvas region's bottom edge (the preview shows there first) and quits;
 // "check" finds it still at the bottom.
@@ -456,7 +426,7 @@ TEST(Ribbon2Journey, PaletteChild)
         ASSERT_EQ(region->dockWidgetArea(palette), Qt::TopDockWidgetArea);
         const QPoint bottom = region->mapToGlobal(QPoint(region->width() / 2, region->height() - 8));
         bool previewed = false;
-        grip_drag(palette->grip, bottom, [&] {
+        drag_on_screen(palette->grip, palette->grip->rect().center(), bottom, [&] {
             DockPreviewOverlay* preview = palette->grip->preview();
             previewed = palette->isFloating() && preview && preview->isVisible() &&
                 preview->geometry().bottom() >= bottom.y() && !preview->line_mode();
@@ -476,20 +446,12 @@ TEST(Ribbon2Journey, PaletteChild)
 
 TEST(Ribbon2Journey, APaletteDraggedToTheBottomStaysThereAfterARestart)
 {
-    const auto run_child = [](const char* phase) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(PHASE_ENV, QString::fromLatin1(phase));
-        env.insert("TEST_FIXED_HOME", test_home_dir());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Ribbon2Journey.PaletteChild"});
-        const bool finished = child.waitForFinished(120000);
-        const QString out = QString::fromUtf8(child.readAll());
-        return std::make_pair(finished && child.exitCode() == 0, out);
+    const auto run_phase = [](const char* phase) {
+        return run_child(QStringLiteral("Ribbon2Journey.PaletteChild"),
+                         {{QLatin1String(PHASE_ENV), QString::fromLatin1(phase)}});
     };
-    const auto [moved, move_log] = run_child("move");
-    ASSERT_TRUE(moved) << move_log.toStdString();
-    const auto [checked, check_log] = run_child("check");
-    EXPECT_TRUE(checked) << check_log.toStdString();
+    const ChildRun moved = run_phase("move");
+    ASSERT_TRUE(moved.finished && moved.exit_code == 0) << moved.out.toStdString();
+    const ChildRun checked = run_phase("check");
+    EXPECT_TRUE(checked.finished && checked.exit_code == 0) << checked.out.toStdString();
 }

@@ -32,7 +32,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +44,9 @@ namespace {
 
 constexpr char PHASE_ENV[] = "QH_E2E_PALETTE_PHASE";
 
-QString current_slide()
+// The slide the presentation service has on the canvas: it follows the one
+// editable canvas from stage to stage.
+QString service_slide()
 {
     PresentationService* service = context().presentation_service;
     return service ? service->current_slide_id : QString();
@@ -87,29 +88,6 @@ int rows_on(const CaseFile& file, const QString& slide_id)
     return file.count(QStringLiteral("canvas_objects"), QStringLiteral("slide_id = '%1'").arg(slide_id));
 }
 
-// A drag whose pointer positions are fixed on the screen, for a widget that
-// moves under the pointer (a dock widget being dragged by its title bar).
-void drag_on_screen(QWidget* widget, QPoint from, QPoint to_global, int steps = 20)
-{
-    const QPoint from_global = widget->mapToGlobal(from);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(from_global), Qt::LeftButton, Qt::LeftButton,
-                      {});
-    QApplication::sendEvent(widget, &press);
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint g = from_global + (to_global - from_global) * (double(i) / steps);
-        QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
-        QMouseEvent move(QEvent::MouseMove, QPointF(receiver->mapFromGlobal(g)), QPointF(g), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QApplication::sendEvent(receiver, &move);
-        QCoreApplication::processEvents();
-    }
-    QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(receiver->mapFromGlobal(to_global)), QPointF(to_global),
-                        Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(receiver, &release);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
@@ -123,7 +101,7 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     CaseFile file(s.project());
     ASSERT_TRUE(w->main_stage && w->stage_manager) << "canvas tabs are on by default";
     CanvasTabBar* strip = w->main_stage->tab_bar;
-    const QString first = current_slide();
+    const QString first = service_slide();
     ASSERT_FALSE(first.isEmpty());
     ASSERT_TRUE(wait_for([&] { return strip->current() == first; })) << "the first slide has its tab";
 
@@ -149,8 +127,8 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     // "+" opens a new blank slide in a tab right of the current one: twice,
     // the second time from the first tab, so it lands between the two.
     click_at(strip, QPoint(CanvasTabBar::BRAND_PAD + CanvasTabBar::PLUS_W / 2, 15));
-    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty() && current_slide() != first; }));
-    const QString second = current_slide();
+    ASSERT_TRUE(wait_for([&] { return !service_slide().isEmpty() && service_slide() != first; }));
+    const QString second = service_slide();
     ASSERT_TRUE(wait_for([&] { return strip->current() == second; }));
     EXPECT_EQ(strip->ids().indexOf(second), strip->ids().indexOf(first) + 1);
     // The shape tools are not built yet: slide 2 carries a line instead of a rectangle.
@@ -159,10 +137,10 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     ASSERT_TRUE(wait_for([&] { return rows_on(file, second) >= 1; })) << "a line on slide 2";
 
     click_at(strip, tab_centre(strip, first));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first; })) << "a click on a tab switches the slide";
+    ASSERT_TRUE(wait_for([&] { return service_slide() == first; })) << "a click on a tab switches the slide";
     click_at(strip, QPoint(CanvasTabBar::BRAND_PAD + CanvasTabBar::PLUS_W / 2, 15));
-    ASSERT_TRUE(wait_for([&] { return current_slide() != first && current_slide() != second; }));
-    const QString third = current_slide();
+    ASSERT_TRUE(wait_for([&] { return service_slide() != first && service_slide() != second; }));
+    const QString third = service_slide();
     ASSERT_TRUE(wait_for([&] { return strip->current() == third; }));
     EXPECT_EQ(strip->ids(), (QStringList{MainStageWindow::STARTUP_TAB_ID, first, third, second}))
         << "the plus adds right of the current tab";
@@ -186,12 +164,12 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
         << "the torn slide's real scene";
     EXPECT_FALSE(stage2->read_only_view->isInteractive());
     EXPECT_FALSE(strip->ids().contains(third));
-    EXPECT_EQ(current_slide(), second) << "Stage 1 keeps the canvas, on the neighbouring slide";
+    EXPECT_EQ(service_slide(), second) << "Stage 1 keeps the canvas, on the neighbouring slide";
     EXPECT_TRUE(w->tool_palette_mount->canvas_region->isAncestorOf(s.view()));
 
     // A click on Stage 2's view hands it the canvas and the keys.
     click_at(stage2->read_only_view->viewport(), stage2->read_only_view->viewport()->rect().center());
-    ASSERT_TRUE(wait_for([&] { return stage2->is_live() && current_slide() == third; }));
+    ASSERT_TRUE(wait_for([&] { return stage2->is_live() && service_slide() == third; }));
     EXPECT_TRUE(stage2->isAncestorOf(s.view())) << "the one editable canvas moved into Stage 2";
     EXPECT_EQ(w->stage_manager->canvas_owner(), QStringLiteral("stage_2"));
     EXPECT_TRUE(w->stage_manager->registry()->is_focused(QStringLiteral("stage_2")));
@@ -222,7 +200,7 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     EXPECT_TRUE(w->tool_palette_mount->canvas_region->isAncestorOf(s.view()));
     EXPECT_EQ(w->tool_palette_mount->annotations_palette->parent(), w->tool_palette_mount->canvas_region.data());
     EXPECT_TRUE(w->stage_manager->registry()->is_focused(StageRegistry::MAIN_STAGE_ID));
-    EXPECT_TRUE(wait_for([&] { return current_slide() == second; })) << "Stage 1 edits its own current slide";
+    EXPECT_TRUE(wait_for([&] { return service_slide() == second; })) << "Stage 1 edits its own current slide";
     EXPECT_EQ(file.count(QStringLiteral("slides")), 3) << "closing a stage keeps its slides in the deck";
     EXPECT_TRUE(w->is_canvas_surface_visible());
 }
@@ -291,26 +269,18 @@ TEST(StageJourney, PaletteChild)
 
 TEST(StageJourney, PaletteLayoutSurvivesRestartsAndAFloatedQuitStoresNothing)
 {
-    const auto run_child = [](const char* phase) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(PHASE_ENV, QString::fromLatin1(phase));
-        env.insert("TEST_FIXED_HOME", test_home_dir());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StageJourney.PaletteChild"});
-        const bool finished = child.waitForFinished(120000);
-        const QString out = QString::fromUtf8(child.readAll());
-        return std::make_pair(finished && child.exitCode() == 0, out);
+    const auto run_phase = [](const char* phase) {
+        return run_child(QStringLiteral("StageJourney.PaletteChild"),
+                         {{QLatin1String(PHASE_ENV), QString::fromLatin1(phase)}});
     };
     const auto stored = [] { return app_settings()->value(palette_layout::DOCK_STATE_KEY).toByteArray(); };
 
-    const auto [moved, move_log] = run_child("move");
-    ASSERT_TRUE(moved) << move_log.toStdString();
+    const ChildRun moved = run_phase("move");
+    ASSERT_TRUE(moved.finished && moved.exit_code == 0) << moved.out.toStdString();
     const QByteArray after_move = stored();
     ASSERT_FALSE(after_move.isEmpty()) << "quitting stored the layout";
-    const auto [floated, float_log] = run_child("float");
-    ASSERT_TRUE(floated) << float_log.toStdString();
+    const ChildRun floated = run_phase("float");
+    ASSERT_TRUE(floated.finished && floated.exit_code == 0) << floated.out.toStdString();
     EXPECT_EQ(stored(), after_move) << "a layout with a floating palette is not stored: the blob is byte-identical";
 }
 
@@ -323,11 +293,11 @@ TEST(StageJourney, AFocusedComparePaneSwitchesTheDeck)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn Supply")));
-    const QString first = current_slide();
+    const QString first = service_slide();
     CanvasTabBar* strip = w->main_stage->tab_bar;
     click_at(strip, QPoint(CanvasTabBar::BRAND_PAD + CanvasTabBar::PLUS_W / 2, 15));
-    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty() && current_slide() != first; }));
-    const QString second = current_slide();
+    ASSERT_TRUE(wait_for([&] { return !service_slide().isEmpty() && service_slide() != first; }));
+    const QString second = service_slide();
     QAbstractButton* add = button(w, QStringLiteral("Add a compare canvas view"));
     ASSERT_NE(add, nullptr) << "the compare button shows with QH_CANVAS_COMPARE=1";
     click(add);
@@ -336,12 +306,12 @@ TEST(StageJourney, AFocusedComparePaneSwitchesTheDeck)
     ComparePane* pane = w->canvas_compare_controller->windows().first();
     EXPECT_EQ(pane->slide_id(), first) << "the next slide after the current one, wrapping";
     click_at(pane, pane->rect().center());
-    EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "the focused pane's slide is on the canvas";
+    EXPECT_TRUE(wait_for([&] { return service_slide() == first; })) << "the focused pane's slide is on the canvas";
     EXPECT_TRUE(pane->is_active());
     QPointer<ComparePane> guard(pane);
     pane->close();
     ASSERT_TRUE(wait_for([&] { return !guard; }));
-    EXPECT_EQ(current_slide(), first) << "closing the active pane leaves the canvas where it is";
+    EXPECT_EQ(service_slide(), first) << "closing the active pane leaves the canvas where it is";
     (void)second;
 }
 

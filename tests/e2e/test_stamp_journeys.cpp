@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,15 +296,12 @@ TEST(StampJourney, BatchApplyLabelsEachPageAndUndoesInOneStep)
     const QString before = stamp_report(view);
     s.window->close();
     s.window.reset();
-    QProcess again;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(RESTART_ENV, QStringLiteral("Hazel v. Orchard"));
-    env.insert("TEST_FIXED_HOME", test_home_dir());
-    again.setProcessEnvironment(env);
-    again.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StampJourney.RestartChild"});
-    ASSERT_TRUE(again.waitForFinished(120000));
-    const QString out = QString::fromUtf8(again.readAllStandardOutput());
-    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    const ChildRun again = run_child(QStringLiteral("StampJourney.RestartChild"),
+                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Hazel v. Orchard")}},
+                                     ChildOutput::StdoutOnly);
+    ASSERT_TRUE(again.finished);
+    const QString& out = again.out;
+    EXPECT_EQ(again.exit_code, 0) << out.toStdString();
     const qsizetype begin = out.indexOf("STAMPS-BEGIN\n"), end = out.indexOf("\nSTAMPS-END");
     ASSERT_TRUE(begin >= 0 && end > begin) << out.toStdString();
     EXPECT_EQ(out.mid(begin + 13, end - begin - 13).toStdString(), before.toStdString());

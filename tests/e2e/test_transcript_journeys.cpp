@@ -50,11 +50,7 @@ QString write_transcript(const QString& path)
                           "A.  Nine years.",   "Q.  Thank you."};
     for (int l = 1; l <= 8; ++l)
         text += QByteArray("  ") + QByteArray::number(l) + "   " + body[l - 1] + "\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
+    return test_files::write_bytes(path, text);
 }
 
 TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)

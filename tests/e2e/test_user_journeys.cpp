@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,15 +123,9 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
         << "the dropped PDF is catalogued";
 
     // One click on Highlight, then a drag on page 1.
-    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
-    ASSERT_NE(highlight, nullptr);
-    click(highlight);
     view->centerOn(page);
     QCoreApplication::processEvents();
-    QRect on_screen = view_rect_of(view, page);
-    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
-    const QPoint to = from + QPoint(on_screen.width() / 3, on_screen.height() / 8);
-    drag_on_view(view, from, to);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
     auto highlight_rows = [&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)); };
     ASSERT_TRUE(wait_for([&] { return highlight_rows().size() == 1; })) << "one highlight stored on the page";
     const QString box_id = highlight_rows().front().value("object_id").toString();
@@ -201,15 +194,12 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     s.window.reset();
     EXPECT_EQ(file.objects().size(), rows_at_quit.size()) << "quitting changes no row";
 
-    QProcess again;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(RESTART_ENV, QStringLiteral("Alder v. Northwind"));
-    env.insert("TEST_FIXED_HOME", test_home_dir());
-    again.setProcessEnvironment(env);
-    again.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UserJourney.RestartChild"});
-    ASSERT_TRUE(again.waitForFinished(120000));
-    const QString out = QString::fromUtf8(again.readAllStandardOutput());
-    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    const ChildRun again = run_child(QStringLiteral("UserJourney.RestartChild"),
+                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Alder v. Northwind")}},
+                                     ChildOutput::StdoutOnly);
+    ASSERT_TRUE(again.finished);
+    const QString& out = again.out;
+    EXPECT_EQ(again.exit_code, 0) << out.toStdString();
     const int begin = out.indexOf("SCENE-BEGIN\n"), end = out.indexOf("\nSCENE-END");
     ASSERT_TRUE(begin >= 0 && end > begin) << out.toStdString();
     EXPECT_EQ(out.mid(begin + 12, end - begin - 12).toStdString(), scene_before.toStdString());

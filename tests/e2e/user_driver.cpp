@@ -6,6 +6,7 @@
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation/presentation_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "core/storage/database_manager.h"
@@ -32,10 +33,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include "test_support.h"
 
 namespace user {
 
@@ -538,6 +542,83 @@ CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QSt
     CanvasObjectItem* page = nullptr;
     wait_for([&] { return (page = rendered_page(view)) != nullptr; });
     return page;
+}
+
+QString current_slide()
+{
+    PresentationManager* presentation = context().presentation_manager;
+    return presentation ? presentation->current_slide_id() : QString();
+}
+
+QString add_slide(QWidget* window, const CaseFile& file)
+{
+    if (!wait_for([] { return !current_slide().isEmpty(); }))
+        return {};
+    const QString shown = current_slide();
+    QAbstractButton* add = button(window, QStringLiteral("Add slide"));
+    if (!add)
+        return {};
+    click(add);
+    QString added;
+    const bool stored = wait_for([&] {
+        added = current_slide();
+        return !added.isEmpty() && added != shown &&
+            file.count(QStringLiteral("slides"), QStringLiteral("slide_id = '%1'").arg(added)) == 1;
+    });
+    return stored ? added : QString();
+}
+
+bool drag_highlight_on(QWidget* window, GlobalStageCanvas* view, const QGraphicsItem* page)
+{
+    QAbstractButton* highlight = button_under_caption(window, QStringLiteral("Highlight"));
+    if (!highlight)
+        return false;
+    click(highlight);
+    const QRect on_screen = view_rect_of(view, page);
+    const QPoint from = on_screen.topLeft() + QPoint(on_screen.width() / 5, on_screen.height() / 5);
+    drag_on_view(view, from, from + QPoint(on_screen.width() / 3, on_screen.height() / 8));
+    return true;
+}
+
+void drag_on_screen(QWidget* widget, QPoint from, QPoint to_global, const std::function<void()>& before_release,
+                    int steps)
+{
+    const QPoint from_global = widget->mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(from_global), Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(widget, &press);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint g = from_global + (to_global - from_global) * (double(i) / steps);
+        QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
+        QMouseEvent move(QEvent::MouseMove, QPointF(receiver->mapFromGlobal(g)), QPointF(g), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &move);
+        QCoreApplication::processEvents();
+    }
+    if (before_release)
+        before_release();
+    QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(receiver->mapFromGlobal(to_global)), QPointF(to_global),
+                        Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(receiver, &release);
+    QCoreApplication::processEvents();
+}
+
+ChildRun run_child(const QString& test, const std::vector<std::pair<QString, QString>>& env, ChildOutput output)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : env)
+        environment.insert(name, value);
+    environment.insert(QStringLiteral("TEST_FIXED_HOME"), test_home_dir());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(output == ChildOutput::Merged ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    ChildRun run;
+    run.finished = child.waitForFinished(120000);
+    run.exit_code = run.finished ? child.exitCode() : -1;
+    run.out = QString::fromUtf8(output == ChildOutput::Merged ? child.readAll() : child.readAllStandardOutput());
+    return run;
 }
 
 } // namespace user

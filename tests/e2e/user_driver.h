@@ -28,6 +28,8 @@ class GlobalStageCanvas;
 
 namespace user {
 
+class CaseFile;
+
 // The main window built and shown as the program starts it, closed at the end.
 struct Session
 {
@@ -61,6 +63,13 @@ CanvasObjectItem* rendered_page(GlobalStageCanvas* view);
 // Drops `pdf` on the middle of the canvas and waits for its rendered page.
 CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf);
 
+// The slide the canvas shows, or empty.
+QString current_slide();
+// Clicks "Add slide" once the canvas shows a slide, and waits until the
+// canvas shows the new slide and the case file stores its row: its id, or
+// empty when a step fails.
+QString add_slide(QWidget* window, const CaseFile& file);
+
 // Every visible button labelled `label`, enabled or not.
 std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label);
 
@@ -90,6 +99,14 @@ bool drop_data(QWidget* window, QPoint window_point, const QMimeData& data);
 bool drop_files_on_label(QWidget* window, QPoint window_point, const QString& label, const QStringList& files);
 // A press, a few moves and a release on the canvas viewport, in view pixels.
 void drag_on_view(GlobalStageCanvas* view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A drag whose pointer positions are fixed on the screen, for a widget that
+// moves under the pointer (a palette or dock dragged by its grip);
+// `before_release` runs once the pointer is there, before the release.
+void drag_on_screen(QWidget* widget, QPoint from, QPoint to_global, const std::function<void()>& before_release = {},
+                    int steps = 20);
+// Arms the Highlight tool and drags a box over the upper left of `page` as
+// it shows in the view; false when the tool's button is not there.
+bool drag_highlight_on(QWidget* window, GlobalStageCanvas* view, const QGraphicsItem* page);
 // Clicks the row of an item view on screen whose text contains `text`.
 bool click_row(QWidget* root, const QString& text, int role = Qt::DisplayRole);
 // Double-clicks the row of a list on screen whose text contains `text`.
@@ -107,6 +124,21 @@ bool go_to_start_screen(AppMainWindow* window);
 // Closes the case by creating `other`, then opens `name` again from Recent
 // Cases; true once `project` is open on the canvas.
 bool reopen(Session& s, const QString& name, const QString& other, const QString& project);
+// This test program run again as the one test `test` (a --gtest_filter),
+// with `env` added and the test home kept, so that it shares this run's
+// settings and Recent Cases; up to two minutes.
+// `out` is what it printed: its standard output, and with Merged its
+// errors and log too.
+enum class ChildOutput { Merged, StdoutOnly };
+struct ChildRun
+{
+    bool finished = false;
+    int exit_code = -1;
+    QString out;
+};
+ChildRun run_child(const QString& test, const std::vector<std::pair<QString, QString>>& env,
+                   ChildOutput output = ChildOutput::Merged);
+
 // One metadata section of a stored canvas_objects row.
 QVariantMap section_of(const QVariantMap& row, const char* section);
 

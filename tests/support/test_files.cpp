@@ -1,6 +1,7 @@
 #include "test_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -88,6 +89,14 @@ QString write_png(const QString& path, int width, int height, const QColor& colo
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     image.save(path, "PNG");
+    return path;
+}
+
+QString write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
     return path;
 }
 

@@ -39,4 +39,8 @@ QString write_scan_pdf(const QString& path, QList<QList<ScanWord>>& pages, QSize
 
 QString write_png(const QString& path, int width, int height, const QColor& colour = Qt::darkGreen);
 
+// The bytes as the whole file (a transcript, a card); the path, or empty
+// when it cannot be written.
+QString write_bytes(const QString& path, const QByteArray& bytes);
+
 } // namespace test_files

@@ -188,14 +188,7 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, ItemHandle handle, co
     const auto point = handle_point(start_rect, handle);
     if (!point)
         return false;
-    reset();
-    item->set_interacting(true);
-    item->resizing = true;
-    item->active_handle = handle;
-    m_is_resizing = true;
-    m_active_handle = handle;
-    if (m_registry)
-        m_registry->set_resizing(true);
+    begin_drag(item, handle);
     m_target = Tracked{item, ResizeState::of(item), start_rect};
     m_start_edges = Edges{start_rect.left(), start_rect.top(), start_rect.right(), start_rect.bottom()};
     for (CanvasObjectItem* other : selected_items) {
@@ -209,9 +202,8 @@ bool ResizeHandler::start_resizing(CanvasObjectItem* item, ItemHandle handle, co
     return true;
 }
 
-bool ResizeHandler::start_line_end_drag(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos)
+void ResizeHandler::begin_drag(CanvasObjectItem* item, ItemHandle handle)
 {
-    const QLineF line = *item->item_line();
     reset();
     item->set_interacting(true);
     item->resizing = true;
@@ -220,6 +212,12 @@ bool ResizeHandler::start_line_end_drag(CanvasObjectItem* item, ItemHandle handl
     m_active_handle = handle;
     if (m_registry)
         m_registry->set_resizing(true);
+}
+
+bool ResizeHandler::start_line_end_drag(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos)
+{
+    const QLineF line = *item->item_line();
+    begin_drag(item, handle);
     m_target = Tracked{item, ResizeState::of(item), item->sceneBoundingRect()};
     m_offset = scene_pos - item->mapToScene(handle == ItemHandle::LineStart ? line.p1() : line.p2());
     m_since_commit.invalidate();

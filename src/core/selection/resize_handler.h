@@ -76,6 +76,9 @@ private:
         QRectF start_scene_rect;
     };
 
+    // Whatever drag was under way forgotten, `item` marked as resized by
+    // `handle` here, on the item and in the registry.
+    void begin_drag(CanvasObjectItem* item, ItemHandle handle);
     // A line's end point follows the pointer, the other end stays.
     bool start_line_end_drag(CanvasObjectItem* item, ItemHandle handle, const QPointF& scene_pos);
     static QRectF scene_rect_of(const CanvasObjectItem* item);

@@ -40,27 +40,14 @@ bool ObjectStore::update_object(const QString& object_id, const QVariantMap& val
         return false;
     const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
+    const QList<QPair<QString, QVariant>> keys{{QStringLiteral("object_id"), object_id}};
     const std::optional<QVariantMap> current = get_object(object_id);
     if (current) {
         if (!store_values::any_differs(*current, kept))
             return false;
-        const QByteArray sql = (QStringLiteral("UPDATE canvas_objects SET ") + store_values::assignments(kept) +
-                                QStringLiteral(" WHERE object_id=?"))
-                                   .toUtf8();
-        auto st = conn.prepare(sql.constData());
-        int i = 1;
-        for (const auto& entry : kept)
-            st.bind(i++, entry.second);
-        st.bind(i, object_id);
-        st.run();
+        store_values::update_row(conn, "canvas_objects", keys, kept);
     } else {
-        const QByteArray sql = store_values::insert_sql("canvas_objects", {QStringLiteral("object_id")}, kept);
-        auto st = conn.prepare(sql.constData());
-        st.bind(1, object_id);
-        int i = 2;
-        for (const auto& entry : kept)
-            st.bind(i++, entry.second);
-        st.run();
+        store_values::insert_row(conn, "canvas_objects", keys, kept);
     }
     tx.commit();
     m_db.notify_write();
@@ -162,30 +149,15 @@ bool ObjectStore::upsert_placement(const QString& object_id, const QString& slid
     const auto kept = keep_allowed(values, PLACEMENT_COLUMNS());
     const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
+    const QList<QPair<QString, QVariant>> keys{{QStringLiteral("object_id"), object_id},
+                                               {QStringLiteral("slide_id"), slide_id}};
     const std::optional<QVariantMap> current = get_placement(object_id, slide_id);
     if (current) {
         if (!store_values::any_differs(*current, kept))
             return false;
-        const QByteArray sql = (QStringLiteral("UPDATE object_placements SET ") + store_values::assignments(kept) +
-                                QStringLiteral(" WHERE object_id=? AND slide_id=?"))
-                                   .toUtf8();
-        auto st = conn.prepare(sql.constData());
-        int i = 1;
-        for (const auto& entry : kept)
-            st.bind(i++, entry.second);
-        st.bind(i++, object_id);
-        st.bind(i, slide_id);
-        st.run();
+        store_values::update_row(conn, "object_placements", keys, kept);
     } else {
-        const QByteArray sql = store_values::insert_sql(
-            "object_placements", {QStringLiteral("object_id"), QStringLiteral("slide_id")}, kept);
-        auto st = conn.prepare(sql.constData());
-        st.bind(1, object_id);
-        st.bind(2, slide_id);
-        int i = 3;
-        for (const auto& entry : kept)
-            st.bind(i++, entry.second);
-        st.run();
+        store_values::insert_row(conn, "object_placements", keys, kept);
     }
     tx.commit();
     m_db.notify_write();

@@ -1,6 +1,8 @@
 #include "core/storage/store_values.h"
 
 #include "core/models/object_row_store.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
 
 namespace store_values {
 
@@ -71,6 +73,41 @@ QByteArray insert_sql(const char* table, const QStringList& key_columns, const Q
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(QString::fromLatin1(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
         .toUtf8();
+}
+
+void update_row(const SqliteConnection& conn, const char* table, const QList<QPair<QString, QVariant>>& keys,
+                const QList<QPair<QString, QVariant>>& kept)
+{
+    QStringList matches;
+    for (const auto& key : keys)
+        matches.append(key.first + QStringLiteral("=?"));
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(QString::fromLatin1(table), assignments(kept),
+                                    matches.join(QStringLiteral(" AND ")))
+                               .toUtf8();
+    auto st = conn.prepare(sql.constData());
+    int i = 1;
+    for (const auto& entry : kept)
+        st.bind(i++, entry.second);
+    for (const auto& key : keys)
+        st.bind(i++, key.second);
+    st.run();
+}
+
+void insert_row(const SqliteConnection& conn, const char* table, const QList<QPair<QString, QVariant>>& keys,
+                const QList<QPair<QString, QVariant>>& kept)
+{
+    QStringList key_columns;
+    for (const auto& key : keys)
+        key_columns.append(key.first);
+    const QByteArray sql = insert_sql(table, key_columns, kept);
+    auto st = conn.prepare(sql.constData());
+    int i = 1;
+    for (const auto& key : keys)
+        st.bind(i++, key.second);
+    for (const auto& entry : kept)
+        st.bind(i++, entry.second);
+    st.run();
 }
 
 } // namespace store_values

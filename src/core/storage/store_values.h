@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class SqliteConnection;
+
 // Small helpers shared by the stores.
 namespace store_values {
 
@@ -24,6 +26,14 @@ QString assignments(const QList<QPair<QString, QVariant>>& kept);
 // "INSERT INTO table (keys..., kept...) VALUES (?, ...)": the key columns
 // first, then the kept ones; every name comes from a fixed allowlist.
 QByteArray insert_sql(const char* table, const QStringList& key_columns, const QList<QPair<QString, QVariant>>& kept);
+
+// Runs "UPDATE table SET kept... WHERE key=? AND ..." with the kept values,
+// then the keys' (column names from fixed allowlists).
+void update_row(const SqliteConnection& conn, const char* table, const QList<QPair<QString, QVariant>>& keys,
+                const QList<QPair<QString, QVariant>>& kept);
+// Runs insert_sql for the keys and the kept columns with their values.
+void insert_row(const SqliteConnection& conn, const char* table, const QList<QPair<QString, QVariant>>& keys,
+                const QList<QPair<QString, QVariant>>& kept);
 
 // Any true/false spelling as 1 or 0.
 int flag(const QVariant& value);

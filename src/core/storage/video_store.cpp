@@ -64,15 +64,7 @@ void VideoStore::update_video_source(const QString& source_id, const QVariantMap
     const auto kept = store_values::keep_allowed(values, UPDATABLE_SOURCE_COLUMNS());
     if (kept.isEmpty())
         return;
-    const QByteArray sql = (QStringLiteral("UPDATE video_sources SET ") + store_values::assignments(kept) +
-                            QStringLiteral(" WHERE source_id=?"))
-                               .toUtf8();
-    auto st = m_db.project_conn()->prepare(sql.constData());
-    int i = 1;
-    for (const auto& entry : kept)
-        st.bind(i++, entry.second);
-    st.bind(i, source_id);
-    st.run();
+    store_values::update_row(*m_db.project_conn(), "video_sources", {{QStringLiteral("source_id"), source_id}}, kept);
     m_db.notify_write();
 }
 
@@ -344,15 +336,7 @@ void VideoStore::update_layer(const QString& layer_id, const QVariantMap& values
         else if (entry.first == QLatin1String("layer_order"))
             entry.second = entry.second.toLongLong();
     }
-    const QByteArray sql = (QStringLiteral("UPDATE video_layers SET ") + store_values::assignments(kept) +
-                            QStringLiteral(" WHERE layer_id=?"))
-                               .toUtf8();
-    auto st = m_db.project_conn()->prepare(sql.constData());
-    int i = 1;
-    for (const auto& entry : kept)
-        st.bind(i++, entry.second);
-    st.bind(i, layer_id);
-    st.run();
+    store_values::update_row(*m_db.project_conn(), "video_layers", {{QStringLiteral("layer_id"), layer_id}}, kept);
     m_db.notify_write();
 }
 
@@ -399,34 +383,26 @@ void VideoStore::add_layer_clip(const QString& clip_id, const QString& layer_id,
     m_db.notify_write();
 }
 
-namespace {
-
-QStringList first_column(SqliteStatement& st)
+QStringList VideoStore::ids_where(const char* sql, const QString& key) const
 {
+    if (!m_db.require_project())
+        return {};
+    auto st = m_db.project_conn()->prepare(sql);
+    st.bind(1, key);
     QStringList out;
     while (st.step())
         out << QString::fromUtf8(st.column_text(0));
     return out;
 }
 
-} // namespace
-
 QStringList VideoStore::get_layer_ids(const QString& source_id) const
 {
-    if (!m_db.require_project())
-        return {};
-    auto st = m_db.project_conn()->prepare("SELECT layer_id FROM video_layers WHERE source_id=?");
-    st.bind(1, source_id);
-    return first_column(st);
+    return ids_where("SELECT layer_id FROM video_layers WHERE source_id=?", source_id);
 }
 
 QStringList VideoStore::get_layer_clip_ids(const QString& layer_id) const
 {
-    if (!m_db.require_project())
-        return {};
-    auto st = m_db.project_conn()->prepare("SELECT clip_id FROM layer_clips WHERE layer_id=?");
-    st.bind(1, layer_id);
-    return first_column(st);
+    return ids_where("SELECT clip_id FROM layer_clips WHERE layer_id=?", layer_id);
 }
 
 QVariantList VideoStore::get_layer_clips(const QString& layer_id) const

@@ -86,5 +86,9 @@ public:
     void delete_layer_clip(const QString& clip_id);
 
 private:
+    // The first column of `sql`'s rows, its one parameter bound to `key`:
+    // the id-only reads a layer save diffs against.
+    QStringList ids_where(const char* sql, const QString& key) const;
+
     ProjectDatabase& m_db;
 };

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,18 @@ void set_error(QString* error, const QString& text)
         *error = text;
 }
 
+// The file: URL the engine opens, for a local file only: no URL, no "-"
+// for standard input; none, with the reason, for anything else.
+std::optional<QByteArray> local_file_url(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || path == QLatin1String("-") || path.contains(QLatin1String("://")) || !info.isFile()) {
+        set_error(error, QStringLiteral("not a local file: %1").arg(redact_path(path)));
+        return std::nullopt;
+    }
+    return "file:" + QDir::cleanPath(info.absoluteFilePath()).toUtf8();
+}
+
 } // namespace
 
 LibavReader::LibavReader() = default;
@@ -59,12 +72,9 @@ LibavReader::~LibavReader() = default;
 bool LibavReader::open(const QString& path, QString* error)
 {
     close();
-    const QFileInfo info(path);
-    // Only a local file: no URL, no "-" for standard input.
-    if (path.isEmpty() || path == QLatin1String("-") || path.contains(QLatin1String("://")) || !info.isFile()) {
-        set_error(error, QStringLiteral("not a local file: %1").arg(redact_path(path)));
+    const std::optional<QByteArray> url = local_file_url(path, error);
+    if (!url)
         return false;
-    }
     QString reason;
     const LibavModuleApi* api = libav_module(&reason);
     if (!api) {
@@ -72,8 +82,7 @@ bool LibavReader::open(const QString& path, QString* error)
         return false;
     }
     m_decoder.reset(api->create_decoder());
-    const QByteArray url = "file:" + QDir::cleanPath(info.absoluteFilePath()).toUtf8();
-    if (!m_decoder || !m_decoder->open(url, &reason)) {
+    if (!m_decoder || !m_decoder->open(*url, &reason)) {
         set_error(error, redact_text(reason));
         m_decoder.reset();
         return false;
@@ -129,11 +138,9 @@ LibavAudioReader::~LibavAudioReader() = default;
 bool LibavAudioReader::open(const QString& path, int sample_rate, int channels, QString* error)
 {
     close();
-    const QFileInfo info(path);
-    if (path.isEmpty() || path == QLatin1String("-") || path.contains(QLatin1String("://")) || !info.isFile()) {
-        set_error(error, QStringLiteral("not a local file: %1").arg(redact_path(path)));
+    const std::optional<QByteArray> url = local_file_url(path, error);
+    if (!url)
         return false;
-    }
     QString reason;
     const LibavModuleApi* api = libav_module(&reason);
     if (!api || !api->create_audio_decoder) {
@@ -141,8 +148,7 @@ bool LibavAudioReader::open(const QString& path, int sample_rate, int channels, 
         return false;
     }
     m_decoder.reset(api->create_audio_decoder());
-    const QByteArray url = "file:" + QDir::cleanPath(info.absoluteFilePath()).toUtf8();
-    if (!m_decoder || !m_decoder->open(url, sample_rate, channels, &reason)) {
+    if (!m_decoder || !m_decoder->open(*url, sample_rate, channels, &reason)) {
         set_error(error, redact_text(reason));
         m_decoder.reset();
         return false;

@@ -121,6 +121,13 @@ TEST_F(ObjectStoreTest, PlacementsUpsertAndDelete)
     objects().upsert_placement("o1", "s3", {});
     EXPECT_EQ(ids(objects().get_placements_for_slide("s2")), (QStringList{"o2", "o1"}));
     EXPECT_EQ(ids(objects().get_placements_for_object("o1"), "slide_id"), (QStringList{"s2", "s3"}));
+    // An update reaches the one row of both keys: not the object's other
+    // slide, nor the slide's other object.
+    objects().upsert_placement("o1", "s3", {{"z_index", 7}});
+    EXPECT_EQ(objects().get_placement("o1", "s3")->value("z_index").toInt(), 7);
+    EXPECT_EQ(objects().get_placement("o1", "s2")->value("z_index").toInt(), 3);
+    EXPECT_EQ(objects().get_placement("o2", "s2")->value("z_index").toInt(), 1);
+    EXPECT_EQ(objects().get_placement("o1", "s2")->value("instance_data_json").toString(), QStringLiteral("{\"k\":2}"));
     const int before_delete = f.writes;
     objects().delete_placement("o1", "s2");
     EXPECT_FALSE(objects().get_placement("o1", "s2"));

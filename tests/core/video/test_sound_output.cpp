@@ -135,7 +135,13 @@ TEST(SoundOutput, TheSoundOfEachContainerDecodesWhole)
     const QString mute = make_clip(dir.filePath("mute.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
     LibavAudioReader none;
     EXPECT_FALSE(none.open(mute, 48000, 2));
-    EXPECT_FALSE(none.open(QStringLiteral("-"), 48000, 2));
+    // Nor anything but a local file.
+    for (const QString& path : {QStringLiteral("-"), QStringLiteral("http://example.invalid/tone.mp4"),
+                                dir.filePath("missing.mp4"), dir.path(), QString()}) {
+        QString reason;
+        EXPECT_FALSE(none.open(path, 48000, 2, &reason)) << path.toStdString();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("not a local file"))) << reason.toStdString();
+    }
 }
 
 TEST(SoundOutput, WithoutAListedDeviceNoSoundIsAttachedAndPlayGoesOn)

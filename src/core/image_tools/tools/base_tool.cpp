@@ -21,9 +21,11 @@
 #include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -313,6 +315,29 @@ QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool 
     if (snap && grid_system::is_snap_enabled())
         point = grid_system::snap_point(point);
     return gesture_point(point);
+}
+
+BaseTool::PressTarget BaseTool::press_target(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    PressTarget target{scene_point(view, event, true)};
+    target.parent = get_target_parent(target.scene_pos, view);
+    redirect_through_callout(target.parent, target.scene_pos);
+    return target;
+}
+
+QPointF BaseTool::parent_point(GlobalStageCanvas* view, QMouseEvent* event, const QGraphicsItem* item) const
+{
+    const QPointF scene_pos = scene_point(view, event, true);
+    const QGraphicsItem* reference = item->parentItem();
+    return reference ? reference->mapFromScene(scene_pos) : scene_pos;
+}
+
+QRectF BaseTool::squared_if_shift(const QRectF& box)
+{
+    if (QGuiApplication::queryKeyboardModifiers() != Qt::ShiftModifier)
+        return box;
+    const double side = std::min(box.width(), box.height());
+    return QRectF(box.topLeft(), QSizeF(side, side));
 }
 
 QPointF BaseTool::gesture_point(const QPointF& scene_pos) const

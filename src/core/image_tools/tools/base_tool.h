@@ -95,12 +95,26 @@ public:
             },
             scene_pos, element_name, geometry, target_parent, std::move(options)));
     }
+    // Where a press draws: its snapped scene point and the parent a new
+    // object takes there, both moved onto the page a callout under it
+    // shows (the gesture's later points follow).
+    struct PressTarget
+    {
+        QPointF scene_pos;
+        QGraphicsItem* parent = nullptr;
+    };
+    PressTarget press_target(GlobalStageCanvas* view, QMouseEvent* event);
     // The parent for a new object under the scene point, or null.
     QGraphicsItem* get_target_parent(const QPointF& scene_pos, GlobalStageCanvas* view = nullptr) const;
 
     // The scene point of a viewport event, snapped when grid snapping is on;
     // during a gesture redirected through a callout, the point on its page.
     QPointF scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool snap) const;
+    // The event's snapped scene point in the coordinates `item` is laid out
+    // in: its parent's, the scene's for a top-level item.
+    QPointF parent_point(GlobalStageCanvas* view, QMouseEvent* event, const QGraphicsItem* item) const;
+    // Shift held: the square of the box's shorter side at its top left.
+    static QRectF squared_if_shift(const QRectF& box);
     // A scene point through the gesture's callout (unchanged without one).
     QPointF gesture_point(const QPointF& scene_pos) const;
 

@@ -119,9 +119,7 @@ bool CalloutTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
     GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
-    const QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* reference = callout->parentItem();
-    const QPointF end = reference ? reference->mapFromScene(scene_pos) : scene_pos;
+    const QPointF end = parent_point(v, event, callout);
     const QRectF spanned = QRectF(m_start_pos, end).normalized();
     if (spanned.width() < 1 && spanned.height() < 1)
         return false;

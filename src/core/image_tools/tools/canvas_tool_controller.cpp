@@ -77,6 +77,23 @@ void CanvasToolController::keep(const QString& key, ToolHandler* tool)
     m_tools.append({key, QPointer<ToolHandler>(tool)});
 }
 
+void CanvasToolController::add_tool(const char* mode, ToolHandler* tool)
+{
+    m_router->register_tool_handler(QLatin1String(mode), tool);
+    keep(QLatin1String(mode), tool);
+}
+
+void CanvasToolController::add_relayed_tool(const char* mode, BaseTool* tool)
+{
+    QPointer<GlobalStageCanvas> target(m_view.data());
+    connect(tool, &BaseTool::item_position_changed, m_view.data(),
+            [target](CanvasObjectItem* item, double x, double y) {
+                if (target)
+                    emit target->item_position_changed(item, x, y);
+            });
+    add_tool(mode, tool);
+}
+
 ToolHandler* CanvasToolController::tool(const QString& key) const
 {
     for (const auto& entry : m_tools)
@@ -113,54 +130,27 @@ void CanvasToolController::initialize_tools()
         }
     }
 
-    auto* highlight = new HighlightTool(view, selection, undo, modes, view);
-    QPointer<GlobalStageCanvas> target(view);
-    connect(highlight, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
-        if (target)
-            emit target->item_position_changed(item, x, y);
-    });
-    router->register_tool_handler(QLatin1String(AppMode::HIGHLIGHT), highlight);
-    keep(QLatin1String(AppMode::HIGHLIGHT), highlight);
-
-    auto* callout_tool = new CalloutTool(view, selection, undo, modes, view);
-    connect(callout_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
-        if (target)
-            emit target->item_position_changed(item, x, y);
-    });
-    router->register_tool_handler(QLatin1String(AppMode::CALLOUT), callout_tool);
-    keep(QLatin1String(AppMode::CALLOUT), callout_tool);
+    add_relayed_tool(AppMode::HIGHLIGHT, new HighlightTool(view, selection, undo, modes, view));
+    add_relayed_tool(AppMode::CALLOUT, new CalloutTool(view, selection, undo, modes, view));
 
     auto* line_tool = new LineTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         line_tool->set_colour_source(colours);
-    connect(line_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
-        if (target)
-            emit target->item_position_changed(item, x, y);
-    });
-    router->register_tool_handler(QLatin1String(AppMode::LINE), line_tool);
-    keep(QLatin1String(AppMode::LINE), line_tool);
+    add_relayed_tool(AppMode::LINE, line_tool);
 
     auto* shape_tool = new ShapeTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         shape_tool->set_colour_source(colours);
-    connect(shape_tool, &BaseTool::item_position_changed, view, [target](CanvasObjectItem* item, double x, double y) {
-        if (target)
-            emit target->item_position_changed(item, x, y);
-    });
-    router->register_tool_handler(QLatin1String(AppMode::SHAPE), shape_tool);
-    keep(QLatin1String(AppMode::SHAPE), shape_tool);
+    add_relayed_tool(AppMode::SHAPE, shape_tool);
 
     // The flag timeline and map tools join here as their areas are built.
 
     auto* pen_tool = new PenTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         pen_tool->set_line_colour_source([colours]() { return colours().line; });
-    router->register_tool_handler(QLatin1String(AppMode::PEN), pen_tool);
-    keep(QLatin1String(AppMode::PEN), pen_tool);
+    add_tool(AppMode::PEN, pen_tool);
 
-    auto* text_tool = new TextTool(view, selection, undo, modes, view);
-    router->register_tool_handler(QLatin1String(AppMode::TEXT), text_tool);
-    keep(QLatin1String(AppMode::TEXT), text_tool);
+    add_tool(AppMode::TEXT, new TextTool(view, selection, undo, modes, view));
 
     const QStringList keys = tool_keys();
     const QString line = QStringLiteral("CanvasToolController: registered %1 tools (%2)")

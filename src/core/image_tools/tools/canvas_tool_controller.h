@@ -14,6 +14,7 @@
 class GlobalStageCanvas;
 class MouseRouter;
 class SelectionManager;
+class BaseTool;
 class ToolHandler;
 
 // Builds every canvas tool for the one editable view and registers each
@@ -51,6 +52,11 @@ public:
 
 private:
     void keep(const QString& key, ToolHandler* tool);
+    // Registers `tool` for `mode` with the router and keeps it under that key.
+    void add_tool(const char* mode, ToolHandler* tool);
+    // As add_tool, for a drawing tool whose drafts' moves the view reports as
+    // its own items' moves.
+    void add_relayed_tool(const char* mode, BaseTool* tool);
 
     QPointer<GlobalStageCanvas> m_view;
     QPointer<MouseRouter> m_router;

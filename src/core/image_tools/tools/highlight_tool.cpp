@@ -102,10 +102,8 @@ bool HighlightTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* even
     if (is_handle_hit(v, event))
         return false;
 
-    QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* parent = get_target_parent(scene_pos, v);
     // Inside a callout the box goes on the page the window shows.
-    redirect_through_callout(parent, scene_pos);
+    const auto [scene_pos, parent] = press_target(v, event);
     CanvasObjectItem* page = as_object(parent);
     m_deferred_pdf_parent = page && page->is_pdf_page() ? page : nullptr;
     ensure_visible_on_press(m_deferred_pdf_parent ? m_deferred_pdf_parent.data() : parent);
@@ -141,10 +139,7 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
-    const QPointF scene_pos = scene_point(v, event, true);
-    // The box's coordinates are its parent's; a top-level box's are the scene's.
-    QGraphicsItem* reference = box->parentItem();
-    const QPointF end = reference ? reference->mapFromScene(scene_pos) : scene_pos;
+    const QPointF end = parent_point(v, event, box);
     refresh_redirect_view();
 
     const QRectF spanned = QRectF(start_pos, end).normalized();

@@ -10,7 +10,6 @@
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 
 namespace {
@@ -78,9 +77,7 @@ bool LineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* parent = get_target_parent(scene_pos, v);
-    redirect_through_callout(parent, scene_pos);
+    const auto [scene_pos, parent] = press_target(v, event);
     ensure_visible_on_press(parent);
     m_start_pos = QPointF(0, 0);
     if (selection_manager)
@@ -154,11 +151,7 @@ bool LineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
         QRectF r = QRectF(m_start_pos, end).normalized();
         if (r.width() < 1 && r.height() < 1)
             return true;
-        if (QGuiApplication::queryKeyboardModifiers() == Qt::ShiftModifier) {
-            const double side = std::min(r.width(), r.height());
-            r = QRectF(r.topLeft(), QSizeF(side, side));
-        }
-        item->set_rect(r);
+        item->set_rect(squared_if_shift(r));
     }
     item->update_handles();
     refresh_redirect_view();

@@ -13,7 +13,6 @@
 #include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
-#include <QGuiApplication>
 #include <QMouseEvent>
 
 #include <array>
@@ -126,9 +125,7 @@ bool ShapeTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* parent = get_target_parent(scene_pos, v);
-    redirect_through_callout(parent, scene_pos);
+    const auto [scene_pos, parent] = press_target(v, event);
     ensure_visible_on_press(parent);
     if (selection_manager && !selection_manager->get_selected_items().isEmpty())
         selection_manager->clear_selection();
@@ -202,16 +199,11 @@ bool ShapeTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
     GlobalStageCanvas* v = event_view(view);
     if (!v)
         return false;
-    const QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* reference = item->parentItem();
-    const QPointF end = reference ? reference->mapFromScene(scene_pos) : scene_pos;
+    const QPointF end = parent_point(v, event, item);
     QRectF r = QRectF(m_start_pos, end).normalized();
     if (r.width() < 1 && r.height() < 1)
         return true;
-    if (QGuiApplication::queryKeyboardModifiers() == Qt::ShiftModifier) {
-        const double side = std::min(r.width(), r.height());
-        r = QRectF(r.topLeft(), QSizeF(side, side));
-    }
+    r = squared_if_shift(r);
     item->setPos(r.topLeft());
     set_shape_box(item, QRectF(0, 0, r.width(), r.height()));
     if (!m_last_sync.isValid() || m_last_sync.elapsed() >= SYNC_INTERVAL_MS) {

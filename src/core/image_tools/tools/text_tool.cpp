@@ -66,10 +66,8 @@ bool TextTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    QPointF scene_pos = scene_point(v, event, true);
-    QGraphicsItem* parent = get_target_parent(scene_pos, v);
     // Inside a callout the box goes on the page the window shows.
-    redirect_through_callout(parent, scene_pos);
+    const auto [scene_pos, parent] = press_target(v, event);
     ensure_visible_on_press(parent);
     auto* box = spawn_controller<TextBoxItem>(scene_pos, QStringLiteral("Text Box"), QRectF(0, 0, 0, 0), parent,
                                               TextBoxItem::text_options(QStringLiteral("Text Box")));

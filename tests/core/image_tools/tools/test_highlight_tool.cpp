@@ -304,6 +304,31 @@ TEST_F(HighlightToolTest, ControllerRegistersTheBuiltTools)
     ASSERT_TRUE(router->set_tool_persistent(QStringLiteral("highlight")));
     router->tool_handler(QStringLiteral("highlight"))->reset_persistence();
     EXPECT_FALSE(highlight_tool()->is_persistent);
+    // Every drawing tool stands under its mode; the moves of the drafts of
+    // those that draw boxes and lines reach the view as its items' moves.
+    const struct
+    {
+        const char* mode;
+        bool relayed;
+    } tools[] = {{"highlight", true}, {"callout", true}, {"line", true},
+                 {"shape", true},     {"pen", false},    {"text", false}};
+    QSignalSpy moved(view.get(), &GlobalStageCanvas::item_position_changed);
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.mode);
+        ToolHandler* handler = controller->tool(QLatin1String(t.mode));
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(router->tool_handler(QLatin1String(t.mode)), handler);
+        EXPECT_TRUE(controller->tool_keys().contains(QLatin1String(t.mode)));
+        if (!t.relayed)
+            continue;
+        auto* tool = qobject_cast<BaseTool*>(handler);
+        ASSERT_NE(tool, nullptr);
+        const int before = moved.count();
+        emit tool->item_position_changed(nullptr, 3.0, 4.0);
+        ASSERT_EQ(moved.count(), before + 1);
+        EXPECT_EQ(moved.last().at(1).toDouble(), 3.0);
+        EXPECT_EQ(moved.last().at(2).toDouble(), 4.0);
+    }
     if (ToolHandler* select = controller->tool(QStringLiteral("select"))) {
         EXPECT_EQ(router->tool_handler(QStringLiteral("focus")), select);
         EXPECT_EQ(router->tool_handler(QStringLiteral("paintbrush")), select);

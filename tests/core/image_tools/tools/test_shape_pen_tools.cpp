@@ -14,6 +14,7 @@
 
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QWindow>
 
 class ShapePenToolTest : public ToolRig
 {
@@ -122,6 +123,44 @@ TEST_F(ShapePenToolTest, ShapeDraggedOnThePageIsItsChild)
     EXPECT_NEAR(rect->bounding_rect().width(), 160, 1.5);
     EXPECT_NEAR(rect->bounding_rect().height(), 80, 1.5);
     EXPECT_EQ(row(added.first()).value(QStringLiteral("parent_id")).toString(), page->object_id());
+}
+
+// Shift held through the drag squares the rectangle on its shorter side, at
+// the corner the drag began; without it the drag's own box is kept. The
+// gesture goes through the window so the application sees the modifier.
+TEST_F(ShapePenToolTest, AShiftDragSquaresTheShapeOnItsShorterSide)
+{
+    struct Row
+    {
+        Qt::KeyboardModifiers modifiers;
+        double width;
+        double height;
+    };
+    const std::vector<Row> table{{Qt::ShiftModifier, 80, 80}, {Qt::NoModifier, 160, 80}};
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [&](QPoint p) { return window->mapFromGlobal(viewport()->mapToGlobal(p)); };
+    double y = 100;
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.modifiers.toInt());
+        arm(QStringLiteral("shape"), QStringLiteral("rect"));
+        const QStringList before = all_ids();
+        const QPoint from = on(page, {100, y}), to = on(page, {260, y + 80});
+        QTest::mouseEvent(QTest::MousePress, window, Qt::LeftButton, r.modifiers, at(from));
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::LeftButton, r.modifiers, at((from + to) / 2));
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::LeftButton, r.modifiers, at(to));
+        QTest::mouseEvent(QTest::MouseRelease, window, Qt::LeftButton, r.modifiers, at(to));
+        QCoreApplication::processEvents();
+        const QStringList added = new_ids(before);
+        ASSERT_EQ(added.size(), 1);
+        auto* rect = find<SelectableRectItem>(added.first());
+        ASSERT_NE(rect, nullptr);
+        EXPECT_NEAR(rect->pos().x(), 100, 1.5);
+        EXPECT_NEAR(rect->pos().y(), y, 1.5);
+        EXPECT_NEAR(rect->bounding_rect().width(), r.width, 1.5);
+        EXPECT_NEAR(rect->bounding_rect().height(), r.height, 1.5);
+        y += 150;
+    }
 }
 
 // A block arrow drawn with the default colours (white fill) is filled with
