@@ -34,16 +34,6 @@
 
 using namespace user;
 
-namespace {
-
-QString current_slide()
-{
-    PresentationManager* presentation = context().presentation_manager;
-    return presentation ? presentation->current_slide_id() : QString();
-}
-
-} // namespace
-
 // A picture selected on one slide, then another slide shown from the Add
 // slide button, the arrow keys and a timeline tile: the inspector empties each time the
 // slide changes, and a name typed then renames nothing on the slide left.
@@ -75,10 +65,7 @@ TEST(InspectorJourney, TheInspectorEmptiesWhenTheSlideChanges)
     ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; })) << "the inspector shows the picture";
     const QVariant stored_name = file.object(picture)->value("metadata_json");
 
-    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
-    ASSERT_NE(add, nullptr);
-    click(add);
-    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2 && current_slide() != first; }));
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
     EXPECT_TRUE(wait_for([&] { return inspector->id_box()->text().isEmpty(); }))
         << "the new slide shows nothing selected, the inspector still shows "
         << inspector->id_box()->text().toStdString();
