@@ -502,6 +502,10 @@ void AppMainWindow::build_canvas()
 
     stage_wiring::mount_tool_palettes(*this);
     main_stage->set_surfaces(dashboard, central);
+    // The column was made first so its parts could be built in it; it stands
+    // (and is destroyed) after the managers made so far, as when it was made
+    // here: its widgets listen to them while they go.
+    m_shell->raise();
 }
 
 void AppMainWindow::build_presentation()
