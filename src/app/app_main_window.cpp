@@ -179,6 +179,14 @@ void AppMainWindow::build_before_milestones()
 {
     ui->setupUi(this);
     ui->retranslateUi(this);
+    // The column exists before its parts, so each is built under its final
+    // parent: a widget moved under the application's style sheet is
+    // restyled with everything inside it.
+    m_shell = new QWidget(this);
+    m_shell_column = new QVBoxLayout(m_shell);
+    m_shell_column->setContentsMargins(0, 0, 0, 0);
+    m_shell_column->setSpacing(0);
+    setCentralWidget(m_shell);
     update_window_title();
 #ifdef Q_OS_WIN
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -205,7 +213,8 @@ void AppMainWindow::build_databases()
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     case_busy_guard = new start_screen::CaseBusyGuard(this);
-    title_bar = new CaseTitleBar(this, this, db);
+    title_bar = new CaseTitleBar(this, m_shell, db);
+    m_shell_column->addWidget(title_bar);
     case_title_bar = title_bar;
     title_bar->set_busy_guard(case_busy_guard);
     connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
@@ -221,7 +230,8 @@ void AppMainWindow::build_registries()
     keys->load();
 
     // Built once the bindings are loaded, so its actions take the user's keys.
-    menu_dock_tabs = new MenuDockTabs(this);
+    menu_dock_tabs = new MenuDockTabs(m_shell);
+    m_shell_column->addWidget(menu_dock_tabs);
     connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
 
     colour_wiring::install_tool_color_store();
@@ -349,7 +359,13 @@ void AppMainWindow::build_canvas()
             service->thumbnail_generator->mark_dirty();
     });
 
-    canvas_stage = new UICanvasStage(this);
+    // The main stage: the start screen while no case is open, else the
+    // canvas page; both are built under its stack.
+    main_stage = stage_wiring::build_main_stage(*this, m_shell);
+    m_shell_column->addWidget(main_stage, 1);
+    QWidget* pages = main_stage->stack();
+    auto* central = new QWidget(pages);
+    canvas_stage = new UICanvasStage(central);
     context().canvas_stage = canvas_stage;
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
@@ -456,7 +472,6 @@ void AppMainWindow::build_canvas()
 
     // The canvas page: the canvas panel (the palettes now sit around its
     // canvas) over the presentation timeline.
-    auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -472,7 +487,7 @@ void AppMainWindow::build_canvas()
     canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
-    dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), this, case_busy_guard);
+    dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), pages, case_busy_guard);
     connect(dashboard, &start_screen::DashboardScreen::case_selected, this, &AppMainWindow::on_dashboard_case_selected);
     connect(dashboard, &start_screen::DashboardScreen::intake_completed, this,
             &AppMainWindow::on_dashboard_intake_completed);
@@ -485,20 +500,12 @@ void AppMainWindow::build_canvas()
             preload->on_documents_added(documents);
     });
 
-    // The main stage: the start screen while no case is open, else the canvas.
-    main_stage = stage_wiring::build_main_stage(*this, dashboard, central);
-
-    // The native frame keeps its caption on Linux: the case title bar is the
-    // window's top row.
-    auto* shell = new QWidget(this);
-    auto* shell_column = new QVBoxLayout(shell);
-    shell_column->setContentsMargins(0, 0, 0, 0);
-    shell_column->setSpacing(0);
-    shell_column->addWidget(title_bar);
-    if (menu_dock_tabs)
-        shell_column->addWidget(menu_dock_tabs);
-    shell_column->addWidget(main_stage, 1);
-    setCentralWidget(shell);
+    stage_wiring::mount_tool_palettes(*this);
+    main_stage->set_surfaces(dashboard, central);
+    // The column was made first so its parts could be built in it; it stands
+    // (and is destroyed) after the managers made so far, as when it was made
+    // here: its widgets listen to them while they go.
+    m_shell->raise();
 }
 
 void AppMainWindow::build_presentation()

@@ -31,6 +31,7 @@ struct IntakeReport;
 class DashboardScreen;
 }
 class AppInitializer;
+class QVBoxLayout;
 class ProjectLoader;
 class ProjectUnloader;
 class QGraphicsScene;
@@ -228,6 +229,9 @@ private:
     void mark_unavailable_controls();
 
     std::unique_ptr<QSettings> m_tool_palette_settings;
+    // The window's column: title bar, ribbon, main stage.
+    QWidget* m_shell = nullptr;
+    QVBoxLayout* m_shell_column = nullptr;
     std::unique_ptr<ObjectRowStore> m_object_row_store;
     QPointer<DatabaseTaskProgressStore> m_task_progress_store;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;

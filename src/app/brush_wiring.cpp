@@ -32,7 +32,7 @@ void register_panel_class()
         auto* controls = qobject_cast<PaintbrushControls*>(deps.value(QStringLiteral("paintbrush_controls")));
         if (!controls)
             controls = context().paintbrush_controls.data();
-        return new PaintbrushesPanel(controls);
+        return new PaintbrushesPanel(controls, panel_parent(deps));
     });
 }
 

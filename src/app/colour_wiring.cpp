@@ -34,9 +34,11 @@ const QString SELECTION_PROPERTIES = QStringLiteral("Selection Properties");
 
 void register_panel_classes()
 {
-    register_panel_class(QStringLiteral("UI_ColorPicker"), [](const WidgetDeps&) { return new UI_ColorPicker(); });
+    register_panel_class(QStringLiteral("UI_ColorPicker"), [](const WidgetDeps& deps) {
+        return new UI_ColorPicker(QColor(255, 255, 0), panel_parent(deps));
+    });
     register_panel_class(QStringLiteral("SelectionProperties"),
-                         [](const WidgetDeps&) { return new SelectionProperties(); });
+                         [](const WidgetDeps& deps) { return new SelectionProperties(panel_parent(deps)); });
 }
 
 void install_tool_color_store()

@@ -64,12 +64,12 @@ void register_panel_classes(AppMainWindow* window)
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
     QPointer<AppMainWindow> guard(window);
-    register_panel_class(QStringLiteral("UIPresentationTimeline"), [guard](const WidgetDeps&) -> QWidget* {
+    register_panel_class(QStringLiteral("UIPresentationTimeline"), [guard](const WidgetDeps& deps) -> QWidget* {
         if (!guard)
             return nullptr;
         if (!guard->slide_list)
             guard->slide_list = new SlideListModel(guard);
-        return new UIPresentationTimeline(guard->slide_list);
+        return new UIPresentationTimeline(guard->slide_list, panel_parent(deps));
     });
 }
 
@@ -146,13 +146,29 @@ void arrange(AppMainWindow* window)
     }
     // The Resource Manager's selection is what the shredder and the scrubber
     // work on; what they finish shows in its tree again.
-    if (auto* resources = qobject_cast<UIResourceManager*>(panel(QStringLiteral("Resource Manager"))))
-        for (const QString& id : {QStringLiteral("File Shredder"), QStringLiteral("File Scrubber")})
-            if (auto* tool = qobject_cast<FileOpPanel*>(panel(id))) {
+    if (auto* resources = qobject_cast<UIResourceManager*>(panel(QStringLiteral("Resource Manager")))) {
+        const QStringList file_tools = {QStringLiteral("File Shredder"), QStringLiteral("File Scrubber")};
+        auto wire_tool = [resources](QWidget* widget) {
+            if (auto* tool = qobject_cast<FileOpPanel*>(widget)) {
                 QObject::connect(resources, &UIResourceManager::selection_changed, tool, &FileOpPanel::set_files);
                 QObject::connect(tool, &FileOpPanel::completed, resources,
                                  [resources](const QStringList& paths) { resources->refresh_views(paths); });
             }
+        };
+        // The tools are built when first shown; each is wired as it is.
+        if (auto* lazy = dynamic_cast<PanelDockManager*>(docks)) {
+            for (const QString& id : file_tools)
+                wire_tool(lazy->built_panel(id));
+            QObject::connect(lazy, &PanelDockManager::panel_built, resources,
+                             [wire_tool, file_tools](const QString& id, QWidget* widget) {
+                                 if (file_tools.contains(id))
+                                     wire_tool(widget);
+                             });
+        } else {
+            for (const QString& id : file_tools)
+                wire_tool(panel(id));
+        }
+    }
     if (MenuDockTabs* tabs = window->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu()) {
             menu->addSeparator();

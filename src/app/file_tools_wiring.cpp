@@ -59,8 +59,10 @@ void shred_blocking(const QStringList& files)
 
 void register_panel_classes()
 {
-    register_panel_class(QStringLiteral("UIFileShredder"), [](const WidgetDeps&) { return new UIFileShredder; });
-    register_panel_class(QStringLiteral("UIFileScrubber"), [](const WidgetDeps&) { return new UIFileScrubber; });
+    register_panel_class(QStringLiteral("UIFileShredder"),
+                         [](const WidgetDeps& deps) { return new UIFileShredder(panel_parent(deps)); });
+    register_panel_class(QStringLiteral("UIFileScrubber"),
+                         [](const WidgetDeps& deps) { return new UIFileScrubber(panel_parent(deps)); });
     // Batch Rename is a tab of the shell's strip: the main stage builds its
     // page from this, before the window's wiring runs.
     surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"),

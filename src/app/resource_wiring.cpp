@@ -131,7 +131,8 @@ void install_workspace() { context().workspace_controller = WorkspaceController:
 void register_panel_class()
 {
     ::register_panel_class(QStringLiteral("UIResourceManager"), [](const WidgetDeps& deps) {
-        return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))));
+        return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))),
+                                     panel_parent(deps));
     });
 }
 

@@ -125,16 +125,19 @@ Ribbon build_ribbon(AppMainWindow* window)
     UndoManager* undo = context().undo_manager;
     ModeManager* modes = context().mode_manager;
 
+    // Pages are built under the switcher's pages: one moved in later is
+    // restyled with everything inside it.
+    QWidget* host = switcher->page_host();
     auto* shape_pair = new FocusModeColorPick;
     connect_swatches(window, shape_pair, true);
     switcher->replace_page(ribbon_tabs::SHAPE_LINE,
-                           new ShapeLinePage(selected_items, shape_pair, new StrokeWidthControl, undo, modes));
-    auto* text = new RibbonTextPage(selected_items, undo);
+                           new ShapeLinePage(selected_items, shape_pair, new StrokeWidthControl, undo, modes, host));
+    auto* text = new RibbonTextPage(selected_items, undo, host);
     connect_swatches(window, text->swatches(), false);
     switcher->replace_page(ribbon_tabs::TEXT, text);
     auto* image_pair = new FocusModeColorPick;
     connect_swatches(window, image_pair, true);
-    switcher->replace_page(ribbon_tabs::IMAGE, new ImagePage(selected_items, image_pair, modes));
+    switcher->replace_page(ribbon_tabs::IMAGE, new ImagePage(selected_items, image_pair, modes, host));
     QPointer<AppMainWindow> guard(window);
     std::function<void()> show_sticker;
     if (window->findChild<QDockWidget*>(QStringLiteral("Exhibit Sticker Viewer")))
@@ -142,7 +145,7 @@ Ribbon build_ribbon(AppMainWindow* window)
             if (guard)
                 colour_wiring::show_dock(guard, QStringLiteral("Exhibit Sticker Viewer"));
         };
-    switcher->replace_page(ribbon_tabs::PDF, new PdfPage(focused_item, show_sticker));
+    switcher->replace_page(ribbon_tabs::PDF, new PdfPage(focused_item, show_sticker, host));
 
     auto* controller = new RibbonController(switcher, context().selection_manager, modes, context().matrix.data(),
                                             window);

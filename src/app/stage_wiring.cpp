@@ -71,18 +71,21 @@ void retitle(StageManager* manager, PresentationManager* deck)
 
 } // namespace
 
-MainStageWindow* build_main_stage(AppMainWindow& w, QWidget* start_screen, QWidget* canvas_page)
+MainStageWindow* build_main_stage(AppMainWindow& w, QWidget* parent)
 {
-    if (w.canvas_stage) {
-        auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
-        mount->mount();
-        mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
-        std::unique_ptr<QSettings> settings = app_settings();
-        mount->restore_state(*settings);
-        w.tool_palette_mount = mount;
-    }
-    auto* stage = new MainStageWindow(start_screen, canvas_page, &w);
-    return stage;
+    return new MainStageWindow(nullptr, nullptr, parent ? parent : &w);
+}
+
+void mount_tool_palettes(AppMainWindow& w)
+{
+    if (!w.canvas_stage)
+        return;
+    auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
+    mount->mount();
+    mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
+    std::unique_ptr<QSettings> settings = app_settings();
+    mount->restore_state(*settings);
+    w.tool_palette_mount = mount;
 }
 
 void wire_canvas_tabs(AppMainWindow& w)

@@ -7,10 +7,12 @@ class QWidget;
 // The window's side of the palettes, the canvas tabs and the stages.
 namespace stage_wiring {
 
-// Wraps the canvas in the palette region, docks the palettes (restoring the
-// saved layout) and builds the main stage over the start screen and the
-// canvas page.
-MainStageWindow* build_main_stage(AppMainWindow& window, QWidget* start_screen, QWidget* canvas_page);
+// The main stage, empty: its start screen and canvas page are built under
+// its stack() and set with set_surfaces.
+MainStageWindow* build_main_stage(AppMainWindow& window, QWidget* parent);
+// Wraps the canvas in the palette region and docks the palettes, restoring
+// the saved layout.
+void mount_tool_palettes(AppMainWindow& window);
 // The canvas tabs and the stage manager; only with QH_CANVAS_TABS on.
 void wire_canvas_tabs(AppMainWindow& window);
 // Compare windows beside the canvas; only with QH_CANVAS_COMPARE=1.

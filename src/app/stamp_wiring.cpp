@@ -226,7 +226,8 @@ void build(AppMainWindow* window)
     // Under the dock system the viewer is a tab of its catalogue group, with
     // its Window Tools entry.
     DockFacade* docks = dock_facade();
-    const bool docked = docks && qobject_cast<UIExhibitSticker*>(docks->get_dock(STICKER_VIEWER));
+    // Asked by id: the dock system builds the viewer when it is first shown.
+    const bool docked = docks && docks->dock_ids().contains(STICKER_VIEWER);
     if (const PanelSpec* spec = docked ? nullptr : panel_spec(STICKER_VIEWER))
         if (QWidget* panel = build_panel(*spec, {}))
             viewer_dock = plain_dock(window, STICKER_VIEWER, panel_title(STICKER_VIEWER), panel, spec->area);

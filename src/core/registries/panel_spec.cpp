@@ -108,7 +108,7 @@ QStringList unregistered_panel_classes()
 QWidget* build_panel(const PanelSpec& spec, const WidgetDeps& deps)
 {
     if (!spec.custom_setup) {
-        auto* host = new QWidget();
+        auto* host = new QWidget(panel_parent(deps));
         if (const auto it = forms().constFind(spec.panel_class); it != forms().cend())
             (*it)(host);
         else
@@ -128,5 +128,9 @@ QWidget* build_panel(const PanelSpec& spec, const WidgetDeps& deps)
         }
         named.insert(need, deps.value(need));
     }
+    if (deps.contains(PANEL_PARENT_KEY))
+        named.insert(PANEL_PARENT_KEY, deps.value(PANEL_PARENT_KEY));
     return (*it)(named);
 }
+
+QWidget* panel_parent(const WidgetDeps& deps) { return qobject_cast<QWidget*>(deps.value(PANEL_PARENT_KEY)); }

@@ -49,6 +49,14 @@ void register_form_class(const QString& form_class, FormSetup setup);
 QStringList unregistered_panel_classes();
 
 // A custom panel from its registered constructor, with exactly the
-// dependencies of `needs` (null, with a warning, when one is missing or the
-// class is not registered); otherwise a plain widget carrying the form.
+// dependencies of `needs` and the parent (null, with a warning, when one is
+// missing or the class is not registered); otherwise a plain widget carrying
+// the form.
 QWidget* build_panel(const PanelSpec& spec, const WidgetDeps& deps);
+
+// The dependency under which a dock system passes the widget a panel will
+// live in; every constructor is given it when present. A panel built under
+// it needs no restyle when it is placed (see panel_parent).
+inline const QString PANEL_PARENT_KEY = QStringLiteral("parent");
+// The widget to build a panel under, or null.
+QWidget* panel_parent(const WidgetDeps& deps);

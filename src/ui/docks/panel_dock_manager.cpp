@@ -84,9 +84,14 @@ void PanelDockManager::build_default()
             m_groups.append(group);
             areas.insert(spec.group, spec.area);
         }
-        QWidget* panel = build_panel_guarded(spec.id, m_deps);
-        group->add_panel(spec.id, panel_title(spec.id), panel);
-        m_index.insert(spec.id, panel);
+        // Panels hidden in the default layout wait in the stash, unbuilt.
+        if (!spec.visible_default) {
+            m_stash.append({spec.group, spec.id, nullptr, false});
+        } else {
+            QWidget* panel = build_in(group, spec.id);
+            group->add_panel(spec.id, panel_title(spec.id), panel);
+            m_index.insert(spec.id, panel);
+        }
         report_startup(40 + std::floor(11.0 * (i + 1) / n), qh::tr("Building panels…"));
     }
 
@@ -127,9 +132,6 @@ void PanelDockManager::build_default()
 
     for (const PanelSpec& spec : specs)
         m_home.insert(spec.id, spec.group);
-    for (const PanelSpec& spec : specs)
-        if (!spec.visible_default)
-            hide_dock(spec.id);
     for (const auto& g : m_groups)
         if (g)
             g->setVisible(g->count() > 0);
@@ -148,7 +150,38 @@ void PanelDockManager::set_dock_layout()
         build_default();
 }
 
-QWidget* PanelDockManager::get_dock(const QString& id) const
+QWidget* PanelDockManager::build_in(PanelGroup* group, const QString& id)
+{
+    // Built under the group's pages: a panel moved in later under the
+    // application's style sheet is restyled with everything inside it.
+    WidgetDeps deps = m_deps;
+    if (group)
+        deps.insert(PANEL_PARENT_KEY, group->page_host());
+    QWidget* panel = build_panel_guarded(id, deps);
+    // Not a page yet: it must not show with its parent.
+    if (panel && group && panel->parentWidget() == group->page_host())
+        panel->hide();
+    return panel;
+}
+
+QWidget* PanelDockManager::build_stashed(const QString& id)
+{
+    for (Stashed& s : m_stash) {
+        if (s.id != id)
+            continue;
+        if (s.built)
+            return s.widget;
+        s.built = true;
+        QWidget* panel = build_in(group(s.home), id);
+        s.widget = panel;
+        m_index.insert(id, panel);
+        emit panel_built(id, panel);
+        return panel;
+    }
+    return nullptr;
+}
+
+QWidget* PanelDockManager::built_panel(const QString& id) const
 {
     if (QWidget* w = m_index.value(id))
         return w;
@@ -156,6 +189,14 @@ QWidget* PanelDockManager::get_dock(const QString& id) const
         if (s.id == id)
             return s.widget;
     return nullptr;
+}
+
+QWidget* PanelDockManager::get_dock(const QString& id) const
+{
+    if (QWidget* w = built_panel(id))
+        return w;
+    // Asked for, a waiting panel is built: every caller gets a widget.
+    return const_cast<PanelDockManager*>(this)->build_stashed(id);
 }
 
 PanelGroup* PanelDockManager::group_of(const QString& id) const
@@ -179,6 +220,7 @@ void PanelDockManager::show_dock(const QString& id)
     for (int i = 0; i < m_stash.size(); ++i) {
         if (m_stash[i].id != id)
             continue;
+        build_stashed(id);
         const Stashed s = m_stash.takeAt(i);
         PanelGroup* home = group(s.home);
         if (!home || !s.widget)
@@ -200,7 +242,7 @@ void PanelDockManager::hide_dock(const QString& id)
     if (!g || !g->panel_keys().contains(id))
         return;
     QWidget* widget = g->remove_panel(id);
-    m_stash.append({m_home.value(id, g->objectName()), id, widget});
+    m_stash.append({m_home.value(id, g->objectName()), id, widget, true});
     if (widget)
         widget->hide();
     if (g->count() == 0)
@@ -229,7 +271,7 @@ std::optional<PanelDockManager::DockCompat> PanelDockManager::docks(const QStrin
     if (!m_index.contains(id) && !m_home.contains(id) && !in_stash(id))
         return std::nullopt;
     DockCompat c;
-    c.widget = get_dock(id);
+    c.widget = built_panel(id);
     PanelGroup* g = group_of(id);
     c.visible = g && g->panel_keys().contains(id) && g->isVisible() && g->current_panel_key() == id;
     c.hidden = in_stash(id);

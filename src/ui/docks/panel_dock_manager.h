@@ -18,7 +18,8 @@ class QMainWindow;
 // Places the catalogued panels around the canvas in tab groups, one per
 // catalogue group key, and is the facade through which every other area
 // finds, shows, hides and toggles a panel by id. A hidden panel leaves its
-// group for the stash and keeps its widget. No layout is stored.
+// group for the stash and keeps its widget. A panel hidden in the default
+// layout is built when it is first shown or asked for. No layout is stored.
 class PanelDockManager : public QObject, public DockFacade
 {
     Q_OBJECT
@@ -38,7 +39,10 @@ public:
     void build_default();
     void set_dock_layout() override;
 
+    // Builds a stashed panel never built yet.
     QWidget* get_dock(const QString& id) const override;
+    // The panel if it has been built; builds nothing.
+    QWidget* built_panel(const QString& id) const;
     PanelGroup* group_of(const QString& id) const;
     void show_dock(const QString& id) override;
     void hide_dock(const QString& id) override;
@@ -57,14 +61,21 @@ public:
     // The paintbrush rule: "paintbrush" shows Paintbrushes, any other mode hides it.
     void on_mode_changed(const QString& mode);
 
+signals:
+    // A panel left out of the first build was built (on first show or ask).
+    void panel_built(const QString& id, QWidget* panel);
+
 private:
     struct Stashed
     {
         QString home;
         QString id;
         QPointer<QWidget> widget;
+        bool built = true;
     };
     void place_groups();
+    QWidget* build_in(PanelGroup* group, const QString& id);
+    QWidget* build_stashed(const QString& id);
     bool in_stash(const QString& id) const;
 
     QPointer<QMainWindow> m_main_window;

@@ -108,6 +108,7 @@ QWidget* PanelGroup::remove_panel(const QString& key)
 QStringList PanelGroup::panel_keys() const { return m_tab_bar->keys(); }
 std::optional<QString> PanelGroup::title_for(const QString& key) const { return m_tab_bar->title_for(key); }
 int PanelGroup::count() const { return m_tab_bar->count(); }
+QWidget* PanelGroup::page_host() const { return m_stack; }
 std::optional<QString> PanelGroup::current_panel_key() const { return m_tab_bar->current_key(); }
 void PanelGroup::set_current(const QString& key) { m_tab_bar->set_current(key); }
 

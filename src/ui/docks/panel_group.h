@@ -53,6 +53,9 @@ public:
     QStringList panel_keys() const;
     std::optional<QString> title_for(const QString& key) const;
     int count() const;
+    // The widget panels are shown in: a panel built under it is placed
+    // without a restyle.
+    QWidget* page_host() const;
     std::optional<QString> current_panel_key() const;
     void set_current(const QString& key);
     QWidget* panel(const QString& key) const { return m_panels.value(key); }

@@ -81,6 +81,8 @@ PaletteContentSwitcher::PaletteContentSwitcher(QWidget* parent) : QWidget(parent
     update_watermark();
 }
 
+QWidget* PaletteContentSwitcher::page_host() const { return m_stack; }
+
 void PaletteContentSwitcher::replace_page(const QString& key, RibbonPage* page)
 {
     RibbonPage* old = m_pages.value(key);

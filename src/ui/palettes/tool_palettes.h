@@ -31,6 +31,8 @@ public:
     RibbonPage* page(const QString& key) const { return m_pages.value(key); }
     // The new page takes the old one's place; the old one is deleted later.
     void replace_page(const QString& key, RibbonPage* page);
+    // The widget pages are shown in: a page built under it goes in without a restyle.
+    QWidget* page_host() const;
     // Moves the widget into the Canvas page.
     void host_canvas_ops(QWidget* ops);
     bool is_tab_switching_enabled() const { return m_switching; }

@@ -9,8 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-MainStageWindow::MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget* parent)
-    : QWidget(parent), m_start(start_screen), m_canvas(canvas)
+MainStageWindow::MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("main_stage_window"));
     auto* column = new QVBoxLayout(this);
@@ -22,27 +21,40 @@ MainStageWindow::MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget
     column->addWidget(tab_bar);
     column->addWidget(m_stack, 1);
 
-    if (start_screen)
-        m_stack->addWidget(start_screen);
-    if (canvas)
-        m_stack->addWidget(canvas);
-    empty_state = new ShellEmptyState;
+    // Pages are built under the stack: a page moved in later is restyled
+    // with everything inside it.
+    empty_state = new ShellEmptyState(m_stack);
     m_stack->addWidget(empty_state);
     for (const QString& id : utility_surfaces::utility_tab_ids()) {
         QWidget* page = nullptr;
         if (const SurfaceFactory make = surfaces::factory_for(id))
-            page = make(id, nullptr);
+            page = make(id, m_stack);
         if (!page)
-            page = new UtilitySurface(id);
+            page = new UtilitySurface(id, m_stack);
         m_utility_pages.insert(id, page);
         m_stack->addWidget(page);
     }
-    if (start_screen)
-        m_stack->setCurrentWidget(start_screen);
+    set_surfaces(start_screen, canvas);
     tab_bar->add_tab(STARTUP_TAB_ID, qh::tr("Startup"), true);
     connect(tab_bar, &CanvasTabBar::tab_selected, this, &MainStageWindow::choose_tab);
     connect(tab_bar, &CanvasTabBar::current_changed, this, &MainStageWindow::choose_tab);
     connect(tab_bar, &CanvasTabBar::tabs_changed, this, &MainStageWindow::on_tabs_changed);
+}
+
+void MainStageWindow::set_surfaces(QWidget* start_screen, QWidget* canvas)
+{
+    // The start screen and the canvas stay the first two pages.
+    int at = 0;
+    if (start_screen && !m_start) {
+        m_start = start_screen;
+        m_stack->insertWidget(at++, start_screen);
+    }
+    if (canvas && !m_canvas) {
+        m_canvas = canvas;
+        m_stack->insertWidget(at, canvas);
+    }
+    if (m_start && m_stack->currentWidget() != m_start)
+        m_stack->setCurrentWidget(m_start);
 }
 
 void MainStageWindow::choose_tab(const QString& id)

@@ -28,6 +28,9 @@ public:
 
     CanvasTabBar* tab_bar = nullptr;
     QStackedWidget* stack() const { return m_stack; }
+    // Sets the start screen and the canvas page once each; pages built with
+    // stack() as their parent go in without a restyle.
+    void set_surfaces(QWidget* start_screen, QWidget* canvas);
     ShellEmptyState* empty_state = nullptr;
 
     void show_canvas_surface();

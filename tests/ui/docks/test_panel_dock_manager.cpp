@@ -138,6 +138,48 @@ TEST(PanelDockManager, ShowingAndHidingMovesPanelsThroughTheStash)
     EXPECT_EQ(w.manager->stashed_ids().count(QStringLiteral("File Shredder")), 1);
 }
 
+// Panels hidden in the default layout are built when first shown or asked
+// for, under the group that shows them; visible ones at once.
+TEST(PanelDockManager, AStashedPanelIsBuiltWhenFirstShownOrAskedFor)
+{
+    Window w;
+    QStringList built;
+    QObject::connect(w.manager, &PanelDockManager::panel_built, w.manager, [&built](const QString& id, QWidget* panel) {
+        EXPECT_NE(panel, nullptr);
+        built << id;
+    });
+    for (const PanelSpec& spec : PANEL_SPECS())
+        EXPECT_EQ(w.manager->built_panel(spec.id) != nullptr, spec.visible_default) << spec.id.toStdString();
+    // Asking whether a panel shows builds nothing.
+    EXPECT_FALSE(w.manager->is_dock_visible(QStringLiteral("Transcript Editor")));
+    EXPECT_TRUE(w.manager->is_dock_hidden(QStringLiteral("Transcript Editor")));
+    EXPECT_TRUE(built.isEmpty());
+
+    w.manager->show_dock(QStringLiteral("Exhibit Sticker Viewer"));
+    EXPECT_EQ(built, ids({"Exhibit Sticker Viewer"}));
+    QWidget* sticker = w.manager->built_panel(QStringLiteral("Exhibit Sticker Viewer"));
+    ASSERT_NE(sticker, nullptr);
+    EXPECT_EQ(sticker->objectName(), QStringLiteral("Exhibit Sticker Viewer"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sticker->isVisible(); }));
+    EXPECT_TRUE(w.manager->is_dock_visible(QStringLiteral("Exhibit Sticker Viewer")));
+    EXPECT_EQ(w.group("right_q3")->panel_keys(), ids({"Color Picker", "Exhibit Sticker Viewer"}));
+
+    // Hidden again and shown again, it is the same widget, built once.
+    w.manager->hide_dock(QStringLiteral("Exhibit Sticker Viewer"));
+    w.manager->show_dock(QStringLiteral("Exhibit Sticker Viewer"));
+    EXPECT_EQ(w.manager->built_panel(QStringLiteral("Exhibit Sticker Viewer")), sticker);
+    EXPECT_EQ(built.size(), 1);
+
+    // Asked for by id, a waiting panel is built without being shown.
+    QWidget* form = w.manager->get_dock(QStringLiteral("Transcript Editor"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->objectName(), QStringLiteral("Transcript Editor"));
+    EXPECT_EQ(built.last(), QStringLiteral("Transcript Editor"));
+    EXPECT_EQ(form->parentWidget(), w.group("bottom")->page_host()) << "built under the group that shows it";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(w.manager->is_dock_hidden(QStringLiteral("Transcript Editor")));
+}
+
 TEST(PanelDockManager, PaintbrushModeAddsPaintbrushesToTheColourGroup)
 {
     Window w;

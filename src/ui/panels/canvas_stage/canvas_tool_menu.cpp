@@ -265,9 +265,11 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
     update_all_icons();
 }
 
-QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpec>& specs)
+QWidget* CanvasToolMenu::build_group(QWidget* parent, const QString& label, const QList<ButtonSpec>& specs)
 {
-    auto* group = new QWidget;
+    // Built under its strip: a group moved in later is restyled button by
+    // button, each with its own sheet.
+    auto* group = new QWidget(parent);
     // Tighter than a contextual group: the tool menu packs many groups.
     QHBoxLayout* row =
         build_group_layout(group, qh::tr(label.toUtf8().constData()), {}, QMargins(0, 0, 0, 0), 1, 3).row;
@@ -327,13 +329,11 @@ QWidget* CanvasToolMenu::build_group(const QString& label, const QList<ButtonSpe
 
 void CanvasToolMenu::add_group(bool canvas_ops, const QString& label, const QList<ButtonSpec>& specs)
 {
-    QWidget* group = build_group(label, specs);
+    QWidget* group = build_group(canvas_ops ? m_canvas_ops : static_cast<QWidget*>(m_annotations), label, specs);
     if (canvas_ops) {
-        group->setParent(m_canvas_ops);
         m_canvas_ops->layout()->addWidget(group);
         canvas_ops_groups.append(group);
     } else {
-        group->setParent(m_annotations);
         m_annotations->flow->addWidget(group);
         annotation_groups.append(group);
     }

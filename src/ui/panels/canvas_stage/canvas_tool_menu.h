@@ -92,7 +92,7 @@ private:
         QList<Entry> entries;
         bool translate_entries = true;
     };
-    QWidget* build_group(const QString& label, const QList<ButtonSpec>& specs);
+    QWidget* build_group(QWidget* parent, const QString& label, const QList<ButtonSpec>& specs);
     void add_group(bool canvas_ops, const QString& label, const QList<ButtonSpec>& specs);
     void set_pressed(const QString& key, bool pressed);
     QList<QObject*> highlight_targets() const;

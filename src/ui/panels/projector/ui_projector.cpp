@@ -206,5 +206,6 @@ QStringList UIProjector::screen_entries() const
 
 void register_projector_panel()
 {
-    register_panel_class(QStringLiteral("UIProjector"), [](const WidgetDeps&) -> QWidget* { return new UIProjector; });
+    register_panel_class(QStringLiteral("UIProjector"),
+                         [](const WidgetDeps& deps) -> QWidget* { return new UIProjector(panel_parent(deps)); });
 }
