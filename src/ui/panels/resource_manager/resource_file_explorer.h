@@ -18,6 +18,7 @@
 class PDFManager;
 class QMimeData;
 class PDFThumbnailWorker;
+class ResourceListedRow;
 class ResourceRowDelegate;
 
 // The case folder and the Desktop as a tree; a PDF unfolds into page rows
@@ -92,8 +93,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class ResourceListedRow;
     QTreeWidgetItem* add_row(QTreeWidgetItem* parent, const QString& key, const QString& text, bool arrow);
     QIcon row_icon(bool is_dir, bool is_pdf) const;
+    // Which of the shared icons (folder, PDF, file, Desktop) a row shows.
+    int icon_index(bool is_dir, bool is_pdf) const;
     void list_folder(QTreeWidgetItem* item, const QString& folder);
     void build_pages(QTreeWidgetItem* item);
     void on_expanded(QTreeWidgetItem* item);
