@@ -174,6 +174,88 @@ private:
     mutable bool m_strip_ready = false;
 };
 
+// A page row of an unfolded PDF. Name, key, box and height are members, its
+// strip is worked out when first asked: a long document's rows come at
+// once without a list of role values each.
+class ResourcePageRow : public QTreeWidgetItem
+{
+public:
+    static constexpr int TYPE = QTreeWidgetItem::UserType + 2;
+
+    ResourcePageRow(const ResourceFileExplorer* owner, const QString& pdf, int page, const QRect& box,
+                    const QSize& size)
+        : QTreeWidgetItem(TYPE),
+          m_owner(owner),
+          m_pdf(pdf),
+          m_key(case_index::page_key(pdf, page)),
+          m_page(page),
+          m_box(box),
+          m_size(size)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+
+    const QString& key() const { return m_key; }
+    bool strip_known() const { return m_strip_ready; }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+                if (m_text)
+                    return *m_text;
+                return QString(m_owner->m_page_label).replace(QStringLiteral("{n}"), QString::number(m_page));
+            case ResourceFileExplorer::KEY_ROLE:
+                return m_key;
+            case ResourceRowDelegate::THUMB_BOX_ROLE:
+                return m_box;
+            case Qt::SizeHintRole:
+                return m_size;
+            case ResourceRowDelegate::STRIP_ROLE:
+                if (!m_strip_ready) {
+                    m_strip = QVariant::fromValue(m_owner->page_strip_state(m_pdf, m_page));
+                    m_strip_ready = true;
+                }
+                return m_strip;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == ResourceRowDelegate::STRIP_ROLE) {
+            m_strip = value;
+            m_strip_ready = true;
+            emitDataChanged();
+            return;
+        }
+        if (column == 0 && (role == Qt::DisplayRole || role == ResourceFileExplorer::KEY_ROLE)) {
+            if (role == Qt::DisplayRole)
+                m_text = value.toString();
+            else
+                m_key = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    const ResourceFileExplorer* m_owner;
+    QString m_pdf;
+    QString m_key;
+    std::optional<QString> m_text; // a name given instead of "Page N"
+    int m_page;
+    QRect m_box;
+    QSize m_size;
+    mutable QVariant m_strip;
+    mutable bool m_strip_ready = false;
+};
+
 ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* parent)
     : QTreeWidget(parent), m_pdf_manager(pdf_manager)
 {
@@ -304,6 +386,8 @@ bool ResourceFileExplorer::refresh_in_place()
     for (QTreeWidgetItem* item : std::as_const(m_items)) {
         // A strip not worked out yet will be, from the sources just read.
         if (item->type() == ResourceListedRow::TYPE && !static_cast<ResourceListedRow*>(item)->strip_known())
+            continue;
+        if (item->type() == ResourcePageRow::TYPE && !static_cast<ResourcePageRow*>(item)->strip_known())
             continue;
         const QVariant strip = item->data(0, ResourceRowDelegate::STRIP_ROLE);
         if (!strip.isValid())
@@ -543,19 +627,21 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
         return;
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
     const QRect box_spec(box.indent, 0, box.width, box.height);
-    // Page rows are painted (thumbnail box, name, strip) and come a slice at
-    // a time, so a long document never holds the window for long.
+    // A fixed height: the view lays the rows out without asking each.
+    const QSize size(box.indent + box.width + 60, box.height + 4);
+    if (m_page_label.isEmpty())
+        m_page_label = qh::tr("Page {n}");
+    // Page rows are painted (thumbnail box, name, strip) and cost little
+    // each, so a long document comes in few slices: every slice makes the
+    // view lay out and repaint, which costs more than the rows themselves.
     const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(to - from);
     QHash<int, QImage> waiting = m_waiting_thumbs.value(pdf);
+    m_items.reserve(m_items.size() + (to - from));
     for (int n = from + 1; n <= to; ++n) {
-        const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
-        QTreeWidgetItem* page = add_row(nullptr, case_index::page_key(pdf, n), name, false);
-        page->setData(0, ResourceRowDelegate::THUMB_BOX_ROLE, box_spec);
-        page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(page_strip_state(pdf, n)));
-        // A fixed height: the view lays the rows out without asking each.
-        page->setSizeHint(0, QSize(box.indent + box.width + 60, box.height + 4));
+        auto* page = new ResourcePageRow(this, pdf, n, box_spec, size);
+        index_item(page);
         if (const auto picture = waiting.constFind(n - 1); picture != waiting.cend()) {
             page->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(*picture));
             waiting.erase(picture);
