@@ -55,14 +55,20 @@ QString edited_name_for(const QString& name)
 
 QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder)
 {
-    QHash<QString, qsizetype> by_name;
-    by_name.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        by_name.insert(entries.at(i).name, i);
     // The derivatives that nest: regular files whose regular base file is here.
+    // Most folders hold none, and then no name is looked up.
+    const bool any_edited = std::any_of(entries.cbegin(), entries.cend(), [](const ListingEntry& e) {
+        return e.name.contains(QLatin1String("_edited"));
+    });
+    QHash<QString, qsizetype> by_name;
+    if (any_edited) {
+        by_name.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            by_name.insert(entries.at(i).name, i);
+    }
     QSet<qsizetype> nested;
     QHash<qsizetype, qsizetype> derivative_of;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    for (qsizetype i = 0; any_edited && i < entries.size(); ++i) {
         const ListingEntry& e = entries.at(i);
         if (e.is_dir || !e.is_file)
             continue;
