@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -209,9 +210,20 @@ const QString& big_pdf()
     return path;
 }
 
+// The GUI thread's own CPU time, ms: what it spent itself, without the time
+// a loaded machine kept it off the processor.
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 // A 500-page exhibit in the case unfolded in the tree until every page row
 // has its picture. A zero-delay beat on the GUI thread measures how long it
 // is held at once: the unfolding itself, each delivered picture, the paints.
+// longest_stall_ms is the longest gap by the clock on the wall;
+// longest_stall_cpu_ms the most CPU the GUI thread spent within one gap.
 void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
 {
     OpenCase open(0);
@@ -219,6 +231,7 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
     QFile::copy(big_pdf(), pdf);
     PDFManager manager;
     double longest_ms = 0;
+    double longest_cpu_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<ResourceFileExplorer>(&manager);
@@ -232,10 +245,14 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer gap;
+        double gap_cpu = thread_cpu_ms();
         QTimer beat;
         beat.setInterval(0);
         QObject::connect(&beat, &QTimer::timeout, [&] {
             longest_ms = std::max(longest_ms, gap.nsecsElapsed() / 1e6);
+            const double cpu = thread_cpu_ms();
+            longest_cpu_ms = std::max(longest_cpu_ms, cpu - gap_cpu);
+            gap_cpu = cpu;
             gap.restart();
         });
         gap.start();
@@ -246,6 +263,7 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         beat.stop();
     }
     state.counters["longest_stall_ms"] = longest_ms;
+    state.counters["longest_stall_cpu_ms"] = longest_cpu_ms;
 }
 BENCHMARK(BM_Unfold500Pages_Thumbnails)->Iterations(2)->Unit(benchmark::kMillisecond);
 

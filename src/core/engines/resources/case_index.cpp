@@ -1,5 +1,7 @@
 #include "core/engines/resources/case_index.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace case_index {
@@ -81,14 +83,32 @@ QString kind_for(const QString& path, bool is_dir, const KindLists& lists)
 
 QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedName>& names, const KindLists& lists)
 {
-    QList<ListedName> sorted = names;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ListedName& a, const ListedName& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    // Each name is folded once, not at every comparison of the sort.
+    QList<std::pair<QString, qsizetype>> order;
+    order.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        order.append({names.at(i).name.toCaseFolded(), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Extension -> kind, built once per listing from the lists in their order.
+    QHash<QString, const char*> kinds;
+    const std::pair<const QStringList*, const char*> lists_in_order[] = {{&lists.pdf, KIND_PDF},
+                                                                         {&lists.image, KIND_IMAGE},
+                                                                         {&lists.video, KIND_VIDEO},
+                                                                         {&lists.audio, KIND_AUDIO},
+                                                                         {&lists.transcript, KIND_TRANSCRIPT}};
+    for (const auto& [list, key] : lists_in_order)
+        for (const QString& ext : *list)
+            if (!kinds.contains(ext))
+                kinds.insert(ext, key);
+    const QString folder_kind = QLatin1String(KIND_FOLDER);
+    const QString other_kind = QLatin1String(KIND_OTHER);
+    QHash<const char*, QString> kind_text;
+    QString ext; // reused: one buffer for every name's extension
     QList<FileEntry> out;
-    out.reserve(sorted.size());
+    out.reserve(order.size());
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const ListedName& n : sorted) {
+    for (const auto& [folded, index] : std::as_const(order)) {
+        const ListedName& n = names.at(index);
         // The case's derived-file cache; a user's "cache" stays.
         if (n.name == QLatin1String("Cache"))
             continue;
@@ -98,7 +118,27 @@ QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedN
         e.is_dir = n.is_dir;
         e.is_file = n.is_file;
         e.is_link = n.is_link;
-        e.kind = kind_for(e.path, n.is_dir, lists);
+        if (n.is_dir) {
+            e.kind = folder_kind;
+        } else {
+            // The same rule as extension_of, without a string per name.
+            const qsizetype slash = std::max(n.name.lastIndexOf(QLatin1Char('/')),
+                                             n.name.lastIndexOf(QLatin1Char('\\')));
+            const qsizetype dot = n.name.lastIndexOf(QLatin1Char('.'));
+            ext.resize(0);
+            if (dot > slash + 1)
+                for (qsizetype i = dot; i < n.name.size(); ++i)
+                    ext.append(n.name.at(i).toLower());
+            const char* key = ext.isEmpty() ? nullptr : kinds.value(ext);
+            if (!key) {
+                e.kind = other_kind;
+            } else {
+                QString& text = kind_text[key];
+                if (text.isEmpty())
+                    text = QLatin1String(key);
+                e.kind = text;
+            }
+        }
         out.append(std::move(e));
     }
     // Already in name order: folders move to the front keeping it.

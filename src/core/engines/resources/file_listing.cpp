@@ -55,37 +55,49 @@ QString edited_name_for(const QString& name)
 
 QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder)
 {
-    QHash<QString, const ListingEntry*> by_name;
-    for (const ListingEntry& e : entries)
-        by_name.insert(e.name, &e);
     // The derivatives that nest: regular files whose regular base file is here.
-    QSet<QString> nested;
-    QHash<QString, QString> derivative_of;
-    for (const ListingEntry& e : entries) {
+    // Most folders hold none, and then no name is looked up.
+    const bool any_edited = std::any_of(entries.cbegin(), entries.cend(), [](const ListingEntry& e) {
+        return e.name.contains(QLatin1String("_edited"));
+    });
+    QHash<QString, qsizetype> by_name;
+    if (any_edited) {
+        by_name.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            by_name.insert(entries.at(i).name, i);
+    }
+    QSet<qsizetype> nested;
+    QHash<qsizetype, qsizetype> derivative_of;
+    for (qsizetype i = 0; any_edited && i < entries.size(); ++i) {
+        const ListingEntry& e = entries.at(i);
         if (e.is_dir || !e.is_file)
             continue;
         const QString derived = edited_name_for(e.name);
         if (derived == e.name)
             continue;
         const auto it = by_name.constFind(derived);
-        if (it == by_name.constEnd() || (*it)->is_dir || !(*it)->is_file)
+        if (it == by_name.constEnd() || entries.at(*it).is_dir || !entries.at(*it).is_file)
             continue;
-        nested.insert(derived);
-        derivative_of.insert(e.name, derived);
+        nested.insert(*it);
+        derivative_of.insert(i, *it);
     }
     QList<ListingRow> rows;
-    for (const ListingEntry& e : entries) {
-        if (nested.contains(e.name))
+    rows.reserve(entries.size() - nested.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (nested.contains(i))
             continue;
+        const ListingEntry& e = entries.at(i);
         ListingRow row;
         row.name = e.name;
         row.full_path = joined(folder, e.name);
         row.is_dir = e.is_dir;
-        const auto d = derivative_of.constFind(e.name);
+        row.entry = i;
+        const auto d = derivative_of.constFind(i);
         if (d != derivative_of.constEnd()) {
             auto child = std::make_shared<ListingRow>();
-            child->name = *d;
-            child->full_path = joined(folder, *d);
+            child->name = entries.at(*d).name;
+            child->full_path = joined(folder, child->name);
+            child->entry = *d;
             row.nested_edited = std::move(child);
         }
         row.has_indicator = e.is_dir || e.is_pdf || row.nested_edited;

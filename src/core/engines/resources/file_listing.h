@@ -40,6 +40,7 @@ struct ListingRow
     QString full_path;
     bool is_dir = false;
     bool has_indicator = false;
+    qsizetype entry = -1; // its place in the entries listed
     std::shared_ptr<const ListingRow> nested_edited;
 };
 

@@ -1,7 +1,15 @@
 #include "core/services/resources/resource_file_system.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace resource_file_system {
 
@@ -89,16 +97,54 @@ bool is_pdf(const QString& path)
 
 QList<case_index::FileEntry> entries_for_dir(const QString& folder)
 {
+    QList<case_index::ListedName> names;
+#ifdef Q_OS_UNIX
+    // One pass over the directory: the entry's type comes with its name, so
+    // only links and file systems that do not report types are asked again.
+    const QByteArray native = QFile::encodeName(folder);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir)
+        return {};
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        case_index::ListedName n;
+        n.name = QFile::decodeName(raw);
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK) {
+            n.is_link = true;
+            type = DT_UNKNOWN; // links followed, as a listing shows them
+        }
+        if (type == DT_UNKNOWN) {
+            struct stat st
+            {
+            };
+            if (::fstatat(fd, raw, &st, 0) == 0) {
+                n.is_dir = S_ISDIR(st.st_mode);
+                n.is_file = S_ISREG(st.st_mode);
+            } else if (!n.is_link && ::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                n.is_link = true; // a dangling link on a file system without types
+            }
+        } else {
+            n.is_dir = type == DT_DIR;
+            n.is_file = type == DT_REG;
+        }
+        names.append(std::move(n));
+    }
+    ::closedir(dir);
+#else
     QDir dir(folder);
     if (!dir.exists() || !dir.isReadable())
         return {};
     // Unsorted: the index sorts; hidden and system entries listed too.
-    const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                  QDir::Unsorted);
-    QList<case_index::ListedName> names;
-    names.reserve(infos.size());
-    for (const QFileInfo& info : infos)
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
         names.append({info.fileName(), info.isDir(), info.isFile(), info.isSymLink()});
+    }
+#endif
     return case_index::entries_from_listing(folder, names);
 }
 

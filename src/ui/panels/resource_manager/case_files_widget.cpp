@@ -6,6 +6,7 @@
 #include "core/runtime/translation.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/storage/database_manager.h"
+#include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
 #include <QFrame>
@@ -16,8 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
-#include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,20 +50,28 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     m_search->setObjectName(QStringLiteral("search_edit"));
     m_search->setPlaceholderText(qh::tr("Search Keywords"));
     m_search->setFixedHeight(28);
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid #B0BEC5; border-left: none;"
+                       " border-right: none; padding: 2px 5px; font-size: 13px; }"));
     auto* search_row = new QHBoxLayout;
     search_row->setSpacing(0);
     search_row->addWidget(m_tab_button);
     search_row->addWidget(m_search, 1);
-    search_row->addSpacing(2);
-    // The tools menu hangs here; the panel fills it before it shows.
-    m_tools_button = new QToolButton(m_search_area);
-    m_tools_button->setObjectName(QStringLiteral("dropdown_btn"));
-    m_tools_button->setText(qh::tr("Tools"));
-    m_tools_button->setToolTip(qh::tr("File tools and views"));
-    m_tools_button->setFixedHeight(28);
-    m_tools_button->setPopupMode(QToolButton::InstantPopup);
-    m_tools_button->setMenu(new QMenu(m_tools_button));
-    search_row->addWidget(m_tools_button);
+    // The tools menu hangs on the arrow part; the panel fills it before it
+    // shows. The main part's name stays untranslated, as the product's.
+    DropDownButton::Look look;
+    look.main_text = QStringLiteral("Filter");
+    look.dropdown_tooltip = qh::tr("File tools and views");
+    look.main_width = 50;
+    look.dropdown_width = 18;
+    look.height = 28;
+    look.left_radius = 0;
+    look.right_radius = 4;
+    look.border_color = QStringLiteral("#B0BEC5");
+    look.background_color = QStringLiteral("white");
+    m_filter_button = new DropDownButton(look, m_search_area);
+    m_filter_button->setObjectName(QStringLiteral("dropdown_btn"));
+    search_row->addWidget(m_filter_button);
     search_column->addLayout(search_row);
     search_column->addWidget(build_filter_row());
     connect(m_tab_button, &QPushButton::clicked, this, &CaseFilesWidget::toggle_filters);

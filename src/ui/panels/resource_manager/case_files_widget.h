@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QToolButton;
+class DropDownButton;
 class ResourceFileExplorer;
 
 // The Case Files page: the keyword field and its filter row (kind toggles)
@@ -26,7 +26,8 @@ public:
 
     ResourceFileExplorer* file_explorer() const { return m_tree; }
     QLineEdit* search_edit() const { return m_search; }
-    QToolButton* dropdown_btn() const { return m_tools_button; }
+    // The "Filter" button: its arrow part runs the panel's tools menu.
+    DropDownButton* dropdown_btn() const { return m_filter_button; }
     void set_pdf_manager(PDFManager* manager);
     void refresh();
     bool add_file(const QString& path);
@@ -54,7 +55,7 @@ private:
     PDFManager* m_pdf_manager;
     QWidget* m_search_area;
     QLineEdit* m_search;
-    QToolButton* m_tools_button = nullptr;
+    DropDownButton* m_filter_button = nullptr;
     QPushButton* m_tab_button = nullptr;
     QWidget* m_filter_row = nullptr;
     QList<QPushButton*> m_kind_buttons;

@@ -40,6 +40,8 @@
 #include <QSettings>
 #include <QStyle>
 
+#include <algorithm>
+
 static Logger& logger = get_logger("ui.panels.resource_manager.explorer");
 
 namespace {
@@ -56,11 +58,15 @@ QString key_of(const QTreeWidgetItem* item)
 // names cut, so a hostile file name cannot break the row.
 QString display_name(const QString& name)
 {
+    constexpr int MAX_SHOWN = 160;
+    // Most names are plain: shown as they are, without a copy.
+    if (name.size() <= MAX_SHOWN &&
+        std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+        return name;
     QString shown;
     shown.reserve(name.size());
     for (QChar c : name)
         shown.append(c.isPrint() ? c : QLatin1Char(' '));
-    constexpr int MAX_SHOWN = 160;
     if (shown.size() > MAX_SHOWN)
         shown = shown.left(MAX_SHOWN) + QChar(0x2026);
     return shown;
@@ -74,6 +80,181 @@ void walk(QTreeWidgetItem* item, const std::function<void(QTreeWidgetItem*)>& vi
 }
 
 } // namespace
+
+// A listed file or folder. Its name, key and icon (one of the tree's few
+// shared ones) are plain members instead of a list of role values, and a
+// file's badge strip is worked out when first asked for (painted, tooltip,
+// refresh): listing a large folder builds nothing per row that goes unseen.
+class ResourceListedRow : public QTreeWidgetItem
+{
+public:
+    static constexpr int TYPE = QTreeWidgetItem::UserType + 1;
+
+    ResourceListedRow(const ResourceFileExplorer* owner, QString key, QString text, int icon, bool file, QString kind,
+                      std::optional<case_links::CaseLinkStatus> link)
+        : QTreeWidgetItem(TYPE),
+          m_owner(owner),
+          m_key(std::move(key)),
+          m_text(std::move(text)),
+          m_icon(icon),
+          m_file(file),
+          m_kind(std::move(kind)),
+          m_link(link)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+
+    bool strip_known() const { return !m_file || m_strip_ready; }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+                return m_text;
+            case ResourceFileExplorer::KEY_ROLE:
+                return m_key;
+            case Qt::DecorationRole:
+                if (m_icon >= 0)
+                    return m_owner->m_icons.value(m_icon);
+                break;
+            case ResourceRowDelegate::STRIP_ROLE:
+                if (!m_file)
+                    break;
+                if (!m_strip_ready) {
+                    m_strip = QVariant::fromValue(m_owner->file_strip_state(m_key, m_link, m_kind));
+                    m_strip_ready = true;
+                }
+                return m_strip;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+                m_text = value.toString();
+                emitDataChanged();
+                return;
+            case ResourceFileExplorer::KEY_ROLE:
+                m_key = value.toString();
+                emitDataChanged();
+                return;
+            case Qt::DecorationRole:
+                m_icon = -1; // an icon of its own from now on
+                break;
+            case ResourceRowDelegate::STRIP_ROLE:
+                if (!m_file)
+                    break;
+                m_strip = value;
+                m_strip_ready = true;
+                emitDataChanged();
+                return;
+            default:
+                break;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    const ResourceFileExplorer* m_owner;
+    QString m_key;
+    QString m_text;
+    int m_icon;
+    bool m_file;
+    QString m_kind;
+    std::optional<case_links::CaseLinkStatus> m_link;
+    mutable QVariant m_strip;
+    mutable bool m_strip_ready = false;
+};
+
+// A page row of an unfolded PDF. Name, key, box and height are members, its
+// strip is worked out when first asked: a long document's rows come at
+// once without a list of role values each.
+class ResourcePageRow : public QTreeWidgetItem
+{
+public:
+    static constexpr int TYPE = QTreeWidgetItem::UserType + 2;
+
+    ResourcePageRow(const ResourceFileExplorer* owner, const QString& pdf, int page, const QRect& box,
+                    const QSize& size)
+        : QTreeWidgetItem(TYPE),
+          m_owner(owner),
+          m_pdf(pdf),
+          m_key(case_index::page_key(pdf, page)),
+          m_page(page),
+          m_box(box),
+          m_size(size)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+
+    const QString& key() const { return m_key; }
+    bool strip_known() const { return m_strip_ready; }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+                if (m_text)
+                    return *m_text;
+                return QString(m_owner->m_page_label).replace(QStringLiteral("{n}"), QString::number(m_page));
+            case ResourceFileExplorer::KEY_ROLE:
+                return m_key;
+            case ResourceRowDelegate::THUMB_BOX_ROLE:
+                return m_box;
+            case Qt::SizeHintRole:
+                return m_size;
+            case ResourceRowDelegate::STRIP_ROLE:
+                if (!m_strip_ready) {
+                    m_strip = QVariant::fromValue(m_owner->page_strip_state(m_pdf, m_page));
+                    m_strip_ready = true;
+                }
+                return m_strip;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == ResourceRowDelegate::STRIP_ROLE) {
+            m_strip = value;
+            m_strip_ready = true;
+            emitDataChanged();
+            return;
+        }
+        if (column == 0 && (role == Qt::DisplayRole || role == ResourceFileExplorer::KEY_ROLE)) {
+            if (role == Qt::DisplayRole)
+                m_text = value.toString();
+            else
+                m_key = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    const ResourceFileExplorer* m_owner;
+    QString m_pdf;
+    QString m_key;
+    std::optional<QString> m_text; // a name given instead of "Page N"
+    int m_page;
+    QRect m_box;
+    QSize m_size;
+    mutable QVariant m_strip;
+    mutable bool m_strip_ready = false;
+};
 
 ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* parent)
     : QTreeWidget(parent), m_pdf_manager(pdf_manager)
@@ -203,6 +384,11 @@ bool ResourceFileExplorer::refresh_in_place()
     read_badge_sources();
     m_exhibits = file_badges::exhibit_numbers(db);
     for (QTreeWidgetItem* item : std::as_const(m_items)) {
+        // A strip not worked out yet will be, from the sources just read.
+        if (item->type() == ResourceListedRow::TYPE && !static_cast<ResourceListedRow*>(item)->strip_known())
+            continue;
+        if (item->type() == ResourcePageRow::TYPE && !static_cast<ResourcePageRow*>(item)->strip_known())
+            continue;
         const QVariant strip = item->data(0, ResourceRowDelegate::STRIP_ROLE);
         if (!strip.isValid())
             continue;
@@ -261,7 +447,7 @@ void ResourceFileExplorer::rebuild()
     m_case_root = new QTreeWidgetItem(this);
     // No emoji font can be relied on: the folder mark is the style's icon.
     m_case_root->setText(0, name.isEmpty() ? qh::tr("Case") : display_name(name));
-    m_case_root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    m_case_root->setIcon(0, row_icon(true, false));
     m_case_root->setForeground(0, QColor(0x20, 0x20, 0x20));
     m_case_root->setData(0, KEY_ROLE, m_case_folder);
     m_case_root->setBackground(0, QColor(0xE8, 0xE8, 0xE8));
@@ -275,7 +461,7 @@ void ResourceFileExplorer::rebuild()
 
     m_desktop_root = new QTreeWidgetItem(this);
     m_desktop_root->setText(0, qh::tr("Desktop"));
-    m_desktop_root->setIcon(0, style()->standardIcon(QStyle::SP_DesktopIcon));
+    m_desktop_root->setIcon(0, m_icons.value(3));
     m_desktop_root->setData(0, KEY_ROLE, QDir::cleanPath(resource_file_system::get_desktop_path()));
     m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
@@ -300,10 +486,15 @@ QTreeWidgetItem* ResourceFileExplorer::add_row(QTreeWidgetItem* parent, const QS
 QIcon ResourceFileExplorer::row_icon(bool is_dir, bool is_pdf) const
 {
     // The style reads and decodes its picture at every ask: keep the three.
+    return m_icons.at(icon_index(is_dir, is_pdf));
+}
+
+int ResourceFileExplorer::icon_index(bool is_dir, bool is_pdf) const
+{
     if (m_icons.isEmpty())
         m_icons = {style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                   style()->standardIcon(QStyle::SP_FileIcon)};
-    return m_icons.at(is_dir ? 0 : is_pdf ? 1 : 2);
+                   style()->standardIcon(QStyle::SP_FileIcon), style()->standardIcon(QStyle::SP_DesktopIcon)};
+    return is_dir ? 0 : is_pdf ? 1 : 2;
 }
 
 void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& folder)
@@ -319,45 +510,47 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
         m_stamps.remove(normalised(folder));
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
+    for (const case_index::FileEntry& e : entries)
+        facts.append({e.name, e.is_dir, !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF), e.is_file});
     // A plain file listed in a folder of the case is merged, one on the
-    // Desktop linked: only links need the resolver's answer.
+    // Desktop linked: only links and special files need the resolver.
     const bool folder_inside = !m_case_folder.isEmpty() && case_layout::is_inside_case(folder, m_case_folder);
-    QHash<QString, case_links::CaseLinkStatus> links;
-    QHash<QString, QString> kinds;
-    kinds.reserve(entries.size());
-    for (const case_index::FileEntry& e : entries) {
-        kinds.insert(e.path, e.kind);
-        const bool regular = e.is_file;
-        facts.append({e.name, e.is_dir, !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF), regular});
-        if (!e.is_dir && !m_case_folder.isEmpty())
-            links.insert(e.path,
-                         e.is_link || !regular ? case_links::status_for(e.path, m_case_folder)
-                             : folder_inside   ? case_links::CaseLinkStatus::MERGED
-                                               : case_links::CaseLinkStatus::LINKED);
-    }
-    const auto link_of = [&links](const QString& path) -> std::optional<case_links::CaseLinkStatus> {
-        const auto it = links.constFind(path);
-        return it == links.cend() ? std::nullopt : std::optional<case_links::CaseLinkStatus>(it.value());
+    const auto link_of = [&](const case_index::FileEntry& e) -> std::optional<case_links::CaseLinkStatus> {
+        if (e.is_dir || m_case_folder.isEmpty())
+            return std::nullopt;
+        if (e.is_link || !e.is_file)
+            return case_links::status_for(e.path, m_case_folder);
+        return folder_inside ? case_links::CaseLinkStatus::MERGED : case_links::CaseLinkStatus::LINKED;
+    };
+    TaskRegistry* tasks = context().task_registry;
+    const bool clean_folder = QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) == folder;
+    const auto make_row = [&](const file_listing::ListingRow& row) {
+        const case_index::FileEntry& e = entries.at(row.entry);
+        const bool pdf = !e.is_dir && e.kind == QLatin1String(case_index::KIND_PDF);
+        auto* child = new ResourceListedRow(this, e.path, display_name(row.name), icon_index(e.is_dir, pdf), !e.is_dir,
+                                            e.kind, link_of(e));
+        if (row.has_indicator)
+            child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        // Under a clean absolute folder the listed path is the key as it is.
+        if (clean_folder)
+            m_items.insert(e.path, child);
+        else
+            index_item(child);
+        if (!e.is_dir && tasks && tasks->is_queued(e.path))
+            child->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
+        return child;
     };
     // Rows are filled before they join the tree, then added at once: the
     // model announces one insertion instead of one per row and per role.
-    QList<QTreeWidgetItem*> children;
     const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder);
+    QList<QTreeWidgetItem*> children;
     children.reserve(listing.size());
+    m_items.reserve(m_items.size() + entries.size());
     for (const file_listing::ListingRow& row : listing) {
-        const QString kind = kinds.value(row.full_path);
-        const bool pdf = !row.is_dir && kind == QLatin1String(case_index::KIND_PDF);
-        QTreeWidgetItem* child = add_row(nullptr, row.full_path, display_name(row.name), row.has_indicator);
+        QTreeWidgetItem* child = make_row(row);
+        if (row.nested_edited)
+            child->addChild(make_row(*row.nested_edited));
         children.append(child);
-        child->setIcon(0, row_icon(row.is_dir, pdf));
-        if (!row.is_dir)
-            decorate_file_row(child, row.full_path, link_of(row.full_path), kind);
-        if (row.nested_edited) {
-            const QString& derived_path = row.nested_edited->full_path;
-            QTreeWidgetItem* derived = add_row(child, derived_path, display_name(row.nested_edited->name), false);
-            derived->setIcon(0, row_icon(false, false));
-            decorate_file_row(derived, derived_path, link_of(derived_path), kinds.value(derived_path));
-        }
     }
     item->addChildren(children);
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
@@ -434,19 +627,21 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
         return;
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
     const QRect box_spec(box.indent, 0, box.width, box.height);
-    // Page rows are painted (thumbnail box, name, strip) and come a slice at
-    // a time, so a long document never holds the window for long.
+    // A fixed height: the view lays the rows out without asking each.
+    const QSize size(box.indent + box.width + 60, box.height + 4);
+    if (m_page_label.isEmpty())
+        m_page_label = qh::tr("Page {n}");
+    // Page rows are painted (thumbnail box, name, strip) and cost little
+    // each, so a long document comes in few slices: every slice makes the
+    // view lay out and repaint, which costs more than the rows themselves.
     const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(to - from);
     QHash<int, QImage> waiting = m_waiting_thumbs.value(pdf);
+    m_items.reserve(m_items.size() + (to - from));
     for (int n = from + 1; n <= to; ++n) {
-        const QString name = qh::tr("Page {n}").replace(QStringLiteral("{n}"), QString::number(n));
-        QTreeWidgetItem* page = add_row(nullptr, case_index::page_key(pdf, n), name, false);
-        page->setData(0, ResourceRowDelegate::THUMB_BOX_ROLE, box_spec);
-        page->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(page_strip_state(pdf, n)));
-        // A fixed height: the view lays the rows out without asking each.
-        page->setSizeHint(0, QSize(box.indent + box.width + 60, box.height + 4));
+        auto* page = new ResourcePageRow(this, pdf, n, box_spec, size);
+        index_item(page);
         if (const auto picture = waiting.constFind(n - 1); picture != waiting.cend()) {
             page->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(*picture));
             waiting.erase(picture);

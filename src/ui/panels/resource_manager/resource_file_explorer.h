@@ -18,6 +18,8 @@
 class PDFManager;
 class QMimeData;
 class PDFThumbnailWorker;
+class ResourceListedRow;
+class ResourcePageRow;
 class ResourceRowDelegate;
 
 // The case folder and the Desktop as a tree; a PDF unfolds into page rows
@@ -43,7 +45,7 @@ public:
     // How long a folder must have been unchanged before its listing is trusted.
     static constexpr qint64 SETTLED_MS = 1000;
     // Page rows added per turn of the event loop.
-    static constexpr int PAGE_ROWS_PER_TURN = 40;
+    static constexpr int PAGE_ROWS_PER_TURN = 500;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -92,8 +94,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class ResourceListedRow;
+    friend class ResourcePageRow;
     QTreeWidgetItem* add_row(QTreeWidgetItem* parent, const QString& key, const QString& text, bool arrow);
     QIcon row_icon(bool is_dir, bool is_pdf) const;
+    // Which of the shared icons (folder, PDF, file, Desktop) a row shows.
+    int icon_index(bool is_dir, bool is_pdf) const;
     void list_folder(QTreeWidgetItem* item, const QString& folder);
     void build_pages(QTreeWidgetItem* item);
     void on_expanded(QTreeWidgetItem* item);
@@ -156,6 +162,7 @@ private:
     QHash<QString, QString> m_source_by_path; // case-folded file path -> source id
     QHash<QString, QTreeWidgetItem*> m_items; // normalised key -> row, this build's
     mutable QHash<QString, QString> m_kind_info; // kind key -> its translated name
+    QString m_page_label; // "Page {n}", translated once
     bool m_video_signals = false;
     bool m_merge_running = false;
 };

@@ -11,6 +11,7 @@
 #include "core/video/video_service.h"
 #include "ui/panels/resource_manager/callouts_page.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 

@@ -141,15 +141,20 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize ResourceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (const QRect box = index.data(THUMB_BOX_ROLE).toRect(); !box.isEmpty()) {
-        size.rwidth() += box.x() + box.width() + 8;
-        size.setHeight(qMax(size.height(), box.height() + 4));
+    // The view asks every row at each layout: a row that carries its size
+    // (a page row) gives it as it is, and a file row's height is the
+    // style's for one line, worked out once per font. The width only
+    // matters to a column sized to its contents, which this tree has not.
+    if (const QVariant fixed = index.data(Qt::SizeHintRole); fixed.isValid())
+        return fixed.toSize();
+    if (m_row_height <= 0 || option.font != m_row_font || option.decorationSize != m_row_icon) {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        m_row_height = qMax(size.height(), 20);
+        m_row_font = option.font;
+        m_row_icon = option.decorationSize;
     }
-    if (const QVariant strip = index.data(STRIP_ROLE); strip.isValid())
-        size.rwidth() += badge_strip::packed_width(strip.value<BadgeStripState>(), option.font) + 10;
-    size.setHeight(qMax(size.height(), 20));
-    return size;
+    const int text = option.fontMetrics.averageCharWidth() * int(index.data(Qt::DisplayRole).toString().size());
+    return QSize(option.decorationSize.width() + text + 20, m_row_height);
 }
 
 bool ResourceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
 struct BadgeStripState;
@@ -54,4 +55,8 @@ public:
 
 private:
     int m_badge_px = 14;
+    // A file row's height, for the font and icon size it was worked out for.
+    mutable int m_row_height = 0;
+    mutable QFont m_row_font;
+    mutable QSize m_row_icon;
 };

@@ -97,7 +97,6 @@ public:
 private:
     VerticalNavMenu* m_navigation = nullptr;
     QToolButton* m_mini_menu = nullptr;
-    QToolButton* m_tools_button = nullptr;
     CalloutsWidget* m_callouts = nullptr;
     ClipsWidget* m_clips = nullptr;
     TranscriptsWidget* m_transcripts = nullptr;

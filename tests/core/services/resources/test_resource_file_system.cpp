@@ -119,3 +119,43 @@ TEST(ResourceFileSystem, ListingNamesOddEntriesWithoutOpeningThem)
     EXPECT_TRUE(names.contains("line\nbreak.txt"));
     EXPECT_TRUE(entries_for_dir(dir + "/vanished").isEmpty());
 }
+
+TEST(ResourceFileSystem, ListingFlagsFollowLinksAndNamesSortOnce)
+{
+    QTemporaryDir root;
+    const QString dir = root.path();
+    ASSERT_TRUE(QDir().mkpath(dir + "/zeta"));
+    touch(dir + "/b.PDF");
+    touch(dir + "/A.pdf");
+    touch(dir + "/c.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir + "/A.pdf", dir + "/a-link.pdf"));
+    ASSERT_TRUE(QFile::link(dir + "/gone", dir + "/dangling"));
+    ASSERT_TRUE(QFile::link(dir + "/zeta", dir + "/Alpha"));
+
+    struct Want
+    {
+        const char* name;
+        bool is_dir, is_file, is_link;
+        const char* kind;
+    };
+    // Folders first, then files, each case-insensitively; links followed.
+    const Want wanted[] = {
+        {"Alpha", true, false, true, "folder"},    {"zeta", true, false, false, "folder"},
+        {"a-link.pdf", false, true, true, "pdf"},  {"A.pdf", false, true, false, "pdf"},
+        {"b.PDF", false, true, false, "pdf"},      {"c.txt", false, true, false, "transcript"},
+        {"dangling", false, false, true, "other"}, {"pipe", false, false, false, "other"},
+    };
+    const QList<case_index::FileEntry> entries = entries_for_dir(dir);
+    ASSERT_EQ(entries.size(), qsizetype(std::size(wanted)));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const case_index::FileEntry& e = entries.at(i);
+        const Want& w = wanted[i];
+        EXPECT_EQ(e.name, QString::fromUtf8(w.name)) << i;
+        EXPECT_EQ(e.path, dir + "/" + QString::fromUtf8(w.name));
+        EXPECT_EQ(e.is_dir, w.is_dir) << w.name;
+        EXPECT_EQ(e.is_file, w.is_file) << w.name;
+        EXPECT_EQ(e.is_link, w.is_link) << w.name;
+        EXPECT_EQ(e.kind, QString::fromUtf8(w.kind)) << w.name;
+    }
+}

@@ -1,3 +1,4 @@
+#include "core/engines/resources/file_listing.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
 #include "case_on_disk.h"
@@ -155,6 +156,13 @@ TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
     // The render thread opens the document; its page count brings the rows.
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() == 3; }));
     EXPECT_EQ(row->child(2)->data(0, ResourceFileExplorer::KEY_ROLE).toString(), QDir::cleanPath(pdf) + "#page=3");
+    // Heights as laid out: a page row as tall as its thumbnail box, file
+    // and folder rows one line each, the same for all.
+    const file_listing::TileMetrics box = file_listing::tile_metrics(tree.thumb_size(), tree.view_mode());
+    EXPECT_EQ(tree.visualItemRect(row->child(1)).height(), box.height + 4);
+    const int line = tree.visualItemRect(exhibits).height();
+    EXPECT_GE(line, 20);
+    EXPECT_EQ(tree.visualItemRect(row).height(), line);
 
     QSignalSpy pages(&tree, &ResourceFileExplorer::page_selected);
     QSignalSpy files(&tree, &ResourceFileExplorer::file_selected);
