@@ -213,9 +213,11 @@ TEST(OpenJourney, ALargeCaseOpensFromRecentCasesWithTheWindowAnsweringAndTheFile
     EXPECT_EQ(current_slide(), first);
     EXPECT_EQ(canvas_objects(s.view()).size(), size_t(COUNT));
     EXPECT_EQ(shown_ids(s.view()).size(), COUNT) << "each stored rectangle once";
-    // Generous for a shared, loaded machine: without the worker read and the
-    // held views one turn took most of a second here.
-    EXPECT_LT(longest, 250) << "the window waited " << longest << " ms between two turns";
+    // Generous: the machine running the journeys is shared and loaded (a
+    // quiet one waits under 100 ms); reading and building the whole slide in
+    // the opening turn, or a repaint of it at every step, goes past it.
+    RecordProperty("longest_wait_ms", int(longest));
+    EXPECT_LT(longest, 400) << "the window waited " << longest << " ms between two turns";
     EXPECT_EQ(fingerprint(file), stored) << "the rows read are the rows stored";
     EXPECT_EQ(commits.data_version(), version) << "opening committed nothing to the case file";
 }
