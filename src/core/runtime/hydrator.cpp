@@ -273,6 +273,8 @@ struct Hydrator::Job
     QList<QVariantMap> rows;
     QVariantList placements;
     qsizetype next = 0;
+    // How many rows the next step holds.
+    qsizetype step_rows = 128;
     Created created;
     std::thread reader;
     std::shared_ptr<Read> read;
@@ -459,6 +461,7 @@ void Hydrator::run_step()
     }
     const qsizetype before = m_pending->next;
     build_rows(*m_pending, m_step_budget_ms);
+    m_pending->step_rows = std::clamp<qsizetype>(2 * (m_pending->next - before), 32, 2048);
     // The finish (parents adopted late, placements, wiring) is a turn of its own.
     if (m_pending->next < m_pending->rows.size() || m_pending->next > before) {
         schedule_step();
@@ -512,8 +515,11 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
     // reads the database.
     const qsizetype first = job.next;
     const bool whole = budget_ms == std::numeric_limits<qint64>::max();
-    // A step holds a window of the rows ahead, not the whole remainder each time.
-    const qsizetype window = whole ? job.rows.size() - first : std::min<qsizetype>(job.rows.size() - first, 2048);
+    // A step holds a window of the rows ahead, not the whole remainder each
+    // time: twice what the last step built, as holding rows costs about as
+    // much as a tenth of building them.
+    const qsizetype window = whole ? job.rows.size() - first
+                                   : std::min<qsizetype>(job.rows.size() - first, job.step_rows);
     const HeldRows held(job.rows.mid(first, window));
     if (matrix)
         matrix->set_hydrating(true);
