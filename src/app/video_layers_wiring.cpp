@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace video_layers_wiring {
 
 namespace {
@@ -61,9 +63,14 @@ void wire(AppMainWindow* window)
                          });
         // A shape drawn on the video or deleted: on the next turn, once the
         // scene has settled.
-        const auto resurface = [panel] {
+        // Once per turn: a large slide registers thousands of objects in one.
+        const auto resurface = [panel, pending = std::make_shared<bool>(false)] {
+            if (*pending)
+                return;
+            *pending = true;
             QPointer<VideoLayersPanel> guard(panel);
-            QTimer::singleShot(0, panel, [guard] {
+            QTimer::singleShot(0, panel, [guard, pending] {
+                *pending = false;
                 if (guard && guard->bound_item())
                     guard->surface_annotations();
             });

@@ -6,11 +6,17 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/storage/object_store.h"
+#include "core/storage/project_database.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -74,7 +80,141 @@ QSet<QString> shown_ids(GlobalStageCanvas* view)
     return ids;
 }
 
+// The same kind of rows written through the program's own store, as a
+// session of its own would leave them, while the window has the case closed.
+bool store_rectangles(const QString& project, const QString& slide_id, int count)
+{
+    QTemporaryDir state;
+    try {
+        ProjectDatabase writer(state.path());
+        writer.open_project(project);
+        bool ok = true;
+        writer.run_in_transaction([&] {
+            for (int i = 0; i < count && ok; ++i)
+                ok = writer.objects().update_object(QStringLiteral("box_%1").arg(i, 5, 10, QLatin1Char('0')),
+                                                    {{"object_type", "Rectangle"},
+                                                     {"slide_id", slide_id},
+                                                     {"rel_x", 20.0 + (i % 25) * 70},
+                                                     {"rel_y", 20.0 + (i / 25 % 20) * 50},
+                                                     {"rel_w", 60.0},
+                                                     {"rel_h", 40.0},
+                                                     {"z_index", i},
+                                                     {"metadata_json", "{}"}});
+        });
+        writer.close_all();
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A connection of the test's own held open on the case: SQLite's
+// data_version moves when any other connection commits to the file.
+class CommitWatch
+{
+public:
+    explicit CommitWatch(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~CommitWatch() { sqlite3_close(db); }
+    qint64 data_version() const
+    {
+        sqlite3_stmt* st = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// The longest wait between two turns of the event loop while it lives.
+class LongestWait
+{
+public:
+    LongestWait()
+    {
+        clock.start();
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        probe.start();
+    }
+    qint64 ms() const { return std::max(longest, clock.elapsed() - last); }
+
+private:
+    QElapsedTimer clock;
+    QTimer probe;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
 } // namespace
+
+TEST(OpenJourney, ALargeCaseOpensFromRecentCasesWithTheWindowAnsweringAndTheFileUntouched)
+{
+    constexpr int COUNT = 4000;
+    const QString case_name = QStringLiteral("Harrow v. Lindqvist Freight");
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, case_name));
+    const QString project = s.project();
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString first = current_slide();
+    // A second slide, so the slides are stored rows: a case whose slides
+    // have none gets them written at its next open.
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    click(add);
+    CaseFile file(project);
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
+
+    // Closed by opening another case; a session of its own fills the slide.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Quarry Lane Estates")));
+    ASSERT_TRUE(wait_for([&] { return s.project() != project; }));
+    ASSERT_TRUE(store_rectangles(project, first, COUNT));
+    const QString stored = fingerprint(file);
+    ASSERT_FALSE(stored.isEmpty());
+    const CommitWatch commits(project);
+    const qint64 version = commits.data_version();
+    ASSERT_GE(version, 0);
+
+    ASSERT_TRUE(go_to_start_screen(w));
+    qint64 longest = 0;
+    {
+        const LongestWait wait;
+        ASSERT_TRUE(double_click_list_row(w, case_name)) << "the case is in Recent Cases";
+        ASSERT_TRUE(wait_for(
+            [&] {
+                return s.project() == project && !Hydrator::get_instance().is_pending() &&
+                    canvas_objects(s.view()).size() >= size_t(COUNT);
+            },
+            60000));
+        s.view()->viewport()->repaint();
+        longest = wait.ms();
+    }
+    EXPECT_TRUE(w->is_canvas_surface_visible());
+    EXPECT_EQ(current_slide(), first);
+    EXPECT_EQ(canvas_objects(s.view()).size(), size_t(COUNT));
+    EXPECT_EQ(shown_ids(s.view()).size(), COUNT) << "each stored rectangle once";
+    // Generous: the machine running the journeys is shared and loaded (a
+    // quiet one waits under 100 ms); reading and building the whole slide in
+    // the opening turn, or a repaint of it at every step, goes past it.
+    RecordProperty("longest_wait_ms", int(longest));
+    EXPECT_LT(longest, 400) << "the window waited " << longest << " ms between two turns";
+    EXPECT_EQ(fingerprint(file), stored) << "the rows read are the rows stored";
+    EXPECT_EQ(commits.data_version(), version) << "opening committed nothing to the case file";
+}
 
 TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
 {

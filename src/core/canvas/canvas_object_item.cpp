@@ -476,9 +476,16 @@ void CanvasObjectItem::paint_item(QPainter*, const QStyleOptionGraphicsItem*, QW
 
 void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
-    const bool ghost = is_ghost_paint(widget);
     paint_item(painter, option, widget);
-    if (ghost || !m_attached)
+    if (!widget || !m_attached)
+        return;
+    // Most items of a large slide draw nothing over themselves: that is
+    // known before the scene's properties are read.
+    const bool selected = m_matrix && m_matrix->is_selected(object_id());
+    const bool marked = m_drop_target_opacity > 0 || m_progress_value > 0 || m_progress_done;
+    if (!marked && ((!selected && !m_is_hovered) || m_is_draft))
+        return;
+    if (is_ghost_paint(widget))
         return;
     if (m_drop_target_opacity > 0) {
         painter->save();
@@ -491,7 +498,6 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     if (m_progress_value > 0 || m_progress_done)
         overlay_paint::paint_progress_band(painter, bounding_rect(), m_progress_value, handle_screen_scale(),
                                            m_progress_done);
-    const bool selected = m_matrix && m_matrix->is_selected(object_id());
     if ((!selected && !m_is_hovered) || m_is_draft)
         return;
     update_handle_rects();

@@ -24,6 +24,25 @@ bool curved(const PathPoint& p1, const PathPoint& p2)
     return p1.handle_out != p1.anchor || p2.handle_in != p2.anchor;
 }
 
+// The rectangle a closed outline of four straight, axis-aligned sides is.
+std::optional<QRectF> plain_rect(const QList<PathPoint>& points)
+{
+    if (points.size() != 4)
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        const PathPoint& p = points[i];
+        const QPointF& q = points[(i + 1) % 4].anchor;
+        if (p.is_move_to || p.handle_in != p.anchor || p.handle_out != p.anchor)
+            return std::nullopt;
+        if (p.anchor.x() != q.x() && p.anchor.y() != q.y())
+            return std::nullopt;
+    }
+    const QRectF r = QRectF(points[0].anchor, points[2].anchor).normalized();
+    if (r.isEmpty())
+        return std::nullopt;
+    return r;
+}
+
 void segment(QPainterPath& path, const PathPoint& p1, const PathPoint& p2)
 {
     if (curved(p1, p2))
@@ -253,6 +272,8 @@ void SelectablePathItem::update_path()
         }
     }
     m_path = path;
+    // Thousands of plain rectangles paint as rectangles, not as paths.
+    m_plain_rect = m_closed && !m_preview ? plain_rect(m_points) : std::nullopt;
 
     QRectF content;
     if (m_points.isEmpty()) {
@@ -400,25 +421,39 @@ void SelectablePathItem::update_pen()
 
 void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->save();
+    // Only what is changed here is put back: a whole save() per item was a
+    // large part of painting a slide of thousands.
+    const QPainter::RenderHints hints = painter->renderHints();
+    const double opacity = painter->opacity();
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (is_selection_frozen() && !is_focused)
-        painter->setOpacity(painter->opacity() * 0.5);
+        painter->setOpacity(opacity * 0.5);
     painter->setPen(m_pen);
-    painter->setBrush(fills() ? m_brush : QBrush(Qt::NoBrush));
-    painter->drawPath(m_path);
-    painter->restore();
+    if (fills())
+        painter->setBrush(m_brush);
+    else
+        painter->setBrush(Qt::NoBrush);
+    if (m_plain_rect)
+        painter->drawRect(*m_plain_rect);
+    else
+        painter->drawPath(m_path);
+    painter->setOpacity(opacity);
+    painter->setRenderHints(hints, true);
+    painter->setRenderHints(~hints, false);
 }
 
 void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     CanvasObjectItem::paint(painter, option, widget);
-    if (!widget || (scene() && scene()->property("is_thumbnail_render").toBool()))
+    // The path handles show only on a selected outline (checked first: it
+    // is one lookup, the others read properties).
+    if (!widget || m_points.isEmpty() || !matrix() || !matrix()->is_selected(object_id()))
         return;
-    if (is_highlight() || !matrix() || !matrix()->is_selected(object_id()))
+    if (m_active < 0 && m_selected.isEmpty())
         return;
-    if (m_active >= 0 || !m_selected.isEmpty())
-        draw_path_ui(painter);
+    if (is_highlight() || (scene() && scene()->property("is_thumbnail_render").toBool()))
+        return;
+    draw_path_ui(painter);
 }
 
 void SelectablePathItem::draw_path_ui(QPainter* painter) const

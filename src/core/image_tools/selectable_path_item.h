@@ -102,4 +102,5 @@ private:
     QSet<int> m_selected;
     std::optional<PathPoint> m_preview;
     QPainterPath m_path;
+    std::optional<QRectF> m_plain_rect;
 };

@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
+#include "core/storage/sqlite_connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -255,6 +257,15 @@ QString Hydrator::stamp_text(const QVariantMap& metadata, const QString& identit
 // slide finishes it first (`finish_pending`).
 struct Hydrator::Job
 {
+    // What the worker read; handed over once its thread has ended.
+    struct Read
+    {
+        QVariantList rows;
+        bool ok = false;
+        QString error;
+    };
+
+    quint64 serial = 0;
     QString slide_id;
     QPointer<QGraphicsScene> scene;
     QPointer<MatrixSlideObjects> matrix;
@@ -262,7 +273,41 @@ struct Hydrator::Job
     QList<QVariantMap> rows;
     QVariantList placements;
     qsizetype next = 0;
+    // How many rows the next step holds.
+    qsizetype step_rows = 128;
     Created created;
+    std::thread reader;
+    std::shared_ptr<Read> read;
+    // Views kept from repainting the scene at every step, and their modes.
+    QList<std::pair<QPointer<QGraphicsView>, QGraphicsView::ViewportUpdateMode>> held_views;
+
+    bool reading() const { return read != nullptr; }
+    void hold_views()
+    {
+        if (!scene)
+            return;
+        for (QGraphicsView* view : scene->views()) {
+            held_views.append({view, view->viewportUpdateMode()});
+            view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        }
+    }
+    void release_views(bool repaint)
+    {
+        for (const auto& [view, mode] : std::as_const(held_views)) {
+            if (!view)
+                continue;
+            view->setViewportUpdateMode(mode);
+            if (repaint)
+                view->viewport()->update();
+        }
+        held_views.clear();
+    }
+    ~Job()
+    {
+        if (reader.joinable())
+            reader.join();
+        release_views(false);
+    }
 };
 
 Hydrator::Hydrator() = default;
@@ -294,12 +339,33 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     DatabaseManager* db = context().database_manager;
     if (!db)
         return;
+    const bool paced = matrix && matrix->hydration_pace() == HydrationPace::Incremental;
+    // A large slide is read on a worker: the read and the rows' maps were
+    // the longest wait of opening a case. A write still open on the case's
+    // connection would not be seen there, so it is read here then.
+    const QString path = db->project_path();
+    if (paced && !path.isEmpty() && !db->core().project_conn()->in_transaction() &&
+        db->objects().count_slide_objects(slide_id) >= m_incremental_min_rows) {
+        auto job = std::make_unique<Job>();
+        job->serial = ++m_job_serial;
+        job->slide_id = slide_id;
+        job->scene = scene;
+        job->matrix = matrix;
+        job->purge_generation = matrix->purge_generation();
+        job->placements = db->objects().get_placements_for_slide(slide_id);
+        job->hold_views();
+        start_reading(*job, path);
+        log().info(QStringLiteral("Slide %1: read on a worker, built over the next turns").arg(slide_id));
+        m_pending = std::move(job);
+        return;
+    }
     const QVariantList rows = db->objects().get_slide_objects(slide_id);
     QVariantList placements = db->objects().get_placements_for_slide(slide_id);
     if (rows.isEmpty() && placements.isEmpty())
         return;
 
     auto job = std::make_unique<Job>();
+    job->serial = ++m_job_serial;
     job->slide_id = slide_id;
     job->scene = scene;
     job->matrix = matrix;
@@ -309,8 +375,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         job->rows.append(v.toMap());
     job->placements = std::move(placements);
 
-    const bool incremental = matrix && matrix->hydration_pace() == HydrationPace::Incremental &&
-        job->rows.size() >= m_incremental_min_rows;
+    const bool incremental = paced && job->rows.size() >= m_incremental_min_rows;
     if (!incremental) {
         build_rows(*job, std::numeric_limits<qint64>::max());
         finish_job(*job);
@@ -319,7 +384,55 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     // Even the first step waits for the next turn: the caller (a case being
     // opened, a slide switch) has already held the event loop for the read.
     log().info(QStringLiteral("Slide %1: %2 objects, built over the next turns").arg(slide_id).arg(job->rows.size()));
+    job->hold_views();
     m_pending = std::move(job);
+    schedule_step();
+}
+
+void Hydrator::start_reading(Job& job, const QString& project_path)
+{
+    job.read = std::make_shared<Job::Read>();
+    const quint64 serial = job.serial;
+    job.reader = std::thread([read = job.read, project_path, slide_id = job.slide_id, serial] {
+        try {
+            SqliteConnection conn;
+            conn.open(project_path, SqliteConnection::Mode::ReadOnly);
+            read->rows = ObjectStore::read_slide_objects(conn, slide_id);
+            read->ok = true;
+        } catch (const std::exception& e) {
+            read->error = QString::fromUtf8(e.what());
+        }
+        // Back on the window's thread; a job dropped meanwhile finds nothing.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
+    });
+}
+
+// The worker's rows become the job's; a failed read is done again here.
+void Hydrator::take_read_rows(Job& job)
+{
+    if (!job.reading())
+        return;
+    if (job.reader.joinable())
+        job.reader.join();
+    const std::shared_ptr<Job::Read> read = std::move(job.read);
+    QVariantList rows = std::move(read->rows);
+    if (!read->ok) {
+        log().warning(QStringLiteral("Slide %1: worker read failed (%2), read here").arg(job.slide_id, read->error));
+        if (DatabaseManager* db = context().database_manager)
+            rows = db->objects().get_slide_objects(job.slide_id);
+    }
+    job.rows.reserve(rows.size());
+    for (const QVariant& v : std::as_const(rows))
+        job.rows.append(v.toMap());
+}
+
+void Hydrator::on_read_done(quint64 job_serial)
+{
+    if (!m_pending || m_pending->serial != job_serial || !m_pending->reading())
+        return;
+    take_read_rows(*m_pending);
     schedule_step();
 }
 
@@ -327,17 +440,19 @@ void Hydrator::schedule_step()
 {
     if (!m_pending)
         return;
+    if (!m_step_timer) {
+        m_step_timer = new QTimer(QCoreApplication::instance());
+        m_step_timer->setSingleShot(true);
+        m_step_timer->setInterval(0);
+        QObject::connect(m_step_timer, &QTimer::timeout, [this] { run_step(); });
+    }
     // A step finds a deleted scene or a purged registry and ends the job.
-    const quint64 ticket = ++m_step_ticket;
-    QTimer::singleShot(0, QCoreApplication::instance(), [this, ticket] {
-        if (ticket == m_step_ticket)
-            run_step();
-    });
+    m_step_timer->start();
 }
 
 void Hydrator::run_step()
 {
-    if (!m_pending)
+    if (!m_pending || m_pending->reading())
         return;
     if (!job_still_valid(*m_pending)) {
         log().info(QStringLiteral("Slide %1: building stopped, the slide is gone").arg(m_pending->slide_id));
@@ -346,6 +461,7 @@ void Hydrator::run_step()
     }
     const qsizetype before = m_pending->next;
     build_rows(*m_pending, m_step_budget_ms);
+    m_pending->step_rows = std::clamp<qsizetype>(2 * (m_pending->next - before), 32, 2048);
     // The finish (parents adopted late, placements, wiring) is a turn of its own.
     if (m_pending->next < m_pending->rows.size() || m_pending->next > before) {
         schedule_step();
@@ -368,10 +484,12 @@ void Hydrator::finish_pending()
 {
     if (!m_pending)
         return;
-    ++m_step_ticket; // a queued step finds nothing left to do
+    if (m_step_timer)
+        m_step_timer->stop(); // nothing is left for a queued step
     std::unique_ptr<Job> job = std::move(m_pending);
     if (!job_still_valid(*job))
         return;
+    take_read_rows(*job);
     build_rows(*job, std::numeric_limits<qint64>::max());
     finish_job(*job);
 }
@@ -380,7 +498,8 @@ void Hydrator::drop_pending()
 {
     if (!m_pending)
         return;
-    ++m_step_ticket;
+    if (m_step_timer)
+        m_step_timer->stop();
     log().info(QStringLiteral("Slide %1: building dropped").arg(m_pending->slide_id));
     m_pending.reset();
 }
@@ -396,8 +515,11 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
     // reads the database.
     const qsizetype first = job.next;
     const bool whole = budget_ms == std::numeric_limits<qint64>::max();
-    // A step holds a window of the rows ahead, not the whole remainder each time.
-    const qsizetype window = whole ? job.rows.size() - first : std::min<qsizetype>(job.rows.size() - first, 2048);
+    // A step holds a window of the rows ahead, not the whole remainder each
+    // time: twice what the last step built, as holding rows costs about as
+    // much as a tenth of building them.
+    const qsizetype window = whole ? job.rows.size() - first
+                                   : std::min<qsizetype>(job.rows.size() - first, job.step_rows);
     const HeldRows held(job.rows.mid(first, window));
     if (matrix)
         matrix->set_hydrating(true);
@@ -412,10 +534,19 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
             break;
         if (job.next - first >= window)
             break;
-        const QVariantMap& row = job.rows.at(job.next++);
+        const QVariantMap row = job.rows.at(job.next);
+        const QString parent_id = row.value(QStringLiteral("parent_id")).toString();
+        // Only rows a parent adopts at the finish are needed again.
+        if (is_top_level(parent_id))
+            job.rows[job.next] = QVariantMap();
+        ++job.next;
         const QString id = row.value(QStringLiteral("object_id")).toString();
+        // Read on a worker after the purge: an object made on the slide
+        // meanwhile is already live.
+        if (const CloneList* live = matrix ? matrix->get_controller(id) : nullptr; live && !live->isEmpty())
+            continue;
         const QVariantMap meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
-        CanvasObjectItem* parent = resolve_parent(row.value(QStringLiteral("parent_id")).toString(), meta, job.created);
+        CanvasObjectItem* parent = resolve_parent(parent_id, meta, job.created);
         const double w = num(row.value(QStringLiteral("rel_w")));
         const double h = num(row.value(QStringLiteral("rel_h")));
         if (!object_classification::validate_sane_dimensions(w, h)) {
@@ -536,6 +667,8 @@ void Hydrator::finish_job(Job& job)
         if (item->property("is_map").toBool() && !QMetaObject::invokeMethod(item, "reproject_children"))
             log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
 
+    // The views held still while it was built paint the whole slide once.
+    job.release_views(true);
     scene->update();
     log().info(QStringLiteral("Hydrated %1 objects for slide %2").arg(built.size()).arg(job.slide_id));
     if (m_finished_hook)

@@ -10,6 +10,7 @@
 class CanvasObjectItem;
 class MatrixSlideObjects;
 class QGraphicsScene;
+class QTimer;
 
 // What one stored row hands to the item factory of its type.
 struct HydrationRow
@@ -47,9 +48,10 @@ public:
 
     // Rebuilds the slide into the scene: the scene keeps only its background,
     // the registry is purged first and then holds the slide's objects. When
-    // the registry asks for an incremental pace and the slide is large, the
-    // first step is built here and the rest in steps of the event loop, each
-    // within the step budget; `is_pending` until the last.
+    // the registry asks for an incremental pace and the slide is large, its
+    // rows are read on a worker with a connection of its own and built in
+    // steps of the event loop, each within the step budget; the scene's views
+    // paint once, when the slide is whole. `is_pending` until the last step.
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* matrix);
     bool is_pending() const { return m_pending != nullptr; }
     // Builds what is left of a pending slide now.
@@ -79,15 +81,21 @@ private:
     void schedule_step();
     void run_step();
     bool job_still_valid(const Job& job) const;
+    void start_reading(Job& job, const QString& project_path);
+    void on_read_done(quint64 job_serial);
+    static void take_read_rows(Job& job);
 
     QHash<QString, ItemFactory> m_factories;
     PlacementFactory m_placement_factory;
     FinishedHook m_finished_hook;
     std::unique_ptr<Job> m_pending;
-    quint64 m_step_ticket = 0;
+    quint64 m_job_serial = 0;
+    // A timer, not a posted call: the window's other timers get their turn
+    // between two steps.
+    QTimer* m_step_timer = nullptr;
     // A step keeps the window's longest wait well under a frame budget of
     // 50 ms; below the row count a slide is built whole, as before.
-    qint64 m_step_budget_ms = 25;
+    qint64 m_step_budget_ms = 15;
     qsizetype m_incremental_min_rows = 1000;
 };
 

@@ -83,11 +83,25 @@ QVariantList ObjectStore::get_slide_objects(const QString& slide_id) const
 {
     if (!m_db.require_project())
         return {};
-    auto st = m_db.project_conn()->prepare(
+    return read_slide_objects(*m_db.project_conn(), slide_id);
+}
+
+QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id)
+{
+    auto st = conn.prepare(
         "SELECT * FROM canvas_objects WHERE slide_id=?"
         " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid");
     st.bind(1, slide_id);
     return st.all_rows();
+}
+
+qsizetype ObjectStore::count_slide_objects(const QString& slide_id) const
+{
+    if (!m_db.require_project())
+        return 0;
+    auto st = m_db.project_conn()->prepare("SELECT count(*) FROM canvas_objects WHERE slide_id=?");
+    st.bind(1, slide_id);
+    return st.scalar().toLongLong();
 }
 
 QStringList ObjectStore::get_distinct_slide_ids() const

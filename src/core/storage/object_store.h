@@ -8,6 +8,7 @@
 #include <optional>
 
 class ProjectDatabase;
+class SqliteConnection;
 
 // Canvas object rows and their extra placements on other slides.
 class ObjectStore
@@ -25,6 +26,10 @@ public:
     std::optional<QVariantMap> get_object(const QString& object_id) const;
     // Top-level rows first, then the others; each group by z_index.
     QVariantList get_slide_objects(const QString& slide_id) const;
+    // The same rows, in the same order, through another connection on the
+    // case file (a worker's own, read-only).
+    static QVariantList read_slide_objects(const SqliteConnection& conn, const QString& slide_id);
+    qsizetype count_slide_objects(const QString& slide_id) const;
     QStringList get_distinct_slide_ids() const;
     QVariantList get_all_objects() const;
     QVariantList get_objects_by_type(const QString& object_type) const;

@@ -49,6 +49,12 @@ int VideoOverlayBridge::restore_timed_content()
     restore_pending = false;
     if (!registry || !overlay_rows)
         return 0;
+    // A slide built over many turns registers objects in each: one pass
+    // over every object once it is whole, not one per turn.
+    if (registry->is_building_slide()) {
+        schedule_restore();
+        return 0;
+    }
     int restored = 0;
     try {
         QHash<QString, QVariantList> rows_of;

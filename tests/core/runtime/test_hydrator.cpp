@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -345,4 +346,47 @@ TEST_F(SteppedHydration, ParkingOrRebuildingFinishesAndClosingDropsWhatIsLeft)
         EXPECT_EQ(built(other), before);
         EXPECT_FALSE(Hydrator::get_instance().is_pending());
     }
+}
+
+namespace {
+
+// A box that registers with the registry as the real item types do.
+struct LiveBox : CanvasObjectItem
+{
+    explicit LiveBox(const QString& id) : CanvasObjectItem(options(id)) {}
+    static CanvasItemOptions options(const QString& id)
+    {
+        CanvasItemOptions o;
+        o.object_id = id;
+        o.element_name = QStringLiteral("Box");
+        return o;
+    }
+};
+
+} // namespace
+
+TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBuiltOnce)
+{
+    Hydrator::get_instance().register_type("TestLiveBox",
+                                           [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+    store("live_1", "TestLiveBox", "", 1, 1, {{"z_index", 200}});
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::NoViewportUpdate) << "no repaint at every step";
+
+    // Made on the slide (an undo, a paste) before its stored row is reached.
+    auto* early = new LiveBox("live_1");
+    early->attach();
+    scene.addItem(early);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+    EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate) << "the view's own mode is back";
+    EXPECT_EQ(built(scene), 101);
+    int copies = 0;
+    for (QGraphicsItem* item : scene.items())
+        if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && c->object_id() == QLatin1String("live_1"))
+            ++copies;
+    EXPECT_EQ(copies, 1);
 }

@@ -377,6 +377,9 @@ void UI_ColorPicker::set_no_line_mode(bool value)
 void UI_ColorPicker::set_enabled_state(bool enabled)
 {
     if (!enabled) {
+        // Already greyed: the style sheets below restyle every child, which
+        // made each empty selection of a case switch cost tens of ms.
+        const bool restyle = !frozen;
         frozen = true;
         setEnabled(false);
         hue_wheel->set_enabled(false);
@@ -392,6 +395,8 @@ void UI_ColorPicker::set_enabled_state(bool enabled)
             input->line_edit->blockSignals(w);
         }
         set_slider_quietly(100);
+        if (!restyle)
+            return;
         fill_button->setStyleSheet(QStringLiteral("background: #bbb; border: 1px solid #999;"));
         line_button->setStyleSheet(QStringLiteral("background: #ccc; border: 1px solid #999;"));
         setStyleSheet(QStringLiteral("UI_ColorPicker { background: #d0d0d0; color: #999; }"));

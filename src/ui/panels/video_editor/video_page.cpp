@@ -293,7 +293,11 @@ void VideoPage::populate(const QList<CanvasObjectItem*>& items)
 void VideoPage::resurface_layers_later()
 {
     // On the next turn, once the scene has settled.
+    if (m_resurface_pending)
+        return;
+    m_resurface_pending = true;
     QTimer::singleShot(0, this, [this] {
+        m_resurface_pending = false;
         if (m_layers->bound_item())
             m_layers->surface_annotations();
     });

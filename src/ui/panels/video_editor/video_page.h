@@ -74,6 +74,8 @@ private:
     QPointer<VideoControllerItem> m_item;
     std::optional<QString> m_source;
     bool m_services_wired = false;
+    // One pass per turn however many objects a slide registered in it.
+    bool m_resurface_pending = false;
     bool m_designations_wired = false;
 };
 
