@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -114,20 +115,28 @@ MatrixSlideObjects& PresentationService::matrix() const
 
 quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>& items)
 {
-    QList<QPair<QString, QPointF>> entries;
-    entries.reserve(items.size());
+    struct Entry
+    {
+        QString id;
+        qint64 x;
+        qint64 y;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(items.size()));
     for (const QPointer<QObject>& object : items) {
         if (object.isNull())
             return 0;
         auto* item = qobject_cast<QGraphicsObject*>(object.data());
-        const QString id = object->property("object_id").toString();
-        entries.append({id, item ? item->pos() : QPointF()});
+        const QPointF pos = item ? item->pos() : QPointF();
+        // Tenths of a unit: a move below that is not a change of the slide.
+        entries.push_back({object->property("object_id").toString(), qRound64(pos.x() * 10), qRound64(pos.y() * 10)});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     size_t seed = 0;
-    for (const auto& [id, pos] : entries) {
-        const QString text = QStringLiteral("%1:%2,%3").arg(id).arg(pos.x(), 0, 'f', 1).arg(pos.y(), 0, 'f', 1);
-        seed = qHash(text, seed);
+    for (const Entry& e : entries) {
+        seed = qHash(e.id, seed);
+        seed = qHash(e.x, seed);
+        seed = qHash(e.y, seed);
     }
     return quint64(seed);
 }
@@ -318,6 +327,10 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
             logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(target->id));
             if (m_canvas)
                 m_canvas->set_scene(cached_scene);
+            // Items whose rows nobody wrote since the slide was left already
+            // show what is stored: reading 500 rows back costs more than the
+            // repaint of the slide.
+            const bool rows_unchanged = m.restored_rows_unchanged();
             for (CanvasObjectItem* item : live) {
                 const QPointer<CanvasObjectItem> guard(item);
                 if (guard.isNull() || item->is_background() || ui_overlay::is_ui_overlay(item))
@@ -329,6 +342,8 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                     item->reload_from_registry({}, target->id);
                     continue;
                 }
+                if (rows_unchanged)
+                    continue;
                 if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
                     item->sync_from_matrix(*meta);
             }
