@@ -22,9 +22,11 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,6 +300,12 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         else if (m_mouse_router)
             m_mouse_router->set_active_tool(QStringLiteral("select"));
     }
+    m_defer_row_write = true;
+    const auto write_left_row = qScopeGuard([this] {
+        m_defer_row_write = false;
+        if (const SlidePtr left = std::exchange(m_deferred_row, nullptr))
+            write_slide_row(left);
+    });
     save_slide_state(false);
 
     QString target_id;
@@ -464,7 +472,10 @@ void PresentationService::save_slide_state(bool restore_selection)
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
                        .arg(slide->id, m_manager->deck().id)
                        .arg(top.size()));
-    write_slide_row(slide);
+    if (m_defer_row_write)
+        m_deferred_row = slide;
+    else
+        write_slide_row(slide);
     if (slide_list)
         slide_list->update_slide(slide);
     finish();
