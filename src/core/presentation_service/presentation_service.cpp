@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,21 @@ QString slide_name_at(PresentationManager* manager, const QString& slide_id, con
             return slides.at(i)->title.isEmpty() ? QStringLiteral("Slide %1").arg(i + 1) : slides.at(i)->title;
     }
     return fallback;
+}
+
+// The view a slide is left with, or the one it was shown with when they
+// differ by less than a few screen pixels of centre: putting a view back
+// lands within a scroll bar's rounding of it, and that is no change to store.
+CanvasStateNode settled_view(const CanvasStateNode& shown, const CanvasStateNode& now)
+{
+    constexpr double SAME_VIEW_PX = 4.0;
+    CanvasStateNode probe = now;
+    probe.center = shown.center;
+    const QPointF moved = now.center - shown.center;
+    const double scale = now.zoom > 0 ? now.zoom : 1.0;
+    if (probe == shown && std::abs(moved.x()) * scale < SAME_VIEW_PX && std::abs(moved.y()) * scale < SAME_VIEW_PX)
+        return shown;
+    return now;
 }
 
 } // namespace
@@ -466,7 +482,7 @@ void PresentationService::save_slide_state(bool restore_selection)
     }
     slide->pdf_path = current_pdf_path();
     if (m_canvas)
-        slide->state = m_canvas->get_viewport_state();
+        slide->state = settled_view(slide->state, m_canvas->get_viewport_state());
     slide->items_geometry = QVariant::fromValue(items_geometry_hash(slide->items));
     slide->set_dirty(false);
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
