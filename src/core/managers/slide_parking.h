@@ -25,7 +25,7 @@ public:
         // The row store's connection and revision when parked; no revision
         // when the store could not tell.
         quint64 connection = 0;
-        std::optional<quint64> rows_revision;
+        std::optional<quint64> rows_revision{};
     };
 
     // A slide parked again keeps its place in the order.
