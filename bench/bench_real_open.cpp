@@ -35,6 +35,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -303,6 +304,14 @@ void BM_OpenManySlides(benchmark::State& state)
 }
 BENCHMARK(BM_OpenManySlides)->Arg(100)->Arg(300)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// This thread's CPU time in milliseconds.
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // A switch between two slides both already shown once, against one repaint
 // of the slide switched to.
 void BM_CachedSlideSwitch(benchmark::State& state)
@@ -316,18 +325,23 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         service->request_slide_switch(QVariant(id));
         QCoreApplication::processEvents();
     }
-    std::vector<double> real, anchor;
+    std::vector<double> real, anchor, real_cpu, anchor_cpu, switch_cpu;
     int next = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        double cpu = thread_cpu_ms();
         service->request_slide_switch(QVariant(ids.at(next)));
+        switch_cpu.push_back(thread_cpu_ms() - cpu);
         canvas->viewport()->repaint();
         real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        real_cpu.push_back(thread_cpu_ms() - cpu);
         state.PauseTiming();
         clock.restart();
+        cpu = thread_cpu_ms();
         canvas->viewport()->repaint();
         anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        anchor_cpu.push_back(thread_cpu_ms() - cpu);
         QCoreApplication::processEvents();
         next = 1 - next;
         state.ResumeTiming();
@@ -340,6 +354,13 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     state.counters["real_ms"] = median(real);
     state.counters["repaint_ms"] = median(anchor);
     state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    // The same on the GUI thread's CPU clock: what a loaded machine's waits
+    // leave out.
+    state.counters["real_cpu_ms"] = median(real_cpu);
+    state.counters["repaint_cpu_ms"] = median(anchor_cpu);
+    state.counters["ratio_cpu"] = median(real_cpu) / std::max(1e-3, median(anchor_cpu));
+    // The switch call alone, before the first paint of the slide.
+    state.counters["switch_cpu_ms"] = median(switch_cpu);
     state.counters["longest_gap_ms"] = gap;
 }
 BENCHMARK(BM_CachedSlideSwitch)->Arg(50)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);

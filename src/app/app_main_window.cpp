@@ -115,6 +115,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 Logger& log()
 {
@@ -526,9 +528,18 @@ void AppMainWindow::build_presentation()
     service->initialize(parts);
     context().presentation_service = service;
 
-    // The session marker follows the settled slide.
-    connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
-            [this](const SlidePtr& slide) { record_active_slide(slide ? slide->id : QString()); });
+    // The session marker follows the settled slide, written once the switch
+    // has painted (a synced file write, and paging fast needs only the last).
+    connect(&state_store(), &GlobalStateStore::active_slide_changed, this, [this](const SlidePtr& slide) {
+        const bool queued = m_marker_slide.has_value();
+        m_marker_slide = slide ? slide->id : QString();
+        if (queued)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (const std::optional<QString> id = std::exchange(m_marker_slide, std::nullopt))
+                record_active_slide(*id);
+        });
+    });
 
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();

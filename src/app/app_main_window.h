@@ -249,4 +249,6 @@ private:
     bool m_previous_session_unclean = false;
     QString m_previous_session_project;
     bool m_dwm_done = false;
+    // The slide the session marker is to record once the switch has painted.
+    std::optional<QString> m_marker_slide;
 };

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <QSignalSpy>
 
@@ -74,7 +75,10 @@ TEST(MainWindow, OpeningACaseWritesAFreshSessionMarker)
     auto slide = std::make_shared<SlideModel>();
     slide->id = QStringLiteral("slide_00000000abcd");
     state_store().set_active_slide(slide);
-    EXPECT_EQ(session_state::read_session(db->core().global_dir())->active_slide_id, QString("slide_00000000abcd"));
+    // Written once the switch has painted, in a later turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return session_state::read_session(db->core().global_dir())->active_slide_id == QString("slide_00000000abcd");
+    }));
     db->close_all();
 }
 

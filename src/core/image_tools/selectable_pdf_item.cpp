@@ -96,11 +96,20 @@ void SelectablePDFItem::on_attached()
         bool ok = false;
         const int page = identity.value(QStringLiteral("page_num")).toInt(&ok);
         if (!ref.isEmpty() && ok && page >= 0) {
+            const QString path = resolve_document_ref(ref);
+            // The render starts before the page's catalogue look-ups, which
+            // may write to the case file: a page shown with its annotations
+            // (most are) joins this render below, one that hides them asks
+            // for its own.
+            if (PageRenderService* renders = manager() ? manager()->render_service() : nullptr) {
+                if (renders->cached(PageRenderKey::of(path, page, double(m_dpi), true)).isNull())
+                    renders->request(path, page, double(m_dpi), true);
+            }
             const bool was = m_is_loading_registry;
             m_is_loading_registry = true;
             // The page comes from the render cache or the render worker, never
             // from a render here; children wait for its geometry.
-            set_pdf_info(resolve_document_ref(ref), page, std::nullopt, false, true);
+            set_pdf_info(path, page, std::nullopt, false, true);
             m_is_loading_registry = was;
             request_render();
         }

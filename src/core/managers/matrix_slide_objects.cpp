@@ -926,8 +926,16 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
 {
     finish_hydration();
     const qsizetype count = slide_id.isEmpty() ? 0 : m_registry_map->size();
-    if (!slide_id.isEmpty())
-        parking.park(slide_id, {m_registry_map, m_z_stack});
+    if (!slide_id.isEmpty()) {
+        SlideParking::Record record;
+        record.registry = m_registry_map;
+        record.z_stack = m_z_stack;
+        if (ObjectRowStore* rows = IDRegistry::store()) {
+            record.connection = rows->connection_token();
+            record.rows_revision = rows->rows_revision();
+        }
+        parking.park(slide_id, std::move(record));
+    }
     m_registry_map = std::make_shared<CloneRegistry>();
     m_z_stack = std::make_shared<ZStack>();
     selection.reset();
@@ -936,11 +944,16 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
 
 bool MatrixSlideObjects::restore_slide(const QString& slide_id)
 {
+    m_restored_rows_unchanged = false;
     const SlideParking::Record* parked = parking.find(slide_id);
     if (!parked)
         return false;
     m_registry_map = parked->registry;
     m_z_stack = parked->z_stack;
+    ObjectRowStore* rows = IDRegistry::store();
+    const std::optional<quint64> now = rows ? rows->rows_revision() : std::nullopt;
+    m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
+        rows->connection_token() == parked->connection;
     selection.reset();
     logger.info(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
     return true;

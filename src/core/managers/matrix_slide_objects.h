@@ -186,6 +186,10 @@ public:
     // Slide parking.
     void park_slide(const QString& slide_id);
     bool restore_slide(const QString& slide_id);
+    // After restore_slide: true when no object or placement row was written
+    // since the slide was parked, so its live items still hold what is stored
+    // and need no sync from the rows.
+    bool restored_rows_unchanged() const { return m_restored_rows_unchanged; }
     void invalidate_slide_cache(const QString& slide_id);
     void nuclear_purge();
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, HydrationPace pace = HydrationPace::Whole);
@@ -249,6 +253,7 @@ private:
     std::shared_ptr<ZStack> m_z_stack;
     bool m_interactive_lock_active = false;
     SlideParking parking;
+    bool m_restored_rows_unchanged = false;
     bool m_is_in_drawing_mode = false;
     bool m_global_handles_suppressed = false;
     bool m_is_batch_updating = false;

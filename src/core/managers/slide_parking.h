@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The registries of slides not shown: each slide's very clone map and
 // z-stack, kept (shared, not copied) while another slide is active, so a
@@ -21,6 +22,10 @@ public:
     {
         std::shared_ptr<CloneRegistry> registry;
         std::shared_ptr<ZStack> z_stack;
+        // The row store's connection and revision when parked; no revision
+        // when the store could not tell.
+        quint64 connection = 0;
+        std::optional<quint64> rows_revision{};
     };
 
     // A slide parked again keeps its place in the order.

@@ -56,6 +56,9 @@ public:
     virtual quint64 connection_token() const = 0;
     // The folder of the open project file; empty when none.
     virtual QString project_dir() const = 0;
+    // A count that moves whenever an object or placement row is written
+    // through this store's connection; none where that is not known.
+    virtual std::optional<quint64> rows_revision() const { return std::nullopt; }
 
     virtual std::optional<QVariantMap> get_object(const QString& object_id) = 0;
     virtual QList<QVariantMap> get_all_objects() = 0;

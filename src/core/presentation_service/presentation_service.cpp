@@ -22,9 +22,13 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,21 @@ QString slide_name_at(PresentationManager* manager, const QString& slide_id, con
     return fallback;
 }
 
+// The view a slide is left with, or the one it was shown with when they
+// differ by less than a few screen pixels of centre: putting a view back
+// lands within a scroll bar's rounding of it, and that is no change to store.
+CanvasStateNode settled_view(const CanvasStateNode& shown, const CanvasStateNode& now)
+{
+    constexpr double SAME_VIEW_PX = 4.0;
+    CanvasStateNode probe = now;
+    probe.center = shown.center;
+    const QPointF moved = now.center - shown.center;
+    const double scale = now.zoom > 0 ? now.zoom : 1.0;
+    if (probe == shown && std::abs(moved.x()) * scale < SAME_VIEW_PX && std::abs(moved.y()) * scale < SAME_VIEW_PX)
+        return shown;
+    return now;
+}
+
 } // namespace
 
 PresentationService::PresentationService(QObject* parent) : QObject(parent)
@@ -114,20 +133,28 @@ MatrixSlideObjects& PresentationService::matrix() const
 
 quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>& items)
 {
-    QList<QPair<QString, QPointF>> entries;
-    entries.reserve(items.size());
+    struct Entry
+    {
+        QString id;
+        qint64 x;
+        qint64 y;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(items.size()));
     for (const QPointer<QObject>& object : items) {
         if (object.isNull())
             return 0;
         auto* item = qobject_cast<QGraphicsObject*>(object.data());
-        const QString id = object->property("object_id").toString();
-        entries.append({id, item ? item->pos() : QPointF()});
+        const QPointF pos = item ? item->pos() : QPointF();
+        // Tenths of a unit: a move below that is not a change of the slide.
+        entries.push_back({object->property("object_id").toString(), qRound64(pos.x() * 10), qRound64(pos.y() * 10)});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     size_t seed = 0;
-    for (const auto& [id, pos] : entries) {
-        const QString text = QStringLiteral("%1:%2,%3").arg(id).arg(pos.x(), 0, 'f', 1).arg(pos.y(), 0, 'f', 1);
-        seed = qHash(text, seed);
+    for (const Entry& e : entries) {
+        seed = qHash(e.id, seed);
+        seed = qHash(e.x, seed);
+        seed = qHash(e.y, seed);
     }
     return quint64(seed);
 }
@@ -294,6 +321,12 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         else if (m_mouse_router)
             m_mouse_router->set_active_tool(QStringLiteral("select"));
     }
+    m_defer_row_write = true;
+    const auto write_left_row = qScopeGuard([this] {
+        m_defer_row_write = false;
+        if (const SlidePtr left = std::exchange(m_deferred_row, nullptr))
+            write_slide_row(left);
+    });
     save_slide_state(false);
 
     QString target_id;
@@ -323,6 +356,10 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
             logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(target->id));
             if (m_canvas)
                 m_canvas->set_scene(cached_scene);
+            // Items whose rows nobody wrote since the slide was left already
+            // show what is stored: reading 500 rows back costs more than the
+            // repaint of the slide.
+            const bool rows_unchanged = m.restored_rows_unchanged();
             for (CanvasObjectItem* item : live) {
                 const QPointer<CanvasObjectItem> guard(item);
                 if (guard.isNull() || item->is_background() || ui_overlay::is_ui_overlay(item))
@@ -334,6 +371,8 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                     item->reload_from_registry({}, target->id);
                     continue;
                 }
+                if (rows_unchanged)
+                    continue;
                 if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
                     item->sync_from_matrix(*meta);
             }
@@ -448,13 +487,16 @@ void PresentationService::save_slide_state(bool restore_selection)
     }
     slide->pdf_path = current_pdf_path();
     if (m_canvas)
-        slide->state = m_canvas->get_viewport_state();
+        slide->state = settled_view(slide->state, m_canvas->get_viewport_state());
     slide->items_geometry = QVariant::fromValue(items_geometry_hash(slide->items));
     slide->set_dirty(false);
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
                        .arg(slide->id, m_manager->deck().id)
                        .arg(top.size()));
-    write_slide_row(slide);
+    if (m_defer_row_write)
+        m_deferred_row = slide;
+    else
+        write_slide_row(slide);
     if (slide_list)
         slide_list->update_slide(slide);
     finish();

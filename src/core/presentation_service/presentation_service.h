@@ -81,6 +81,10 @@ public:
 
 private:
     bool m_is_closing = false;
+    // While a switch runs, the row of the slide left is written once the
+    // new slide has asked for its renders (a synced write they need not wait for).
+    bool m_defer_row_write = false;
+    SlidePtr m_deferred_row;
 
 public:
     ThumbnailGenerator* thumbnail_generator = nullptr;

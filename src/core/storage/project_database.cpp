@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -156,6 +157,19 @@ bool ProjectDatabase::require_project() const
     return false;
 }
 
+void ProjectDatabase::watch_object_rows()
+{
+    if (!m_project.handle())
+        return;
+    sqlite3_update_hook(
+        m_project.handle(),
+        [](void* self, int, const char*, const char* table, sqlite3_int64) {
+            if (std::strcmp(table, "canvas_objects") == 0 || std::strcmp(table, "object_placements") == 0)
+                ++static_cast<ProjectDatabase*>(self)->m_object_rows_revision;
+        },
+        this);
+}
+
 void ProjectDatabase::open_project(const QString& path)
 {
     close_project();
@@ -200,6 +214,7 @@ void ProjectDatabase::open_project(const QString& path)
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
     m_connection_token = ++next_token;
+    watch_object_rows();
     if (!m_read_only) {
         try {
             ProjectSchema::initialize_project_schema(m_project);

@@ -102,6 +102,10 @@ public:
 
     // 0 while no case is open; a new value for every connection opened.
     quint64 connection_token() const { return m_project.is_open() ? m_connection_token : 0; }
+    // Moves whenever a canvas object or placement row is inserted, changed or
+    // deleted through this connection (rolled-back changes count too), so a
+    // reader can tell that rows it holds are still what is stored.
+    quint64 object_rows_revision() const { return m_object_rows_revision; }
     // The per-user state folder holding the global database.
     QString global_dir() const { return m_global_db_dir; }
 
@@ -126,6 +130,8 @@ public:
     static QString iso_now();
 
 private:
+    void watch_object_rows();
+
     QString m_global_db_dir;
     Callbacks m_callbacks;
     SqliteConnection m_global;
@@ -134,6 +140,7 @@ private:
     bool m_closed_all = false;
     bool m_read_only = false;
     quint64 m_connection_token = 0;
+    quint64 m_object_rows_revision = 0;
 
     std::unique_ptr<ObjectStore> m_objects;
     std::unique_ptr<SlideStore> m_slides;

@@ -51,6 +51,13 @@ quint64 ProjectObjectRowStore::connection_token() const { return m_db.connection
 
 QString ProjectObjectRowStore::project_dir() const { return m_db.get_project_dir(); }
 
+std::optional<quint64> ProjectObjectRowStore::rows_revision() const
+{
+    if (!m_db.connection_token())
+        return std::nullopt;
+    return m_db.object_rows_revision();
+}
+
 std::optional<QVariantMap> ProjectObjectRowStore::get_object(const QString& object_id)
 {
     return guarded_read<QVariantMap>([&] { return m_db.objects().get_object(object_id); });

@@ -14,6 +14,7 @@ public:
     bool is_open() const override;
     quint64 connection_token() const override;
     QString project_dir() const override;
+    std::optional<quint64> rows_revision() const override;
 
     std::optional<QVariantMap> get_object(const QString& object_id) override;
     QList<QVariantMap> get_all_objects() override;

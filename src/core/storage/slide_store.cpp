@@ -7,16 +7,23 @@ void SlideStore::save_slide(const QString& slide_id, const Slide& slide)
 {
     if (!m_db.require_project())
         return;
-    m_db.project_conn()
-        ->prepare("INSERT INTO slides (slide_id, deck_id, title, slide_order, page_number, pdf_path, state_json,"
-                  " metadata_json) VALUES (?,?,?,?,?,?,?,?) ON CONFLICT(slide_id) DO UPDATE SET"
-                  " deck_id=excluded.deck_id, title=excluded.title, slide_order=excluded.slide_order,"
-                  " page_number=excluded.page_number, pdf_path=excluded.pdf_path,"
-                  " state_json=excluded.state_json, metadata_json=excluded.metadata_json")
-        .bind_all({slide_id, slide.deck_id, slide.title, slide.slide_order, slide.page_number, slide.pdf_path,
-                   slide.state_json, slide.metadata_json})
-        .run();
-    m_db.notify_write();
+    // A row that already holds these values is left alone: leaving a slide
+    // unchanged writes nothing.
+    auto st = m_db.project_conn()->prepare(
+        "INSERT INTO slides (slide_id, deck_id, title, slide_order, page_number, pdf_path, state_json,"
+        " metadata_json) VALUES (?,?,?,?,?,?,?,?) ON CONFLICT(slide_id) DO UPDATE SET"
+        " deck_id=excluded.deck_id, title=excluded.title, slide_order=excluded.slide_order,"
+        " page_number=excluded.page_number, pdf_path=excluded.pdf_path,"
+        " state_json=excluded.state_json, metadata_json=excluded.metadata_json"
+        " WHERE deck_id IS NOT excluded.deck_id OR title IS NOT excluded.title"
+        " OR slide_order IS NOT excluded.slide_order OR page_number IS NOT excluded.page_number"
+        " OR pdf_path IS NOT excluded.pdf_path OR state_json IS NOT excluded.state_json"
+        " OR metadata_json IS NOT excluded.metadata_json");
+    st.bind_all({slide_id, slide.deck_id, slide.title, slide.slide_order, slide.page_number, slide.pdf_path,
+                 slide.state_json, slide.metadata_json});
+    st.run();
+    if (st.changes() > 0)
+        m_db.notify_write();
 }
 
 void SlideStore::save_slide_order(const QList<QPair<QString, qint64>>& order)

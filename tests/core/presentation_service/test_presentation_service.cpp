@@ -1,9 +1,13 @@
 #include "slide_switch_fixture.h"
 
 #include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/thumbnail_generator.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/storage/object_store.h"
+#include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
@@ -17,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -24,6 +29,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -159,6 +165,86 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     EXPECT_EQ(rig->service->current_slide_id, b);
     EXPECT_EQ(rig->hydrations, hydrations + 1);
     EXPECT_NEAR(rig->canvas->get_viewport_state().zoom, 0.5, 1e-6);
+}
+
+// Back on a visited slide its items are read from their rows again only when
+// a row was written meanwhile (an unchanged slide costs no row reads); a row
+// written while the slide was away reaches its item.
+TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
+{
+    struct Case
+    {
+        const char* name;
+        bool write_row;
+        bool expected_visible;
+    };
+    const Case cases[] = {{"nothing written", false, true}, {"row written while away", true, false}};
+    // Rows reach items through the registry's store, as in the window.
+    ProjectObjectRowStore rows(rig->db->core());
+    IDRegistry::set_store(&rows);
+    const auto unset = qScopeGuard([] { IDRegistry::set_store(nullptr); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = rig->service->current_slide_id;
+        const QString id = QStringLiteral("box-%1").arg(c.write_row);
+        rig->db->objects().update_object(id, {{"object_type", "Box"}, {"slide_id", a}, {"rel_x", 100.0}});
+        auto* box = make_canvas_item<BoxItem>(id);
+        rig->canvas->scene()->addItem(box);
+        MatrixSlideObjects::get_instance().register_clone(id, box);
+        rig->service->request_new_slide();
+        const QString b = rig->service->current_slide_id;
+        ASSERT_NE(a, b);
+        if (c.write_row) {
+            QVariantMap meta;
+            metadata_sections::put(meta, MetadataSection::Interaction, QVariantMap{{"is_visible", false}});
+            rig->db->objects().update_object(
+                box->object_id(),
+                {{"metadata_json",
+                  QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(meta)).toJson(QJsonDocument::Compact))}});
+        }
+        rig->service->request_slide_switch(a);
+        ASSERT_EQ(rig->service->current_slide_id, a);
+        EXPECT_EQ(box->scene(), rig->canvas->scene());
+        EXPECT_EQ(MatrixSlideObjects::get_instance().restored_rows_unchanged(), !c.write_row);
+        EXPECT_EQ(box->isVisible(), c.expected_visible);
+    }
+}
+
+// Leaving a slide whose row already holds its state writes nothing: another
+// connection sees no commit.
+TEST_F(PresentationServiceTest, LeavingAnUnchangedSlideWritesNoRow)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->place("box-1", {100, 80});
+    rig->service->request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(b);
+    rig->service->thumbnail_update_timer->stop();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(rig->case_path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto data_version = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &st, nullptr);
+        sqlite3_step(st);
+        const qint64 v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    const qint64 before = data_version();
+    for (int round = 0; round < 3; ++round) {
+        rig->service->request_slide_switch(a);
+        rig->service->request_slide_switch(b);
+        rig->service->thumbnail_update_timer->stop();
+    }
+    EXPECT_EQ(data_version(), before) << "a switch with nothing changed committed a write";
+    // A real change is still stored.
+    rig->canvas->set_zoom(3.0);
+    rig->service->request_slide_switch(a);
+    EXPECT_NE(data_version(), before);
+    EXPECT_DOUBLE_EQ(CanvasStateNode::from_json_text(stored_row(b).value("state_json").toString()).zoom, 3.0);
+    sqlite3_close(other);
 }
 
 // The switch runs no nested event loop: work posted before it (a preload

@@ -5,25 +5,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
 
-const char* const UNSELECTED_STYLE =
-    "QFrame#PresentationSlide { background: transparent; border: 3px solid transparent; border-radius: 4px;"
-    " padding: 0px; margin: 0px; }"
-    " QFrame#PresentationSlide:hover { background: #3d3d3d; border: 3px solid #555; }";
-const char* const SELECTED_STYLE =
-    "QFrame#PresentationSlide { background: #444; border: 3px solid #b8860b; border-radius: 4px;"
-    " padding: 0px; margin: 0px; }";
+// The tile's own look is painted, not styled: a new sheet per selection
+// change repolished the tile and every child, which cost more than the rest
+// of the timeline's part in a slide switch.
+const char* const TILE_STYLE = "QFrame#PresentationSlide { background: transparent; border: 3px solid transparent;"
+                               " border-radius: 4px; padding: 0px; margin: 0px; }";
+const QColor SELECTED_BORDER(0xb8, 0x86, 0x0b);
+const QColor SELECTED_GROUND(0x44, 0x44, 0x44);
+const QColor HOVER_BORDER(0x55, 0x55, 0x55);
+const QColor HOVER_GROUND(0x3d, 0x3d, 0x3d);
 
-QString label_style(bool selected)
-{
-    return QStringLiteral("font-weight: bold; font-size: 11px; background: transparent; color: %1;")
-        .arg(selected ? QStringLiteral("#fff") : QStringLiteral("#eee"));
-}
+// Both states in one sheet on the title, keyed on its `selected` property.
+const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent; color: #eee; }"
+                                " QLabel[selected=\"true\"] { color: #fff; }";
 
 } // namespace
 
@@ -32,6 +34,8 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
     : QFrame(parent), slide_id(std::move(slide_id_)), title(title_)
 {
     setObjectName(QStringLiteral("PresentationSlide"));
+    setStyleSheet(QString::fromLatin1(TILE_STYLE));
+    setAttribute(Qt::WA_Hover);
     setFixedSize(TILE_SIZE);
     setFrameShape(QFrame::NoFrame);
 
@@ -57,6 +61,7 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
     bar_layout->setSpacing(0);
     title_label = new LabeledInputTitleRename(title, title_bar);
     title_label->setAlignment(Qt::AlignCenter);
+    title_label->set_label_style(QString::fromLatin1(LABEL_STYLE));
     title_label->set_edit_style(
         QStringLiteral("color: white; background: #333; border: 1px solid #777; font-size: 11px;"));
     bar_layout->addWidget(title_label, 0, Qt::AlignCenter);
@@ -112,6 +117,23 @@ void PresentationSlideWidget::paintEvent(QPaintEvent* event)
     if (!pending_png.isEmpty())
         decode_thumbnail(std::exchange(pending_png, {}));
     QFrame::paintEvent(event);
+    // Selected keeps its gold border under the mouse; the hover look is for
+    // the others.
+    const bool hovered = !m_is_selected && underMouse();
+    if (!m_is_selected && !hovered)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_is_selected ? SELECTED_BORDER : HOVER_BORDER, 3));
+    painter.setBrush(m_is_selected ? SELECTED_GROUND : HOVER_GROUND);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+}
+
+bool PresentationSlideWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QFrame::event(event);
 }
 
 void PresentationSlideWidget::set_title(const QString& text)
@@ -131,6 +153,9 @@ void PresentationSlideWidget::set_selected(bool selected)
 
 void PresentationSlideWidget::apply_style()
 {
-    setStyleSheet(QString::fromLatin1(m_is_selected ? SELECTED_STYLE : UNSELECTED_STYLE));
-    title_label->set_label_style(label_style(m_is_selected));
+    update();
+    QLabel* label = title_label->label;
+    label->setProperty("selected", m_is_selected);
+    label->style()->unpolish(label);
+    label->style()->polish(label);
 }

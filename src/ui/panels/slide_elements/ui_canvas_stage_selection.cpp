@@ -327,8 +327,9 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
         if (ModeManager* m = context().mode_manager)
             m->set_mode(QString::fromLatin1(AppMode::SELECT));
     });
+    // Queued: the list follows the slide once the switch has painted it.
     connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
-            &UICanvasStageSelection::on_active_slide_changed);
+            &UICanvasStageSelection::on_active_slide_changed, Qt::QueuedConnection);
 }
 
 void UICanvasStageSelection::set_presentation_manager(PresentationManager* manager)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -100,15 +101,39 @@ TEST(TimelineTiles, TitleCommitIgnoresBlankText)
     EXPECT_EQ(tile.title, "Closing");
 }
 
+// The border as painted, under the mouse or not: selected keeps its gold
+// border under the mouse; unselected shows the hover grey only when hovered.
 TEST(TimelineTiles, SelectedTileKeepsGoldBorderWithoutHoverLook)
 {
-    PresentationSlideWidget tile("slide_1");
-    EXPECT_TRUE(tile.styleSheet().contains(":hover"));
-    EXPECT_TRUE(tile.styleSheet().contains("#555"));
-    tile.set_selected(true);
-    EXPECT_TRUE(tile.is_selected());
-    EXPECT_TRUE(tile.styleSheet().contains("#b8860b"));
-    EXPECT_FALSE(tile.styleSheet().contains(":hover"));
+    struct Case
+    {
+        bool selected;
+        bool hovered;
+        QColor border; // invalid: transparent, the parent shows through
+    };
+    const Case cases[] = {{false, false, QColor()},
+                          {false, true, QColor("#555555")},
+                          {true, false, QColor("#b8860b")},
+                          {true, true, QColor("#b8860b")}};
+    for (const Case& c : cases) {
+        QWidget host;
+        QPalette ground = host.palette();
+        ground.setColor(QPalette::Window, QColor("#ff00ff"));
+        host.setPalette(ground);
+        host.setAutoFillBackground(true);
+        auto* tile = new PresentationSlideWidget("slide_1", QString(), QPixmap(), &host);
+        host.resize(tile->size());
+        tile->set_selected(c.selected);
+        tile->setAttribute(Qt::WA_UnderMouse, c.hovered);
+        const QImage shot = host.grab().toImage();
+        const QColor seen = shot.pixelColor(tile->width() / 2, 1);
+        SCOPED_TRACE(testing::Message() << "selected " << c.selected << " hovered " << c.hovered);
+        EXPECT_EQ(tile->is_selected(), c.selected);
+        if (c.border.isValid())
+            EXPECT_EQ(seen.name(), c.border.name());
+        else
+            EXPECT_EQ(seen.name(), QColor("#ff00ff").name());
+    }
 }
 
 TEST(TimelineTiles, IndicatorPassesMouseAndDrawsArrow)
