@@ -119,8 +119,6 @@ bool shows_slide(GlobalStageCanvas* view, QChar prefix)
     return own == SHAPES;
 }
 
-QString current_slide() { return context().presentation_manager->current_slide_id(); }
-
 } // namespace
 
 TEST(SwitchJourney, PagingBetweenBuiltSlidesWritesNothingAndThePdfPageArrivesSharp)

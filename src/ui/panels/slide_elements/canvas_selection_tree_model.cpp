@@ -613,7 +613,10 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
 {
     if (!item)
         return nullptr;
-    if (QStandardItem* mapped = m_element_to_tree_item.value(item))
+    // Only a row that still maps back to the object: an entry can outlive
+    // its row (removed without the object being forgotten), and its cell is
+    // then gone (a selection notice right after a case switch crashed here).
+    if (QStandardItem* mapped = m_element_to_tree_item.value(item); mapped && m_row_items.value(mapped).data() == item)
         return mapped;
     return find_name_cell(
         [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
