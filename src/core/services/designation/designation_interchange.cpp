@@ -253,8 +253,13 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
     ImportResult result;
     QStringList touched;
     QHash<int, QString> by_excerpt;
+    // Every id met, in order, repeats included: only those with objections
+    // are reckoned at the end, each once.
     QStringList remembered;
-    QSet<QString> remembered_set;
+    remembered.reserve(doc.designations.size());
+    // Counter references are resolved only when some record makes one.
+    const bool any_parent = std::any_of(doc.designations.cbegin(), doc.designations.cend(),
+                                        [](const dsg::DesignationRecord& r) { return r.parent_ref.has_value(); });
     // A case's own rows carry random ids, which a chart does not keep: a
     // record without an id that finds no row under its name-based id takes
     // a row standing where it does (same source, range, party and type),
@@ -316,11 +321,9 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                 }
                 claimed.insert(id);
             }
-            by_excerpt.insert(r.excerpt_no, id);
-            if (!remembered_set.contains(id)) {
-                remembered_set.insert(id);
-                remembered.append(id);
-            }
+            if (any_parent)
+                by_excerpt.insert(r.excerpt_no, id);
+            remembered.append(id);
             const bool exists = existing.contains(id);
             if (exists && on_conflict == ImportConflict::Skip) {
                 ++result.skipped;
@@ -374,7 +377,8 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
             merge_objections(id, r.objections);
             if (!ms)
                 ++result.pending_sync;
-            if (!touched.contains(*source))
+            // Rows of one source come together: the last one is the usual answer.
+            if ((touched.isEmpty() || touched.constLast() != *source) && !touched.contains(*source))
                 touched.append(*source);
         }
         for (const dsg::DesignationRecord& r : doc.designations) {
@@ -387,9 +391,9 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
         }
         // A designation without objections rolls up to none, as every row
         // written here already says; only those with objections are reckoned.
-        const QSet<QString> objected = db->designations().designation_ids_with_objections();
+        QSet<QString> objected = db->designations().designation_ids_with_objections();
         for (const QString& id : remembered)
-            if (objected.contains(id))
+            if (objected.remove(id))
                 roll_up(id);
     });
     for (const QString& src : touched)
