@@ -15,8 +15,6 @@ namespace {
 
 double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
-QVariant opt(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
-
 QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 
 } // namespace
@@ -73,37 +71,64 @@ constexpr const char* UPSERT_DESIGNATION =
     " sealed=excluded.sealed, source_key=excluded.source_key, sync_status=excluded.sync_status,"
     " start_trim_ms=excluded.start_trim_ms, end_trim_ms=excluded.end_trim_ms";
 
-void bind_designation(SqliteStatement& st, const QString& designation_id, const QString& source_id, qint64 start_page,
-                      qint64 start_line, qint64 end_page, qint64 end_line, qint64 start_ms, qint64 end_ms,
-                      const DesignationStore::Designation& f)
+// UTF-8 of `text` into `out`, reusing its storage: most cells are ASCII.
+void utf8_into(QStringView text, QByteArray& out)
+{
+    const qsizetype n = text.size();
+    out.resize(n);
+    char* d = out.data();
+    const char16_t* src = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (src[i] >= 0x80) {
+            out = text.toUtf8();
+            return;
+        }
+        d[i] = char(src[i]);
+    }
+}
+
+// Binds one whole row by position. Text goes through `scratch`, which must
+// outlive the step: one buffer per text column, reused row after row.
+void bind_designation(SqliteStatement& st, DesignationStore::TextScratch& scratch, const QString& designation_id,
+                      const QString& source_id, qint64 start_page, qint64 start_line, qint64 end_page, qint64 end_line,
+                      qint64 start_ms, qint64 end_ms, const DesignationStore::Designation& f)
 {
     int at = 0;
-    const auto put = [&st, &at](const QVariant& v) { st.bind(++at, v); };
-    put(designation_id);
-    put(source_id);
-    put(start_page);
-    put(start_line);
-    put(end_page);
-    put(end_line);
-    put(start_ms);
-    put(end_ms);
-    put(f.label);
-    put(f.created_ts.value_or(now_seconds()));
-    put(f.party);
-    put(f.designation_type);
-    put(opt(f.parent_designation_id));
-    put(f.category);
-    put(f.color);
-    put(f.exchange_round);
-    put(f.excerpt_no);
-    put(f.notes);
-    put(f.objection_status);
-    put(f.ruling_by);
-    put(qint64(f.sealed ? 1 : 0));
-    put(f.source_key);
-    put(f.sync_status);
-    put(std::max<qint64>(0, f.start_trim_ms));
-    put(std::max<qint64>(0, f.end_trim_ms));
+    std::size_t text_at = 0;
+    const auto text = [&](const QString& v) {
+        QByteArray& buffer = scratch.at(text_at++);
+        utf8_into(v, buffer);
+        st.bind_text_static(++at, buffer);
+    };
+    const auto integer = [&](qint64 v) { st.bind_int64(++at, v); };
+    text(designation_id);
+    text(source_id);
+    integer(start_page);
+    integer(start_line);
+    integer(end_page);
+    integer(end_line);
+    integer(start_ms);
+    integer(end_ms);
+    text(f.label);
+    st.bind_double(++at, f.created_ts.value_or(now_seconds()));
+    text(f.party);
+    text(f.designation_type);
+    if (f.parent_designation_id)
+        text(*f.parent_designation_id);
+    else
+        st.bind_null(++at);
+    text(f.category);
+    text(f.color);
+    integer(f.exchange_round);
+    integer(f.excerpt_no);
+    text(f.notes);
+    text(f.objection_status);
+    text(f.ruling_by);
+    integer(f.sealed ? 1 : 0);
+    text(f.source_key);
+    text(f.sync_status);
+    integer(std::max<qint64>(0, f.start_trim_ms));
+    integer(std::max<qint64>(0, f.end_trim_ms));
 }
 
 } // namespace
@@ -114,8 +139,10 @@ void DesignationStore::add_designation(const QString& designation_id, const QStr
 {
     if (!m_db.require_project())
         return;
+    TextScratch scratch;
     SqliteStatement st = m_db.project_conn()->prepare(UPSERT_DESIGNATION);
-    bind_designation(st, designation_id, source_id, start_page, start_line, end_page, end_line, start_ms, end_ms, f);
+    bind_designation(st, scratch, designation_id, source_id, start_page, start_line, end_page, end_line, start_ms,
+                     end_ms, f);
     st.run();
     m_db.notify_write();
 }
@@ -136,14 +163,15 @@ void DesignationStore::RowWriter::write(const Designation& r)
         return;
     if (!m_statement)
         m_statement.emplace(m_store.m_db.project_conn()->prepare(UPSERT_DESIGNATION));
-    bind_designation(*m_statement, r.designation_id, r.source_id, r.start_page, r.start_line, r.end_page, r.end_line,
-                     r.start_ms.value_or(0), r.end_ms.value_or(0), r);
-    // Reset at once, so no statement is left mid-way when the caller commits.
-    struct Reset
+    bind_designation(*m_statement, m_text, r.designation_id, r.source_id, r.start_page, r.start_line, r.end_page,
+                     r.end_line, r.start_ms.value_or(0), r.end_ms.value_or(0), r);
+    // Reset at once, so no statement is left mid-way when the caller commits;
+    // the bindings stay, every one is bound again for the next row.
+    struct Rewind
     {
         SqliteStatement& st;
-        ~Reset() { st.reset(); }
-    } reset{*m_statement};
+        ~Rewind() { st.rewind(); }
+    } rewind{*m_statement};
     m_statement->run();
     m_store.m_db.notify_write();
 }
@@ -262,6 +290,24 @@ QSet<QString> DesignationStore::designation_ids() const
     if (!m_db.require_project())
         return {};
     return first_column(m_db.project_conn()->prepare("SELECT designation_id FROM designations"));
+}
+
+QList<DesignationStore::Citation> DesignationStore::designation_citations() const
+{
+    if (!m_db.require_project())
+        return {};
+    SqliteStatement st = m_db.project_conn()->prepare(
+        "SELECT designation_id, source_id, start_page, start_line, end_page, end_line, party, designation_type"
+        " FROM designations ORDER BY rowid");
+    const auto text = [&st](int column) {
+        const QByteArrayView v = st.column_text(column);
+        return QString::fromUtf8(v.data(), v.size());
+    };
+    const auto number = [&st](int column) { return int(st.column_int64(column)); };
+    QList<Citation> out;
+    while (st.step())
+        out.append({text(0), text(1), number(2), number(3), number(4), number(5), text(6), text(7)});
+    return out;
 }
 
 QSet<QString> DesignationStore::designation_ids_with_objections() const

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 
 class ProjectDatabase;
@@ -55,6 +56,9 @@ public:
 
     using ColorRule = ColorRuleRecord;
 
+    // One UTF-8 buffer per text column of a designation row.
+    using TextScratch = std::array<QByteArray, 13>;
+
     static const QStringList& DESIGNATION_FIELDS();
     static const QStringList& OBJECTION_FIELDS();
 
@@ -78,6 +82,8 @@ public:
 
     private:
         DesignationStore& m_store;
+        // Before the statement: its bindings point into these buffers.
+        TextScratch m_text;
         std::optional<SqliteStatement> m_statement;
     };
     void update_designation_range(const QString& designation_id, qint64 start_page, qint64 start_line, qint64 end_page,
@@ -90,6 +96,20 @@ public:
     QVariantList get_designations(const QString& source_id = {}, bool with_objections = false) const;
     // Every designation id of the case; and those that carry objections.
     QSet<QString> designation_ids() const;
+    // What a row without an id in a file is matched on: its source, range,
+    // party and type. Every designation, oldest row first.
+    struct Citation
+    {
+        QString designation_id{};
+        QString source_id{};
+        int start_page = 0;
+        int start_line = 0;
+        int end_page = 0;
+        int end_line = 0;
+        QString party{};
+        QString designation_type{};
+    };
+    QList<Citation> designation_citations() const;
     QSet<QString> designation_ids_with_objections() const;
     // One designation by id, or none.
     std::optional<QVariantMap> get_designation(const QString& designation_id) const;

@@ -82,6 +82,38 @@ SqliteStatement& SqliteStatement::bind_all(const QVariantList& values)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bind_int64(int index, qint64 value)
+{
+    if (const int rc = sqlite3_bind_int64(m_stmt, index, value); rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind_double(int index, double value)
+{
+    if (const int rc = sqlite3_bind_double(m_stmt, index, value); rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind_null(int index)
+{
+    if (const int rc = sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind_text_static(int index, QByteArrayView utf8)
+{
+    // An empty view still binds '' (never NULL), as a bound empty QString does.
+    const char* data = utf8.data() ? utf8.data() : "";
+    if (const int rc = sqlite3_bind_text64(m_stmt, index, data, sqlite3_uint64(utf8.size()), SQLITE_STATIC,
+                                           SQLITE_UTF8);
+        rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
 bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -105,6 +137,8 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
+void SqliteStatement::rewind() { sqlite3_reset(m_stmt); }
+
 QVariant SqliteStatement::column(int index) const
 {
     switch (sqlite3_column_type(m_stmt, index)) {
@@ -123,6 +157,8 @@ QVariant SqliteStatement::column(int index) const
         return QVariant();
     }
 }
+
+qint64 SqliteStatement::column_int64(int index) const { return sqlite3_column_int64(m_stmt, index); }
 
 QByteArrayView SqliteStatement::column_text(int index) const
 {

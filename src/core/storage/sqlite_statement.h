@@ -29,14 +29,25 @@ public:
     // integer kinds bind INTEGER, doubles REAL, byte arrays BLOB, the rest TEXT.
     SqliteStatement& bind(int index, const QVariant& value);
     SqliteStatement& bind_all(const QVariantList& values);
+    // Typed binds, without a variant per value (a bulk write's hot path).
+    SqliteStatement& bind_int64(int index, qint64 value);
+    SqliteStatement& bind_double(int index, double value);
+    SqliteStatement& bind_null(int index);
+    // UTF-8 text that is not copied: it must stay alive and unchanged until
+    // the statement is bound anew, reset by its owner or finalised.
+    SqliteStatement& bind_text_static(int index, QByteArrayView utf8);
 
     // Advances; true while a row is available.
     bool step();
     // Runs to completion (for writes).
     void run();
     void reset();
+    // Back to the start, bindings kept: for a statement whose every
+    // parameter is bound again before the next step.
+    void rewind();
 
     QVariant column(int index) const;
+    qint64 column_int64(int index) const;
     // The raw UTF-8 text of a column, valid until the next step; no copy.
     QByteArrayView column_text(int index) const;
     QVariantMap row() const;

@@ -195,3 +195,59 @@ TEST_F(DesignationStoreTest, OneRecordRoundTripsThroughTheRow)
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both.first(), pending) << "a pending row reads back without times";
 }
+
+// The bulk writer binds its text without copies: each stored value must be
+// what a single add writes (same SQL type, same bytes), the previous row's
+// text must not leak into the next, and text beyond ASCII survives.
+TEST_F(DesignationStoreTest, BulkRowsAreStoredExactlyAsSingleAdds)
+{
+    const auto record = [](const QString& id, const QString& label, const QString& party) {
+        DesignationRecord r;
+        r.designation_id = id;
+        r.source_id = "src";
+        r.label = label;
+        r.party = party;
+        r.start_page = 1;
+        r.end_page = 2;
+        r.created_ts = 7.25;
+        return r;
+    };
+    const struct
+    {
+        const char* name;
+        QString label;
+        QString party;
+    } rows[] = {
+        {"long text", QString(300, QLatin1Char('x')), "PLAINTIFF"},
+        {"short after long", "y", ""},
+        {"beyond ASCII", QStringLiteral("Zeugin M\u00fcller \u2014 \U0001F4C4"), "D\u00c9FENSE"},
+        {"empty", "", ""},
+    };
+    int n = 0;
+    for (const auto& r : rows)
+        d().add_designation(record(QStringLiteral("single%1").arg(++n), r.label, r.party));
+    {
+        DesignationStore::RowWriter writer(d());
+        n = 0;
+        for (const auto& r : rows)
+            writer.write(record(QStringLiteral("bulk%1").arg(++n), r.label, r.party));
+    }
+    const QString columns = QStringLiteral(
+        "typeof(label)||quote(label)||typeof(party)||quote(party)||typeof(parent_designation_id)||"
+        "typeof(color)||quote(color)||typeof(created_ts)||quote(created_ts)||typeof(sealed)||quote(sealed)");
+    for (int i = 1; i <= n; ++i) {
+        SCOPED_TRACE(rows[i - 1].name);
+        const QStringList single = sqlite3_cli(
+            f.db().project_path(),
+            QStringLiteral("SELECT %1 FROM designations WHERE designation_id='single%2'").arg(columns).arg(i));
+        const QStringList bulk = sqlite3_cli(
+            f.db().project_path(),
+            QStringLiteral("SELECT %1 FROM designations WHERE designation_id='bulk%2'").arg(columns).arg(i));
+        ASSERT_EQ(single.size(), 1);
+        EXPECT_EQ(bulk, single);
+        EXPECT_TRUE(single.first().contains(QStringLiteral("null"))) << "no parent is NULL";
+        EXPECT_TRUE(single.first().startsWith(QStringLiteral("text'"))) << "an empty label is '' (not NULL)";
+        EXPECT_EQ(row(QStringLiteral("bulk%1").arg(i)).value("label").toString(), rows[i - 1].label);
+        EXPECT_EQ(row(QStringLiteral("bulk%1").arg(i)).value("party").toString(), rows[i - 1].party);
+    }
+}

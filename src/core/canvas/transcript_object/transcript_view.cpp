@@ -51,19 +51,26 @@ void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel>
     shown = std::move(model);
     block_lines.clear();
     block_index.clear();
-    QStringList rows;
-    rows.reserve(shown->lines().size());
-    block_lines.reserve(shown->lines().size());
-    block_index.reserve(shown->lines().size());
-    for (const qh::transcript::TranscriptLine& line : shown->lines()) {
+    const QList<qh::transcript::TranscriptLine>& lines = shown->lines();
+    block_lines.reserve(lines.size());
+    block_index.reserve(lines.size());
+    // The whole text in one string, sized once: no string per row.
+    qsizetype length = 0;
+    for (const qh::transcript::TranscriptLine& line : lines)
+        length += 16 + line.speaker.size() + line.text.size();
+    QString text;
+    text.reserve(length);
+    for (const qh::transcript::TranscriptLine& line : lines) {
         block_index.insert(LineKey{line.page, line.line}, int(block_lines.size()));
         block_lines.append(LineKey{line.page, line.line});
-        rows.append(tv::format_transcript_line(line));
+        if (block_lines.size() > 1)
+            text.append(QLatin1Char('\n'));
+        tv::append_transcript_line(text, line);
     }
     bands.clear();
     picked.clear();
     follow.reset();
-    setPlainText(rows.join(QLatin1Char('\n')));
+    setPlainText(text);
     moveCursor(QTextCursor::Start);
     rebuild_layers();
 }

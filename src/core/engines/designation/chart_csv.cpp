@@ -185,7 +185,7 @@ DesignationDoc decode_chart_csv_document(const QByteArray& bytes)
     const QStringList header = records.takeFirst();
     for (QStringList& values : records)
         for (QString& value : values)
-            if (value.startsWith(QLatin1Char('\'')))
+            if (!value.isEmpty() && value.at(0) == QLatin1Char('\''))
                 value = formula_guard::restore(value);
     return from_table(header, records);
 }

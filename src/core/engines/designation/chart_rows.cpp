@@ -283,6 +283,7 @@ DesignationDoc from_table(const QStringList& header, const QList<QStringList>& r
     refuse_transcript_export(names);
 
     DesignationDoc doc;
+    doc.designations.reserve(records.size());
     QSet<QString> seen_sources;
     const bool has_id_column = names.contains(QStringLiteral("designation_id"));
     for (const QStringList& values : records)

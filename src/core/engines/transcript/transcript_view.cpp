@@ -1,6 +1,55 @@
 #include "core/engines/transcript/transcript_view.h"
 
+#include <cstdlib>
+
 namespace qh::transcript::transcript_view {
+
+namespace {
+
+// Digits of `value`, padded with blanks to `width`: on the left (right-
+// aligned) or on the right (left-aligned), as QString::arg pads.
+char16_t* put_number(char16_t* at, int value, int width, bool align_left)
+{
+    char16_t digits[12];
+    int n = 0;
+    long long v = std::llabs(static_cast<long long>(value));
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0)
+        digits[n++] = u'-';
+    const int pad = width > n ? width - n : 0;
+    if (!align_left)
+        for (int i = 0; i < pad; ++i)
+            *at++ = u' ';
+    while (n > 0)
+        *at++ = digits[--n];
+    if (align_left)
+        for (int i = 0; i < pad; ++i)
+            *at++ = u' ';
+    return at;
+}
+
+void append_row(QString& out, int page, int line, const QString& speaker, const QString& text)
+{
+    // "pppp:ll | ": at most 11 + 1 + 11 + 3 characters.
+    char16_t prefix[32];
+    char16_t* at = put_number(prefix, page, 4, false);
+    *at++ = u':';
+    at = put_number(at, line, 2, true);
+    *at++ = u' ';
+    *at++ = u'|';
+    *at++ = u' ';
+    out.append(reinterpret_cast<const QChar*>(prefix), at - prefix);
+    if (!speaker.isEmpty()) {
+        out.append(speaker);
+        out.append(QLatin1String("  "));
+    }
+    out.append(text);
+}
+
+} // namespace
 
 QString format_transcript_line(const TranscriptLine& line)
 {
@@ -9,10 +58,15 @@ QString format_transcript_line(const TranscriptLine& line)
 
 QString format_transcript_line(int page, int line, const QString& speaker, const QString& text)
 {
-    QString row = QStringLiteral("%1:%2 | ").arg(page, 4).arg(line, -2);
-    if (!speaker.isEmpty())
-        row += speaker + QStringLiteral("  ");
-    return row + text;
+    QString row;
+    row.reserve(16 + speaker.size() + text.size());
+    append_row(row, page, line, speaker, text);
+    return row;
+}
+
+void append_transcript_line(QString& out, const TranscriptLine& line)
+{
+    append_row(out, line.page, line.line, line.speaker, line.text);
 }
 
 } // namespace qh::transcript::transcript_view

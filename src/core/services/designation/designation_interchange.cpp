@@ -28,6 +28,7 @@
 #include <QStringBuilder>
 #include <QUuid>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -50,6 +51,30 @@ QString name_based_id(const dsg::DesignationRecord& r)
         u'-' % QString::number(r.end_page) % u':' % QString::number(r.end_line) % u'|' % r.party % u'|' %
         r.designation_type;
     return QUuid::createUuidV5(url_namespace, name.toUtf8()).toString(QUuid::WithoutBraces);
+}
+
+// Where a row stands in a case: what a record without an id is matched on.
+struct Standing
+{
+    QString source_id;
+    int start_page = 0;
+    int start_line = 0;
+    int end_page = 0;
+    int end_line = 0;
+    QString party;
+    QString designation_type;
+    bool operator==(const Standing&) const = default;
+};
+
+size_t qHash(const Standing& s, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, s.source_id, s.start_page, s.start_line, s.end_page, s.end_line, s.party,
+                      s.designation_type);
+}
+
+QString type_or_affirmative(const QString& type)
+{
+    return type.isEmpty() ? QString::fromLatin1(keys::TYPE_AFFIRMATIVE) : type;
 }
 
 QByteArray read_list(const QString& path)
@@ -228,10 +253,44 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
     ImportResult result;
     QStringList touched;
     QHash<int, QString> by_excerpt;
+    // Every id met, in order, repeats included: only those with objections
+    // are reckoned at the end, each once.
     QStringList remembered;
-    QSet<QString> remembered_set;
-    // Ids only: a big case's rows need not be read to learn which exist.
-    QSet<QString> existing = db->designations().designation_ids();
+    remembered.reserve(doc.designations.size());
+    // Counter references are resolved only when some record makes one.
+    const bool any_parent = std::any_of(doc.designations.cbegin(), doc.designations.cend(),
+                                        [](const dsg::DesignationRecord& r) { return r.parent_ref.has_value(); });
+    // A case's own rows carry random ids, which a chart does not keep: a
+    // record without an id that finds no row under its name-based id takes
+    // a row standing where it does (same source, range, party and type),
+    // each such row at most once, so a chart read back adds nothing.
+    const bool any_without_id = std::any_of(doc.designations.cbegin(), doc.designations.cend(),
+                                            [](const dsg::DesignationRecord& r) { return r.designation_id.isEmpty(); });
+    QSet<QString> existing;
+    // The rows standing at one place, oldest first: the first's index, then
+    // each one's next.
+    QList<DesignationStore::Citation> citations;
+    QHash<Standing, qsizetype> first_standing;
+    QList<qsizetype> next_standing;
+    QSet<QString> claimed;
+    if (any_without_id) {
+        citations = db->designations().designation_citations();
+        existing.reserve(citations.size());
+        first_standing.reserve(citations.size());
+        next_standing.resize(citations.size());
+        for (qsizetype i = citations.size() - 1; i >= 0; --i) {
+            const DesignationStore::Citation& c = citations.at(i);
+            existing.insert(c.designation_id);
+            qsizetype& first = first_standing[Standing{c.source_id, c.start_page, c.start_line, c.end_page, c.end_line,
+                                                       c.party, type_or_affirmative(c.designation_type)}];
+            // A new entry starts at 0; indices are stored one up.
+            next_standing[i] = first - 1;
+            first = i + 1;
+        }
+    } else {
+        // Ids only: a big case's rows need not be read to learn which exist.
+        existing = db->designations().designation_ids();
+    }
     const QSet<QString> objected_before = db->designations().designation_ids_with_objections();
     QHash<QString, std::optional<QString>> source_of_key;
 
@@ -247,12 +306,24 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                     result.unmatched_source.append(r.source_key);
                 continue;
             }
-            const QString id = r.designation_id.isEmpty() ? name_based_id(r) : r.designation_id;
-            by_excerpt.insert(r.excerpt_no, id);
-            if (!remembered_set.contains(id)) {
-                remembered_set.insert(id);
-                remembered.append(id);
+            QString id = r.designation_id;
+            if (id.isEmpty()) {
+                id = name_based_id(r);
+                if (!existing.contains(id) || claimed.contains(id)) {
+                    const qsizetype first = first_standing.value(Standing{*source, r.start_page, r.start_line,
+                                                                          r.end_page, r.end_line, r.party,
+                                                                          type_or_affirmative(r.designation_type)});
+                    for (qsizetype at = first - 1; at >= 0; at = next_standing.at(at))
+                        if (!claimed.contains(citations.at(at).designation_id)) {
+                            id = citations.at(at).designation_id;
+                            break;
+                        }
+                }
+                claimed.insert(id);
             }
+            if (any_parent)
+                by_excerpt.insert(r.excerpt_no, id);
+            remembered.append(id);
             const bool exists = existing.contains(id);
             if (exists && on_conflict == ImportConflict::Skip) {
                 ++result.skipped;
@@ -306,7 +377,8 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
             merge_objections(id, r.objections);
             if (!ms)
                 ++result.pending_sync;
-            if (!touched.contains(*source))
+            // Rows of one source come together: the last one is the usual answer.
+            if ((touched.isEmpty() || touched.constLast() != *source) && !touched.contains(*source))
                 touched.append(*source);
         }
         for (const dsg::DesignationRecord& r : doc.designations) {
@@ -319,9 +391,9 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
         }
         // A designation without objections rolls up to none, as every row
         // written here already says; only those with objections are reckoned.
-        const QSet<QString> objected = db->designations().designation_ids_with_objections();
+        QSet<QString> objected = db->designations().designation_ids_with_objections();
         for (const QString& id : remembered)
-            if (objected.contains(id))
+            if (objected.remove(id))
                 roll_up(id);
     });
     for (const QString& src : touched)

@@ -228,12 +228,20 @@ TEST(TranscriptView, RowFormat)
         {3, 14, "", "   3:14 | text"},
         {12345, 1, "", "12345:1  | text"},
         {1, 100, "", "   1:100 | text"},
+        {0, 0, "", "   0:0  | text"},
+        {-7, -3, "A", "  -7:-3 | A  text"},
+        {2147483647, -2147483647 - 1, "", "2147483647:-2147483648 | text"},
     };
     for (const auto& c : cases) {
         const QString row = format_transcript_line(c.page, c.line, QString::fromLatin1(c.speaker),
                                                    QStringLiteral("text"));
         EXPECT_EQ(row, QString::fromLatin1(c.want));
         EXPECT_EQ(row.size() - 4, row.indexOf(QStringLiteral("text")));
+        // The reader builds its rows by appending; the same characters.
+        QString appended = QStringLiteral("x");
+        transcript_view::append_transcript_line(
+            appended, {c.page, c.line, QStringLiteral("text"), QString::fromLatin1(c.speaker), {}, false});
+        EXPECT_EQ(appended, QLatin1Char('x') + row);
     }
     EXPECT_EQ(transcript_view::FOLLOW_HIGHLIGHT.name(), QStringLiteral("#fff3b0"));
     EXPECT_EQ(transcript_view::PAGE_TEXT.name(), QStringLiteral("#1a1a1a"));

@@ -1,3 +1,4 @@
+#include "core/engines/designation/chart_csv.h"
 #include "core/engines/designation/designation_error.h"
 #include "core/engines/designation/format_sniffer.h"
 #include "core/engines/designation/qhdesig_json.h"
@@ -310,6 +311,111 @@ TEST_F(DesignationServiceTest, SchemeRulesAndColours)
     EXPECT_TRUE(bare.color_scheme().isEmpty());
     EXPECT_FALSE(bare.create_affirmative("dep", 1, 1, 1, 1));
     EXPECT_EQ(bare.migrate_source("a", "b"), 0);
+}
+
+// A chart carries no ids, and a case's own rows have random ones: read back
+// into its case, each chart row meets the row standing where it does (same
+// source, range, party and type), each case row at most once.
+TEST_F(DesignationServiceTest, AChartReadBackMeetsTheRowsStandingWhereItsRowsDo)
+{
+    disk.db().video().add_video_source("dep", "Deposition of B", "", "", "", "hash-b");
+    disk.db().video().add_video_source("dep-c", "Deposition of C", "", "", "", "hash-c");
+    struct Cut
+    {
+        const char* source; // a source id in the case, its key in the chart
+        int sp, sl, ep, el;
+        const char* party;
+        const char* type;
+        const char* label;
+    };
+    const Cut b = {"dep", 1, 2, 1, 3, "PLAINTIFF", "affirmative", "first"};
+    const Cut b_relabelled = {"dep", 1, 2, 1, 3, "PLAINTIFF", "affirmative", "renamed"};
+    const Cut b_twice = {"dep", 1, 2, 1, 3, "PLAINTIFF", "affirmative", "second"};
+    const Cut other_party = {"dep", 1, 2, 1, 3, "DEFENDANT", "affirmative", "first"};
+    const Cut other_range = {"dep", 1, 2, 1, 4, "PLAINTIFF", "affirmative", "first"};
+    const Cut counter = {"dep", 1, 2, 1, 3, "PLAINTIFF", "counter", "first"};
+    const Cut on_c = {"dep-c", 1, 2, 1, 3, "PLAINTIFF", "affirmative", "first"};
+    const struct
+    {
+        const char* name;
+        QList<Cut> in_case;
+        QList<Cut> in_chart;
+        ImportConflict policy;
+        int added, updated, skipped;
+        QStringList labels_after; // of every row, sorted
+    } cases[] = {
+        {"its own chart read back", {b}, {b}, ImportConflict::Merge, 0, 1, 0, {"first"}},
+        {"a relabelled row updates", {b}, {b_relabelled}, ImportConflict::Merge, 0, 1, 0, {"renamed"}},
+        {"replace rewrites in place", {b}, {b_relabelled}, ImportConflict::Replace, 0, 1, 0, {"renamed"}},
+        {"skip leaves it", {b}, {b_relabelled}, ImportConflict::Skip, 0, 0, 1, {"first"}},
+        {"two rows at one place, two back",
+         {b, b_twice},
+         {b, b_twice},
+         ImportConflict::Merge,
+         0,
+         2,
+         0,
+         {"first", "second"}},
+        {"one row at a place met twice", {b}, {b, b_twice}, ImportConflict::Merge, 1, 1, 0, {"first", "second"}},
+        {"another party is another row", {b}, {other_party}, ImportConflict::Merge, 1, 0, 0, {"first", "first"}},
+        {"another range is another row", {b}, {other_range}, ImportConflict::Merge, 1, 0, 0, {"first", "first"}},
+        {"another type is another row", {b}, {counter}, ImportConflict::Merge, 1, 0, 0, {"first", "first"}},
+        {"another source is another row", {b}, {on_c}, ImportConflict::Merge, 1, 0, 0, {"first", "first"}},
+        {"a row of the counter type met", {counter}, {counter}, ImportConflict::Merge, 0, 1, 0, {"first"}},
+    };
+    QTemporaryDir out;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QVariant& v : service.list_designations())
+            service.delete_designation(v.toMap().value("designation_id").toString());
+        QStringList ids;
+        for (const Cut& cut : c.in_case) {
+            const std::optional<QString> id = QLatin1String(cut.type) == QLatin1String("counter")
+                ? service.create_counter({}, cut.source, cut.sp, cut.sl, cut.ep, cut.el,
+                                         {.party = cut.party, .label = cut.label})
+                : service.create_affirmative(cut.source, cut.sp, cut.sl, cut.ep, cut.el,
+                                             {.party = cut.party, .label = cut.label});
+            ASSERT_TRUE(id);
+            ids.append(*id);
+        }
+        QList<qh::designation::interchange::ChartRow> rows;
+        for (const Cut& cut : c.in_chart)
+            rows.append({{"source_id", QLatin1String(cut.source) == QLatin1String("dep") ? "hash-b" : "hash-c"},
+                         {"start_page", cut.sp},
+                         {"start_line", cut.sl},
+                         {"end_page", cut.ep},
+                         {"end_line", cut.el},
+                         {"party", cut.party},
+                         {"role", cut.type},
+                         {"label", cut.label}});
+        const QString chart = out.filePath(QStringLiteral("chart%1.csv").arg(++n));
+        QFile f(chart);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qh::designation::interchange::encode_chart_csv(rows));
+        f.close();
+
+        const auto result = service.import_list(chart, "csv", c.policy);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->added, c.added);
+        EXPECT_EQ(result->updated, c.updated);
+        EXPECT_EQ(result->skipped, c.skipped);
+        QStringList labels;
+        QStringList kept;
+        for (const QVariant& v : rows_on_disk(disk.project(), "SELECT designation_id, label FROM designations")) {
+            labels.append(v.toMap().value("label").toString());
+            kept.append(v.toMap().value("designation_id").toString());
+        }
+        labels.sort();
+        EXPECT_EQ(labels, c.labels_after);
+        for (const QString& id : ids)
+            EXPECT_TRUE(kept.contains(id)) << "the case's own row keeps its id";
+        // Read once more: the file now meets every row it named.
+        const auto again = service.import_list(chart, "csv", ImportConflict::Merge);
+        EXPECT_EQ(again->added, 0);
+        EXPECT_EQ(rows_on_disk(disk.project(), "SELECT designation_id FROM designations").size(),
+                  c.labels_after.size());
+    }
 }
 
 TEST_F(DesignationServiceTest, ListsImportTwiceExportAndReportSafely)
