@@ -206,12 +206,44 @@ void ToolPaletteDock::set_managed(bool managed, std::function<void()> notify)
 
 QString ToolPaletteDock::structural_orientation() const
 {
+    return orientation() == palette_plan::Side::Strip ? QStringLiteral("v") : QStringLiteral("h");
+}
+
+palette_plan::Side ToolPaletteDock::orientation() const
+{
     QMainWindow* host = host_window();
     if (!host)
-        return QStringLiteral("h");
+        return palette_plan::Side::Bar;
     const Qt::DockWidgetArea area = host->dockWidgetArea(const_cast<ToolPaletteDock*>(this));
-    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ? QStringLiteral("v")
-                                                                             : QStringLiteral("h");
+    const palette_plan::Side by_area = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea
+        ? palette_plan::Side::Strip
+        : palette_plan::Side::Bar;
+    // A floating palette's geometry is on the screen, not in the host.
+    if (isFloating())
+        return by_area;
+    const QWidget* central = host->centralWidget();
+    const palette_plan::SideDecision decision = palette_plan::side_of(
+        {geometry(), central ? std::optional<QRect>(central->geometry()) : std::nullopt, by_area,
+         m_settled_orientation});
+    m_settled_orientation = decision.settled;
+    return decision.side;
+}
+
+int ToolPaletteDock::band_content_height() const
+{
+    const int own = content_height_at(width());
+    QMainWindow* host = host_window();
+    if (!host)
+        return own;
+    // Only bars: a strip spanning the window's height beside a bar is not
+    // of its band.
+    QList<palette_plan::BandPeer> peers;
+    for (ToolPaletteDock* dock : host->findChildren<ToolPaletteDock*>())
+        if (dock != this && dock->host_window() == host && !dock->isFloating() && dock->isVisible() &&
+            dock->geometry().isValid() && palette_plan::overlaps_vertically(geometry(), dock->geometry()) &&
+            dock->orientation() == palette_plan::Side::Bar)
+            peers.append({dock->geometry(), dock->content_height_at(dock->width())});
+    return palette_plan::band_content_height(geometry(), own, peers);
 }
 
 palette_plan::DensityHost* ToolPaletteDock::density_host() const
@@ -320,7 +352,9 @@ void ToolPaletteDock::invalidate_upwards(QWidget* widget)
 
 void ToolPaletteDock::on_state_changed()
 {
-    // Floated, docked or moved: the width it has now is not the user's.
+    // Floated, docked or moved: the width it has now is not the user's, and
+    // the side it was on is decided again.
+    m_settled_orientation.reset();
     begin_placement();
     apply_resize_policy();
     if (m_managed)
@@ -386,7 +420,7 @@ void ToolPaletteDock::relayout_host()
 void ToolPaletteDock::balance_horizontal_band()
 {
     QMainWindow* host = host_window();
-    if (!host || isFloating() || !geometry().isValid() || structural_orientation() != QLatin1String("h") ||
+    if (!host || isFloating() || !geometry().isValid() || orientation() != palette_plan::Side::Bar ||
         host->dockWidgetArea(this) == Qt::NoDockWidgetArea)
         return;
     QList<QDockWidget*> peers;
@@ -455,25 +489,26 @@ void ToolPaletteDock::apply_resize_policy()
     // pushes the window's minimum size off the screen.
     const QScreen* screen = this->screen();
     const int cap = screen ? std::max(160, int(screen->availableGeometry().height() * 0.55)) : QWIDGETSIZE_MAX;
-    const int grip_h = grip && grip->orientation() == Qt::Horizontal ? GripTitleBar::HORIZONTAL_H : 0;
     QMainWindow* host = host_window();
+    // A host still being built reports no height: only the screen caps then.
+    const int host_h = host ? std::max(1, host->height()) : 1;
+    const int capped = host_h > 160 ? std::min(cap, std::max(160, int(host_h * 0.55))) : cap;
     if (isFloating() || !host) {
         if (isFloating())
             apply_planned_width(std::max(1, height()),
                                 screen ? std::max(1, screen->availableGeometry().width()) : QWIDGETSIZE_MAX, false,
                                 QWIDGETSIZE_MAX);
-    } else if (structural_orientation() == QLatin1String("h")) {
-        const int w = std::max(1, width() - (grip_h ? 0 : GripTitleBar::VERTICAL_W));
-        const int content_h = m_hosted->hasHeightForWidth() ? m_hosted->heightForWidth(w)
-                                                            : m_hosted->sizeHint().height();
-        setFixedHeight(std::min(cap, grip_h + std::max(0, content_h) + 4));
+    } else if (orientation() == palette_plan::Side::Bar) {
+        // Bars side by side end at one bottom edge when they ask for it.
+        const int needed = m_fill_height && m_band_match ? band_content_height() : content_height_at(width());
+        setFixedHeight(std::min(capped, needed));
     } else if (!m_fill_height) {
-        setFixedHeight(std::min(cap, grip_h + m_hosted->sizeHint().height() + 4));
+        const int grip_h = grip && grip->orientation() == Qt::Horizontal ? GripTitleBar::HORIZONTAL_H : 0;
+        setFixedHeight(std::min(capped, grip_h + m_hosted->sizeHint().height() + 4));
     } else {
         // The strip's room is the canvas's height (the top bar spans the
         // width); the canvas keeps a floor of width beside the strips.
         const QWidget* central = host->centralWidget();
-        const int host_h = std::max(1, host->height());
         const int central_h = central ? central->height() : 0;
         const int band_h = central_h > 0 && central_h <= host_h ? central_h : host_h;
         int floor = 320;
@@ -483,12 +518,11 @@ void ToolPaletteDock::apply_resize_policy()
         int peers = 0;
         for (ToolPaletteDock* dock : host->findChildren<ToolPaletteDock*>())
             if (dock->host_window() == host && !dock->isFloating() && dock->isVisible() &&
-                dock->structural_orientation() == QLatin1String("v"))
+                dock->orientation() == palette_plan::Side::Strip)
                 ++peers;
         const int column_w = one_column_width();
         const int limit = std::max(column_w, (host->width() - floor) / std::max(1, peers));
-        const int host_cap = host_h > 160 ? std::max(160, int(host_h * 0.55)) : cap;
-        apply_planned_width(band_h, limit, true, std::min(cap, host_cap));
+        apply_planned_width(band_h, limit, true, capped);
     }
     m_relocking = false;
 }
@@ -519,7 +553,7 @@ void ToolPaletteDock::resizeEvent(QResizeEvent* event)
         apply_resize_policy();
         return;
     }
-    if (!host_window() || !m_fill_height || structural_orientation() != QLatin1String("v"))
+    if (!host_window() || !m_fill_height || orientation() != palette_plan::Side::Strip)
         return;
     if (lc_dock().isDebugEnabled())
         qCDebug(lc_dock, "resizeEvent %dx%d -> %dx%d %s", event->oldSize().width(), event->oldSize().height(),

@@ -114,6 +114,11 @@ protected:
 
 private:
     void apply_resize_policy();
+    // Bar or strip: geometry against the host's central widget where it can
+    // tell, else the dock area; a side decided from geometry is remembered.
+    palette_plan::Side orientation() const;
+    // The tallest content among the bars of this bar's band.
+    int band_content_height() const;
     // A strip beside the canvas, or a floating palette: columns and density
     // planned against the height it has.
     void apply_planned_width(int available_h, int width_limit, bool docked, int cap);
@@ -145,4 +150,6 @@ private:
     bool m_relaying = false;
     bool m_just_relocated = false;
     bool m_shown_once = false;
+    // Only a cache of the last geometric decision, forgotten on placement.
+    mutable std::optional<palette_plan::Side> m_settled_orientation;
 };

@@ -173,3 +173,67 @@ TEST(ToolPaletteDock, BarsPlacedSideBySideShareTheBandEvenly)
         << a->width() << " vs " << b->width();
     EXPECT_EQ(c->width(), bottom_w) << "a bar of another band is left alone";
 }
+
+namespace {
+
+ToolPaletteDock* label_bar(QMainWindow& host, const QString& name, int content_h, bool fill_height)
+{
+    auto* dock = new ToolPaletteDock(name, name, &host, Qt::Horizontal, fill_height, true);
+    auto* label = new QLabel(name);
+    label->setMinimumWidth(60);
+    label->setFixedHeight(content_h);
+    dock->host(label);
+    return dock;
+}
+
+} // namespace
+
+// Bars side by side that match their band end at one bottom edge: the
+// shorter one takes the taller one's height; a bar of another band keeps its own.
+TEST(ToolPaletteDock, BarsSideBySideEndAtTheSameBottomEdge)
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    ToolPaletteDock* a = label_bar(host, QStringLiteral("bar_a"), 20, true);
+    ToolPaletteDock* b = label_bar(host, QStringLiteral("bar_b"), 90, true);
+    ToolPaletteDock* c = label_bar(host, QStringLiteral("bar_c"), 20, true);
+    host.addDockWidget(Qt::TopDockWidgetArea, a);
+    host.splitDockWidget(a, b, Qt::Horizontal);
+    host.addDockWidget(Qt::BottomDockWidgetArea, c);
+    host.resize(1000, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int tall = b->content_height_at(b->width());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->height() == tall && b->height() == tall; }))
+        << a->height() << " and " << b->height() << " vs " << tall;
+    EXPECT_EQ(a->geometry().bottom(), b->geometry().bottom());
+    EXPECT_EQ(c->height(), c->content_height_at(c->width())) << "the bottom bar is of another band";
+}
+
+// Geometry, not the dock area, tells a bar from a strip: a dock of the left
+// area that sits entirely above the canvas is a bar, the one split below it
+// beside the canvas a strip.
+TEST(ToolPaletteDock, ADockAboveTheCanvasIsABarWhateverItsArea)
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    host.setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    ToolPaletteDock* top = label_bar(host, QStringLiteral("top"), 200, false);
+    ToolPaletteDock* upper = label_bar(host, QStringLiteral("upper"), 20, false);
+    ToolPaletteDock* lower = label_bar(host, QStringLiteral("lower"), 20, true);
+    host.addDockWidget(Qt::TopDockWidgetArea, top);
+    host.addDockWidget(Qt::LeftDockWidgetArea, upper);
+    host.splitDockWidget(upper, lower, Qt::Vertical);
+    host.resize(1000, 800);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_EQ(host.dockWidgetArea(upper), Qt::LeftDockWidgetArea);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upper->geometry().bottom() < host.centralWidget()->geometry().top(); }))
+        << upper->geometry().bottom() << " vs " << host.centralWidget()->geometry().top();
+    EXPECT_EQ(upper->structural_orientation(), QStringLiteral("h"));
+    EXPECT_EQ(lower->structural_orientation(), QStringLiteral("v"))
+        << lower->geometry().y() << "+" << lower->geometry().height() << " x" << lower->geometry().x() << " central "
+        << host.centralWidget()->geometry().y() << "+" << host.centralWidget()->geometry().height() << " x"
+        << host.centralWidget()->geometry().x() << " upper " << upper->geometry().height();
+    EXPECT_EQ(top->structural_orientation(), QStringLiteral("h"));
+}

@@ -116,4 +116,28 @@ QList<int> band_members(const QRect& self, const QList<QRect>& others)
     return out;
 }
 
+SideDecision side_of(const SideInput& input)
+{
+    if (!input.central || !input.central->isValid() || !input.dock.isValid())
+        return {input.by_area, input.settled};
+    if (!overlaps_vertically(input.dock, *input.central))
+        return {Side::Bar, Side::Bar};
+    if (!overlaps_horizontally(input.dock, *input.central))
+        return {Side::Strip, Side::Strip};
+    // Overlapping both: a layout not settled yet (before the first pass every
+    // widget sits at the origin), so the remembered side or the area.
+    return {input.settled.value_or(input.by_area), input.settled};
+}
+
+int band_content_height(const QRect& self, int own_h, const QList<BandPeer>& peers)
+{
+    if (!self.isValid())
+        return own_h;
+    int tallest = own_h;
+    for (const BandPeer& peer : peers)
+        if (peer.geometry.isValid() && overlaps_vertically(self, peer.geometry))
+            tallest = std::max(tallest, peer.content_h);
+    return tallest;
+}
+
 } // namespace palette_plan

@@ -107,4 +107,50 @@ std::optional<int> release_target(const Release& release);
 // weights (self and each of them share the width evenly).
 QList<int> band_members(const QRect& self, const QList<QRect>& others);
 
+// ---- which side of the canvas ---------------------------------------------
+
+// A bar above or below the central widget (height locked) or a strip beside
+// it (width planned).
+enum class Side {
+    Bar,
+    Strip,
+};
+
+struct SideInput
+{
+    QRect dock;
+    // None without a central widget.
+    std::optional<QRect> central;
+    // What the dock area says: the answer while geometry cannot.
+    Side by_area = Side::Bar;
+    // The side last decided from geometry.
+    std::optional<Side> settled;
+};
+
+struct SideDecision
+{
+    Side side = Side::Bar;
+    std::optional<Side> settled;
+    bool operator==(const SideDecision&) const = default;
+};
+
+// Geometry decides where it can, since Qt may report the wrong area for a
+// dock split below another: entirely above or below is a bar, entirely left
+// or right a strip (and remembered); overlapping both keeps the remembered
+// side, else the area's. Without a central widget or valid geometry, the area.
+SideDecision side_of(const SideInput& input);
+
+// A palette of the same host, docked and visible, with its content height
+// at its current width.
+struct BandPeer
+{
+    QRect geometry;
+    int content_h = 0;
+};
+
+// The tallest content among this bar and the peers overlapping it
+// vertically, so bars side by side end at one bottom edge; the own height
+// while the own geometry is not valid yet.
+int band_content_height(const QRect& self, int own_h, const QList<BandPeer>& peers);
+
 } // namespace palette_plan

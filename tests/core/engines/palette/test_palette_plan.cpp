@@ -154,3 +154,56 @@ TEST(PalettePlan, DocksOfOneColumnAndOneBandAreFoundByOverlap)
     for (const Case& k : cases)
         EXPECT_EQ(band_members(bar, k.others), k.expected) << k.name;
 }
+
+TEST(PalettePlan, GeometryDecidesTheSideWhereItCan)
+{
+    const QRect central(100, 100, 800, 600);
+    const auto bar = Side::Bar;
+    const auto strip = Side::Strip;
+    struct Case
+    {
+        const char* name;
+        SideInput input;
+        SideDecision expected;
+    };
+    const Case cases[] = {
+        {"above, edge to edge", {QRect(0, 60, 1000, 40), central, strip, {}}, {bar, bar}},
+        {"below, edge to edge", {QRect(100, 700, 800, 40), central, strip, {}}, {bar, bar}},
+        // Qt may report the left area for a dock split below a bar.
+        {"above though the area says left", {QRect(0, 0, 100, 90), central, strip, strip}, {bar, bar}},
+        {"left, edge to edge", {QRect(0, 100, 100, 600), central, bar, {}}, {strip, strip}},
+        {"right, taller than the centre", {QRect(900, 0, 120, 800), central, bar, {}}, {strip, strip}},
+        {"overlapping both keeps the remembered side", {QRect(150, 150, 50, 50), central, bar, strip}, {strip, strip}},
+        // As before the first layout pass, when every widget sits at the origin.
+        {"overlapping both, nothing remembered", {QRect(150, 150, 50, 50), central, strip, {}}, {strip, {}}},
+        {"overlapping both, a bar by area", {QRect(150, 150, 50, 50), central, bar, {}}, {bar, {}}},
+        {"no central widget: the area", {QRect(0, 0, 100, 600), std::nullopt, strip, bar}, {strip, bar}},
+        {"invalid centre: the area", {QRect(0, 0, 100, 600), QRect(), strip, {}}, {strip, {}}},
+        {"invalid dock: the area", {QRect(), central, bar, strip}, {bar, strip}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(side_of(k.input), k.expected) << k.name;
+}
+
+TEST(PalettePlan, BarsOfOneBandTakeTheTallestContent)
+{
+    const QRect self(0, 0, 600, 40);
+    struct Case
+    {
+        const char* name;
+        QRect self;
+        QList<BandPeer> peers;
+        int expected;
+    };
+    const Case cases[] = {
+        {"alone", self, {}, 40},
+        {"a taller bar beside it", self, {{QRect(600, 0, 400, 90), 90}}, 90},
+        {"a shorter bar beside it", self, {{QRect(600, 0, 400, 30), 30}}, 40},
+        {"a taller bar below, edge to edge", self, {{QRect(0, 40, 600, 120), 120}}, 40},
+        {"a peer without geometry", self, {{QRect(), 300}}, 40},
+        {"the tallest of several", self, {{QRect(600, 0, 10, 50), 50}, {QRect(700, 10, 10, 70), 70}}, 70},
+        {"own geometry not valid yet", QRect(), {{QRect(600, 0, 400, 90), 90}}, 40},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(band_content_height(k.self, 40, k.peers), k.expected) << k.name;
+}
