@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -46,8 +47,15 @@ DropDownButton::DropDownButton(const Look& look, QWidget* parent) : QWidget(pare
     const QString arrow = app_paths::resource_path(
         {QStringLiteral("ui"), QStringLiteral("UI_images"), QStringLiteral("Arrow_1.svg")});
     if (QFileInfo::exists(arrow)) {
-        const QPixmap picture(arrow);
+        QPixmap picture(arrow);
         if (!picture.isNull()) {
+            // The picture is drawn white for dark buttons; on a light one it
+            // vanished, so it takes the border's colour there.
+            if (QColor(m_look.background_color).lightness() > 160) {
+                QPainter tint(&picture);
+                tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                tint.fillRect(picture.rect(), QColor(QStringLiteral("#546E7A")));
+            }
             m_arrow->setIcon(QIcon(picture));
             m_arrow->setIconSize(QSize(16, 16));
         }

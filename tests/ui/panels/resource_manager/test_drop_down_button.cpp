@@ -66,3 +66,26 @@ TEST(DropDownButton, TheMainPartClicksAndTheArrowRunsTheMenuUnderIt)
     EXPECT_EQ(called, 1);
     EXPECT_EQ(clicks.size(), 1) << "the arrow part is not the main part";
 }
+
+// The arrow picture is drawn white for dark buttons: on the search row's
+// white button it must still be seen.
+TEST(DropDownButton, TheArrowShowsOnALightButton)
+{
+    for (const char* background : {"white", "#263238"}) {
+        SCOPED_TRACE(background);
+        DropDownButton::Look look = search_row_look();
+        look.background_color = QString::fromLatin1(background);
+        DropDownButton button(look);
+        const QImage icon = button.arrow_part()->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(icon.isNull()) << "the arrow has its picture";
+        const QColor under(look.background_color);
+        int contrasting = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() > 128 && std::abs(c.lightness() - under.lightness()) > 80)
+                    ++contrasting;
+            }
+        EXPECT_GT(contrasting, 5) << "the arrow stands out from its button";
+    }
+}
