@@ -34,6 +34,30 @@
 
 using namespace user;
 
+namespace {
+
+// Drops a picture in the middle of the canvas, waits for its stored row, then
+// clicks beside it and on it, as a user selecting it does; its id, or empty.
+QString drop_and_select_picture(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png)
+{
+    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}))
+        return {};
+    QString picture;
+    wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->is_image() && file.object(c->object_id()))
+                picture = c->object_id();
+        return !picture.isEmpty();
+    });
+    if (picture.isEmpty())
+        return {};
+    click_at(view->viewport(), QPoint(4, 4));
+    click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
+    return picture;
+}
+
+} // namespace
+
 // A picture selected on one slide, then another slide shown from the Add
 // slide button, the arrow keys and a timeline tile: the inspector empties each time the
 // slide changes, and a name typed then renames nothing on the slide left.
@@ -52,16 +76,8 @@ TEST(InspectorJourney, TheInspectorEmptiesWhenTheSlideChanges)
     ASSERT_NE(inspector, nullptr);
 
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
-    QString picture;
-    ASSERT_TRUE(wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (c->is_image() && file.object(c->object_id()))
-                picture = c->object_id();
-        return !picture.isEmpty();
-    }));
-    click_at(view->viewport(), QPoint(4, 4));
-    click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
+    const QString picture = drop_and_select_picture(w, view, file, png);
+    ASSERT_FALSE(picture.isEmpty());
     ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; })) << "the inspector shows the picture";
     const QVariant stored_name = file.object(picture)->value("metadata_json");
 
@@ -140,16 +156,8 @@ TEST(InspectorJourney, AnUndoneDeleteShowsTheObjectItBroughtBack)
     SelectionProperties* inspector = w->selection_properties;
     ASSERT_NE(inspector, nullptr);
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
-    QString picture;
-    ASSERT_TRUE(wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (c->is_image() && file.object(c->object_id()))
-                picture = c->object_id();
-        return !picture.isEmpty();
-    }));
-    click_at(view->viewport(), QPoint(4, 4));
-    click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
+    const QString picture = drop_and_select_picture(w, view, file, png);
+    ASSERT_FALSE(picture.isEmpty());
     ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; }));
 
     view->setFocus(Qt::MouseFocusReason);

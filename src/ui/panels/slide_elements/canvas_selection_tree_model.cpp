@@ -659,16 +659,7 @@ void CanvasSelectionTreeModel::describe_from(const CanvasObjectItem* item, const
     fields.object_type = row.value(QStringLiteral("object_type")).toString();
     fields.metadata = QVariantMap{
         {metadata_sections::key(MetadataSection::Identity), fields_json.at(0).toObject().toVariantMap()}};
-    QString name;
-    try {
-        name = DisplayLabelRegistry::get_instance().short_name_of(*create_node(fields.object_type, fields));
-    } catch (const std::exception&) {
-        logger.warning(QStringLiteral("could not resolve a display name; falling back"));
-        name.clear();
-    }
-    if (!name.isEmpty() && item->is_background() && !name.contains(QLatin1String("Background")))
-        name = QStringLiteral("Background ") + name;
-    m_names.insert(id, name.isEmpty() ? get_item_name(item, false) : name);
+    remember_name(item, create_node(fields.object_type, fields));
 }
 
 void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
@@ -691,6 +682,11 @@ void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
     m_internal.insert(id, internal);
     if (internal)
         return; // never listed, never named
+    remember_name(item, node);
+}
+
+void CanvasSelectionTreeModel::remember_name(const CanvasObjectItem* item, const NodePtr& node)
+{
     QString name;
     try {
         name = node ? DisplayLabelRegistry::get_instance().short_name_of(*node) : QString();
@@ -700,7 +696,7 @@ void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
     }
     if (!name.isEmpty() && item->is_background() && !name.contains(QLatin1String("Background")))
         name = QStringLiteral("Background ") + name;
-    m_names.insert(id, name.isEmpty() ? get_item_name(item, false) : name);
+    m_names.insert(item->object_id(), name.isEmpty() ? get_item_name(item, false) : name);
 }
 
 QString CanvasSelectionTreeModel::cached_name(const CanvasObjectItem* item)

@@ -13,6 +13,7 @@
 class CanvasObjectItem;
 #include <QGraphicsView>
 class QMimeData;
+#include "core/models/object_node.h"
 #include "core/selection/selection_manager.h"
 
 // The rows of the Slide Elements tree: one per canvas object of the active
@@ -104,6 +105,8 @@ private:
     // The names of every object of the sync not described yet, in one read.
     void read_name_rows(qsizetype from);
     void describe_from(const CanvasObjectItem* item, const QVariantMap& row);
+    // The row's name from the stored object, or the item's own.
+    void remember_name(const CanvasObjectItem* item, const NodePtr& node);
     QString cached_name(const CanvasObjectItem* item);
     bool cached_internal(const CanvasObjectItem* item);
     int cached_tier(const CanvasObjectItem* item);
