@@ -24,6 +24,7 @@
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/lifecycle/project_unloader.h"
+#include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/registries/ui_registry.h"
@@ -559,6 +560,9 @@ void AppMainWindow::build_presentation()
     with.import_media_manager = context().import_media_manager;
     import->initialize(with);
     context().import_service = import;
+    if (ProjectorManager* projector = context().projector_manager)
+        if (ProjectorLiveService* live = projector->live_service())
+            connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);
     QPointer<ImportService> guard(import);
     import_file = [guard](const QString& path) {
         if (guard)

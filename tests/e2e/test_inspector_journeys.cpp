@@ -281,3 +281,49 @@ TEST(InspectorJourney, ADroppedPdfPageReachesTheProjectorPreview)
     };
     EXPECT_TRUE(wait_for(shows_page, 5000)) << "the projector's frame shows the dropped page";
 }
+
+// Files dropped on the slide the projector panel previews reach the preview:
+// a picture, then a PDF page already rendered once (from the page cache,
+// with no render to wait for).
+TEST(InspectorJourney, FilesDroppedOnTheShownSlideReachTheProjectorPreview)
+{
+    QTemporaryDir files;
+    const QString png = files.filePath("site.png");
+    {
+        QImage red(400, 300, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(png));
+    }
+    const QString pdf = files.filePath("Deed.pdf");
+    ASSERT_FALSE(test_files::write_pdf(pdf).isEmpty());
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Orme v. Penn")));
+    CaseFile file(s.project());
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector->is_preview_active(); }));
+    QImage last;
+    QObject::connect(projector, &ProjectorManager::frame_changed, w, [&last](const QImage& f) { last = f; });
+    auto count = [&](const std::function<bool(QRgb)>& wanted) {
+        int n = 0;
+        for (int y = 0; y < last.height(); y += 4)
+            for (int x = 0; x < last.width(); x += 4)
+                if (wanted(last.pixel(x, y)))
+                    ++n;
+        return n;
+    };
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    EXPECT_TRUE(wait_for(
+        [&] { return !last.isNull() && count([](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60; }) > 50; }, 5000))
+        << "the picture reaches the preview";
+
+    // The same PDF on two slides: the second page comes from the cache.
+    ASSERT_NE(drop_page(w, view, pdf), nullptr);
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
+    last = QImage();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    EXPECT_TRUE(wait_for([&] { return !last.isNull() && count([](QRgb p) { return qGray(p) < 128; }) > 20; }, 5000))
+        << "the page reaches the preview";
+}

@@ -31,6 +31,8 @@ public:
     // a preview only waits for the debounce, so a switch is not held up by
     // a render nobody in the courtroom sees.
     void set_immediate(bool immediate) { m_immediate = immediate; }
+    // A finished change that pushes no undo step (a file placed by a drop).
+    void note_change() { on_edit(); }
     bool is_active() const { return active; }
     bool is_pending() const { return debounce.isActive(); }
     QGraphicsScene* scene() const { return attached; }

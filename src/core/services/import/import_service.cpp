@@ -351,6 +351,7 @@ void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* re
     });
     if (m_presentation_service)
         m_presentation_service->capture_current_slide(false, false);
+    emit placed();
 }
 
 void ImportService::open_new_slide_content_only()
@@ -1045,6 +1046,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         keep_page_scale(item);
         tag_item_to_slide(item);
         notice(name, int(SnackbarEventType::IMPORT));
+        emit placed();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing a dropped file failed: %1").arg(what_of(e)));
     }
@@ -1121,6 +1123,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         tag_item_to_slide(item);
         notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}),
                int(SnackbarEventType::IMPORT));
+        emit placed();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("replacing an object by a dropped file failed: %1").arg(what_of(e)));
     }

@@ -117,6 +117,11 @@ public:
     // the drop preview; none when the file or the page is not there.
     static std::optional<QSizeF> pdf_page_point_size(const QString& file, int page_index);
 
+signals:
+    // A file's object stands on the slide: a placement pushes no undo step,
+    // so the projector hears of it here.
+    void placed();
+
 public slots:
     // A file double-clicked in the case or nominated by the start screen,
     // on a fresh slide.
