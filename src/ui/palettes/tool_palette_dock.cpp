@@ -503,8 +503,10 @@ void ToolPaletteDock::apply_resize_policy()
         const int needed = m_fill_height && m_band_match ? band_content_height() : content_height_at(width());
         setFixedHeight(std::min(capped, needed));
     } else if (!m_fill_height) {
-        const int grip_h = grip && grip->orientation() == Qt::Horizontal ? GripTitleBar::HORIZONTAL_H : 0;
-        setFixedHeight(std::min(capped, grip_h + m_hosted->sizeHint().height() + 4));
+        // One column: the content wraps to that width and shows all of itself.
+        const int column_w = one_column_width();
+        setFixedWidth(column_w);
+        setFixedHeight(std::min(capped, content_height_at(column_w)));
     } else {
         // The strip's room is the canvas's height (the top bar spans the
         // width); the canvas keeps a floor of width beside the strips.
@@ -547,17 +549,24 @@ void ToolPaletteDock::resizeEvent(QResizeEvent* event)
     QDockWidget::resizeEvent(event);
     if (m_relocking || event->size() == event->oldSize())
         return;
-    // Only planned palettes answer a resize: bars and fixed strips keep
-    // the size their content set.
     if (isFloating()) {
         apply_resize_policy();
         return;
     }
-    if (!host_window() || !m_fill_height || orientation() != palette_plan::Side::Strip)
+    if (!host_window())
         return;
     if (lc_dock().isDebugEnabled())
         qCDebug(lc_dock, "resizeEvent %dx%d -> %dx%d %s", event->oldSize().width(), event->oldSize().height(),
                 event->size().width(), event->size().height(), qUtf8Printable(geometry_line()));
+    if (!m_fill_height || orientation() != palette_plan::Side::Strip) {
+        // A bar's height follows its width: wrapped content needs more rows
+        // when it narrows. The host is laid out again only for a new height.
+        const Limits before = limits_of(this);
+        apply_resize_policy();
+        if (limits_of(this) != before)
+            schedule_host_relayout();
+        return;
+    }
     apply_resize_policy();
     // Once the host has laid out, the canvas's height is the real band: the
     // plan is made again then (a window grown taller reaches the strip

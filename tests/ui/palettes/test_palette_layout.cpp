@@ -55,6 +55,13 @@ struct PoisonCase
     Poison expected;
 };
 
+// Managed, so the dock's own policy does not size it back to its column.
+void hold_width(Layout& l, int width)
+{
+    l.left->set_managed(true);
+    l.left->setFixedWidth(width);
+}
+
 class PoisonedLayout : public ::testing::TestWithParam<PoisonCase>
 {
 };
@@ -85,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  Poison::NONE},
                       PoisonCase{"floating", [](Layout& l) { l.left->setFloating(true); }, Poison::FLOATING},
-                      PoisonCase{"collapsed_23px", [](Layout& l) { l.left->setFixedWidth(23); }, Poison::COLLAPSED},
-                      PoisonCase{"exactly_24px", [](Layout& l) { l.left->setFixedWidth(24); }, Poison::NONE},
+                      PoisonCase{"collapsed_23px", [](Layout& l) { hold_width(l, 23); }, Poison::COLLAPSED},
+                      PoisonCase{"exactly_24px", [](Layout& l) { hold_width(l, 24); }, Poison::NONE},
                       PoisonCase{"docked_in_the_application_window",
                                  [](Layout& l) { l.window.addDockWidget(Qt::RightDockWidgetArea, l.left); },
                                  Poison::AWAY_FROM_HOME},

@@ -237,3 +237,74 @@ TEST(ToolPaletteDock, ADockAboveTheCanvasIsABarWhateverItsArea)
         << host.centralWidget()->geometry().x() << " upper " << upper->geometry().height();
     EXPECT_EQ(top->structural_orientation(), QStringLiteral("h"));
 }
+
+namespace {
+
+// Tiles that wrap: one row is what the content prefers, its height at a
+// narrower width is what it needs.
+struct WrappingTiles : QWidget
+{
+    explicit WrappingTiles(int tiles)
+    {
+        auto* flow = new FlowLayout(this);
+        for (int i = 0; i < tiles; ++i) {
+            auto* tile = new QWidget;
+            tile->setFixedSize(52, 60);
+            flow->addWidget(tile);
+        }
+    }
+    QSize sizeHint() const override { return {layout()->count() * 60, 60}; }
+};
+
+} // namespace
+
+// A strip that does not fill the band is one column wide and tall enough for
+// all of its content wrapped to that column.
+TEST(ToolPaletteDock, AStripWithoutFillHeightIsOneColumnHoldingAllItsContent)
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    auto* dock = new ToolPaletteDock(QStringLiteral("Strip"), QStringLiteral("strip"), &host);
+    auto* content = new WrappingTiles(4);
+    dock->host(content);
+    host.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    host.resize(1000, 900);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int column_w = dock->widget()->minimumSizeHint().width();
+    const int needed = dock->content_height_at(column_w);
+    ASSERT_GT(needed, GripTitleBar::HORIZONTAL_H + content->sizeHint().height() + 4) << "the fixture wraps";
+    EXPECT_EQ(dock->minimumWidth(), column_w);
+    EXPECT_EQ(dock->maximumWidth(), column_w);
+    EXPECT_EQ(dock->minimumHeight(), needed);
+    EXPECT_EQ(dock->maximumHeight(), needed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->width() == column_w && dock->height() == needed; }))
+        << dock->width() << "x" << dock->height() << " vs " << column_w << "x" << needed;
+}
+
+// A bar's height is what its content needs at the width it has: a narrower
+// window wraps the tools into more rows and the bar grows to show them, a
+// wider one gives the rows back.
+TEST(ToolPaletteDock, ADockedBarFollowsItsWidthWithItsHeight)
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    auto* bar = new ToolPaletteDock(QStringLiteral("Bar"), QStringLiteral("bar"), &host);
+    bar->host(new WrappingTiles(12));
+    host.addDockWidget(Qt::TopDockWidgetArea, bar);
+    host.resize(1000, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto fits = [&] { return bar->height() == bar->content_height_at(bar->width()); };
+    ASSERT_TRUE(QTest::qWaitFor(fits));
+    const int wide_h = bar->height();
+
+    for (const int host_w : {300, 1000}) {
+        const int before = bar->width();
+        host.resize(host_w, 700);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->width() != before && fits(); }))
+            << "host " << host_w << ": " << bar->width() << "x" << bar->height() << " needs "
+            << bar->content_height_at(bar->width());
+    }
+    EXPECT_EQ(bar->height(), wide_h) << "wide again, one row again";
+}
