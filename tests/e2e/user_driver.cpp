@@ -148,7 +148,19 @@ QWidget* show_panel(QWidget* window, const QString& id)
     if (!docks->is_dock_visible(id) && !choose_menu(window, QStringLiteral("Window Tools"), id))
         return nullptr;
     QWidget* panel = docks->get_dock(id);
-    return panel && wait_for([&] { return panel->isVisible(); }) ? panel : nullptr;
+    if (!panel || !wait_for([&] { return panel->isVisible(); }))
+        return nullptr;
+    // A panel built on first show is laid out over the next turns: a drop
+    // aimed at it before its place settles lands beside it.
+    std::optional<QRect> last;
+    return wait_for([&] {
+        const QRect place(panel->mapTo(window, QPoint(0, 0)), panel->size());
+        const bool settled = last && *last == place && !place.isEmpty();
+        last = place;
+        return settled;
+    })
+        ? panel
+        : nullptr;
 }
 
 namespace {
