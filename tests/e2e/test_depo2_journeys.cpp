@@ -7,6 +7,7 @@
 // the import all there or not at all; the bottom dock's Transcript Editor
 // panel shows its title.
 #include "user_driver.h"
+#include "file_dialog_journey_support.h"
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
@@ -23,7 +24,6 @@
 #include "core/video/video_service.h"
 #include "test_support.h"
 #include "test_files.h"
-#include "ui/panels/video_editor/file_dialogs.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
@@ -142,22 +142,6 @@ bool follows(TranscriptControllerItem* item, int line)
     const TranscriptView* reader = item ? item->reader() : nullptr;
     return reader && reader->follow_line() == qh::transcript::LineKey{1, line};
 }
-
-// Answers the next file question with `path` and the filter whose text starts with `filter_start`.
-struct ScriptedChooser
-{
-    ScriptedChooser(const QString& path, const QString& filter_start)
-    {
-        file_dialogs::set_provider(
-            [path, filter_start](QWidget*, const file_dialogs::Question& q) -> std::optional<file_dialogs::Answer> {
-                for (int i = 0; i < q.filters.size(); ++i)
-                    if (q.filters.at(i).startsWith(filter_start))
-                        return file_dialogs::Answer{path, i};
-                return std::nullopt;
-            });
-    }
-    ~ScriptedChooser() { file_dialogs::set_provider({}); }
-};
 
 bool open_editor(GlobalStageCanvas* view, TranscriptControllerItem* item)
 {

@@ -4,6 +4,7 @@
 // in the Transcript Editor, two from the chart) are exported as a chart and
 // read back into the same case, which meets every row and adds none.
 #include "user_driver.h"
+#include "file_dialog_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -12,7 +13,6 @@
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
-#include "ui/panels/video_editor/file_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,22 +61,6 @@ bool notice_shown(const QString& text)
     StatusSnackbar* bar = context().status_snackbar;
     return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
 }
-
-// Answers the next file question with `path` and the filter whose text starts with `filter_start`.
-struct ScriptedChooser
-{
-    ScriptedChooser(const QString& path, const QString& filter_start)
-    {
-        file_dialogs::set_provider(
-            [path, filter_start](QWidget*, const file_dialogs::Question& q) -> std::optional<file_dialogs::Answer> {
-                for (int i = 0; i < q.filters.size(); ++i)
-                    if (q.filters.at(i).startsWith(filter_start))
-                        return file_dialogs::Answer{path, i};
-                return std::nullopt;
-            });
-    }
-    ~ScriptedChooser() { file_dialogs::set_provider({}); }
-};
 
 QSet<QString> designation_ids(const CaseFile& file)
 {

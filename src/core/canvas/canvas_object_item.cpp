@@ -54,6 +54,15 @@ QGraphicsView* editable_view(const QGraphicsScene* scene)
 
 const QColor FRAME_COLOUR(0, 120, 215);
 
+// The selection frame and the handles share one cosmetic pen.
+void use_frame_pen(QPainter* painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen frame(FRAME_COLOUR, 1);
+    frame.setCosmetic(true);
+    painter->setPen(frame);
+}
+
 } // namespace
 
 CanvasObjectItem::CanvasObjectItem(const QString& object_id, QGraphicsItem* parent)
@@ -502,10 +511,7 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
         return;
     update_handle_rects();
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    QPen frame(FRAME_COLOUR, 1);
-    frame.setCosmetic(true);
-    painter->setPen(frame);
+    use_frame_pen(painter);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(bounding_rect());
     painter->restore();
@@ -519,10 +525,7 @@ void CanvasObjectItem::paint_handles(QPainter* painter)
         return;
     update_handle_rects();
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    QPen frame(FRAME_COLOUR, 1);
-    frame.setCosmetic(true);
-    painter->setPen(frame);
+    use_frame_pen(painter);
     painter->setBrush(QColor(255, 255, 255));
     for (const ItemHandle handle : m_handles.shown())
         if (const auto r = m_handles.rect(handle))
