@@ -59,6 +59,9 @@ private:
 class TextBoxItem : public CanvasObjectItem
 {
     Q_OBJECT
+    // Read by layers that cannot link this library (the PDF annotation export).
+    Q_PROPERTY(QColor color READ color)
+    Q_PROPERTY(int font_size READ font_size)
 
 public:
     static inline const QString PLACEHOLDER = QStringLiteral("Type here...");
@@ -70,8 +73,8 @@ public:
     ~TextBoxItem() override;
     static CanvasItemOptions text_options(const QString& element_name = QStringLiteral("Text"));
 
-    QTextDocument* document() const { return m_document.get(); }
-    QString to_plain_text() const { return m_document->toPlainText(); }
+    Q_INVOKABLE QTextDocument* document() const { return m_document.get(); }
+    Q_INVOKABLE QString to_plain_text() const { return m_document->toPlainText(); }
     void set_text(const QString& text);
     void set_html(const QString& html);
 

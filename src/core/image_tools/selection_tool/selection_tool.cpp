@@ -13,6 +13,7 @@
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/image_tools/selectable_highlight_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/runtime/translation.h"
 #include "core/image_tools/selection_tool/drag_reparent_command.h"
@@ -890,8 +891,8 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
     const std::optional<QVariantMap> metadata = reg()->get_metadata(*id);
     if (metadata && stored_metadata::read_interaction(*metadata).is_locked)
         return true;
-    if (hit->metaObject()->indexOfMethod("start_editing()") >= 0) {
-        QMetaObject::invokeMethod(hit, "start_editing");
+    if (auto* box = qobject_cast<TextBoxItem*>(hit)) {
+        box->start_editing();
         return true;
     }
     if (hit->is_highlight()) {

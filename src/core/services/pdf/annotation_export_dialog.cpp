@@ -129,9 +129,9 @@ QList<AnnotSpec> build_page_specs(const SelectablePDFItem* item)
                 continue;
             spec.kind = QString::fromLatin1(annotation_writer::KIND_FREETEXT);
             spec.text = plain;
-            const QColor glyph = c->property("_color").value<QColor>();
+            const QColor glyph = c->property("color").value<QColor>();
             spec.color = glyph.isValid() ? rgb_of(glyph) : std::array<double, 3>{0.0, 0.0, 0.0};
-            const double size_units = c->property("_font_size").toDouble();
+            const double size_units = c->property("font_size").toDouble();
             spec.fontsize = std::max(1.0, (size_units > 0 ? size_units : 12.0) * 72.0 / dpi);
         }
         specs.append(spec);

@@ -6,6 +6,7 @@
 #include "core/engines/pdf/annotation_writer.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/services/pdf/annotation_export.h"
 #include "core/services/pdf/annotation_export_dialog.h"
 #include "test_files.h"
@@ -18,26 +19,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
-
-// The smallest text box the export knows: its plain text, its document, its
-// glyph colour and size, as the real text box offers them.
-class TextBoxItem : public BoxItem
-{
-    Q_OBJECT
-public:
-    TextBoxItem(CanvasItemOptions options, const QRectF& rect, QGraphicsItem* parent)
-        : BoxItem(std::move(options), rect, parent)
-    {
-        setProperty("_color", QColor(0, 0, 255));
-        setProperty("_font_size", 24.0);
-    }
-    Q_INVOKABLE QString to_plain_text() const { return doc.toPlainText(); }
-    Q_INVOKABLE QTextDocument* document() { return &doc; }
-    QTextDocument doc;
-};
 
 QByteArray sha256(const QString& path)
 {
@@ -74,9 +60,10 @@ protected:
         auto* green = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 60, 20), options("Highlight Box"), page);
         green->setPos(300, 400);
         green->set_custom_brush_color(QColor(0, 255, 0));
-        auto* text = make_canvas_item<TextBoxItem>(options("Text Box"), QRectF(0, 0, 200, 60), page);
+        auto* text = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 60), options("Text Box"), page);
         text->setPos(100, 600);
-        text->doc.setPlainText(QStringLiteral("(a)\\b\ncafé “x”"));
+        text->set_text(QStringLiteral("(a)\\b\ncafé “x”"));
+        text->set_color(QColor(0, 0, 255));
         return text;
     }
 
@@ -141,14 +128,20 @@ TEST_F(AnnotationExport, ACroppedPageExportsAgainstTheWholePage)
 TEST_F(AnnotationExport, TextBoxesAreSummarisedAndBlankOnesSkipped)
 {
     TextBoxItem* text = decorate();
-    auto* blank = make_canvas_item<TextBoxItem>(options("Text Box"), QRectF(0, 0, 50, 20), page);
-    blank->doc.setPlainText(QStringLiteral("   "));
+    auto* blank = make_canvas_item<TextBoxItem>(QRectF(0, 0, 50, 20), options("Text Box"), page);
+    blank->set_text(QStringLiteral("   "));
     EXPECT_EQ(annotation_export::build_page_specs(page).size(), 3) << "the blank box is not exported";
     QVariantMap summary = annotation_export::describe_export(page);
     EXPECT_EQ(summary.value("highlights").toInt(), 2);
     EXPECT_EQ(summary.value("text").toInt(), 2);
     EXPECT_EQ(summary.value("flattened").toInt(), 0);
-    EXPECT_EQ(annotation_export::build_page_specs(page).at(2).fontsize, 12.0) << "24 units at 144 dpi";
+    const QList<annotation_writer::AnnotSpec> specs = annotation_export::build_page_specs(page);
+    const auto freetext = std::find_if(specs.begin(), specs.end(), [](const annotation_writer::AnnotSpec& spec) {
+        return spec.kind == QLatin1String(annotation_writer::KIND_FREETEXT);
+    });
+    ASSERT_NE(freetext, specs.end());
+    EXPECT_EQ(freetext->fontsize, 12.0) << "24 units at 144 dpi";
+    EXPECT_EQ(freetext->color, (std::array<double, 3>{0.0, 0.0, 1.0})) << "the glyph colour of the box";
 
     struct Case
     {
@@ -162,8 +155,8 @@ TEST_F(AnnotationExport, TextBoxesAreSummarisedAndBlankOnesSkipped)
         {"underline only", [](QTextCharFormat& f) { f.setFontUnderline(true); }, QStringLiteral("exact")},
     };
     for (const Case& c : cases) {
-        text->doc.setPlainText(QStringLiteral("one two"));
-        QTextCursor cursor(&text->doc);
+        text->set_text(QStringLiteral("one two"));
+        QTextCursor cursor(text->document());
         cursor.setPosition(4);
         cursor.setPosition(7, QTextCursor::KeepAnchor);
         QTextCharFormat format;
@@ -216,5 +209,3 @@ TEST_F(AnnotationExport, RefusedExportsLeaveTheSourceAndNoPartialFile)
     }
     EXPECT_FALSE(QFile::exists(disk.root_file("docs/out.pdf")));
 }
-
-#include "test_annotation_export.moc"
