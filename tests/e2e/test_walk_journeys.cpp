@@ -3,12 +3,19 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/runtime/app_context.h"
+#include "core/undo/undo_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "test_files.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -52,4 +59,97 @@ TEST(WalkJourney, OneDoubleClickWithThePointerEditsATextBox)
     key(w, Qt::Key_Return);
     EXPECT_TRUE(wait_for([&] { return stored() == QLatin1String("Exhibit A shows the gate"); }))
         << stored().toStdString();
+}
+
+// A callout cut from a page leaves the page showing: the page keeps its
+// picture and paints it around the region that was called out.
+TEST(WalkJourney, ACalloutLeavesItsPageShowing)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 4.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Tide")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    // A text box first, then the page dropped over it.
+    click(button_under_caption(w, QStringLiteral("Text")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("text"); }));
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
+    auto boxes = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return boxes().size() == 1; }));
+    CanvasObjectItem* box = find_object(view, boxes().front().value("object_id").toString());
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(view->viewport(), QStringLiteral("Under the page"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString box_id = box->object_id();
+    // The box comes back from the case file, as it does on the next day.
+    ASSERT_TRUE(reopen(s, QStringLiteral("Rowan v. Tide"), QStringLiteral("Birch Lane"), s.project()));
+    view = s.view();
+    ASSERT_TRUE(wait_for([&] { return (box = find_object(view, box_id)) != nullptr; }));
+    // Its words changed twice with the pointer.
+    for (const QString& words : {QStringLiteral("Beside the page"), QStringLiteral("A")}) {
+        auto* text = qobject_cast<TextBoxItem*>(box);
+        ASSERT_NE(text, nullptr);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, box).center());
+        ASSERT_TRUE(wait_for([&] { return text->is_editing(); }, 2000));
+        QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(view->viewport(), words);
+        key(w, Qt::Key_Return);
+        ASSERT_TRUE(wait_for([&] { return !text->is_editing(); }));
+    }
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_LT(box->zValue(), page->zValue()) << "the page lands on top";
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    auto dark_pixels_in = [&](const QGraphicsItem* item) {
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect area = view_rect_of(view, item).intersected(shot.rect());
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2)
+            for (int x = area.left(); x <= area.right(); x += 2)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    };
+    auto dark_pixels_on_page = [&] { return dark_pixels_in(page); };
+    const int before = dark_pixels_on_page();
+    ASSERT_EQ(dark_pixels_in(box), 0) << "the page covers the box";
+
+    // A highlight on the page, left selected.
+    click(button_under_caption(w, QStringLiteral("Highlight")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("highlight"); }));
+    drag_on_view(view, view->mapFromScene(page->mapToScene(QPointF(150, 60))),
+                 view->mapFromScene(page->mapToScene(QPointF(330, 90))));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)).size() == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    ASSERT_GT(before, 0) << "the page's words are painted";
+
+    click(button_under_caption(w, QStringLiteral("Callout")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("callout"); }));
+    drag_on_view(view, view->mapFromScene(page->mapToScene(QPointF(100, 650))),
+                 view->mapFromScene(page->mapToScene(QPointF(400, 700))));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Callout'")).size() == 1; }));
+    EXPECT_EQ(dark_pixels_in(box), 0) << "the page still covers the box: z " << box->zValue() << " under "
+                                      << page->zValue();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    CanvasObjectItem* still = find_object(view, page_id);
+    ASSERT_EQ(still, page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_LT(box->zValue(), page->zValue()) << "the callout leaves the others in their order";
+    context().undo_manager->stack()->undo();
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Callout'")).empty(); }));
+    EXPECT_LT(box->zValue(), page->zValue()) << "after undo";
+    context().undo_manager->stack()->redo();
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Callout'")).size() == 1; }));
+    EXPECT_LT(box->zValue(), page->zValue()) << "after redo";
+    EXPECT_FALSE(page->original_picture().isNull()) << "the page keeps its picture";
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wait_for([&] { return dark_pixels_on_page() > before / 4; }))
+        << "the page is still painted: " << dark_pixels_on_page() << " dark pixels of " << before;
 }

@@ -1,6 +1,7 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 
 #include "core/input/keybinding_registry.h"
+#include "core/registries/dock_facade.h"
 #include "core/input/shortcut_def.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/app_version.h"
@@ -323,8 +324,8 @@ void MenuDockTabs::keep_at_end(QAction* entry)
 
 void MenuDockTabs::toggle_dock(const QString& panel_id)
 {
-    if (QObject* docks = context().dock_manager.data())
-        QMetaObject::invokeMethod(docks, "toggle_dock", Q_ARG(QString, panel_id));
+    if (DockFacade* docks = dock_facade())
+        docks->toggle_dock(panel_id);
 }
 
 QStringList MenuDockTabs::sequences_for(const QString& shortcut_id) const
