@@ -9,15 +9,19 @@
 #include "core/undo/undo_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace user;
 
@@ -152,4 +156,50 @@ TEST(WalkJourney, ACalloutLeavesItsPageShowing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(wait_for([&] { return dark_pixels_on_page() > before / 4; }))
         << "the page is still painted: " << dark_pixels_on_page() << " dark pixels of " << before;
+}
+
+// The X and Y fields under the canvas follow the selected object: a dropped
+// page dragged along shows where it now stands, and undo shows it back.
+TEST(WalkJourney, ThePositionFieldsFollowADraggedPage)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 5.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Quarry")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    // The next day: the page comes back from the case file.
+    ASSERT_TRUE(reopen(s, QStringLiteral("Hazel v. Quarry"), QStringLiteral("Elm Yard"), s.project()));
+    view = s.view();
+    ASSERT_TRUE(wait_for([&] { return (page = rendered_page(view)) != nullptr; }));
+    auto* stage = w->findChild<UICanvasStage*>();
+    ASSERT_TRUE(stage && stage->lineEdit_Xaxis && stage->lineEdit_Xaxis->isVisible());
+    auto shown_x = [&] { return stage->lineEdit_Xaxis->text(); };
+    auto stored_x = [&] {
+        const auto row = file.object(page_id);
+        return row ? row->value("rel_x").toDouble() : -1.0;
+    };
+    ASSERT_TRUE(wait_for([&] { return stored_x() >= 0; }));
+
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    const double before = page->scenePos().x();
+    const QPoint grab = view->mapFromScene(page->mapToScene(page->bounding_rect().center()));
+    drag_on_view(view, grab, grab + QPoint(60, 0));
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - before) > 10; })) << "the move is stored";
+    const QString moved = QString::number(page->scenePos().x(), 'f', 2);
+    EXPECT_TRUE(wait_for([&] { return shown_x() == moved; }))
+        << "X shows " << shown_x().toStdString() << ", the page stands at " << moved.toStdString();
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - before) < 0.5; })) << "undo puts it back";
+    EXPECT_TRUE(wait_for([&] { return shown_x() == QString::number(before, 'f', 2); }))
+        << "X shows " << shown_x().toStdString();
 }

@@ -312,12 +312,30 @@ void UICanvasStage::connect_to_manager(SelectionManager* manager)
         return;
     connect(manager, &SelectionManager::selection_changed, this, [this](const QList<CanvasObjectItem*>& items) {
         if (items.isEmpty() || !items.last()) {
+            follow(nullptr);
             lineEdit_Xaxis->clear();
             lineEdit_Yaxis->clear();
             return;
         }
+        follow(items.last());
         show_item_position(items.last());
     });
+}
+
+void UICanvasStage::follow(CanvasObjectItem* item)
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_followed))
+        disconnect(c);
+    m_followed.clear();
+    if (!item)
+        return;
+    const auto refresh = [this](CanvasObjectItem* moved) {
+        if (m_selection_manager && m_selection_manager->get_last_selected() == moved)
+            show_item_position(moved);
+    };
+    m_followed << connect(item, &CanvasObjectItem::position_changed, this,
+                          [refresh](CanvasObjectItem* moved, double, double) { refresh(moved); })
+               << connect(item, &CanvasObjectItem::geometry_changed, this, refresh);
 }
 
 void UICanvasStage::show_item_position(QGraphicsItem* item)

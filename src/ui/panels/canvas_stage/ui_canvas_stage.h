@@ -94,4 +94,8 @@ private:
     QPointer<QWidget> m_transcript_bar;
     QPointer<QWidget> m_overlay_toolbar;
     QPointer<SelectionManager> m_selection_manager;
+    // The readout follows the last selected object wherever its moves come
+    // from (a drag, an undo, a nudge), whichever way it reached the scene.
+    QList<QMetaObject::Connection> m_followed;
+    void follow(CanvasObjectItem* item);
 };
