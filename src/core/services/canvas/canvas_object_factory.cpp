@@ -198,7 +198,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
     request.blob = blob;
     request.type = type;
     request.element_name = type.isEmpty() ? QStringLiteral("Object") : type;
-    request.object_id = IDManager::new_id(request.element_name);
+    request.object_id = IDManager::new_id(request.element_name.toLower());
     request.rect = QRectF(0, 0, number_or(geometry.value(QStringLiteral("w")), 100),
                           number_or(geometry.value(QStringLiteral("h")), 100));
     // NaN, infinite, negative or huge sizes would make items nobody can

@@ -80,6 +80,9 @@ TEST_F(PasteFactoryTest, EveryPasteMintsAFreshIdAndRow)
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->object_id(), second->object_id());
     EXPECT_NE(first->object_id(), QStringLiteral("hl_source"));
+    EXPECT_TRUE(first->object_id().startsWith(QLatin1String("highlight_")))
+        << "ids begin with the element name in lower case, as a drawn object's do: "
+        << first->object_id().toStdString();
     EXPECT_TRUE(row(first->object_id()).has_value());
     EXPECT_TRUE(row(second->object_id()).has_value());
     EXPECT_EQ(first->rect(), QRectF(0, 0, 200, 50));
