@@ -177,6 +177,12 @@ TEST(DefaultSlider, ShowsAndEmitsItsValue)
     EXPECT_EQ(slider.slider->size(), QSize(100, 18));
     EXPECT_EQ(slider.label->width(), 30);
     EXPECT_EQ(slider.value_label->width(), 35);
+    // Readable on the dark surfaces it is used on.
+    slider.ensurePolished();
+    slider.label->ensurePolished();
+    slider.value_label->ensurePolished();
+    EXPECT_GT(slider.label->palette().color(QPalette::WindowText).lightness(), 160);
+    EXPECT_GT(slider.value_label->palette().color(QPalette::WindowText).lightness(), 160);
 
     QSignalSpy changed(&slider, &DefaultSlider::valueChanged);
     slider.slider->setValue(40); // as the user drags

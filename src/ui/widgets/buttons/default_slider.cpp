@@ -15,7 +15,8 @@ DefaultSlider::DefaultSlider(const QString& label_text, int minimum, int maximum
     label = new QLabel(label_text, this);
     label->setFixedWidth(30);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold; color: #333;"));
+    // Light text: the slider sits on the dark tool surfaces, where #333 could not be read.
+    label->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold; color: #c8c8c8;"));
 
     slider = new QSlider(Qt::Horizontal, this);
     slider->setRange(minimum, maximum);
@@ -29,7 +30,7 @@ DefaultSlider::DefaultSlider(const QString& label_text, int minimum, int maximum
     value_label = new QLabel(this);
     value_label->setFixedWidth(35);
     value_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    value_label->setStyleSheet(QStringLiteral("font-size: 10px; color: #333;"));
+    value_label->setStyleSheet(QStringLiteral("font-size: 10px; color: #c8c8c8;"));
     show_value(slider->value());
 
     row->addWidget(label);
