@@ -10,9 +10,16 @@
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
+#include "ui/stages/stage_manager.h"
+#include "ui/stages/stage_window.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -202,4 +209,90 @@ TEST(WalkJourney, ThePositionFieldsFollowADraggedPage)
     ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - before) < 0.5; })) << "undo puts it back";
     EXPECT_TRUE(wait_for([&] { return shown_x() == QString::number(before, 'f', 2); }))
         << "X shows " << shown_x().toStdString();
+}
+
+// A pasted object is kept like a drawn one: after the case is closed and
+// opened again it is still there, where it was pasted.
+TEST(WalkJourney, APastedRectangleIsStillThereWhenTheCaseComesBack)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Laurel v. Pike")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    click(button_under_caption(w, QStringLiteral("Shape")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
+    drag_on_view(view, at, at + QPoint(90, 70));
+    auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
+    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 2; })) << "the paste is stored";
+    QString pasted;
+    for (const QVariantMap& row : rectangles())
+        if (find_object(view, row.value("object_id").toString()) && pasted.isEmpty() &&
+            row.value("z_index").toInt() > 0)
+            pasted = row.value("object_id").toString();
+    ASSERT_FALSE(pasted.isEmpty());
+    const double x = file.object(pasted)->value("rel_x").toDouble();
+
+    ASSERT_TRUE(reopen(s, QStringLiteral("Laurel v. Pike"), QStringLiteral("Spruce Dock"), project));
+    EXPECT_TRUE(wait_for([&] { return find_object(s.view(), pasted) != nullptr; })) << "the pasted one is shown";
+    ASSERT_TRUE(file.object(pasted).has_value()) << "and its row kept";
+    EXPECT_DOUBLE_EQ(file.object(pasted)->value("rel_x").toDouble(), x);
+    EXPECT_EQ(rectangles().size(), 2u);
+}
+
+// The same after the slide's tab was torn out into its own window and that
+// window closed again: closing a stage keeps the slide and all it holds.
+TEST(WalkJourney, AStageClosedAfterAPasteKeepsThePastedObject)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Juniper v. Wharf")));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    click(button_under_caption(w, QStringLiteral("Shape")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
+    drag_on_view(view, at, at + QPoint(90, 70));
+    auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
+    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 2; }));
+
+    CanvasTabBar* strip = w->main_stage->tab_bar;
+    const QString slide = current_slide();
+    const int index = strip->ids().indexOf(slide);
+    QPoint grab;
+    for (const auto& [i, rect] : strip->layout_for(strip->width()).tabs)
+        if (i == index)
+            grab = rect.center();
+    ASSERT_FALSE(grab.isNull());
+    QTest::mousePress(strip, Qt::LeftButton, {}, grab);
+    for (int i = 1; i <= 8; ++i) {
+        const QPointF p = grab + QPoint(0, (CanvasTabBar::HEIGHT + 40) * i / 8);
+        QMouseEvent move(QEvent::MouseMove, p, strip->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(strip, &move);
+    }
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, grab + QPoint(0, CanvasTabBar::HEIGHT + 40));
+    ASSERT_TRUE(wait_for([&] { return w->stage_manager->windows().size() == 1; })) << "Stage 2 opened";
+    QPointer<StageWindow> stage(w->stage_manager->windows().first());
+    click_at(stage->tab_bar, stage->tab_bar->layout_for(stage->tab_bar->width()).win_close.center());
+    ASSERT_TRUE(wait_for([&] { return !stage; })) << "Stage 2 closed";
+    EXPECT_EQ(rectangles().size(), 2u) << "both rectangles kept after the stage closed";
+
+    ASSERT_TRUE(reopen(s, QStringLiteral("Juniper v. Wharf"), QStringLiteral("Alder Quay"), project));
+    EXPECT_EQ(rectangles().size(), 2u) << "and after the case came back";
 }
