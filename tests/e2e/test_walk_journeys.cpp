@@ -14,8 +14,10 @@
 #include "ui/stages/main_stage_window.h"
 #include "ui/stages/stage_manager.h"
 #include "ui/stages/stage_window.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -295,4 +297,32 @@ TEST(WalkJourney, AStageClosedAfterAPasteKeepsThePastedObject)
 
     ASSERT_TRUE(reopen(s, QStringLiteral("Juniper v. Wharf"), QStringLiteral("Alder Quay"), project));
     EXPECT_EQ(rectangles().size(), 2u) << "and after the case came back";
+}
+
+// Tool buttons whose tool is not built say so and cannot be pressed; the
+// built ones can.
+TEST(WalkJourney, ToolButtonsWithoutAToolAreDisabledAndSaySo)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Poplar v. Ferry")));
+    struct Case
+    {
+        const char* caption;
+        bool enabled;
+    };
+    const Case cases[] = {{"Redact", false}, {"Position", false}, {"Highlight", true},
+                          {"Callout", true}, {"Shape", true},     {"Text", true}};
+    for (const Case& c : cases) {
+        QAbstractButton* b = button_under_caption(w, QLatin1String(c.caption));
+        ASSERT_NE(b, nullptr) << c.caption;
+        QWidget* control = b->parentWidget() && qobject_cast<DefaultBtnDropdown*>(b->parentWidget())
+            ? b->parentWidget()
+            : static_cast<QWidget*>(b);
+        EXPECT_EQ(control->isEnabled(), c.enabled) << c.caption;
+        if (!c.enabled) {
+            EXPECT_TRUE(b->toolTip().contains(QStringLiteral("not available yet"))) << c.caption;
+        }
+    }
 }
