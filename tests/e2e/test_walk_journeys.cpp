@@ -34,6 +34,63 @@
 
 using namespace user;
 
+namespace {
+
+// A text box placed with the Text tool at the view's centre and the words
+// typed into it, committed with Enter; its id, empty on failure.
+QString type_text_box(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& words)
+{
+    click(button_under_caption(w, QStringLiteral("Text")));
+    if (!wait_for([] { return mode() == QLatin1String("text"); }))
+        return {};
+    const auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    const size_t before = rows().size();
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
+    if (!wait_for([&] { return rows().size() == before + 1; }))
+        return {};
+    QString id;
+    for (const QVariantMap& row : rows())
+        if (auto* box = qobject_cast<TextBoxItem*>(find_object(view, row.value("object_id").toString()));
+            box && box->is_editing())
+            id = box->object_id();
+    if (id.isEmpty())
+        return {};
+    QTest::keyClicks(view->viewport(), words);
+    key(w, Qt::Key_Return);
+    const bool stored = wait_for([&] {
+        const auto row = file.object(id);
+        return row && section_of(*row, "content").value("text").toString() == words;
+    });
+    return stored && wait_for([] { return mode() == QLatin1String("select"); }) ? id : QString();
+}
+
+// A rectangle drawn with the Shape tool, copied and pasted with the keys;
+// the pasted one's id, empty on failure.
+QString draw_and_paste_rectangle(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file)
+{
+    click(button_under_caption(w, QStringLiteral("Shape")));
+    if (!wait_for([] { return mode() == QLatin1String("shape"); }))
+        return {};
+    const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
+    drag_on_view(view, at, at + QPoint(90, 70));
+    const auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
+    if (!wait_for([&] { return rectangles().size() == 1; }) ||
+        !wait_for([] { return mode() == QLatin1String("select"); }))
+        return {};
+    const QString drawn = rectangles().front().value("object_id").toString();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    if (!wait_for([&] { return rectangles().size() == 2; }))
+        return {};
+    for (const QVariantMap& row : rectangles())
+        if (row.value("object_id").toString() != drawn)
+            return row.value("object_id").toString();
+    return {};
+}
+
+} // namespace
+
 // With the pointer tool, one double-click on a text box opens it for typing
 // (it does not enter focus mode first), and the words typed are stored.
 TEST(WalkJourney, OneDoubleClickWithThePointerEditsATextBox)
@@ -46,19 +103,11 @@ TEST(WalkJourney, OneDoubleClickWithThePointerEditsATextBox)
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
 
-    click(button_under_caption(w, QStringLiteral("Text")));
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("text"); }));
-    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
-    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
-    ASSERT_TRUE(wait_for([&] { return rows().size() == 1; }));
-    const QString id = rows().front().value("object_id").toString();
+    const QString id = type_text_box(w, view, file, QStringLiteral("Exhibit A"));
+    ASSERT_FALSE(id.isEmpty()) << "a box typed and stored";
     auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
-    QTest::keyClicks(view->viewport(), QStringLiteral("Exhibit A"));
-    key(w, Qt::Key_Return);
     auto stored = [&] { return section_of(*file.object(id), "content").value("text").toString(); };
-    ASSERT_TRUE(wait_for([&] { return stored() == QLatin1String("Exhibit A"); }));
 
     // Enter hands the canvas back to the pointer tool.
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
@@ -87,17 +136,9 @@ TEST(WalkJourney, ACalloutLeavesItsPageShowing)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     // A text box first, then the page dropped over it.
-    click(button_under_caption(w, QStringLiteral("Text")));
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("text"); }));
-    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
-    auto boxes = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
-    ASSERT_TRUE(wait_for([&] { return boxes().size() == 1; }));
-    CanvasObjectItem* box = find_object(view, boxes().front().value("object_id").toString());
-    ASSERT_NE(box, nullptr);
-    QTest::keyClicks(view->viewport(), QStringLiteral("Under the page"));
-    key(w, Qt::Key_Return);
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
-    const QString box_id = box->object_id();
+    const QString box_id = type_text_box(w, view, file, QStringLiteral("Under the page"));
+    ASSERT_FALSE(box_id.isEmpty());
+    CanvasObjectItem* box = find_object(view, box_id);
     // The box comes back from the case file, as it does on the next day.
     ASSERT_TRUE(reopen(s, QStringLiteral("Rowan v. Tide"), QStringLiteral("Birch Lane"), s.project()));
     view = s.view();
@@ -224,24 +265,9 @@ TEST(WalkJourney, APastedRectangleIsStillThereWhenTheCaseComesBack)
     const QString project = s.project();
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();
-    click(button_under_caption(w, QStringLiteral("Shape")));
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
-    const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
-    drag_on_view(view, at, at + QPoint(90, 70));
     auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
-    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 1; }));
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
-
-    view->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_C, Qt::ControlModifier);
-    key(w, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 2; })) << "the paste is stored";
-    QString pasted;
-    for (const QVariantMap& row : rectangles())
-        if (find_object(view, row.value("object_id").toString()) && pasted.isEmpty() &&
-            row.value("z_index").toInt() > 0)
-            pasted = row.value("object_id").toString();
-    ASSERT_FALSE(pasted.isEmpty());
+    const QString pasted = draw_and_paste_rectangle(w, view, file);
+    ASSERT_FALSE(pasted.isEmpty()) << "the paste is stored";
     const double x = file.object(pasted)->value("rel_x").toDouble();
 
     ASSERT_TRUE(reopen(s, QStringLiteral("Laurel v. Pike"), QStringLiteral("Spruce Dock"), project));
@@ -261,18 +287,8 @@ TEST(WalkJourney, AStageClosedAfterAPasteKeepsThePastedObject)
     ASSERT_TRUE(create_case(w, QStringLiteral("Juniper v. Wharf")));
     const QString project = s.project();
     CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
-    click(button_under_caption(w, QStringLiteral("Shape")));
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
-    const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
-    drag_on_view(view, at, at + QPoint(90, 70));
     auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
-    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 1; }));
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
-    view->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_C, Qt::ControlModifier);
-    key(w, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 2; }));
+    ASSERT_FALSE(draw_and_paste_rectangle(w, s.view(), file).isEmpty());
 
     CanvasTabBar* strip = w->main_stage->tab_bar;
     const QString slide = current_slide();
