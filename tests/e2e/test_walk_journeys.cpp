@@ -6,7 +6,6 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/runtime/app_context.h"
-#include "core/undo/undo_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -195,10 +193,11 @@ TEST(WalkJourney, ACalloutLeavesItsPageShowing)
     ASSERT_EQ(still, page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_LT(box->zValue(), page->zValue()) << "the callout leaves the others in their order";
-    context().undo_manager->stack()->undo();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Callout'")).empty(); }));
     EXPECT_LT(box->zValue(), page->zValue()) << "after undo";
-    context().undo_manager->stack()->redo();
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Callout'")).size() == 1; }));
     EXPECT_LT(box->zValue(), page->zValue()) << "after redo";
     EXPECT_FALSE(page->original_picture().isNull()) << "the page keeps its picture";
