@@ -151,6 +151,24 @@ void BM_SlideElementsRebuild1000Cold(benchmark::State& state)
 }
 BENCHMARK(BM_SlideElementsRebuild1000Cold)->Unit(benchmark::kMillisecond);
 
+// Every row made anew for objects whose names are known: what going back to
+// a slide already listed costs (its rows went when another slide was shown).
+void BM_SlideElementsRelistKnown1000(benchmark::State& state)
+{
+    Elements& e = elements();
+    QList<CanvasObjectItem*> items;
+    for (Box* b : e.items)
+        items << b;
+    CanvasSelectionTreeModel model;
+    model.sync_with_items(items);
+    for (auto _ : state) {
+        model.sync_with_items({});
+        model.sync_with_items(items);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsRelistKnown1000)->Unit(benchmark::kMillisecond);
+
 // Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
 void BM_StandardItemModelFillAnchor(benchmark::State& state)
 {
