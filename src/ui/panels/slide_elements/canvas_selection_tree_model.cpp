@@ -437,7 +437,7 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
         if (shown.isValid())
             state.visible = shown.toBool();
         state.display_only = planned.display_only;
-        state.editable = item_command_steps::is_renamable(item);
+        state.editable = known_renamable(item);
         state.trusted = true;
         m_row_items.insert(eye, std::move(state));
         if (host && host->rowCount() == 1)
@@ -520,28 +520,56 @@ QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, Canvas
     const QVariant id = object_id.isEmpty() ? QVariant(next_unique_id()) : QVariant(object_id);
     const bool pdf = item && item->is_pdf_page();
     const QVariant live = QVariant::fromValue(QPointer<QObject>(item));
-    // The two flags are stored only when set: absent reads as false. The
-    // cell flags are set in one write.
-    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    auto roles = [&](QStandardItem* cell, bool editable) {
+    const bool visible = item ? item_visible(item) : true;
+    CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
+    const bool eye_shown = !(parent_object && parent_object->is_pdf_page() && !focus_mode_on());
+    const bool editable = item && item_command_steps::is_renamable(item);
+    // Each cell starts as a copy of a cell made once, sharing its roles, so
+    // a row writes only the roles that differ: a listing of thousands makes
+    // as many cells as a bare model would.
+    const Prototypes& cells = prototypes();
+    QStandardItem* eye = (eye_shown ? visible ? cells.eye_shown : cells.eye_hidden : cells.eye_bare)->clone();
+    QStandardItem* label = (editable ? cells.label_editable : cells.label)->clone();
+    for (QStandardItem* cell : {eye, label}) {
         cell->setData(id, ID_ROLE);
         cell->setData(live, ITEM_ROLE);
+        // The two flags are stored only when set: absent reads as false.
         if (pdf)
             cell->setData(true, PDF_ROLE);
         if (display_only)
             cell->setData(true, DISPLAY_ONLY_ROLE);
-        cell->setFlags(editable ? base | Qt::ItemIsEditable : base);
-    };
-    auto* eye = new QStandardItem;
-    roles(eye, false);
-    const bool visible = item ? item_visible(item) : true;
-    CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
-    if (!(parent_object && parent_object->is_pdf_page() && !focus_mode_on()))
-        update_visibility_icon(eye, visible);
-    auto* label = new QStandardItem(name);
-    roles(label, item && item_command_steps::is_renamable(item));
+    }
+    label->setText(name);
     host->appendRow({eye, label});
     return eye;
+}
+
+const CanvasSelectionTreeModel::Prototypes& CanvasSelectionTreeModel::prototypes()
+{
+    if (m_prototypes.eye_bare)
+        return m_prototypes;
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Every role a row writes is there already, so the write replaces it.
+    auto make = [&](Qt::ItemFlags flags) {
+        auto* cell = new QStandardItem;
+        cell->setData(QString(), ID_ROLE);
+        cell->setData(QVariant::fromValue(QPointer<QObject>()), ITEM_ROLE);
+        cell->setFlags(flags);
+        return cell;
+    };
+    m_prototypes.eye_bare = make(base);
+    m_prototypes.eye_shown = make(base);
+    update_visibility_icon(m_prototypes.eye_shown, true);
+    m_prototypes.eye_hidden = make(base);
+    update_visibility_icon(m_prototypes.eye_hidden, false);
+    m_prototypes.label = make(base);
+    m_prototypes.label->setText(QString());
+    m_prototypes.label_editable = make(base | Qt::ItemIsEditable);
+    m_prototypes.label_editable->setText(QString());
+    for (QStandardItem* cell : {m_prototypes.eye_bare, m_prototypes.eye_shown, m_prototypes.eye_hidden,
+                                m_prototypes.label, m_prototypes.label_editable})
+        m_prototype_cells.emplace_back(cell);
+    return m_prototypes;
 }
 
 QVariant CanvasSelectionTreeModel::data(const QModelIndex& index, int role) const

@@ -7,8 +7,10 @@
 #include <QStandardItemModel>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class CanvasObjectItem;
 #include <QGraphicsView>
@@ -149,6 +151,19 @@ private:
         bool trusted = false;
     };
     void read_cells(QStandardItem* host, int row, RowState& state) const;
+
+    // The cells a row is copied from (never in the model).
+    struct Prototypes
+    {
+        QStandardItem* eye_shown = nullptr;
+        QStandardItem* eye_hidden = nullptr;
+        QStandardItem* eye_bare = nullptr; // no eye: a row under a page
+        QStandardItem* label = nullptr;
+        QStandardItem* label_editable = nullptr;
+    };
+    const Prototypes& prototypes();
+    Prototypes m_prototypes;
+    std::vector<std::unique_ptr<QStandardItem>> m_prototype_cells;
 
     // Both ways between an object and the first cell of its row.
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
