@@ -519,7 +519,6 @@ QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, Canvas
     const QString object_id = item ? item->object_id() : QString();
     const QVariant id = object_id.isEmpty() ? QVariant(next_unique_id()) : QVariant(object_id);
     const bool pdf = item && item->is_pdf_page();
-    const QVariant live = QVariant::fromValue(QPointer<QObject>(item));
     const bool visible = item ? item_visible(item) : true;
     CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
     const bool eye_shown = !(parent_object && parent_object->is_pdf_page() && !focus_mode_on());
@@ -532,7 +531,6 @@ QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, Canvas
     QStandardItem* label = (editable ? cells.label_editable : cells.label)->clone();
     for (QStandardItem* cell : {eye, label}) {
         cell->setData(id, ID_ROLE);
-        cell->setData(live, ITEM_ROLE);
         // The two flags are stored only when set: absent reads as false.
         if (pdf)
             cell->setData(true, PDF_ROLE);
@@ -553,7 +551,6 @@ const CanvasSelectionTreeModel::Prototypes& CanvasSelectionTreeModel::prototypes
     auto make = [&](Qt::ItemFlags flags) {
         auto* cell = new QStandardItem;
         cell->setData(QString(), ID_ROLE);
-        cell->setData(QVariant::fromValue(QPointer<QObject>()), ITEM_ROLE);
         cell->setFlags(flags);
         return cell;
     };
@@ -660,9 +657,14 @@ CanvasObjectItem* CanvasSelectionTreeModel::get_element_from_item(const QStandar
 {
     if (!cell)
         return nullptr;
-    // Only canvas items are ever stored in the live-item role.
-    if (auto live = cell->data(ITEM_ROLE).value<QPointer<QObject>>())
-        return static_cast<CanvasObjectItem*>(live.data());
+    // A row the sync made knows its live item (both cells of the row);
+    // others (a drag's copies) are found by id.
+    const QStandardItem* eye = cell;
+    if (cell->column() > 0 && cell->model() == this)
+        eye = (cell->parent() ? cell->parent() : invisibleRootItem())->child(cell->row(), 0);
+    if (eye)
+        if (const auto row = m_row_items.constFind(eye); row != m_row_items.cend() && row->item)
+            return row->item.data();
     const QVariant id = cell->data(ID_ROLE);
     if (id.typeId() == QMetaType::QString)
         if (auto* found = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id.toString())))
@@ -710,8 +712,7 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
     if (QStandardItem* mapped = m_element_to_tree_item.value(item);
         mapped && m_row_items.value(mapped).item.data() == item)
         return mapped;
-    return find_name_cell(
-        [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
+    return find_name_cell([&](const QStandardItem* c) { return get_element_from_item(c) == item; });
 }
 
 void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
@@ -1107,31 +1108,14 @@ QMimeData* CanvasSelectionTreeModel::mimeData(const QModelIndexList& indexes) co
         if (index.column() == 0)
             if (CanvasObjectItem* item = get_element_from_item(itemFromIndex(index)))
                 dragged << item;
-    // A live item cannot be serialised: the role is emptied for the payload.
-    QList<std::pair<QStandardItem*, QVariant>> kept;
-    std::function<void(QStandardItem*)> strip = [&](QStandardItem* parent) {
-        for (int r = 0; r < parent->rowCount(); ++r)
-            for (int c = 0; c < parent->columnCount(); ++c)
-                if (QStandardItem* cell = parent->child(r, c)) {
-                    kept.append({cell, cell->data(ITEM_ROLE)});
-                    cell->setData(QVariant(), ITEM_ROLE);
-                    if (c == 0)
-                        strip(cell);
-                }
-    };
-    auto* self = const_cast<CanvasSelectionTreeModel*>(this);
-    const bool was_locked = m_sync_lock;
-    self->m_sync_lock = true;
-    strip(invisibleRootItem());
+    // Cells hold no live item (the model maps rows to items), so the rows
+    // serialise as they are.
     QMimeData* data = nullptr;
     try {
         data = QStandardItemModel::mimeData(indexes);
     } catch (...) {
         data = nullptr;
     }
-    for (const auto& [cell, value] : kept)
-        cell->setData(value, ITEM_ROLE);
-    self->m_sync_lock = was_locked;
     if (!data)
         return nullptr;
     ++m_drag_serial;

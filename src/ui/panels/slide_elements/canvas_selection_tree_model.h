@@ -29,7 +29,6 @@ class CanvasSelectionTreeModel : public QStandardItemModel
     Q_OBJECT
 public:
     static constexpr int ID_ROLE = Qt::UserRole;
-    static constexpr int ITEM_ROLE = Qt::UserRole + 1;
     static constexpr int PDF_ROLE = Qt::UserRole + 2;
     // Rows shown away from their canvas parent (the focused object at the
     // top level, a callout's portal rows): their parent is never written.
