@@ -225,6 +225,13 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
     m_name_rows_read = false;
     m_planned = false;
     ++m_sync_serial;
+    // A first listing of thousands grows its maps once, not step by step.
+    if (m_known.capacity() < m_incoming.size()) {
+        m_known.reserve(m_incoming.size());
+        m_known_ids.reserve(m_incoming.size());
+        m_row_items.reserve(m_incoming.size());
+        m_element_to_tree_item.reserve(m_incoming.size());
+    }
     // Entries of objects long gone are swept now and then, not per sync.
     if (m_known.size() > 4096 && m_known.size() > 2 * m_incoming.size()) {
         for (auto it = m_known.begin(); it != m_known.end();) {
