@@ -523,13 +523,14 @@ QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, Canvas
                                                      bool display_only)
 {
     QStandardItem* host = parent ? parent : invisibleRootItem();
-    const QString object_id = item ? item->object_id() : QString();
+    // What the sync already asked the object (its id, whether it can be renamed).
+    const QString object_id = item ? known(item).id : QString();
     const QVariant id = object_id.isEmpty() ? QVariant(next_unique_id()) : QVariant(object_id);
     const bool pdf = item && item->is_pdf_page();
     const bool visible = item ? item_visible(item) : true;
     CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
     const bool eye_shown = !(parent_object && parent_object->is_pdf_page() && !focus_mode_on());
-    const bool editable = item && item_command_steps::is_renamable(item);
+    const bool editable = item && known_renamable(item);
     // Each cell starts as a copy of a cell made once, sharing its roles, so
     // a row writes only the roles that differ: a listing of thousands makes
     // as many cells as a bare model would.
