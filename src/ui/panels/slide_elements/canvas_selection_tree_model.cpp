@@ -238,8 +238,7 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
             if (it->alive)
                 ++it;
             else {
-                if (const auto id = m_known_ids.constFind(it->id); id != m_known_ids.cend() && *id == it.key())
-                    m_known_ids.erase(id);
+                m_known_ids.remove(it->id, it.key());
                 it = m_known.erase(it);
             }
         }
@@ -846,10 +845,11 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
     m_names.remove(object_id);
     m_internal.remove(object_id);
     m_tiers.remove(object_id);
-    if (const auto it = m_known_ids.constFind(object_id); it != m_known_ids.cend()) {
-        m_known.remove(*it);
-        m_known_ids.erase(it);
-    }
+    // Every object under that id: two may share it for a moment (a copy
+    // before it takes its own).
+    for (const CanvasObjectItem* item : m_known_ids.values(object_id))
+        m_known.remove(item);
+    m_known_ids.remove(object_id);
 }
 
 void CanvasSelectionTreeModel::forget_all()
@@ -873,8 +873,7 @@ CanvasSelectionTreeModel::Known& CanvasSelectionTreeModel::known(const CanvasObj
     // object may have taken another id.
     QString id = item->object_id();
     if (it->alive.data() != item || it->id != id) {
-        if (const auto old = m_known_ids.constFind(it->id); old != m_known_ids.cend() && *old == item)
-            m_known_ids.erase(old);
+        m_known_ids.remove(it->id, item);
         *it = Known{};
         it->alive = const_cast<CanvasObjectItem*>(item);
         if (!id.isEmpty())

@@ -168,7 +168,7 @@ private:
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
     QHash<const QStandardItem*, RowState> m_row_items;
     QHash<const CanvasObjectItem*, Known> m_known;
-    QHash<QString, const CanvasObjectItem*> m_known_ids;
+    QMultiHash<QString, const CanvasObjectItem*> m_known_ids;
     quint64 m_sync_serial = 1;
     bool m_own_write = false;
     // The stack order last read and each id's place in it, kept while the
