@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +151,77 @@ void BM_SlideElementsRebuild1000Cold(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SlideElementsRebuild1000Cold)->Unit(benchmark::kMillisecond);
+
+// Every row made anew for objects whose names are known: what going back to
+// a slide already listed costs (its rows went when another slide was shown).
+void BM_SlideElementsRelistKnown1000(benchmark::State& state)
+{
+    Elements& e = elements();
+    QList<CanvasObjectItem*> items;
+    for (Box* b : e.items)
+        items << b;
+    CanvasSelectionTreeModel model;
+    model.sync_with_items(items);
+    for (auto _ : state) {
+        model.sync_with_items({});
+        model.sync_with_items(items);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsRelistKnown1000)->Unit(benchmark::kMillisecond);
+
+// The same relisting with the panel's tree view over the model, as in the
+// window: the view hears of every row added and removed.
+void BM_SlideElementsRelistKnownInView1000(benchmark::State& state)
+{
+    Elements& e = elements();
+    QList<CanvasObjectItem*> items;
+    for (Box* b : e.items)
+        items << b;
+    CanvasSelectionTreeModel model;
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(300, 600);
+    view.show();
+    model.sync_with_items(items);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        model.sync_with_items({});
+        model.sync_with_items(items);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SlideElementsRelistKnownInView1000)->Unit(benchmark::kMillisecond);
+
+// Anchor with the view: the bare model filled under a tree view.
+void BM_StandardItemModelFillInViewAnchor(benchmark::State& state)
+{
+    Elements& e = elements();
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    const QIcon eye(dot);
+    QStandardItemModel model;
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(300, 600);
+    view.show();
+    for (auto _ : state) {
+        model.clear();
+        model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+        for (Box* b : e.items) {
+            auto* first = new QStandardItem;
+            first->setIcon(eye);
+            first->setData(b->object_id(), Qt::UserRole);
+            auto* name = new QStandardItem(b->element_name());
+            name->setData(b->object_id(), Qt::UserRole);
+            model.invisibleRootItem()->appendRow({first, name});
+        }
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_StandardItemModelFillInViewAnchor)->Unit(benchmark::kMillisecond);
 
 // Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
 void BM_StandardItemModelFillAnchor(benchmark::State& state)

@@ -2,7 +2,8 @@
 // of many drawn objects, reopened, is listed by the names its rows store and
 // follows a rename typed in the inspector; the Annotations strip beside the
 // canvas takes more columns when the window is made shorter and gives the
-// width back when it is tall again.
+// width back when it is tall again; the Canvas bar above it is never
+// narrower than its tools.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -155,4 +156,32 @@ TEST(ElementsJourney, TheAnnotationsStripWidensForAShortWindowAndGivesTheWidthBa
     EXPECT_TRUE(wait_for([&] { return strip->width() == tall_w; })) << strip->width() << " vs " << tall_w;
     EXPECT_TRUE(wait_for([&] { return view->width() == tall_canvas; })) << view->width() << " vs " << tall_canvas;
     EXPECT_EQ(strip->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+// The Canvas palette above the canvas is a bar: its width is free down to
+// what its tools can be laid out in, and no narrower, however small the
+// window is made.
+TEST(ElementsJourney, TheCanvasBarAboveTheCanvasIsNeverNarrowerThanItsTools)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Hazel")));
+    auto* bar = w->findChild<ContextualControlsPalette*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && !bar->isFloating() && bar->width() > 0; }));
+    ASSERT_EQ(bar->structural_orientation(), QStringLiteral("h"));
+    w->showNormal();
+    w->resize(1600, 1000);
+    ASSERT_TRUE(wait_for([&] { return bar->content_min_width() > 0; }));
+    EXPECT_TRUE(wait_for([&] { return bar->minimumWidth() == bar->content_min_width(); }))
+        << bar->minimumWidth() << " vs " << bar->content_min_width();
+    EXPECT_GE(w->minimumSizeHint().width(), bar->content_min_width()) << "the window keeps room for the bar";
+
+    w->resize(200, 1000);
+    EXPECT_TRUE(wait_for([&] { return bar->width() >= bar->content_min_width() && bar->width() <= w->width(); }))
+        << bar->width() << " vs " << bar->content_min_width() << " in a window " << w->width() << " wide";
+    // The tools lay themselves out again at the new width: the floor follows.
+    EXPECT_TRUE(wait_for([&] { return bar->minimumWidth() == bar->content_min_width(); }))
+        << bar->minimumWidth() << " vs " << bar->content_min_width();
 }

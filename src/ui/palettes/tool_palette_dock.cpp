@@ -259,6 +259,8 @@ int ToolPaletteDock::one_column_width() const
     return std::max(1, grip_w + m_content->minimumSizeHint().width());
 }
 
+int ToolPaletteDock::content_min_width() const { return std::max(0, m_content->minimumSizeHint().width()); }
+
 int ToolPaletteDock::content_height_at(int width, std::optional<int> level) const
 {
     const bool vertical_grip = grip && grip->orientation() == Qt::Vertical;
@@ -499,7 +501,9 @@ void ToolPaletteDock::apply_resize_policy()
                                 screen ? std::max(1, screen->availableGeometry().width()) : QWIDGETSIZE_MAX, false,
                                 QWIDGETSIZE_MAX);
     } else if (orientation() == palette_plan::Side::Bar) {
-        // Bars side by side end at one bottom edge when they ask for it.
+        // The width is free down to what the content needs; bars side by
+        // side end at one bottom edge when they ask for it.
+        setMinimumWidth(content_min_width());
         const int needed = m_fill_height && m_band_match ? band_content_height() : content_height_at(width());
         setFixedHeight(std::min(capped, needed));
     } else if (!m_fill_height) {

@@ -99,6 +99,9 @@ public:
     // The content's height at a dock width, at a density level when given
     // (the delegate's arithmetic, else the hosted widget measured).
     int content_height_at(int width, std::optional<int> level = std::nullopt) const;
+    // The narrowest the content can be laid out (grip row included): a bar's
+    // minimum width, and so part of its window's.
+    int content_min_width() const;
     // The width the strip policy last imposed (or a release left); none
     // before the first plan.
     std::optional<int> imposed_width() const { return m_imposed_w; }

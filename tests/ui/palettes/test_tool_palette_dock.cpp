@@ -8,7 +8,10 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -307,4 +310,60 @@ TEST(ToolPaletteDock, ADockedBarFollowsItsWidthWithItsHeight)
             << bar->content_height_at(bar->width());
     }
     EXPECT_EQ(bar->height(), wide_h) << "wide again, one row again";
+}
+
+// A bar's width is free down to what its content can be laid out in: a row
+// that cannot wrap holds the bar (and its window) at the row's width, tiles
+// that wrap only at one tile's; content that grows raises the floor.
+TEST(ToolPaletteDock, ADockedBarIsNoNarrowerThanItsContentAllows)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<QWidget*()> make;
+        std::function<void(QWidget*)> grow;
+    };
+    auto row_of = [](int tiles) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        for (int i = 0; i < tiles; ++i)
+            line->addWidget(new QPushButton(QStringLiteral("Tool %1").arg(i)));
+        return row;
+    };
+    const QList<Case> cases{
+        {"a row that does not wrap", [&] { return row_of(6); },
+         [](QWidget* row) {
+             for (int i = 0; i < 4; ++i)
+                 row->layout()->addWidget(new QPushButton(QStringLiteral("More %1").arg(i)));
+         }},
+        {"tiles that wrap", [] { return new WrappingTiles(12); },
+         [](QWidget* tiles) {
+             auto* wide = new QWidget;
+             wide->setFixedSize(300, 60);
+             tiles->layout()->addWidget(wide);
+         }},
+    };
+    for (const Case& c : cases) {
+        QMainWindow host;
+        host.setCentralWidget(new QWidget);
+        auto* bar = new ToolPaletteDock(QStringLiteral("Bar"), QStringLiteral("bar"), &host);
+        QWidget* content = c.make();
+        bar->host(content);
+        host.addDockWidget(Qt::TopDockWidgetArea, bar);
+        host.resize(1200, 700);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host)) << c.what;
+        const int floor = bar->content_min_width();
+        ASSERT_GE(floor, content->minimumSizeHint().width()) << c.what;
+        EXPECT_EQ(bar->minimumWidth(), floor) << c.what;
+        EXPECT_GE(host.minimumSizeHint().width(), floor) << c.what << ": the window keeps room for it";
+
+        c.grow(content);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->content_min_width() > floor; })) << c.what;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->minimumWidth() == bar->content_min_width(); }))
+            << c.what << ": " << bar->minimumWidth() << " vs " << bar->content_min_width();
+        host.resize(100, 700);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->width() >= bar->content_min_width(); }))
+            << c.what << ": " << bar->width() << " vs " << bar->content_min_width();
+    }
 }

@@ -161,6 +161,30 @@ CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent) : QStandardI
         m_element_to_tree_item.clear();
         m_row_items.clear();
     });
+    // A cell written by anyone but the sync (an edit, the eye, a drag's
+    // payload) makes the row read again before it is compared.
+    connect(this, &QStandardItemModel::itemChanged, this, [this](QStandardItem* cell) {
+        if (m_own_write || !cell)
+            return;
+        QStandardItem* host = cell->parent() ? cell->parent() : invisibleRootItem();
+        QStandardItem* eye = cell->column() == 0 ? cell : host->child(cell->row(), 0);
+        if (const auto it = m_row_items.find(eye); it != m_row_items.end())
+            it->trusted = false;
+    });
+}
+
+void CanvasSelectionTreeModel::read_cells(QStandardItem* host, int row, RowState& state) const
+{
+    const QStandardItem* eye = host->child(row, 0);
+    state.display_only = eye->data(DISPLAY_ONLY_ROLE).toBool();
+    state.id = eye->data(ID_ROLE).toString();
+    const QVariant shown = eye->data(Qt::UserRole + 10);
+    state.visible = shown.isValid() ? std::optional<bool>(shown.toBool()) : std::nullopt;
+    if (const QStandardItem* label = host->child(row, 1)) {
+        state.name = label->text();
+        state.editable = label->isEditable();
+    }
+    state.trusted = true;
 }
 
 void CanvasSelectionTreeModel::forget_subtree(QStandardItem* cell)
@@ -172,7 +196,7 @@ void CanvasSelectionTreeModel::forget_subtree(QStandardItem* cell)
     const auto it = m_row_items.constFind(cell);
     if (it == m_row_items.cend())
         return;
-    for (auto e = m_element_to_tree_item.find(it.value().data());
+    for (auto e = m_element_to_tree_item.find(it.value().item.data());
          e != m_element_to_tree_item.end() && e.value() == cell;)
         e = m_element_to_tree_item.erase(e);
     m_row_items.erase(it);
@@ -200,6 +224,25 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
     m_described = 0;
     m_name_rows_read = false;
     m_planned = false;
+    ++m_sync_serial;
+    // A first listing of thousands grows its maps once, not step by step.
+    if (m_known.capacity() < m_incoming.size()) {
+        m_known.reserve(m_incoming.size());
+        m_known_ids.reserve(m_incoming.size());
+        m_row_items.reserve(m_incoming.size());
+        m_element_to_tree_item.reserve(m_incoming.size());
+    }
+    // Entries of objects long gone are swept now and then, not per sync.
+    if (m_known.size() > 4096 && m_known.size() > 2 * m_incoming.size()) {
+        for (auto it = m_known.begin(); it != m_known.end();) {
+            if (it->alive)
+                ++it;
+            else {
+                m_known_ids.remove(it->id, it.key());
+                it = m_known.erase(it);
+            }
+        }
+    }
     m_plan.clear();
     m_plan_next = 0;
     m_plan_pending = true;
@@ -226,13 +269,13 @@ void CanvasSelectionTreeModel::plan(const QList<CanvasObjectItem*>& items)
     m_new_parents.clear();
     QList<CanvasObjectItem*> listed;
     for (CanvasObjectItem* item : items)
-        if (item && !cached_internal(item))
+        if (item && !known_internal(item))
             listed << item;
     QSet<const QGraphicsItem*> valid_items;
     valid_items.reserve(listed.size());
     for (CanvasObjectItem* item : listed)
         valid_items.insert(item);
-    const auto tier_of = [this](const CanvasObjectItem* i) { return cached_tier(i); };
+    const auto tier_of = [this](const CanvasObjectItem* i) { return known_tier(i); };
     const QGraphicsItem* stage = stage_item(m_view);
     m_plan.reserve(listed.size());
     if (focus && focused) {
@@ -261,40 +304,52 @@ void CanvasSelectionTreeModel::plan(const QList<CanvasObjectItem*>& items)
         const bool eyes = !(host_item && host_item->is_pdf_page() && !focus);
         for (int r = 0; r < host->rowCount(); ++r) {
             QStandardItem* eye = host->child(r, 0);
-            auto known = m_row_items.constFind(eye);
-            if (known == m_row_items.cend()) {
+            auto row = m_row_items.find(eye);
+            if (row == m_row_items.end()) {
                 // A row a drag made: its object is found by id.
                 CanvasObjectItem* found = get_element_from_item(eye);
                 if (found && !m_element_to_tree_item.contains(found)) {
                     m_element_to_tree_item.insert(found, eye);
-                    known = m_row_items.insert(eye, found);
+                    row = m_row_items.insert(eye, RowState{found});
                 }
             }
-            CanvasObjectItem* item = known == m_row_items.cend() ? nullptr : known.value().data();
+            CanvasObjectItem* item = row == m_row_items.end() ? nullptr : row->item.data();
             const auto at = item ? wanted.constFind(item) : wanted.cend();
             bool keep = at != wanted.cend() && m_element_to_tree_item.value(item) == eye;
             if (keep) {
+                if (!row->trusted)
+                    read_cells(host, r, *row);
                 const Planned& planned = m_plan[*at];
-                keep = planned.parent == host_item && planned.display_only == eye->data(DISPLAY_ONLY_ROLE).toBool() &&
-                    (item->object_id().isEmpty() || eye->data(ID_ROLE).toString() == item->object_id());
+                const QString& id = known(item).id;
+                keep = planned.parent == host_item && planned.display_only == row->display_only &&
+                    (id.isEmpty() || row->id == id);
             }
             if (!keep) {
                 gone << r;
                 continue;
             }
+            // `row` stays valid here: only the object caches grew since.
+            m_own_write = true;
             if (QStandardItem* label = host->child(r, 1)) {
-                const QString name = cached_name(item);
-                if (label->text() != name)
+                const QString name = known_name(item);
+                if (row->name != name) {
                     label->setText(name);
-                const bool editable = item_command_steps::is_renamable(item);
-                if (label->isEditable() != editable)
+                    row->name = name;
+                }
+                const bool editable = known_renamable(item);
+                if (row->editable != editable) {
                     label->setEditable(editable);
+                    row->editable = editable;
+                }
             }
             if (eyes) {
                 const bool visible = item_visible(item);
-                if (eye->data(Qt::UserRole + 10) != QVariant(visible))
+                if (row->visible != visible) {
                     update_visibility_icon(eye, visible);
+                    row->visible = visible;
+                }
             }
+            m_own_write = false;
             keep_or_drop(eye, item);
         }
         drop_rows(host, gone);
@@ -340,7 +395,7 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
             const CanvasObjectItem* item = m_incoming[m_described++].data();
             if (!item)
                 continue;
-            if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id)) {
+            if (const Known& k = known(item); !k.id.isEmpty() && !k.internal && !m_internal.contains(k.id)) {
                 if (!m_name_rows_read) {
                     m_name_rows_read = true;
                     read_name_rows(m_described - 1);
@@ -364,7 +419,10 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
     }
     auto row_of = [this](const CanvasObjectItem* item) -> QStandardItem* {
         QStandardItem* eye = m_element_to_tree_item.value(item);
-        return eye && m_row_items.value(eye).data() == item ? eye : nullptr;
+        if (!eye)
+            return nullptr;
+        const auto row = m_row_items.constFind(eye);
+        return row != m_row_items.cend() && row->item.data() == item ? eye : nullptr;
     };
     while (m_plan_next < m_plan.size()) {
         const Planned planned = m_plan[m_plan_next++];
@@ -374,9 +432,20 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
         QStandardItem* host = planned.parent ? row_of(planned.parent) : nullptr;
         if (planned.parent && !host)
             continue; // its parent went away since the plan was made
-        QStandardItem* eye = add_element(cached_name(item), item, host, planned.display_only);
+        const QString name = known_name(item);
+        QStandardItem* eye = add_element(name, item, host, planned.display_only);
         m_element_to_tree_item.insert(item, eye);
-        m_row_items.insert(eye, item);
+        // What add_element wrote, so the next sync reads no cells.
+        RowState state(item);
+        state.id = known(item).id;
+        state.name = name;
+        const QVariant shown = eye->data(Qt::UserRole + 10);
+        if (shown.isValid())
+            state.visible = shown.toBool();
+        state.display_only = planned.display_only;
+        state.editable = known_renamable(item);
+        state.trusted = true;
+        m_row_items.insert(eye, std::move(state));
         if (host && host->rowCount() == 1)
             m_new_parents << QPersistentModelIndex(host->index());
         if (clock.elapsed() >= budget_ms && m_plan_next < m_plan.size())
@@ -397,7 +466,7 @@ void CanvasSelectionTreeModel::order_children()
     for (const Planned& planned : std::as_const(m_plan))
         if (planned.parent && planned.item)
             if (QStandardItem* eye = m_element_to_tree_item.value(planned.item.data());
-                eye && m_row_items.value(eye) == planned.item)
+                eye && m_row_items.value(eye).item == planned.item)
                 wanted[planned.parent] << eye;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         QStandardItem* host = m_element_to_tree_item.value(it.key());
@@ -445,7 +514,7 @@ void CanvasSelectionTreeModel::plan_subtree(CanvasObjectItem* item, const Canvas
             children << static_cast<CanvasObjectItem*>(child);
     if (children.isEmpty())
         return;
-    for (CanvasObjectItem* child : sorted_items(children, [this](const CanvasObjectItem* i) { return cached_tier(i); }))
+    for (CanvasObjectItem* child : sorted_items(children, [this](const CanvasObjectItem* i) { return known_tier(i); }))
         plan_subtree(child, item, valid, false);
 }
 
@@ -453,32 +522,58 @@ QStandardItem* CanvasSelectionTreeModel::add_element(const QString& name, Canvas
                                                      bool display_only)
 {
     QStandardItem* host = parent ? parent : invisibleRootItem();
-    const QString object_id = item ? item->object_id() : QString();
+    // What the sync already asked the object (its id, whether it can be renamed).
+    const QString object_id = item ? known(item).id : QString();
     const QVariant id = object_id.isEmpty() ? QVariant(next_unique_id()) : QVariant(object_id);
     const bool pdf = item && item->is_pdf_page();
-    const QVariant live = QVariant::fromValue(QPointer<QObject>(item));
-    // The two flags are stored only when set: absent reads as false. The
-    // cell flags are set in one write.
-    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    auto roles = [&](QStandardItem* cell, bool editable) {
+    const bool visible = item ? item_visible(item) : true;
+    CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
+    const bool eye_shown = !(parent_object && parent_object->is_pdf_page() && !focus_mode_on());
+    const bool editable = item && known_renamable(item);
+    // Each cell starts as a copy of a cell made once, sharing its roles, so
+    // a row writes only the roles that differ: a listing of thousands makes
+    // as many cells as a bare model would.
+    const Prototypes& cells = prototypes();
+    QStandardItem* eye = (eye_shown ? visible ? cells.eye_shown : cells.eye_hidden : cells.eye_bare)->clone();
+    QStandardItem* label = (editable ? cells.label_editable : cells.label)->clone();
+    for (QStandardItem* cell : {eye, label}) {
         cell->setData(id, ID_ROLE);
-        cell->setData(live, ITEM_ROLE);
+        // The two flags are stored only when set: absent reads as false.
         if (pdf)
             cell->setData(true, PDF_ROLE);
         if (display_only)
             cell->setData(true, DISPLAY_ONLY_ROLE);
-        cell->setFlags(editable ? base | Qt::ItemIsEditable : base);
-    };
-    auto* eye = new QStandardItem;
-    roles(eye, false);
-    const bool visible = item ? item_visible(item) : true;
-    CanvasObjectItem* parent_object = parent ? get_element_from_item(parent) : nullptr;
-    if (!(parent_object && parent_object->is_pdf_page() && !focus_mode_on()))
-        update_visibility_icon(eye, visible);
-    auto* label = new QStandardItem(name);
-    roles(label, item && item_command_steps::is_renamable(item));
+    }
+    label->setText(name);
     host->appendRow({eye, label});
     return eye;
+}
+
+const CanvasSelectionTreeModel::Prototypes& CanvasSelectionTreeModel::prototypes()
+{
+    if (m_prototypes.eye_bare)
+        return m_prototypes;
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Every role a row writes is there already, so the write replaces it.
+    auto make = [&](Qt::ItemFlags flags) {
+        auto* cell = new QStandardItem;
+        cell->setData(QString(), ID_ROLE);
+        cell->setFlags(flags);
+        return cell;
+    };
+    m_prototypes.eye_bare = make(base);
+    m_prototypes.eye_shown = make(base);
+    update_visibility_icon(m_prototypes.eye_shown, true);
+    m_prototypes.eye_hidden = make(base);
+    update_visibility_icon(m_prototypes.eye_hidden, false);
+    m_prototypes.label = make(base);
+    m_prototypes.label->setText(QString());
+    m_prototypes.label_editable = make(base | Qt::ItemIsEditable);
+    m_prototypes.label_editable->setText(QString());
+    for (QStandardItem* cell : {m_prototypes.eye_bare, m_prototypes.eye_shown, m_prototypes.eye_hidden,
+                                m_prototypes.label, m_prototypes.label_editable})
+        m_prototype_cells.emplace_back(cell);
+    return m_prototypes;
 }
 
 QVariant CanvasSelectionTreeModel::data(const QModelIndex& index, int role) const
@@ -569,9 +664,14 @@ CanvasObjectItem* CanvasSelectionTreeModel::get_element_from_item(const QStandar
 {
     if (!cell)
         return nullptr;
-    // Only canvas items are ever stored in the live-item role.
-    if (auto live = cell->data(ITEM_ROLE).value<QPointer<QObject>>())
-        return static_cast<CanvasObjectItem*>(live.data());
+    // A row the sync made knows its live item (both cells of the row);
+    // others (a drag's copies) are found by id.
+    const QStandardItem* eye = cell;
+    if (cell->column() > 0 && cell->model() == this)
+        eye = (cell->parent() ? cell->parent() : invisibleRootItem())->child(cell->row(), 0);
+    if (eye)
+        if (const auto row = m_row_items.constFind(eye); row != m_row_items.cend() && row->item)
+            return row->item.data();
     const QVariant id = cell->data(ID_ROLE);
     if (id.typeId() == QMetaType::QString)
         if (auto* found = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id.toString())))
@@ -603,7 +703,7 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_object_id(const QString& ob
     if (object_id.isEmpty())
         return nullptr;
     if (auto* item = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(object_id)))
-        if (QStandardItem* eye = m_element_to_tree_item.value(item); eye && m_row_items.value(eye).data() == item)
+        if (QStandardItem* eye = m_element_to_tree_item.value(item); eye && m_row_items.value(eye).item.data() == item)
             if (QStandardItem* name = (eye->parent() ? eye->parent() : invisibleRootItem())->child(eye->row(), 1))
                 return name;
     return find_name_cell([&](const QStandardItem* c) { return c->data(ID_ROLE).toString() == object_id; });
@@ -616,10 +716,10 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
     // Only a row that still maps back to the object: an entry can outlive
     // its row (removed without the object being forgotten), and its cell is
     // then gone (a selection notice right after a case switch crashed here).
-    if (QStandardItem* mapped = m_element_to_tree_item.value(item); mapped && m_row_items.value(mapped).data() == item)
+    if (QStandardItem* mapped = m_element_to_tree_item.value(item);
+        mapped && m_row_items.value(mapped).item.data() == item)
         return mapped;
-    return find_name_cell(
-        [&](const QStandardItem* c) { return c->data(ITEM_ROLE).value<QPointer<QObject>>().data() == item; });
+    return find_name_cell([&](const QStandardItem* c) { return get_element_from_item(c) == item; });
 }
 
 void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
@@ -745,6 +845,11 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
     m_names.remove(object_id);
     m_internal.remove(object_id);
     m_tiers.remove(object_id);
+    // Every object under that id: two may share it for a moment (a copy
+    // before it takes its own).
+    for (const CanvasObjectItem* item : m_known_ids.values(object_id))
+        m_known.remove(item);
+    m_known_ids.remove(object_id);
 }
 
 void CanvasSelectionTreeModel::forget_all()
@@ -753,6 +858,75 @@ void CanvasSelectionTreeModel::forget_all()
     m_names.clear();
     m_internal.clear();
     m_tiers.clear();
+    m_known.clear();
+    m_known_ids.clear();
+}
+
+CanvasSelectionTreeModel::Known& CanvasSelectionTreeModel::known(const CanvasObjectItem* item)
+{
+    auto it = m_known.find(item);
+    if (it == m_known.end())
+        it = m_known.insert(item, Known{});
+    else if (it->checked == m_sync_serial && it->alive.data() == item)
+        return *it;
+    // Checked once a sync: the address may now be another object's, or the
+    // object may have taken another id.
+    QString id = item->object_id();
+    if (it->alive.data() != item || it->id != id) {
+        m_known_ids.remove(it->id, item);
+        *it = Known{};
+        it->alive = const_cast<CanvasObjectItem*>(item);
+        if (!id.isEmpty())
+            m_known_ids.insert(id, item);
+        it->id = std::move(id);
+    }
+    it->checked = m_sync_serial;
+    return *it;
+}
+
+bool CanvasSelectionTreeModel::known_internal(const CanvasObjectItem* item)
+{
+    if (const Known& k = known(item); k.id.isEmpty())
+        return item_internal(item);
+    else if (k.internal)
+        return *k.internal;
+    const bool internal = cached_internal(item);
+    known(item).internal = internal;
+    return internal;
+}
+
+int CanvasSelectionTreeModel::known_tier(const CanvasObjectItem* item)
+{
+    if (const Known& k = known(item); k.id.isEmpty())
+        return tier(item);
+    else if (k.tier >= 0)
+        return k.tier;
+    const int t = cached_tier(item);
+    known(item).tier = t;
+    return t;
+}
+
+QString CanvasSelectionTreeModel::known_name(const CanvasObjectItem* item)
+{
+    if (const Known& k = known(item); k.id.isEmpty())
+        return get_item_name(item);
+    else if (k.named)
+        return k.name;
+    const QString name = cached_name(item);
+    Known& k = known(item);
+    k.name = name;
+    k.named = true;
+    return name;
+}
+
+bool CanvasSelectionTreeModel::known_renamable(const CanvasObjectItem* item)
+{
+    Known& k = known(item);
+    if (k.id.isEmpty())
+        return item_command_steps::is_renamable(item);
+    if (!k.renamable)
+        k.renamable = item_command_steps::is_renamable(item);
+    return *k.renamable;
 }
 
 bool CanvasSelectionTreeModel::refresh_item_name(const QString& object_id)
@@ -816,6 +990,7 @@ std::pair<bool, std::optional<QModelIndex>> CanvasSelectionTreeModel::handle_mov
         bool& lock;
         ~Release() { lock = false; }
     } release{m_sync_lock};
+    ++m_sync_serial; // the objects are checked again, not taken from the last sync
     try {
         std::optional<QModelIndex> dest;
         if (destination.isValid())
@@ -847,27 +1022,36 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
     if (!parent_cell)
         return true;
     MatrixSlideObjects* matrix = context().matrix;
+    // The stack is a shared list: the same list again means the same places.
     const QStringList stack = matrix ? matrix->get_z_stack() : QStringList();
-    QHash<QString, int> place;
-    place.reserve(stack.size());
-    for (int i = 0; i < stack.size(); ++i)
-        place.insert(stack[i], i);
+    if (!stack.isSharedWith(m_stack)) {
+        m_stack = stack;
+        m_stack_place.clear();
+        m_stack_place.reserve(stack.size());
+        for (int i = 0; i < stack.size(); ++i)
+            m_stack_place.insert(stack[i], i);
+    }
+    const QHash<QString, int>& place = m_stack_place;
     struct Row
     {
         QStandardItem* cell;
-        QPointer<CanvasObjectItem> item;
+        CanvasObjectItem* item;
         int highlight; // 0 for a highlight, 1 otherwise
         int place; // in the z-stack; -1 when not stacked
+        bool display_only;
     };
     QList<Row> rows;
     rows.reserve(parent_cell->rowCount());
     for (int r = 0; r < parent_cell->rowCount(); ++r)
         if (QStandardItem* c = parent_cell->child(r, 0)) {
-            // Rows the sync made know their live item; others ask the cell.
-            const auto known = m_row_items.constFind(c);
-            CanvasObjectItem* item = known != m_row_items.cend() ? known.value().data() : get_element_from_item(c);
-            rows.append(
-                {c, item, item && item->is_highlight() ? 0 : 1, item ? place.value(item->object_id(), -1) : -1});
+            // Rows the sync made know their live item and flags; others ask the cell.
+            const auto known_row = m_row_items.constFind(c);
+            const bool mapped = known_row != m_row_items.cend();
+            CanvasObjectItem* item = mapped ? known_row->item.data() : get_element_from_item(c);
+            const bool display_only = mapped && known_row->trusted ? known_row->display_only
+                                                                   : c->data(DISPLAY_ONLY_ROLE).toBool();
+            rows.append({c, item, item && item->is_highlight() ? 0 : 1, item ? place.value(known(item).id, -1) : -1,
+                         display_only});
         }
     QList<Row> sorted = rows;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
@@ -899,9 +1083,9 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
         if (const auto e = m_element_to_tree_item.constFind(item);
             e == m_element_to_tree_item.cend() || e.value() != sorted[i].cell)
             m_element_to_tree_item.insert(item, sorted[i].cell);
-        if (const auto r = m_row_items.constFind(sorted[i].cell); r == m_row_items.cend() || r.value().data() != item)
-            m_row_items.insert(sorted[i].cell, item);
-        const bool display_only = sorted[i].cell->data(DISPLAY_ONLY_ROLE).toBool();
+        if (const auto r = m_row_items.constFind(sorted[i].cell); r == m_row_items.cend() || r->item.data() != item)
+            m_row_items.insert(sorted[i].cell, RowState{item});
+        const bool display_only = sorted[i].display_only;
         const bool moved = canvas_parent ? item->parentItem() != canvas_parent : real_parent(item, target) != nullptr;
         if (!display_only && target && moved) {
             // A child-only object stays under a parent; a cycle is refused
@@ -931,31 +1115,14 @@ QMimeData* CanvasSelectionTreeModel::mimeData(const QModelIndexList& indexes) co
         if (index.column() == 0)
             if (CanvasObjectItem* item = get_element_from_item(itemFromIndex(index)))
                 dragged << item;
-    // A live item cannot be serialised: the role is emptied for the payload.
-    QList<std::pair<QStandardItem*, QVariant>> kept;
-    std::function<void(QStandardItem*)> strip = [&](QStandardItem* parent) {
-        for (int r = 0; r < parent->rowCount(); ++r)
-            for (int c = 0; c < parent->columnCount(); ++c)
-                if (QStandardItem* cell = parent->child(r, c)) {
-                    kept.append({cell, cell->data(ITEM_ROLE)});
-                    cell->setData(QVariant(), ITEM_ROLE);
-                    if (c == 0)
-                        strip(cell);
-                }
-    };
-    auto* self = const_cast<CanvasSelectionTreeModel*>(this);
-    const bool was_locked = m_sync_lock;
-    self->m_sync_lock = true;
-    strip(invisibleRootItem());
+    // Cells hold no live item (the model maps rows to items), so the rows
+    // serialise as they are.
     QMimeData* data = nullptr;
     try {
         data = QStandardItemModel::mimeData(indexes);
     } catch (...) {
         data = nullptr;
     }
-    for (const auto& [cell, value] : kept)
-        cell->setData(value, ITEM_ROLE);
-    self->m_sync_lock = was_locked;
     if (!data)
         return nullptr;
     ++m_drag_serial;

@@ -7,8 +7,10 @@
 #include <QStandardItemModel>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class CanvasObjectItem;
 #include <QGraphicsView>
@@ -27,7 +29,6 @@ class CanvasSelectionTreeModel : public QStandardItemModel
     Q_OBJECT
 public:
     static constexpr int ID_ROLE = Qt::UserRole;
-    static constexpr int ITEM_ROLE = Qt::UserRole + 1;
     static constexpr int PDF_ROLE = Qt::UserRole + 2;
     // Rows shown away from their canvas parent (the focused object at the
     // top level, a callout's portal rows): their parent is never written.
@@ -111,9 +112,69 @@ private:
     bool cached_internal(const CanvasObjectItem* item);
     int cached_tier(const CanvasObjectItem* item);
 
+    // What a sync asks of each object, held by the object's address so a
+    // sync of known objects hashes no ids. An entry counts only while its
+    // object is alive and still has the id it was taken under (checked once
+    // a sync); forget() drops it with the id's names.
+    struct Known
+    {
+        QPointer<CanvasObjectItem> alive;
+        QString id;
+        QString name;
+        quint64 checked = 0; // the sync that last checked it
+        int tier = -1;
+        std::optional<bool> internal;
+        std::optional<bool> renamable;
+        bool named = false;
+    };
+    Known& known(const CanvasObjectItem* item);
+    bool known_internal(const CanvasObjectItem* item);
+    int known_tier(const CanvasObjectItem* item);
+    QString known_name(const CanvasObjectItem* item);
+    bool known_renamable(const CanvasObjectItem* item);
+
+    // A row as the sync last wrote it, so a sync compares against what it
+    // wrote instead of reading cells. Any write to the row's cells from
+    // elsewhere (an edit, a click on the eye, a drag) clears `trusted` and
+    // the next sync reads the cells once.
+    struct RowState
+    {
+        RowState() = default;
+        explicit RowState(CanvasObjectItem* object) : item(object) {}
+        QPointer<CanvasObjectItem> item;
+        QString id;
+        QString name;
+        std::optional<bool> visible;
+        bool display_only = false;
+        bool editable = false;
+        bool trusted = false;
+    };
+    void read_cells(QStandardItem* host, int row, RowState& state) const;
+
+    // The cells a row is copied from (never in the model).
+    struct Prototypes
+    {
+        QStandardItem* eye_shown = nullptr;
+        QStandardItem* eye_hidden = nullptr;
+        QStandardItem* eye_bare = nullptr; // no eye: a row under a page
+        QStandardItem* label = nullptr;
+        QStandardItem* label_editable = nullptr;
+    };
+    const Prototypes& prototypes();
+    Prototypes m_prototypes;
+    std::vector<std::unique_ptr<QStandardItem>> m_prototype_cells;
+
     // Both ways between an object and the first cell of its row.
     QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
-    QHash<const QStandardItem*, QPointer<CanvasObjectItem>> m_row_items;
+    QHash<const QStandardItem*, RowState> m_row_items;
+    QHash<const CanvasObjectItem*, Known> m_known;
+    QMultiHash<QString, const CanvasObjectItem*> m_known_ids;
+    quint64 m_sync_serial = 1;
+    bool m_own_write = false;
+    // The stack order last read and each id's place in it, kept while the
+    // stack is the same list.
+    QStringList m_stack;
+    QHash<QString, int> m_stack_place;
     // The rows the sync under way should end with, parents before children.
     QList<QPointer<CanvasObjectItem>> m_incoming;
     qsizetype m_described = 0;

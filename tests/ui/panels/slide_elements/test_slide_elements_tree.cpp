@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 using Items = QList<CanvasObjectItem*>;
 
 class SlideElementsTree : public CaseFixture
@@ -174,4 +176,52 @@ TEST_F(SlideElementsTree, TheFirstListingNamesEachObjectAsItsOwnRowDoes)
     CanvasSelectionTreeModel fresh;
     fresh.sync_with_items(items);
     check(fresh, "row by row");
+}
+
+// A sync compares kept rows with what it last wrote; a write to a row from
+// elsewhere, or a change the tree did not hear of, still ends with the row
+// matching its object after the next sync.
+TEST_F(SlideElementsTree, AKeptRowMatchesItsObjectWhateverChangedSinceTheLastSync)
+{
+    EditableRect* a = rect(QStringLiteral("a_1"));
+    EditableRect* b = rect(QStringLiteral("b_1"));
+    const Items items{a, b};
+    model.sync_with_items(items);
+    model.sync_with_items(items); // the rows are now compared without reading cells
+    const QString name = row(QStringLiteral("a_1"))->text();
+    ASSERT_FALSE(name.isEmpty());
+    auto eye = [&](const QString& id) {
+        QStandardItem* label = row(id);
+        return label ? model.item(label->row(), 0) : nullptr;
+    };
+    auto shown = [&](const QString& id) { return eye(id)->data(Qt::UserRole + 10).toBool(); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> holds;
+    };
+    const QList<Case> cases{
+        {"name cell typed over", [&] { row(QStringLiteral("a_1"))->setText(QStringLiteral("typed")); },
+         [&] { return row(QStringLiteral("a_1"))->text() == name; }},
+        {"eye cell written",
+         [&] { CanvasSelectionTreeModel::update_visibility_icon(eye(QStringLiteral("a_1")), false); },
+         [&] { return shown(QStringLiteral("a_1")); }},
+        {"hidden on the canvas", [&] { b->set_visible(false); }, [&] { return !shown(QStringLiteral("b_1")); }},
+        {"shown again", [&] { b->set_visible(true); }, [&] { return shown(QStringLiteral("b_1")); }},
+        {"given another id", [&] { b->set_object_id(QStringLiteral("b_2")); },
+         [&] {
+             return row(QStringLiteral("b_2")) &&
+                 row(QStringLiteral("b_2"))->data(CanvasSelectionTreeModel::ID_ROLE).toString() ==
+                 QStringLiteral("b_2") &&
+                 model.get_element_from_item(row(QStringLiteral("b_2"))) == b;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        model.sync_with_items(items);
+        EXPECT_TRUE(c.holds()) << c.what;
+        EXPECT_EQ(model.rowCount(), 2) << c.what;
+    }
 }
