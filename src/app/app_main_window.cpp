@@ -561,8 +561,13 @@ void AppMainWindow::build_presentation()
     import->initialize(with);
     context().import_service = import;
     if (ProjectorManager* projector = context().projector_manager)
-        if (ProjectorLiveService* live = projector->live_service())
+        if (ProjectorLiveService* live = projector->live_service()) {
             connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);
+            // Hiding or showing an object pushes no undo step, yet the
+            // courtroom must stop seeing what was hidden.
+            if (MatrixSlideObjects* matrix = context().matrix)
+                connect(matrix, &MatrixSlideObjects::visibility_changed, live, [live] { live->note_change(); });
+        }
     QPointer<ImportService> guard(import);
     import_file = [guard](const QString& path) {
         if (guard)

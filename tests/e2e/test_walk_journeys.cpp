@@ -5,10 +5,14 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/stages/stage_manager.h"
@@ -21,6 +25,9 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QStandardItem>
+#include <QTreeView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -340,4 +347,63 @@ TEST(WalkJourney, ToolButtonsWithoutAToolAreDisabledAndSaySo)
             EXPECT_TRUE(b->toolTip().contains(QStringLiteral("not available yet"))) << c.caption;
         }
     }
+}
+
+// An object hidden with its eye in Slide Elements leaves the projector's
+// picture at once, though hiding pushes no undo step; shown again, it is back.
+TEST(WalkJourney, AnObjectHiddenInSlideElementsLeavesTheProjectorPicture)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn v. Mill")));
+    CaseFile file(s.project());
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_NE(projector, nullptr);
+    ASSERT_TRUE(wait_for([&] { return projector->is_preview_active(); }));
+    QSignalSpy frames(projector, &ProjectorManager::frame_changed);
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    const QRect area = view->viewport()->rect();
+    drag_on_view(view, area.center() - QPoint(120, 80), area.center() + QPoint(120, 80));
+    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
+    ASSERT_TRUE(wait_for([&] { return rows().size() == 1; }));
+    const QString id = rows().front().value("object_id").toString();
+    auto dark_in_last_frame = [&] {
+        if (frames.isEmpty())
+            return -1;
+        const QImage frame = frames.last().first().value<QImage>();
+        int dark = 0;
+        for (int y = 0; y < frame.height(); y += 2)
+            for (int x = 0; x < frame.width(); x += 2)
+                if (qGray(frame.pixel(x, y)) < 60)
+                    ++dark;
+        return dark;
+    };
+    ASSERT_TRUE(wait_for([&] { return dark_in_last_frame() > 10; }, 5000)) << "the rectangle is on the projector";
+
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QTreeView* tree = panel->tree_view();
+    CanvasSelectionTreeModel* model = panel->tree_manager()->model();
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(id) != nullptr; }));
+    auto click_eye = [&] {
+        const QModelIndex eye = model->get_item_by_object_id(id)->index().siblingAtColumn(0);
+        tree->scrollTo(eye);
+        click_at(tree->viewport(), tree->visualRect(eye).center());
+    };
+    auto stored_visible = [&] {
+        const auto row = file.object(id);
+        return row ? section_of(*row, "interaction").value("is_visible") : QVariant();
+    };
+    QApplication::setActiveWindow(w);
+    click_eye();
+    ASSERT_TRUE(wait_for([&] { return stored_visible() == QVariant(false); })) << "hidden and stored";
+    EXPECT_TRUE(wait_for([&] { return dark_in_last_frame() == 0; }, 5000))
+        << "the projector no longer shows it: " << dark_in_last_frame();
+    click_eye();
+    ASSERT_TRUE(wait_for([&] { return stored_visible() == QVariant(true); }));
+    EXPECT_TRUE(wait_for([&] { return dark_in_last_frame() > 10; }, 5000)) << "shown again";
 }
