@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace user;
@@ -406,4 +407,34 @@ TEST(WalkJourney, AnObjectHiddenInSlideElementsLeavesTheProjectorPicture)
     click_eye();
     ASSERT_TRUE(wait_for([&] { return stored_visible() == QVariant(true); }));
     EXPECT_TRUE(wait_for([&] { return dark_in_last_frame() > 10; }, 5000)) << "shown again";
+}
+
+// Every object of a slide keeps its own place in the stacking order in the
+// case file: a page, a drawn rectangle and a pasted copy of it.
+TEST(WalkJourney, EachObjectOfASlideHasItsOwnStackingPlace)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 6.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Larch v. Bay")));
+    const QString project = s.project();
+    CaseFile file(project);
+    ASSERT_FALSE(draw_and_paste_rectangle(w, s.view(), file).isEmpty());
+    ASSERT_NE(drop_page(w, s.view(), pdf), nullptr);
+    // The copy pasted once more, now over the page.
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 3; }));
+    auto places = [&] {
+        QList<int> z;
+        for (const QVariantMap& row : file.objects(QStringLiteral("parent_id IS NULL")))
+            z.append(row.value("z_index").toInt());
+        return z;
+    };
+    ASSERT_TRUE(wait_for([&] { return places().size() == 4; }));
+    QList<int> z = places();
+    std::sort(z.begin(), z.end());
+    EXPECT_EQ(std::adjacent_find(z.begin(), z.end()), z.end()) << "no two share a place";
 }
