@@ -180,6 +180,10 @@ AppMainWindow::~AppMainWindow() = default;
 
 void AppMainWindow::build_before_milestones()
 {
+    // The saved theme's sheet before the first widget: applying it to built
+    // widgets restyles each again. The theme itself is applied at its place.
+    theme_manager = new ThemeManager(app_paths::app_root(), this);
+    theme_manager->apply_saved_sheet();
     ui->setupUi(this);
     ui->retranslateUi(this);
     // The column exists before its parts, so each is built under its final
@@ -238,7 +242,6 @@ void AppMainWindow::build_registries()
     connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
 
     colour_wiring::install_tool_color_store();
-    theme_manager = new ThemeManager(app_paths::app_root(), this);
     context().theme_manager = theme_manager;
     if (menu_dock_tabs)
         menu_dock_tabs->set_theme_manager(theme_manager);

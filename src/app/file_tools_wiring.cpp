@@ -129,12 +129,21 @@ void wire(AppMainWindow* window)
         dashboard->set_shredder([guard](const QStringList& files) { return ShredConfirmDialog::confirm(files, guard); },
                                 &shred_blocking);
 #ifdef QH_HAVE_CASE_PAGES
-        if (auto* page = qobject_cast<PurgePage*>(dashboard->purge_page())) {
-            page->set_scrubber([](const QStringList& files, bool deep) {
-                ScrubService service;
-                service.scrub_files(files, false, deep, true);
-            });
-        }
+        // The purge page is built when it first shows.
+        auto give_scrubber = [](QWidget* built) {
+            if (auto* page = qobject_cast<PurgePage*>(built))
+                page->set_scrubber([](const QStringList& files, bool deep) {
+                    ScrubService service;
+                    service.scrub_files(files, false, deep, true);
+                });
+        };
+        if (QWidget* built = dashboard->built_page(start_screen::DashboardScreen::PAGE_PURGE))
+            give_scrubber(built);
+        QObject::connect(dashboard, &start_screen::DashboardScreen::page_built, dashboard,
+                         [give_scrubber](int index, QWidget* built) {
+                             if (index == start_screen::DashboardScreen::PAGE_PURGE)
+                                 give_scrubber(built);
+                         });
 #endif
     }
 }

@@ -14,6 +14,7 @@
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QLayout>
+#include <QPointer>
 
 namespace {
 
@@ -31,7 +32,9 @@ public:
 
 namespace focus_stamp_wiring {
 
-void connect_bars(AppMainWindow* window)
+namespace {
+
+void wire_built_bars(AppMainWindow* window)
 {
     auto* focus = context().focus_mode_manager.data();
     if (!window || !focus || !context().bates_manager)
@@ -55,6 +58,25 @@ void connect_bars(AppMainWindow* window)
     controls.run_settings = settings;
     stamp_wiring::wire_bar(controls);
     pdf->set_bates_controls_visible(true);
+}
+
+} // namespace
+
+void connect_bars(AppMainWindow* window)
+{
+    auto* focus = context().focus_mode_manager.data();
+    if (!window || !focus || !context().bates_manager)
+        return;
+    if (focus->are_bars_built()) {
+        wire_built_bars(window);
+        return;
+    }
+    // The bars are built on first use: their stamp controls are wired then.
+    QPointer<AppMainWindow> guard(window);
+    QObject::connect(focus, &FocusModeManager::bars_built, window, [guard] {
+        if (guard)
+            wire_built_bars(guard);
+    });
 }
 
 } // namespace focus_stamp_wiring

@@ -31,6 +31,7 @@
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMetaMethod>
 #include <QScrollBar>
@@ -132,6 +133,68 @@ void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QW
     documents->raise();
 }
 
+// Builds the focus bars when the canvas first shows: the start screen needs
+// none, and from then on their swatch pairs follow the selection.
+class BuildBarsOnFirstShow final : public QObject
+{
+public:
+    BuildBarsOnFirstShow(FocusModeManager* manager, QWidget* shown) : QObject(manager), m_manager(manager)
+    {
+        shown->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (m_manager)
+                m_manager->bar(QStringLiteral("PDF"));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<FocusModeManager> m_manager;
+};
+
+// The four bars and their wiring, built on first use.
+void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pdf)
+{
+    auto* pdf_bar = new PDFFocusModeBar(window, pdf);
+    auto* image_bar = new ImageFocusModeBar(window);
+    auto* text_bar = new TextFocusModeBar(window);
+    auto* bates_bar = new BatesFocusModeBar(window);
+    manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
+                       {QStringLiteral("Image"), image_bar},
+                       {QStringLiteral("Text"), text_bar},
+                       {QStringLiteral("Bates"), bates_bar}});
+    if (pdf) {
+        QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
+            if (step > 0)
+                pdf->next_page();
+            else
+                pdf->previous_page();
+        });
+        QObject::connect(pdf_bar, &PDFFocusModeBar::page_jump_requested, pdf, [pdf](int page) { pdf->set_page(page); });
+    }
+    QObject::connect(pdf_bar->annotations_switch, &ToggleSliderSwitch::toggled, manager,
+                     &FocusModeManager::toggle_focused_annotations);
+    QObject::connect(pdf_bar->all_pages_checkbox, &DefaultCheckbox::toggled, manager,
+                     &FocusModeManager::toggle_all_pages_annotations);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_requested, manager, &FocusModeManager::on_search_requested);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_next, manager, &FocusModeManager::on_search_next);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_prev, manager, &FocusModeManager::on_search_prev);
+    QObject::connect(pdf_bar, &PDFFocusModeBar::search_cleared, manager, &FocusModeManager::on_search_cleared);
+    if (SelectionManager* selection = context().selection_manager)
+        pdf_bar->connect_to_manager(selection);
+    QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
+                     [image_bar](bool on) { image_bar->toggle_annotations(on); });
+    for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(pdf_bar), static_cast<FocusModeToolbar*>(image_bar),
+                                  static_cast<FocusModeToolbar*>(text_bar), static_cast<FocusModeToolbar*>(bates_bar)})
+        wire_colours(window, manager, bar, window->color_picker_manager);
+}
+
 } // namespace
 
 FocusFeatures build(AppMainWindow* window)
@@ -168,18 +231,13 @@ FocusFeatures build(AppMainWindow* window)
             });
         }
 
-    // The bars, built once and hidden.
-    auto* pdf_bar = new PDFFocusModeBar(window, pdf);
-    auto* image_bar = new ImageFocusModeBar(window);
-    auto* text_bar = new TextFocusModeBar(window);
-    auto* bates_bar = new BatesFocusModeBar(window);
     auto* manager = new FocusModeManager(window);
     f.manager = manager;
     context().focus_mode_manager = manager;
-    manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
-                       {QStringLiteral("Image"), image_bar},
-                       {QStringLiteral("Text"), text_bar},
-                       {QStringLiteral("Bates"), bates_bar}});
+    // The bars are built when the canvas first shows, or when first asked for.
+    manager->set_bar_builder([window, manager, pdf] { build_bars(window, manager, pdf); });
+    if (stage)
+        new BuildBarsOnFirstShow(manager, stage);
 
     FocusModeManager::Hosts hosts;
     hosts.stage = stage;
@@ -272,35 +330,13 @@ FocusFeatures build(AppMainWindow* window)
             manager->update_focused_pdf_item();
             manager->on_pdf_document_changed(path);
         });
-        QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
-            if (step > 0)
-                pdf->next_page();
-            else
-                pdf->previous_page();
-        });
-        QObject::connect(pdf_bar, &PDFFocusModeBar::page_jump_requested, pdf, [pdf](int page) { pdf->set_page(page); });
     }
-    QObject::connect(pdf_bar->annotations_switch, &ToggleSliderSwitch::toggled, manager,
-                     &FocusModeManager::toggle_focused_annotations);
-    QObject::connect(pdf_bar->all_pages_checkbox, &DefaultCheckbox::toggled, manager,
-                     &FocusModeManager::toggle_all_pages_annotations);
-    QObject::connect(pdf_bar, &PDFFocusModeBar::search_requested, manager, &FocusModeManager::on_search_requested);
-    QObject::connect(pdf_bar, &PDFFocusModeBar::search_next, manager, &FocusModeManager::on_search_next);
-    QObject::connect(pdf_bar, &PDFFocusModeBar::search_prev, manager, &FocusModeManager::on_search_prev);
-    QObject::connect(pdf_bar, &PDFFocusModeBar::search_cleared, manager, &FocusModeManager::on_search_cleared);
     QObject::connect(view, &GlobalStageCanvas::annotations_presence_changed, manager,
                      &FocusModeManager::on_page_annotations_presence_changed);
     QObject::connect(AnnotationManager::get_instance(), &AnnotationManager::presence_changed, manager,
                      &FocusModeManager::on_page_annotations_presence_changed);
     if (OcrManager* ocr = context().ocr_manager)
         QObject::connect(ocr, &OcrManager::document_indexed, manager, &FocusModeManager::on_ocr_document_indexed);
-    if (SelectionManager* selection = context().selection_manager)
-        pdf_bar->connect_to_manager(selection);
-    QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
-                     [image_bar](bool on) { image_bar->toggle_annotations(on); });
-    for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(pdf_bar), static_cast<FocusModeToolbar*>(image_bar),
-                                  static_cast<FocusModeToolbar*>(text_bar), static_cast<FocusModeToolbar*>(bates_bar)})
-        wire_colours(window, manager, bar, window->color_picker_manager);
 
     // The floating navigators beside the crop frame.
     auto* pages = new FocusPageNavigator(view, pdf);

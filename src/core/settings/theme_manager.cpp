@@ -35,12 +35,31 @@ void ThemeManager::load_saved_theme()
     apply_theme(m_settings->value(QLatin1String(SETTING_KEY), QStringLiteral("dark")).toString());
 }
 
+QString ThemeManager::sheet_of(const QString& name) const
+{
+    if (name == QLatin1String("default"))
+        return {};
+    QFile file(QDir(m_styles_dir).filePath(name + QStringLiteral(".qss")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void ThemeManager::apply_saved_sheet() const
+{
+    const QString saved = m_settings->value(QLatin1String(SETTING_KEY), QStringLiteral("dark")).toString();
+    const QString sheet = sheet_of(THEMES().contains(saved) ? saved : QStringLiteral("dark"));
+    if (qApp && qApp->styleSheet() != sheet)
+        qApp->setStyleSheet(sheet);
+}
+
 void ThemeManager::apply_theme(const QString& requested)
 {
     const QString name = THEMES().contains(requested) ? requested : QStringLiteral("dark");
     m_current = name;
-    m_settings->setValue(QLatin1String(SETTING_KEY), name);
-    m_settings->sync();
+    // A synced write only when the stored name changes (every start applies it).
+    if (m_settings->value(QLatin1String(SETTING_KEY)).toString() != name) {
+        m_settings->setValue(QLatin1String(SETTING_KEY), name);
+        m_settings->sync();
+    }
 
     QString sheet;
     if (name != QLatin1String("default")) {

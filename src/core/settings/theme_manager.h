@@ -23,12 +23,18 @@ public:
     QString styles_dir() const { return m_styles_dir; }
 
     void load_saved_theme();
+    // Sets the saved theme's sheet on the application only (no signal, no
+    // write): given before the first widget, nothing built is restyled when
+    // the theme is applied.
+    void apply_saved_sheet() const;
     void apply_theme(const QString& name);
 
 signals:
     void theme_changed(const QString& name);
 
 private:
+    QString sheet_of(const QString& name) const;
+
     QString m_styles_dir;
     std::unique_ptr<QSettings> m_settings;
     QString m_current = QStringLiteral("dark");

@@ -86,3 +86,35 @@ TEST_F(Settings, MissingSheetRunsUnthemedButKeepsName)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(app_settings()->value(ThemeManager::SETTING_KEY).toString(), QStringLiteral("light"));
 }
+
+// Before the first widget the window sets the saved theme's sheet alone: no
+// signal, nothing stored; the theme applied afterwards finds it in place.
+TEST_F(Settings, TheSavedSheetIsSetAloneBeforeTheThemeIsApplied)
+{
+    const struct
+    {
+        const char* stored; // null: nothing stored
+        const char* marker; // in the sheet set; null: no sheet
+    } cases[] = {{nullptr, "Dark theme"}, {"light", "Light theme"}, {"sepia", "Dark theme"}, {"default", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        clear_test_settings();
+        qApp->setStyleSheet(QString());
+        if (c.stored)
+            app_settings()->setValue(ThemeManager::SETTING_KEY, c.stored);
+        ThemeManager tm(app_paths::app_root());
+        QSignalSpy spy(&tm, &ThemeManager::theme_changed);
+        tm.apply_saved_sheet();
+        if (c.marker)
+            EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.marker)));
+        else
+            EXPECT_TRUE(qApp->styleSheet().isEmpty());
+        EXPECT_EQ(spy.count(), 0);
+        EXPECT_EQ(app_settings()->value(ThemeManager::SETTING_KEY).toString(),
+                  c.stored ? QString::fromLatin1(c.stored) : QString());
+        const QString set = qApp->styleSheet();
+        tm.load_saved_theme();
+        EXPECT_EQ(qApp->styleSheet(), set) << "the theme applied later keeps the sheet";
+        EXPECT_EQ(spy.count(), 1);
+    }
+}

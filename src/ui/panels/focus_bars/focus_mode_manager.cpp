@@ -40,6 +40,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 Logger& logger = get_logger("ui.panels.focus_bars.focus_mode_manager");
@@ -126,11 +128,35 @@ void FocusModeManager::set_bars(const QHash<QString, FocusModeToolbar*>& bars)
         }
 }
 
-FocusModeToolbar* FocusModeManager::bar(const QString& key) const { return m_bars.value(key).data(); }
+void FocusModeManager::set_bar_builder(std::function<void()> build) { m_bar_builder = std::move(build); }
+
+void FocusModeManager::ensure_bars() const
+{
+    if (!m_bar_builder)
+        return;
+    auto* self = const_cast<FocusModeManager*>(this);
+    // Taken first: the builder asks for the bars it wires.
+    const std::function<void()> build = std::exchange(self->m_bar_builder, nullptr);
+    build();
+    emit self->bars_built();
+}
+
+FocusModeToolbar* FocusModeManager::bar(const QString& key) const
+{
+    ensure_bars();
+    return built_bar(key);
+}
 
 PDFFocusModeBar* FocusModeManager::pdf_bar() const
 {
     return qobject_cast<PDFFocusModeBar*>(bar(QStringLiteral("PDF")));
+}
+
+FocusModeToolbar* FocusModeManager::built_bar(const QString& key) const { return m_bars.value(key).data(); }
+
+PDFFocusModeBar* FocusModeManager::built_pdf_bar() const
+{
+    return qobject_cast<PDFFocusModeBar*>(built_bar(QStringLiteral("PDF")));
 }
 
 CanvasObjectItem* FocusModeManager::focused() const
@@ -228,7 +254,7 @@ void FocusModeManager::exit()
 {
     pages_registry()->set_focused_page_id(std::nullopt);
     m_search->set_focused_item(nullptr);
-    if (PDFFocusModeBar* pdf = pdf_bar()) {
+    if (PDFFocusModeBar* pdf = built_pdf_bar()) {
         pdf->clear_search();
         pdf->set_focused_item(nullptr);
     }
@@ -316,6 +342,7 @@ void FocusModeManager::enter(CanvasObjectItem* item)
         on_pdf_document_changed(item->file_path());
     }
 
+    ensure_bars();
     if (!m_bars.contains(key) || m_bars.value(key).isNull())
         key = QStringLiteral("Image");
     FocusModeToolbar* bar = m_bars.value(key).data();
@@ -404,7 +431,7 @@ void FocusModeManager::update_focused_pdf_item()
         if (image.isNull()) {
             logger.warning(QStringLiteral("focused page did not render; item left as it was"));
             // The bar follows the PDF manager by itself: put it back on the page still shown.
-            if (PDFFocusModeBar* pdf = pdf_bar(); pdf && item->pdf_page_num() >= 0)
+            if (PDFFocusModeBar* pdf = built_pdf_bar(); pdf && item->pdf_page_num() >= 0)
                 pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
             return;
         }
@@ -421,7 +448,7 @@ void FocusModeManager::update_focused_pdf_item()
         c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + path);
         c->set_has_annotations(present);
     }
-    if (PDFFocusModeBar* pdf = pdf_bar()) {
+    if (PDFFocusModeBar* pdf = built_pdf_bar()) {
         const QPair<bool, bool> book_state = registry->is_book_annotations_visible(item->pdf_book_id());
         bool visible = book_state.second ? book_state.first
                                          : registry->is_annotations_visible_by_id(item->pdf_page_id());
@@ -465,7 +492,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
     CanvasObjectItem* item = focused();
     if (!item || !item->is_pdf_page())
         return;
-    PDFFocusModeBar* pdf = pdf_bar();
+    PDFFocusModeBar* pdf = built_pdf_bar();
     const bool all_pages = pdf && pdf->all_pages_checkbox->isChecked();
     const QString book = item->pdf_book_id();
     const bool flag = !item->container() || item->container()->annotations_visible();
@@ -485,7 +512,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
 void FocusModeManager::toggle_all_pages_annotations(bool active)
 {
     CanvasObjectItem* item = focused();
-    PDFFocusModeBar* pdf = pdf_bar();
+    PDFFocusModeBar* pdf = built_pdf_bar();
     if (!item || !item->is_pdf_page() || !pdf)
         return;
     const bool visible = pdf->annotations_switch->isChecked();
@@ -516,7 +543,7 @@ void FocusModeManager::on_page_annotations_presence_changed(bool has_annotations
 {
     ModeManager* modes = context().mode_manager;
     if (modes && modes->is_focus_active())
-        if (PDFFocusModeBar* pdf = pdf_bar())
+        if (PDFFocusModeBar* pdf = built_pdf_bar())
             pdf->update_annotation_state(has_annotations);
 }
 
@@ -536,21 +563,21 @@ void FocusModeManager::on_pdf_document_changed(const QString&)
 void FocusModeManager::on_search_requested(const QString& query)
 {
     const int total = m_search->search(query);
-    if (PDFFocusModeBar* pdf = pdf_bar())
+    if (PDFFocusModeBar* pdf = built_pdf_bar())
         pdf->update_search_results(m_search->current_number(), total, m_search->is_indexing());
 }
 
 void FocusModeManager::on_search_next()
 {
     const QPair<int, int> at = m_search->next_match();
-    if (PDFFocusModeBar* pdf = pdf_bar())
+    if (PDFFocusModeBar* pdf = built_pdf_bar())
         pdf->update_search_results(at.first, at.second, false);
 }
 
 void FocusModeManager::on_search_prev()
 {
     const QPair<int, int> at = m_search->prev_match();
-    if (PDFFocusModeBar* pdf = pdf_bar())
+    if (PDFFocusModeBar* pdf = built_pdf_bar())
         pdf->update_search_results(at.first, at.second, false);
 }
 

@@ -60,6 +60,10 @@ public:
     // The bars by key: "PDF", "Image", "Text", "Bates" (and "Video",
     // "Transcript" once their areas build them).
     void set_bars(const QHash<QString, FocusModeToolbar*>& bars);
+    // The bars are built on their first use: `build` calls set_bars and
+    // wires them, run once by bar(), pdf_bar() or entering focus.
+    void set_bar_builder(std::function<void()> build);
+    bool are_bars_built() const { return !m_bar_builder; }
     FocusModeToolbar* bar(const QString& key) const;
     PDFFocusModeBar* pdf_bar() const;
     FocusSearchController* search_controller() const { return m_search; }
@@ -97,8 +101,14 @@ public slots:
 signals:
     // After every transition, with the item now in focus or none.
     void transition_finished(QObject* item);
+    // The bars left out of start-up were built and wired.
+    void bars_built();
 
 private:
+    void ensure_bars() const;
+    // The bar if the bars are built; builds nothing (updates need no bar yet).
+    FocusModeToolbar* built_bar(const QString& key) const;
+    PDFFocusModeBar* built_pdf_bar() const;
     void transition(QObject* item);
     void enter(CanvasObjectItem* item);
     void exit();
@@ -109,6 +119,7 @@ private:
 
     Hosts m_hosts;
     QHash<QString, QPointer<FocusModeToolbar>> m_bars;
+    std::function<void()> m_bar_builder;
     FocusSearchController* m_search = nullptr;
     QPointer<QObject> m_last_transcript;
     QMetaObject::Connection m_exit_link;

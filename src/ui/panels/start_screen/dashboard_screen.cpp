@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -151,7 +152,7 @@ DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, Case
     connect(flows.get(), &StartFlowController::import_failed, this, &DashboardScreen::on_import_failed);
     connect(flows.get(), &StartFlowController::import_case_ready, this, &DashboardScreen::on_case_ready);
     build();
-    connect_pages();
+    connect_buttons();
     connect(m_guard.data(), &CaseBusyGuard::busy_changed, this, &DashboardScreen::on_busy_changed);
 }
 
@@ -178,7 +179,8 @@ void DashboardScreen::set_shredder(ShredConfirm confirm, Shredder shred)
     m_shred_confirm = std::move(confirm);
     m_shred = std::move(shred);
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<PurgePage*>(m_purge_page)->set_shredder(m_shred_confirm, m_shred);
+    if (m_purge_page)
+        static_cast<PurgePage*>(m_purge_page)->set_shredder(m_shred_confirm, m_shred);
 #endif
 }
 
@@ -238,27 +240,18 @@ void DashboardScreen::build()
     m_stack->setAttribute(Qt::WA_StyledBackground, true);
     m_stack->setStyleSheet(QStringLiteral("#dashboard_pages { background: %1; }").arg(QLatin1String(PANEL_BG)));
 
+    // The welcome page shows first; each other page waits as an empty
+    // stand-in at its place until it first comes in front.
     m_welcome = new WelcomePage(m_stack);
-    m_new_case = new NewCasePage(m_stack);
-#ifdef QH_HAVE_CASE_PAGES
-    m_import_page = new ImportCasePage(m_stack);
-    m_sync_page = new SyncPage(m_stack);
-    m_purge_page = new PurgePage(m_stack);
-#else
-    m_import_page = new PlaceholderPage(QStringLiteral("import"), qh::tr("IMPORT CASE"), m_stack);
-    m_sync_page = new PlaceholderPage(QStringLiteral("sync"), qh::tr("SYNC"), m_stack);
-    m_purge_page = new PlaceholderPage(QStringLiteral("purge"), qh::tr("PURGE"), m_stack);
-#endif
-    m_open_page = new CaseListPage(QStringLiteral("open"), qh::tr("OPEN"), m_stack);
-    m_export_page = new CaseListPage(QStringLiteral("export"), qh::tr("EXPORT"),
-                                     CaseListPage::Options{qh::tr("Export"), false, false}, m_stack);
-    m_merge_page = new CaseListPage(QStringLiteral("open"), qh::tr("MERGE TO CASE"),
-                                    CaseListPage::Options{qh::tr("Merge into Case"), true, true}, m_stack);
-    for (QWidget* page : {static_cast<QWidget*>(m_welcome), static_cast<QWidget*>(m_new_case), m_import_page,
-                          m_sync_page, static_cast<QWidget*>(m_open_page), static_cast<QWidget*>(m_export_page),
-                          m_purge_page, static_cast<QWidget*>(m_merge_page)})
-        m_stack->addWidget(page);
+    m_stack->addWidget(m_welcome);
+    m_page_slots.append(nullptr);
+    for (int slot = PAGE_WELCOME + 1; slot < PAGE_COUNT; ++slot) {
+        auto* stand_in = new QWidget(m_stack);
+        m_page_slots.append(stand_in);
+        m_stack->addWidget(stand_in);
+    }
     m_stack->setCurrentIndex(PAGE_WELCOME);
+    connect(m_stack, &QStackedWidget::currentChanged, this, &DashboardScreen::on_stack_current_changed);
 
     m_splitter->addWidget(m_left);
     m_splitter->addWidget(m_stack);
@@ -267,7 +260,7 @@ void DashboardScreen::build()
     m_splitter->setSizes({300, 600});
 }
 
-void DashboardScreen::connect_pages()
+void DashboardScreen::connect_buttons()
 {
     for (const ButtonSpec& spec : BUTTONS) {
         DashboardActionButton* b = m_buttons.value(QString::fromLatin1(spec.key));
@@ -281,23 +274,171 @@ void DashboardScreen::connect_pages()
 
     connect(m_welcome, &WelcomePage::case_selected, this, &DashboardScreen::on_open_case);
     connect(m_welcome, &WelcomePage::choice_selected, this, &DashboardScreen::on_drop_choice);
-    connect(m_new_case, &NewCasePage::create_requested, this, &DashboardScreen::on_create_case);
-    connect(m_new_case, &NewCasePage::cancelled, this, &DashboardScreen::show_welcome);
-    connect(m_open_page, &CaseListPage::case_selected, this, &DashboardScreen::on_open_case);
+}
+
+// ---- pages built on first show ------------------------------------------
+
+QWidget* DashboardScreen::built_page(int index) const
+{
+    switch (index) {
+    case PAGE_WELCOME:
+        return m_welcome;
+    case PAGE_NEW:
+        return m_new_case;
+    case PAGE_IMPORT:
+        return m_import_page;
+    case PAGE_SYNC:
+        return m_sync_page;
+    case PAGE_OPEN:
+        return m_open_page;
+    case PAGE_EXPORT:
+        return m_export_page;
+    case PAGE_PURGE:
+        return m_purge_page;
+    case MERGE_PAGE:
+        return m_merge_page;
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* DashboardScreen::page(int index) const
+{
+    if (QWidget* built = built_page(index))
+        return built;
+    if (index <= PAGE_WELCOME || index >= PAGE_COUNT)
+        return nullptr;
+    // Asked for, a waiting page is built: every caller gets a widget.
+    return const_cast<DashboardScreen*>(this)->build_page(index);
+}
+
+NewCasePage* DashboardScreen::new_case_page() const { return static_cast<NewCasePage*>(page(PAGE_NEW)); }
+
+CaseListPage* DashboardScreen::open_page() const { return static_cast<CaseListPage*>(page(PAGE_OPEN)); }
+
+CaseListPage* DashboardScreen::export_page() const { return static_cast<CaseListPage*>(page(PAGE_EXPORT)); }
+
+CaseListPage* DashboardScreen::merge_page() const { return static_cast<CaseListPage*>(page(MERGE_PAGE)); }
+
+QWidget* DashboardScreen::build_page(int index)
+{
+    // Built under the stack, where it stays.
+    QWidget* built = nullptr;
+    switch (index) {
+    case PAGE_NEW:
+        built = m_new_case = new NewCasePage(m_stack);
+        break;
+    case PAGE_IMPORT:
 #ifdef QH_HAVE_CASE_PAGES
-    auto* import_page = static_cast<ImportCasePage*>(m_import_page);
-    connect(import_page, &ImportCasePage::preview_requested, this, &DashboardScreen::on_import_preview);
-    connect(import_page, &ImportCasePage::import_requested, this, &DashboardScreen::on_import_case_files);
-    connect(import_page, &ImportCasePage::cancel_requested, this, &DashboardScreen::on_import_cancel);
-    connect(import_page, &ImportCasePage::running_changed, this, &DashboardScreen::set_import_busy);
+        built = m_import_page = new ImportCasePage(m_stack);
+#else
+        built = m_import_page = new PlaceholderPage(QStringLiteral("import"), qh::tr("IMPORT CASE"), m_stack);
 #endif
-    // Held merge files go only into the case chosen on the merge page.
-    connect(m_merge_page, &CaseListPage::case_selected, this, &DashboardScreen::on_merge_case);
-    connect(m_merge_page, &CaseListPage::cancelled, this, &DashboardScreen::cancel_merge);
-    connect(m_export_page, &CaseListPage::case_selected, this, &DashboardScreen::export_case_requested);
+        break;
+    case PAGE_SYNC:
 #ifdef QH_HAVE_CASE_PAGES
-    connect(static_cast<PurgePage*>(m_purge_page), &PurgePage::purge_requested, this, &DashboardScreen::on_purge_case);
+        built = m_sync_page = new SyncPage(m_stack);
+#else
+        built = m_sync_page = new PlaceholderPage(QStringLiteral("sync"), qh::tr("SYNC"), m_stack);
 #endif
+        break;
+    case PAGE_OPEN:
+        built = m_open_page = new CaseListPage(QStringLiteral("open"), qh::tr("OPEN"), m_stack);
+        break;
+    case PAGE_EXPORT:
+        built = m_export_page = new CaseListPage(QStringLiteral("export"), qh::tr("EXPORT"),
+                                                 CaseListPage::Options{qh::tr("Export"), false, false}, m_stack);
+        break;
+    case PAGE_PURGE:
+#ifdef QH_HAVE_CASE_PAGES
+        built = m_purge_page = new PurgePage(m_stack);
+#else
+        built = m_purge_page = new PlaceholderPage(QStringLiteral("purge"), qh::tr("PURGE"), m_stack);
+#endif
+        break;
+    case MERGE_PAGE:
+        built = m_merge_page = new CaseListPage(QStringLiteral("open"), qh::tr("MERGE TO CASE"),
+                                                CaseListPage::Options{qh::tr("Merge into Case"), true, true}, m_stack);
+        break;
+    default:
+        return nullptr;
+    }
+    // The page takes its stand-in's place; the stack's current page stays.
+    QWidget* stand_in = m_page_slots.value(index);
+    m_page_slots[index] = nullptr;
+    {
+        const QSignalBlocker quiet(m_stack);
+        const bool in_front = m_stack->currentWidget() == stand_in;
+        m_stack->insertWidget(index, built);
+        if (in_front)
+            m_stack->setCurrentWidget(built);
+        if (stand_in) {
+            m_stack->removeWidget(stand_in);
+            delete stand_in;
+        }
+    }
+    connect_page(index);
+    emit page_built(index, built);
+    return built;
+}
+
+void DashboardScreen::connect_page(int index)
+{
+    // What the screen was told before the page existed.
+    switch (index) {
+    case PAGE_NEW:
+        connect(m_new_case, &NewCasePage::create_requested, this, &DashboardScreen::on_create_case);
+        connect(m_new_case, &NewCasePage::cancelled, this, &DashboardScreen::show_welcome);
+        break;
+    case PAGE_IMPORT: {
+#ifdef QH_HAVE_CASE_PAGES
+        auto* import_page = static_cast<ImportCasePage*>(m_import_page);
+        connect(import_page, &ImportCasePage::preview_requested, this, &DashboardScreen::on_import_preview);
+        connect(import_page, &ImportCasePage::import_requested, this, &DashboardScreen::on_import_case_files);
+        connect(import_page, &ImportCasePage::cancel_requested, this, &DashboardScreen::on_import_cancel);
+        connect(import_page, &ImportCasePage::running_changed, this, &DashboardScreen::set_import_busy);
+        if (!m_current_project.isEmpty())
+            import_page->set_project_dir(QFileInfo(m_current_project).absolutePath());
+#endif
+        break;
+    }
+    case PAGE_OPEN:
+        connect(m_open_page, &CaseListPage::case_selected, this, &DashboardScreen::on_open_case);
+        m_open_page->populate(m_recent);
+        break;
+    case PAGE_EXPORT:
+        connect(m_export_page, &CaseListPage::case_selected, this, &DashboardScreen::export_case_requested);
+        m_export_page->populate(m_recent);
+        break;
+    case PAGE_PURGE: {
+#ifdef QH_HAVE_CASE_PAGES
+        auto* purge = static_cast<PurgePage*>(m_purge_page);
+        connect(purge, &PurgePage::purge_requested, this, &DashboardScreen::on_purge_case);
+        if (m_shred_confirm || m_shred)
+            purge->set_shredder(m_shred_confirm, m_shred);
+        QList<QPair<QString, QString>> pairs;
+        for (const RecentCase& c : std::as_const(m_recent))
+            pairs.append({c.name, c.path});
+        purge->populate(pairs);
+#endif
+        break;
+    }
+    case MERGE_PAGE:
+        // Held merge files go only into the case chosen on the merge page.
+        connect(m_merge_page, &CaseListPage::case_selected, this, &DashboardScreen::on_merge_case);
+        connect(m_merge_page, &CaseListPage::cancelled, this, &DashboardScreen::cancel_merge);
+        m_merge_page->populate(m_recent);
+        break;
+    default:
+        break;
+    }
+}
+
+void DashboardScreen::on_stack_current_changed(int index)
+{
+    // A stand-in brought in front by any path is replaced by its page.
+    if (index > PAGE_WELCOME && index < PAGE_COUNT && m_page_slots.value(index))
+        build_page(index);
 }
 
 void DashboardScreen::paintEvent(QPaintEvent*)
@@ -331,6 +472,8 @@ void DashboardScreen::select(const QString& key)
         b->set_selected(true);
         m_selected_key = key;
     }
+    // Built before it comes in front, so the stand-in never shows.
+    this->page(page);
     m_stack->setCurrentIndex(page);
 }
 
@@ -345,12 +488,14 @@ void DashboardScreen::show_welcome()
 void DashboardScreen::show_merge()
 {
     clear_mark();
+    page(MERGE_PAGE);
     m_stack->setCurrentIndex(MERGE_PAGE);
 }
 
 void DashboardScreen::cancel_merge()
 {
-    m_merge_page->take_pending_paths();
+    if (m_merge_page)
+        m_merge_page->take_pending_paths();
     show_welcome();
 }
 
@@ -464,16 +609,23 @@ void DashboardScreen::refresh_recent()
 
 void DashboardScreen::populate_pages(const RecentCases& items)
 {
+    m_recent = items;
     m_welcome->populate(items);
-    m_open_page->populate(items);
-    m_export_page->populate(items);
+    // Pages not built yet take the list when they are.
+    if (m_open_page)
+        m_open_page->populate(items);
+    if (m_export_page)
+        m_export_page->populate(items);
 #ifdef QH_HAVE_CASE_PAGES
-    QList<QPair<QString, QString>> pairs;
-    for (const RecentCase& c : items)
-        pairs.append({c.name, c.path});
-    static_cast<PurgePage*>(m_purge_page)->populate(pairs);
+    if (m_purge_page) {
+        QList<QPair<QString, QString>> pairs;
+        for (const RecentCase& c : items)
+            pairs.append({c.name, c.path});
+        static_cast<PurgePage*>(m_purge_page)->populate(pairs);
+    }
 #endif
-    m_merge_page->populate(items);
+    if (m_merge_page)
+        m_merge_page->populate(items);
 }
 
 // ---- the open case ------------------------------------------------------
@@ -482,8 +634,9 @@ void DashboardScreen::set_current_project(const QString& path)
 {
     m_current_project = path;
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(m_import_page)
-        ->set_project_dir(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    if (m_import_page)
+        static_cast<ImportCasePage*>(m_import_page)
+            ->set_project_dir(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
 #endif
 }
 
@@ -532,12 +685,12 @@ void DashboardScreen::on_drop_choice(const QString& key, const QStringList& path
 void DashboardScreen::on_drop_new_case(const QStringList& paths)
 {
     select(QStringLiteral("new"));
-    m_new_case->prefill_from_drop(paths);
+    new_case_page()->prefill_from_drop(paths);
 }
 
 void DashboardScreen::on_drop_merge(const QStringList& paths)
 {
-    m_merge_page->set_pending_paths(paths);
+    merge_page()->set_pending_paths(paths);
     show_merge();
 }
 
@@ -550,7 +703,7 @@ void DashboardScreen::on_button_files_dropped(const QString& key, const QStringL
         return;
     if (key == QLatin1String("purge")) {
 #ifdef QH_HAVE_CASE_PAGES
-        static_cast<PurgePage*>(m_purge_page)->shred_os_files(kept);
+        static_cast<PurgePage*>(purge_page())->shred_os_files(kept);
 #endif
     } else if (key == QLatin1String("new")) {
         on_drop_new_case(kept);
@@ -559,7 +712,7 @@ void DashboardScreen::on_button_files_dropped(const QString& key, const QStringL
     } else if (key == QLatin1String("import")) {
         select(QStringLiteral("import"));
 #ifdef QH_HAVE_CASE_PAGES
-        static_cast<ImportCasePage*>(m_import_page)->add_paths(kept);
+        static_cast<ImportCasePage*>(import_page())->add_paths(kept);
 #endif
     }
 }
@@ -573,7 +726,8 @@ IntakeService* DashboardScreen::intake_service() { return flows->intake_service(
 void DashboardScreen::on_service_progress(int done, int total, const QString& name)
 {
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(m_import_page)->report_progress(done, total, name);
+    if (m_import_page)
+        static_cast<ImportCasePage*>(m_import_page)->report_progress(done, total, name);
 #endif
 }
 
@@ -594,7 +748,7 @@ void DashboardScreen::retry_pending_preview()
 {
 #ifdef QH_HAVE_CASE_PAGES
     IntakeService* service = flows->existing_intake_service();
-    if (flows->is_filing() || !service || service->running())
+    if (flows->is_filing() || !service || service->running() || !m_import_page)
         return;
     const auto pending = static_cast<ImportCasePage*>(m_import_page)->pending_preview();
     if (pending && pending->generation != m_preview_generation)
@@ -606,7 +760,8 @@ void DashboardScreen::on_import_planned(const intake::IntakePlan& plan)
 {
 #ifdef QH_HAVE_CASE_PAGES
     // Tagged with the request it answers: the page drops a stale one.
-    static_cast<ImportCasePage*>(m_import_page)->show_plan(plan, m_last_preview_mode, m_preview_generation);
+    if (m_import_page)
+        static_cast<ImportCasePage*>(m_import_page)->show_plan(plan, m_last_preview_mode, m_preview_generation);
     QTimer::singleShot(0, this, &DashboardScreen::retry_pending_preview);
 #else
     (void)plan;
@@ -616,7 +771,8 @@ void DashboardScreen::on_import_planned(const intake::IntakePlan& plan)
 void DashboardScreen::on_service_scanning(int files, qint64 bytes)
 {
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(m_import_page)->report_scan(files, bytes, m_preview_generation);
+    if (m_import_page)
+        static_cast<ImportCasePage*>(m_import_page)->report_scan(files, bytes, m_preview_generation);
 #else
     (void)files;
     (void)bytes;
@@ -628,7 +784,7 @@ void DashboardScreen::on_import_case_files(const intake::IntakePlan& plan, quint
     if (m_current_project.isEmpty())
         return;
 #ifdef QH_HAVE_CASE_PAGES
-    if (!static_cast<ImportCasePage*>(m_import_page)->is_current(generation)) {
+    if (!m_import_page || !static_cast<ImportCasePage*>(m_import_page)->is_current(generation)) {
         logger.info(QStringLiteral("DashboardScreen: stale import plan ignored"));
         return;
     }
@@ -649,7 +805,7 @@ void DashboardScreen::on_import_case_files(const intake::IntakePlan& plan, quint
         return;
     }
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(m_import_page)->begin_running();
+    static_cast<ImportCasePage*>(import_page())->begin_running();
 #endif
 }
 
@@ -685,7 +841,10 @@ void DashboardScreen::on_import_finished(const intake::IntakeResult& result)
     if (!result.skipped().isEmpty())
         note += QStringLiteral("  ") + skipped_note(result.skipped().size());
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(m_import_page)->end_running(note, result);
+    if (m_import_page)
+        static_cast<ImportCasePage*>(m_import_page)->end_running(note, result);
+    else
+        set_import_busy(false);
 #else
     set_import_busy(false);
 #endif
@@ -707,7 +866,10 @@ void DashboardScreen::on_import_failed(const QString& message)
     const QString text = message.isEmpty() ? qh::tr("Import failed.")
                                            : qh::tr("Import failed — {reason}", {{QStringLiteral("reason"), message}});
 #ifdef QH_HAVE_CASE_PAGES
-    static_cast<ImportCasePage*>(m_import_page)->end_running(text, intake::IntakeResult{});
+    if (m_import_page)
+        static_cast<ImportCasePage*>(m_import_page)->end_running(text, intake::IntakeResult{});
+    else
+        set_import_busy(false);
 #else
     set_import_busy(false);
 #endif

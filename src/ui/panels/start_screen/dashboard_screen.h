@@ -52,6 +52,7 @@ public:
     static constexpr int PAGE_EXPORT = 5;
     static constexpr int PAGE_PURGE = 6;
     static constexpr int MERGE_PAGE = 7;
+    static constexpr int PAGE_COUNT = 8;
     static constexpr int MENU_PAN_MS = 180;
     static constexpr int LEFT_MIN_W = 230;
     static constexpr int LEFT_MAX_W = 360;
@@ -103,14 +104,19 @@ public:
     QStackedWidget* stack() const { return m_stack; }
     QWidget* left_column() const { return m_left; }
     QSplitter* splitter() const { return m_splitter; }
+    // Only the welcome page is built with the screen; the others are built
+    // the first time they come in front or are asked for here.
+    QWidget* page(int index) const;
+    // The page if it has been built; builds nothing.
+    QWidget* built_page(int index) const;
     WelcomePage* welcome_page() const { return m_welcome; }
-    NewCasePage* new_case_page() const { return m_new_case; }
-    CaseListPage* open_page() const { return m_open_page; }
-    CaseListPage* export_page() const { return m_export_page; }
-    CaseListPage* merge_page() const { return m_merge_page; }
-    QWidget* import_page() const { return m_import_page; }
-    QWidget* sync_page() const { return m_sync_page; }
-    QWidget* purge_page() const { return m_purge_page; }
+    NewCasePage* new_case_page() const;
+    CaseListPage* open_page() const;
+    CaseListPage* export_page() const;
+    CaseListPage* merge_page() const;
+    QWidget* import_page() const { return page(PAGE_IMPORT); }
+    QWidget* sync_page() const { return page(PAGE_SYNC); }
+    QWidget* purge_page() const { return page(PAGE_PURGE); }
     bool is_panning() const { return m_pan != nullptr; }
 
     static intake::IntakeMode intake_mode_for(const QVariantMap& options);
@@ -133,6 +139,8 @@ signals:
     void export_case_requested(const QString& project_path);
     // Drop filing progress, as the intake worker reports it.
     void filing_progressed(int done, int total, const QString& name);
+    // A page left out of the first build was built.
+    void page_built(int index, QWidget* page);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,7 +148,10 @@ protected:
 
 private:
     void build();
-    void connect_pages();
+    void connect_buttons();
+    QWidget* build_page(int index);
+    void connect_page(int index);
+    void on_stack_current_changed(int index);
     void select(const QString& key);
     void clear_mark();
     void show_welcome();
@@ -188,6 +199,7 @@ private:
     Shredder m_shred;
     MessageSink m_message_sink;
     Announcer m_announcer;
+    RecentCases m_recent; // given to each list page as it is built
 
     QHash<QString, DashboardActionButton*> m_buttons;
     QSplitter* m_splitter = nullptr;
@@ -202,6 +214,7 @@ private:
     CaseListPage* m_export_page = nullptr;
     QWidget* m_purge_page = nullptr;
     CaseListPage* m_merge_page = nullptr;
+    QList<QWidget*> m_page_slots; // the stand-ins of pages not built yet, by index
 };
 
 } // namespace start_screen

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFont>
 #include <QFontInfo>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygonF>
 #include <QStringList>
 #include <QSvgRenderer>
@@ -68,6 +70,59 @@ void paint_construction_stripes(QPainter& painter, const QRect& square)
     painter.restore();
 }
 
+// Paints its icon the first time it is drawn or measured: tool menus ask
+// for every icon at start, most on pages not shown.
+class DeferredIconEngine final : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // `size` is in device pixels here, as QIcon passes it on.
+        const qreal ratio = scale > 0 ? scale : 1.0;
+        return made().pixmap(size / ratio, ratio, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().availableSizes(mode, state);
+    }
+    // Only requests whose glyph reads are deferred: never null, known unpainted.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("qh_deferred"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new DeferredIconEngine(m_make);
+        copy->m_icon = m_icon;
+        return copy;
+    }
+
+private:
+    const QIcon& made()
+    {
+        if (m_make) {
+            m_icon = m_make();
+            m_make = nullptr;
+        }
+        return m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    QIcon m_icon;
+};
+
 } // namespace
 
 DynamicIconGenerator& DynamicIconGenerator::get_instance()
@@ -106,6 +161,16 @@ int DynamicIconGenerator::overlay_point_size(const QString& text)
 QString DynamicIconGenerator::glyph_path(const QString& name) const
 {
     return QDir(m_icons_dir).filePath(name + QStringLiteral(".svg"));
+}
+
+bool DynamicIconGenerator::glyph_readable(const QString& name)
+{
+    if (m_readable_glyphs.contains(name))
+        return true;
+    if (!QSvgRenderer(glyph_path(name)).isValid())
+        return false;
+    m_readable_glyphs.insert(name);
+    return true;
 }
 
 QPixmap DynamicIconGenerator::render_glyph(const QString& name, int size, const QColor& color) const
@@ -148,11 +213,24 @@ QIcon DynamicIconGenerator::get_tool_icon(const QString& name, const QVariant& c
     if (cached != m_cache.constEnd())
         return cached.value();
 
-    const QIcon icon = icon_only ? artwork_icon(name, detail, detail_effective)
-                                 : layered_icon(name, effective, overlay_text, mode, badge);
-    // A missing artwork glyph is retried on the next request.
-    if (!icon.isNull())
-        m_cache.insert(key, icon);
+    // A missing or unreadable artwork glyph gives a null icon, retried on
+    // the next request; every other icon is painted when first drawn.
+    if (icon_only && !glyph_readable(name)) {
+        log().debug(QStringLiteral("artwork glyph not found or unreadable: %1").arg(redact_path(glyph_path(name))));
+        return {};
+    }
+    QPointer<DynamicIconGenerator> self(this);
+    std::function<QIcon()> make;
+    if (icon_only)
+        make = [self, name, detail, detail_effective] {
+            return self ? self->artwork_icon(name, detail, detail_effective) : QIcon();
+        };
+    else
+        make = [self, name, effective, overlay_text, mode, badge] {
+            return self ? self->layered_icon(name, effective, overlay_text, mode, badge) : QIcon();
+        };
+    const QIcon icon(new DeferredIconEngine(std::move(make)));
+    m_cache.insert(key, icon);
     return icon;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -14,7 +15,8 @@ class QPixmap;
 // The icon factory: composes tool icons at run time from monochrome SVG
 // glyphs ("<name>.svg" in the icons folder), a colour and optional layers,
 // and caches every distinct request, since tool menus rebuild all their
-// icons whenever a colour changes. GUI thread only.
+// icons whenever a colour changes. An icon is painted the first time it is
+// drawn or measured, in the colours of its request. GUI thread only.
 class DynamicIconGenerator : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ public:
 
 private:
     QString glyph_path(const QString& name) const;
+    // Parsed once per name while it stays readable; a missing one is asked again.
+    bool glyph_readable(const QString& name);
     QPixmap render_glyph(const QString& name, int size, const QColor& color) const;
     QIcon layered_icon(const QString& name, const QColor& color, const QString& overlay_text, const QString& mode,
                        const QString& badge) const;
@@ -54,6 +58,7 @@ private:
 
     QString m_icons_dir;
     QHash<QString, QIcon> m_cache;
+    QSet<QString> m_readable_glyphs;
 };
 
 // Shorthand for DynamicIconGenerator::get_instance().get_tool_icon(...).
