@@ -1,0 +1,212 @@
+// A new litigation-team user's first walk through the real main window:
+// another side's designation chart chosen in the import dialog as it opens,
+// a transcript linked from the Video Editor showing in the selected video's
+// rows, and the File Scrubber opened without pushing the window off its
+// screen. Checked through the window and a second connection to the case.
+#include "user_driver.h"
+#include "file_dialog_journey_support.h"
+#include "video_journey_support.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/panels/file_tools/file_op_panel.h"
+#include "ui/panels/selection_properties/inspector_video_section.h"
+#include "ui/panels/selection_properties/selection_properties.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+namespace file_dialogs = video_editor::file_dialogs;
+using video_editor::VideoPage;
+
+namespace {
+
+QString write_transcript(const QString& path)
+{
+    QByteArray text = "00001\n";
+    for (int l = 1; l <= 8; ++l)
+        text += QStringLiteral("  %1   %2.   Answer number %1 of the witness.\n")
+                    .arg(l)
+                    .arg(l % 2 ? QLatin1Char('Q') : QLatin1Char('A'))
+                    .toUtf8();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(text);
+    return path;
+}
+
+TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* t = qobject_cast<TranscriptControllerItem*>(c))
+            return t;
+    return nullptr;
+}
+
+bool notice_shown(const QString& text)
+{
+    StatusSnackbar* bar = context().status_snackbar;
+    return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
+}
+
+// The name patterns of a filter such as "Charts (*.csv *.xlsx)".
+QStringList patterns_of(const QString& filter)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\(([^)]*)\\)")).match(filter);
+    return m.hasMatch() ? m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{};
+}
+
+// A user who does not touch the filter: the dialog lists only the files its
+// first filter shows, and the file is picked when it is among them.
+struct UserWhoKeepsTheFilter
+{
+    QStringList offered;
+    explicit UserWhoKeepsTheFilter(const QString& path)
+    {
+        file_dialogs::set_provider(
+            [this, path](QWidget*, const file_dialogs::Question& q) -> std::optional<file_dialogs::Answer> {
+                offered = q.filters;
+                if (q.filters.isEmpty() || !QDir::match(patterns_of(q.filters.first()), QFileInfo(path).fileName()))
+                    return std::nullopt; // not listed: the user gives up
+                return file_dialogs::Answer{path, 0};
+            });
+    }
+    ~UserWhoKeepsTheFilter() { file_dialogs::set_provider({}); }
+};
+
+} // namespace
+
+TEST(UserWalkJourney, AnotherSidesChartIsListedByTheImportDialogAsItOpens)
+{
+    QTemporaryDir files;
+    const QString transcript = write_transcript(files.filePath("Hale deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hale v. Pier")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return transcript_on(view) != nullptr; }));
+    const QString source = transcript_on(view)->source_id();
+    const auto keyed = file.rows(
+        QStringLiteral("SELECT content_hash, display_name FROM video_sources WHERE source_id='%1'").arg(source));
+    ASSERT_EQ(keyed.size(), 1u);
+    const QString hash = keyed.front().value("content_hash").toString();
+    const QByteArray key = (hash.isEmpty() ? keyed.front().value("display_name").toString() : hash).toUtf8();
+
+    const QString chart = files.filePath("their chart.csv");
+    {
+        QFile f(chart);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("witness,source_id,excerpt_no,party,start_page,start_line,end_page,end_line\r\n"
+                "Hale," +
+                key + ",1,DEFENDANT,1,2,1,4\r\nHale," + key + ",2,DEFENDANT,1,6,1,8\r\n");
+    }
+    {
+        UserWhoKeepsTheFilter user(chart);
+        ASSERT_TRUE(choose_menu(w, QStringLiteral("Deposition"), QStringLiteral("Import Designations\u2026")));
+        ASSERT_FALSE(user.offered.isEmpty());
+        EXPECT_TRUE(user.offered.first().startsWith(QStringLiteral("All designation files")))
+            << "the dialog opens on: " << user.offered.first().toStdString();
+        // Every format stays offered by name.
+        for (const char* label : {"QuillHarbor designations (lossless)", "Designation chart (CSV)",
+                                  "Designation chart (Excel)", "OnCue delimited text", "Clip Creation Script"})
+            EXPECT_TRUE(user.offered.filter(QString::fromLatin1(label)).size() == 1) << label;
+    }
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Designations imported: 2 added, 0 updated")); }));
+    EXPECT_EQ(file.count("designations", QStringLiteral("source_id='%1' AND party='DEFENDANT'").arg(source)), 2);
+}
+
+TEST(UserWalkJourney, ATranscriptLinkedInTheVideoEditorShowsInTheSelectedVideosRows)
+{
+    video_journey::Dropped d;
+    ASSERT_TRUE(video_journey::drop_video(d));
+    const QString transcript = write_transcript(d.files.filePath("Harlan deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    ASSERT_NE(show_panel(d.w, QStringLiteral("Selection Properties")), nullptr);
+    VideoPage* page = video_journey::click_video(d);
+    ASSERT_TRUE(page);
+    InspectorVideoSection* rows = d.w->selection_properties->video_rows();
+    ASSERT_TRUE(wait_for([&] { return rows->isVisible(); }));
+    ASSERT_EQ(rows->transcript_label()->text(), QStringLiteral("None"));
+
+    {
+        ScriptedChooser chooser(transcript, QStringLiteral("Transcripts"));
+        click(button(page, QStringLiteral("Browse\u2026")));
+    }
+    CaseFile file(d.project);
+    ASSERT_TRUE(wait_for([&] {
+        return file.count("video_sources", QStringLiteral("source_id='%1' AND transcript_path<>''").arg(d.source)) == 1;
+    }));
+    EXPECT_TRUE(wait_for([&] { return rows->transcript_label()->text() == QStringLiteral("Harlan deposition.txt"); }))
+        << "the rows read: " << rows->transcript_label()->text().toStdString();
+    EXPECT_TRUE(wait_for([&] { return button(rows, QStringLiteral("Unlink")) != nullptr; }))
+        << "the linked transcript can be unlinked from the rows";
+
+    // Unlinked in the editor: the rows follow again.
+    click(button(page, QStringLiteral("Unlink")));
+    EXPECT_TRUE(wait_for([&] { return rows->transcript_label()->text() == QStringLiteral("None"); }));
+    EXPECT_EQ(file.count("video_sources", QStringLiteral("source_id='%1' AND transcript_path<>''").arg(d.source)), 0);
+}
+
+TEST(UserWalkJourney, OpeningTheFileScrubberKeepsTheWindowOnItsScreen)
+{
+    QTemporaryDir files;
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Scrub v. Width")));
+    const QRect screen = w->screen()->availableGeometry();
+    const int width_before = w->frameGeometry().width();
+    ASSERT_LE(width_before, screen.width());
+
+    auto* panel = qobject_cast<UIFileScrubber*>(show_panel(w, QStringLiteral("File Scrubber")));
+    ASSERT_TRUE(panel);
+    EXPECT_LE(w->frameGeometry().width(), screen.width()) << "the window grew past its screen";
+    EXPECT_EQ(w->frameGeometry().width(), width_before);
+    EXPECT_LE(panel->minimumSizeHint().width(), screen.width() / 4) << "the panel sets the width of its dock area";
+
+    // Both options read in full and answer a click on their words.
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
+        ASSERT_FALSE(box->accessibleName().isEmpty() && box->text().isEmpty());
+        const QString words = box->text().isEmpty() ? box->accessibleName() : box->text();
+        QLabel* caption = nullptr;
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (label->text() == words && label->isVisible())
+                caption = label;
+        ASSERT_TRUE(caption) << words.toStdString();
+        const bool was = box->isChecked();
+        click(caption);
+        EXPECT_NE(box->isChecked(), was) << words.toStdString();
+    }
+
+    // A dropped photo's row shows its name, not its first letter.
+    const QString photo = files.filePath(QStringLiteral("site photo 14.jpg"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(photo, "JPG"));
+    ASSERT_TRUE(drop_files(w, panel->table()->mapTo(w, panel->table()->rect().center()), {photo}));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 1; }));
+    QTableWidget* table = panel->table();
+    const int needed = table->fontMetrics().horizontalAdvance(QStringLiteral("site photo 14.jpg"));
+    EXPECT_TRUE(wait_for([&] { return table->columnWidth(0) > needed; }))
+        << "the name column is " << table->columnWidth(0) << " px for a name of " << needed << " px";
+}
