@@ -198,15 +198,29 @@ TEST(UserWalkJourney, OpeningTheFileScrubberKeepsTheWindowOnItsScreen)
         EXPECT_NE(box->isChecked(), was) << words.toStdString();
     }
 
-    // A dropped photo's row shows its name, not its first letter.
-    const QString photo = files.filePath(QStringLiteral("site photo 14.jpg"));
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    ASSERT_TRUE(image.save(photo, "JPG"));
-    ASSERT_TRUE(drop_files(w, panel->table()->mapTo(w, panel->table()->rect().center()), {photo}));
-    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 1; }));
+    // Two dropped photos: each row shows its name, not its first letter, and
+    // the counts read as English.
+    QStringList photos;
+    for (const char* name : {"site photo 14.jpg", "site photo 15.jpg"}) {
+        photos << files.filePath(QString::fromLatin1(name));
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(photos.last(), "JPG"));
+    }
+    ASSERT_TRUE(drop_files(w, panel->table()->mapTo(w, panel->table()->rect().center()), photos));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 2; }));
     QTableWidget* table = panel->table();
     const int needed = table->fontMetrics().horizontalAdvance(QStringLiteral("site photo 14.jpg"));
     EXPECT_TRUE(wait_for([&] { return table->columnWidth(0) > needed; }))
         << "the name column is " << table->columnWidth(0) << " px for a name of " << needed << " px";
+    const auto shown = [&](const QString& start) {
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith(start))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown(QStringLiteral("2 files \u00b7 "))) << "the header counts two files";
+    click(button(panel, QStringLiteral("Scrub Metadata")));
+    EXPECT_TRUE(wait_for([&] { return panel->summary_label()->text() == QStringLiteral("Scrubbed 2 files"); }))
+        << "the receipt reads: " << panel->summary_label()->text().toStdString();
 }
