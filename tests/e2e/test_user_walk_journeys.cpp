@@ -1,19 +1,27 @@
 // A new litigation-team user's first walk through the real main window:
 // another side's designation chart chosen in the import dialog as it opens,
 // a transcript linked from the Video Editor showing in the selected video's
-// rows, and the File Scrubber opened without pushing the window off its
-// screen. Checked through the window and a second connection to the case.
+// rows, the File Scrubber opened without pushing the window off its
+// screen, and the Projector panel's preview showing the courtroom's captions
+// in miniature. Checked through the window and a second connection to the case.
 #include "user_driver.h"
+#include "deposition_journey_support.h"
 #include "file_dialog_journey_support.h"
 #include "video_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/engines/presentation/caption_window.h"
+#include "core/engines/presentation/frame_geometry.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/video/video_manager.h"
 #include "ui/panels/file_tools/file_op_panel.h"
+#include "ui/panels/projector/projector_preview.h"
+#include "ui/panels/projector/ui_projector.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 
@@ -23,6 +31,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
@@ -223,4 +233,63 @@ TEST(UserWalkJourney, OpeningTheFileScrubberKeepsTheWindowOnItsScreen)
     click(button(panel, QStringLiteral("Scrub Metadata")));
     EXPECT_TRUE(wait_for([&] { return panel->summary_label()->text() == QStringLiteral("Scrubbed 2 files"); }))
         << "the receipt reads: " << panel->summary_label()->text().toStdString();
+}
+
+namespace {
+
+// Mean difference per channel of two images of one size, 0 to 255.
+double mean_difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull())
+        return 255;
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r);
+            const QRgb q = y.pixel(c, r);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+TEST(UserWalkJourney, TheProjectorPreviewShowsTheCourtroomCaptionsInMiniature)
+{
+    depo_journey::Bound b;
+    ASSERT_TRUE(depo_journey::bind_deposition(b));
+    auto* panel = qobject_cast<UIProjector*>(show_panel(b.w, QStringLiteral("Projector")));
+    ASSERT_TRUE(panel);
+    ProjectorPreview* preview = panel->preview();
+    ASSERT_TRUE(wait_for([&] { return b.timeline->isVisible() && b.timeline->play_btn->isVisible(); }));
+
+    // Played past the third line: the caption holds the spoken line and the ones before it.
+    click(b.timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return preview->caption_state().lines.size() >= 3; }, 20000))
+        << "lines in the preview's caption: " << preview->caption_state().lines.size();
+    click(b.timeline->pause_btn);
+    ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
+    const CaptionState caption = preview->caption_state();
+    ASSERT_FALSE(caption.is_empty());
+
+    // The courtroom's band at the output size, shrunk to the preview's band.
+    const QSize output = frame_geometry::DEFAULT_OUTPUT_SIZE;
+    const CaptionStyle style = context().projector_manager->caption_style();
+    const QRect court_band = frame_geometry::caption_band_rect(QRect(QPoint(0, 0), output), true, style.band_fraction);
+    QImage court(court_band.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&court);
+        caption_window::paint_caption(painter, QRect(QPoint(0, 0), court_band.size()), caption, style);
+    }
+    QCoreApplication::processEvents();
+    const QImage shown = preview->grab().toImage();
+    const QRect band = frame_geometry::caption_band_rect(QRect(QPoint(0, 0), shown.size()), true, style.band_fraction);
+    ASSERT_FALSE(band.isEmpty());
+    const QImage expected = court.scaled(band.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double difference = mean_difference(shown.copy(band), expected);
+    std::printf("preview band difference: %.2f\n", difference);
+    EXPECT_LT(difference, 9.0) << "the preview's band differs from the courtroom's by " << difference
+                               << " per channel (" << band.width() << " x " << band.height() << ")";
 }
