@@ -15,6 +15,7 @@
 #include "core/engines/presentation/caption_window.h"
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/presentation_projector/projector_manager.h"
+#include "core/stamps/bates_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
@@ -24,8 +25,11 @@
 #include "ui/panels/projector/ui_projector.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/panels/selection_properties/selection_properties.h"
+#include "ui/panels/stamps/bates_text_box_widget.h"
 
 #include <QCheckBox>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +41,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -292,4 +297,32 @@ TEST(UserWalkJourney, TheProjectorPreviewShowsTheCourtroomCaptionsInMiniature)
     std::printf("preview band difference: %.2f\n", difference);
     EXPECT_LT(difference, 9.0) << "the preview's band differs from the courtroom's by " << difference
                                << " per channel (" << band.width() << " x " << band.height() << ")";
+}
+
+TEST(UserWalkJourney, TheBatesSettingsPanelOpensWithoutWideningTheWindow)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Bates v. Width")));
+    const QRect screen = w->screen()->availableGeometry();
+    const int width_before = w->frameGeometry().width();
+
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Bates"), QStringLiteral("Bates Settings")}));
+    auto* dock = w->findChild<QDockWidget*>(QStringLiteral("bates_settings"));
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(wait_for([&] { return dock->isVisible(); }));
+    auto* settings = dock->findChild<BatesTextBoxWidget*>();
+    ASSERT_TRUE(settings);
+    EXPECT_LE(w->frameGeometry().width(), screen.width()) << "the window grew past its screen";
+    EXPECT_EQ(w->frameGeometry().width(), width_before);
+    EXPECT_LE(dock->minimumSizeHint().width(), screen.width() / 4) << "the panel sets the width of its dock area";
+
+    // The prefix typed there is what the next stamp uses.
+    QLineEdit* prefix = settings->prefix_edit();
+    ASSERT_TRUE(prefix->isVisible());
+    click(prefix);
+    prefix->selectAll();
+    QTest::keyClicks(prefix, QStringLiteral("HALE"));
+    EXPECT_TRUE(wait_for([] { return context().bates_manager->run_settings().prefix == QStringLiteral("HALE"); }));
 }
