@@ -26,7 +26,9 @@
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/panels/stamps/bates_text_box_widget.h"
+#include "ui/panels/video_editor/ruler_scrubber.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -325,4 +327,42 @@ TEST(UserWalkJourney, TheBatesSettingsPanelOpensWithoutWideningTheWindow)
     prefix->selectAll();
     QTest::keyClicks(prefix, QStringLiteral("HALE"));
     EXPECT_TRUE(wait_for([] { return context().bates_manager->run_settings().prefix == QStringLiteral("HALE"); }));
+}
+
+TEST(UserWalkJourney, AVideoEditorActionWithNothingMarkedSaysHowToMarkAStretch)
+{
+    video_journey::Dropped d;
+    ASSERT_TRUE(video_journey::drop_video(d));
+    CaseFile file(d.project);
+    VideoPage* page = video_journey::click_video(d);
+    ASSERT_TRUE(page);
+    video_editor::VideoTimelineWidget* t = page->timeline();
+    ASSERT_FALSE(t->current_span());
+
+    const QString advice = QStringLiteral("Mark a stretch first");
+    const auto times_shown = [&] {
+        StatusSnackbar* bar = context().status_snackbar;
+        return bar ? int(bar->history().filter(advice).size()) : 0;
+    };
+    int shown = times_shown();
+    for (const char* label : {"Designation", "Copy", "+ Media", "Export"}) {
+        SCOPED_TRACE(label);
+        QAbstractButton* pressed = button(d.w, QString::fromUtf8(label));
+        ASSERT_TRUE(pressed);
+        click(pressed);
+        EXPECT_TRUE(wait_for([&] { return times_shown() == shown + 1; })) << "the user is told what to do";
+        shown = times_shown();
+    }
+    EXPECT_EQ(file.count("designations"), 0);
+    EXPECT_EQ(file.count("canvas_objects", QStringLiteral("object_type = 'Video'")), 1) << "no clip was copied";
+
+    // Marked with the razor, the same button files the stretch.
+    click(t->razor_btn);
+    video_editor::RulerScrubber* ruler = t->ruler;
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(3000), ruler->height() / 2));
+    ASSERT_TRUE(t->current_span());
+    click(button(d.w, QStringLiteral("Designation")));
+    EXPECT_TRUE(wait_for([&] { return file.count("designations") == 1; }));
+    EXPECT_EQ(times_shown(), shown) << "no advice once a stretch is marked";
 }

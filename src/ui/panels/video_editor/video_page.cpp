@@ -161,6 +161,10 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     connect(m_timeline, &VideoTimelineWidget::edit_failed, this, [this](const QString&) {
         notify(qh::tr("That change could not be saved — the timeline shows what is stored."), true);
     });
+    connect(m_timeline, &VideoTimelineWidget::span_missing, this, [this] {
+        notify(qh::tr(
+            "Mark a stretch first: drag across the video track, or set In and Out on the ruler with the razor (✂)."));
+    });
     connect(m_timeline, &VideoTimelineWidget::transcript_line_unavailable, this,
             [this] { notify(qh::tr("This clip's source has no transcript sync yet, so there is no line to open.")); });
     connect(m_timeline, &VideoTimelineWidget::transcript_line_requested, this, &VideoPage::on_line_requested);
