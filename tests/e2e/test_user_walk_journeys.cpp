@@ -20,6 +20,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_manager.h"
+#include "core/video/video_service.h"
 #include "ui/panels/file_tools/file_op_panel.h"
 #include "ui/panels/projector/projector_preview.h"
 #include "ui/panels/projector/ui_projector.h"
@@ -365,4 +366,42 @@ TEST(UserWalkJourney, AVideoEditorActionWithNothingMarkedSaysHowToMarkAStretch)
     click(button(d.w, QStringLiteral("Designation")));
     EXPECT_TRUE(wait_for([&] { return file.count("designations") == 1; }));
     EXPECT_EQ(times_shown(), shown) << "no advice once a stretch is marked";
+}
+
+TEST(UserWalkJourney, AutoDetectSaysWhenItFindsNothingOrTheTranscriptAlreadyLinked)
+{
+    video_journey::Dropped d;
+    ASSERT_TRUE(video_journey::drop_video(d));
+    VideoPage* page = video_journey::click_video(d);
+    ASSERT_TRUE(page);
+    int offers = 0;
+    VideoPage::set_confirm_link([&](QWidget*, const QString&, std::optional<double>) {
+        ++offers;
+        return false;
+    });
+    const auto notices_with = [](const QString& text) {
+        StatusSnackbar* bar = context().status_snackbar;
+        return bar ? int(bar->history().filter(text).size()) : 0;
+    };
+
+    // Nothing beside the video, nothing in the case: the search says so.
+    click(page->timeline()->detect_btn);
+    EXPECT_TRUE(
+        wait_for([&] { return notices_with(QStringLiteral("No transcript for this video was found")) == 1; }, 20000));
+    EXPECT_EQ(offers, 0);
+
+    // Linked from elsewhere, the search finds that very file: no question.
+    QTemporaryDir elsewhere;
+    const QString transcript = write_transcript(elsewhere.filePath("Harlan deposition.txt"));
+    {
+        ScriptedChooser chooser(transcript, QStringLiteral("Transcripts"));
+        click(button(page, QStringLiteral("Browse\u2026")));
+    }
+    ASSERT_TRUE(wait_for([&] { return !context().video_service->source_paths(d.source).second.isEmpty(); }, 20000));
+    click(page->timeline()->detect_btn);
+    EXPECT_TRUE(wait_for(
+        [&] { return notices_with(QStringLiteral("Harlan deposition.txt is already linked to this video.")) == 1; },
+        20000));
+    EXPECT_EQ(offers, 0) << "the linked transcript is not offered again";
+    VideoPage::set_confirm_link({});
 }

@@ -520,10 +520,21 @@ void VideoPage::on_detect_finished(const QString& source_id, const QString& path
         return;
     m_timeline->detect_btn->setText(qh::tr("Auto Detect"));
     VideoService* service = context().video_service;
-    if (path.isEmpty() || !service)
+    if (!service)
         return;
+    // A search that ends without a word looks like a button that did nothing.
+    if (path.isEmpty()) {
+        notify(qh::tr("No transcript for this video was found beside it or in the case's Transcripts folder."));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const QString linked = service->source_paths(source_id).second;
+    if (!linked.isEmpty() && QFileInfo(linked).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
+        notify(qh::tr("{name} is already linked to this video.", {{QStringLiteral("name"), name}}));
+        return;
+    }
     // A found transcript is offered, never linked behind the user's back.
-    if (ask_link(this, QFileInfo(path).fileName(), std::nullopt))
+    if (ask_link(this, name, std::nullopt))
         service->link_transcript(source_id, path);
 }
 
