@@ -66,8 +66,11 @@ void import_designations(QWidget* parent)
         notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
         return;
     }
-    QStringList filters = format_filters();
-    filters.append(qh::tr("All designation files (*.qhdesig *.csv *.xlsx *.txt *.ccs)"));
+    // The catch-all comes first so the dialog opens showing every list a
+    // user may hold (another side's chart is a .csv far more often than our
+    // own lossless file).
+    QStringList filters{qh::tr("All designation files (*.qhdesig *.csv *.xlsx *.txt *.ccs)")};
+    filters.append(format_filters());
     const std::optional<file_dialogs::Answer> answer = file_dialogs::ask(
         parent, {false, qh::tr("Import Designations"), filters, {}});
     if (!answer || answer->path.isEmpty())
@@ -75,9 +78,8 @@ void import_designations(QWidget* parent)
     // A chosen format is taken at its word; the catch-all filter lets the
     // file's own content decide.
     const QList<DesignationFormat>& formats = DesignationService::list_designation_formats();
-    const QString fmt = answer->filter_index >= 0 && answer->filter_index < formats.size()
-        ? formats.at(answer->filter_index).id
-        : QString();
+    const int format_index = answer->filter_index - 1;
+    const QString fmt = format_index >= 0 && format_index < formats.size() ? formats.at(format_index).id : QString();
     try {
         const std::optional<DesignationImportResult> result = service->import_list(answer->path, fmt);
         if (!result) {

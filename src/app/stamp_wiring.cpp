@@ -214,7 +214,7 @@ void build(AppMainWindow* window)
     // Until the Bates focus bar exists, its run settings live in a dock.
     auto* settings_panel = new QWidget;
     auto* settings_layout = new QVBoxLayout(settings_panel);
-    auto* settings_row = new BatesTextBoxWidget(settings_panel);
+    auto* settings_row = new BatesTextBoxWidget(settings_panel, BatesTextBoxWidget::Arrangement::Stacked);
     settings_layout->addWidget(settings_row);
     settings_layout->addStretch(1);
     settings_row->bind(manager);

@@ -20,7 +20,7 @@ Logger& log()
 } // namespace
 
 void paint_projector_picture(QPainter& painter, const QRect& full, const FrameFader& fader, bool blank,
-                             const CaptionState& caption, const CaptionStyle& style)
+                             const CaptionState& caption, const CaptionStyle& style, int layout_height)
 {
     if (blank) {
         painter.fillRect(full, Qt::black);
@@ -31,8 +31,22 @@ void paint_projector_picture(QPainter& painter, const QRect& full, const FrameFa
     const QRect picture = band.isEmpty() ? full
                                          : QRect(full.left(), full.top(), full.width(), full.height() - band.height());
     fader.paint(painter, picture);
-    if (!band.isEmpty())
+    if (band.isEmpty())
+        return;
+    if (layout_height <= full.height()) {
         caption_window::paint_caption(painter, band, caption, style);
+        return;
+    }
+    // Laid out at the output's height: the smallest caption font there is
+    // legible, while at a preview's height it would overrun its rows.
+    const double scale = double(full.height()) / layout_height;
+    const QRect laid_out(0, 0, qRound(band.width() / scale), qRound(band.height() / scale));
+    painter.save();
+    painter.setClipRect(band);
+    painter.translate(band.topLeft());
+    painter.scale(scale, scale);
+    caption_window::paint_caption(painter, laid_out, caption, style);
+    painter.restore();
 }
 
 ProjectorWindow::ProjectorWindow(ProjectorController* controller)

@@ -57,6 +57,8 @@ private:
 
 // Paints a projector picture: black when blank, else the fader's frames
 // above the caption band and the caption in it. The window and the panel
-// preview share it.
+// preview share it. A picture smaller than `layout_height` rows shows the
+// caption as laid out at that height, scaled down, so that a small preview
+// reads as a miniature of the courtroom's band.
 void paint_projector_picture(QPainter& painter, const QRect& full, const FrameFader& fader, bool blank,
-                             const CaptionState& caption, const CaptionStyle& style);
+                             const CaptionState& caption, const CaptionStyle& style, int layout_height = 0);

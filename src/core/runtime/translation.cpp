@@ -82,6 +82,10 @@ QList<QTranslator*> install_translators(QCoreApplication* app, const QString& tr
     const QString base = code.section(QLatin1Char('_'), 0, 0);
     if (base != code)
         candidates << base;
+    // The C locale is English: its sources need the English plural forms
+    // ("2 files", not "2 file").
+    if (code == QLatin1String("C"))
+        candidates << QStringLiteral("en");
     for (const QString& candidate : candidates) {
         auto* translator = new QTranslator(app);
         if (translator->load(QStringLiteral("quillharbor_") + candidate, dir)) {

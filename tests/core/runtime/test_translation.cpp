@@ -68,3 +68,26 @@ TEST_F(Translation, MissingCatalogueIsNoError)
         EXPECT_FALSE(t->filePath().contains(QStringLiteral("quillharbor_")));
     EXPECT_EQ(qh::tr("Slide {n}", {{"n", 1}}), QStringLiteral("Slide 1"));
 }
+
+TEST_F(Translation, EnglishCountsTakeThePluralOfTheNounTheSourceNames)
+{
+    const struct
+    {
+        const char* language;
+        int n;
+        const char* shown;
+    } cases[] = {{"en", 1, "Scrubbed 1 file"},
+                 {"en", 2, "Scrubbed 2 files"},
+                 {"en_GB", 0, "Scrubbed 0 files"},
+                 {"C", 3, "Scrubbed 3 files"},
+                 {"C", 1, "Scrubbed 1 file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        qh::uninstall_translators(QCoreApplication::instance());
+        qputenv("QH_LANG", c.language);
+        qh::install_translators(QCoreApplication::instance());
+        EXPECT_EQ(qh::trn("Scrubbed %n file", nullptr, c.n).toStdString(), c.shown);
+    }
+    // A text the English catalogue does not hold is its own source.
+    EXPECT_EQ(qh::trn("%n file(s) will be added", nullptr, 3), QStringLiteral("3 file(s) will be added"));
+}

@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +40,52 @@ void log_success(const QString& text)
     }
 }
 
+// The caption of a check box set beside it as a wrapping label: a check
+// box's own text never wraps, and a long one would widen the whole dock
+// area (and the window with it) to its length.
+class CheckCaption : public QLabel
+{
+public:
+    CheckCaption(QCheckBox* box, const QString& text, QWidget* parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    // A dock does not lay out by height-for-width: the label asks for the
+    // height its wrapped lines need at the width it was given.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        if (const int needed = heightForWidth(width()); needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (m_box && m_box->isEnabled() && rect().contains(event->position().toPoint()))
+            m_box->click();
+    }
+
+private:
+    QPointer<QCheckBox> m_box;
+};
+
+QWidget* wrapping_check(QCheckBox* box, const QString& text, QWidget* parent)
+{
+    box->setAccessibleName(text);
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(new CheckCaption(box, text, holder), 1);
+    return holder;
+}
+
 } // namespace
 
 FileOpPanel::FileOpPanel(QWidget* parent) : QWidget(parent)
@@ -53,6 +101,10 @@ FileOpPanel::FileOpPanel(QWidget* parent) : QWidget(parent)
     m_table = new QTableWidget(0, 4, this);
     m_table->setHorizontalHeaderLabels({qh::tr("File"), qh::tr("Type"), qh::tr("Size"), qh::tr("Status")});
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Type and size are short: their room goes to the file's name, which a
+    // narrow dock would otherwise cut to its first letter.
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -102,7 +154,9 @@ void FileOpPanel::set_files(const QStringList& files)
         const QString ext = info.suffix().toUpper();
         const int row = m_table->rowCount();
         m_table->insertRow(row);
-        m_table->setItem(row, 0, new QTableWidgetItem(info.fileName()));
+        auto* name = new QTableWidgetItem(info.fileName());
+        name->setToolTip(path);
+        m_table->setItem(row, 0, name);
         m_table->setItem(row, 1, new QTableWidgetItem(ext.isEmpty() ? QStringLiteral("FILE") : ext));
         m_table->setItem(row, 2, new QTableWidgetItem(purge_theme::human_size(size)));
         m_table->setItem(row, 3, new QTableWidgetItem(QString()));
@@ -194,10 +248,13 @@ UIFileScrubber::UIFileScrubber(QWidget* parent) : FileOpPanel(parent)
 {
     setObjectName(QStringLiteral("UIFileScrubber"));
     auto* row = new QHBoxLayout;
-    m_deep = new QCheckBox(qh::tr("Deep scrub (removes comments, tracked changes, annotations, attachments)"), this);
-    m_backup = new QCheckBox(qh::tr("Keep original backup (.orig)"), this);
-    row->addWidget(m_deep);
-    row->addWidget(m_backup);
+    m_deep = new QCheckBox(this);
+    m_backup = new QCheckBox(this);
+    row->addWidget(wrapping_check(m_deep,
+                                  qh::tr("Deep scrub (removes comments, tracked changes, annotations, attachments)"),
+                                  this),
+                   1, Qt::AlignTop);
+    row->addWidget(wrapping_check(m_backup, qh::tr("Keep original backup (.orig)"), this), 1, Qt::AlignTop);
     options_layout()->addLayout(row);
     finish_setup(qh::tr("Scrub Metadata"), purge_theme::SCRUB,
                  qh::tr("Removes image EXIF and PDF author/title/XMP metadata. Content is preserved."));

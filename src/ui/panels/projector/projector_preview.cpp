@@ -1,5 +1,6 @@
 #include "ui/panels/projector/projector_preview.h"
 
+#include "core/engines/presentation/frame_geometry.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_window.h"
 
@@ -41,7 +42,9 @@ void ProjectorPreview::set_caption_style(const CaptionStyle& new_style)
 void ProjectorPreview::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint_projector_picture(painter, rect(), *frame_fader, blank, caption, style);
+    // A miniature of the courtroom picture, captions included.
+    paint_projector_picture(painter, rect(), *frame_fader, blank, caption, style,
+                            frame_geometry::DEFAULT_OUTPUT_SIZE.height());
     if (on_air) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(QStringLiteral("#FF1744")), ON_AIR_BORDER_PX));

@@ -24,6 +24,7 @@ public:
     void set_on_air(bool on);
     bool is_on_air() const { return on_air; }
     void set_caption(const CaptionState& state);
+    const CaptionState& caption_state() const { return caption; }
     void set_caption_style(const CaptionStyle& style);
 
 protected:

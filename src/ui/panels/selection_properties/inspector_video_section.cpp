@@ -133,6 +133,13 @@ void InspectorVideoSection::set_video(VideoControllerItem* video)
             m_merge->setText(qh::tr("Merge to project"));
             refresh_location();
         });
+    // A link finishes on a worker, and may come from the Video Editor or the
+    // Deposition menu: the row follows the service, not the button pressed.
+    if (service && !m_link_watch)
+        m_link_watch = connect(service, &VideoService::transcript_linked, this, [this](const QString& source_id) {
+            if (m_video && m_video->source_id() == source_id)
+                refresh_transcript();
+        });
     refresh_location();
     refresh_transcript();
     show();

@@ -51,6 +51,7 @@ private:
     QPointer<VideoControllerItem> m_video;
     // A background copy of the shown video's file landing moves its path.
     QMetaObject::Connection m_copy_watch;
+    QMetaObject::Connection m_link_watch;
     FileChooser m_chooser;
     QLineEdit* m_path = nullptr;
     QLabel* m_badge = nullptr;

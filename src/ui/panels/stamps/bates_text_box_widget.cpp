@@ -5,6 +5,7 @@
 #include "core/stamps/bates_manager.h"
 #include "core/storage/database_manager.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -48,11 +50,8 @@ int in_range(const QSpinBox* box, qint64 value)
 
 } // namespace
 
-BatesTextBoxWidget::BatesTextBoxWidget(QWidget* parent) : QWidget(parent)
+BatesTextBoxWidget::BatesTextBoxWidget(QWidget* parent, Arrangement arrangement) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
     m_digits = spin(BatesRunSettings::MIN_DIGITS, BatesRunSettings::MAX_DIGITS, 6, this);
     m_start = spin(int(BatesRunSettings::MIN_START), int(BatesRunSettings::MAX_START), 1, this);
     m_increment = spin(int(BatesRunSettings::MIN_INCREMENT), int(BatesRunSettings::MAX_INCREMENT), 1, this);
@@ -63,16 +62,26 @@ BatesTextBoxWidget::BatesTextBoxWidget(QWidget* parent) : QWidget(parent)
     m_increment->setObjectName(QStringLiteral("bates_increment"));
     m_prefix->setObjectName(QStringLiteral("bates_prefix"));
     m_suffix->setObjectName(QStringLiteral("bates_suffix"));
-    row->addWidget(label(qh::tr("Digits:"), this));
-    row->addWidget(m_digits);
-    row->addWidget(label(qh::tr("Start Number:"), this));
-    row->addWidget(m_start);
-    row->addWidget(label(qh::tr("Increment:"), this));
-    row->addWidget(m_increment);
-    row->addWidget(label(qh::tr("Prefix:"), this));
-    row->addWidget(m_prefix);
-    row->addWidget(label(qh::tr("Suffix:"), this));
-    row->addWidget(m_suffix);
+    const std::pair<QString, QWidget*> fields[] = {{qh::tr("Digits:"), m_digits},
+                                                   {qh::tr("Start Number:"), m_start},
+                                                   {qh::tr("Increment:"), m_increment},
+                                                   {qh::tr("Prefix:"), m_prefix},
+                                                   {qh::tr("Suffix:"), m_suffix}};
+    if (arrangement == Arrangement::Stacked) {
+        auto* form = new QFormLayout(this);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        for (const auto& [text, field] : fields)
+            form->addRow(label(text, this), field);
+    } else {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        for (const auto& [text, field] : fields) {
+            row->addWidget(label(text, this));
+            row->addWidget(field);
+        }
+    }
 
     for (QSpinBox* box : {m_digits, m_start, m_increment})
         connect(box, &QSpinBox::valueChanged, this, &BatesTextBoxWidget::emit_changed);

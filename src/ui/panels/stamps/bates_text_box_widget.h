@@ -18,7 +18,11 @@ class BatesTextBoxWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit BatesTextBoxWidget(QWidget* parent = nullptr);
+    // A bar holds the settings in one row; a panel of its own stacks them,
+    // so that it does not set the width of the window's dock area.
+    enum class Arrangement { Row, Stacked };
+
+    explicit BatesTextBoxWidget(QWidget* parent = nullptr, Arrangement arrangement = Arrangement::Row);
 
     // `digits`, `start_number`, `increment`, `prefix`, `suffix`; the texts as typed.
     QVariantMap get_properties() const;

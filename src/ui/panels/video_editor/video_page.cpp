@@ -161,6 +161,10 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     connect(m_timeline, &VideoTimelineWidget::edit_failed, this, [this](const QString&) {
         notify(qh::tr("That change could not be saved — the timeline shows what is stored."), true);
     });
+    connect(m_timeline, &VideoTimelineWidget::span_missing, this, [this] {
+        notify(qh::tr(
+            "Mark a stretch first: drag across the video track, or set In and Out on the ruler with the razor (✂)."));
+    });
     connect(m_timeline, &VideoTimelineWidget::transcript_line_unavailable, this,
             [this] { notify(qh::tr("This clip's source has no transcript sync yet, so there is no line to open.")); });
     connect(m_timeline, &VideoTimelineWidget::transcript_line_requested, this, &VideoPage::on_line_requested);
@@ -516,10 +520,21 @@ void VideoPage::on_detect_finished(const QString& source_id, const QString& path
         return;
     m_timeline->detect_btn->setText(qh::tr("Auto Detect"));
     VideoService* service = context().video_service;
-    if (path.isEmpty() || !service)
+    if (!service)
         return;
+    // A search that ends without a word looks like a button that did nothing.
+    if (path.isEmpty()) {
+        notify(qh::tr("No transcript for this video was found beside it or in the case's Transcripts folder."));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const QString linked = service->source_paths(source_id).second;
+    if (!linked.isEmpty() && QFileInfo(linked).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
+        notify(qh::tr("{name} is already linked to this video.", {{QStringLiteral("name"), name}}));
+        return;
+    }
     // A found transcript is offered, never linked behind the user's back.
-    if (ask_link(this, QFileInfo(path).fileName(), std::nullopt))
+    if (ask_link(this, name, std::nullopt))
         service->link_transcript(source_id, path);
 }
 

@@ -282,22 +282,19 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     });
     connect(designation_btn, &QPushButton::clicked, this, &VideoTimelineWidget::make_clip_from_selection);
     connect(check_seams_btn, &QPushButton::clicked, this, [this] { preview_seams(); });
-    connect(copy_btn, &QPushButton::clicked, this, [this] {
-        if (const auto span = current_span())
-            emit clip_requested(span->first, span->second);
-    });
-    connect(cut_btn, &QPushButton::clicked, this, [this] {
-        if (const auto span = current_span())
-            emit cut_requested(span->first, span->second);
-    });
-    connect(media_btn, &QPushButton::clicked, this, [this] {
-        if (const auto span = current_span())
-            emit media_overlay_requested(span->first, span->second);
-    });
-    connect(export_btn, &QPushButton::clicked, this, [this] {
-        if (const auto span = current_span())
-            emit export_requested(span->first, span->second);
-    });
+    // Each acts on the marked stretch; without one the page says how to mark it.
+    const auto on_span = [this](QPushButton* button, void (VideoTimelineWidget::*request)(qint64, qint64)) {
+        connect(button, &QPushButton::clicked, this, [this, request] {
+            if (const auto span = current_span())
+                emit(this->*request)(span->first, span->second);
+            else
+                emit span_missing();
+        });
+    };
+    on_span(copy_btn, &VideoTimelineWidget::clip_requested);
+    on_span(cut_btn, &VideoTimelineWidget::cut_requested);
+    on_span(media_btn, &VideoTimelineWidget::media_overlay_requested);
+    on_span(export_btn, &VideoTimelineWidget::export_requested);
     adopt_lanes();
     // One razor for every lane and layer row.
     connect(snip_btn, &QPushButton::toggled, this, [this](bool on) {
@@ -1018,6 +1015,8 @@ void VideoTimelineWidget::make_clip_from_selection()
 {
     if (const auto span = current_span())
         emit designation_requested(span->first, span->second);
+    else
+        emit span_missing();
 }
 
 std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() const

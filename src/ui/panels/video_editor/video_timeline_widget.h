@@ -217,6 +217,9 @@ signals:
     // its in time; without a sync there is no line to name.
     void transcript_line_requested(const QString& source_id, int page, int line);
     void transcript_line_unavailable();
+    // "Designation", "Copy", "Cut", "+ Media" or "Export" pressed with no
+    // stretch marked: nothing to act on.
+    void span_missing();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
