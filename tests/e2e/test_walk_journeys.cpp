@@ -29,6 +29,7 @@
 #include <QStandardItem>
 #include <QTreeView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -437,4 +438,38 @@ TEST(WalkJourney, EachObjectOfASlideHasItsOwnStackingPlace)
     QList<int> z = places();
     std::sort(z.begin(), z.end());
     EXPECT_EQ(std::adjacent_find(z.begin(), z.end()), z.end()) << "no two share a place";
+}
+
+// A page double-clicked into focus mode is named above the Slide Elements
+// list, which then lists only that page and what is on it.
+TEST(WalkJourney, SlideElementsNamesTheFocusedPage)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 7.pdf"), 1);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Crane")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_FALSE(draw_and_paste_rectangle(w, view, file).isEmpty());
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    ASSERT_TRUE(panel && panel->isVisible());
+    auto header_says = [&](const QString& text) {
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    };
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("focus"); })) << "the page is focused";
+    EXPECT_TRUE(wait_for([&] { return !header_says(QStringLiteral("No Page Focused")); }))
+        << "the header names the focused page";
+    CanvasSelectionTreeModel* model = panel->tree_manager()->model();
+    EXPECT_TRUE(wait_for([&] { return model->rowCount() == 1; })) << "only the page is listed";
 }

@@ -1,6 +1,7 @@
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/display_label_registry.h"
@@ -320,8 +321,10 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
     m_manager = new SelectionTreeManager(m_tree, this);
 
     ModeManager* modes = context().mode_manager;
-    if (modes)
+    if (modes) {
         connect(modes, &ModeManager::mode_changed, this, &UICanvasStageSelection::on_mode_changed);
+        connect(modes, &ModeManager::focus_item_changed, this, &UICanvasStageSelection::on_focus_item_changed);
+    }
     connect(exit, &QPushButton::clicked, this, [] {
         logger.info(QStringLiteral("UI_CanvasStageSelection: Exit focus mode requested via header button."));
         if (ModeManager* m = context().mode_manager)
@@ -342,11 +345,28 @@ void UICanvasStageSelection::on_mode_changed(const QString& mode)
     const bool focus = mode == QLatin1String(AppMode::FOCUS);
     m_header->setVisible(focus);
     ModeManager* modes = context().mode_manager;
-    QObject* focused = focus && modes ? modes->focused_item() : nullptr;
+    show_focused(focus && modes ? modes->focused_item() : nullptr);
+}
+
+void UICanvasStageSelection::on_focus_item_changed(QObject* item)
+{
+    ModeManager* modes = context().mode_manager;
+    if (modes && modes->current_mode() == QLatin1String(AppMode::FOCUS))
+        show_focused(item);
+    else
+        show_focused(nullptr);
+}
+
+void UICanvasStageSelection::show_focused(QObject* focused)
+{
     m_manager->set_focus_filter(focused);
     if (focused) {
         QString name = QStringLiteral("Focused Item");
-        if (auto* item = qobject_cast<CanvasObjectItem*>(focused))
+        auto* item = qobject_cast<CanvasObjectItem*>(focused);
+        if (item && !item->object_id().isEmpty())
+            if (const NodePtr node = IDRegistry::get_model(item->object_id()))
+                name = node->friendly_name();
+        if (name == QLatin1String("Focused Item") && item)
             name = CanvasSelectionTreeModel::get_item_name(item);
         if (const int colon = name.indexOf(QStringLiteral(": ")); colon >= 0)
             name = name.mid(colon + 2);

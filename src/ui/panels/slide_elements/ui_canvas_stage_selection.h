@@ -78,6 +78,10 @@ public:
 private:
     void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);
     void on_mode_changed(const QString& mode);
+    // The focus mode and its item are set in either order: each handler
+    // shows what is known once both are.
+    void on_focus_item_changed(QObject* item);
+    void show_focused(QObject* focused);
 
     QTreeView* m_tree;
     SelectionTreeManager* m_manager;
