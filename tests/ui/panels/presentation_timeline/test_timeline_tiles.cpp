@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,45 @@ TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue)) << "not decoded yet";
     tile->move(0, 0);
     WAIT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::green));
+}
+
+// A full-canvas picture (cases written before thumbnails were tile-sized)
+// is decoded off the paint that shows it; the latest picture wins over an
+// older one still being decoded, and a bad one never blanks the tile.
+TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto canvas_png = [](QColor color) {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    tile->set_thumbnail_data(canvas_png(Qt::red));
+    tile->repaint();
+    tile->set_thumbnail_data(canvas_png(Qt::blue));
+    tile->repaint();
+    EXPECT_TRUE(tile->thumbnail_label->pixmap().isNull()) << "not decoded in the paint";
+    WAIT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue)) << "older decode lost";
+
+    QByteArray broken = canvas_png(Qt::green);
+    broken.truncate(broken.size() / 2);
+    tile->set_thumbnail_data(broken);
+    tile->repaint();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
