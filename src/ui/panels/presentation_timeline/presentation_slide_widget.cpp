@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
@@ -28,9 +29,12 @@ const QColor SELECTED_GROUND(0x44, 0x44, 0x44);
 const QColor HOVER_BORDER(0x55, 0x55, 0x55);
 const QColor HOVER_GROUND(0x3d, 0x3d, 0x3d);
 
-// Both states in one sheet on the title, keyed on its `selected` property.
-const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent; color: #eee; }"
-                                " QLabel[selected=\"true\"] { color: #fff; }";
+// The title's sheet leaves its colour to the palette: repolishing the label
+// at each selection change was the larger part of the timeline's share of a
+// slide switch.
+const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent; }";
+const QColor TITLE_TEXT(0xee, 0xee, 0xee);
+const QColor SELECTED_TITLE_TEXT(0xff, 0xff, 0xff);
 
 // The stored picture's pixel size, read from its header only.
 QSize png_size(const QByteArray& png)
@@ -200,7 +204,7 @@ void PresentationSlideWidget::apply_style()
 {
     update();
     QLabel* label = title_label->label;
-    label->setProperty("selected", m_is_selected);
-    label->style()->unpolish(label);
-    label->style()->polish(label);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, m_is_selected ? SELECTED_TITLE_TEXT : TITLE_TEXT);
+    label->setPalette(palette);
 }

@@ -124,6 +124,30 @@ TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
 }
 
+// The title is drawn brighter on the selected tile, without restyling it.
+TEST(TimelineTiles, SelectedTileDrawsItsTitleBrighter)
+{
+    PresentationSlideWidget tile("slide_1", "MMMMMMMM");
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    const auto brightest = [&] {
+        const QImage image = tile.title_label->label->grab().toImage();
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qGray(image.pixel(x, y)));
+        return most;
+    };
+    const QString sheet = tile.title_label->label->styleSheet();
+    EXPECT_LE(brightest(), 0xee);
+    tile.set_selected(true);
+    EXPECT_EQ(brightest(), 0xff);
+    tile.set_selected(false);
+    EXPECT_LE(brightest(), 0xee);
+    EXPECT_EQ(tile.title_label->label->styleSheet(), sheet);
+    EXPECT_TRUE(tile.title_label->label->font().bold());
+}
+
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
 {
     PresentationSlideWidget tile("slide_1", "Opening");
