@@ -24,10 +24,12 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_background_item.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QSet>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -42,9 +44,56 @@ bool is_stage_background(QGraphicsItem* item)
     return item->zValue() <= -1000;
 }
 
+// Shape classes whose items hold no documents, players or subscriptions:
+// once their registry and matrix connections are cut nothing reaches them.
+bool is_plain_shape(QGraphicsItem* item)
+{
+    static const QSet<QByteArray> plain{"SelectableRectItem",     "SelectableHighlightItem", "SelectablePolygonItem",
+                                        "SelectableTriangleItem", "SelectableLineItem",      "SelectableArrowItem",
+                                        "SelectableArcItem",      "SelectablePathItem"};
+    auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item);
+    return canvas_item && item->childItems().isEmpty() &&
+        plain.contains(QByteArray(canvas_item->metaObject()->className()));
+}
+
+constexpr qint64 DELETE_STEP_MS = 8;
+qsizetype g_pending_deletions = 0;
+
 } // namespace
 
-ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent) {}
+ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent)
+{
+    m_delete_timer.setSingleShot(true);
+    m_delete_timer.setInterval(0);
+    connect(&m_delete_timer, &QTimer::timeout, this, &ProjectUnloader::delete_step);
+}
+
+ProjectUnloader::~ProjectUnloader() { finish_deletions(); }
+
+qsizetype ProjectUnloader::pending_deletions() { return g_pending_deletions; }
+
+void ProjectUnloader::finish_deletions()
+{
+    m_delete_timer.stop();
+    g_pending_deletions -= qsizetype(m_leftovers.size());
+    for (QGraphicsItem* item : std::exchange(m_leftovers, {}))
+        delete item;
+}
+
+void ProjectUnloader::delete_step()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_leftovers.empty()) {
+        delete m_leftovers.back();
+        m_leftovers.pop_back();
+        --g_pending_deletions;
+        if (m_leftovers.size() % 64 == 0 && clock.elapsed() >= DELETE_STEP_MS)
+            break;
+    }
+    if (!m_leftovers.empty())
+        m_delete_timer.start();
+}
 
 void ProjectUnloader::set_slide_preloader(SlidePreloader* preloader) { m_slide_preloader = preloader; }
 void ProjectUnloader::set_slide_list(SlideListModel* list) { slide_list = list; }
@@ -130,7 +179,7 @@ void ProjectUnloader::clear_history_and_registries()
     step("active slide", [] { state_store().set_active_slide(nullptr); });
 }
 
-int ProjectUnloader::clear_scene(QGraphicsScene* scene)
+int ProjectUnloader::clear_scene(QGraphicsScene* scene, std::vector<QGraphicsItem*>* later)
 {
     if (!scene)
         return 0;
@@ -140,6 +189,7 @@ int ProjectUnloader::clear_scene(QGraphicsScene* scene)
             canvas_item->disconnect_signals();
     // Delete whole subtrees once: the topmost item below the background.
     QList<QGraphicsItem*> roots;
+    roots.reserve(items.size());
     for (QGraphicsItem* item : items) {
         if (is_stage_background(item))
             continue;
@@ -149,23 +199,32 @@ int ProjectUnloader::clear_scene(QGraphicsScene* scene)
         if (!parent || is_stage_background(parent))
             roots.append(item);
     }
+    // Kept up item by item, the scene's index cost a fifth of emptying a
+    // slide of thousands of objects; the emptied scene gets it back.
+    const QGraphicsScene::ItemIndexMethod index = scene->itemIndexMethod();
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     for (QGraphicsItem* item : std::as_const(roots)) {
         scene->removeItem(item);
-        delete item;
+        if (later && is_plain_shape(item))
+            later->push_back(item);
+        else
+            delete item;
     }
+    scene->setItemIndexMethod(index);
     return static_cast<int>(roots.size());
 }
 
 void ProjectUnloader::clear_scenes()
 {
-    step("canvas scene", [] {
+    const std::size_t before = m_leftovers.size();
+    step("canvas scene", [this] {
         if (GlobalStageCanvas* canvas = context().canvas)
-            clear_scene(canvas->scene());
+            clear_scene(canvas->scene(), &m_leftovers);
         if (QGraphicsScene* scene = context().main_scene)
-            clear_scene(scene);
+            clear_scene(scene, &m_leftovers);
     });
     // Scenes built ahead of time for other slides belong to this case only.
-    step("slide scenes", [] {
+    step("slide scenes", [this] {
         PresentationManager* pm = context().presentation_manager;
         if (!pm)
             return;
@@ -177,12 +236,15 @@ void ProjectUnloader::clear_scenes()
             QGraphicsScene* scene = pm->get_scene(slide->id);
             if (!scene || live.contains(scene))
                 continue;
-            clear_scene(scene);
+            clear_scene(scene, &m_leftovers);
             pm->set_scene(slide->id, nullptr);
             if (scene->property("qh_offscreen").toBool())
                 delete scene;
         }
     });
+    g_pending_deletions += qsizetype(m_leftovers.size() - before);
+    if (!m_leftovers.empty())
+        m_delete_timer.start();
 }
 
 void ProjectUnloader::close_media_handles()

@@ -6,8 +6,12 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
+#include <QTimer>
 
+#include <functional>
+#include <vector>
+
+class QGraphicsItem;
 class QGraphicsScene;
 class SlidePreloader;
 
@@ -20,6 +24,7 @@ class ProjectUnloader : public QObject
 
 public:
     explicit ProjectUnloader(QObject* parent = nullptr);
+    ~ProjectUnloader() override;
 
     void set_slide_preloader(SlidePreloader* preloader);
     // The decks and slides the timeline shows; emptied at the end.
@@ -36,7 +41,15 @@ public:
 
     // Deletes every item of the scene except its stage background. Item
     // signals are cut first so that no removal is announced to a registry.
-    static int clear_scene(QGraphicsScene* scene);
+    // With `later`, plain shapes (no children, nothing but their own
+    // connections, already cut) leave the scene now and are handed over to
+    // be deleted later instead.
+    static int clear_scene(QGraphicsScene* scene, std::vector<QGraphicsItem*>* later = nullptr);
+
+    // Shapes of a closed case still waiting to be deleted, over all unloaders.
+    static qsizetype pending_deletions();
+    // Deletes the waiting shapes now.
+    void finish_deletions();
 
 private:
     void step(const char* name, const std::function<void()>& body);
@@ -47,8 +60,13 @@ private:
     void close_media_handles();
     void reset_presentation();
     void clear_session_marker();
+    void delete_step();
 
     QPointer<SlidePreloader> m_slide_preloader;
     QPointer<SlideListModel> slide_list;
     QString m_session_dir;
+    // Deleting ten thousand shapes took 110 ms of the close: they are
+    // deleted in steps of the event loop once out of every scene.
+    std::vector<QGraphicsItem*> m_leftovers;
+    QTimer m_delete_timer;
 };

@@ -1,6 +1,7 @@
 #include "core/presentation_service/presentation_service.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -161,9 +162,14 @@ quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>&
 
 QList<CanvasObjectItem*> PresentationService::top_level_objects() const
 {
+    return top_level_objects(matrix().get_all_controllers());
+}
+
+QList<CanvasObjectItem*> PresentationService::top_level_objects(const QList<CanvasObjectItem*>& live) const
+{
     QGraphicsItem* background = m_canvas ? m_canvas->canvas_item() : nullptr;
     QList<CanvasObjectItem*> out;
-    for (CanvasObjectItem* item : matrix().get_all_controllers()) {
+    for (CanvasObjectItem* item : live) {
         QGraphicsItem* parent = item->parentItem();
         if (!parent || parent == background)
             out.append(item);
@@ -422,6 +428,12 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
     if (m_manager)
         m_manager->switch_to_slide(target->id);
     *landed = true;
+    // A slide shown from its parked scene with no row written since it was
+    // left is still as stored; one built from its rows is as stored too.
+    if (!cached || m.restored_rows_unchanged())
+        note_stored(target->id);
+    else
+        m_stored = {};
 
     if (m_canvas) {
         QWidget* focus = QApplication::focusWidget();
@@ -455,16 +467,18 @@ void PresentationService::save_slide_state(bool restore_selection)
         if (restore_selection && !remembered.isEmpty())
             m.set_selection(remembered);
         scene->blockSignals(scene_was_blocked);
-        scene->update();
+        // Nothing was selected: nothing on the scene looks different.
+        if (!remembered.isEmpty())
+            scene->update();
     };
 
-    for (CanvasObjectItem* item : m.get_all_controllers())
+    const QList<CanvasObjectItem*> live = m.get_all_controllers();
+    for (CanvasObjectItem* item : live)
         if (item->is_pdf_page())
             item->sync_to_registry();
 
-    const QList<CanvasObjectItem*> top = top_level_objects();
+    const QList<CanvasObjectItem*> top = top_level_objects(live);
     if (top.isEmpty()) {
-        const QList<CanvasObjectItem*> live = m.get_all_controllers();
         if (!live.isEmpty()) {
             QSet<QString> ids;
             for (CanvasObjectItem* item : live)
@@ -478,6 +492,12 @@ void PresentationService::save_slide_state(bool restore_selection)
         }
     }
 
+    // Left as it was stored (no object row written since, same view, page
+    // and objects): its row, geometry hash and tile stay as they are.
+    const bool stored_as_shown = is_stored_as_shown(*slide);
+    const QStringList ids_before = slide->object_ids;
+    const CanvasStateNode state_before = slide->state;
+    const QString pdf_before = slide->pdf_path;
     slide->items.clear();
     slide->object_ids.clear();
     for (CanvasObjectItem* item : top) {
@@ -488,6 +508,11 @@ void PresentationService::save_slide_state(bool restore_selection)
     slide->pdf_path = current_pdf_path();
     if (m_canvas)
         slide->state = settled_view(slide->state, m_canvas->get_viewport_state());
+    if (stored_as_shown && slide->items_geometry.isValid() && slide->object_ids == ids_before &&
+        slide->state == state_before && slide->pdf_path == pdf_before) {
+        finish();
+        return;
+    }
     slide->items_geometry = QVariant::fromValue(items_geometry_hash(slide->items));
     slide->set_dirty(false);
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
@@ -497,9 +522,24 @@ void PresentationService::save_slide_state(bool restore_selection)
         m_deferred_row = slide;
     else
         write_slide_row(slide);
+    note_stored(slide->id);
     if (slide_list)
         slide_list->update_slide(slide);
     finish();
+}
+
+void PresentationService::note_stored(const QString& slide_id)
+{
+    ObjectRowStore* rows = IDRegistry::store();
+    m_stored = {slide_id, rows ? rows->rows_revision() : std::nullopt, rows ? rows->connection_token() : 0};
+}
+
+bool PresentationService::is_stored_as_shown(const SlideModel& slide) const
+{
+    if (slide.is_dirty() || m_stored.id != slide.id || !m_stored.rows_revision)
+        return false;
+    ObjectRowStore* rows = IDRegistry::store();
+    return rows && rows->rows_revision() == m_stored.rows_revision && rows->connection_token() == m_stored.connection;
 }
 
 // ---- capture -----------------------------------------------------------

@@ -85,6 +85,17 @@ private:
     // new slide has asked for its renders (a synced write they need not wait for).
     bool m_defer_row_write = false;
     SlidePtr m_deferred_row;
+    // The slide on screen as its row was last read or written: while no
+    // object row has been written since, leaving it unchanged stores nothing.
+    struct StoredSlide
+    {
+        QString id;
+        std::optional<quint64> rows_revision;
+        quint64 connection = 0;
+    };
+    StoredSlide m_stored;
+    void note_stored(const QString& slide_id);
+    bool is_stored_as_shown(const SlideModel& slide) const;
 
 public:
     ThumbnailGenerator* thumbnail_generator = nullptr;
@@ -95,6 +106,7 @@ public:
 
     // The live registry objects whose parent is none or the stage page.
     QList<CanvasObjectItem*> top_level_objects() const;
+    QList<CanvasObjectItem*> top_level_objects(const QList<CanvasObjectItem*>& live) const;
     MatrixSlideObjects& matrix() const;
 
     // Before a case closes: the slide on screen and every slide row

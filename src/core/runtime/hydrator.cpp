@@ -23,6 +23,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -310,8 +312,32 @@ struct Hydrator::Job
     }
 };
 
+struct Hydrator::HeldViews
+{
+    QList<std::pair<QPointer<QGraphicsView>, QGraphicsView::ViewportUpdateMode>> views;
+    QList<QPointer<QGraphicsScene>> scenes;
+};
+
 Hydrator::Hydrator() = default;
 Hydrator::~Hydrator() = default;
+
+void Hydrator::release_held_views()
+{
+    if (m_release_timer)
+        m_release_timer->stop();
+    const std::unique_ptr<HeldViews> held = std::move(m_held);
+    if (!held)
+        return;
+    for (const auto& [view, mode] : std::as_const(held->views)) {
+        if (!view)
+            continue;
+        view->setViewportUpdateMode(mode);
+        view->viewport()->update();
+    }
+    for (const QPointer<QGraphicsScene>& scene : std::as_const(held->scenes))
+        if (scene)
+            scene->update();
+}
 
 void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* matrix)
 {
@@ -320,6 +346,9 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     // A slide still being built is completed before anything is purged, so
     // its scene (which may be kept for a later switch) is whole.
     finish_pending();
+    // Views still held by the last slide get their modes back before a new
+    // job records them.
+    release_held_views();
     // 1. The scene keeps only its background; the registry starts empty.
     const QList<QGraphicsItem*> items = scene->items();
     for (QGraphicsItem* item : items) {
@@ -482,6 +511,7 @@ bool Hydrator::job_still_valid(const Job& job) const
 
 void Hydrator::finish_pending()
 {
+    release_held_views();
     if (!m_pending)
         return;
     if (m_step_timer)
@@ -492,10 +522,13 @@ void Hydrator::finish_pending()
     take_read_rows(*job);
     build_rows(*job, std::numeric_limits<qint64>::max());
     finish_job(*job);
+    // Asked for whole now: its views too.
+    release_held_views();
 }
 
 void Hydrator::drop_pending()
 {
+    release_held_views();
     if (!m_pending)
         return;
     if (m_step_timer)
@@ -667,9 +700,24 @@ void Hydrator::finish_job(Job& job)
         if (item->property("is_map").toBool() && !QMetaObject::invokeMethod(item, "reproject_children"))
             log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
 
-    // The views held still while it was built paint the whole slide once.
-    job.release_views(true);
-    scene->update();
+    // The views held still while it was built paint the whole slide once,
+    // in the next turn: this step and the first paint of ten thousand
+    // objects were one 80 ms turn.
+    if (job.held_views.isEmpty()) {
+        scene->update();
+    } else {
+        if (!m_held)
+            m_held = std::make_unique<HeldViews>();
+        m_held->views.append(std::exchange(job.held_views, {}));
+        m_held->scenes.append(scene);
+        if (!m_release_timer) {
+            m_release_timer = new QTimer(QCoreApplication::instance());
+            m_release_timer->setSingleShot(true);
+            m_release_timer->setInterval(0);
+            QObject::connect(m_release_timer, &QTimer::timeout, [this] { release_held_views(); });
+        }
+        m_release_timer->start();
+    }
     log().info(QStringLiteral("Hydrated %1 objects for slide %2").arg(built.size()).arg(job.slide_id));
     if (m_finished_hook)
         m_finished_hook(job.slide_id, scene);

@@ -51,9 +51,10 @@ public:
     // the registry asks for an incremental pace and the slide is large, its
     // rows are read on a worker with a connection of its own and built in
     // steps of the event loop, each within the step budget; the scene's views
-    // paint once, when the slide is whole. `is_pending` until the last step.
+    // paint once, when the slide is whole, in the turn after the last step.
+    // `is_pending` until then.
     void hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* matrix);
-    bool is_pending() const { return m_pending != nullptr; }
+    bool is_pending() const { return m_pending != nullptr || m_held != nullptr; }
     // Builds what is left of a pending slide now.
     void finish_pending();
     // Forgets what is left of a pending slide (its case is closing).
@@ -93,6 +94,12 @@ private:
     // A timer, not a posted call: the window's other timers get their turn
     // between two steps.
     QTimer* m_step_timer = nullptr;
+    // Views a finished slide held still, let go in the next turn so that the
+    // slide's first paint is not in the same turn as its last step.
+    void release_held_views();
+    struct HeldViews;
+    std::unique_ptr<HeldViews> m_held;
+    QTimer* m_release_timer = nullptr;
     // A step keeps the window's longest wait well under a frame budget of
     // 50 ms; below the row count a slide is built whole, as before.
     qint64 m_step_budget_ms = 15;

@@ -1,9 +1,12 @@
 #include "case_fixture.h"
 
 #include "core/presentation/global_state_store.h"
+#include "core/image_tools/selectable_rect_item.h"
 #include "core/storage/sqlite_connection.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,4 +169,52 @@ TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)
     EXPECT_TRUE(rt.live_objects().empty());
     EXPECT_TRUE(rt.presentation->slides().isEmpty());
     EXPECT_FALSE(session_state::read_session(rt.state.path()).has_value());
+}
+
+// Plain shapes of a closed case leave every scene and registry at once and
+// are deleted over later turns; reopening the same case meanwhile (the same
+// ids) is untouched by those deletions.
+TEST(CaseSwitch, ShapesOfAClosedCaseAreDeletedLaterWithoutTouchingTheNextCase)
+{
+    CaseRuntime rt;
+    Hydrator::get_instance().register_type("Rectangle", [](const HydrationRow& r) {
+        CanvasItemOptions o;
+        o.element_name = QStringLiteral("Rectangle");
+        o.object_id = r.object_id;
+        return new SelectableRectItem(QRectF(0, 0, 30, 20), o, r.parent);
+    });
+    const QString project = rt.make_case("Shapes", three_slides("s"), kSlides);
+    rt.db->open_project(project);
+    for (int i = 0; i < 40; ++i)
+        rt.db->objects().update_object(QStringLiteral("shape_%1").arg(i),
+                                       {{"object_type", "Rectangle"},
+                                        {"slide_id", "slide_one"},
+                                        {"rel_x", 10.0 * i},
+                                        {"rel_y", 5.0},
+                                        {"z_index", 10 + i},
+                                        {"metadata_json", "{}"}});
+    rt.db->close_project();
+
+    ASSERT_TRUE(rt.switch_to(project));
+    std::vector<QPointer<CanvasObjectItem>> first;
+    for (const auto& [id, item] : rt.live_objects())
+        if (id.startsWith("shape_"))
+            first.emplace_back(item);
+    ASSERT_EQ(first.size(), 40u);
+
+    ASSERT_TRUE(rt.switch_to(project)); // the same ids again
+    EXPECT_GT(ProjectUnloader::pending_deletions(), 0) << "deleted later, not in the close";
+    for (const auto& old : first)
+        EXPECT_TRUE(old.isNull() || old->scene() == nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(ProjectUnloader::pending_deletions(), 0, 5000);
+    for (const auto& old : first)
+        EXPECT_TRUE(old.isNull());
+
+    const auto live = rt.live_objects();
+    EXPECT_EQ(live.size(), 43u);
+    ASSERT_TRUE(live.count("shape_7"));
+    EXPECT_EQ(live.at("shape_7")->pos(), QPointF(70, 5));
+    EXPECT_TRUE(rt.registry_ids().contains("shape_7"));
+    EXPECT_EQ(rt.db->objects().get_object("shape_7")->value("rel_x").toDouble(), 70.0);
+    rt.unloader.finish_deletions();
 }

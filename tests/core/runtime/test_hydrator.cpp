@@ -390,3 +390,32 @@ TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBui
             ++copies;
     EXPECT_EQ(copies, 1);
 }
+
+// The last step and the slide's first paint are turns of their own: the view
+// is let go in the turn after the slide is whole, and a slide asked for
+// whole at once lets its views go at once.
+TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
+{
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    bool held_when_whole = false;
+    Hydrator::get_instance().set_finished_hook([&](const QString&, QGraphicsScene*) {
+        held_when_whole = view.viewportUpdateMode() == QGraphicsView::NoViewportUpdate;
+    });
+    matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built(scene) == 100; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+    EXPECT_TRUE(held_when_whole);
+    EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate);
+
+    QGraphicsScene again;
+    QGraphicsView other(&again);
+    other.setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    matrix.hydrate_canvas("slide_a", &again, HydrationPace::Incremental);
+    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    Hydrator::get_instance().finish_pending();
+    EXPECT_FALSE(Hydrator::get_instance().is_pending());
+    EXPECT_EQ(built(again), 100);
+    EXPECT_EQ(other.viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
+    Hydrator::get_instance().set_finished_hook({});
+}

@@ -2,11 +2,17 @@
 
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -23,9 +29,30 @@ const QColor SELECTED_GROUND(0x44, 0x44, 0x44);
 const QColor HOVER_BORDER(0x55, 0x55, 0x55);
 const QColor HOVER_GROUND(0x3d, 0x3d, 0x3d);
 
-// Both states in one sheet on the title, keyed on its `selected` property.
-const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent; color: #eee; }"
-                                " QLabel[selected=\"true\"] { color: #fff; }";
+// The title's sheet leaves its colour to the palette: repolishing the label
+// at each selection change was the larger part of the timeline's share of a
+// slide switch.
+const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent; }";
+const QColor TITLE_TEXT(0xee, 0xee, 0xee);
+const QColor SELECTED_TITLE_TEXT(0xff, 0xff, 0xff);
+
+// The stored picture's pixel size, read from its header only.
+QSize png_size(const QByteArray& png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    return reader.size();
+}
+
+QImage decoded_tile(const QByteArray& png, QSize bound)
+{
+    QImage image;
+    if (!image.loadFromData(png, "PNG"))
+        return {};
+    return image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 
 } // namespace
 
@@ -105,6 +132,28 @@ void PresentationSlideWidget::set_thumbnail_data(const QByteArray& png)
 void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
 {
     pending_png.clear();
+    // A full-canvas picture (cases written before thumbnails were tile-sized)
+    // took 40 ms of the paint that shows a newly opened case: decoded and
+    // scaled on a worker, shown when ready; a later picture wins.
+    const QSize size = png_size(png);
+    if (size.width() > 2 * THUMB_SIZE.width() || size.height() > 2 * THUMB_SIZE.height()) {
+        const quint64 ticket = ++m_decode_ticket;
+        QThreadPool::globalInstance()->start(
+            [png, ticket, tile = QPointer<PresentationSlideWidget>(this), bound = THUMB_SIZE] {
+                QImage image = decoded_tile(png, bound);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [png, ticket, tile, image = std::move(image)] {
+                        if (!tile || tile->m_decode_ticket != ticket || image.isNull())
+                            return;
+                        tile->shown_png = png;
+                        tile->set_thumbnail(QPixmap::fromImage(image));
+                    },
+                    Qt::QueuedConnection);
+            });
+        return;
+    }
+    ++m_decode_ticket;
     QPixmap picture;
     if (!picture.loadFromData(png, "PNG"))
         return;
@@ -155,7 +204,7 @@ void PresentationSlideWidget::apply_style()
 {
     update();
     QLabel* label = title_label->label;
-    label->setProperty("selected", m_is_selected);
-    label->style()->unpolish(label);
-    label->style()->polish(label);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, m_is_selected ? SELECTED_TITLE_TEXT : TITLE_TEXT);
+    label->setPalette(palette);
 }

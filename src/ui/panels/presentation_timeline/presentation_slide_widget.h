@@ -51,4 +51,6 @@ private:
 
     QByteArray shown_png;
     QByteArray pending_png;
+    // The latest decode asked for; a worker's older result is dropped.
+    quint64 m_decode_ticket = 0;
 };

@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,69 @@ TEST(TimelineTiles, StoredThumbnailsDecodeWhenSeen)
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue)) << "not decoded yet";
     tile->move(0, 0);
     WAIT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::green));
+}
+
+// A full-canvas picture (cases written before thumbnails were tile-sized)
+// is decoded off the paint that shows it; the latest picture wins over an
+// older one still being decoded, and a bad one never blanks the tile.
+TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto canvas_png = [](QColor color) {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    tile->set_thumbnail_data(canvas_png(Qt::red));
+    tile->repaint();
+    tile->set_thumbnail_data(canvas_png(Qt::blue));
+    tile->repaint();
+    EXPECT_TRUE(tile->thumbnail_label->pixmap().isNull()) << "not decoded in the paint";
+    WAIT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().size(), QSize(152, 86));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue)) << "older decode lost";
+
+    QByteArray broken = canvas_png(Qt::green);
+    broken.truncate(broken.size() / 2);
+    tile->set_thumbnail_data(broken);
+    tile->repaint();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+}
+
+// The title is drawn brighter on the selected tile, without restyling it.
+TEST(TimelineTiles, SelectedTileDrawsItsTitleBrighter)
+{
+    PresentationSlideWidget tile("slide_1", "MMMMMMMM");
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    const auto brightest = [&] {
+        const QImage image = tile.title_label->label->grab().toImage();
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qGray(image.pixel(x, y)));
+        return most;
+    };
+    const QString sheet = tile.title_label->label->styleSheet();
+    EXPECT_LE(brightest(), 0xee);
+    tile.set_selected(true);
+    EXPECT_EQ(brightest(), 0xff);
+    tile.set_selected(false);
+    EXPECT_LE(brightest(), 0xee);
+    EXPECT_EQ(tile.title_label->label->styleSheet(), sheet);
+    EXPECT_TRUE(tile.title_label->label->font().bold());
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)

@@ -1,0 +1,359 @@
+// The case switch and the cached slide switch through the real main window,
+// each beside its anchor in the same run: the longest wait between two turns
+// of the event loop while a 10k-object case opens (from an empty case and
+// from another 10k case) and while slides switch, against the 50 ms frame
+// budget; a cached switch until painted against one repaint of that slide.
+// QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
+// can be matched to the step that made it.
+#include "app/app_main_window.h"
+#include "core/lifecycle/project_unloader.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/hydrator.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/slide_store.h"
+#include "core/stage/global_stage_canvas.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double FRAME_BUDGET_MS = 50.0;
+
+QByteArray thumbnail_png(int seed)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int i = 0; i < 200; ++i)
+        p.fillRect((i * 37 + seed) % 1800, (i * 53) % 1000, 100, 50, QColor::fromHsv((i * 7 + seed) % 360, 160, 200));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A case of `slides` slides holding `objects` rectangles each, 25 a row.
+QString write_case(DatabaseManager* db, const QString& folder, const QString& name, int slides, int objects)
+{
+    const QString project = db->create_case_project(name, folder);
+    db->open_project(project);
+    const QByteArray thumb = thumbnail_png(slides);
+    db->run_in_transaction([&] {
+        for (int s = 0; s < slides; ++s) {
+            const QString slide = QStringLiteral("slide_%1").arg(s);
+            SlideRecord record;
+            record.slide_order = s;
+            db->slides().save_slide(slide, record);
+            db->slides().save_slide_thumbnail(slide, thumb);
+            for (int i = 0; i < objects; ++i)
+                db->objects().update_object(QStringLiteral("s%1_rect_%2").arg(s).arg(i),
+                                            {{"object_type", "Rectangle"},
+                                             {"slide_id", slide},
+                                             {"rel_x", 20.0 + (i % 25) * 70},
+                                             {"rel_y", 20.0 + (i / 25 % 20) * 50},
+                                             {"rel_w", 60.0},
+                                             {"rel_h", 40.0},
+                                             {"z_index", i},
+                                             {"metadata_json", "{}"}});
+        }
+    });
+    db->close_project();
+    return project;
+}
+
+// Watches the event loop: the longest wait between two of its turns since
+// the probe was made, in milliseconds.
+class GapProbe
+{
+public:
+    GapProbe() : trace(qEnvironmentVariableIsSet("QH_BENCH_TRACE"))
+    {
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [this] { turn(); });
+        clock.start();
+        probe.start();
+    }
+    void turn()
+    {
+        const qint64 now = clock.elapsed();
+        if (trace && now - last > 20)
+            std::fprintf(stderr, "GAP %lld ms ending at %lld\n", now - last,
+                         static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000));
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    qint64 since_last_turn() const { return clock.elapsed() - last; }
+    double longest_ms() const { return double(longest); }
+
+private:
+    bool trace = false;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+};
+
+// With QH_BENCH_TRACE set: every event after which the next one waited over
+// 8 ms, by receiver class and event type (the cost lies with the earlier).
+class SlowEventTrace : public QObject
+{
+public:
+    SlowEventTrace()
+    {
+        if (qEnvironmentVariableIsSet("QH_BENCH_TRACE"))
+            QCoreApplication::instance()->installEventFilter(this);
+        clock.start();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (now - last > 8'000'000)
+            std::fprintf(stderr, "SLOW %.1f ms after %s type %d\n", double(now - last) / 1e6, previous.constData(),
+                         previous_type);
+        last = now;
+        previous = watched->metaObject()->className();
+        if (!watched->objectName().isEmpty())
+            previous += '/' + watched->objectName().toUtf8();
+        previous_type = int(event->type());
+        return false;
+    }
+
+private:
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QByteArray previous;
+    int previous_type = 0;
+};
+
+// The longest wait between two turns of the event loop from `work` (run
+// inside the loop) until `settled` holds and the loop is idle, in ms.
+double longest_gap_ms(const std::function<void()>& work, const std::function<bool()>& settled)
+{
+    QEventLoop loop;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        work();
+        done = true;
+    });
+    GapProbe gaps;
+    SlowEventTrace slow;
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (done && settled() && gaps.since_last_turn() < 5)
+            loop.quit();
+    });
+    quit.start(10);
+    loop.exec();
+    return gaps.longest_ms();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// This thread's CPU time in milliseconds.
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The window and the cases of a run, built once per process.
+struct Bench
+{
+    QTemporaryDir cases;
+    std::unique_ptr<AppMainWindow> window;
+    QString empty;
+    std::map<std::tuple<int, int, int>, QString> written;
+
+    static Bench& get()
+    {
+        static Bench* bench = [] {
+            auto* b = new Bench;
+            b->window = std::make_unique<AppMainWindow>();
+            b->window->resize(1600, 1000);
+            b->window->show();
+            QCoreApplication::processEvents();
+            b->empty = write_case(context().database_manager, b->cases.path(), QStringLiteral("Empty"), 1, 0);
+            return b;
+        }();
+        return *bench;
+    }
+
+    QString case_of(int slides, int objects, int copy = 0)
+    {
+        auto& path = written[{slides, objects, copy}];
+        if (path.isEmpty())
+            path = write_case(context().database_manager, cases.path(),
+                              QStringLiteral("Case%1x%2n%3").arg(slides).arg(objects).arg(copy), slides, objects);
+        return path;
+    }
+
+    // Nothing of the last switch is left to run: no slide being built, no
+    // shape of a closed case waiting to be deleted.
+    static bool settled()
+    {
+        return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0;
+    }
+
+    // Opens the case and paints the first slide.
+    void open(const QString& project)
+    {
+        window->switch_case(project);
+        QCoreApplication::processEvents();
+        while (!settled())
+            QCoreApplication::processEvents();
+        if (GlobalStageCanvas* canvas = context().canvas)
+            canvas->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The open of a 10k-object case, from an empty case and from another case of
+// 10k objects: the longest wait of the event loop until the slide is whole
+// and painted, beside the 50 ms frame budget.
+void BM_CaseSwitchGap(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    const int objects = int(state.range(0));
+    const bool from_large = state.range(1) != 0;
+    const QString from = from_large ? b.case_of(1, objects, 1) : b.empty;
+    const QString to = b.case_of(1, objects);
+    std::vector<double> gaps, totals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open(from);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        gaps.push_back(longest_gap_ms(
+            [&] {
+                b.window->switch_case(to);
+                if (GlobalStageCanvas* canvas = context().canvas)
+                    canvas->viewport()->update();
+            },
+            &Bench::settled));
+        totals.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    b.open(b.empty);
+    state.counters["longest_gap_ms"] = median(gaps);
+    state.counters["budget_ms"] = FRAME_BUDGET_MS;
+    state.counters["ratio"] = median(gaps) / FRAME_BUDGET_MS;
+    state.counters["until_whole_ms"] = median(totals);
+}
+BENCHMARK(BM_CaseSwitchGap)
+    ->ArgNames({"objects", "from_large"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Switching slides of 10k objects each: the first visit (built in steps)
+// and the cached switch back, each until painted, beside the frame budget.
+void BM_SlideSwitchGap(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    const QString project = b.case_of(2, int(state.range(0)));
+    PresentationService* service = context().presentation_service;
+    std::vector<double> cold, cached;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open(project);
+        state.ResumeTiming();
+        const auto show = [&](const char* id) {
+            return longest_gap_ms(
+                [&] {
+                    service->request_slide_switch(QVariant(QString::fromLatin1(id)));
+                    context().canvas->viewport()->update();
+                },
+                &Bench::settled);
+        };
+        cold.push_back(show("slide_1"));
+        cached.push_back(show("slide_0"));
+    }
+    b.open(b.empty);
+    state.counters["cold_gap_ms"] = median(cold);
+    state.counters["cached_gap_ms"] = median(cached);
+    state.counters["budget_ms"] = FRAME_BUDGET_MS;
+    state.counters["ratio"] = std::max(median(cold), median(cached)) / FRAME_BUDGET_MS;
+}
+BENCHMARK(BM_SlideSwitchGap)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A switch between two slides both already shown once, against one repaint
+// of the slide switched to (the same measure and anchor as the open bench's).
+void BM_CachedSlideSwitch(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    b.open(b.case_of(2, int(state.range(0))));
+    PresentationService* service = context().presentation_service;
+    GlobalStageCanvas* canvas = context().canvas;
+    const QStringList ids{QStringLiteral("slide_0"), QStringLiteral("slide_1")};
+    for (const QString& id : ids) {
+        service->request_slide_switch(QVariant(id));
+        QCoreApplication::processEvents();
+    }
+    std::vector<double> real, anchor, real_cpu, anchor_cpu, switch_cpu;
+    int next = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        double cpu = thread_cpu_ms();
+        service->request_slide_switch(QVariant(ids.at(next)));
+        switch_cpu.push_back(thread_cpu_ms() - cpu);
+        canvas->viewport()->repaint();
+        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        real_cpu.push_back(thread_cpu_ms() - cpu);
+        state.PauseTiming();
+        clock.restart();
+        cpu = thread_cpu_ms();
+        canvas->viewport()->repaint();
+        anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        anchor_cpu.push_back(thread_cpu_ms() - cpu);
+        QCoreApplication::processEvents();
+        next = 1 - next;
+        state.ResumeTiming();
+    }
+    const double gap = longest_gap_ms(
+        [&] {
+            service->request_slide_switch(QVariant(ids.at(next)));
+            canvas->viewport()->repaint();
+        },
+        &Bench::settled);
+    b.open(b.empty);
+    state.counters["real_ms"] = median(real);
+    state.counters["repaint_ms"] = median(anchor);
+    state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    state.counters["real_cpu_ms"] = median(real_cpu);
+    state.counters["repaint_cpu_ms"] = median(anchor_cpu);
+    state.counters["ratio_cpu"] = median(real_cpu) / std::max(1e-3, median(anchor_cpu));
+    state.counters["switch_cpu_ms"] = median(switch_cpu);
+    state.counters["longest_gap_ms"] = gap;
+}
+BENCHMARK(BM_CachedSlideSwitch)->Arg(50)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,183 @@
+// The case switch's cheaper turns through the real main window: the shapes of
+// a closed case are deleted over later turns, and the same case opened again
+// shows its own shapes whole and live; a stored full-canvas thumbnail (a case
+// written before thumbnails were tile-sized) reaches its timeline tile once
+// decoded off the paint; a slide left unchanged still keeps what changed on
+// the slide before it.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/lifecycle/project_unloader.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace user;
+
+namespace {
+
+constexpr int SHAPES = 300;
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+QByteArray canvas_png(QColor color)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// `SHAPES` rectangles on `slide` and a second slide whose stored thumbnail
+// is a full-canvas picture of `colour`, written into the closed case file.
+bool write_case(const QString& project, const QString& deck, const QString& slide, const QString& second, QColor colour)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = exec(db, "BEGIN");
+    sqlite3_stmt* st = nullptr;
+    ok = ok &&
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO slides (slide_id, deck_id, slide_order) VALUES (?, ?, ?)", -1,
+                           &st, nullptr) == SQLITE_OK;
+    const QByteArray second_id = second.toUtf8(), deck_id = deck.toUtf8(), slide_id = slide.toUtf8();
+    for (int order = 0; ok && order < 2; ++order) {
+        sqlite3_bind_text(st, 1, order == 0 ? slide_id.constData() : second_id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, deck_id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, order);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    ok = ok &&
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO slide_thumbnails (slide_id, image_data) VALUES (?, ?)", -1, &st,
+                           nullptr) == SQLITE_OK;
+    const QByteArray png = canvas_png(colour);
+    sqlite3_bind_text(st, 1, second_id.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 2, png.constData(), int(png.size()), SQLITE_TRANSIENT);
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    ok = ok &&
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h,"
+                           " z_index, metadata_json) VALUES (?, 'Rectangle', ?, ?, ?, 60, 40, ?, '{}')",
+                           -1, &st, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < SHAPES; ++i) {
+        const QByteArray id = QStringLiteral("shape_%1").arg(i).toUtf8();
+        sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, slide_id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 3, 20.0 + (i % 25) * 70);
+        sqlite3_bind_double(st, 4, 20.0 + (i / 25) * 50);
+        sqlite3_bind_int(st, 5, i);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    ok = ok && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+// The canvas shows exactly the case's own shapes, each where it is stored.
+bool shows_shapes(GlobalStageCanvas* view)
+{
+    int shown = 0;
+    for (CanvasObjectItem* item : canvas_objects(view)) {
+        const int i = item->object_id().mid(6).toInt();
+        if (!item->object_id().startsWith(QStringLiteral("shape_")) ||
+            item->pos() != QPointF(20.0 + (i % 25) * 70, 20.0 + (i / 25) * 50))
+            return false;
+        ++shown;
+    }
+    return shown == SHAPES;
+}
+
+PresentationSlideWidget* tile_of(QWidget* window, const QString& slide_id)
+{
+    for (PresentationSlideWidget* tile : window->findChildren<PresentationSlideWidget*>())
+        if (tile->slide_id == slide_id && tile->isVisible())
+            return tile;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAndShowsItsOldThumbnail)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Hawthorne v. Pell");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    const QString first = current_slide();
+    ASSERT_FALSE(first.isEmpty());
+    CaseFile file(project);
+    const std::vector<QVariantMap> decks = file.rows(QStringLiteral("SELECT deck_id FROM decks"));
+    ASSERT_EQ(decks.size(), 1u);
+    const QString second = QStringLiteral("slide_oldthumb001");
+
+    // Written while another case is open, then opened from Recent Cases.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Ashgrove Mills")));
+    ASSERT_TRUE(write_case(project, decks.front().value(QStringLiteral("deck_id")).toString(), first, second,
+                           QColor(Qt::blue)));
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_shapes(view); }, 30000));
+
+    // The old full-canvas picture reaches the second slide's tile, scaled.
+    ASSERT_TRUE(wait_for([&] {
+        PresentationSlideWidget* tile = tile_of(w, second);
+        return tile && !tile->thumbnail_label->pixmap().isNull();
+    }));
+    const QImage shown = tile_of(w, second)->thumbnail_label->pixmap().toImage();
+    EXPECT_EQ(shown.size(), PresentationSlideWidget::THUMB_SIZE);
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
+
+    // Closed by another case and opened again: the first opening's shapes
+    // are all deleted, and the same ids on the canvas are the new ones.
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Corbin Estate"), project));
+    view = s.view();
+    ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_shapes(view); }, 30000));
+    ASSERT_TRUE(wait_for([] { return ProjectUnloader::pending_deletions() == 0; }));
+    ASSERT_TRUE(shows_shapes(view));
+
+    // Live: every shape selected and nudged with the keys moves, and its row is stored.
+    CanvasObjectItem* shape = find_object(view, QStringLiteral("shape_0"));
+    ASSERT_NE(shape, nullptr);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([] {
+        SelectionManager* selection = context().selection_manager;
+        return selection && selection->get_selected_items().size() == SHAPES;
+    }));
+    key(w, Qt::Key_Right);
+    ASSERT_TRUE(wait_for([&] { return file.object(QStringLiteral("shape_0"))->value("rel_x").toDouble() > 20.0; }));
+    EXPECT_GT(shape->pos().x(), 20.0);
+
+    // Left for the other slide and back: the nudged shape stays where it went.
+    ASSERT_TRUE(click_row(w, second, Qt::UserRole));
+    ASSERT_TRUE(wait_for([&] { return current_slide() == second; }));
+    ASSERT_TRUE(click_row(w, first, Qt::UserRole));
+    ASSERT_TRUE(wait_for([&] { return current_slide() == first; }));
+    CanvasObjectItem* again = find_object(view, QStringLiteral("shape_0"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(again->pos().x(), 20.0);
+    EXPECT_EQ(file.object(QStringLiteral("shape_0"))->value("rel_x").toDouble(), again->pos().x());
+}
