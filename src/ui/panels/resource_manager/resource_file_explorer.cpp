@@ -269,6 +269,14 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     setHeaderHidden(true);
     // Page rows are tall: scroll by pixels, not by whole rows.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A flat bar: the style's shaded one costs more to paint than a page
+    // render, and it repaints at every slice of page rows that lands.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #F0F0F0; width: 12px; margin: 0; border: none; }"
+        " QScrollBar::handle:vertical { background: #B8B8B8; min-height: 24px; border: none; }"
+        " QScrollBar::handle:vertical:hover { background: #989898; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setIndentation(15);
     setAnimated(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -631,9 +639,9 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     const QSize size(box.indent + box.width + 60, box.height + 4);
     if (m_page_label.isEmpty())
         m_page_label = qh::tr("Page {n}");
-    // Page rows are painted (thumbnail box, name, strip) and cost little
-    // each, so a long document comes in few slices: every slice makes the
-    // view lay out and repaint, which costs more than the rows themselves.
+    // A long document comes in slices, one per turn of the event loop: the
+    // first fills the view at once, and no single turn lays out and paints
+    // the whole document's rows while the user waits on the interface.
     const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(to - from);

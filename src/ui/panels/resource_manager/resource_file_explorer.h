@@ -45,7 +45,7 @@ public:
     // How long a folder must have been unchanged before its listing is trusted.
     static constexpr qint64 SETTLED_MS = 1000;
     // Page rows added per turn of the event loop.
-    static constexpr int PAGE_ROWS_PER_TURN = 500;
+    static constexpr int PAGE_ROWS_PER_TURN = 20;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
