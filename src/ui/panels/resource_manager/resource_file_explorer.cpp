@@ -273,9 +273,9 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     // A flat bar: the style's shaded one costs more to paint than a page
     // render, and it repaints at every slice of page rows that lands.
     verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: #F0F0F0; width: 12px; margin: 0; border: none; }"
-        " QScrollBar::handle:vertical { background: #B8B8B8; min-height: 24px; border: none; }"
-        " QScrollBar::handle:vertical:hover { background: #989898; }"
+        "QScrollBar:vertical { background: palette(window); width: 12px; margin: 0; border: none; }"
+        " QScrollBar::handle:vertical { background: palette(mid); min-height: 24px; border: none; }"
+        " QScrollBar::handle:vertical:hover { background: palette(midlight); }"
         " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
         " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setIndentation(15);
