@@ -160,9 +160,13 @@ QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedN
                                                  n.name.lastIndexOf(QLatin1Char('\\')));
                 const qsizetype dot = n.name.lastIndexOf(QLatin1Char('.'));
                 ext.resize(0);
-                if (dot > slash + 1)
+                if (dot > slash + 1) {
+                    // Written in place: the buffer keeps its room from name to name.
+                    ext.resize(n.name.size() - dot);
+                    QChar* lowered = ext.data();
                     for (qsizetype i = dot; i < n.name.size(); ++i)
-                        ext.append(n.name.at(i).toLower());
+                        *lowered++ = n.name.at(i).toLower();
+                }
                 const char* key = ext.isEmpty() ? nullptr : kinds.value(ext);
                 if (!key) {
                     e.kind = other_kind;

@@ -558,7 +558,8 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     };
     // Rows are filled before they join the tree, then added at once: the
     // model announces one insertion instead of one per row and per role.
-    const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder);
+    const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder,
+                                                                                  file_listing::RowPaths::Omitted);
     QList<QTreeWidgetItem*> children;
     children.reserve(listing.size());
     m_items.reserve(m_items.size() + entries.size());
