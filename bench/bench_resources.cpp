@@ -91,10 +91,34 @@ void BM_TreeRebuild_ResourceExplorer(benchmark::State& state)
 }
 BENCHMARK(BM_TreeRebuild_ResourceExplorer)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// Everything listed and built anew (a changed folder, another case).
+// Everything listed and built anew: the folder changed since the last
+// build (its change time moves back a little before each one, out of the
+// timing), so it is read again.
 void BM_TreeRebuild_ResourceExplorer_Cold(benchmark::State& state)
 {
     OpenCase open(int(state.range(0)));
+    const std::string folder = QFileInfo(open.project).absolutePath().toStdString();
+    ResourceFileExplorer tree;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::last_write_time(folder,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30) -
+                                             std::chrono::milliseconds(++step));
+        state.ResumeTiming();
+        tree.rebuild();
+        benchmark::DoNotOptimize(tree.case_root()->childCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeRebuild_ResourceExplorer_Cold)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Every row built anew over an unchanged folder: what a change of view
+// mode or thumbnail size, or another PDF loaded, does.
+void BM_TreeRebuild_ResourceExplorer_SameFolder(benchmark::State& state)
+{
+    OpenCase open(int(state.range(0)));
+    settle(QFileInfo(open.project).absolutePath());
     ResourceFileExplorer tree;
     for (auto _ : state) {
         tree.rebuild();
@@ -102,7 +126,7 @@ void BM_TreeRebuild_ResourceExplorer_Cold(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TreeRebuild_ResourceExplorer_Cold)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRebuild_ResourceExplorer_SameFolder)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_TreeRebuild_Anchor_BareQTreeWidget(benchmark::State& state)
 {

@@ -3,10 +3,33 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 
 namespace case_index {
 
 namespace {
+
+// The name's sort key. An ASCII name folds by lowering its capitals, and
+// one without capitals is its own key; others take the full folding.
+QString folded_name(const QString& name)
+{
+    qsizetype first_upper = -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return name.toCaseFolded();
+        if (first_upper < 0 && c >= u'A' && c <= u'Z')
+            first_upper = i;
+    }
+    if (first_upper < 0)
+        return name;
+    QString out = name;
+    QChar* d = out.data();
+    for (qsizetype i = first_upper; i < out.size(); ++i)
+        if (d[i].unicode() >= u'A' && d[i].unicode() <= u'Z')
+            d[i] = QChar(char16_t(d[i].unicode() + (u'a' - u'A')));
+    return out;
+}
 
 QStringList dotted(std::initializer_list<const char*> exts)
 {
@@ -83,12 +106,19 @@ QString kind_for(const QString& path, bool is_dir, const KindLists& lists)
 
 QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedName>& names, const KindLists& lists)
 {
-    // Each name is folded once, not at every comparison of the sort.
-    QList<std::pair<QString, qsizetype>> order;
-    order.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        order.append({names.at(i).name.toCaseFolded(), i});
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Each name is folded once, not at every comparison of the sort, and
+    // the sort moves places, not strings.
+    QList<QString> folded;
+    folded.reserve(names.size());
+    for (const ListedName& n : names)
+        folded.append(folded_name(n.name));
+    QList<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    // Names differing only in case keep the order they were listed in.
+    std::sort(order.begin(), order.end(), [&folded](qsizetype a, qsizetype b) {
+        const int c = QString::compare(folded.at(a), folded.at(b), Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     // Extension -> kind, built once per listing from the lists in their order.
     QHash<QString, const char*> kinds;
     const std::pair<const QStringList*, const char*> lists_in_order[] = {{&lists.pdf, KIND_PDF},
@@ -107,42 +137,48 @@ QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedN
     QList<FileEntry> out;
     out.reserve(order.size());
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const auto& [folded, index] : std::as_const(order)) {
-        const ListedName& n = names.at(index);
-        // The case's derived-file cache; a user's "cache" stays.
-        if (n.name == QLatin1String("Cache"))
-            continue;
-        FileEntry e;
-        e.path = base + n.name;
-        e.name = n.name;
-        e.is_dir = n.is_dir;
-        e.is_file = n.is_file;
-        e.is_link = n.is_link;
-        if (n.is_dir) {
-            e.kind = folder_kind;
-        } else {
-            // The same rule as extension_of, without a string per name.
-            const qsizetype slash = std::max(n.name.lastIndexOf(QLatin1Char('/')),
-                                             n.name.lastIndexOf(QLatin1Char('\\')));
-            const qsizetype dot = n.name.lastIndexOf(QLatin1Char('.'));
-            ext.resize(0);
-            if (dot > slash + 1)
-                for (qsizetype i = dot; i < n.name.size(); ++i)
-                    ext.append(n.name.at(i).toLower());
-            const char* key = ext.isEmpty() ? nullptr : kinds.value(ext);
-            if (!key) {
-                e.kind = other_kind;
+    // Folders first, then files, each in name order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const qsizetype index : std::as_const(order)) {
+            const ListedName& n = names.at(index);
+            if (n.is_dir != (pass == 0))
+                continue;
+            // The case's derived-file cache; a user's "cache" stays.
+            if (n.name == QLatin1String("Cache"))
+                continue;
+            FileEntry e;
+            e.path = base + n.name;
+            e.name = n.name;
+            e.is_dir = n.is_dir;
+            e.is_file = n.is_file;
+            e.is_link = n.is_link;
+            if (n.is_dir) {
+                e.kind = folder_kind;
             } else {
-                QString& text = kind_text[key];
-                if (text.isEmpty())
-                    text = QLatin1String(key);
-                e.kind = text;
+                // The same rule as extension_of, without a string per name.
+                const qsizetype slash = std::max(n.name.lastIndexOf(QLatin1Char('/')),
+                                                 n.name.lastIndexOf(QLatin1Char('\\')));
+                const qsizetype dot = n.name.lastIndexOf(QLatin1Char('.'));
+                ext.resize(0);
+                if (dot > slash + 1) {
+                    // Written in place: the buffer keeps its room from name to name.
+                    ext.resize(n.name.size() - dot);
+                    QChar* lowered = ext.data();
+                    for (qsizetype i = dot; i < n.name.size(); ++i)
+                        *lowered++ = n.name.at(i).toLower();
+                }
+                const char* key = ext.isEmpty() ? nullptr : kinds.value(ext);
+                if (!key) {
+                    e.kind = other_kind;
+                } else {
+                    QString& text = kind_text[key];
+                    if (text.isEmpty())
+                        text = QLatin1String(key);
+                    e.kind = text;
+                }
             }
+            out.append(std::move(e));
         }
-        out.append(std::move(e));
-    }
-    // Already in name order: folders move to the front keeping it.
-    std::stable_partition(out.begin(), out.end(), [](const FileEntry& e) { return e.is_dir; });
     return out;
 }
 

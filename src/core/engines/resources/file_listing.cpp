@@ -53,7 +53,7 @@ QString edited_name_for(const QString& name)
     return name.left(dot) + QLatin1String("_edited") + name.mid(dot);
 }
 
-QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder)
+QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder, RowPaths paths)
 {
     // The derivatives that nest: regular files whose regular base file is here.
     // Most folders hold none, and then no name is looked up.
@@ -89,14 +89,16 @@ QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QStr
         const ListingEntry& e = entries.at(i);
         ListingRow row;
         row.name = e.name;
-        row.full_path = joined(folder, e.name);
+        if (paths == RowPaths::Joined)
+            row.full_path = joined(folder, e.name);
         row.is_dir = e.is_dir;
         row.entry = i;
         const auto d = derivative_of.constFind(i);
         if (d != derivative_of.constEnd()) {
             auto child = std::make_shared<ListingRow>();
             child->name = entries.at(*d).name;
-            child->full_path = joined(folder, child->name);
+            if (paths == RowPaths::Joined)
+                child->full_path = joined(folder, child->name);
             child->entry = *d;
             row.nested_edited = std::move(child);
         }

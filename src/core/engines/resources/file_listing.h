@@ -53,6 +53,9 @@ QString edited_name_for(const QString& name);
 // Rows in the entries' order. A derivative nests under its base only when
 // both are regular files; every other entry is a row of its own (a lone
 // derivative and a folder named "*_edited" included).
-QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder);
+// Rows without `full_path` when the caller keeps the paths itself (by `entry`).
+enum class RowPaths { Joined, Omitted };
+QList<ListingRow> listing_for_dir(const QList<ListingEntry>& entries, const QString& folder,
+                                  RowPaths paths = RowPaths::Joined);
 
 } // namespace file_listing

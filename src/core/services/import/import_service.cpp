@@ -996,6 +996,14 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                         adopt_and_correct(normal, guard, page);
                 });
             }
+            // The dropped PDF is the one on show, as an imported one is: the
+            // page field and the page total follow it. A turn later, so the
+            // drop itself opens nothing more.
+            QTimer::singleShot(0, this, [this, normal]() {
+                const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
+                if (m_pdf_manager && QFileInfo(normal).isFile() && (open.isEmpty() || normalised(open) != normal))
+                    m_pdf_manager->load_pdf(normal);
+            });
             item = pdf;
         } else if (is_svg_file(file)) {
             // Drawn as a vector picture, never as pixels; a refused one places nothing.

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
@@ -111,7 +114,12 @@ QList<case_index::FileEntry> entries_for_dir(const QString& folder)
         if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
             continue;
         case_index::ListedName n;
-        n.name = QFile::decodeName(raw);
+        // Plain ASCII names, most of them, need no decoder.
+        const size_t length = std::strlen(raw);
+        if (std::all_of(raw, raw + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            n.name = QString::fromLatin1(raw, qsizetype(length));
+        else
+            n.name = QFile::decodeName(raw);
         unsigned char type = entry->d_type;
         if (type == DT_LNK) {
             n.is_link = true;

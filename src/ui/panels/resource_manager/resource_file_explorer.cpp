@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 
@@ -269,6 +270,14 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     setHeaderHidden(true);
     // Page rows are tall: scroll by pixels, not by whole rows.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A flat bar: the style's shaded one costs more to paint than a page
+    // render, and it repaints at every slice of page rows that lands.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: palette(window); width: 12px; margin: 0; border: none; }"
+        " QScrollBar::handle:vertical { background: palette(mid); min-height: 24px; border: none; }"
+        " QScrollBar::handle:vertical:hover { background: palette(midlight); }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setIndentation(15);
     setAnimated(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -417,11 +426,16 @@ void ResourceFileExplorer::rebuild()
     stop_thumbnails();
     m_paused.clear();
     clear();
-    m_entries.clear();
+    // What this build lists again of an unchanged folder is not read again.
+    m_previous_entries = std::exchange(m_entries, {});
+    m_previous_stamps = std::exchange(m_stamps, {});
+    const auto forget_previous = qScopeGuard([this] {
+        m_previous_entries.clear();
+        m_previous_stamps.clear();
+    });
     m_listed.clear();
     m_thumbs_shown.clear();
     m_items.clear();
-    m_stamps.clear();
     m_page_counts.clear();
     m_waiting_thumbs.clear();
     ++m_generation;
@@ -499,15 +513,17 @@ int ResourceFileExplorer::icon_index(bool is_dir, bool is_pdf) const
 
 void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& folder)
 {
-    const QList<case_index::FileEntry> entries = resource_file_system::entries_for_dir(folder);
+    const QString norm = normalised(folder);
+    const std::optional<qint64> stamp = folder_stamp(norm);
+    QList<case_index::FileEntry> entries = reused_listing(folder, norm, stamp);
     m_entries.insert(folder, entries);
     // Numbers given since the last rebuild show as soon as their folder opens.
     m_exhibits = file_badges::exhibit_numbers(context().database_manager);
-    m_listed.insert(normalised(folder));
-    if (const auto stamp = folder_stamp(folder))
-        m_stamps.insert(normalised(folder), *stamp);
+    m_listed.insert(norm);
+    if (stamp)
+        m_stamps.insert(norm, *stamp);
     else
-        m_stamps.remove(normalised(folder));
+        m_stamps.remove(norm);
     QList<file_listing::ListingEntry> facts;
     facts.reserve(entries.size());
     for (const case_index::FileEntry& e : entries)
@@ -542,7 +558,8 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     };
     // Rows are filled before they join the tree, then added at once: the
     // model announces one insertion instead of one per row and per role.
-    const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder);
+    const QList<file_listing::ListingRow> listing = file_listing::listing_for_dir(facts, folder,
+                                                                                  file_listing::RowPaths::Omitted);
     QList<QTreeWidgetItem*> children;
     children.reserve(listing.size());
     m_items.reserve(m_items.size() + entries.size());
@@ -555,6 +572,23 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     item->addChildren(children);
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
                                                          : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+QList<case_index::FileEntry> ResourceFileExplorer::reused_listing(const QString& folder, const QString& norm,
+                                                                  std::optional<qint64> stamp) const
+{
+    // A rebuild over a folder that has not changed since the last build
+    // listed it (settled, same change time) takes that listing as it was.
+    // A listing holding links is read again: where a link leads can change
+    // without its folder changing.
+    if (stamp && m_previous_stamps.value(norm, -1) == *stamp) {
+        const auto previous = m_previous_entries.constFind(folder);
+        if (previous != m_previous_entries.cend() &&
+            std::none_of(previous->cbegin(), previous->cend(),
+                         [](const case_index::FileEntry& e) { return e.is_link; }))
+            return previous.value();
+    }
+    return resource_file_system::entries_for_dir(folder);
 }
 
 void ResourceFileExplorer::on_expanded(QTreeWidgetItem* item)
@@ -631,9 +665,9 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     const QSize size(box.indent + box.width + 60, box.height + 4);
     if (m_page_label.isEmpty())
         m_page_label = qh::tr("Page {n}");
-    // Page rows are painted (thumbnail box, name, strip) and cost little
-    // each, so a long document comes in few slices: every slice makes the
-    // view lay out and repaint, which costs more than the rows themselves.
+    // A long document comes in slices, one per turn of the event loop: the
+    // first fills the view at once, and no single turn lays out and paints
+    // the whole document's rows while the user waits on the interface.
     const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(to - from);

@@ -45,7 +45,7 @@ public:
     // How long a folder must have been unchanged before its listing is trusted.
     static constexpr qint64 SETTLED_MS = 1000;
     // Page rows added per turn of the event loop.
-    static constexpr int PAGE_ROWS_PER_TURN = 500;
+    static constexpr int PAGE_ROWS_PER_TURN = 20;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -101,6 +101,9 @@ private:
     // Which of the shared icons (folder, PDF, file, Desktop) a row shows.
     int icon_index(bool is_dir, bool is_pdf) const;
     void list_folder(QTreeWidgetItem* item, const QString& folder);
+    // The folder's entries: the last build's when it has not changed since, else read now.
+    QList<case_index::FileEntry> reused_listing(const QString& folder, const QString& norm,
+                                                std::optional<qint64> stamp) const;
     void build_pages(QTreeWidgetItem* item);
     void on_expanded(QTreeWidgetItem* item);
     bool refresh_in_place();
@@ -142,6 +145,9 @@ private:
     QHash<QString, QList<case_index::FileEntry>> m_entries;
     QSet<QString> m_listed;
     QHash<QString, qint64> m_stamps; // listed folder -> its change time when listed
+    // The last build's listings, while a rebuild runs.
+    QHash<QString, QList<case_index::FileEntry>> m_previous_entries;
+    QHash<QString, qint64> m_previous_stamps;
     QHash<QString, int> m_thumbs_shown;
     QHash<QString, QPointer<PDFThumbnailWorker>> m_thumb_workers; // PDF key -> its running render
     QSet<QString> m_paused;

@@ -3,6 +3,9 @@
 #include "ui/panels/resource_manager/badge_strip.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -116,7 +119,8 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                 thumb);
         }
     }
-    QStyledItemDelegate::paint(painter, name_option, index);
+    if (!paint_name(painter, name_option, index))
+        QStyledItemDelegate::paint(painter, name_option, index);
     if (f.shown) {
         painter->save();
         painter->setFont(option.font);
@@ -137,6 +141,66 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                               QColor(0x34, 0x98, 0xdb));
         painter->restore();
     }
+}
+
+bool ResourceRowDelegate::paint_name(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
+    // The style lays a row's text out anew at every paint, twice over; a
+    // row's name seldom changes, so its layout is kept and drawn as it is.
+    // Rows with colours of their own (the roots) are the style's.
+    if (index.data(Qt::BackgroundRole).isValid() || index.data(Qt::ForegroundRole).isValid())
+        return false;
+    const QString name = index.data(Qt::DisplayRole).toString();
+    if (option.font != m_name_font) {
+        m_names.clear();
+        m_name_font = option.font;
+    }
+    auto it = m_names.find(name);
+    if (it == m_names.end()) {
+        if (m_names.size() >= NAME_CACHE_MAX)
+            m_names.clear();
+        QStaticText text(name);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), option.font);
+        it = m_names.insert(name, text);
+    }
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    QRect icon_rect;
+    if (!icon.isNull()) {
+        const QSize px = option.decorationSize;
+        icon_rect = QRect(QPoint(room.left(), room.top() + (room.height() - px.height()) / 2), px);
+        room.setLeft(icon_rect.right() + 1 + 2 * margin);
+    }
+    const QSizeF size = it->size();
+    // A name too long for its room is elided by the style.
+    if (size.width() > room.width())
+        return false;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (option.state & QStyle::State_Active)                                ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    if (!icon.isNull())
+        icon.paint(painter, icon_rect, Qt::AlignCenter,
+                   (option.state & QStyle::State_Enabled) ? (selected ? QIcon::Selected : QIcon::Normal)
+                                                          : QIcon::Disabled);
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawStaticText(QPointF(room.left(), room.top() + (room.height() - size.height()) / 2.0), *it);
+    painter->restore();
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = option.rect;
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    }
+    return true;
 }
 
 QSize ResourceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 struct BadgeStripState;
@@ -54,7 +56,14 @@ public:
     static QRect thumb_box(const QRect& row, const QRect& box);
 
 private:
+    static constexpr int NAME_CACHE_MAX = 4096;
+    // Draws a row's icon and name from its kept layout; false when the name
+    // does not fit and the style has to elide it.
+    bool paint_name(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     int m_badge_px = 14;
+    mutable QHash<QString, QStaticText> m_names; // row names laid out, for m_name_font
+    mutable QFont m_name_font;
     // A file row's height, for the font and icon size it was worked out for.
     mutable int m_row_height = 0;
     mutable QFont m_row_font;

@@ -243,3 +243,72 @@ TEST(ResourceFileExplorer, RefreshKeepsTheRowsOfAnUnchangedCase)
     EXPECT_NE(child_named(listed, "Later.pdf"), nullptr) << "a changed folder is listed anew";
     EXPECT_EQ(exhibit_of(child_named(listed, "Deed.pdf")), QStringLiteral("PX-7"));
 }
+
+// A rebuild (another view mode, another PDF loaded) takes the listing of a
+// folder that has not changed since the last build; a folder that changed,
+// or one that changed too lately to be trusted, is read again.
+TEST(ResourceFileExplorer, RebuildReadsAgainOnlyAFolderThatChanged)
+{
+    Rig rig;
+    touch(rig.file("Exhibits/Deed.pdf"));
+    const std::string folder = rig.disk.folder().toStdString();
+    const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30);
+    std::filesystem::last_write_time(folder, settled);
+    ResourceFileExplorer tree;
+    ASSERT_NE(child_named(tree.case_root(), "Exhibits"), nullptr);
+
+    // Gone behind the tree's back with the folder's change time put back:
+    // the folder counts as unchanged, so the rebuild keeps its listing.
+    touch(rig.file("Ledger.pdf"));
+    std::filesystem::last_write_time(folder, settled);
+    tree.rebuild();
+    EXPECT_EQ(child_named(tree.case_root(), "Ledger.pdf"), nullptr) << "an unchanged folder is not read again";
+
+    // A new change time: read again.
+    std::filesystem::last_write_time(folder, settled + std::chrono::seconds(5));
+    tree.rebuild();
+    EXPECT_NE(child_named(tree.case_root(), "Ledger.pdf"), nullptr) << "a changed folder is read again";
+
+    // Changed a moment ago: never trusted, read at every build.
+    touch(rig.file("Minutes.pdf"));
+    tree.rebuild();
+    EXPECT_NE(child_named(tree.case_root(), "Minutes.pdf"), nullptr);
+    QFile::remove(rig.file("Minutes.pdf"));
+    tree.rebuild();
+    EXPECT_EQ(child_named(tree.case_root(), "Minutes.pdf"), nullptr);
+}
+
+// A long exhibit's page rows land in slices, one per turn of the event
+// loop, in page order, until every page has its row; a search typed
+// meanwhile applies to the rows that land after it.
+TEST(ResourceFileExplorer, PageRowsOfALongPdfLandInSlices)
+{
+    Rig rig;
+    constexpr int PAGES = 3 * ResourceFileExplorer::PAGE_ROWS_PER_TURN + 5;
+    test_files::write_letter_pdf(rig.file("Exhibits/Long.pdf"), PAGES);
+    PDFManager manager;
+    ResourceFileExplorer tree(&manager);
+    QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+    exhibits->setExpanded(true);
+    QTreeWidgetItem* row = child_named(exhibits, "Long.pdf");
+    ASSERT_NE(row, nullptr);
+    QList<int> slices;
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, &tree,
+                     [&](const QModelIndex& parent, int first, int last) {
+                         if (tree.itemFromIndex(parent) == row) {
+                             EXPECT_EQ(first, slices.isEmpty() ? 0 : row->childCount() - (last - first + 1));
+                             slices.append(last - first + 1);
+                         }
+                     });
+    row->setExpanded(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() > 0; }));
+    tree.filter_tree(QStringLiteral("page 6"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() == PAGES; }));
+    EXPECT_EQ(slices.size(), 4);
+    EXPECT_LE(*std::max_element(slices.cbegin(), slices.cend()), ResourceFileExplorer::PAGE_ROWS_PER_TURN);
+    EXPECT_EQ(row->child(PAGES - 1)->text(0), QStringLiteral("Page %1").arg(PAGES));
+    // Pages 61 to 65 landed last, after the search.
+    EXPECT_FALSE(row->child(PAGES - 1)->isHidden()) << "a later slice's matching row is shown";
+    EXPECT_TRUE(row->child(58)->isHidden()) << "and Page 59 hidden";
+    EXPECT_FALSE(row->child(5)->isHidden());
+}
