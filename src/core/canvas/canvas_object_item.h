@@ -154,6 +154,8 @@ public:
     // gesture runs).
     void sync_parent_pdf();
     void perform_deferred_sync();
+    // The debounce of the page save during a gesture.
+    void start_sync_timer();
     // A page saves its annotation children; the base has nothing to save.
     virtual bool sync_to_registry() { return false; }
     // A page item brings its annotation children in line with a slide's

@@ -9,6 +9,7 @@
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
 #include "core/modes/mode_manager.h"
+#include "core/registries/task_registry.h"
 #include "wait.h"
 
 #include <QDateTime>
@@ -424,7 +425,10 @@ TEST_F(CanvasObjectItemTest, SelectedItemsPaintAFrameOnLiveViewsOnly)
 TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
 {
     BoxItem* item = box();
+    BoxItem* other = box();
     const QString id = item->object_id();
+    TaskRegistry* tasks = TaskRegistry::instance();
+    ASSERT_NE(tasks, nullptr);
     struct Step
     {
         QString task;
@@ -439,12 +443,14 @@ TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
         {"preload:" + id, 100, 0, true},
     };
     for (const Step& s : steps) {
-        item->on_task_progress(s.task, s.value, {});
+        emit tasks->task_progress_updated(s.task, s.value, {});
         EXPECT_EQ(item->progress_value(), s.shown) << s.task.toStdString();
         EXPECT_EQ(item->progress_done(), s.done) << s.task.toStdString();
+        EXPECT_EQ(other->progress_value(), 0) << "another object's item shows none";
+        EXPECT_FALSE(other->progress_done());
     }
     WAIT_TRUE(!item->progress_done());
-    item->on_task_progress("preload:" + id, 100, {});
+    emit tasks->task_progress_updated("preload:" + id, 100, {});
     EXPECT_FALSE(item->progress_done()) << "100 alone shows nothing";
 }
 
