@@ -466,7 +466,6 @@ private:
     QTimer* m_sync_timer = nullptr;
     std::optional<int> m_display_no;
     QList<QMetaObject::Connection> m_registry_connections;
-    QList<QMetaObject::Connection> m_matrix_connections;
     // The id this item follows node updates under (see NodeUpdateHub).
     QString m_hub_id;
     bool registration_pending = false;

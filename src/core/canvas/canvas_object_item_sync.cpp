@@ -191,9 +191,6 @@ void CanvasObjectItem::disconnect_signals()
     for (const QMetaObject::Connection& connection : std::as_const(m_registry_connections))
         QObject::disconnect(connection);
     m_registry_connections.clear();
-    for (const QMetaObject::Connection& connection : std::as_const(m_matrix_connections))
-        QObject::disconnect(connection);
-    m_matrix_connections.clear();
     if (m_matrix && !m_hub_id.isEmpty())
         NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
     m_hub_id.clear();
@@ -205,17 +202,11 @@ void CanvasObjectItem::disconnect_signals()
 
 void CanvasObjectItem::reconnect_matrix_signals()
 {
-    if (!m_matrix || !m_matrix_connections.isEmpty())
+    // The registry's broadcasts reach the item through its hub, by id.
+    if (!m_matrix || !m_hub_id.isEmpty())
         return;
-    MatrixSlideObjects* m = m_matrix.data();
-    m_matrix_connections << connect(m, &MatrixSlideObjects::selection_changed, this,
-                                    &CanvasObjectItem::on_matrix_selection_changed)
-                         << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
-                                    [this]() { update_handles_visibility(); })
-                         << connect(m, &MatrixSlideObjects::object_removed, this,
-                                    &CanvasObjectItem::on_matrix_object_removed);
     m_hub_id = object_id();
-    NodeUpdateHub::of(*m).add(m_hub_id, this);
+    NodeUpdateHub::of(*m_matrix).add(m_hub_id, this);
 }
 
 void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)

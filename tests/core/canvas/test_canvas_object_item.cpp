@@ -597,3 +597,37 @@ TEST_F(CanvasObjectItemTest, FocusModeKeepsTheFullContentsCornerInPlace)
     item->set_focus_mode(false);
     EXPECT_EQ(item->pos(), QPointF(200, 100));
 }
+
+TEST_F(CanvasObjectItemTest, SelectionAndRemovalReachTheItemsOfTheirObjectsOnly)
+{
+    BoxItem* a = box();
+    BoxItem* b = box();
+    BoxItem* c = box();
+    struct Step
+    {
+        QStringList selected;
+        bool a, b, c;
+    };
+    const Step steps[] = {
+        {{a->object_id()}, true, false, false},
+        {{b->object_id(), c->object_id()}, false, true, true},
+        {{c->object_id()}, false, false, true},
+        {{}, false, false, false},
+    };
+    for (const Step& s : steps) {
+        matrix->set_selection(s.selected);
+        const std::string at = s.selected.join(',').toStdString();
+        EXPECT_EQ(a->handles_visible(), s.a) << at;
+        EXPECT_EQ(b->handles_visible(), s.b) << at;
+        EXPECT_EQ(c->handles_visible(), s.c) << at;
+    }
+
+    matrix->remove_node_globally(b->object_id());
+    EXPECT_TRUE(b->is_being_deleted());
+    EXPECT_EQ(b->scene(), nullptr) << "the removed object's item leaves the scene";
+    for (BoxItem* kept : {a, c}) {
+        EXPECT_FALSE(kept->is_being_deleted());
+        EXPECT_EQ(kept->scene(), &scene) << "the other objects' items stay";
+    }
+    delete b;
+}
