@@ -616,10 +616,8 @@ TEST_F(CanvasObjectItemTest, SelectionAndRemovalReachTheItemsOfTheirObjectsOnly)
     };
     for (const Step& s : steps) {
         matrix->set_selection(s.selected);
-        const std::string at = s.selected.join(',').toStdString();
-        EXPECT_EQ(a->handles_visible(), s.a) << at;
-        EXPECT_EQ(b->handles_visible(), s.b) << at;
-        EXPECT_EQ(c->handles_visible(), s.c) << at;
+        // The notice may come at the next turn.
+        WAIT_TRUE(a->handles_visible() == s.a && b->handles_visible() == s.b && c->handles_visible() == s.c);
     }
 
     matrix->remove_node_globally(b->object_id());
