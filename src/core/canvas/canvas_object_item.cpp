@@ -137,6 +137,7 @@ void CanvasObjectItem::attach()
 
     bool applied = false;
     const QVariantMap metadata = m_matrix->register_clone(m_object_id, this, &applied);
+    m_state_applied = applied || !metadata.isEmpty();
     if (const CloneList* clones = m_matrix->get_controller(m_object_id); clones && !clones->isEmpty())
         m_matrix->promote_controller(m_object_id, clones->first().data());
     if (is_annotation())

@@ -216,6 +216,12 @@ public:
     // Applies stored metadata from the registry. The item skips writes it made
     // itself (the registry names the originator while it announces).
     virtual void sync_from_matrix(const QVariantMap& metadata);
+    // The stored state once more after a builder placed the item from its
+    // row: the whole of it here, as a type's own sync may need.
+    virtual void settle_after_build(const QVariantMap& metadata) { sync_from_matrix(metadata); }
+    // The light settle of a type whose sync is the base's: the stored
+    // transform again when registration applied the rest.
+    void settle_transform(const QVariantMap& metadata);
     void apply_matrix_metadata(const QVariantMap& metadata, QObject* originator);
     void update_from_node(const ObjectNode& node);
     // Drops the item's connections to the registry's signals.
@@ -447,6 +453,8 @@ private:
     QString m_entity_type;
     bool m_has_container = true;
     bool m_attached = false;
+    // Whether registration gave the item its stored state.
+    bool m_state_applied = false;
     bool m_is_pdf_page_override = false;
     bool m_is_draft = false;
     bool m_selection_frozen = false;

@@ -31,6 +31,29 @@ void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
     apply_matrix_metadata(metadata, nullptr);
 }
 
+void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
+{
+    if (!m_attached || !m_state_applied) {
+        sync_from_matrix(metadata);
+        return;
+    }
+    // Registration applied the rest; the builder's placement moved only the
+    // item, so only the stored transform is applied again.
+    if (m_matrix && m_matrix->last_update_originator() == this)
+        return;
+    if (!stored_metadata::has_transform(metadata) || transform_service::should_skip_apply(*this))
+        return;
+    const bool was_loading = m_is_loading_registry;
+    m_is_loading_registry = true;
+    try {
+        transform_service::apply_transform_metadata(this, stored_metadata::read_transform(metadata), parentItem());
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("applying the stored place of %1 failed: %2")
+                         .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+    }
+    m_is_loading_registry = was_loading;
+}
+
 void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObject* originator)
 {
     if (!originator && m_matrix)

@@ -568,7 +568,7 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         item->setZValue(num(row.value(QStringLiteral("z_index"))));
         if (!item->parentItem() && item->scene() != scene)
             scene->addItem(item);
-        item->sync_from_matrix(meta);
+        item->settle_after_build(meta);
         job.created.add(id, item);
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, scene);
