@@ -1,6 +1,8 @@
 // Opening and switching real cases through the real main window, each beside
 // its anchor in the same run. The cases are written with the program's own
-// stores: "Rectangle" rows of the real item type and stored slide thumbnails.
+// stores: "Rectangle" rows of the real item type, with the metadata a drawn
+// rectangle stores (both sides paint outlined white boxes), and stored slide
+// thumbnails.
 // Anchors: a bare function that reads the same rows with the SQLite C API,
 // builds plain QGraphicsRectItems and paints them once; one repaint of the
 // shown slide. Counters report the ratios and the longest event-loop gap.
@@ -27,6 +29,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,7 +63,56 @@ QByteArray thumbnail_png(int seed)
     return bytes;
 }
 
-// A case of `slides` slides holding `objects` rectangles each, 25 a row.
+// The metadata the program stores for a rectangle the user drew (outline,
+// fill, geometry and the rest), for one of `w` x `h` at (x, y).
+QString drawn_rectangle_metadata(double x, double y, double w, double h, int display_no)
+{
+    QJsonArray points;
+    for (const QPointF& p : {QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}) {
+        const QJsonArray at{p.x(), p.y()};
+        points.append(QJsonObject{
+            {"anchor", at}, {"handle_in", at}, {"handle_out", at}, {"is_move_to", false}, {"is_smooth", false}});
+    }
+    const QJsonObject meta{
+        {"creation_time", 1798393600.19},
+        {"geometry",
+         QJsonObject{{"element_name", "Rectangle"},
+                     {"is_closed", true},
+                     {"pen_width", 2},
+                     {"points", points},
+                     {"subtype", "rect"}}},
+        {"hierarchy", QJsonObject{{"is_stage_object", true}, {"parent_id", QJsonValue::Null}, {"z_index", 0}}},
+        {"identity",
+         QJsonObject{{"display_no", display_no},
+                     {"element_name", "Rectangle"},
+                     {"file_path", QJsonValue::Null},
+                     {"page_num", -1},
+                     {"pdf_book_id", QJsonValue::Null},
+                     {"pdf_page_id", QJsonValue::Null}}},
+        {"interaction",
+         QJsonObject{{"annotations_visible", true},
+                     {"interaction_mode", "Select"},
+                     {"is_locked", false},
+                     {"is_visible", true}}},
+        {"transform",
+         QJsonObject{{"height", h},
+                     {"rect_x", 0},
+                     {"rect_y", 0},
+                     {"rel_h", h},
+                     {"rel_w", w},
+                     {"rotation", 0},
+                     {"scene_x", x},
+                     {"scene_y", y},
+                     {"width", w},
+                     {"x", x},
+                     {"y", y}}},
+        {"visuals", QJsonObject{{"brush_color", "#ffffffff"}, {"opacity", 1}, {"pen_color", "#ff000000"}}},
+    };
+    return QString::fromUtf8(QJsonDocument(meta).toJson(QJsonDocument::Compact));
+}
+
+// A case of `slides` slides holding `objects` rectangles each, 25 a row,
+// stored as the program stores a drawn rectangle.
 QString write_case(DatabaseManager* db, const QString& folder, const QString& name, int slides, int objects)
 {
     const QString project = db->create_case_project(name, folder);
@@ -71,16 +125,19 @@ QString write_case(DatabaseManager* db, const QString& folder, const QString& na
             record.slide_order = s;
             db->slides().save_slide(slide, record);
             db->slides().save_slide_thumbnail(slide, thumb);
-            for (int i = 0; i < objects; ++i)
+            for (int i = 0; i < objects; ++i) {
+                const double x = 20.0 + (i % 25) * 70;
+                const double y = 20.0 + (i / 25 % 20) * 50;
                 db->objects().update_object(QStringLiteral("s%1_rect_%2").arg(s).arg(i),
                                             {{"object_type", "Rectangle"},
                                              {"slide_id", slide},
-                                             {"rel_x", 20.0 + (i % 25) * 70},
-                                             {"rel_y", 20.0 + (i / 25 % 20) * 50},
+                                             {"rel_x", x},
+                                             {"rel_y", y},
                                              {"rel_w", 60.0},
                                              {"rel_h", 40.0},
                                              {"z_index", i},
-                                             {"metadata_json", "{}"}});
+                                             {"metadata_json", drawn_rectangle_metadata(x, y, 60, 40, i + 1)}});
+            }
         }
     });
     db->close_project();

@@ -63,6 +63,27 @@ void use_frame_pen(QPainter* painter)
     painter->setPen(frame);
 }
 
+// One connection hands a task's progress to the live items of its object:
+// one per item made every progress tick visit every object of the case.
+void relay_task_progress()
+{
+    static QPointer<TaskRegistry> wired;
+    TaskRegistry* tasks = TaskRegistry::instance();
+    if (!tasks || wired == tasks)
+        return;
+    wired = tasks;
+    QObject::connect(tasks, &TaskRegistry::task_progress_updated, tasks,
+                     [](const QString& task_id, double value, const QString& name) {
+                         const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
+                         const QString identity = colon >= 0 ? task_id.mid(colon + 1) : task_id;
+                         if (identity.isEmpty())
+                             return;
+                         for (QObject* live : IDRegistry::find_all_by_id(identity))
+                             if (auto* item = qobject_cast<CanvasObjectItem*>(live))
+                                 item->on_task_progress(task_id, value, name);
+                     });
+}
+
 } // namespace
 
 CanvasObjectItem::CanvasObjectItem(const QString& object_id, QGraphicsItem* parent)
@@ -83,8 +104,7 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     if (CanvasObjectItem* page = parent_canvas_item(); page && page->is_pdf_page())
         m_last_parent_pdf = page;
 
-    if (TaskRegistry* tasks = TaskRegistry::instance())
-        connect(tasks, &TaskRegistry::task_progress_updated, this, &CanvasObjectItem::on_task_progress);
+    relay_task_progress();
 
     m_container = options.container
         ? options.container
@@ -96,10 +116,6 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     m_matrix = options.matrix ? options.matrix : context().matrix.data();
     if (!m_matrix)
         m_matrix = &MatrixSlideObjects::get_instance();
-
-    m_sync_timer = new QTimer(this);
-    m_sync_timer->setSingleShot(true);
-    connect(m_sync_timer, &QTimer::timeout, this, &CanvasObjectItem::perform_deferred_sync);
 
     setFlag(ItemIsSelectable, false);
     setFlag(ItemIsMovable, false);
@@ -114,16 +130,19 @@ void CanvasObjectItem::attach()
         return;
     registration_pending = false;
     setting_up = true;
-    IDRegistry::register_object(m_object_id, IDRegistry::get_model(m_object_id).get(), this);
+    // Only the live item is recorded: its row is what it was just built from.
+    IDRegistry::register_object(m_object_id, nullptr, this);
     m_attached = true;
     reconnect_matrix_signals();
 
-    const QVariantMap metadata = m_matrix->register_clone(m_object_id, this);
+    bool applied = false;
+    const QVariantMap metadata = m_matrix->register_clone(m_object_id, this, &applied);
+    m_state_applied = applied || !metadata.isEmpty();
     if (const CloneList* clones = m_matrix->get_controller(m_object_id); clones && !clones->isEmpty())
         m_matrix->promote_controller(m_object_id, clones->first().data());
     if (is_annotation())
         setZValue(10.0);
-    if (!metadata.isEmpty())
+    if (!applied && !metadata.isEmpty())
         sync_from_matrix(metadata);
     try {
         on_attached();
@@ -279,11 +298,22 @@ void CanvasObjectItem::inherit_pdf_context(CanvasObjectItem* page)
 
 void CanvasObjectItem::sync_parent_pdf()
 {
-    if ((m_is_interacting || resizing) && m_sync_timer) {
-        m_sync_timer->start(SYNC_DEBOUNCE_MS);
+    if (m_is_interacting || resizing) {
+        start_sync_timer();
         return;
     }
     perform_deferred_sync();
+}
+
+void CanvasObjectItem::start_sync_timer()
+{
+    // Made at the first gesture: most items of a large case never need one.
+    if (!m_sync_timer) {
+        m_sync_timer = new QTimer(this);
+        m_sync_timer->setSingleShot(true);
+        connect(m_sync_timer, &QTimer::timeout, this, &CanvasObjectItem::perform_deferred_sync);
+    }
+    m_sync_timer->start(SYNC_DEBOUNCE_MS);
 }
 
 void CanvasObjectItem::perform_deferred_sync()
@@ -682,8 +712,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         if (!m_is_deleting)
             emit geometry_changed(this);
         if (!m_is_loading_registry) {
-            if ((m_is_interacting || m_is_draft) && m_sync_timer)
-                m_sync_timer->start(SYNC_DEBOUNCE_MS);
+            if (m_is_interacting || m_is_draft)
+                start_sync_timer();
             else
                 sync_parent_pdf();
         }

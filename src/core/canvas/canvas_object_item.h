@@ -154,6 +154,8 @@ public:
     // gesture runs).
     void sync_parent_pdf();
     void perform_deferred_sync();
+    // The debounce of the page save during a gesture.
+    void start_sync_timer();
     // A page saves its annotation children; the base has nothing to save.
     virtual bool sync_to_registry() { return false; }
     // A page item brings its annotation children in line with a slide's
@@ -214,6 +216,12 @@ public:
     // Applies stored metadata from the registry. The item skips writes it made
     // itself (the registry names the originator while it announces).
     virtual void sync_from_matrix(const QVariantMap& metadata);
+    // The stored state once more after a builder placed the item from its
+    // row: the whole of it here, as a type's own sync may need.
+    virtual void settle_after_build(const QVariantMap& metadata) { sync_from_matrix(metadata); }
+    // The light settle of a type whose sync is the base's: the stored
+    // transform again when registration applied the rest.
+    void settle_transform(const QVariantMap& metadata);
     void apply_matrix_metadata(const QVariantMap& metadata, QObject* originator);
     void update_from_node(const ObjectNode& node);
     // Drops the item's connections to the registry's signals.
@@ -445,6 +453,8 @@ private:
     QString m_entity_type;
     bool m_has_container = true;
     bool m_attached = false;
+    // Whether registration gave the item its stored state.
+    bool m_state_applied = false;
     bool m_is_pdf_page_override = false;
     bool m_is_draft = false;
     bool m_selection_frozen = false;
@@ -464,7 +474,6 @@ private:
     QTimer* m_sync_timer = nullptr;
     std::optional<int> m_display_no;
     QList<QMetaObject::Connection> m_registry_connections;
-    QList<QMetaObject::Connection> m_matrix_connections;
     // The id this item follows node updates under (see NodeUpdateHub).
     QString m_hub_id;
     bool registration_pending = false;

@@ -31,6 +31,29 @@ void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
     apply_matrix_metadata(metadata, nullptr);
 }
 
+void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
+{
+    if (!m_attached || !m_state_applied) {
+        sync_from_matrix(metadata);
+        return;
+    }
+    // Registration applied the rest; the builder's placement moved only the
+    // item, so only the stored transform is applied again.
+    if (m_matrix && m_matrix->last_update_originator() == this)
+        return;
+    if (!stored_metadata::has_transform(metadata) || transform_service::should_skip_apply(*this))
+        return;
+    const bool was_loading = m_is_loading_registry;
+    m_is_loading_registry = true;
+    try {
+        transform_service::apply_transform_metadata(this, stored_metadata::read_transform(metadata), parentItem());
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("applying the stored place of %1 failed: %2")
+                         .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
+    }
+    m_is_loading_registry = was_loading;
+}
+
 void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObject* originator)
 {
     if (!originator && m_matrix)
@@ -191,9 +214,6 @@ void CanvasObjectItem::disconnect_signals()
     for (const QMetaObject::Connection& connection : std::as_const(m_registry_connections))
         QObject::disconnect(connection);
     m_registry_connections.clear();
-    for (const QMetaObject::Connection& connection : std::as_const(m_matrix_connections))
-        QObject::disconnect(connection);
-    m_matrix_connections.clear();
     if (m_matrix && !m_hub_id.isEmpty())
         NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
     m_hub_id.clear();
@@ -205,17 +225,11 @@ void CanvasObjectItem::disconnect_signals()
 
 void CanvasObjectItem::reconnect_matrix_signals()
 {
-    if (!m_matrix || !m_matrix_connections.isEmpty())
+    // The registry's broadcasts reach the item through its hub, by id.
+    if (!m_matrix || !m_hub_id.isEmpty())
         return;
-    MatrixSlideObjects* m = m_matrix.data();
-    m_matrix_connections << connect(m, &MatrixSlideObjects::selection_changed, this,
-                                    &CanvasObjectItem::on_matrix_selection_changed)
-                         << connect(m, &MatrixSlideObjects::global_interaction_state_changed, this,
-                                    [this]() { update_handles_visibility(); })
-                         << connect(m, &MatrixSlideObjects::object_removed, this,
-                                    &CanvasObjectItem::on_matrix_object_removed);
     m_hub_id = object_id();
-    NodeUpdateHub::of(*m).add(m_hub_id, this);
+    NodeUpdateHub::of(*m_matrix).add(m_hub_id, this);
 }
 
 void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)

@@ -15,6 +15,45 @@ NodeUpdateHub& NodeUpdateHub::of(MatrixSlideObjects& matrix)
 NodeUpdateHub::NodeUpdateHub(MatrixSlideObjects& matrix) : QObject(&matrix)
 {
     connect(&matrix, &MatrixSlideObjects::node_updated, this, &NodeUpdateHub::dispatch);
+    connect(&matrix, &MatrixSlideObjects::object_removed, this, &NodeUpdateHub::dispatch_removed);
+    connect(&matrix, &MatrixSlideObjects::selection_changed, this, &NodeUpdateHub::dispatch_selection);
+    connect(&matrix, &MatrixSlideObjects::global_interaction_state_changed, this,
+            &NodeUpdateHub::dispatch_interaction_state);
+}
+
+QList<QPointer<CanvasObjectItem>> NodeUpdateHub::items_of(const QString& object_id) const
+{
+    return m_items.value(object_id);
+}
+
+void NodeUpdateHub::dispatch_removed(const QString& object_id)
+{
+    for (const QPointer<CanvasObjectItem>& item : items_of(object_id))
+        if (item)
+            item->on_matrix_object_removed(object_id);
+}
+
+void NodeUpdateHub::dispatch_selection(const QStringList& ids)
+{
+    // Only the items that were or now are selected change how they look.
+    QStringList concerned = m_selected;
+    concerned += ids;
+    concerned.removeDuplicates();
+    m_selected = ids;
+    for (const QString& id : std::as_const(concerned))
+        for (const QPointer<CanvasObjectItem>& item : items_of(id))
+            if (item)
+                item->on_matrix_selection_changed(ids);
+}
+
+void NodeUpdateHub::dispatch_interaction_state()
+{
+    QList<QPointer<CanvasObjectItem>> all;
+    for (const QList<QPointer<CanvasObjectItem>>& list : std::as_const(m_items))
+        all += list;
+    for (const QPointer<CanvasObjectItem>& item : std::as_const(all))
+        if (item)
+            item->update_handles_visibility();
 }
 
 void NodeUpdateHub::add(const QString& object_id, CanvasObjectItem* item)
@@ -49,12 +88,7 @@ void NodeUpdateHub::dispatch(const NodePtr& node)
 {
     if (!node)
         return;
-    const auto it = m_items.constFind(node->object_id);
-    if (it == m_items.constEnd())
-        return;
-    // A copy: an item may leave the list while it follows the update.
-    const QList<QPointer<CanvasObjectItem>> targets = *it;
-    for (const QPointer<CanvasObjectItem>& item : targets)
+    for (const QPointer<CanvasObjectItem>& item : items_of(node->object_id))
         if (item)
             item->on_node_updated(node);
 }

@@ -11,9 +11,11 @@
 class CanvasObjectItem;
 class MatrixSlideObjects;
 
-// Hands a registry's node broadcasts to the live items of that one object.
-// Connecting every item to the broadcast made each update visit every item
-// of the case, which turned opening a large slide quadratic.
+// Hands a registry's node broadcasts to the live items of that one object,
+// and its removals and selection changes to the items they concern.
+// Connecting every item to the broadcasts made each update visit every item
+// of the case (opening a large slide was quadratic, and so was deleting many
+// objects), and cost each item its connections.
 class NodeUpdateHub : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,13 @@ public:
 private:
     explicit NodeUpdateHub(MatrixSlideObjects& matrix);
     void dispatch(const NodePtr& node);
+    void dispatch_removed(const QString& object_id);
+    void dispatch_selection(const QStringList& ids);
+    void dispatch_interaction_state();
+    // The live items under one id, a copy: an item may leave while it follows.
+    QList<QPointer<CanvasObjectItem>> items_of(const QString& object_id) const;
 
     QHash<QString, QList<QPointer<CanvasObjectItem>>> m_items;
+    // The selection last handed out: a change concerns these and the new one.
+    QStringList m_selected;
 };

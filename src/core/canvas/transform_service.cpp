@@ -23,10 +23,12 @@ bool present(const QVariantMap& data, const char* key)
 
 double num(const QVariantMap& data, const char* key, double fallback = 0.0)
 {
-    if (!present(data, key))
+    // One lookup: each builds the key's string, and rows are read by the thousand.
+    const auto it = data.constFind(QLatin1String(key));
+    if (it == data.cend() || !it->isValid() || it->isNull())
         return fallback;
     bool ok = false;
-    const double v = data.value(QLatin1String(key)).toDouble(&ok);
+    const double v = it->toDouble(&ok);
     return ok && std::isfinite(v) ? v : fallback;
 }
 

@@ -68,6 +68,15 @@ void SelectableRectItem::on_attached()
     persist_outline();
 }
 
+void SelectableRectItem::settle_after_build(const QVariantMap& metadata)
+{
+    // A plain shape syncs as the base does; a type built on it may not.
+    if (metaObject() == &SelectableRectItem::staticMetaObject)
+        settle_transform(metadata);
+    else
+        SelectablePathItem::settle_after_build(metadata);
+}
+
 void SelectableRectItem::init_defaults()
 {
     const QColor white(255, 255, 255, 255);

@@ -19,6 +19,7 @@ public:
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     QVariantMap own_geometry() const override;
     void apply_own_geometry(const QVariantMap& geometry) override;
+    void settle_after_build(const QVariantMap& metadata) override;
     // Swaps the outline to another catalogue shape (keeps the rectangle).
     void set_shape_element_name(const QString& element_name);
 

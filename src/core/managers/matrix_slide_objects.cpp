@@ -245,8 +245,10 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
     stack.append(object_id);
 }
 
-QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasObjectItem* raw_item)
+QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasObjectItem* raw_item, bool* applied)
 {
+    if (applied)
+        *applied = false;
     QPointer<CanvasObjectItem> item(raw_item);
     ObjectRowStore* rows = IDRegistry::store();
     const std::optional<QVariantMap> row = rows ? rows->get_object(object_id) : std::nullopt;
@@ -262,7 +264,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
         logger.debug(QStringLiteral("Registered clone for %1 (Total: %2)").arg(object_id).arg(clones.size()));
     }
 
-    NodePtr node = row ? IDRegistry::node_from_row(*row) : nullptr;
+    NodePtr node = row ? IDRegistry::node_of_row(object_id, *row) : nullptr;
     if (!node) {
         const auto slide = current_slide_id();
         node = initialize_metadata(object_id, item, slide);
@@ -286,6 +288,8 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
         if (item) {
             try {
                 item->sync_from_matrix(node->metadata_map());
+                if (applied)
+                    *applied = true;
             } catch (const std::exception& e) {
                 logger.error(QStringLiteral("applying stored state to %1 failed: %2")
                                  .arg(object_id, redact_text(QString::fromUtf8(e.what()))));

@@ -98,7 +98,8 @@ public:
     bool is_building_slide() const { return m_hydration_control.pending && m_hydration_control.pending(); }
 
     // Registration and removal.
-    QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item);
+    // The stored metadata; `applied` says whether the item was given it here.
+    QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item, bool* applied = nullptr);
     bool unregister_object(const QString& object_id, CanvasObjectItem* item = nullptr);
     bool unregister_clone(const QString& object_id, CanvasObjectItem* item = nullptr,
                           CanvasObjectItem* originator = nullptr);

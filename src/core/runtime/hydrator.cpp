@@ -578,7 +578,11 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         // meanwhile is already live.
         if (const CloneList* live = matrix ? matrix->get_controller(id) : nullptr; live && !live->isEmpty())
             continue;
-        const QVariantMap meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
+        // Parsed once: the held node is what the item's own reads are given.
+        const NodePtr node = IDRegistry::node_of_row(id, row);
+        QVariantMap meta = node ? node->metadata_map() : QVariantMap();
+        if (meta.isEmpty())
+            meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
         CanvasObjectItem* parent = resolve_parent(parent_id, meta, job.created);
         const double w = num(row.value(QStringLiteral("rel_w")));
         const double h = num(row.value(QStringLiteral("rel_h")));
@@ -597,7 +601,7 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         item->setZValue(num(row.value(QStringLiteral("z_index"))));
         if (!item->parentItem() && item->scene() != scene)
             scene->addItem(item);
-        item->sync_from_matrix(meta);
+        item->settle_after_build(meta);
         job.created.add(id, item);
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, scene);

@@ -9,6 +9,7 @@
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
 #include "core/modes/mode_manager.h"
+#include "core/registries/task_registry.h"
 #include "wait.h"
 
 #include <QDateTime>
@@ -424,7 +425,10 @@ TEST_F(CanvasObjectItemTest, SelectedItemsPaintAFrameOnLiveViewsOnly)
 TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
 {
     BoxItem* item = box();
+    BoxItem* other = box();
     const QString id = item->object_id();
+    TaskRegistry* tasks = TaskRegistry::instance();
+    ASSERT_NE(tasks, nullptr);
     struct Step
     {
         QString task;
@@ -439,12 +443,14 @@ TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
         {"preload:" + id, 100, 0, true},
     };
     for (const Step& s : steps) {
-        item->on_task_progress(s.task, s.value, {});
+        emit tasks->task_progress_updated(s.task, s.value, {});
         EXPECT_EQ(item->progress_value(), s.shown) << s.task.toStdString();
         EXPECT_EQ(item->progress_done(), s.done) << s.task.toStdString();
+        EXPECT_EQ(other->progress_value(), 0) << "another object's item shows none";
+        EXPECT_FALSE(other->progress_done());
     }
     WAIT_TRUE(!item->progress_done());
-    item->on_task_progress("preload:" + id, 100, {});
+    emit tasks->task_progress_updated("preload:" + id, 100, {});
     EXPECT_FALSE(item->progress_done()) << "100 alone shows nothing";
 }
 
@@ -590,4 +596,36 @@ TEST_F(CanvasObjectItemTest, FocusModeKeepsTheFullContentsCornerInPlace)
     EXPECT_EQ(item->pos(), QPointF(250, 100)) << "no change when already focused";
     item->set_focus_mode(false);
     EXPECT_EQ(item->pos(), QPointF(200, 100));
+}
+
+TEST_F(CanvasObjectItemTest, SelectionAndRemovalReachTheItemsOfTheirObjectsOnly)
+{
+    BoxItem* a = box();
+    BoxItem* b = box();
+    BoxItem* c = box();
+    struct Step
+    {
+        QStringList selected;
+        bool a, b, c;
+    };
+    const Step steps[] = {
+        {{a->object_id()}, true, false, false},
+        {{b->object_id(), c->object_id()}, false, true, true},
+        {{c->object_id()}, false, false, true},
+        {{}, false, false, false},
+    };
+    for (const Step& s : steps) {
+        matrix->set_selection(s.selected);
+        // The notice may come at the next turn.
+        WAIT_TRUE(a->handles_visible() == s.a && b->handles_visible() == s.b && c->handles_visible() == s.c);
+    }
+
+    matrix->remove_node_globally(b->object_id());
+    EXPECT_TRUE(b->is_being_deleted());
+    EXPECT_EQ(b->scene(), nullptr) << "the removed object's item leaves the scene";
+    for (BoxItem* kept : {a, c}) {
+        EXPECT_FALSE(kept->is_being_deleted());
+        EXPECT_EQ(kept->scene(), &scene) << "the other objects' items stay";
+    }
+    delete b;
 }

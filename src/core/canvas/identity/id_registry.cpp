@@ -341,6 +341,15 @@ NodePtr IDRegistry::node_from_row(const QVariantMap& row)
     return create_node(fields.object_type, fields);
 }
 
+NodePtr IDRegistry::node_of_row(const QString& object_id, const QVariantMap& row)
+{
+    HeldRows::Store* held = hooks().held;
+    if (held && store() == held)
+        if (NodePtr node = held->node(object_id))
+            return node;
+    return node_from_row(row);
+}
+
 NodePtr IDRegistry::get_model(const QString& object_id)
 {
     ObjectRowStore* rows = store();

@@ -55,6 +55,9 @@ public:
     static NodePtr get_model(const QString& object_id);
     static QHash<QString, NodePtr> get_all_models();
     static NodePtr node_from_row(const QVariantMap& row);
+    // The node of a row just read from the store: the held rows' node (parsed
+    // once per hydration) when the row is held, else parsed here.
+    static NodePtr node_of_row(const QString& object_id, const QVariantMap& row);
 
     static void clear();
     static bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item);
