@@ -1,11 +1,13 @@
-// Opening and switching real cases through the real main window, each beside
-// its anchor in the same run. The cases are written with the program's own
-// stores: "Rectangle" rows of the real item type, with the metadata a drawn
-// rectangle stores (both sides paint outlined white boxes), and stored slide
-// thumbnails.
+// Opening real cases through the real main window, each beside its anchor in
+// the same run (slide switches are measured in bench_real_switch). The cases
+// are written with the program's own stores: "Rectangle" rows of the real
+// item type, with the metadata a drawn rectangle stores (both sides paint
+// outlined white boxes), and stored slide thumbnails.
 // Anchors: a bare function that reads the same rows with the SQLite C API,
-// builds plain QGraphicsRectItems and paints them once; one repaint of the
-// shown slide. Counters report the ratios and the longest event-loop gap.
+// builds plain QGraphicsRectItems and paints them once; the raw raster of the
+// shown PDF page. Counters report the ratios and the longest event-loop gap.
+#include "support/real_cases.h"
+
 #include "app/app_main_window.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/presentation_service/presentation_service.h"
@@ -48,196 +50,7 @@
 
 namespace {
 
-QByteArray thumbnail_png(int seed)
-{
-    QImage image(1920, 1080, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    for (int i = 0; i < 200; ++i)
-        p.fillRect((i * 37 + seed) % 1800, (i * 53) % 1000, 100, 50, QColor::fromHsv((i * 7 + seed) % 360, 160, 200));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// The metadata the program stores for a rectangle the user drew (outline,
-// fill, geometry and the rest), for one of `w` x `h` at (x, y).
-QString drawn_rectangle_metadata(double x, double y, double w, double h, int display_no)
-{
-    QJsonArray points;
-    for (const QPointF& p : {QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}) {
-        const QJsonArray at{p.x(), p.y()};
-        points.append(QJsonObject{
-            {"anchor", at}, {"handle_in", at}, {"handle_out", at}, {"is_move_to", false}, {"is_smooth", false}});
-    }
-    const QJsonObject meta{
-        {"creation_time", 1798393600.19},
-        {"geometry",
-         QJsonObject{{"element_name", "Rectangle"},
-                     {"is_closed", true},
-                     {"pen_width", 2},
-                     {"points", points},
-                     {"subtype", "rect"}}},
-        {"hierarchy", QJsonObject{{"is_stage_object", true}, {"parent_id", QJsonValue::Null}, {"z_index", 0}}},
-        {"identity",
-         QJsonObject{{"display_no", display_no},
-                     {"element_name", "Rectangle"},
-                     {"file_path", QJsonValue::Null},
-                     {"page_num", -1},
-                     {"pdf_book_id", QJsonValue::Null},
-                     {"pdf_page_id", QJsonValue::Null}}},
-        {"interaction",
-         QJsonObject{{"annotations_visible", true},
-                     {"interaction_mode", "Select"},
-                     {"is_locked", false},
-                     {"is_visible", true}}},
-        {"transform",
-         QJsonObject{{"height", h},
-                     {"rect_x", 0},
-                     {"rect_y", 0},
-                     {"rel_h", h},
-                     {"rel_w", w},
-                     {"rotation", 0},
-                     {"scene_x", x},
-                     {"scene_y", y},
-                     {"width", w},
-                     {"x", x},
-                     {"y", y}}},
-        {"visuals", QJsonObject{{"brush_color", "#ffffffff"}, {"opacity", 1}, {"pen_color", "#ff000000"}}},
-    };
-    return QString::fromUtf8(QJsonDocument(meta).toJson(QJsonDocument::Compact));
-}
-
-// A case of `slides` slides holding `objects` rectangles each, 25 a row,
-// stored as the program stores a drawn rectangle.
-QString write_case(DatabaseManager* db, const QString& folder, const QString& name, int slides, int objects)
-{
-    const QString project = db->create_case_project(name, folder);
-    db->open_project(project);
-    const QByteArray thumb = thumbnail_png(slides);
-    db->run_in_transaction([&] {
-        for (int s = 0; s < slides; ++s) {
-            const QString slide = QStringLiteral("slide_%1").arg(s);
-            SlideRecord record;
-            record.slide_order = s;
-            db->slides().save_slide(slide, record);
-            db->slides().save_slide_thumbnail(slide, thumb);
-            for (int i = 0; i < objects; ++i) {
-                const double x = 20.0 + (i % 25) * 70;
-                const double y = 20.0 + (i / 25 % 20) * 50;
-                db->objects().update_object(QStringLiteral("s%1_rect_%2").arg(s).arg(i),
-                                            {{"object_type", "Rectangle"},
-                                             {"slide_id", slide},
-                                             {"rel_x", x},
-                                             {"rel_y", y},
-                                             {"rel_w", 60.0},
-                                             {"rel_h", 40.0},
-                                             {"z_index", i},
-                                             {"metadata_json", drawn_rectangle_metadata(x, y, 60, 40, i + 1)}});
-            }
-        }
-    });
-    db->close_project();
-    return project;
-}
-
-// Watches the event loop: the longest wait between two of its turns since
-// the probe was made, in milliseconds.
-class GapProbe
-{
-public:
-    GapProbe()
-    {
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [this] { turn(); });
-        clock.start();
-        probe.start();
-    }
-    // Counts the time since the last turn as a gap, as a turn would.
-    void turn()
-    {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    }
-    qint64 since_last_turn() const { return clock.elapsed() - last; }
-    qint64 elapsed() const { return clock.elapsed(); }
-    double longest_ms() const { return double(longest); }
-
-private:
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-};
-
-// The longest wait between two turns of the event loop while `work` runs
-// inside it, in milliseconds.
-double longest_gap_ms(const std::function<void()>& work)
-{
-    QEventLoop loop;
-    bool done = false;
-    QTimer::singleShot(0, [&] {
-        work();
-        done = true;
-    });
-    GapProbe gaps;
-    QTimer quit;
-    QObject::connect(&quit, &QTimer::timeout, [&] {
-        if (done && gaps.since_last_turn() < 5)
-            loop.quit();
-    });
-    quit.start(10);
-    loop.exec();
-    return gaps.longest_ms();
-}
-
-// The window and the cases of a run, built once per process.
-struct Bench
-{
-    QTemporaryDir cases;
-    std::unique_ptr<AppMainWindow> window;
-    QString empty;
-    std::map<std::pair<int, int>, QString> written;
-
-    static Bench& get()
-    {
-        static Bench* bench = [] {
-            auto* b = new Bench;
-            b->window = std::make_unique<AppMainWindow>();
-            b->window->resize(1600, 1000);
-            b->window->show();
-            QCoreApplication::processEvents();
-            b->empty = write_case(context().database_manager, b->cases.path(), QStringLiteral("Empty"), 1, 0);
-            return b;
-        }();
-        return *bench;
-    }
-
-    QString case_of(int slides, int objects)
-    {
-        auto& path = written[{slides, objects}];
-        if (path.isEmpty())
-            path = write_case(context().database_manager, cases.path(),
-                              QStringLiteral("Case%1x%2").arg(slides).arg(objects), slides, objects);
-        return path;
-    }
-
-    // Opens the case and paints the first slide.
-    void open(const QString& project)
-    {
-        window->switch_case(project);
-        QCoreApplication::processEvents();
-        // A large slide is built over several turns of the event loop.
-        while (Hydrator::get_instance().is_pending())
-            QCoreApplication::processEvents();
-        if (GlobalStageCanvas* canvas = context().canvas)
-            canvas->viewport()->repaint();
-    }
-};
+using namespace real_cases;
 
 // The anchor: the same rows read with the C API, as plain rect items in a
 // scene, painted once in a view of the canvas' size.
@@ -285,12 +98,6 @@ BareRead bare_open(const QString& project, const QSize& view_size)
     out.total_ms = double(clock.nsecsElapsed()) / 1e6;
     benchmark::DoNotOptimize(rows.data());
     return out;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_OpenFirstSlide(benchmark::State& state)
@@ -360,67 +167,6 @@ void BM_OpenManySlides(benchmark::State& state)
     state.counters["longest_gap_ms"] = gap;
 }
 BENCHMARK(BM_OpenManySlides)->Arg(100)->Arg(300)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// This thread's CPU time in milliseconds.
-double thread_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// A switch between two slides both already shown once, against one repaint
-// of the slide switched to.
-void BM_CachedSlideSwitch(benchmark::State& state)
-{
-    Bench& b = Bench::get();
-    b.open(b.case_of(2, int(state.range(0))));
-    PresentationService* service = context().presentation_service;
-    GlobalStageCanvas* canvas = context().canvas;
-    const QStringList ids{QStringLiteral("slide_0"), QStringLiteral("slide_1")};
-    for (const QString& id : ids) {
-        service->request_slide_switch(QVariant(id));
-        QCoreApplication::processEvents();
-    }
-    std::vector<double> real, anchor, real_cpu, anchor_cpu, switch_cpu;
-    int next = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        double cpu = thread_cpu_ms();
-        service->request_slide_switch(QVariant(ids.at(next)));
-        switch_cpu.push_back(thread_cpu_ms() - cpu);
-        canvas->viewport()->repaint();
-        real.push_back(double(clock.nsecsElapsed()) / 1e6);
-        real_cpu.push_back(thread_cpu_ms() - cpu);
-        state.PauseTiming();
-        clock.restart();
-        cpu = thread_cpu_ms();
-        canvas->viewport()->repaint();
-        anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
-        anchor_cpu.push_back(thread_cpu_ms() - cpu);
-        QCoreApplication::processEvents();
-        next = 1 - next;
-        state.ResumeTiming();
-    }
-    const double gap = longest_gap_ms([&] {
-        service->request_slide_switch(QVariant(ids.at(next)));
-        canvas->viewport()->repaint();
-    });
-    b.open(b.empty);
-    state.counters["real_ms"] = median(real);
-    state.counters["repaint_ms"] = median(anchor);
-    state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
-    // The same on the GUI thread's CPU clock: what a loaded machine's waits
-    // leave out.
-    state.counters["real_cpu_ms"] = median(real_cpu);
-    state.counters["repaint_cpu_ms"] = median(anchor_cpu);
-    state.counters["ratio_cpu"] = median(real_cpu) / std::max(1e-3, median(anchor_cpu));
-    // The switch call alone, before the first paint of the slide.
-    state.counters["switch_cpu_ms"] = median(switch_cpu);
-    state.counters["longest_gap_ms"] = gap;
-}
-BENCHMARK(BM_CachedSlideSwitch)->Arg(50)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A deposition page: 50 lines of text and a few rules, US Letter.
 QString write_deposition(const QString& path)
