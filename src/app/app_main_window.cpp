@@ -3,6 +3,7 @@
 #include "app/frameless_frame.h"
 #include "app/native_frame_calls.h"
 #include "config/config.h"
+#include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -87,6 +88,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_placer.h"
 #include "core/video/video_service.h"
+#include "core/services/pdf/document_key.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -111,11 +113,14 @@
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QWindow>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -133,6 +138,55 @@ QString open_failure_notice(const QString& reason)
     if (reason == QLatin1String("not_a_case"))
         return qh::tr("This file is not a QuillHarbor case");
     return QStringLiteral("Not Found");
+}
+
+// The open document as a slide switch sees it. A slide's number is its place
+// in the deck, not a page, and in the page viewer the manager's page decides
+// which page items show: so the page only ever moves to one that a page item
+// of the open document on the canvas shows, and never re-renders an item.
+PresentationService::PdfHooks slide_document_hooks(GlobalStageCanvas* canvas)
+{
+    PresentationService::PdfHooks hooks;
+    hooks.current_path = [] {
+        PDFService* service = context().pdf_service;
+        return service ? service->pdf_file_path() : QString();
+    };
+    hooks.load_pdf = [](const QString& path) {
+        // A document moved away since leaves the open one open.
+        if (PDFManager* manager = context().pdf_manager; manager && QFileInfo(path).isFile())
+            manager->load_pdf(path);
+    };
+    QPointer<GlobalStageCanvas> view(canvas);
+    hooks.set_page = [view](int page, bool force) {
+        PDFManager* manager = context().pdf_manager;
+        PDFService* service = context().pdf_service;
+        if (!manager)
+            return;
+        if (page < 0) {
+            manager->set_page(page, force);
+            return;
+        }
+        const QString open = service ? service->pdf_file_path() : QString();
+        if (open.isEmpty() || !view || !view->scene())
+            return;
+        const QString key = document_key::key_for(open);
+        std::optional<int> first;
+        for (QGraphicsItem* graphics : view->scene()->items(Qt::AscendingOrder)) {
+            auto* item = dynamic_cast<CanvasObjectItem*>(graphics);
+            if (!item || !item->is_pdf_page() || item->pdf_page_num() < 0 ||
+                document_key::key_for(item->file_path()) != key)
+                continue;
+            if (item->pdf_page_num() == page) {
+                manager->set_page(page, force);
+                return;
+            }
+            if (!first)
+                first = item->pdf_page_num();
+        }
+        if (first)
+            manager->set_page(*first, force);
+    };
+    return hooks;
 }
 }
 
@@ -529,6 +583,7 @@ void AppMainWindow::build_presentation()
     parts.slide_list = slide_list;
     parts.sync_orchestrator = &SceneSyncService::get_instance();
     parts.wake_up_slide = &Hydrator::wake_up_slide;
+    parts.pdf = slide_document_hooks(pdf_canvas);
     service->initialize(parts);
     context().presentation_service = service;
 

@@ -273,6 +273,9 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
     QGraphicsScene* scene = new_scene(first_id);
     if (MatrixSlideObjects* matrix = registry())
         matrix->hydrate_canvas(first_id, scene, HydrationPace::Incremental);
+    // The first slide's document is the one on show, as after a switch to it.
+    if (service)
+        service->show_document(slides.first()->pdf_path, slides.first()->page_number, first_id);
     fit_and_repaint();
     pm->switch_to_slide(first_id);
     if (service)

@@ -179,6 +179,16 @@ QList<CanvasObjectItem*> PresentationService::top_level_objects(const QList<Canv
 
 QString PresentationService::current_pdf_path() const { return m_pdf.current_path ? m_pdf.current_path() : QString(); }
 
+// A save and a capture record the open document alike, so that a capture
+// followed by a save of an unchanged slide compares equal and writes nothing.
+CanvasStateNode PresentationService::with_document(CanvasStateNode state) const
+{
+    const QString pdf_path = current_pdf_path();
+    if (!pdf_path.isEmpty())
+        state.metadata.insert(QStringLiteral("pdf_path"), pdf_path);
+    return state;
+}
+
 bool PresentationService::is_canvas_mode() const { return !m_stage_modes || m_stage_modes->is_canvas_mode(); }
 
 bool PresentationService::interaction_blocks_capture() const
@@ -316,6 +326,28 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
         state_store().set_active_slide(m_manager->get_slide(current_slide_id));
 }
 
+void PresentationService::show_document(const QString& pdf_path, int page_number, const QString& slide_id)
+{
+    const QString open_path = current_pdf_path();
+    if (!pdf_path.isEmpty()) {
+        const bool changed = normalised_path(pdf_path) != normalised_path(open_path);
+        if (changed) {
+            logger().info(QStringLiteral("Loading PDF %1 for slide %2").arg(QFileInfo(pdf_path).fileName(), slide_id));
+            if (m_pdf.load_pdf)
+                m_pdf.load_pdf(pdf_path);
+        }
+        if (m_pdf.set_page)
+            m_pdf.set_page(page_number, changed);
+        if (m_wake_up && m_canvas && m_canvas->scene())
+            m_wake_up(m_canvas->scene());
+    } else if (m_pdf.set_page) {
+        if (!open_path.isEmpty())
+            m_pdf.set_page(-1, false);
+        else
+            m_pdf.set_page(0, true);
+    }
+}
+
 void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
 {
     if (m_selection)
@@ -399,25 +431,7 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         m.hydrate_canvas(target->id, scene, HydrationPace::Incremental);
     }
 
-    const QString open_path = current_pdf_path();
-    if (!target->pdf_path.isEmpty()) {
-        const bool changed = normalised_path(target->pdf_path) != normalised_path(open_path);
-        if (changed) {
-            logger().info(
-                QStringLiteral("Loading PDF %1 for slide %2").arg(QFileInfo(target->pdf_path).fileName(), target->id));
-            if (m_pdf.load_pdf)
-                m_pdf.load_pdf(target->pdf_path);
-        }
-        if (m_pdf.set_page)
-            m_pdf.set_page(target->page_number, changed);
-        if (m_wake_up && m_canvas && m_canvas->scene())
-            m_wake_up(m_canvas->scene());
-    } else if (m_pdf.set_page) {
-        if (!open_path.isEmpty())
-            m_pdf.set_page(-1, false);
-        else
-            m_pdf.set_page(0, true);
-    }
+    show_document(target->pdf_path, target->page_number, target->id);
 
     if (target->state && m_canvas)
         m_canvas->set_viewport_state(*target->state);
@@ -507,7 +521,7 @@ void PresentationService::save_slide_state(bool restore_selection)
     }
     slide->pdf_path = current_pdf_path();
     if (m_canvas)
-        slide->state = settled_view(slide->state, m_canvas->get_viewport_state());
+        slide->state = settled_view(slide->state, with_document(m_canvas->get_viewport_state()));
     if (stored_as_shown && slide->items_geometry.isValid() && slide->object_ids == ids_before &&
         slide->state == state_before && slide->pdf_path == pdf_before) {
         finish();
@@ -604,12 +618,10 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
     const QByteArray png = ThumbnailGenerator::render_to_png_bytes(
         m_canvas->scene(), rect, canvas_mode ? m_canvas->canvas_item() : nullptr, objects);
 
-    CanvasStateNode state = m_canvas->get_viewport_state();
+    CanvasStateNode state = with_document(m_canvas->get_viewport_state());
     if (!canvas_mode && !rect.isEmpty())
         state.center = rect.center();
     const QString pdf_path = current_pdf_path();
-    if (!pdf_path.isEmpty())
-        state.metadata.insert(QStringLiteral("pdf_path"), pdf_path);
 
     const QList<CanvasObjectItem*> top = top_level_objects();
     QList<QPointer<QObject>> items;

@@ -112,6 +112,9 @@ public:
     // Before a case closes: the slide on screen and every slide row
     // (viewport, deck, order) written; false when nothing could be written.
     bool flush_before_close();
+    // The slide's document opened (when another is open) and its page set, as
+    // a switch does; the case loader uses it for the slide it shows first.
+    void show_document(const QString& pdf_path, int page_number, const QString& slide_id);
     // Application exit: timer stopped, the flush, then the closing flag.
     void shutdown();
 
@@ -146,6 +149,7 @@ private:
     void write_thumbnail(const QString& slide_id, const QByteArray& png) const;
     void post_notice(int event_type, const QString& name, int index = -1) const;
     QString current_pdf_path() const;
+    CanvasStateNode with_document(CanvasStateNode state) const;
     bool is_canvas_mode() const;
     void switch_steps(const QVariant& slide_data, bool* landed);
     void capture_steps(bool force_new, bool clear_items);

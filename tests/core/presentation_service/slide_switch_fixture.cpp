@@ -47,6 +47,7 @@ void SlideSwitchRig::build()
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
+    c.pdf = pdf;
     service->initialize(c);
 
     matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {

@@ -53,6 +53,8 @@ public:
     std::unique_ptr<PresentationService> service;
     std::unique_ptr<StatusSnackbar> snackbar;
     std::unique_ptr<ProjectLoader> loader;
+    // The open document as the service sees it (set before build).
+    PresentationService::PdfHooks pdf;
     bool opened = false;
     int hydrations = 0;
 };

@@ -16,6 +16,7 @@
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "wait.h"
 
+#include <QDir>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -244,6 +246,80 @@ TEST_F(PresentationServiceTest, LeavingAnUnchangedSlideWritesNoRow)
     rig->service->request_slide_switch(a);
     EXPECT_NE(data_version(), before);
     EXPECT_DOUBLE_EQ(CanvasStateNode::from_json_text(stored_row(b).value("state_json").toString()).zoom, 3.0);
+    sqlite3_close(other);
+}
+
+// The open document follows the slides: a slide saved with a document names
+// it, the loader opens the first slide's document again, a switch opens a
+// slide's document only when another is open, and a capture followed by
+// leaving the unchanged slide writes nothing.
+TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitch)
+{
+    // The document side, kept alive by the hooks themselves.
+    struct Document
+    {
+        QString open;
+        QStringList loads;
+        QList<std::pair<int, bool>> pages;
+    };
+    const auto doc = std::make_shared<Document>();
+    QString& open = doc->open;
+    QStringList& loads = doc->loads;
+    QList<std::pair<int, bool>>& pages = doc->pages;
+    rig->pdf.current_path = [doc] { return doc->open; };
+    rig->pdf.load_pdf = [doc](const QString& path) {
+        doc->open = path;
+        doc->loads.append(path);
+    };
+    rig->pdf.set_page = [doc](int page, bool force) { doc->pages.append({page, force}); };
+    rig->reopen_case();
+    const QString a = rig->service->current_slide_id;
+    const QString exhibit = QDir(dir.path()).filePath("exhibit.pdf");
+    open = exhibit; // as after a drop of its page
+    rig->place("box-1", {100, 80});
+    rig->service->request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    EXPECT_EQ(stored_row(a).value("pdf_path").toString(), exhibit);
+    EXPECT_EQ(CanvasStateNode::from_json_text(stored_row(a).value("state_json").toString())
+                  .metadata.value("pdf_path")
+                  .toString(),
+              exhibit);
+
+    // Reopened with no document open: the first slide's comes back.
+    open.clear();
+    loads.clear();
+    rig->reopen_case();
+    ASSERT_EQ(rig->service->current_slide_id, a);
+    EXPECT_EQ(loads, QStringList{exhibit});
+    EXPECT_EQ(open, exhibit);
+
+    // The same document on the next slide is not opened again.
+    pages.clear();
+    rig->service->request_slide_switch(b);
+    ASSERT_EQ(rig->service->current_slide_id, b);
+    EXPECT_EQ(loads, QStringList{exhibit});
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_FALSE(pages.last().second) << "an unchanged document is not forced";
+
+    // A capture of the shown slide, then leaving it unchanged: no write.
+    rig->service->request_slide_switch(a);
+    rig->service->thumbnail_generator->mark_dirty();
+    rig->service->capture_current_slide();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(rig->case_path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto data_version = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &st, nullptr);
+        sqlite3_step(st);
+        const qint64 v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    const qint64 before = data_version();
+    rig->service->request_slide_switch(b);
+    rig->service->request_slide_switch(a);
+    rig->service->thumbnail_update_timer->stop();
+    EXPECT_EQ(data_version(), before) << "leaving a captured, unchanged slide wrote its row";
     sqlite3_close(other);
 }
 
