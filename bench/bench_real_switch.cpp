@@ -4,7 +4,8 @@
 // from another 10k case) and while slides switch, against the 50 ms frame
 // budget; a cached switch until painted against one repaint of that slide.
 // QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
-// can be matched to the step that made it.
+// can be matched to the step that made it; QH_BENCH_PAINTS=1 prints which
+// widgets one cached switch and one anchor repaint painted, and for how long.
 #include "app/app_main_window.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation_service/presentation_service.h"
@@ -15,6 +16,7 @@
 #include "core/storage/slide_store.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QAbstractAnimation>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -147,6 +149,60 @@ private:
     int previous_type = 0;
 };
 
+// With QH_BENCH_PAINTS set: the widgets painted while it lives, by class
+// and object name with the parent's, printed at its end.
+class PaintCount : public QObject
+{
+public:
+    PaintCount() : on(qEnvironmentVariableIsSet("QH_BENCH_PAINTS"))
+    {
+        if (on)
+            QCoreApplication::instance()->installEventFilter(this);
+        clock.start();
+    }
+    ~PaintCount() override
+    {
+        if (!on)
+            return;
+        if (!previous.isEmpty())
+            spent[previous] += clock.nsecsElapsed() - last;
+        int total = 0;
+        for (const auto& [name, n] : counts) {
+            std::fprintf(stderr, "PAINT %3d %7.3f ms %s\n", n, double(spent[name]) / 1e6, name.constData());
+            total += n;
+        }
+        std::fprintf(stderr, "PAINT total %d\n", total);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            QByteArray name = watched->metaObject()->className();
+            if (!watched->objectName().isEmpty())
+                name += '/' + watched->objectName().toUtf8();
+            if (QObject* parent = watched->parent()) {
+                name += QByteArray(" in ") + parent->metaObject()->className();
+                if (!parent->objectName().isEmpty())
+                    name += '/' + parent->objectName().toUtf8();
+            }
+            ++counts[name];
+            const qint64 now = clock.nsecsElapsed();
+            if (!previous.isEmpty())
+                spent[previous] += now - last;
+            last = now;
+            previous = name;
+        }
+        return false;
+    }
+
+private:
+    bool on = false;
+    std::map<QByteArray, int> counts;
+    std::map<QByteArray, qint64> spent;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QByteArray previous;
+};
+
 // The longest wait between two turns of the event loop from `work` (run
 // inside the loop) until `settled` holds and the loop is idle, in ms.
 double longest_gap_ms(const std::function<void()>& work, const std::function<bool()>& settled)
@@ -219,6 +275,23 @@ struct Bench
     static bool settled()
     {
         return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0;
+    }
+
+    // Until no animation of the window runs (the start screen's menu pans
+    // for a while after a case opens): a switch timed during one also paid
+    // for the relayout of every frame of it.
+    void settle_window() const
+    {
+        const auto animating = [this] {
+            const auto animations = window->findChildren<QAbstractAnimation*>();
+            return std::any_of(animations.cbegin(), animations.cend(),
+                               [](const QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (animating() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
     }
 
     // Opens the case and paints the first slide.
@@ -313,6 +386,7 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     PresentationService* service = context().presentation_service;
     GlobalStageCanvas* canvas = context().canvas;
     const QStringList ids{QStringLiteral("slide_0"), QStringLiteral("slide_1")};
+    b.settle_window();
     for (const QString& id : ids) {
         service->request_slide_switch(QVariant(id));
         QCoreApplication::processEvents();
@@ -323,15 +397,25 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         double cpu = thread_cpu_ms();
-        service->request_slide_switch(QVariant(ids.at(next)));
-        switch_cpu.push_back(thread_cpu_ms() - cpu);
-        canvas->viewport()->repaint();
+        {
+            std::unique_ptr<PaintCount> paints;
+            if (next == 0 && real.size() == 4)
+                paints = std::make_unique<PaintCount>();
+            service->request_slide_switch(QVariant(ids.at(next)));
+            switch_cpu.push_back(thread_cpu_ms() - cpu);
+            canvas->viewport()->repaint();
+        }
         real.push_back(double(clock.nsecsElapsed()) / 1e6);
         real_cpu.push_back(thread_cpu_ms() - cpu);
         state.PauseTiming();
         clock.restart();
         cpu = thread_cpu_ms();
-        canvas->viewport()->repaint();
+        {
+            std::unique_ptr<PaintCount> paints;
+            if (next == 0 && real.size() == 5)
+                paints = std::make_unique<PaintCount>();
+            canvas->viewport()->repaint();
+        }
         anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
         anchor_cpu.push_back(thread_cpu_ms() - cpu);
         QCoreApplication::processEvents();

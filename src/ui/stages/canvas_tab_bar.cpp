@@ -79,8 +79,9 @@ void CanvasTabBar::clamp_scroll() { m_first_visible = std::clamp(m_first_visible
 
 void CanvasTabBar::changed()
 {
+    // The size hint never depends on the tabs: asking the layout again only
+    // relaid out the stage on every slide switch.
     clamp_scroll();
-    updateGeometry();
     update();
 }
 
@@ -106,6 +107,10 @@ void CanvasTabBar::add_tab(const QString& id, const QString& title, bool pinned,
 
 void CanvasTabBar::apply_tabs(const QList<Tab>& tabs, const QString& current)
 {
+    // A slide switch renders the stage's tabs again after replacing the
+    // slide's tab itself: the same list draws nothing new.
+    const bool same_tabs = tabs == m_tabs;
+    const QString before = m_current;
     m_tabs = tabs;
     m_pinned.clear();
     QSet<QString> present;
@@ -122,7 +127,8 @@ void CanvasTabBar::apply_tabs(const QList<Tab>& tabs, const QString& current)
     if (!m_hover.id.isEmpty() && !present.contains(m_hover.id))
         m_hover = {};
     m_current = present.contains(current) ? current : QString();
-    changed();
+    if (!same_tabs || m_current != before)
+        changed();
     emit tabs_changed();
 }
 
@@ -231,6 +237,8 @@ void CanvasTabBar::set_title(const QString& id, const QString& title)
 void CanvasTabBar::set_dirty(const QString& id, bool dirty)
 {
     if (index_of(id) < 0)
+        return;
+    if (m_dirty.contains(id) == dirty)
         return;
     dirty ? (void)m_dirty.insert(id) : (void)m_dirty.remove(id);
     update();

@@ -44,6 +44,7 @@ public:
         QString id;
         QString title;
         bool pinned = false;
+        bool operator==(const Tab&) const = default;
     };
 
     // A region under a point: kind ("win_min", "win_max", "win_close",

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 struct Strip
@@ -220,5 +222,79 @@ TEST(TabStrip, DraggingFarBelowTearsOutThenFinishes)
     QTest::mouseRelease(&s.bar, Qt::LeftButton, {}, {70, 65});
     EXPECT_EQ(order, (QStringList{"torn:slide_0", "finished"}));
 }
+
+} // namespace
+
+namespace {
+
+// Counts the strip's paints.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// What a slide switch (or any render of the stage) hands the strip again,
+// and whether the strip must draw itself anew.
+struct RedrawCase
+{
+    const char* name;
+    std::function<void(CanvasTabBar&)> change;
+    bool redraws;
+};
+
+class TabStripRedraw : public ::testing::TestWithParam<RedrawCase>
+{
+};
+
+TEST_P(TabStripRedraw, DrawsAgainOnlyWhenWhatItShowsChanged)
+{
+    Strip s(800, 3);
+    s.bar.set_current(QStringLiteral("slide_1"));
+    s.bar.set_dirty(QStringLiteral("slide_2"), true);
+    s.bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.bar));
+    QApplication::processEvents();
+    PaintCounter counter;
+    s.bar.installEventFilter(&counter);
+    GetParam().change(s.bar);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints > 0, GetParam().redraws);
+}
+
+QList<CanvasTabBar::Tab> tabs_of(const CanvasTabBar& bar)
+{
+    QList<CanvasTabBar::Tab> tabs;
+    for (const QString& id : bar.ids())
+        tabs.append({id, bar.title_of(id).value_or(QString()), bar.is_pinned(id)});
+    return tabs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabStripRedraw,
+    ::testing::Values(
+        RedrawCase{"SameTabsAndCurrent", [](CanvasTabBar& b) { b.apply_tabs(tabs_of(b), QStringLiteral("slide_1")); },
+                   false},
+        RedrawCase{"SameDirtyMark", [](CanvasTabBar& b) { b.set_dirty(QStringLiteral("slide_2"), true); }, false},
+        RedrawCase{"OtherCurrent", [](CanvasTabBar& b) { b.apply_tabs(tabs_of(b), QStringLiteral("slide_0")); }, true},
+        RedrawCase{"OtherTitle",
+                   [](CanvasTabBar& b) {
+                       QList<CanvasTabBar::Tab> tabs = tabs_of(b);
+                       tabs[0].title = QStringLiteral("Exhibit A");
+                       b.apply_tabs(tabs, QStringLiteral("slide_1"));
+                   },
+                   true},
+        RedrawCase{"TabReplaced",
+                   [](CanvasTabBar& b) {
+                       b.replace_tab(QStringLiteral("slide_1"), QStringLiteral("slide_9"), QStringLiteral("S9"));
+                   },
+                   true},
+        RedrawCase{"DirtyMarkCleared", [](CanvasTabBar& b) { b.set_dirty(QStringLiteral("slide_2"), false); }, true}),
+    [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
 
 } // namespace

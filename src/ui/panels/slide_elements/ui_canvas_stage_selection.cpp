@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,12 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     m_tree->viewport()->installEventFilter(new DragEventFilter(m_tree, m_delegate));
     m_tree->setStyleSheet(QString::fromLatin1(TREE_STYLE));
     m_tree->installEventFilter(this);
+    m_step_timer.setSingleShot(true);
+    m_step_timer.setInterval(0);
+    connect(&m_step_timer, &QTimer::timeout, this, [this] {
+        if (m_model->sync_pending())
+            list_step();
+    });
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SelectionTreeManager::on_tree_selection_changed);
@@ -134,14 +141,8 @@ void SelectionTreeManager::list_step()
     // user just moved goes to the canvas first: a step before that would put
     // it back where the canvas still has it.
     if (m_moves_pending > 0 || !m_model->sync_step(LIST_STEP_MS)) {
-        if (!m_step_queued) {
-            m_step_queued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_step_queued = false;
-                if (m_model->sync_pending())
-                    list_step();
-            });
-        }
+        if (!m_step_timer.isActive())
+            m_step_timer.start();
         return;
     }
     const QList<QPersistentModelIndex> parents = m_model->take_new_parents();
@@ -330,9 +331,18 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
         if (ModeManager* m = context().mode_manager)
             m->set_mode(QString::fromLatin1(AppMode::SELECT));
     });
-    // Queued: the list follows the slide once the switch has painted it.
+    // The list follows the slide once the switch has painted it, on a timer:
+    // a queued call ran in the same pass as the switch's own queued work and
+    // its paint, one stall of all three on a slide of thousands.
+    m_follow_timer.setSingleShot(true);
+    m_follow_timer.setInterval(0);
+    connect(&m_follow_timer, &QTimer::timeout, this,
+            [this] { on_active_slide_changed(std::exchange(m_next_slide, {})); });
     connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
-            &UICanvasStageSelection::on_active_slide_changed, Qt::QueuedConnection);
+            [this](const std::shared_ptr<SlideModel>& slide) {
+                m_next_slide = slide;
+                m_follow_timer.start();
+            });
 }
 
 void UICanvasStageSelection::set_presentation_manager(PresentationManager* manager)

@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -59,7 +60,10 @@ private:
     int m_moves_pending = 0;
     bool m_sync_queued = false;
     bool m_stale = false;
-    bool m_step_queued = false;
+    // The next listing step. A timer, not a queued call: queued calls run
+    // back to back in one pass over the posted events, so a listing of
+    // thousands held the event loop as one stall however it was sliced.
+    QTimer m_step_timer;
 };
 
 // The "Canvas Stage Selection" panel, shown as Slide Elements: the tree of
@@ -88,6 +92,9 @@ private:
     QWidget* m_header;
     QLabel* m_header_name;
     QPointer<PresentationManager> m_presentation_manager;
+    // The slide to follow once the event loop has turned (painted the switch).
+    std::shared_ptr<SlideModel> m_next_slide;
+    QTimer m_follow_timer;
 };
 
 void register_canvas_stage_selection();
