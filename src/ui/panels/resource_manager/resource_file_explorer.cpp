@@ -307,7 +307,7 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     // Anything else that moves rows makes the next layout a whole repaint.
     const auto moved = [this] {
         if (!m_appending)
-            m_appended_from.reset();
+            m_whole_layout = true;
     };
     connect(model(), &QAbstractItemModel::rowsInserted, this, moved);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, moved);
@@ -319,13 +319,13 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        m_appended_from.reset();
+        m_whole_layout = true;
         on_expanded(item);
         resume_thumbnails();
         schedule_visible_rows();
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        m_appended_from.reset();
+        m_whole_layout = true;
         on_collapsed(item);
         schedule_visible_rows();
     });
@@ -720,7 +720,7 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     m_appending = true;
     item->addChildren(rows);
     m_appending = false;
-    if (top)
+    if (top && !m_whole_layout)
         m_appended_from = std::min(top.value(), m_appended_from.value_or(top.value()));
     if (to < count) {
         QTimer::singleShot(0, this, [this, pdf, to, generation = m_generation] {
@@ -986,7 +986,7 @@ bool ResourceFileExplorer::add_file(const QString& path)
 
 void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& kinds)
 {
-    m_appended_from.reset(); // rows hidden or shown anywhere
+    m_whole_layout = true; // rows hidden or shown anywhere
     m_filter_text = text;
     m_filter_kinds = kinds;
     const QString query = text.trimmed().toLower();
@@ -1057,7 +1057,7 @@ void ResourceFileExplorer::startDrag(Qt::DropActions)
 
 void ResourceFileExplorer::resizeEvent(QResizeEvent* event)
 {
-    m_appended_from.reset();
+    m_whole_layout = true;
     QTreeWidget::resizeEvent(event);
     schedule_visible_rows();
 }
@@ -1066,7 +1066,8 @@ void ResourceFileExplorer::doItemsLayout()
 {
     const std::optional<int> from = std::exchange(m_appended_from, std::nullopt);
     const QList<QPersistentModelIndex> changed = std::exchange(m_changed_rows, {});
-    if (!from || !viewport()->updatesEnabled()) {
+    const bool whole = std::exchange(m_whole_layout, false);
+    if (!from || whole || !viewport()->updatesEnabled()) {
         QTreeWidget::doItemsLayout();
         return;
     }
@@ -1083,7 +1084,7 @@ void ResourceFileExplorer::doItemsLayout()
         if (!index.isValid())
             continue;
         const QRect row = visualRect(index);
-        if (false)
+        if (row.isValid())
             viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
     }
 }
@@ -1098,13 +1099,13 @@ void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModel
     const bool one_row = top_left.isValid() &&
         (!bottom_right.isValid() ||
          (bottom_right.row() == top_left.row() && bottom_right.parent() == top_left.parent()));
-    // The view leaves a row's repaint to a pending layout; a quiet one
-    // repaints that row itself.
-    if (m_appended_from) {
-        if (one_row)
+    // The view leaves a row's repaint to a pending layout, and which one is
+    // pending is not known here: a quiet one repaints the rows kept here.
+    if (!m_whole_layout) {
+        if (one_row && m_changed_rows.size() < CHANGED_ROWS_MAX)
             m_changed_rows.append(QPersistentModelIndex(top_left));
         else
-            m_appended_from.reset();
+            m_whole_layout = true;
     }
     QTreeWidget::dataChanged(top_left, one_row ? top_left : bottom_right, roles);
 }
@@ -1112,13 +1113,13 @@ void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModel
 void ResourceFileExplorer::changeEvent(QEvent* event)
 {
     // A new font, style or palette lays every row out anew, all repainted.
-    m_appended_from.reset();
+    m_whole_layout = true;
     QTreeWidget::changeEvent(event);
 }
 
 void ResourceFileExplorer::scrollContentsBy(int dx, int dy)
 {
-    m_appended_from.reset();
+    m_whole_layout = true;
     QTreeWidget::scrollContentsBy(dx, dy);
     schedule_visible_rows();
 }

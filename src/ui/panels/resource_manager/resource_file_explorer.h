@@ -181,7 +181,11 @@ private:
     // first of them lies in the viewport, so the layout repaints from there.
     std::optional<int> m_appended_from;
     bool m_appending = false;
-    QList<QPersistentModelIndex> m_changed_rows; // rows changed while such a layout waits
+    // Rows changed since the last layout (at most CHANGED_ROWS_MAX, then the
+    // next layout repaints everything, as it does after any other change).
+    static constexpr int CHANGED_ROWS_MAX = 256;
+    QList<QPersistentModelIndex> m_changed_rows;
+    bool m_whole_layout = false;
     bool m_video_signals = false;
     bool m_merge_running = false;
 };
