@@ -266,7 +266,12 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
             state.SkipWithError("the exhibit is not listed");
             return;
         }
-        QCoreApplication::processEvents();
+        // The tree as the user sees it before the click: laid out, painted,
+        // its visible rows reported.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 2 * ResourceFileExplorer::VISIBLE_ROWS_DELAY_MS)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.ResumeTiming();
         QElapsedTimer gap;
         double gap_cpu = thread_cpu_ms();

@@ -185,8 +185,15 @@ QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedN
 QList<FileEntry> entries_for_pdf(const QString& pdf_path, int page_count, const PageText& bates,
                                  const PageText& exhibit)
 {
+    return entries_for_pages(pdf_path, 1, page_count, bates, exhibit);
+}
+
+QList<FileEntry> entries_for_pages(const QString& pdf_path, int first, int last, const PageText& bates,
+                                   const PageText& exhibit)
+{
     QList<FileEntry> out;
-    for (int n = 1; n <= page_count; ++n) {
+    out.reserve(std::max(0, last - first + 1));
+    for (int n = std::max(1, first); n <= last; ++n) {
         FileEntry e;
         e.path = page_key(pdf_path, n);
         e.name = QLatin1String("Page ") + QString::number(n);

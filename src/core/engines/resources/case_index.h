@@ -69,6 +69,9 @@ QList<FileEntry> entries_from_listing(const QString& folder, const QList<ListedN
                                       const KindLists& lists = default_kind_lists());
 QList<FileEntry> entries_for_pdf(const QString& pdf_path, int page_count, const PageText& bates = {},
                                  const PageText& exhibit = {});
+// Pages first to last (counted from 1) only: a long PDF's entries come as its rows do.
+QList<FileEntry> entries_for_pages(const QString& pdf_path, int first, int last, const PageText& bates = {},
+                                   const PageText& exhibit = {});
 // The query (trimmed, lower-cased) against a Bates text or exhibit number:
 // contained text, or equal whole numbers when both are all digits.
 bool number_matches(const std::optional<QString>& value, const QString& query);

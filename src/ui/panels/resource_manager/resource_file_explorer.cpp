@@ -42,6 +42,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 static Logger& logger = get_logger("ui.panels.resource_manager.explorer");
 
@@ -278,8 +279,13 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
         " QScrollBar::handle:vertical:hover { background: palette(midlight); }"
         " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
         " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    // A long PDF's rows need room: the bar is there from the start, so it
+    // never appears mid-unfold and narrows (and repaints) the whole view.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setIndentation(15);
-    setAnimated(true);
+    // Unfolding animates by rendering the view twice into pictures: a stall
+    // as long as the PDF's rows are many.
+    setAnimated(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -298,15 +304,28 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
         connect(tasks, &TaskRegistry::task_queued_changed, this, &ResourceFileExplorer::on_task_queued);
     }
 
+    // Anything else that moves rows makes the next layout a whole repaint.
+    const auto moved = [this] {
+        if (!m_appending)
+            m_whole_layout = true;
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, moved);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, moved);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, moved);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, moved);
+    connect(model(), &QAbstractItemModel::modelReset, this, moved);
+
     m_visible_timer.setSingleShot(true);
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        m_whole_layout = true;
         on_expanded(item);
         resume_thumbnails();
         schedule_visible_rows();
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        m_whole_layout = true;
         on_collapsed(item);
         schedule_visible_rows();
     });
@@ -638,13 +657,8 @@ void ResourceFileExplorer::on_pages_counted(const QString& pdf, int count)
     if (!item || count <= 0 || m_page_counts.contains(pdf))
         return;
     m_page_counts.insert(pdf, count);
-    const QString norm_pdf = file_badges::normalised_path(pdf);
-    const file_badges::BatesMap bates = m_bates;
-    m_entries.insert(pdf,
-                     case_index::entries_for_pdf(pdf, count, [&bates, norm_pdf](int page) -> std::optional<QString> {
-                         const auto it = bates.constFind({norm_pdf, page});
-                         return it == bates.cend() ? std::nullopt : std::optional<QString>(it.value());
-                     }));
+    // The search entries come with their rows, slice by slice.
+    m_entries.insert(pdf, {});
     if (QVariant strip = item->data(0, ResourceRowDelegate::STRIP_ROLE); strip.isValid()) {
         auto state = strip.value<BadgeStripState>();
         state.info = qh::trn("%n Pages", nullptr, count);
@@ -665,10 +679,21 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     const QSize size(box.indent + box.width + 60, box.height + 4);
     if (m_page_label.isEmpty())
         m_page_label = qh::tr("Page {n}");
-    // A long document comes in slices, one per turn of the event loop: the
-    // first fills the view at once, and no single turn lays out and paints
-    // the whole document's rows while the user waits on the interface.
-    const int to = std::min(count, from + PAGE_ROWS_PER_TURN);
+    // A long document comes in slices, one per turn of the event loop, so
+    // no single turn lays out and paints the whole document's rows while
+    // the user waits on the interface. Rows landing in sight come a few at
+    // a time, each turn painting only those; the rest come in larger slices
+    // that repaint nothing on screen.
+    std::optional<int> top;
+    if (isVisible() && item->isExpanded()) {
+        // From the last page row's top (its branch mark may change), or
+        // under the PDF row for the first slice.
+        const QRect above = visualItemRect(from > 0 ? item->child(from - 1) : item);
+        if (above.isValid())
+            top = from > 0 ? above.top() : above.bottom() + 1;
+    }
+    const bool in_sight = top && top.value() + 2 * size.height() < viewport()->height();
+    const int to = std::min(count, from + (in_sight ? PAGE_ROWS_IN_SIGHT_PER_TURN : PAGE_ROWS_PER_TURN));
     QList<QTreeWidgetItem*> rows;
     rows.reserve(to - from);
     QHash<int, QImage> waiting = m_waiting_thumbs.value(pdf);
@@ -682,11 +707,21 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
         }
         rows.append(page);
     }
+    const QString norm_pdf = file_badges::normalised_path(pdf);
+    m_entries[pdf].append(
+        case_index::entries_for_pages(pdf, from + 1, to, [this, &norm_pdf](int page) -> std::optional<QString> {
+            const auto it = m_bates.constFind({norm_pdf, page});
+            return it == m_bates.cend() ? std::nullopt : std::optional<QString>(it.value());
+        }));
     if (waiting.isEmpty())
         m_waiting_thumbs.remove(pdf);
     else
         m_waiting_thumbs.insert(pdf, waiting);
+    m_appending = true;
     item->addChildren(rows);
+    m_appending = false;
+    if (top && !m_whole_layout)
+        m_appended_from = std::min(top.value(), m_appended_from.value_or(top.value()));
     if (to < count) {
         QTimer::singleShot(0, this, [this, pdf, to, generation = m_generation] {
             if (generation == m_generation)
@@ -951,6 +986,7 @@ bool ResourceFileExplorer::add_file(const QString& path)
 
 void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& kinds)
 {
+    m_whole_layout = true; // rows hidden or shown anywhere
     m_filter_text = text;
     m_filter_kinds = kinds;
     const QString query = text.trimmed().toLower();
@@ -1021,12 +1057,69 @@ void ResourceFileExplorer::startDrag(Qt::DropActions)
 
 void ResourceFileExplorer::resizeEvent(QResizeEvent* event)
 {
+    m_whole_layout = true;
     QTreeWidget::resizeEvent(event);
     schedule_visible_rows();
 }
 
+void ResourceFileExplorer::doItemsLayout()
+{
+    const std::optional<int> from = std::exchange(m_appended_from, std::nullopt);
+    const QList<QPersistentModelIndex> changed = std::exchange(m_changed_rows, {});
+    const bool whole = std::exchange(m_whole_layout, false);
+    if (!from || whole || !viewport()->updatesEnabled()) {
+        QTreeWidget::doItemsLayout();
+        return;
+    }
+    // Only page rows were appended: the view would repaint all of itself,
+    // though nothing above the first new row moved. It repaints from there
+    // down, and rows that landed below sight repaint nothing.
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QTreeWidget::doItemsLayout();
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int y = std::max(0, from.value());
+    if (y < viewport()->height())
+        viewport()->update(QRect(0, y, viewport()->width(), viewport()->height() - y));
+    for (const QPersistentModelIndex& index : changed) {
+        if (!index.isValid())
+            continue;
+        const QRect row = visualRect(index);
+        if (row.isValid())
+            viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
+    }
+}
+
+void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                                       const QList<int>& roles)
+{
+    // A row that keeps its values as members has no stored column, so the
+    // model reports its change up to column -1 and the view would repaint
+    // all of itself (at every progress step of an unfolding PDF): the tree
+    // has one column, so it is that row alone.
+    const bool one_row = top_left.isValid() &&
+        (!bottom_right.isValid() ||
+         (bottom_right.row() == top_left.row() && bottom_right.parent() == top_left.parent()));
+    // The view leaves a row's repaint to a pending layout, and which one is
+    // pending is not known here: a quiet one repaints the rows kept here.
+    if (!m_whole_layout) {
+        if (one_row && m_changed_rows.size() < CHANGED_ROWS_MAX)
+            m_changed_rows.append(QPersistentModelIndex(top_left));
+        else
+            m_whole_layout = true;
+    }
+    QTreeWidget::dataChanged(top_left, one_row ? top_left : bottom_right, roles);
+}
+
+void ResourceFileExplorer::changeEvent(QEvent* event)
+{
+    // A new font, style or palette lays every row out anew, all repainted.
+    m_whole_layout = true;
+    QTreeWidget::changeEvent(event);
+}
+
 void ResourceFileExplorer::scrollContentsBy(int dx, int dy)
 {
+    m_whole_layout = true;
     QTreeWidget::scrollContentsBy(dx, dy);
     schedule_visible_rows();
 }

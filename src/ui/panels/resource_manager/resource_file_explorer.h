@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 class PDFManager;
 class QMimeData;
@@ -44,8 +46,10 @@ public:
     void rebuild();
     // How long a folder must have been unchanged before its listing is trusted.
     static constexpr qint64 SETTLED_MS = 1000;
-    // Page rows added per turn of the event loop.
+    // Page rows added per turn of the event loop; fewer while they land in
+    // sight, so each turn paints only a few new rows.
     static constexpr int PAGE_ROWS_PER_TURN = 20;
+    static constexpr int PAGE_ROWS_IN_SIGHT_PER_TURN = 3;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -75,6 +79,7 @@ public:
     // What dragging the row carries: its key (a file path, or path#page=N
     // for a page row) in the case-path format and as text; null for roots.
     QMimeData* drag_data(QTreeWidgetItem* item) const;
+    void doItemsLayout() override;
 
 signals:
     // A right-click over the tree, at that global point.
@@ -92,6 +97,9 @@ protected:
     void startDrag(Qt::DropActions actions) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     friend class ResourceListedRow;
@@ -169,6 +177,15 @@ private:
     QHash<QString, QTreeWidgetItem*> m_items; // normalised key -> row, this build's
     mutable QHash<QString, QString> m_kind_info; // kind key -> its translated name
     QString m_page_label; // "Page {n}", translated once
+    // While only page rows were appended since the last layout: where the
+    // first of them lies in the viewport, so the layout repaints from there.
+    std::optional<int> m_appended_from;
+    bool m_appending = false;
+    // Rows changed since the last layout (at most CHANGED_ROWS_MAX, then the
+    // next layout repaints everything, as it does after any other change).
+    static constexpr int CHANGED_ROWS_MAX = 256;
+    QList<QPersistentModelIndex> m_changed_rows;
+    bool m_whole_layout = false;
     bool m_video_signals = false;
     bool m_merge_running = false;
 };
