@@ -6,6 +6,8 @@
 // QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
 // can be matched to the step that made it; QH_BENCH_PAINTS=1 prints which
 // widgets one cached switch and one anchor repaint painted, and for how long.
+#include "support/real_cases.h"
+
 #include "app/app_main_window.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation_service/presentation_service.h"
@@ -39,115 +41,9 @@
 
 namespace {
 
+using namespace real_cases;
+
 constexpr double FRAME_BUDGET_MS = 50.0;
-
-QByteArray thumbnail_png(int seed)
-{
-    QImage image(1920, 1080, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    for (int i = 0; i < 200; ++i)
-        p.fillRect((i * 37 + seed) % 1800, (i * 53) % 1000, 100, 50, QColor::fromHsv((i * 7 + seed) % 360, 160, 200));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A case of `slides` slides holding `objects` rectangles each, 25 a row.
-QString write_case(DatabaseManager* db, const QString& folder, const QString& name, int slides, int objects)
-{
-    const QString project = db->create_case_project(name, folder);
-    db->open_project(project);
-    const QByteArray thumb = thumbnail_png(slides);
-    db->run_in_transaction([&] {
-        for (int s = 0; s < slides; ++s) {
-            const QString slide = QStringLiteral("slide_%1").arg(s);
-            SlideRecord record;
-            record.slide_order = s;
-            db->slides().save_slide(slide, record);
-            db->slides().save_slide_thumbnail(slide, thumb);
-            for (int i = 0; i < objects; ++i)
-                db->objects().update_object(QStringLiteral("s%1_rect_%2").arg(s).arg(i),
-                                            {{"object_type", "Rectangle"},
-                                             {"slide_id", slide},
-                                             {"rel_x", 20.0 + (i % 25) * 70},
-                                             {"rel_y", 20.0 + (i / 25 % 20) * 50},
-                                             {"rel_w", 60.0},
-                                             {"rel_h", 40.0},
-                                             {"z_index", i},
-                                             {"metadata_json", "{}"}});
-        }
-    });
-    db->close_project();
-    return project;
-}
-
-// Watches the event loop: the longest wait between two of its turns since
-// the probe was made, in milliseconds.
-class GapProbe
-{
-public:
-    GapProbe() : trace(qEnvironmentVariableIsSet("QH_BENCH_TRACE"))
-    {
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [this] { turn(); });
-        clock.start();
-        probe.start();
-    }
-    void turn()
-    {
-        const qint64 now = clock.elapsed();
-        if (trace && now - last > 20)
-            std::fprintf(stderr, "GAP %lld ms ending at %lld\n", now - last,
-                         static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000));
-        longest = std::max(longest, now - last);
-        last = now;
-    }
-    qint64 since_last_turn() const { return clock.elapsed() - last; }
-    double longest_ms() const { return double(longest); }
-
-private:
-    bool trace = false;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-};
-
-// With QH_BENCH_TRACE set: every event after which the next one waited over
-// 8 ms, by receiver class and event type (the cost lies with the earlier).
-class SlowEventTrace : public QObject
-{
-public:
-    SlowEventTrace()
-    {
-        if (qEnvironmentVariableIsSet("QH_BENCH_TRACE"))
-            QCoreApplication::instance()->installEventFilter(this);
-        clock.start();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const qint64 now = clock.nsecsElapsed();
-        if (now - last > 8'000'000)
-            std::fprintf(stderr, "SLOW %.1f ms after %s type %d\n", double(now - last) / 1e6, previous.constData(),
-                         previous_type);
-        last = now;
-        previous = watched->metaObject()->className();
-        if (!watched->objectName().isEmpty())
-            previous += '/' + watched->objectName().toUtf8();
-        previous_type = int(event->type());
-        return false;
-    }
-
-private:
-    QElapsedTimer clock;
-    qint64 last = 0;
-    QByteArray previous;
-    int previous_type = 0;
-};
 
 // With QH_BENCH_PAINTS set: the widgets painted while it lives, by class
 // and object name with the parent's, printed at its end.
@@ -201,110 +97,6 @@ private:
     QElapsedTimer clock;
     qint64 last = 0;
     QByteArray previous;
-};
-
-// The longest wait between two turns of the event loop from `work` (run
-// inside the loop) until `settled` holds and the loop is idle, in ms.
-double longest_gap_ms(const std::function<void()>& work, const std::function<bool()>& settled)
-{
-    QEventLoop loop;
-    bool done = false;
-    QTimer::singleShot(0, [&] {
-        work();
-        done = true;
-    });
-    GapProbe gaps;
-    SlowEventTrace slow;
-    QTimer quit;
-    QObject::connect(&quit, &QTimer::timeout, [&] {
-        if (done && settled() && gaps.since_last_turn() < 5)
-            loop.quit();
-    });
-    quit.start(10);
-    loop.exec();
-    return gaps.longest_ms();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// This thread's CPU time in milliseconds.
-double thread_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The window and the cases of a run, built once per process.
-struct Bench
-{
-    QTemporaryDir cases;
-    std::unique_ptr<AppMainWindow> window;
-    QString empty;
-    std::map<std::tuple<int, int, int>, QString> written;
-
-    static Bench& get()
-    {
-        static Bench* bench = [] {
-            auto* b = new Bench;
-            b->window = std::make_unique<AppMainWindow>();
-            b->window->resize(1600, 1000);
-            b->window->show();
-            QCoreApplication::processEvents();
-            b->empty = write_case(context().database_manager, b->cases.path(), QStringLiteral("Empty"), 1, 0);
-            return b;
-        }();
-        return *bench;
-    }
-
-    QString case_of(int slides, int objects, int copy = 0)
-    {
-        auto& path = written[{slides, objects, copy}];
-        if (path.isEmpty())
-            path = write_case(context().database_manager, cases.path(),
-                              QStringLiteral("Case%1x%2n%3").arg(slides).arg(objects).arg(copy), slides, objects);
-        return path;
-    }
-
-    // Nothing of the last switch is left to run: no slide being built, no
-    // shape of a closed case waiting to be deleted.
-    static bool settled()
-    {
-        return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0;
-    }
-
-    // Until no animation of the window runs (the start screen's menu pans
-    // for a while after a case opens): a switch timed during one also paid
-    // for the relayout of every frame of it.
-    void settle_window() const
-    {
-        const auto animating = [this] {
-            const auto animations = window->findChildren<QAbstractAnimation*>();
-            return std::any_of(animations.cbegin(), animations.cend(),
-                               [](const QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; });
-        };
-        QElapsedTimer clock;
-        clock.start();
-        while (animating() && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::processEvents();
-    }
-
-    // Opens the case and paints the first slide.
-    void open(const QString& project)
-    {
-        window->switch_case(project);
-        QCoreApplication::processEvents();
-        while (!settled())
-            QCoreApplication::processEvents();
-        if (GlobalStageCanvas* canvas = context().canvas)
-            canvas->viewport()->repaint();
-        QCoreApplication::processEvents();
-    }
 };
 
 // The open of a 10k-object case, from an empty case and from another case of

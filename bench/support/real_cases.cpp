@@ -9,6 +9,7 @@
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
 
+#include <QAbstractAnimation>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
@@ -214,6 +215,20 @@ QString Bench::case_of(int slides, int objects, int copy)
 }
 
 bool Bench::settled() { return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0; }
+
+void Bench::settle_window() const
+{
+    const auto animating = [this] {
+        const auto animations = window->findChildren<QAbstractAnimation*>();
+        return std::any_of(animations.cbegin(), animations.cend(),
+                           [](const QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (animating() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+}
 
 void Bench::open(const QString& project)
 {

@@ -89,6 +89,10 @@ struct Bench
     // Nothing of the last switch is left to run: no slide being built, no
     // shape of a closed case waiting to be deleted.
     static bool settled();
+    // Until no animation of the window runs (the start screen's menu pans
+    // for a while after a case opens): a switch timed during one also paid
+    // for the relayout of every frame of it.
+    void settle_window() const;
     // Opens the case and paints the first slide.
     void open(const QString& project);
 };
