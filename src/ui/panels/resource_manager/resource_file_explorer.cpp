@@ -309,11 +309,11 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
         if (!m_appending)
             m_whole_layout = true;
     };
-    connect(model(), &QAbstractItemModel::rowsInserted, this, moved);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, moved);
-    connect(model(), &QAbstractItemModel::rowsMoved, this, moved);
-    connect(model(), &QAbstractItemModel::layoutChanged, this, moved);
-    connect(model(), &QAbstractItemModel::modelReset, this, moved);
+    m_row_watch << connect(model(), &QAbstractItemModel::rowsInserted, this, moved)
+                << connect(model(), &QAbstractItemModel::rowsRemoved, this, moved)
+                << connect(model(), &QAbstractItemModel::rowsMoved, this, moved)
+                << connect(model(), &QAbstractItemModel::layoutChanged, this, moved)
+                << connect(model(), &QAbstractItemModel::modelReset, this, moved);
 
     m_visible_timer.setSingleShot(true);
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
@@ -337,7 +337,14 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     refresh();
 }
 
-ResourceFileExplorer::~ResourceFileExplorer() { stop_thumbnails(); }
+ResourceFileExplorer::~ResourceFileExplorer()
+{
+    stop_thumbnails();
+    // The base class clears the model after this object is gone; its row
+    // notices must not reach the members of this one.
+    for (const QMetaObject::Connection& c : std::as_const(m_row_watch))
+        disconnect(c);
+}
 
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
 {

@@ -186,6 +186,7 @@ private:
     static constexpr int CHANGED_ROWS_MAX = 256;
     QList<QPersistentModelIndex> m_changed_rows;
     bool m_whole_layout = false;
+    QList<QMetaObject::Connection> m_row_watch;
     bool m_video_signals = false;
     bool m_merge_running = false;
 };
