@@ -467,7 +467,8 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Aspen v. Birch")));
     EXPECT_TRUE(wait_for([] { return running_with("4747") == 0; }, 5000)) << "no stalled ffmpeg outlives its case";
-    EXPECT_EQ(ffmpeg_children(), 0);
+    // The old case's waveform reader may still be on its way out.
+    EXPECT_TRUE(wait_for([] { return ffmpeg_children() == 0; }, 5000)) << ffmpeg_children() << " ffmpeg left";
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(part_files_below(folder).isEmpty()) << part_files_below(folder).join(", ").toStdString();
