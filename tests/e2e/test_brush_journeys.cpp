@@ -314,8 +314,8 @@ TEST(BrushJourney, APageOnTwoSlidesKeepsEachSlidesStrokesOnItsOwnPageItem)
     };
     // There and back: the cached slide's page item is reloaded from its own
     // snapshot, which holds only its own stroke.
-    ASSERT_TRUE(click_row(w, slide_a, Qt::UserRole));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == slide_a; }));
+    ASSERT_TRUE(click_tile(w, slide_a));
+    ASSERT_TRUE(shown_slide(slide_a));
     ASSERT_TRUE(wait_for([&] { return find_object(s.view(), page_a_id) != nullptr; }));
     EXPECT_EQ(children_of(find_object(s.view(), page_a_id)), QStringList{stroke_a});
     PDFPagesRegistry* pages = context().pdf_pages_registry ? context().pdf_pages_registry.data()
@@ -324,16 +324,16 @@ TEST(BrushJourney, APageOnTwoSlidesKeepsEachSlidesStrokesOnItsOwnPageItem)
     ASSERT_EQ(snapshot_b.size(), 1) << "slide B's snapshot of its page item";
     EXPECT_EQ(snapshot_b.front().toMap().value("object_id").toString(), stroke_b);
     EXPECT_TRUE(pages->get_annotations(page_a_id, slide_b).isEmpty()) << "nothing of page A under slide B";
-    ASSERT_TRUE(click_row(w, slide_b, Qt::UserRole));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == slide_b; }));
+    ASSERT_TRUE(click_tile(w, slide_b));
+    ASSERT_TRUE(shown_slide(slide_b));
     EXPECT_EQ(children_of(find_object(s.view(), page_b_id)), QStringList{stroke_b});
 
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Willow Row"), project));
     for (const auto& [slide, page_id, stroke] :
          {std::tuple{slide_a, page_a_id, stroke_a}, std::tuple{slide_b, page_b_id, stroke_b}}) {
         SCOPED_TRACE(slide.toStdString());
-        ASSERT_TRUE(wait_for([&] { return click_row(w, slide, Qt::UserRole); }));
-        ASSERT_TRUE(wait_for([&] { return current_slide() == slide; }));
+        ASSERT_TRUE(wait_for([&] { return click_tile(w, slide); }));
+        ASSERT_TRUE(shown_slide(slide));
         ASSERT_TRUE(wait_for([&] {
             CanvasObjectItem* p = find_object(s.view(), page_id);
             return p && children_of(p) == QStringList{stroke};

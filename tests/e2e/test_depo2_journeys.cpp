@@ -244,8 +244,8 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
     // Reopened, the stored object is bound to the deposition and follows it.
     const QString slide = context().presentation_manager->current_slide_id();
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Hale Scratch"), project));
-    ASSERT_TRUE(wait_for([&] { return click_row(w, slide, Qt::UserRole); })) << "the slide the deposition is on";
-    ASSERT_TRUE(wait_for([&] { return context().presentation_manager->current_slide_id() == slide; }));
+    ASSERT_TRUE(wait_for([&] { return click_tile(w, slide); })) << "the slide the deposition is on";
+    ASSERT_TRUE(shown_slide(slide));
     view = s.view();
     ASSERT_TRUE(wait_for([&] {
         auto* again = object_on<TranscriptControllerItem>(view);

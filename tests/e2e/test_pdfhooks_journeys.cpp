@@ -121,7 +121,8 @@ TEST(PdfHooksJourney, AReopenedCaseShowsItsDocumentsPageTotalAndSwitchesLeaveEve
 
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Quarry Holdings"), project));
     view = s.view();
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first && rendered_page(view) != nullptr; }, 30000));
+    ASSERT_TRUE(shown_slide(
+        first, [&] { return rendered_page(view) != nullptr; }, 30000));
     EXPECT_TRUE(wait_for([&] { return total_pages_text(w) == QStringLiteral("Total Pages: %1").arg(PAGES); }))
         << "shown: " << total_pages_text(w).toStdString();
     const std::map<QString, PageShown> before = pages_shown(view);
@@ -146,13 +147,13 @@ TEST(PdfHooksJourney, AReopenedCaseShowsItsDocumentsPageTotalAndSwitchesLeaveEve
             watch.emplace(project);
             version = watch->version();
         }
-        ASSERT_TRUE(click_row(w, second, Qt::UserRole));
-        ASSERT_TRUE(wait_for([&] { return current_slide() == second && pages_shown(view).empty(); })) << round;
+        ASSERT_TRUE(click_tile(w, second));
+        ASSERT_TRUE(shown_slide(second, [&] { return pages_shown(view).empty(); })) << round;
         // The blank slide keeps the document on show and its total.
         EXPECT_EQ(total_pages_text(w), QStringLiteral("Total Pages: %1").arg(PAGES)) << round;
         EXPECT_EQ(manager->current_page(), 0) << "no page of the document was turned to, round " << round;
-        ASSERT_TRUE(click_row(w, first, Qt::UserRole));
-        ASSERT_TRUE(wait_for([&] { return current_slide() == first && pages_shown(view).size() == 1; })) << round;
+        ASSERT_TRUE(click_tile(w, first));
+        ASSERT_TRUE(shown_slide(first, [&] { return pages_shown(view).size() == 1; })) << round;
         const std::map<QString, PageShown> after = pages_shown(view);
         ASSERT_EQ(after.begin()->first, before.begin()->first);
         EXPECT_EQ(after.begin()->second.page, before.begin()->second.page) << round;

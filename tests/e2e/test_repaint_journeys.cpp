@@ -83,14 +83,6 @@ bool write_case(const QString& project, const QString& deck, const SlideShapes& 
     return ok;
 }
 
-PresentationSlideWidget* tile_of(QWidget* window, const QString& slide_id)
-{
-    for (PresentationSlideWidget* tile : window->findChildren<PresentationSlideWidget*>())
-        if (tile->slide_id == slide_id && tile->isVisible())
-            return tile;
-    return nullptr;
-}
-
 // The tile as the window shows it (what was last painted into it, not a
 // fresh rendering) has the gold selection border.
 bool drawn_selected(PresentationSlideWidget* tile)
@@ -194,8 +186,8 @@ TEST(RepaintJourney, PagingByTileDrawsThePickedTileSelectedAndListsThatSlidesObj
     // switches that leave the rest of the window alone.
     for (int round = 0; round < 2; ++round) {
         for (const auto& [to, from] : {std::pair{other, shown}, std::pair{shown, other}}) {
-            ASSERT_TRUE(click_row(w, to->slide, Qt::UserRole)) << to->slide.toStdString();
-            ASSERT_TRUE(wait_for([&] { return current_slide() == to->slide; }));
+            ASSERT_TRUE(click_tile(w, to->slide)) << to->slide.toStdString();
+            ASSERT_TRUE(shown_slide(to->slide));
             PresentationSlideWidget* picked = tile_of(w, to->slide);
             PresentationSlideWidget* left = tile_of(w, from->slide);
             ASSERT_NE(picked, nullptr);

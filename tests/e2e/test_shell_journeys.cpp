@@ -76,7 +76,7 @@ TEST(ShellJourney, TheTimelineFollowsTheSlideList)
     EXPECT_EQ(listed(w).value(0), stored_slides(file));
 
     const QString middle = listed(w).value(0).value(1);
-    ASSERT_TRUE(click_row(w, middle, Qt::UserRole));
+    ASSERT_TRUE(click_tile(w, middle));
     click(button(w, QStringLiteral("Delete selected slide")));
     ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
     EXPECT_FALSE(listed(w).value(0).contains(middle));

@@ -146,13 +146,15 @@ TEST(SwitchJourney, PagingBetweenBuiltSlidesWritesNothingAndThePdfPageArrivesSha
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_slide(view, 'a'); }, 30000));
+    const auto shows_a = [&] { return shows_slide(view, 'a'); };
+    const auto shows_b = [&] { return shows_slide(view, 'b'); };
+    ASSERT_TRUE(shown_slide(first, shows_a, 30000));
 
     // The second slide from its timeline tile, then back: both built now.
-    ASSERT_TRUE(click_row(w, slides.at(1), Qt::UserRole));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == slides.at(1) && shows_slide(view, 'b'); }, 30000));
-    ASSERT_TRUE(click_row(w, first, Qt::UserRole));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_slide(view, 'a'); }));
+    ASSERT_TRUE(click_tile(w, slides.at(1)));
+    ASSERT_TRUE(shown_slide(slides.at(1), shows_b, 30000));
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first, shows_a));
     // Settled: the neighbour PDF slide built ahead (its page catalogued in
     // the case, a write of its own), the shown slide's thumbnail stored and
     // no capture waiting.
@@ -177,11 +179,10 @@ TEST(SwitchJourney, PagingBetweenBuiltSlidesWritesNothingAndThePdfPageArrivesSha
     for (int round = 0; round < 3; ++round) {
         list->setFocus(Qt::OtherFocusReason);
         key(w, Qt::Key_Right);
-        ASSERT_TRUE(wait_for([&] { return current_slide() == slides.at(1) && shows_slide(view, 'b'); }))
-            << "round " << round;
+        ASSERT_TRUE(shown_slide(slides.at(1), shows_b)) << "round " << round;
         list->setFocus(Qt::OtherFocusReason);
         key(w, Qt::Key_Left);
-        ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_slide(view, 'a'); })) << "round " << round;
+        ASSERT_TRUE(shown_slide(first, shows_a)) << "round " << round;
     }
     // Past the quiet period after the last switch, when a changed slide would be captured.
     ASSERT_TRUE(wait_for([&] { return !service->thumbnail_update_timer->isActive(); }));
@@ -197,10 +198,10 @@ TEST(SwitchJourney, PagingBetweenBuiltSlidesWritesNothingAndThePdfPageArrivesSha
     // On to the PDF page slide, never shown: its page arrives sharp.
     list->setFocus(Qt::OtherFocusReason);
     key(w, Qt::Key_Right);
-    ASSERT_TRUE(wait_for([&] { return current_slide() == slides.at(1); }));
+    ASSERT_TRUE(shown_slide(slides.at(1)));
     list->setFocus(Qt::OtherFocusReason);
     key(w, Qt::Key_Right);
-    ASSERT_TRUE(wait_for([&] { return current_slide() == slides.at(2); }));
+    ASSERT_TRUE(shown_slide(slides.at(2)));
     CanvasObjectItem* page = nullptr;
     ASSERT_TRUE(wait_for([&] { return (page = rendered_page(view)) != nullptr; }, 30000)) << "the sharp page";
     EXPECT_EQ(page->object_id(), QStringLiteral("page_1"));

@@ -105,14 +105,6 @@ bool shows_shapes(GlobalStageCanvas* view)
     return shown == SHAPES;
 }
 
-PresentationSlideWidget* tile_of(QWidget* window, const QString& slide_id)
-{
-    for (PresentationSlideWidget* tile : window->findChildren<PresentationSlideWidget*>())
-        if (tile->slide_id == slide_id && tile->isVisible())
-            return tile;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAndShowsItsOldThumbnail)
@@ -139,7 +131,8 @@ TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAnd
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_shapes(view); }, 30000));
+    ASSERT_TRUE(shown_slide(
+        first, [&] { return shows_shapes(view); }, 30000));
 
     // The old full-canvas picture reaches the second slide's tile, scaled.
     ASSERT_TRUE(wait_for([&] {
@@ -154,7 +147,8 @@ TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAnd
     // are all deleted, and the same ids on the canvas are the new ones.
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Corbin Estate"), project));
     view = s.view();
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first && shows_shapes(view); }, 30000));
+    ASSERT_TRUE(shown_slide(
+        first, [&] { return shows_shapes(view); }, 30000));
     ASSERT_TRUE(wait_for([] { return ProjectUnloader::pending_deletions() == 0; }));
     ASSERT_TRUE(shows_shapes(view));
 
@@ -172,10 +166,10 @@ TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAnd
     EXPECT_GT(shape->pos().x(), 20.0);
 
     // Left for the other slide and back: the nudged shape stays where it went.
-    ASSERT_TRUE(click_row(w, second, Qt::UserRole));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == second; }));
-    ASSERT_TRUE(click_row(w, first, Qt::UserRole));
-    ASSERT_TRUE(wait_for([&] { return current_slide() == first; }));
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
     CanvasObjectItem* again = find_object(view, QStringLiteral("shape_0"));
     ASSERT_NE(again, nullptr);
     EXPECT_GT(again->pos().x(), 20.0);

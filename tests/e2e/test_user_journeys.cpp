@@ -267,7 +267,7 @@ TEST(UserJourney, DeletingASlideAndUndoingBringsItBackWithItsObjects)
     ASSERT_NE(add, nullptr);
     click(add);
     ASSERT_TRUE(wait_for([&] { return file.count("slides") == 2; }));
-    ASSERT_TRUE(click_row(w, slide_id, Qt::UserRole));
+    ASSERT_TRUE(click_tile(w, slide_id));
     QAbstractButton* remove = button(w, QStringLiteral("Delete selected slide"));
     ASSERT_NE(remove, nullptr);
     click(remove);
@@ -279,7 +279,7 @@ TEST(UserJourney, DeletingASlideAndUndoingBringsItBackWithItsObjects)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return file.count("slides", QStringLiteral("slide_id = '%1'").arg(slide_id)) == 1; }))
         << "undo stores the slide again";
-    ASSERT_TRUE(click_row(w, slide_id, Qt::UserRole));
+    ASSERT_TRUE(click_tile(w, slide_id));
     EXPECT_TRUE(wait_for([&] { return find_object(s.view(), image_id) != nullptr; })) << "with its picture";
     ASSERT_TRUE(file.object(image_id).has_value());
     EXPECT_EQ(file.object(image_id)->value("slide_id").toString(), slide_id);

@@ -8,6 +8,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "core/storage/database_manager.h"
 
@@ -560,6 +561,21 @@ QString current_slide()
 {
     PresentationManager* presentation = context().presentation_manager;
     return presentation ? presentation->current_slide_id() : QString();
+}
+
+bool click_tile(QWidget* window, const QString& slide_id) { return click_row(window, slide_id, Qt::UserRole); }
+
+bool shown_slide(const QString& slide_id, const std::function<bool()>& also, int timeout_ms)
+{
+    return wait_for([&] { return current_slide() == slide_id && (!also || also()); }, timeout_ms);
+}
+
+PresentationSlideWidget* tile_of(QWidget* window, const QString& slide_id)
+{
+    for (PresentationSlideWidget* tile : window->findChildren<PresentationSlideWidget*>())
+        if (tile->slide_id == slide_id && tile->isVisible())
+            return tile;
+    return nullptr;
 }
 
 QString add_slide(QWidget* window, const CaseFile& file)

@@ -25,6 +25,7 @@ class QMimeData;
 class QWidget;
 class CanvasObjectItem;
 class GlobalStageCanvas;
+class PresentationSlideWidget;
 
 namespace user {
 
@@ -69,6 +70,12 @@ QString current_slide();
 // canvas shows the new slide and the case file stores its row: its id, or
 // empty when a step fails.
 QString add_slide(QWidget* window, const CaseFile& file);
+// Clicks the timeline tile of `slide_id`; false when no tile of it is on screen.
+bool click_tile(QWidget* window, const QString& slide_id);
+// Waits until the canvas shows `slide_id` and `also` (when given) holds.
+bool shown_slide(const QString& slide_id, const std::function<bool()>& also = {}, int timeout_ms = 10000);
+// The visible timeline tile of `slide_id`, or null.
+PresentationSlideWidget* tile_of(QWidget* window, const QString& slide_id);
 
 // Every visible button labelled `label`, enabled or not.
 std::vector<QAbstractButton*> buttons_named(QWidget* root, const QString& label);
