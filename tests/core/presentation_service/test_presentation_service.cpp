@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override
     {
+        sqlite3_close(reader);
         rig.reset();
         UndoManager::get_instance().clear();
     }
@@ -65,8 +66,33 @@ protected:
     }
     static bool is_png(const QByteArray& bytes) { return bytes.startsWith("\x89PNG"); }
 
+    // The shown slide with one stored box, left for a new slide: {that slide, the new one}.
+    std::pair<QString, QString> leave_slide_with_box()
+    {
+        const QString left = rig->service->current_slide_id;
+        rig->place("box-1", {100, 80});
+        rig->service->request_new_slide();
+        return {left, rig->service->current_slide_id};
+    }
+    // A second, read-only connection to the case: its data_version moves
+    // with every commit the program's connection makes.
+    bool watch_commits()
+    {
+        return sqlite3_open_v2(rig->case_path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK;
+    }
+    qint64 commits() const
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(reader, "PRAGMA data_version", -1, &st, nullptr);
+        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return v;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<SlideSwitchRig> rig;
+    sqlite3* reader = nullptr;
 };
 
 TEST_F(PresentationServiceTest, NewCaseStartsWithOneDeckAndOneBlankSlide)
@@ -216,37 +242,24 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
 // connection sees no commit.
 TEST_F(PresentationServiceTest, LeavingAnUnchangedSlideWritesNoRow)
 {
-    const QString a = rig->service->current_slide_id;
-    rig->place("box-1", {100, 80});
-    rig->service->request_new_slide();
-    const QString b = rig->service->current_slide_id;
+    const auto [a, b] = leave_slide_with_box();
     rig->service->request_slide_switch(a);
     rig->service->request_slide_switch(b);
     rig->service->thumbnail_update_timer->stop();
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(rig->case_path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    const auto data_version = [&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &st, nullptr);
-        sqlite3_step(st);
-        const qint64 v = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return v;
-    };
-    const qint64 before = data_version();
+    ASSERT_TRUE(watch_commits());
+    const qint64 before = commits();
     for (int round = 0; round < 3; ++round) {
         rig->service->request_slide_switch(a);
         rig->service->request_slide_switch(b);
         rig->service->thumbnail_update_timer->stop();
     }
-    EXPECT_EQ(data_version(), before) << "a switch with nothing changed committed a write";
+    EXPECT_EQ(commits(), before) << "a switch with nothing changed committed a write";
     // A real change is still stored.
     rig->canvas->set_zoom(3.0);
     rig->service->request_slide_switch(a);
-    EXPECT_NE(data_version(), before);
+    EXPECT_NE(commits(), before);
     EXPECT_DOUBLE_EQ(CanvasStateNode::from_json_text(stored_row(b).value("state_json").toString()).zoom, 3.0);
-    sqlite3_close(other);
 }
 
 // The open document follows the slides: a slide saved with a document names
@@ -273,12 +286,9 @@ TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitc
     };
     rig->pdf.set_page = [doc](int page, bool force) { doc->pages.append({page, force}); };
     rig->reopen_case();
-    const QString a = rig->service->current_slide_id;
     const QString exhibit = QDir(dir.path()).filePath("exhibit.pdf");
     open = exhibit; // as after a drop of its page
-    rig->place("box-1", {100, 80});
-    rig->service->request_new_slide();
-    const QString b = rig->service->current_slide_id;
+    const auto [a, b] = leave_slide_with_box();
     EXPECT_EQ(stored_row(a).value("pdf_path").toString(), exhibit);
     EXPECT_EQ(CanvasStateNode::from_json_text(stored_row(a).value("state_json").toString())
                   .metadata.value("pdf_path")
@@ -305,22 +315,12 @@ TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitc
     rig->service->request_slide_switch(a);
     rig->service->thumbnail_generator->mark_dirty();
     rig->service->capture_current_slide();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(rig->case_path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    const auto data_version = [&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &st, nullptr);
-        sqlite3_step(st);
-        const qint64 v = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return v;
-    };
-    const qint64 before = data_version();
+    ASSERT_TRUE(watch_commits());
+    const qint64 before = commits();
     rig->service->request_slide_switch(b);
     rig->service->request_slide_switch(a);
     rig->service->thumbnail_update_timer->stop();
-    EXPECT_EQ(data_version(), before) << "leaving a captured, unchanged slide wrote its row";
-    sqlite3_close(other);
+    EXPECT_EQ(commits(), before) << "leaving a captured, unchanged slide wrote its row";
 }
 
 // The switch runs no nested event loop: work posted before it (a preload
