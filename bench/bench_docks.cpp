@@ -113,7 +113,13 @@ BENCHMARK(BM_WidgetAtWalkAnchor)->Unit(benchmark::kMicrosecond);
 
 struct Elements : BenchSlide<Box>
 {
-    Elements() : BenchSlide<Box>(1000, {QStringLiteral("Rectangle"), {70, 50}, true, true}) {}
+    Elements() : BenchSlide<Box>(1000, {QStringLiteral("Rectangle"), {70, 50}, true, true})
+    {
+        for (Box* b : items)
+            objects << b;
+    }
+    // The boxes as the panel is handed them.
+    QList<CanvasObjectItem*> objects;
 };
 
 Elements& elements()
@@ -124,10 +130,7 @@ Elements& elements()
 
 void BM_SlideElementsRebuild1000(benchmark::State& state)
 {
-    Elements& e = elements();
-    QList<CanvasObjectItem*> items;
-    for (Box* b : e.items)
-        items << b;
+    const QList<CanvasObjectItem*>& items = elements().objects;
     CanvasSelectionTreeModel model;
     for (auto _ : state) {
         model.sync_with_items(items);
@@ -139,10 +142,7 @@ BENCHMARK(BM_SlideElementsRebuild1000)->Unit(benchmark::kMillisecond);
 // The first rebuild of a slide: every name and flag read from the case.
 void BM_SlideElementsRebuild1000Cold(benchmark::State& state)
 {
-    Elements& e = elements();
-    QList<CanvasObjectItem*> items;
-    for (Box* b : e.items)
-        items << b;
+    const QList<CanvasObjectItem*>& items = elements().objects;
     CanvasSelectionTreeModel model;
     for (auto _ : state) {
         model.forget_all();
@@ -156,10 +156,7 @@ BENCHMARK(BM_SlideElementsRebuild1000Cold)->Unit(benchmark::kMillisecond);
 // a slide already listed costs (its rows went when another slide was shown).
 void BM_SlideElementsRelistKnown1000(benchmark::State& state)
 {
-    Elements& e = elements();
-    QList<CanvasObjectItem*> items;
-    for (Box* b : e.items)
-        items << b;
+    const QList<CanvasObjectItem*>& items = elements().objects;
     CanvasSelectionTreeModel model;
     model.sync_with_items(items);
     for (auto _ : state) {
@@ -174,10 +171,7 @@ BENCHMARK(BM_SlideElementsRelistKnown1000)->Unit(benchmark::kMillisecond);
 // window: the view hears of every row added and removed.
 void BM_SlideElementsRelistKnownInView1000(benchmark::State& state)
 {
-    Elements& e = elements();
-    QList<CanvasObjectItem*> items;
-    for (Box* b : e.items)
-        items << b;
+    const QList<CanvasObjectItem*>& items = elements().objects;
     CanvasSelectionTreeModel model;
     QTreeView view;
     view.setModel(&model);
@@ -194,29 +188,41 @@ void BM_SlideElementsRelistKnownInView1000(benchmark::State& state)
 }
 BENCHMARK(BM_SlideElementsRelistKnownInView1000)->Unit(benchmark::kMillisecond);
 
+// The anchors' rows for the boxes in a bare model, built anew: two cells a
+// box, a name, an icon and an id.
+void fill_bare(QStandardItemModel& model, const QList<Box*>& boxes, const QIcon& eye)
+{
+    model.clear();
+    model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+    for (Box* b : boxes) {
+        auto* first = new QStandardItem;
+        first->setIcon(eye);
+        first->setData(b->object_id(), Qt::UserRole);
+        auto* name = new QStandardItem(b->element_name());
+        name->setData(b->object_id(), Qt::UserRole);
+        model.invisibleRootItem()->appendRow({first, name});
+    }
+}
+
+QIcon blank_eye()
+{
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    return QIcon(dot);
+}
+
 // Anchor with the view: the bare model filled under a tree view.
 void BM_StandardItemModelFillInViewAnchor(benchmark::State& state)
 {
-    Elements& e = elements();
-    QPixmap dot(16, 16);
-    dot.fill(Qt::transparent);
-    const QIcon eye(dot);
+    const QList<Box*>& boxes = elements().items;
+    const QIcon eye = blank_eye();
     QStandardItemModel model;
     QTreeView view;
     view.setModel(&model);
     view.resize(300, 600);
     view.show();
     for (auto _ : state) {
-        model.clear();
-        model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
-        for (Box* b : e.items) {
-            auto* first = new QStandardItem;
-            first->setIcon(eye);
-            first->setData(b->object_id(), Qt::UserRole);
-            auto* name = new QStandardItem(b->element_name());
-            name->setData(b->object_id(), Qt::UserRole);
-            model.invisibleRootItem()->appendRow({first, name});
-        }
+        fill_bare(model, boxes, eye);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -226,22 +232,11 @@ BENCHMARK(BM_StandardItemModelFillInViewAnchor)->Unit(benchmark::kMillisecond);
 // Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
 void BM_StandardItemModelFillAnchor(benchmark::State& state)
 {
-    Elements& e = elements();
-    QPixmap dot(16, 16);
-    dot.fill(Qt::transparent);
-    const QIcon eye(dot);
+    const QList<Box*>& boxes = elements().items;
+    const QIcon eye = blank_eye();
     QStandardItemModel model;
     for (auto _ : state) {
-        model.clear();
-        model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
-        for (Box* b : e.items) {
-            auto* first = new QStandardItem;
-            first->setIcon(eye);
-            first->setData(b->object_id(), Qt::UserRole);
-            auto* name = new QStandardItem(b->element_name());
-            name->setData(b->object_id(), Qt::UserRole);
-            model.invisibleRootItem()->appendRow({first, name});
-        }
+        fill_bare(model, boxes, eye);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
