@@ -1,9 +1,11 @@
 #pragma once
-// Steps of the Resource Manager journeys: showing the panel, and finding,
-// reaching and clicking a row of the case files tree as a user does.
+// Steps of the Resource Manager journeys: showing the panel, reading its
+// page total, and finding, reaching and clicking a row of the case files
+// tree as a user does.
 #include "user_driver.h"
 
 #include "core/registries/dock_facade.h"
+#include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
 #include <QLabel>
@@ -26,6 +28,15 @@ inline UIResourceManager* reopen_resource_manager(QWidget* window)
     if (DockFacade* docks = dock_facade())
         docks->hide_dock(QStringLiteral("Resource Manager"));
     return resource_manager(window);
+}
+
+// What the Case Files page's status bar says of the pages, as shown.
+inline QString total_pages_text(UIResourceManager* panel)
+{
+    for (QLabel* label : panel->case_files()->findChildren<QLabel*>(QStringLiteral("RMStatusLabel")))
+        if (label->text().startsWith(QStringLiteral("Total Pages")))
+            return label->text();
+    return {};
 }
 
 // The first shown row whose name, or a label of its row widget, is `text`.

@@ -6,7 +6,6 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/registries/dock_facade.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
@@ -37,20 +36,6 @@ QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
         if (item->child(i)->text(0) == text)
             return item->child(i);
     return nullptr;
-}
-
-UIResourceManager* open_panel(AppMainWindow* w)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    if (!docks->is_dock_visible(QStringLiteral("Resource Manager")) &&
-        !choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Resource Manager")))
-        return nullptr;
-    auto* panel = qobject_cast<UIResourceManager*>(docks->get_dock(QStringLiteral("Resource Manager")));
-    if (!panel || !wait_for([&] { return panel->isVisible(); }))
-        return nullptr;
-    return panel;
 }
 
 void write_file(const QString& path)
@@ -111,7 +96,7 @@ TEST(Res3Journey, TheFilterButtonRunsTheToolsMenuAndTheFilterRowNarrowsTheTree)
     const QDir root = QFileInfo(s.project()).absoluteDir();
     for (const char* name : {"Ledger.pdf", "Opening.webm", "Minutes.txt"})
         write_file(root.filePath(QString::fromLatin1(name)));
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     panel->refresh_views();
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
@@ -176,7 +161,7 @@ TEST(Res3Journey, AFolderOfManyFilesIsListedWholeAndAgainAfterARebuild)
     constexpr int FILES = 1500;
     for (int i = 1; i <= FILES; ++i)
         write_file(productions.filePath(QStringLiteral("PROD %1.txt").arg(i, 5, 10, QLatin1Char('0'))));
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     panel->refresh_views();
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();

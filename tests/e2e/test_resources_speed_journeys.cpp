@@ -6,7 +6,6 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/stage/global_stage_canvas.h"
@@ -26,33 +25,6 @@
 
 using namespace user;
 
-namespace {
-
-UIResourceManager* open_panel(AppMainWindow* w)
-{
-    DockFacade* docks = dock_facade();
-    if (!docks)
-        return nullptr;
-    if (!docks->is_dock_visible(QStringLiteral("Resource Manager")) &&
-        !choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Resource Manager")))
-        return nullptr;
-    auto* panel = qobject_cast<UIResourceManager*>(docks->get_dock(QStringLiteral("Resource Manager")));
-    if (!panel || !wait_for([&] { return panel->isVisible(); }))
-        return nullptr;
-    return panel;
-}
-
-// What the Case Files page's status bar says of the pages, as shown.
-QString total_pages_text(UIResourceManager* panel)
-{
-    for (QLabel* label : panel->case_files()->findChildren<QLabel*>(QStringLiteral("RMStatusLabel")))
-        if (label->text().startsWith(QStringLiteral("Total Pages")))
-            return label->text();
-    return {};
-}
-
-} // namespace
-
 // A two-page letter dropped on the canvas is the PDF on show: the status
 // bar counts its two pages. Page 3 of a five-page exhibit double-clicked in
 // the tree makes that exhibit the one on show, and the count follows. The
@@ -70,7 +42,7 @@ TEST(ResourcesSpeedJourney, TheStatusBarCountsThePagesOfThePdfOnShow)
     CaseFile file(project);
     const QString exhibit = test_files::write_letter_pdf(
         QDir(QFileInfo(project).absoluteDir().filePath(QStringLiteral("Exhibits"))).filePath("Exhibit 5.pdf"), 5);
-    UIResourceManager* panel = open_panel(w);
+    UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(total_pages_text(panel), QStringLiteral("Total Pages: 0")) << "nothing on show yet";
 
@@ -98,7 +70,7 @@ TEST(ResourcesSpeedJourney, TheStatusBarCountsThePagesOfThePdfOnShow)
     // Another case, without a PDF: no count of the first case's exhibit.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Tollgate")));
-    panel = open_panel(w);
+    panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(wait_for([&] { return total_pages_text(panel) == QStringLiteral("Total Pages: 0"); }))
         << total_pages_text(panel).toStdString();
@@ -108,7 +80,7 @@ TEST(ResourcesSpeedJourney, TheStatusBarCountsThePagesOfThePdfOnShow)
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v. Quayside")); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
-    panel = open_panel(w);
+    panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(total_pages_text(panel), QStringLiteral("Total Pages: %1").arg(context().pdf_manager->get_total_pages()));
 }
