@@ -4,6 +4,7 @@
 // and a Slide Elements rebuild at 1,000 objects of a real case against
 // filling a bare QStandardItemModel with as many two-cell rows.
 #include "core/registries/panel_spec.h"
+#include "support/bare_rows.h"
 #include "support/bench_slide.h"
 #include "ui/docks/panel_dock_controller.h"
 #include "ui/docks/panel_dock_manager.h"
@@ -188,41 +189,19 @@ void BM_SlideElementsRelistKnownInView1000(benchmark::State& state)
 }
 BENCHMARK(BM_SlideElementsRelistKnownInView1000)->Unit(benchmark::kMillisecond);
 
-// The anchors' rows for the boxes in a bare model, built anew: two cells a
-// box, a name, an icon and an id.
-void fill_bare(QStandardItemModel& model, const QList<Box*>& boxes, const QIcon& eye)
-{
-    model.clear();
-    model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
-    for (Box* b : boxes) {
-        auto* first = new QStandardItem;
-        first->setIcon(eye);
-        first->setData(b->object_id(), Qt::UserRole);
-        auto* name = new QStandardItem(b->element_name());
-        name->setData(b->object_id(), Qt::UserRole);
-        model.invisibleRootItem()->appendRow({first, name});
-    }
-}
-
-QIcon blank_eye()
-{
-    QPixmap dot(16, 16);
-    dot.fill(Qt::transparent);
-    return QIcon(dot);
-}
-
 // Anchor with the view: the bare model filled under a tree view.
 void BM_StandardItemModelFillInViewAnchor(benchmark::State& state)
 {
-    const QList<Box*>& boxes = elements().items;
-    const QIcon eye = blank_eye();
+    const QList<CanvasObjectItem*>& objects = elements().objects;
+    const QIcon eye = bare_eye();
     QStandardItemModel model;
     QTreeView view;
     view.setModel(&model);
     view.resize(300, 600);
     view.show();
     for (auto _ : state) {
-        fill_bare(model, boxes, eye);
+        model.clear();
+        fill_bare_rows(model, objects, eye);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -232,11 +211,12 @@ BENCHMARK(BM_StandardItemModelFillInViewAnchor)->Unit(benchmark::kMillisecond);
 // Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
 void BM_StandardItemModelFillAnchor(benchmark::State& state)
 {
-    const QList<Box*>& boxes = elements().items;
-    const QIcon eye = blank_eye();
+    const QList<CanvasObjectItem*>& objects = elements().objects;
+    const QIcon eye = bare_eye();
     QStandardItemModel model;
     for (auto _ : state) {
-        fill_bare(model, boxes, eye);
+        model.clear();
+        fill_bare_rows(model, objects, eye);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }

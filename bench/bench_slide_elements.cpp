@@ -3,12 +3,11 @@
 // empty tree, the in-place sync after one object is added and another
 // removed (what a paste or a delete costs the tree), and the sync with
 // nothing changed.
+#include "support/bare_rows.h"
 #include "support/bench_slide.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 
-#include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 #include <QStandardItemModel>
 
 #include <benchmark/benchmark.h>
@@ -85,22 +84,11 @@ BENCHMARK(BM_SlideElementsUnchangedSync1000)->Unit(benchmark::kMillisecond);
 // Anchor: the same rows in a bare model: two cells, a name, an icon and an id.
 void BM_StandardItemModelFill1000Anchor(benchmark::State& state)
 {
-    Elements& e = elements();
-    QPixmap dot(16, 16);
-    dot.fill(Qt::transparent);
-    const QIcon eye(dot);
+    const QList<CanvasObjectItem*> objects = elements().first(1000);
+    const QIcon eye = bare_eye();
     for (auto _ : state) {
         QStandardItemModel model;
-        model.setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
-        for (int i = 0; i < 1000; ++i) {
-            Box* b = e.items[i];
-            auto* first = new QStandardItem;
-            first->setIcon(eye);
-            first->setData(b->object_id(), Qt::UserRole);
-            auto* name = new QStandardItem(b->element_name());
-            name->setData(b->object_id(), Qt::UserRole);
-            model.invisibleRootItem()->appendRow({first, name});
-        }
+        fill_bare_rows(model, objects, eye);
         benchmark::DoNotOptimize(model.rowCount());
         state.PauseTiming();
         model.clear();

@@ -3,6 +3,7 @@
 
 #include "user_driver.h"
 #include "app/app_main_window.h"
+#include "commit_watch.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
@@ -108,31 +109,6 @@ bool store_rectangles(const QString& project, const QString& slide_id, int count
     }
 }
 
-// A connection of the test's own held open on the case: SQLite's
-// data_version moves when any other connection commits to the file.
-class CommitWatch
-{
-public:
-    explicit CommitWatch(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~CommitWatch() { sqlite3_close(db); }
-    qint64 data_version() const
-    {
-        sqlite3_stmt* st = nullptr;
-        qint64 v = -1;
-        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            v = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return v;
-    }
-
-private:
-    sqlite3* db = nullptr;
-};
-
 // The longest wait between two turns of the event loop while it lives.
 class LongestWait
 {
@@ -186,7 +162,7 @@ TEST(OpenJourney, ALargeCaseOpensFromRecentCasesWithTheWindowAnsweringAndTheFile
     const QString stored = fingerprint(file);
     ASSERT_FALSE(stored.isEmpty());
     const CommitWatch commits(project);
-    const qint64 version = commits.data_version();
+    const qint64 version = commits.version();
     ASSERT_GE(version, 0);
 
     ASSERT_TRUE(go_to_start_screen(w));
@@ -213,7 +189,7 @@ TEST(OpenJourney, ALargeCaseOpensFromRecentCasesWithTheWindowAnsweringAndTheFile
     RecordProperty("longest_wait_ms", int(longest));
     EXPECT_LT(longest, 400) << "the window waited " << longest << " ms between two turns";
     EXPECT_EQ(fingerprint(file), stored) << "the rows read are the rows stored";
-    EXPECT_EQ(commits.data_version(), version) << "opening committed nothing to the case file";
+    EXPECT_EQ(commits.version(), version) << "opening committed nothing to the case file";
 }
 
 TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)

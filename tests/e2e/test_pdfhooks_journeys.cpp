@@ -11,6 +11,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "commit_watch.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -56,30 +57,6 @@ std::map<QString, PageShown> pages_shown(GlobalStageCanvas* view)
             shown[item->object_id()] = {item->pdf_page_num(), item->original_picture()};
     return shown;
 }
-
-// How many commits other connections made to the file, as one reader sees it.
-class CommitWatch
-{
-public:
-    explicit CommitWatch(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~CommitWatch() { sqlite3_close(m_db); }
-    CommitWatch(const CommitWatch&) = delete;
-    CommitWatch& operator=(const CommitWatch&) = delete;
-    qint64 version() const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr);
-        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        sqlite3_finalize(st);
-        return v;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 bool settled(PresentationService* service)
 {

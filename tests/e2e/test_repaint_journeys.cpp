@@ -159,17 +159,13 @@ TEST(RepaintJourney, PagingByTileDrawsThePickedTileSelectedAndListsThatSlidesObj
     const QString first_id = current_slide();
     ASSERT_FALSE(first_id.isEmpty());
     CaseFile file(project);
-    const std::vector<QVariantMap> decks = file.rows(QStringLiteral("SELECT deck_id FROM decks"));
-    ASSERT_EQ(decks.size(), 1u);
+    const QString deck = file.only_deck();
+    ASSERT_FALSE(deck.isEmpty());
     const SlideShapes first{first_id, QStringLiteral("alpha_"), 12};
     const SlideShapes second{QStringLiteral("slide_repaintpick02"), QStringLiteral("beta_"), 30};
 
-    ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(create_case(w, QStringLiteral("Ormsby Trust")));
-    ASSERT_TRUE(write_case(project, decks.front().value(QStringLiteral("deck_id")).toString(), first, second));
-    ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
-    ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Ormsby Trust"), project,
+                       [&] { return write_case(project, deck, first, second); }));
     GlobalStageCanvas* view = s.view();
     // The case opens on one of its two slides, listed whole.
     const SlideShapes* shown = nullptr;

@@ -10,6 +10,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "commit_watch.h"
 #include "test_files.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 
@@ -85,28 +86,6 @@ bool write_slides(const QString& project, const QString& deck, const QStringList
     return ok;
 }
 
-// How many commits other connections made to the file, as a reader sees it.
-class CommitWatch
-{
-public:
-    explicit CommitWatch(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~CommitWatch() { sqlite3_close(db); }
-    qint64 version() const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr);
-        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        sqlite3_finalize(st);
-        return v;
-    }
-
-private:
-    sqlite3* db = nullptr;
-};
-
 // The slide on the canvas holds exactly its own 500 rectangles.
 bool shows_slide(GlobalStageCanvas* view, QChar prefix)
 {
@@ -134,17 +113,13 @@ TEST(SwitchJourney, PagingBetweenBuiltSlidesWritesNothingAndThePdfPageArrivesSha
     const QString first = current_slide();
     ASSERT_FALSE(first.isEmpty());
     CaseFile file(project);
-    const std::vector<QVariantMap> decks = file.rows(QStringLiteral("SELECT deck_id FROM decks"));
-    ASSERT_EQ(decks.size(), 1u);
+    const QString deck = file.only_deck();
+    ASSERT_FALSE(deck.isEmpty());
     const QStringList slides{first, QStringLiteral("slide_second00001"), QStringLiteral("slide_pdfpage0001")};
 
     // Written while another case is open, then opened from Recent Cases.
-    ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(create_case(w, QStringLiteral("Ashgrove Mills")));
-    ASSERT_TRUE(write_slides(project, decks.front().value(QStringLiteral("deck_id")).toString(), slides, pdf));
-    ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
-    ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Ashgrove Mills"), project,
+                       [&] { return write_slides(project, deck, slides, pdf); }));
     GlobalStageCanvas* view = s.view();
     const auto shows_a = [&] { return shows_slide(view, 'a'); };
     const auto shows_b = [&] { return shows_slide(view, 'b'); };

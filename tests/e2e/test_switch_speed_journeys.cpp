@@ -118,18 +118,13 @@ TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAnd
     const QString first = current_slide();
     ASSERT_FALSE(first.isEmpty());
     CaseFile file(project);
-    const std::vector<QVariantMap> decks = file.rows(QStringLiteral("SELECT deck_id FROM decks"));
-    ASSERT_EQ(decks.size(), 1u);
+    const QString deck = file.only_deck();
+    ASSERT_FALSE(deck.isEmpty());
     const QString second = QStringLiteral("slide_oldthumb001");
 
     // Written while another case is open, then opened from Recent Cases.
-    ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(create_case(w, QStringLiteral("Ashgrove Mills")));
-    ASSERT_TRUE(write_case(project, decks.front().value(QStringLiteral("deck_id")).toString(), first, second,
-                           QColor(Qt::blue)));
-    ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
-    ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Ashgrove Mills"), project,
+                       [&] { return write_case(project, deck, first, second, QColor(Qt::blue)); }));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(shown_slide(
         first, [&] { return shows_shapes(view); }, 30000));

@@ -485,6 +485,12 @@ std::optional<QVariantMap> CaseFile::object(const QString& object_id) const
     return found.front();
 }
 
+QString CaseFile::only_deck() const
+{
+    const std::vector<QVariantMap> decks = rows(QStringLiteral("SELECT deck_id FROM decks"));
+    return decks.size() == 1 ? decks.front().value(QStringLiteral("deck_id")).toString() : QString();
+}
+
 int CaseFile::count(const QString& table, const QString& where) const
 {
     auto r = rows(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(table, where));
@@ -498,14 +504,16 @@ bool go_to_start_screen(AppMainWindow* window)
     return wait_for([&] { return !window->is_canvas_surface_visible(); });
 }
 
-bool reopen(Session& s, const QString& name, const QString& other, const QString& project)
+bool reopen(Session& s, const QString& name, const QString& other, const QString& project,
+            const std::function<bool()>& write_closed)
 {
     AppMainWindow* w = s.window.get();
-    if (!go_to_start_screen(w) || !create_case(w, other) || !go_to_start_screen(w))
+    if (!go_to_start_screen(w) || !create_case(w, other) || (write_closed && !write_closed()) || !go_to_start_screen(w))
         return false;
-    if (!wait_for([&] { return double_click_list_row(w, name); }))
+    // A large case written behind the program's back takes a while to list and open.
+    if (!wait_for([&] { return double_click_list_row(w, name); }, 30000))
         return false;
-    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; });
+    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }, 30000);
 }
 
 QVariantMap section_of(const QVariantMap& row, const char* section)

@@ -128,9 +128,11 @@ bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
 
 // Window Tools ▸ Start Screen; true once the start screen shows.
 bool go_to_start_screen(AppMainWindow* window);
-// Closes the case by creating `other`, then opens `name` again from Recent
-// Cases; true once `project` is open on the canvas.
-bool reopen(Session& s, const QString& name, const QString& other, const QString& project);
+// Closes the case by creating `other`, runs `write_closed` (when given) on
+// the closed case file, then opens `name` again from Recent Cases; true once
+// `project` is open on the canvas.
+bool reopen(Session& s, const QString& name, const QString& other, const QString& project,
+            const std::function<bool()>& write_closed = {});
 // This test program run again as the one test `test` (a --gtest_filter),
 // with `env` added and the test home kept, so that it shares this run's
 // settings and Recent Cases; up to two minutes.
@@ -160,6 +162,8 @@ public:
     std::vector<QVariantMap> objects(const QString& where = QStringLiteral("1")) const;
     std::optional<QVariantMap> object(const QString& object_id) const;
     int count(const QString& table, const QString& where = QStringLiteral("1")) const;
+    // The id of the case's one deck; empty unless it stores exactly one.
+    QString only_deck() const;
     std::vector<QVariantMap> rows(const QString& sql) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "slide_switch_fixture.h"
 
+#include "commit_watch.h"
+
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 #include "core/presentation/global_state_store.h"
@@ -31,7 +33,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -45,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        sqlite3_close(reader);
         rig.reset();
         UndoManager::get_instance().clear();
     }
@@ -74,25 +74,9 @@ protected:
         rig->service->request_new_slide();
         return {left, rig->service->current_slide_id};
     }
-    // A second, read-only connection to the case: its data_version moves
-    // with every commit the program's connection makes.
-    bool watch_commits()
-    {
-        return sqlite3_open_v2(rig->case_path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK;
-    }
-    qint64 commits() const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(reader, "PRAGMA data_version", -1, &st, nullptr);
-        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        sqlite3_finalize(st);
-        return v;
-    }
 
     QTemporaryDir dir;
     std::unique_ptr<SlideSwitchRig> rig;
-    sqlite3* reader = nullptr;
 };
 
 TEST_F(PresentationServiceTest, NewCaseStartsWithOneDeckAndOneBlankSlide)
@@ -247,18 +231,19 @@ TEST_F(PresentationServiceTest, LeavingAnUnchangedSlideWritesNoRow)
     rig->service->request_slide_switch(b);
     rig->service->thumbnail_update_timer->stop();
 
-    ASSERT_TRUE(watch_commits());
-    const qint64 before = commits();
+    const CommitWatch watch(rig->case_path);
+    ASSERT_TRUE(watch.is_open());
+    const qint64 before = watch.version();
     for (int round = 0; round < 3; ++round) {
         rig->service->request_slide_switch(a);
         rig->service->request_slide_switch(b);
         rig->service->thumbnail_update_timer->stop();
     }
-    EXPECT_EQ(commits(), before) << "a switch with nothing changed committed a write";
+    EXPECT_EQ(watch.version(), before) << "a switch with nothing changed committed a write";
     // A real change is still stored.
     rig->canvas->set_zoom(3.0);
     rig->service->request_slide_switch(a);
-    EXPECT_NE(commits(), before);
+    EXPECT_NE(watch.version(), before);
     EXPECT_DOUBLE_EQ(CanvasStateNode::from_json_text(stored_row(b).value("state_json").toString()).zoom, 3.0);
 }
 
@@ -315,12 +300,13 @@ TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitc
     rig->service->request_slide_switch(a);
     rig->service->thumbnail_generator->mark_dirty();
     rig->service->capture_current_slide();
-    ASSERT_TRUE(watch_commits());
-    const qint64 before = commits();
+    const CommitWatch watch(rig->case_path);
+    ASSERT_TRUE(watch.is_open());
+    const qint64 before = watch.version();
     rig->service->request_slide_switch(b);
     rig->service->request_slide_switch(a);
     rig->service->thumbnail_update_timer->stop();
-    EXPECT_EQ(commits(), before) << "leaving a captured, unchanged slide wrote its row";
+    EXPECT_EQ(watch.version(), before) << "leaving a captured, unchanged slide wrote its row";
 }
 
 // The switch runs no nested event loop: work posted before it (a preload
