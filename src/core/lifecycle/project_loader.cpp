@@ -274,8 +274,13 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
     if (MatrixSlideObjects* matrix = registry())
         matrix->hydrate_canvas(first_id, scene, HydrationPace::Incremental);
     // The first slide's document is the one on show, as after a switch to it.
+    // A case saved by an older build names it in the slide's row only once
+    // the slide was left with it open; until then its page item names it.
+    QString document = slides.first()->pdf_path;
+    if (document.isEmpty())
+        document = PresentationService::page_document(scene);
     if (service)
-        service->show_document(slides.first()->pdf_path, slides.first()->page_number, first_id);
+        service->show_document(document, slides.first()->page_number, first_id);
     fit_and_repaint();
     pm->switch_to_slide(first_id);
     if (service)

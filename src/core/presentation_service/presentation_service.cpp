@@ -348,6 +348,18 @@ void PresentationService::show_document(const QString& pdf_path, int page_number
     }
 }
 
+QString PresentationService::page_document(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return {};
+    for (QGraphicsItem* graphics : scene->items(Qt::AscendingOrder)) {
+        const auto* item = dynamic_cast<const CanvasObjectItem*>(graphics);
+        if (item && item->is_pdf_page() && !item->file_path().isEmpty())
+            return item->file_path();
+    }
+    return {};
+}
+
 void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
 {
     if (m_selection)

@@ -115,6 +115,8 @@ public:
     // The slide's document opened (when another is open) and its page set, as
     // a switch does; the case loader uses it for the slide it shows first.
     void show_document(const QString& pdf_path, int page_number, const QString& slide_id);
+    // The document of the first PDF page item in the scene, or empty.
+    static QString page_document(const QGraphicsScene* scene);
     // Application exit: timer stopped, the flush, then the closing flag.
     void shutdown();
 

@@ -2,6 +2,8 @@
 
 #include "core/storage/object_store.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 void BoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -57,7 +59,18 @@ void SlideSwitchRig::build()
         ++hydrations;
         for (const QVariant& value : db->objects().get_slide_objects(slide_id)) {
             const QVariantMap row = value.toMap();
-            auto* item = new BoxItem(row.value("object_id").toString());
+            const QString id = row.value("object_id").toString();
+            BoxItem* item = nullptr;
+            if (row.value("object_type").toString() == QLatin1String("PDF"))
+                item = new PageBoxItem(id,
+                                       QJsonDocument::fromJson(row.value("metadata_json").toByteArray())
+                                           .object()
+                                           .value("identity")
+                                           .toObject()
+                                           .value("file_path")
+                                           .toString());
+            else
+                item = new BoxItem(id);
             scene->addItem(item);
             item->setPos(row.value("rel_x").toDouble(), row.value("rel_y").toDouble());
             m->register_clone(item->object_id(), item);

@@ -27,9 +27,22 @@ private:
     QRectF m_rect;
 };
 
+// A PDF page of a stored document, as far as the slide's document goes.
+class PageBoxItem : public BoxItem
+{
+public:
+    PageBoxItem(const QString& id, QString path) : BoxItem(id), m_path(std::move(path)) {}
+    bool is_pdf_page() const override { return true; }
+    QString file_path() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
 // The window's presentation half on a real case file: canvas view,
 // manager, timeline panel and service, wired as the main window wires
-// them. Stored objects are hydrated from the case's canvas_objects rows.
+// them. Stored objects are hydrated from the case's canvas_objects rows
+// (a "PDF" row as a page of its identity's file_path).
 class SlideSwitchRig
 {
 public:

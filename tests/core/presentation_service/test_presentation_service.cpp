@@ -309,6 +309,28 @@ TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitc
     EXPECT_EQ(watch.version(), before) << "leaving a captured, unchanged slide wrote its row";
 }
 
+// A case saved by an older build: the first slide's row names no document
+// but the slide holds a page of one, and reopening the case opens that one.
+TEST_F(PresentationServiceTest, ReopeningOpensThePageItemsDocumentWhenTheFirstSlidesRowNamesNone)
+{
+    const auto loads = std::make_shared<QStringList>();
+    rig->pdf.load_pdf = [loads](const QString& path) { loads->append(path); };
+    const QString a = rig->service->current_slide_id;
+    const QString exhibit = QDir(dir.path()).filePath("exhibit.pdf");
+    const QJsonObject identity{{"file_path", exhibit}, {"page_num", 0}};
+    rig->db->objects().update_object(
+        "page-1",
+        {{"object_type", "PDF"},
+         {"slide_id", a},
+         {"metadata_json",
+          QString::fromUtf8(QJsonDocument(QJsonObject{{"identity", identity}}).toJson(QJsonDocument::Compact))}});
+    rig->reopen_case(); // no document open: the row is stored without one
+    ASSERT_EQ(rig->service->current_slide_id, a);
+    ASSERT_FALSE(stored_row(a).isEmpty());
+    ASSERT_TRUE(stored_row(a).value("pdf_path").toString().isEmpty());
+    EXPECT_EQ(*loads, QStringList{exhibit});
+}
+
 // The switch runs no nested event loop: work posted before it (a preload
 // step, for one) runs only after the switch has returned.
 TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
