@@ -154,13 +154,9 @@ TEST(RepaintJourney, PagingByTileDrawsThePickedTileSelectedAndListsThatSlidesObj
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Whitcombe v. Larch");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    const QString first_id = current_slide();
-    ASSERT_FALSE(first_id.isEmpty());
-    CaseFile file(project);
-    const QString deck = file.only_deck();
-    ASSERT_FALSE(deck.isEmpty());
+    const std::optional<NewCase> made = new_case(s, name);
+    ASSERT_TRUE(made);
+    const QString project = made->project, first_id = made->first_slide, deck = made->deck;
     const SlideShapes first{first_id, QStringLiteral("alpha_"), 12};
     const SlideShapes second{QStringLiteral("slide_repaintpick02"), QStringLiteral("beta_"), 30};
 

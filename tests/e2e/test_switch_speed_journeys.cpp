@@ -113,13 +113,10 @@ TEST(SwitchSpeedJourney, AClosedCasesShapesGoAndTheCaseOpenedAgainIsWholeLiveAnd
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Hawthorne v. Pell");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    const QString first = current_slide();
-    ASSERT_FALSE(first.isEmpty());
+    const std::optional<NewCase> made = new_case(s, name);
+    ASSERT_TRUE(made);
+    const QString project = made->project, first = made->first_slide, deck = made->deck;
     CaseFile file(project);
-    const QString deck = file.only_deck();
-    ASSERT_FALSE(deck.isEmpty());
     const QString second = QStringLiteral("slide_oldthumb001");
 
     // Written while another case is open, then opened from Recent Cases.

@@ -504,6 +504,16 @@ bool go_to_start_screen(AppMainWindow* window)
     return wait_for([&] { return !window->is_canvas_surface_visible(); });
 }
 
+std::optional<NewCase> new_case(Session& s, const QString& name)
+{
+    if (!create_case(s.window.get(), name))
+        return std::nullopt;
+    NewCase made{s.project(), current_slide(), CaseFile(s.project()).only_deck()};
+    if (made.project.isEmpty() || made.first_slide.isEmpty() || made.deck.isEmpty())
+        return std::nullopt;
+    return made;
+}
+
 bool reopen(Session& s, const QString& name, const QString& other, const QString& project,
             const std::function<bool()>& write_closed)
 {

@@ -128,6 +128,16 @@ bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
 
 // Window Tools ▸ Start Screen; true once the start screen shows.
 bool go_to_start_screen(AppMainWindow* window);
+// A case made from the start screen for a journey to write into once it is
+// closed: its file, its first slide and its one deck; nullopt when a step
+// fails.
+struct NewCase
+{
+    QString project;
+    QString first_slide;
+    QString deck;
+};
+std::optional<NewCase> new_case(Session& s, const QString& name);
 // Closes the case by creating `other`, runs `write_closed` (when given) on
 // the closed case file, then opens `name` again from Recent Cases; true once
 // `project` is open on the canvas.
