@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QScrollArea>
@@ -123,9 +124,11 @@ void UIPresentationTimeline::follow(SlideListModel* model)
         connect(list, &QAbstractItemModel::rowsMoved, this, &UIPresentationTimeline::reconcile_order));
     list_connections.append(
         connect(list, &QAbstractItemModel::dataChanged, this, &UIPresentationTimeline::on_data_changed));
+    // A case's slides numbered at the end of the fill, in the turn that
+    // opens the case; their tiles a turn later.
     list_connections.append(connect(list, &SlideListModel::filling_changed, this, [this](bool on) {
         if (!on)
-            re_number_all_slides();
+            number_all_slides(TimelineRow::TilePace::NextTurn);
     }));
     list_connections.append(
         connect(list, &SlideListModel::slide_placed, this, &UIPresentationTimeline::on_slide_placed));
@@ -232,6 +235,9 @@ void UIPresentationTimeline::on_data_changed(const QModelIndex& top_left, const 
 {
     const bool thumbnail = roles.isEmpty() || roles.contains(SlideListModel::THUMBNAIL_ROLE);
     const bool title = roles.isEmpty() || roles.contains(Qt::DisplayRole);
+    if (!thumbnail && !title)
+        return;
+    QList<TimelineRow*> to_number;
     for (int i = top_left.row(); i <= bottom_right.row(); ++i) {
         const QString id = list->id_at(i);
         if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
@@ -241,20 +247,40 @@ void UIPresentationTimeline::on_data_changed(const QModelIndex& top_left, const 
                 row->header->label->set_text(text);
             continue;
         }
-        const SlidePtr slide = list->slide_at(i);
-        for (TimelineRow* row : std::as_const(rows)) {
-            const QStringList ids = row->slide_ids();
-            for (int k = 0; k < ids.size(); ++k) {
-                if (ids.at(k) != id)
-                    continue;
-                auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(k, 0)));
-                if (tile && thumbnail && slide)
+        const auto [row, position] = place_of(id);
+        if (!row)
+            continue;
+        // A slide without a tile takes its picture when its tile is made.
+        if (thumbnail)
+            if (const SlidePtr slide = list->slide_at(i))
+                if (PresentationSlideWidget* tile = row->tile_at(position))
                     tile->set_thumbnail_data(slide->image_data);
-                if (title)
-                    row->perform_renumbering();
-            }
-        }
+        if (title && !to_number.contains(row))
+            to_number.append(row);
     }
+    for (TimelineRow* row : std::as_const(to_number))
+        row->perform_renumbering();
+}
+
+QPair<TimelineRow*, int> UIPresentationTimeline::place_of(const QString& slide_id)
+{
+    const auto held = [&]() -> QPair<TimelineRow*, int> {
+        const auto found = m_places.constFind(slide_id);
+        if (found == m_places.constEnd() || !found->first)
+            return {nullptr, -1};
+        TimelineRow* row = found->first;
+        const int at = found->second;
+        if (!rows.contains(row) || at >= row->count() || row->view->slide_id_at(at) != slide_id)
+            return {nullptr, -1};
+        return {row, at};
+    };
+    if (const auto place = held(); place.first)
+        return place;
+    m_places.clear();
+    for (TimelineRow* row : std::as_const(rows))
+        for (int k = 0; k < row->count(); ++k)
+            m_places.insert(row->view->slide_id_at(k), {row, k});
+    return held();
 }
 
 void UIPresentationTimeline::on_slide_placed(const QString& slide_id, bool announce)
@@ -384,7 +410,7 @@ bool UIPresentationTimeline::select_slide_by_id(const QString& slide_id)
             continue;
         clear_other_selections(row);
         row->land_on(at);
-        if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
+        if (PresentationSlideWidget* tile = row->tile_at(at))
             tile->set_selected(true);
         m_last_active_row = row;
         found = true;
@@ -448,11 +474,11 @@ bool UIPresentationTimeline::delete_selected_slide()
     return true;
 }
 
-void UIPresentationTimeline::re_number_all_slides()
+void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
 {
     PresentationManager::Manifest manifest;
     for (TimelineRow* row : std::as_const(rows)) {
-        row->perform_renumbering();
+        row->perform_renumbering(pace);
         for (const QString& id : row->slide_ids())
             manifest.append({id, row->deck_id});
     }
