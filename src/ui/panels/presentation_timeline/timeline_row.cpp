@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QHash>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QStandardItemModel>
@@ -172,9 +173,9 @@ int TimelineRow::tile_count() const
 void TimelineRow::make_tiles_in_sight()
 {
     m_tile_timer.stop();
-    if (!view->isVisible() || model->rowCount() == 0)
+    const QRect sight = strip_in_sight();
+    if (sight.isEmpty() || model->rowCount() == 0)
         return;
-    const QRect sight = view->viewport()->rect();
     const int reach = TILE_MARGIN * view->gridSize().width();
     const QRect ahead = sight.adjusted(-reach, 0, reach, 0);
     QList<int> wanted;
@@ -206,6 +207,26 @@ void TimelineRow::make_tiles_in_sight()
         make_tile(index, slide);
         ++made;
     }
+}
+
+QRect TimelineRow::strip_in_sight() const
+{
+    const QWidget* port = view->viewport();
+    if (!port->isVisible())
+        return {};
+    QRect sight = port->rect();
+    QPoint offset;
+    for (const QWidget* w = port; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset -= w->pos();
+        sight &= QRect(offset, w->parentWidget()->size());
+    }
+    return sight;
+}
+
+void TimelineRow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_tile_timer.start();
 }
 
 PresentationSlideWidget* TimelineRow::make_tile(const QModelIndex& index, const SlidePtr& slide)

@@ -56,6 +56,9 @@ public:
     // Makes the missing tiles in sight and within the margin: the visible
     // ones first, at most TILES_PER_TURN now, the rest in later turns.
     void make_tiles_in_sight();
+    // The part of the strip's viewport the panel shows: empty when hidden or
+    // scrolled out of the panel, in viewport coordinates.
+    QRect strip_in_sight() const;
     void insert_slide_item(int position, const QString& slide_id);
     // Selects `row` alone and makes it current.
     void land_on(int row);
@@ -77,6 +80,10 @@ signals:
     void delete_requested();
     void slide_moved(const QString& slide_id, const QString& display_name);
     void placeholder_clicked();
+
+protected:
+    // A deck folded above moves this one into the panel's view.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void on_selection_changed(const class QItemSelection& selected, const QItemSelection& deselected);

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -97,6 +98,12 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     m_rows_layout->addStretch(1);
     m_scroll->setWidget(container);
     layout->addWidget(m_scroll);
+    // Decks scrolled or grown into the panel's view get their tiles.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (TimelineRow* row : std::as_const(rows))
+            row->make_tiles_in_sight();
+    });
+    m_scroll->viewport()->installEventFilter(this);
 
     // The button's checked flag would arrive as the title: it counts as none.
     connect(add_deck, &QPushButton::clicked, this, [this] { add_timeline_row(); });
@@ -106,6 +113,14 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     follow(slide_list ? slide_list : new SlideListModel(this));
     if (list->deck_count() == 0)
         add_timeline_row(deck_title(1));
+}
+
+bool UIPresentationTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport())
+        for (TimelineRow* row : std::as_const(rows))
+            row->make_tiles_in_sight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void UIPresentationTimeline::follow(SlideListModel* model)

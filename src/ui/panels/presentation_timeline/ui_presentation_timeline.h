@@ -97,6 +97,9 @@ public:
     void on_placeholder_clicked(TimelineRow* row);
     void on_slide_clicked(const QString& slide_id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void slide_selected(const SlidePtr& slide);
     void new_slide_requested();

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -688,4 +689,31 @@ TEST_F(Timeline, NumberingStaysRightThroughEveryChange)
     EXPECT_EQ(row(0)->slide_ids(), (QStringList{e->id, g->id, c->id, f->id, a->id}));
     EXPECT_EQ(row(1)->slide_ids(), QStringList{b->id});
     EXPECT_EQ(manager_ids(), (QStringList{e->id, g->id, c->id, f->id, a->id, b->id}));
+}
+
+// Decks below the panel's view make no tiles until the panel scrolls to them.
+TEST_F(Timeline, DecksOutOfThePanelsViewGetTheirTilesWhenScrolledTo)
+{
+    constexpr int DECKS = 10;
+    panel->clear_all();
+    for (int d = 0; d < DECKS; ++d)
+        panel->add_timeline_row(QStringLiteral("Deck %1").arg(d + 1), QStringLiteral("deck_%1").arg(d), true);
+    panel->set_filling(true);
+    for (int d = 0; d < DECKS; ++d)
+        for (int i = 0; i < 3; ++i)
+            add({}, QStringLiteral("deck_%1").arg(d));
+    panel->set_filling(false);
+    WAIT_TRUE(tiles_in_sight(row(0)) && row(0)->tile_count() == 3);
+    QTest::qWait(50); // the batches a turn later, had there been any
+    TimelineRow* bottom = row(DECKS - 1);
+    ASSERT_TRUE(bottom->strip_in_sight().isEmpty()) << "the panel shows the last deck already";
+    EXPECT_EQ(bottom->tile_count(), 0);
+    EXPECT_EQ(numbered(DECKS - 1), (QStringList{"Slide 1", "Slide 2", "Slide 3"}));
+
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    WAIT_EQ(bottom->tile_count(), 3);
+    EXPECT_TRUE(tiles_in_sight(bottom));
+    EXPECT_FALSE(bottom->strip_in_sight().isEmpty());
 }
