@@ -169,6 +169,8 @@ TEST(TilesJourney, AManySlideCaseMakesTilesAsTheStripScrollsAndKeepsItsNumbersTh
     EXPECT_EQ(row->shown_title(WRITTEN), QStringLiteral("Slide %1").arg(WRITTEN + 1));
     ASSERT_TRUE(wait_for([&] { return tiles_in_sight(row); }));
     EXPECT_EQ(row->tile_at(0)->title, QStringLiteral("Slide 1"));
+    EXPECT_TRUE(row->tile_at(0)->is_selected()) << "the moved slide stays the one picked";
+    EXPECT_EQ(current_slide(), last_id);
     EXPECT_EQ(row->tile_at(1)->title, QStringLiteral("Slide 2"));
     EXPECT_EQ(stored_order(file).size(), WRITTEN + 1);
 }

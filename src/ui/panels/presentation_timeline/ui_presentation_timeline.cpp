@@ -135,8 +135,13 @@ void UIPresentationTimeline::follow(SlideListModel* model)
     list_connections.append(
         connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex&, int first, int last) { on_rows_about_to_be_removed(first, last); }));
-    list_connections.append(
-        connect(list, &QAbstractItemModel::rowsMoved, this, &UIPresentationTimeline::reconcile_order));
+    // The rows' own order going back to the list moves its entries one at a
+    // time: following those halfway orders rebuilt the rows and lost the
+    // moved slide's selection.
+    list_connections.append(connect(list, &QAbstractItemModel::rowsMoved, this, [this] {
+        if (!m_ordering_list)
+            reconcile_order();
+    }));
     list_connections.append(
         connect(list, &QAbstractItemModel::dataChanged, this, &UIPresentationTimeline::on_data_changed));
     // A case's slides numbered at the end of the fill, in the turn that
@@ -497,7 +502,11 @@ void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
         for (const QString& id : row->slide_ids())
             manifest.append({id, row->deck_id});
     }
-    list->set_order(manifest);
+    {
+        const bool was_ordering = std::exchange(m_ordering_list, true);
+        list->set_order(manifest);
+        m_ordering_list = was_ordering;
+    }
     bool changed = false;
     if (slides_manager)
         changed = slides_manager->reorder_slides(manifest);

@@ -41,6 +41,8 @@ private:
     QString m_pending_move_id;
     QString m_pending_move_name;
     bool m_sync_selecting = false;
+    // Set while the rows' order goes back to the list.
+    bool m_ordering_list = false;
 
 public:
     QWidget* mini_menu = nullptr;

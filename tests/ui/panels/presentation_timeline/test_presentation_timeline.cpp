@@ -260,6 +260,9 @@ TEST_F(Timeline, DropWithinADeck)
     EXPECT_EQ(moved.at(0).at(0).toString(), "Slide 1");
     EXPECT_EQ(moved.at(0).at(1).toInt(), 3);
     EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2", "Slide 3"}));
+    // The moved slide stays picked, and its tile is drawn so.
+    EXPECT_EQ(row(0)->selected_rows(), QList<int>{2});
+    WAIT_TRUE(row(0)->tile_at(2) && row(0)->tile_at(2)->is_selected());
     db->close_project();
     db->open_project(case_path);
     QStringList stored;
@@ -312,6 +315,8 @@ TEST_F(Timeline, DropAcrossDecksTakesTheTargetDeck)
     EXPECT_EQ(moved.at(0).at(1).toInt(), 4);
     EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2"}));
     EXPECT_EQ(titles(1), (QStringList{"Slide 1", "Slide 2", "Named"}));
+    EXPECT_EQ(row(1)->selected_rows(), QList<int>{1});
+    WAIT_TRUE(row(1)->tile_at(1) && row(1)->tile_at(1)->is_selected());
 
     // Onto the add tile of the empty third deck.
     moved.clear();
