@@ -722,3 +722,19 @@ TEST_F(Timeline, DecksOutOfThePanelsViewGetTheirTilesWhenScrolledTo)
     EXPECT_TRUE(tiles_in_sight(bottom));
     EXPECT_FALSE(bottom->strip_in_sight().isEmpty());
 }
+
+// A panel out of view (its dock tab behind another) makes no tiles until it shows.
+TEST_F(Timeline, AHiddenPanelMakesItsTilesWhenShown)
+{
+    panel->hide();
+    panel->set_filling(true);
+    for (int i = 0; i < 5; ++i)
+        add();
+    panel->set_filling(false);
+    QTest::qWait(50);
+    EXPECT_EQ(row(0)->tile_count(), 0);
+    panel->show();
+    WAIT_EQ(row(0)->tile_count(), 5);
+    EXPECT_TRUE(tiles_in_sight(row(0)));
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2", "Slide 3", "Slide 4", "Slide 5"}));
+}
