@@ -436,8 +436,11 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     ASSERT_EQ(order.indexOf(rig->manager->slides().at(2)->id), 2);
 
     // Rename the second tile, delete the fourth.
-    auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(1, 0)));
-    ASSERT_NE(tile, nullptr);
+    // Tiles are made for the strip in sight: the panel shows, as in the window.
+    rig->timeline->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->timeline.get()));
+    PresentationSlideWidget* tile = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tile = row->tile_at(1)) != nullptr; }));
     emit tile->title_label->editingFinished("Opening");
     const QString renamed = order.at(1);
     EXPECT_EQ(rig->manager->get_slide(renamed)->title, "Opening");

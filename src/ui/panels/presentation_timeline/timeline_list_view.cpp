@@ -66,6 +66,8 @@ QString TimelineListView::slide_id_at(int row) const
 
 QString TimelineListView::display_name_at(int row) const
 {
+    if (const QString numbered = model()->index(row, 0).data(Qt::DisplayRole).toString(); !numbered.isEmpty())
+        return numbered;
     if (auto* tile = qobject_cast<PresentationSlideWidget*>(indexWidget(model()->index(row, 0))))
         return tile->title;
     return qh::tr("Slide {n}", {{QStringLiteral("n"), row + 1}});
@@ -202,6 +204,24 @@ void TimelineListView::set_current_later(int row)
         if (model() && row < model()->rowCount())
             setCurrentIndex(model()->index(row, 0));
     });
+}
+
+void TimelineListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    emit sight_changed();
+}
+
+void TimelineListView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    emit sight_changed();
+}
+
+void TimelineListView::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    emit sight_changed();
 }
 
 void TimelineListView::keyPressEvent(QKeyEvent* event)

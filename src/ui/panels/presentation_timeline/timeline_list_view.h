@@ -31,7 +31,8 @@ public:
 
     QStandardItemModel* item_model() const;
     QString slide_id_at(int row) const;
-    // The display name of the item at `row`: its tile's title, else "Slide {n}".
+    // The display name of the item at `row`: the title it was numbered
+    // with, else its tile's, else "Slide {n}".
     QString display_name_at(int row) const;
 
     // Where a drop at `pos` would insert: after a tile when right of its
@@ -43,6 +44,8 @@ public:
 
 signals:
     void drop_finished();
+    // The strip in sight moved or grew: tiles may be wanted there.
+    void sight_changed();
     void delete_requested();
     void slide_moved(const QString& slide_id, const QString& display_name);
 
@@ -52,6 +55,11 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Typing never jumps to a slide by its title.
+    void keyboardSearch(const QString&) override {}
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void set_current_later(int row);

@@ -15,6 +15,8 @@
 #include <QDropEvent>
 #include <QHash>
 #include <QMenu>
+#include <QMoveEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -46,7 +48,11 @@ TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWi
 
     renumber_timer.setSingleShot(true);
     renumber_timer.setInterval(RENUMBER_DELAY_MS);
-    connect(&renumber_timer, &QTimer::timeout, this, &TimelineRow::perform_renumbering);
+    connect(&renumber_timer, &QTimer::timeout, this, [this] { perform_renumbering(); });
+    m_tile_timer.setSingleShot(true);
+    m_tile_timer.setInterval(0);
+    connect(&m_tile_timer, &QTimer::timeout, this, &TimelineRow::make_tiles_in_sight);
+    connect(view, &TimelineListView::sight_changed, this, &TimelineRow::make_tiles_in_sight);
 
     connect(header, &TimelineHeader::toggled, this, [this](bool) { apply_visibility(); });
     connect(header, &TimelineHeader::title_changed, this, &TimelineRow::on_deck_renamed);
@@ -93,7 +99,7 @@ void TimelineRow::apply_visibility()
     placeholder->setVisible(timeline_nav::placeholder_visible(count(), expanded));
 }
 
-void TimelineRow::perform_renumbering()
+void TimelineRow::perform_renumbering(TilePace pace)
 {
     view->doItemsLayout();
     QHash<QString, SlidePtr> by_id;
@@ -103,35 +109,136 @@ void TimelineRow::perform_renumbering()
         for (auto it = slides.crbegin(); it != slides.crend(); ++it)
             by_id.insert((*it)->id, *it);
     }
+    int first_changed = -1;
+    int last_changed = -1;
+    {
+        // One notice for the whole pass instead of one per item.
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QStandardItem* item = model->item(i);
+            const QString id = item->data(TimelineListView::SLIDE_ID_ROLE).toString();
+            const SlidePtr slide = by_id.value(id);
+            if (!slide) {
+                logger().error(QStringLiteral("slide %1 at row %2 is not in the manager").arg(id).arg(i));
+                continue;
+            }
+            const QString shown = slide->title.isEmpty() ? qh::tr("Slide {n}", {{QStringLiteral("n"), i + 1}})
+                                                         : slide->title;
+            if (item->data(Qt::DisplayRole).toString() != shown) {
+                item->setData(shown, Qt::DisplayRole);
+                if (first_changed < 0)
+                    first_changed = i;
+                last_changed = i;
+            }
+            PresentationSlideWidget* tile = tile_at(i);
+            if (!tile)
+                continue;
+            if (tile->slide_id != id) {
+                // Never expected: the view drops a tile with its item.
+                view->setIndexWidget(model->index(i, 0), nullptr);
+                continue;
+            }
+            // Most tiles keep their title through a renumbering; leaving those
+            // alone keeps a burst of additions from relaying every tile.
+            if (tile->title != shown || tile->title_label->text() != shown)
+                tile->set_title(shown);
+            if (tile->isHidden())
+                tile->show();
+        }
+    }
+    if (first_changed >= 0)
+        emit model->dataChanged(model->index(first_changed, 0), model->index(last_changed, 0), {Qt::DisplayRole});
+    if (pace == TilePace::Now)
+        make_tiles_in_sight();
+    else
+        m_tile_timer.start();
+}
+
+QString TimelineRow::shown_title(int row) const { return model->index(row, 0).data(Qt::DisplayRole).toString(); }
+
+PresentationSlideWidget* TimelineRow::tile_at(int row) const
+{
+    return qobject_cast<PresentationSlideWidget*>(view->indexWidget(model->index(row, 0)));
+}
+
+int TimelineRow::tile_count() const
+{
+    int n = 0;
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (tile_at(i))
+            ++n;
+    return n;
+}
+
+void TimelineRow::make_tiles_in_sight()
+{
+    m_tile_timer.stop();
+    const QRect sight = strip_in_sight();
+    if (sight.isEmpty() || model->rowCount() == 0)
+        return;
+    const int reach = TILE_MARGIN * view->gridSize().width();
+    const QRect ahead = sight.adjusted(-reach, 0, reach, 0);
+    QList<int> wanted;
+    QList<int> margin;
     for (int i = 0; i < model->rowCount(); ++i) {
         const QModelIndex index = model->index(i, 0);
-        const QString id = index.data(TimelineListView::SLIDE_ID_ROLE).toString();
-        const SlidePtr slide = by_id.value(id);
-        if (!slide) {
-            logger().error(QStringLiteral("slide %1 at row %2 is not in the manager").arg(id).arg(i));
+        // An item not numbered yet gets its tile with its number.
+        if (index.data(Qt::DisplayRole).toString().isEmpty() || view->indexWidget(index))
             continue;
-        }
-        const QString shown = slide->title.isEmpty() ? qh::tr("Slide {n}", {{QStringLiteral("n"), i + 1}})
-                                                     : slide->title;
-        auto* tile = qobject_cast<PresentationSlideWidget*>(view->indexWidget(index));
-        if (tile && tile->slide_id != id)
-            tile = nullptr;
-        if (!tile) {
-            tile = new PresentationSlideWidget(id, shown);
-            const QString tile_id = id;
-            connect(tile, &PresentationSlideWidget::title_changed, this,
-                    [this, tile_id](const QString& text) { on_slide_renamed(tile_id, text); });
-            view->setIndexWidget(index, tile);
-            tile->set_thumbnail_data(slide->image_data);
-            tile->set_selected(view->selectionModel()->isSelected(index));
-        }
-        // Most tiles keep their title through a renumbering; leaving those
-        // alone keeps a burst of additions from relaying every tile.
-        if (tile->title != shown || tile->title_label->text() != shown)
-            tile->set_title(shown);
-        if (tile->isHidden())
-            tile->show();
+        const QRect place = view->visualRect(index);
+        if (place.intersects(sight))
+            wanted.append(i);
+        else if (place.intersects(ahead))
+            margin.append(i);
     }
+    wanted.append(margin);
+    int made = 0;
+    for (const int i : std::as_const(wanted)) {
+        if (made == TILES_PER_TURN) {
+            m_tile_timer.start();
+            return;
+        }
+        const QModelIndex index = model->index(i, 0);
+        const SlidePtr slide = slides_manager
+            ? slides_manager->get_slide(index.data(TimelineListView::SLIDE_ID_ROLE).toString())
+            : nullptr;
+        if (!slide)
+            continue;
+        make_tile(index, slide);
+        ++made;
+    }
+}
+
+QRect TimelineRow::strip_in_sight() const
+{
+    const QWidget* port = view->viewport();
+    if (!port->isVisible())
+        return {};
+    QRect sight = port->rect();
+    QPoint offset;
+    for (const QWidget* w = port; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset -= w->pos();
+        sight &= QRect(offset, w->parentWidget()->size());
+    }
+    return sight;
+}
+
+void TimelineRow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_tile_timer.start();
+}
+
+PresentationSlideWidget* TimelineRow::make_tile(const QModelIndex& index, const SlidePtr& slide)
+{
+    auto* tile = new PresentationSlideWidget(slide->id, index.data(Qt::DisplayRole).toString());
+    const QString tile_id = slide->id;
+    connect(tile, &PresentationSlideWidget::title_changed, this,
+            [this, tile_id](const QString& text) { on_slide_renamed(tile_id, text); });
+    view->setIndexWidget(index, tile);
+    tile->set_thumbnail_data(slide->image_data);
+    tile->set_selected(view->selectionModel()->isSelected(index));
+    return tile;
 }
 
 void TimelineRow::insert_slide_item(int position, const QString& slide_id)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AddSlidePlaceholder;
+class PresentationSlideWidget;
 class PresentationManager;
 class SlideListModel;
 class QDropEvent;
@@ -20,6 +21,13 @@ class TimelineRow : public QWidget
     Q_OBJECT
 public:
     static constexpr int RENUMBER_DELAY_MS = 50;
+    // Tiles are widgets and cost about a millisecond each: they are made for
+    // the strip in sight and this many tiles either side of it, at most
+    // TILES_PER_TURN in one turn of the event loop, the rest in later turns.
+    static constexpr int TILE_MARGIN = 4;
+    static constexpr int TILES_PER_TURN = 12;
+    // When a renumbering makes the tiles it leaves missing.
+    enum class TilePace { Now, NextTurn };
 
     TimelineRow(const QString& title, PresentationManager* manager, QWidget* parent = nullptr);
 
@@ -37,8 +45,20 @@ public:
     int count() const;
     QStringList slide_ids() const;
     bool is_expanded() const;
-    // Gives every item its tile and the title rule's text.
-    void perform_renumbering();
+    // Gives every item the title rule's text (its display text, which the
+    // tile shows), then makes the tiles in sight, now or a turn later.
+    void perform_renumbering(TilePace pace = TilePace::Now);
+    // The title the item at `row` was numbered with; empty before numbering.
+    QString shown_title(int row) const;
+    // The tile of the item at `row`, when one was made.
+    PresentationSlideWidget* tile_at(int row) const;
+    int tile_count() const;
+    // Makes the missing tiles in sight and within the margin: the visible
+    // ones first, at most TILES_PER_TURN now, the rest in later turns.
+    void make_tiles_in_sight();
+    // The part of the strip's viewport the panel shows: empty when hidden or
+    // scrolled out of the panel, in viewport coordinates.
+    QRect strip_in_sight() const;
     void insert_slide_item(int position, const QString& slide_id);
     // Selects `row` alone and makes it current.
     void land_on(int row);
@@ -61,9 +81,17 @@ signals:
     void slide_moved(const QString& slide_id, const QString& display_name);
     void placeholder_clicked();
 
+protected:
+    // A deck folded above moves this one into the panel's view.
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     void on_selection_changed(const class QItemSelection& selected, const QItemSelection& deselected);
     void on_slide_renamed(const QString& slide_id, const QString& title);
     void on_deck_renamed(const QString& title);
     void show_context_menu(const QPoint& pos);
+    PresentationSlideWidget* make_tile(const QModelIndex& index, const SlidePtr& slide);
+
+    // The next batch of tiles, a turn later.
+    QTimer m_tile_timer;
 };

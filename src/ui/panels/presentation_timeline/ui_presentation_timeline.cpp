@@ -23,9 +23,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -96,6 +98,12 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     m_rows_layout->addStretch(1);
     m_scroll->setWidget(container);
     layout->addWidget(m_scroll);
+    // Decks scrolled or grown into the panel's view get their tiles.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (TimelineRow* row : std::as_const(rows))
+            row->make_tiles_in_sight();
+    });
+    m_scroll->viewport()->installEventFilter(this);
 
     // The button's checked flag would arrive as the title: it counts as none.
     connect(add_deck, &QPushButton::clicked, this, [this] { add_timeline_row(); });
@@ -105,6 +113,14 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     follow(slide_list ? slide_list : new SlideListModel(this));
     if (list->deck_count() == 0)
         add_timeline_row(deck_title(1));
+}
+
+bool UIPresentationTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport())
+        for (TimelineRow* row : std::as_const(rows))
+            row->make_tiles_in_sight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void UIPresentationTimeline::follow(SlideListModel* model)
@@ -119,13 +135,20 @@ void UIPresentationTimeline::follow(SlideListModel* model)
     list_connections.append(
         connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex&, int first, int last) { on_rows_about_to_be_removed(first, last); }));
-    list_connections.append(
-        connect(list, &QAbstractItemModel::rowsMoved, this, &UIPresentationTimeline::reconcile_order));
+    // The rows' own order going back to the list moves its entries one at a
+    // time: following those halfway orders rebuilt the rows and lost the
+    // moved slide's selection.
+    list_connections.append(connect(list, &QAbstractItemModel::rowsMoved, this, [this] {
+        if (!m_ordering_list)
+            reconcile_order();
+    }));
     list_connections.append(
         connect(list, &QAbstractItemModel::dataChanged, this, &UIPresentationTimeline::on_data_changed));
+    // A case's slides numbered at the end of the fill, in the turn that
+    // opens the case; their tiles a turn later.
     list_connections.append(connect(list, &SlideListModel::filling_changed, this, [this](bool on) {
         if (!on)
-            re_number_all_slides();
+            number_all_slides(TimelineRow::TilePace::NextTurn);
     }));
     list_connections.append(
         connect(list, &SlideListModel::slide_placed, this, &UIPresentationTimeline::on_slide_placed));
@@ -232,6 +255,9 @@ void UIPresentationTimeline::on_data_changed(const QModelIndex& top_left, const 
 {
     const bool thumbnail = roles.isEmpty() || roles.contains(SlideListModel::THUMBNAIL_ROLE);
     const bool title = roles.isEmpty() || roles.contains(Qt::DisplayRole);
+    if (!thumbnail && !title)
+        return;
+    QList<TimelineRow*> to_number;
     for (int i = top_left.row(); i <= bottom_right.row(); ++i) {
         const QString id = list->id_at(i);
         if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
@@ -241,20 +267,40 @@ void UIPresentationTimeline::on_data_changed(const QModelIndex& top_left, const 
                 row->header->label->set_text(text);
             continue;
         }
-        const SlidePtr slide = list->slide_at(i);
-        for (TimelineRow* row : std::as_const(rows)) {
-            const QStringList ids = row->slide_ids();
-            for (int k = 0; k < ids.size(); ++k) {
-                if (ids.at(k) != id)
-                    continue;
-                auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(k, 0)));
-                if (tile && thumbnail && slide)
+        const auto [row, position] = place_of(id);
+        if (!row)
+            continue;
+        // A slide without a tile takes its picture when its tile is made.
+        if (thumbnail)
+            if (const SlidePtr slide = list->slide_at(i))
+                if (PresentationSlideWidget* tile = row->tile_at(position))
                     tile->set_thumbnail_data(slide->image_data);
-                if (title)
-                    row->perform_renumbering();
-            }
-        }
+        if (title && !to_number.contains(row))
+            to_number.append(row);
     }
+    for (TimelineRow* row : std::as_const(to_number))
+        row->perform_renumbering();
+}
+
+QPair<TimelineRow*, int> UIPresentationTimeline::place_of(const QString& slide_id)
+{
+    const auto held = [&]() -> QPair<TimelineRow*, int> {
+        const auto found = m_places.constFind(slide_id);
+        if (found == m_places.constEnd() || !found->first)
+            return {nullptr, -1};
+        TimelineRow* row = found->first;
+        const int at = found->second;
+        if (!rows.contains(row) || at >= row->count() || row->view->slide_id_at(at) != slide_id)
+            return {nullptr, -1};
+        return {row, at};
+    };
+    if (const auto place = held(); place.first)
+        return place;
+    m_places.clear();
+    for (TimelineRow* row : std::as_const(rows))
+        for (int k = 0; k < row->count(); ++k)
+            m_places.insert(row->view->slide_id_at(k), {row, k});
+    return held();
 }
 
 void UIPresentationTimeline::on_slide_placed(const QString& slide_id, bool announce)
@@ -384,7 +430,7 @@ bool UIPresentationTimeline::select_slide_by_id(const QString& slide_id)
             continue;
         clear_other_selections(row);
         row->land_on(at);
-        if (auto* tile = qobject_cast<PresentationSlideWidget*>(row->view->indexWidget(row->model->index(at, 0))))
+        if (PresentationSlideWidget* tile = row->tile_at(at))
             tile->set_selected(true);
         m_last_active_row = row;
         found = true;
@@ -448,15 +494,19 @@ bool UIPresentationTimeline::delete_selected_slide()
     return true;
 }
 
-void UIPresentationTimeline::re_number_all_slides()
+void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
 {
     PresentationManager::Manifest manifest;
     for (TimelineRow* row : std::as_const(rows)) {
-        row->perform_renumbering();
+        row->perform_renumbering(pace);
         for (const QString& id : row->slide_ids())
             manifest.append({id, row->deck_id});
     }
-    list->set_order(manifest);
+    {
+        const bool was_ordering = std::exchange(m_ordering_list, true);
+        list->set_order(manifest);
+        m_ordering_list = was_ordering;
+    }
     bool changed = false;
     if (slides_manager)
         changed = slides_manager->reorder_slides(manifest);

@@ -3,8 +3,11 @@
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_timeline.h"
+#include "ui/panels/presentation_timeline/timeline_row.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +18,6 @@ class LabeledInputTitleRename;
 class PresentationManager;
 class QScrollArea;
 class QVBoxLayout;
-class TimelineRow;
 
 // The "Presentation Timeline" dock panel: one deck row per deck, each a
 // strip of slide tiles, following a SlideListModel. Owns no slide data; it
@@ -39,6 +41,8 @@ private:
     QString m_pending_move_id;
     QString m_pending_move_name;
     bool m_sync_selecting = false;
+    // Set while the rows' order goes back to the list.
+    bool m_ordering_list = false;
 
 public:
     QWidget* mini_menu = nullptr;
@@ -73,7 +77,7 @@ public:
     // Deletes the first selected slide of the active row through the undo
     // history, so the deletion can be taken back.
     bool delete_selected_slide() override;
-    void re_number_all_slides();
+    void re_number_all_slides() { number_all_slides(TimelineRow::TilePace::Now); }
 
     // SlideTimeline.
     QObject* timeline_object() override { return this; }
@@ -95,6 +99,9 @@ public:
     void on_placeholder_clicked(TimelineRow* row);
     void on_slide_clicked(const QString& slide_id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void slide_selected(const SlidePtr& slide);
     void new_slide_requested();
@@ -109,6 +116,7 @@ signals:
 
 private:
     void follow(SlideListModel* model);
+    void number_all_slides(TimelineRow::TilePace pace);
     void rebuild_rows();
     TimelineRow* create_row(const QString& title, const QString& deck_id, int at);
     TimelineRow* row_of_deck(const QString& deck_id) const;
@@ -125,6 +133,8 @@ private:
     void clear_other_selections(TimelineRow* keep);
     void focus_placeholder(TimelineRow* row);
     void open_or_create_workbench();
+    // The row and position of a slide's item, or a null row.
+    QPair<TimelineRow*, int> place_of(const QString& slide_id);
 
     QVBoxLayout* m_rows_layout = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -132,4 +142,7 @@ private:
     QPointer<QObject> m_batch_flag_target;
     QPointer<SlideListModel> list;
     QList<QMetaObject::Connection> list_connections;
+    // Where each slide's item is, kept until the rows change: a case's
+    // stored thumbnails arrive one update per slide.
+    QHash<QString, QPair<QPointer<TimelineRow>, int>> m_places;
 };

@@ -22,9 +22,14 @@
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -78,15 +83,43 @@ protected:
 
     TimelineRow* row(int i) { return panel->rows.at(i); }
 
+    // The titles the items were numbered with; every tile made shows its
+    // item's title.
     QStringList titles(int r)
     {
         QStringList out;
         TimelineRow* tr = row(r);
         for (int i = 0; i < tr->count(); ++i) {
-            auto* tile = qobject_cast<PresentationSlideWidget*>(tr->view->indexWidget(tr->model->index(i, 0)));
-            out.append(tile ? tile->title : QStringLiteral("<no tile>"));
+            const QString shown = tr->shown_title(i);
+            out.append(shown.isEmpty() ? QStringLiteral("<unnumbered>") : shown);
+            if (PresentationSlideWidget* tile = tr->tile_at(i)) {
+                EXPECT_EQ(tile->title, shown) << "tile " << i;
+                EXPECT_EQ(tile->title_label->text(), shown) << "tile " << i;
+            }
         }
         return out;
+    }
+
+    QStringList numbered(int r)
+    {
+        QStringList out;
+        for (int i = 0; i < row(r)->count(); ++i)
+            out.append(row(r)->shown_title(i));
+        return out;
+    }
+
+    // Every item in sight has its tile, showing the item's title.
+    bool tiles_in_sight(TimelineRow* r)
+    {
+        for (int i = 0; i < r->count(); ++i) {
+            const QRect place = r->view->visualRect(r->model->index(i, 0));
+            if (!place.intersects(r->view->viewport()->rect()))
+                continue;
+            PresentationSlideWidget* tile = r->tile_at(i);
+            if (!tile || tile->title != r->shown_title(i) || !tile->isVisible())
+                return false;
+        }
+        return true;
     }
 
     QPoint point_on(TimelineRow* r, int item, bool right_half)
@@ -227,6 +260,9 @@ TEST_F(Timeline, DropWithinADeck)
     EXPECT_EQ(moved.at(0).at(0).toString(), "Slide 1");
     EXPECT_EQ(moved.at(0).at(1).toInt(), 3);
     EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2", "Slide 3"}));
+    // The moved slide stays picked, and its tile is drawn so.
+    EXPECT_EQ(row(0)->selected_rows(), QList<int>{2});
+    WAIT_TRUE(row(0)->tile_at(2) && row(0)->tile_at(2)->is_selected());
     db->close_project();
     db->open_project(case_path);
     QStringList stored;
@@ -279,6 +315,8 @@ TEST_F(Timeline, DropAcrossDecksTakesTheTargetDeck)
     EXPECT_EQ(moved.at(0).at(1).toInt(), 4);
     EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2"}));
     EXPECT_EQ(titles(1), (QStringList{"Slide 1", "Slide 2", "Named"}));
+    EXPECT_EQ(row(1)->selected_rows(), QList<int>{1});
+    WAIT_TRUE(row(1)->tile_at(1) && row(1)->tile_at(1)->is_selected());
 
     // Onto the add tile of the empty third deck.
     moved.clear();
@@ -431,7 +469,8 @@ TEST_F(Timeline, AFillAppendsInOrderAndNumbersOnce)
     const SlidePtr b = add("Opening");
     const SlidePtr c = add();
     EXPECT_EQ(row(0)->slide_ids(), (QStringList{a->id, b->id, c->id}));
-    EXPECT_EQ(titles(0), (QStringList{"<no tile>", "<no tile>", "<no tile>"})) << "nothing numbered yet";
+    EXPECT_EQ(titles(0), (QStringList{"<unnumbered>", "<unnumbered>", "<unnumbered>"})) << "nothing numbered yet";
+    EXPECT_EQ(row(0)->tile_count(), 0);
     panel->set_filling(false);
     EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Opening", "Slide 3"}));
     EXPECT_EQ(selected.count(), 0);
@@ -525,4 +564,177 @@ TEST_F(Timeline, ClickingATileAsksForThatSlide)
     EXPECT_FALSE(other->is_selected());
     EXPECT_EQ(panel->get_active_slide_id(), a->id);
     (void)b;
+}
+
+// A case of many slides gets tiles only for the strip in sight and a margin,
+// a batch per turn; the others come as the strip scrolls, with their titles,
+// pictures and selection.
+TEST_F(Timeline, TilesAreMadeForTheStripInSightAndAsItScrolls)
+{
+    constexpr int SLIDES = 120;
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    panel->set_filling(true);
+    QList<SlidePtr> slides;
+    for (int i = 0; i < SLIDES; ++i)
+        slides.append(add(i == 100 ? QStringLiteral("Closing") : QString(), "deck_1"));
+    slides.last()->image_data = png_of(Qt::red);
+    panel->set_filling(false);
+    TimelineRow* r = row(0);
+    EXPECT_LE(r->tile_count(), TimelineRow::TILES_PER_TURN) << "one turn makes one batch at most";
+    const QStringList all = numbered(0);
+    EXPECT_EQ(all.at(0), "Slide 1");
+    EXPECT_EQ(all.at(100), "Closing");
+    EXPECT_EQ(all.at(SLIDES - 1), QStringLiteral("Slide %1").arg(SLIDES));
+    EXPECT_EQ(r->view->display_name_at(100), "Closing") << "the name of a slide with no tile yet";
+
+    WAIT_TRUE(tiles_in_sight(r));
+    const int across = r->view->viewport()->width() / r->view->gridSize().width() + 2;
+    QTest::qWait(50); // the margin's batches, had there been more to make
+    EXPECT_LE(r->tile_count(), across + 2 * TimelineRow::TILE_MARGIN);
+    EXPECT_EQ(r->tile_at(SLIDES - 1), nullptr);
+
+    // To the end of the strip: the last tiles come with their picture.
+    r->view->horizontalScrollBar()->setValue(r->view->horizontalScrollBar()->maximum());
+    WAIT_TRUE(tiles_in_sight(r) && r->tile_at(SLIDES - 1));
+    PresentationSlideWidget* last = r->tile_at(SLIDES - 1);
+    EXPECT_EQ(last->title, QStringLiteral("Slide %1").arg(SLIDES));
+    WAIT_EQ(last->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::red));
+
+    // Picked from outside: the strip goes there and the tile is drawn selected.
+    ASSERT_TRUE(panel->select_slide_by_id(slides.at(100)->id));
+    WAIT_TRUE(r->tile_at(100) && r->tile_at(100)->isVisible());
+    EXPECT_TRUE(r->tile_at(100)->is_selected());
+    EXPECT_EQ(r->tile_at(100)->title, "Closing");
+    WAIT_TRUE(tiles_in_sight(r));
+    EXPECT_LT(r->tile_count(), SLIDES);
+    titles(0);
+}
+
+// Numbers follow every change of a deck: each step of the table runs on
+// what the steps before it left.
+TEST_F(Timeline, NumberingStaysRightThroughEveryChange)
+{
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    panel->add_timeline_row("Deck 2", "deck_2", true);
+    const SlidePtr a = add({}, "deck_1"), b = add("Exhibit 4", "deck_1"), c = add({}, "deck_1"), d = add({}, "deck_1");
+    const SlidePtr e = add({}, "deck_2");
+    SlidePtr f, g;
+    const auto drop = [&](TimelineRow* from, int item, TimelineRow* to, int onto, bool right_half) {
+        from->land_on(item);
+        auto mime = slide_mime(from);
+        QSignalSpy finished(to->view, &TimelineListView::drop_finished);
+        ASSERT_TRUE(to->view->process_drop(mime.get(), point_on(to, onto, right_half), from->view));
+        ASSERT_TRUE(finished.wait(2000));
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        QStringList deck_1, deck_2;
+    };
+    const std::vector<Step> steps{
+        {"append after the last",
+         [&] {
+             panel->select_slide_by_id(d->id);
+             f = add({}, "deck_1");
+         },
+         {"Slide 1", "Exhibit 4", "Slide 3", "Slide 4", "Slide 5"},
+         {"Slide 1"}},
+        {"insert after the first",
+         [&] {
+             panel->select_slide_by_id(a->id);
+             g = add({}, "deck_1");
+         },
+         {"Slide 1", "Slide 2", "Exhibit 4", "Slide 4", "Slide 5", "Slide 6"},
+         {"Slide 1"}},
+        {"delete the inserted",
+         [&] {
+             panel->select_slide_by_id(g->id);
+             panel->delete_selected_slide();
+         },
+         {"Slide 1", "Exhibit 4", "Slide 3", "Slide 4", "Slide 5"},
+         {"Slide 1"}},
+        {"undo the delete",
+         [&] { UndoManager::get_instance().undo(); },
+         {"Slide 1", "Slide 2", "Exhibit 4", "Slide 4", "Slide 5", "Slide 6"},
+         {"Slide 1"}},
+        {"rename the fourth",
+         [&] { panel->slide_list()->rename_slide(c->id, "Photo"); },
+         {"Slide 1", "Slide 2", "Exhibit 4", "Photo", "Slide 5", "Slide 6"},
+         {"Slide 1"}},
+        {"move the first behind the last",
+         [&] { drop(row(0), 0, row(0), 5, true); },
+         {"Slide 1", "Exhibit 4", "Photo", "Slide 4", "Slide 5", "Slide 6"},
+         {"Slide 1"}},
+        {"move the named one to the other deck",
+         [&] { drop(row(0), 1, row(1), 0, false); },
+         {"Slide 1", "Photo", "Slide 3", "Slide 4", "Slide 5"},
+         {"Exhibit 4", "Slide 2"}},
+        {"remove one through the manager",
+         [&] { manager.remove_slide(d->id); },
+         {"Slide 1", "Photo", "Slide 3", "Slide 4"},
+         {"Exhibit 4", "Slide 2"}},
+        {"move the last of the other deck first",
+         [&] { drop(row(1), 1, row(0), 0, false); },
+         {"Slide 1", "Slide 2", "Photo", "Slide 4", "Slide 5"},
+         {"Exhibit 4"}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const bool settled = QTest::qWaitFor([&] { return numbered(0) == step.deck_1 && numbered(1) == step.deck_2; });
+        EXPECT_TRUE(settled) << step.what;
+        EXPECT_EQ(titles(0), step.deck_1) << step.what;
+        EXPECT_EQ(titles(1), step.deck_2) << step.what;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tiles_in_sight(row(0)) && tiles_in_sight(row(1)); })) << step.what;
+    }
+    EXPECT_EQ(row(0)->slide_ids(), (QStringList{e->id, g->id, c->id, f->id, a->id}));
+    EXPECT_EQ(row(1)->slide_ids(), QStringList{b->id});
+    EXPECT_EQ(manager_ids(), (QStringList{e->id, g->id, c->id, f->id, a->id, b->id}));
+}
+
+// Decks below the panel's view make no tiles until the panel scrolls to them.
+TEST_F(Timeline, DecksOutOfThePanelsViewGetTheirTilesWhenScrolledTo)
+{
+    constexpr int DECKS = 10;
+    panel->clear_all();
+    for (int d = 0; d < DECKS; ++d)
+        panel->add_timeline_row(QStringLiteral("Deck %1").arg(d + 1), QStringLiteral("deck_%1").arg(d), true);
+    panel->set_filling(true);
+    for (int d = 0; d < DECKS; ++d)
+        for (int i = 0; i < 3; ++i)
+            add({}, QStringLiteral("deck_%1").arg(d));
+    panel->set_filling(false);
+    WAIT_TRUE(tiles_in_sight(row(0)) && row(0)->tile_count() == 3);
+    QTest::qWait(50); // the batches a turn later, had there been any
+    TimelineRow* bottom = row(DECKS - 1);
+    ASSERT_TRUE(bottom->strip_in_sight().isEmpty()) << "the panel shows the last deck already";
+    EXPECT_EQ(bottom->tile_count(), 0);
+    EXPECT_EQ(numbered(DECKS - 1), (QStringList{"Slide 1", "Slide 2", "Slide 3"}));
+
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    WAIT_EQ(bottom->tile_count(), 3);
+    EXPECT_TRUE(tiles_in_sight(bottom));
+    EXPECT_FALSE(bottom->strip_in_sight().isEmpty());
+}
+
+// A panel out of view (its dock tab behind another) makes no tiles until it shows.
+TEST_F(Timeline, AHiddenPanelMakesItsTilesWhenShown)
+{
+    panel->hide();
+    panel->set_filling(true);
+    for (int i = 0; i < 5; ++i)
+        add();
+    panel->set_filling(false);
+    QTest::qWait(50);
+    EXPECT_EQ(row(0)->tile_count(), 0);
+    panel->show();
+    WAIT_EQ(row(0)->tile_count(), 5);
+    EXPECT_TRUE(tiles_in_sight(row(0)));
+    EXPECT_EQ(titles(0), (QStringList{"Slide 1", "Slide 2", "Slide 3", "Slide 4", "Slide 5"}));
 }
