@@ -6,6 +6,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -195,6 +196,23 @@ void wire_canvas_tabs(AppMainWindow& w)
             if (guard)
                 guard->close_all_stages();
         });
+    }
+    // A slide renamed or dragged to another place on the timeline: its tab
+    // reads what its tile reads. Queued: the list moves before the deck
+    // takes the new order.
+    if (SlideListModel* list = w.slide_list) {
+        const auto retitle_later = [guard, deck_guard] {
+            if (guard)
+                retitle(guard, deck_guard);
+        };
+        QObject::connect(list, &QAbstractItemModel::rowsMoved, manager, retitle_later, Qt::QueuedConnection);
+        QObject::connect(
+            list, &QAbstractItemModel::dataChanged, manager,
+            [retitle_later](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    retitle_later();
+            },
+            Qt::QueuedConnection);
     }
 
     // Every settled slide: its tab on the strip of the stage that holds it
