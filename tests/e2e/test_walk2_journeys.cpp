@@ -6,6 +6,9 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/canvas/transcript_object/transcript_view.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -336,4 +339,49 @@ TEST(Walk2Journey, FileQuestionsOpenInTheCaseFolderThenInTheLastFolderChosen)
     ASSERT_TRUE(wait_for([&] { return opening.seen; }));
     EXPECT_EQ(opening.folder.toStdString(), canonical(db->get_base_cases_dir()).toStdString())
         << "a case is looked for among the cases";
+}
+
+// The Transcript Editor opened on one slide closes when another slide
+// shows: its bars leave with it, and the new slide's tools answer again.
+TEST(Walk2Journey, TheTranscriptEditorClosesWhenAnotherSlideShows)
+{
+    QTemporaryDir files;
+    QByteArray text;
+    for (int page = 1; page <= 2; ++page) {
+        text += "0000" + QByteArray::number(page) + "\n";
+        for (int line = 1; line <= 6; ++line)
+            text += "  " + QByteArray::number(line) + "   Q.  Did you see the gate on page " +
+                QByteArray::number(page) + "?\n";
+    }
+    const QString transcript = test_files::write_bytes(files.filePath("Morrow depo.txt"), text);
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Wren v. Holt")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    TranscriptControllerItem* item = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if ((item = qobject_cast<TranscriptControllerItem*>(c)))
+                return item->reader() && item->reader()->model();
+        return false;
+    }));
+    ASSERT_TRUE(wait_for([&] {
+        if (view->property("_transcript_editor_active").toBool())
+            return true;
+        view->centerOn(item);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+        return wait_for([&] { return view->property("_transcript_editor_active").toBool(); }, 700);
+    })) << "the Transcript Editor opens";
+    TranscriptEditor* editor = w->transcripts.editor;
+    ASSERT_TRUE(editor && editor->is_active());
+    ASSERT_FALSE(buttons_named(w, QStringLiteral("Mark Designation")).empty()) << "its bar shows";
+
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
+    EXPECT_TRUE(wait_for([&] { return !editor->is_active(); })) << "the editor stays open over another slide";
+    EXPECT_FALSE(view->property("_transcript_editor_active").toBool());
+    EXPECT_TRUE(wait_for([&] { return buttons_named(w, QStringLiteral("Mark Designation")).empty(); }))
+        << "its bar stays over another slide";
 }
