@@ -16,6 +16,7 @@
 #include "test_files.h"
 #include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/stages/canvas_tab_bar.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace user;
 using video_journey::Dropped;
@@ -384,4 +387,39 @@ TEST(Walk2Journey, TheTranscriptEditorClosesWhenAnotherSlideShows)
     EXPECT_FALSE(view->property("_transcript_editor_active").toBool());
     EXPECT_TRUE(wait_for([&] { return buttons_named(w, QStringLiteral("Mark Designation")).empty(); }))
         << "its bar stays over another slide";
+}
+
+// A slide dragged to the front of its deck on the timeline: its tab takes
+// its new place's name with its tile, not at the next switch.
+TEST(Walk2Journey, ASlideMovedOnTheTimelineRenumbersItsTab)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Moss")));
+    CaseFile file(s.project());
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
+    const QString moved = add_slide(w, file);
+    ASSERT_FALSE(moved.isEmpty());
+    CanvasTabBar* tabs = tab_strip(w);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(wait_for([&] { return tabs->title_of(moved).value_or(QString()) == QLatin1String("Slide 3"); }));
+
+    TimelineListView* list = nullptr;
+    for (TimelineListView* l : w->findChildren<TimelineListView*>())
+        if (l->isVisible() && l->model() && l->model()->rowCount() == 3)
+            list = l;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->slide_id_at(2), moved);
+    list->setCurrentIndex(list->model()->index(2, 0));
+    // The list's own drag, released left of the first tile's middle.
+    const std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(2, 0)}));
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    ASSERT_TRUE(list->process_drop(dragged.get(), QPoint(first.left() + 4, first.center().y()), list));
+    ASSERT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("slides"), QStringLiteral("slide_id = '%1' AND slide_order = 0").arg(moved)) ==
+            1;
+    })) << "the new order is stored";
+    EXPECT_TRUE(wait_for([&] { return tabs->title_of(moved).value_or(QString()) == QLatin1String("Slide 1"); }, 3000))
+        << "the tab still reads " << tabs->title_of(moved).value_or(QString()).toStdString();
 }
