@@ -22,6 +22,7 @@
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -155,6 +156,21 @@ CanvasTabBar* tab_strip(AppMainWindow* w)
         if (bar->isVisible())
             return bar;
     return nullptr;
+}
+
+// The mean grey of a button's icon where it is drawn.
+int icon_grey(QAbstractButton* button)
+{
+    const QImage image = button->icon().pixmap(QSize(24, 24)).toImage();
+    long sum = 0;
+    long drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QRgb p = image.pixel(x, y); qAlpha(p) > 128) {
+                sum += qGray(p);
+                ++drawn;
+            }
+    return drawn ? int(sum / drawn) : -1;
 }
 
 } // namespace
@@ -422,4 +438,27 @@ TEST(Walk2Journey, ASlideMovedOnTheTimelineRenumbersItsTab)
     })) << "the new order is stored";
     EXPECT_TRUE(wait_for([&] { return tabs->title_of(moved).value_or(QString()) == QLatin1String("Slide 1"); }, 3000))
         << "the tab still reads " << tabs->title_of(moved).value_or(QString()).toStdString();
+}
+
+// Light Mode and back to Dark Mode from Window Tools: the canvas tools'
+// glyphs are dark on the light theme and light again on the dark one.
+TEST(Walk2Journey, TheCanvasToolGlyphsFollowATheme)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    for (const char* caption : {"Text", "Shape", "Pen"}) {
+        QAbstractButton* tool = button_under_caption(w, QLatin1String(caption));
+        ASSERT_NE(tool, nullptr) << caption;
+        ASSERT_GT(icon_grey(tool), 160) << caption << " is light on the dark theme";
+    }
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QStringLiteral("Light Mode")}));
+    for (const char* caption : {"Text", "Shape", "Pen"})
+        EXPECT_TRUE(wait_for([&] { return icon_grey(button_under_caption(w, QLatin1String(caption))) < 100; }, 3000))
+            << caption << " stays light on the light theme";
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QStringLiteral("Dark Mode")}));
+    for (const char* caption : {"Text", "Shape", "Pen"})
+        EXPECT_TRUE(wait_for([&] { return icon_grey(button_under_caption(w, QLatin1String(caption))) > 160; }, 3000))
+            << caption << " stays dark on the dark theme";
 }
