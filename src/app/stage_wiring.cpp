@@ -6,16 +6,19 @@
 #include "core/diagnostics/logger.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/theme_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_registry.h"
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/palette_drag.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
@@ -83,6 +86,10 @@ void mount_tool_palettes(AppMainWindow& w)
     auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
     mount->mount();
     mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
+    // The canvas tools' glyphs are tinted for the theme: a switch tints them again.
+    if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
+        if (ThemeManager* themes = context().theme_manager)
+            QObject::connect(themes, &ThemeManager::theme_changed, menu, [menu] { menu->update_all_icons(); });
     std::unique_ptr<QSettings> settings = app_settings();
     mount->restore_state(*settings);
     w.tool_palette_mount = mount;
@@ -195,6 +202,23 @@ void wire_canvas_tabs(AppMainWindow& w)
             if (guard)
                 guard->close_all_stages();
         });
+    }
+    // A slide renamed or dragged to another place on the timeline: its tab
+    // reads what its tile reads. Queued: the list moves before the deck
+    // takes the new order.
+    if (SlideListModel* list = w.slide_list) {
+        const auto retitle_later = [guard, deck_guard] {
+            if (guard)
+                retitle(guard, deck_guard);
+        };
+        QObject::connect(list, &QAbstractItemModel::rowsMoved, manager, retitle_later, Qt::QueuedConnection);
+        QObject::connect(
+            list, &QAbstractItemModel::dataChanged, manager,
+            [retitle_later](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    retitle_later();
+            },
+            Qt::QueuedConnection);
     }
 
     // Every settled slide: its tab on the strip of the stage that holds it

@@ -444,6 +444,12 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         if (SelectionManager* selection = context().selection_manager)
             QObject::connect(selection, &SelectionManager::selection_changed, bridge,
                              &TranscriptLinkBridge::on_canvas_selection);
+        // Another slide shown leaves the editor: it belongs to the slide it
+        // opened on, and its bars and keys would stay over the next one.
+        QObject::connect(canvas, &GlobalStageCanvas::scene_changed, editor, [editor](QGraphicsScene*) {
+            if (editor->is_active())
+                editor->close();
+        });
         // A case switch leaves the editor and drops an armed pick.
         if (db) {
             QObject::connect(db, &DatabaseManager::project_opened, editor, [editor]() { editor->close(); });

@@ -6,8 +6,27 @@
 #include "core/video/video_service.h"
 
 #include <QAbstractScrollArea>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QWidget>
+
+namespace {
+
+// A text box open for typing on the watched view (or the view of the
+// watched viewport) takes Space as a letter.
+bool typing_on(QObject* watched)
+{
+    auto* view = qobject_cast<QGraphicsView*>(watched);
+    if (!view && watched)
+        view = qobject_cast<QGraphicsView*>(watched->parent());
+    QGraphicsScene* scene = view ? view->scene() : nullptr;
+    const auto* text = scene ? dynamic_cast<const QGraphicsTextItem*>(scene->focusItem()) : nullptr;
+    return text && (text->textInteractionFlags() & Qt::TextEditable);
+}
+
+} // namespace
 
 VideoCanvasBinding::VideoCanvasBinding(VideoService& video_service, VideoManager& video_manager, QObject* parent)
     : QObject(parent), service(&video_service), manager(video_manager)
@@ -59,7 +78,7 @@ bool VideoCanvasBinding::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat() &&
-            manager.has_source()) {
+            manager.has_source() && !typing_on(watched)) {
             manager.toggle_play_pause();
             return true;
         }

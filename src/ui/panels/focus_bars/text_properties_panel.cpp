@@ -6,8 +6,45 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+namespace {
+
+// An alignment button draws its own lines of text: the marks that name the
+// alignments are missing from common fonts and would show as empty boxes.
+class AlignmentButton : public QPushButton
+{
+public:
+    AlignmentButton(Qt::Alignment alignment, QWidget* parent) : QPushButton(parent), m_alignment(alignment) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        const QRect box = rect().adjusted(8, 9, -8, -9);
+        const int widths[] = {box.width(), box.width() * 3 / 5, box.width(), box.width() * 3 / 5};
+        const int step = box.height() / 3;
+        for (int i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            int x = box.left();
+            if (m_alignment == Qt::AlignHCenter)
+                x += (box.width() - w) / 2;
+            else if (m_alignment == Qt::AlignRight)
+                x = box.right() + 1 - w;
+            painter.fillRect(QRect(x, box.top() + i * step, w, 2), ink);
+        }
+    }
+
+private:
+    Qt::Alignment m_alignment;
+};
+
+} // namespace
 
 const QStringList& TextPropertiesPanel::font_families()
 {
@@ -46,8 +83,8 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget* parent) : QWidget(parent)
     row->addWidget(size_input);
     connect(size_input, &QLineEdit::editingFinished, this, [this] { emit properties_changed(properties()); });
 
-    auto toggle = [this, row](const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, this);
+    auto toggle = [this, row](const QString& text, const QString& tip, Qt::Alignment drawn = {}) {
+        QPushButton* b = drawn ? new AlignmentButton(drawn, this) : new QPushButton(text, this);
         b->setCheckable(true);
         b->setFixedSize(30, 30);
         b->setToolTip(tip);
@@ -71,9 +108,9 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget* parent) : QWidget(parent)
     separator->setContentsMargins(5, 2, 5, 2);
     row->addWidget(separator);
 
-    align_left_button = toggle(QStringLiteral("⫷"), qh::tr("Align Left"));
-    align_center_button = toggle(QStringLiteral("〓"), qh::tr("Align Center"));
-    align_right_button = toggle(QStringLiteral("⫸"), qh::tr("Align Right"));
+    align_left_button = toggle({}, qh::tr("Align Left"), Qt::AlignLeft);
+    align_center_button = toggle({}, qh::tr("Align Center"), Qt::AlignHCenter);
+    align_right_button = toggle({}, qh::tr("Align Right"), Qt::AlignRight);
     const QList<QPair<QPushButton*, Qt::Alignment>> aligns{{align_left_button, Qt::AlignLeft},
                                                            {align_center_button, Qt::AlignHCenter},
                                                            {align_right_button, Qt::AlignRight}};

@@ -172,7 +172,7 @@ void MenuDockTabs::build_file_menu()
             return;
         // Window-modal and not run in a loop of its own: the choice arrives
         // as a signal, and an existing name is refused later, not confirmed.
-        auto* dialog = new QFileDialog(window(), qh::tr("Save Case As"), QDir::currentPath(), CASE_FILTER);
+        auto* dialog = new QFileDialog(window(), qh::tr("Save Case As"), db->get_base_cases_dir(), CASE_FILTER);
         dialog->setObjectName(QStringLiteral("save_case_dialog"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -272,8 +272,10 @@ void MenuDockTabs::new_case()
 
 void MenuDockTabs::open_case()
 {
-    const QString chosen = QFileDialog::getOpenFileName(window(), qh::tr("Open Case"), QDir::currentPath(),
-                                                        CASE_FILTER);
+    // Cases live under the cases folder; the program's working folder means nothing to a user.
+    DatabaseManager* db = context().database_manager;
+    const QString start = db ? db->get_base_cases_dir() : QDir::homePath();
+    const QString chosen = QFileDialog::getOpenFileName(window(), qh::tr("Open Case"), start, CASE_FILTER);
     if (!chosen.isEmpty())
         emit switch_case_requested(QFileInfo(chosen).absoluteFilePath());
 }

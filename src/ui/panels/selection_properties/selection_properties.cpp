@@ -240,6 +240,8 @@ void SelectionProperties::show_name(const QString& text)
 {
     name_as_shown = text;
     name_edit->setText(text);
+    // A name wider than the box reads from its start, not its end.
+    name_edit->setCursorPosition(0);
 }
 
 void SelectionProperties::update_row_visibility()
@@ -288,6 +290,7 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
         return;
     }
     id_edit->setText(*object_id);
+    id_edit->setCursorPosition(0);
     name_edit->setReadOnly(false);
     show_name(object_label(*object_id));
 
@@ -295,6 +298,7 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     if (!source.isEmpty()) {
         source_id = source;
         source_edit->setText(object_label(source));
+        source_edit->setCursorPosition(0);
         source_widget->show();
     } else {
         source_id.reset();

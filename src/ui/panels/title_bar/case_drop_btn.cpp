@@ -52,7 +52,9 @@ CaseDropBtn::CaseDropBtn(QWidget* parent) : QToolButton(parent)
         return NewCaseAnswer{dialog.case_name(), dialog.base_dir()};
     };
     m_open_file_prompt = [this] {
-        return QFileDialog::getOpenFileName(window(), qh::tr("Open Case"), QString(),
+        // Cases live under the cases folder; the program's working folder means nothing to a user.
+        const QString start = m_database ? m_database->get_base_cases_dir() : QDir::homePath();
+        return QFileDialog::getOpenFileName(window(), qh::tr("Open Case"), start,
                                             qh::tr("QuillHarbor Case (*.qhproj);;All Files (*)"));
     };
 }

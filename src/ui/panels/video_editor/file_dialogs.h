@@ -30,6 +30,12 @@ struct Question
 using Provider = std::function<std::optional<Answer>(QWidget* parent, const Question& question)>;
 
 std::optional<Answer> ask(QWidget* parent, const Question& question);
+// Where a file dialog opens: the folder of the last file chosen in one,
+// else the open case's folder, else the home folder; never the program's
+// working folder.
+QString start_folder();
+// The folder of `chosen_path` becomes the next start folder.
+void remember(const QString& chosen_path);
 // Replaces the dialog (tests); an empty provider restores Qt's.
 void set_provider(Provider provider);
 
