@@ -60,8 +60,6 @@ QGraphicsScene* hydrate_offscreen(const QString& slide_id)
 
     auto* scene = new QGraphicsScene(pm);
     scene->setProperty("qh_offscreen", true);
-    // As the canvas keeps a shown slide's scene: no spatial index to build.
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     bool parked = false;
     bool ok = false;
     try {

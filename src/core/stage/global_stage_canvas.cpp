@@ -264,11 +264,6 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
     if (!scene || scene == this->scene())
         return;
     m_drag_drop_manager->cleanup();
-    // A slide's scene keeps no spatial index: with one, every repaint of ten
-    // thousand objects sorted what the index answered (a third of the
-    // paint), and each item built, moved or removed updated it. A hit test
-    // walks the items instead, about a millisecond at that size.
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(scene);
     QGraphicsItem* background = initialize_scene(scene);
     m_canvas_item = dynamic_cast<QObject*>(background);
