@@ -341,7 +341,10 @@ void ProjectUnloader::clear_scenes()
         QGraphicsScene* blank = canvas ? canvas->startup_scene() : nullptr;
         if (matrix && shown && blank && shown != blank) {
             // The canvas shows its empty start-up scene until the next case
-            // gives it one: swapping is immediate, emptying was not.
+            // gives it one: swapping is immediate, emptying was not. Unindexed
+            // first: the view's leaving tells every item of it, and the
+            // indexed list sorted ten thousand for that.
+            shown->setItemIndexMethod(QGraphicsScene::NoIndex);
             canvas->set_scene(blank);
             if (context().main_scene == shown)
                 context().main_scene = blank;

@@ -24,11 +24,15 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -872,12 +876,13 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
 
 void CanvasSelectionTreeModel::forget_all()
 {
-    m_name_rows.clear();
-    m_names.clear();
-    m_internal.clear();
-    m_tiers.clear();
-    m_known.clear();
-    m_known_ids.clear();
+    // Freed in a later turn: the rows and names held for a slide of ten
+    // thousand were 20 ms of the case switch that asked to forget them.
+    auto freed = std::make_shared<std::tuple<decltype(m_name_rows), decltype(m_names), decltype(m_internal),
+                                             decltype(m_tiers), decltype(m_known), decltype(m_known_ids)>>(
+        std::exchange(m_name_rows, {}), std::exchange(m_names, {}), std::exchange(m_internal, {}),
+        std::exchange(m_tiers, {}), std::exchange(m_known, {}), std::exchange(m_known_ids, {}));
+    QTimer::singleShot(0, this, [freed]() mutable { freed.reset(); });
 }
 
 CanvasSelectionTreeModel::Known& CanvasSelectionTreeModel::known(const CanvasObjectItem* item)
