@@ -23,10 +23,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -231,5 +235,52 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     state.counters["longest_gap_ms"] = gap;
 }
 BENCHMARK(BM_CachedSlideSwitch)->Arg(50)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One repaint of a shown slide of many rectangles, beside the same number of
+// plain QGraphicsRectItems painted in a bare view of the canvas' size and
+// zoom. QH_BENCH_REPAINTS=n repaints the slide n times more (for a profile).
+void BM_SlideRepaint(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    const int objects = int(state.range(0));
+    b.open(b.case_of(1, objects));
+    b.settle_window();
+    GlobalStageCanvas* canvas = context().canvas;
+    QGraphicsScene bare_scene;
+    bare_scene.setSceneRect(canvas->sceneRect());
+    for (int i = 0; i < objects; ++i) {
+        auto* item = bare_scene.addRect(0, 0, 60, 40, QPen(Qt::black, 2), QBrush(Qt::white));
+        item->setPos(20.0 + (i % 25) * 70, 20.0 + (i / 25 % 20) * 50);
+        item->setZValue(i);
+    }
+    QGraphicsView bare(&bare_scene);
+    bare.resize(canvas->size());
+    bare.setTransform(canvas->transform());
+    bare.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!bare.windowHandle()->isExposed() && shown.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    bare.viewport()->repaint();
+    std::vector<double> real, anchor;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        canvas->viewport()->repaint();
+        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        clock.restart();
+        bare.viewport()->repaint();
+        anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
+    }
+    for (int n = qEnvironmentVariableIntValue("QH_BENCH_REPAINTS"); n > 0; --n)
+        canvas->viewport()->repaint();
+    b.open(b.empty);
+    state.counters["real_ms"] = median(real);
+    state.counters["bare_ms"] = median(anchor);
+    state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+}
+BENCHMARK(BM_SlideRepaint)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -154,6 +154,9 @@ bool SlowEventTrace::eventFilter(QObject* watched, QEvent* event)
     previous = watched->metaObject()->className();
     if (!watched->objectName().isEmpty())
         previous += '/' + watched->objectName().toUtf8();
+    // A timer says little alone: its owner tells whose step it ran.
+    if (const QObject* owner = watched->parent(); owner && qobject_cast<QTimer*>(watched))
+        previous += QByteArray(" in ") + owner->metaObject()->className();
     previous_type = int(event->type());
     return false;
 }

@@ -520,7 +520,7 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
         return;
     // Most items of a large slide draw nothing over themselves: that is
     // known before the scene's properties are read.
-    const bool selected = m_matrix && m_matrix->is_selected(object_id());
+    const bool selected = m_matrix && !m_matrix->selection_set().isEmpty() && m_matrix->is_selected(object_id());
     const bool marked = m_drop_target_opacity > 0 || m_progress_value > 0 || m_progress_done;
     if (!marked && ((!selected && !m_is_hovered) || m_is_draft))
         return;

@@ -76,6 +76,12 @@ void NodeUpdateHub::remove(const QString& object_id, CanvasObjectItem* item)
         m_items.erase(it);
 }
 
+void NodeUpdateHub::clear()
+{
+    m_items.clear();
+    m_selected.clear();
+}
+
 int NodeUpdateHub::listener_count(const QString& object_id) const
 {
     int count = 0;

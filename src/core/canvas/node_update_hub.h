@@ -27,6 +27,8 @@ public:
     void add(const QString& object_id, CanvasObjectItem* item);
     void remove(const QString& object_id, CanvasObjectItem* item);
     int listener_count(const QString& object_id) const;
+    // Forgets every item at once (a case closing: all its objects go).
+    void clear();
 
 private:
     explicit NodeUpdateHub(MatrixSlideObjects& matrix);

@@ -3,6 +3,7 @@
 
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
+#include "core/engines/canvas/rect_paint.h"
 #include "core/engines/drawing/path_geometry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -18,6 +19,12 @@
 namespace {
 
 Logger& logger = get_logger("core.image_tools.selectable_path_item");
+
+const QBrush& no_fill()
+{
+    static const QBrush none(Qt::NoBrush);
+    return none;
+}
 
 bool curved(const PathPoint& p1, const PathPoint& p2)
 {
@@ -428,15 +435,15 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (is_selection_frozen() && !is_focused)
         painter->setOpacity(opacity * 0.5);
-    painter->setPen(m_pen);
-    if (fills())
-        painter->setBrush(m_brush);
-    else
-        painter->setBrush(Qt::NoBrush);
-    if (m_plain_rect)
-        painter->drawRect(*m_plain_rect);
-    else
-        painter->drawPath(m_path);
+    const QBrush& fill = fills() ? m_brush : no_fill();
+    if (!m_plain_rect || !rect_paint::paint_outlined_rect(painter, *m_plain_rect, m_pen, fill)) {
+        painter->setPen(m_pen);
+        painter->setBrush(fill);
+        if (m_plain_rect)
+            painter->drawRect(*m_plain_rect);
+        else
+            painter->drawPath(m_path);
+    }
     painter->setOpacity(opacity);
     painter->setRenderHints(hints, true);
     painter->setRenderHints(~hints, false);
@@ -447,7 +454,8 @@ void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     CanvasObjectItem::paint(painter, option, widget);
     // The path handles show only on a selected outline (checked first: it
     // is one lookup, the others read properties).
-    if (!widget || m_points.isEmpty() || !matrix() || !matrix()->is_selected(object_id()))
+    if (!widget || m_points.isEmpty() || !matrix() || matrix()->selection_set().isEmpty() ||
+        !matrix()->is_selected(object_id()))
         return;
     if (m_active < 0 && m_selected.isEmpty())
         return;

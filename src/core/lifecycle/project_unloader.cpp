@@ -3,6 +3,7 @@
 #include "core/animations/animation_manager.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/canvas/node_update_hub.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/lifecycle/preload_service.h"
@@ -46,14 +47,24 @@ bool is_stage_background(QGraphicsItem* item)
 
 // Shape classes whose items hold no documents, players or subscriptions:
 // once their registry and matrix connections are cut nothing reaches them.
-bool is_plain_shape(QGraphicsItem* item)
+bool is_plain_class(const QMetaObject* meta)
 {
     static const QSet<QByteArray> plain{"SelectableRectItem",     "SelectableHighlightItem", "SelectablePolygonItem",
                                         "SelectableTriangleItem", "SelectableLineItem",      "SelectableArrowItem",
                                         "SelectableArcItem",      "SelectablePathItem"};
+    // Asked once per class: by name for every one of ten thousand items it
+    // was most of the time a close spent telling them apart.
+    static QHash<const QMetaObject*, bool> known;
+    auto it = known.constFind(meta);
+    if (it == known.cend())
+        it = known.insert(meta, plain.contains(QByteArray(meta->className())));
+    return *it;
+}
+
+bool is_plain_shape(QGraphicsItem* item)
+{
     auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item);
-    return canvas_item && item->childItems().isEmpty() &&
-        plain.contains(QByteArray(canvas_item->metaObject()->className()));
+    return canvas_item && item->childItems().isEmpty() && is_plain_class(canvas_item->metaObject());
 }
 
 constexpr qint64 DELETE_STEP_MS = 8;
@@ -72,12 +83,39 @@ ProjectUnloader::~ProjectUnloader() { finish_deletions(); }
 
 qsizetype ProjectUnloader::pending_deletions() { return g_pending_deletions; }
 
+namespace {
+
+// A retired shape leaves as clear_scene lets one go: signals cut first, then
+// out of its scene without a write. One its scene no longer holds (taken
+// elsewhere meanwhile) is not ours to delete.
+void delete_retired(QGraphicsScene* scene, QGraphicsItem* item)
+{
+    if (item->scene() != scene)
+        return;
+    if (auto* canvas_item = dynamic_cast<CanvasObjectItem*>(item)) {
+        canvas_item->disconnect_signals();
+        canvas_item->set_reparenting(true);
+    }
+    delete item;
+}
+
+} // namespace
+
 void ProjectUnloader::finish_deletions()
 {
     m_delete_timer.stop();
     g_pending_deletions -= qsizetype(m_leftovers.size());
     for (QGraphicsItem* item : std::exchange(m_leftovers, {}))
         delete item;
+    for (RetiredScene& retired : std::exchange(m_retired, {})) {
+        g_pending_deletions -= qsizetype(retired.shapes.size());
+        if (!retired.scene)
+            continue;
+        for (QGraphicsItem* item : retired.shapes)
+            delete_retired(retired.scene, item);
+        if (retired.owned)
+            delete retired.scene.data();
+    }
 }
 
 void ProjectUnloader::delete_step()
@@ -91,7 +129,28 @@ void ProjectUnloader::delete_step()
         if (m_leftovers.size() % 64 == 0 && clock.elapsed() >= DELETE_STEP_MS)
             break;
     }
-    if (!m_leftovers.empty())
+    while (!m_retired.empty() && clock.elapsed() < DELETE_STEP_MS) {
+        RetiredScene& retired = m_retired.back();
+        if (!retired.scene) {
+            // Its owner deleted it, and its shapes with it.
+            g_pending_deletions -= qsizetype(retired.shapes.size());
+            m_retired.pop_back();
+            continue;
+        }
+        while (!retired.shapes.empty()) {
+            delete_retired(retired.scene, retired.shapes.back());
+            retired.shapes.pop_back();
+            --g_pending_deletions;
+            if (retired.shapes.size() % 64 == 0 && clock.elapsed() >= DELETE_STEP_MS)
+                break;
+        }
+        if (!retired.shapes.empty())
+            break;
+        if (retired.owned)
+            delete retired.scene.data();
+        m_retired.pop_back();
+    }
+    if (!m_leftovers.empty() || !m_retired.empty())
         m_delete_timer.start();
 }
 
@@ -214,21 +273,98 @@ int ProjectUnloader::clear_scene(QGraphicsScene* scene, std::vector<QGraphicsIte
     return static_cast<int>(roots.size());
 }
 
+void ProjectUnloader::retire_scene(QGraphicsScene* scene, bool owned)
+{
+    if (!scene)
+        return;
+    // Nothing of the closed case is announced from here on: not the removals
+    // below, nor the deletions of later steps.
+    scene->disconnect();
+    scene->blockSignals(true);
+    // Never shown again: its items need no order, and leave it faster unindexed.
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    const QList<QGraphicsItem*> items = scene->items();
+    RetiredScene retired{scene, {}, owned};
+    retired.shapes.reserve(std::size_t(items.size()));
+    QList<QGraphicsItem*> now;
+    for (QGraphicsItem* item : items) {
+        // Told apart at a few pointer reads each: asking every item of ten
+        // thousand whether it is a background (a property lookup) cost more
+        // than the rest of the close. The scene goes, so a shape marked as
+        // one goes with it.
+        QGraphicsItem* parent = item->parentItem();
+        const QGraphicsObject* object = parent ? nullptr : item->toGraphicsObject();
+        if (object && is_plain_class(object->metaObject()) && item->childItems().isEmpty()) {
+            retired.shapes.push_back(item);
+            continue;
+        }
+        if (parent && !is_stage_background(parent))
+            continue;
+        if (!is_stage_background(item))
+            now.append(item);
+    }
+    // The others go now, cut first with everything under them.
+    for (QGraphicsItem* root : std::as_const(now)) {
+        QList<QGraphicsItem*> subtree{root};
+        for (qsizetype i = 0; i < subtree.size(); ++i) {
+            subtree += subtree.at(i)->childItems();
+            if (auto* canvas_item = dynamic_cast<CanvasObjectItem*>(subtree.at(i))) {
+                canvas_item->disconnect_signals();
+                canvas_item->set_reparenting(true);
+            }
+        }
+    }
+    for (QGraphicsItem* root : std::as_const(now)) {
+        scene->removeItem(root);
+        delete root;
+    }
+    if (retired.shapes.empty() && !owned)
+        return;
+    g_pending_deletions += qsizetype(retired.shapes.size());
+    m_retired.push_back(std::move(retired));
+    m_delete_timer.start();
+}
+
 void ProjectUnloader::clear_scenes()
 {
     const std::size_t before = m_leftovers.size();
-    step("canvas scene", [this] {
-        if (GlobalStageCanvas* canvas = context().canvas)
-            clear_scene(canvas->scene(), &m_leftovers);
-        if (QGraphicsScene* scene = context().main_scene)
+    // Scenes dealt with by the first step, passed over by the second.
+    QSet<QGraphicsScene*> done;
+    step("canvas scene", [this, &done] {
+        // The items of the closed case are out of reach of the registry's
+        // broadcasts from now on, though some wait in a retired scene.
+        MatrixSlideObjects* matrix = context().matrix;
+        if (matrix)
+            NodeUpdateHub::of(*matrix).clear();
+        GlobalStageCanvas* canvas = context().canvas;
+        QGraphicsScene* shown = canvas ? canvas->scene() : nullptr;
+        QGraphicsScene* blank = canvas ? canvas->startup_scene() : nullptr;
+        if (matrix && shown && blank && shown != blank) {
+            // The canvas shows its empty start-up scene until the next case
+            // gives it one: swapping is immediate, emptying was not. Unindexed
+            // first: the view's leaving tells every item of it, and the
+            // indexed list sorted ten thousand for that.
+            shown->setItemIndexMethod(QGraphicsScene::NoIndex);
+            canvas->set_scene(blank);
+            if (context().main_scene == shown)
+                context().main_scene = blank;
+            retire_scene(shown, shown->property("qh_offscreen").toBool());
+            done << shown << blank;
+        } else if (shown) {
+            clear_scene(shown, &m_leftovers);
+            done << shown;
+        }
+        if (QGraphicsScene* scene = context().main_scene; scene && !done.contains(scene)) {
             clear_scene(scene, &m_leftovers);
+            done << scene;
+        }
     });
     // Scenes built ahead of time for other slides belong to this case only.
-    step("slide scenes", [this] {
+    step("slide scenes", [this, &done] {
         PresentationManager* pm = context().presentation_manager;
         if (!pm)
             return;
-        QSet<QGraphicsScene*> live;
+        QSet<QGraphicsScene*> live = done;
         if (GlobalStageCanvas* canvas = context().canvas)
             live.insert(canvas->scene());
         live.insert(context().main_scene.data());
@@ -236,8 +372,13 @@ void ProjectUnloader::clear_scenes()
             QGraphicsScene* scene = pm->get_scene(slide->id);
             if (!scene || live.contains(scene))
                 continue;
-            clear_scene(scene, &m_leftovers);
+            live.insert(scene);
             pm->set_scene(slide->id, nullptr);
+            if (context().matrix) {
+                retire_scene(scene, scene->property("qh_offscreen").toBool());
+                continue;
+            }
+            clear_scene(scene, &m_leftovers);
             if (scene->property("qh_offscreen").toBool())
                 delete scene;
         }

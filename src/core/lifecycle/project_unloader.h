@@ -46,6 +46,14 @@ public:
     // be deleted later instead.
     static int clear_scene(QGraphicsScene* scene, std::vector<QGraphicsItem*>* later = nullptr);
 
+    // Takes a scene of the closed case out of use at once: its signals are
+    // cut, every object but the plain shapes is deleted now as clear_scene
+    // deletes it, and the plain shapes stay in it, unreachable (the update
+    // hub was cleared), to be cut and deleted in later steps. Cutting and
+    // removing ten thousand of them held the close for 50 ms. `owned`: the
+    // scene itself is deleted once empty.
+    void retire_scene(QGraphicsScene* scene, bool owned);
+
     // Shapes of a closed case still waiting to be deleted, over all unloaders.
     static qsizetype pending_deletions();
     // Deletes the waiting shapes now.
@@ -68,5 +76,13 @@ private:
     // Deleting ten thousand shapes took 110 ms of the close: they are
     // deleted in steps of the event loop once out of every scene.
     std::vector<QGraphicsItem*> m_leftovers;
+    struct RetiredScene
+    {
+        // Null once the scene went with its items (its owner deleted it).
+        QPointer<QGraphicsScene> scene;
+        std::vector<QGraphicsItem*> shapes;
+        bool owned = false;
+    };
+    std::vector<RetiredScene> m_retired;
     QTimer m_delete_timer;
 };

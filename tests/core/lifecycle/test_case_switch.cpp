@@ -2,6 +2,7 @@
 
 #include "core/presentation/global_state_store.h"
 #include "core/image_tools/selectable_rect_item.h"
+#include "core/canvas/node_update_hub.h"
 #include "core/storage/sqlite_connection.h"
 
 #include <QFile>
@@ -204,8 +205,11 @@ TEST(CaseSwitch, ShapesOfAClosedCaseAreDeletedLaterWithoutTouchingTheNextCase)
 
     ASSERT_TRUE(rt.switch_to(project)); // the same ids again
     EXPECT_GT(ProjectUnloader::pending_deletions(), 0) << "deleted later, not in the close";
+    // Waiting off the canvas, out of reach of the registry's broadcasts (the
+    // new shape of the same id is the one listener).
     for (const auto& old : first)
-        EXPECT_TRUE(old.isNull() || old->scene() == nullptr);
+        EXPECT_TRUE(old.isNull() || old->scene() != rt.canvas->scene());
+    EXPECT_EQ(NodeUpdateHub::of(*rt.matrix).listener_count("shape_7"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(ProjectUnloader::pending_deletions(), 0, 5000);
     for (const auto& old : first)
         EXPECT_TRUE(old.isNull());
@@ -217,4 +221,62 @@ TEST(CaseSwitch, ShapesOfAClosedCaseAreDeletedLaterWithoutTouchingTheNextCase)
     EXPECT_TRUE(rt.registry_ids().contains("shape_7"));
     EXPECT_EQ(rt.db->objects().get_object("shape_7")->value("rel_x").toDouble(), 70.0);
     rt.unloader.finish_deletions();
+}
+
+// Closing a case takes its scene off the canvas at once: the canvas shows
+// its blank start-up scene, objects holding more than themselves (here the
+// test boxes, one a parent) are deleted in the close, and the plain shapes
+// wait in the retired scene, unreachable, until later turns delete them.
+TEST(CaseSwitch, AClosedCaseLeavesTheCanvasAtOnceAndItsShapesLater)
+{
+    CaseRuntime rt;
+    Hydrator::get_instance().register_type("Rectangle", [](const HydrationRow& r) {
+        CanvasItemOptions o;
+        o.element_name = QStringLiteral("Rectangle");
+        o.object_id = r.object_id;
+        return new SelectableRectItem(QRectF(0, 0, 30, 20), o, r.parent);
+    });
+    const QString project = rt.make_case("Retired", three_slides("r"), kSlides);
+    rt.db->open_project(project);
+    for (int i = 0; i < 30; ++i)
+        rt.db->objects().update_object(QStringLiteral("shape_%1").arg(i),
+                                       {{"object_type", "Rectangle"},
+                                        {"slide_id", "slide_one"},
+                                        {"rel_x", 10.0 * i},
+                                        {"rel_y", 5.0},
+                                        {"z_index", 10 + i},
+                                        {"metadata_json", "{}"}});
+    rt.db->close_project();
+    ASSERT_TRUE(rt.switch_to(project));
+
+    const QPointer<QGraphicsScene> shown = rt.canvas->scene();
+    std::vector<QPointer<CanvasObjectItem>> shapes, boxes;
+    for (const auto& [id, item] : rt.live_objects())
+        (id.startsWith("shape_") ? shapes : boxes).emplace_back(item);
+    ASSERT_EQ(shapes.size(), 30u);
+    ASSERT_EQ(boxes.size(), 3u);
+
+    rt.unloader.run();
+    EXPECT_EQ(rt.canvas->scene(), rt.canvas->startup_scene());
+    EXPECT_EQ(context().main_scene.data(), rt.canvas->startup_scene());
+    EXPECT_TRUE(rt.live_objects().empty());
+    for (const auto& box : boxes)
+        EXPECT_TRUE(box.isNull()) << "deleted in the close";
+    EXPECT_EQ(ProjectUnloader::pending_deletions(), 30);
+    for (const auto& shape : shapes) {
+        ASSERT_FALSE(shape.isNull());
+        EXPECT_EQ(shape->scene(), shown.data());
+        EXPECT_EQ(NodeUpdateHub::of(*rt.matrix).listener_count(shape->object_id()), 0);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(ProjectUnloader::pending_deletions(), 0, 5000);
+    for (const auto& shape : shapes)
+        EXPECT_TRUE(shape.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(CaseRuntime::objects_of(shown).empty());
+
+    // Opened again it is whole, on a scene of its own.
+    ASSERT_TRUE(rt.switch_to(project));
+    EXPECT_NE(rt.canvas->scene(), rt.canvas->startup_scene());
+    EXPECT_EQ(rt.live_objects().size(), 33u);
 }

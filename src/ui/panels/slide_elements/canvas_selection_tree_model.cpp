@@ -24,11 +24,15 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -391,18 +395,36 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
         // first object not known yet, for it and all after it in one query,
         // then decoded one per object (still the slow part of a first
         // listing, so it is stepped too). A sync of known objects reads none.
-        while (m_described < m_incoming.size()) {
-            const CanvasObjectItem* item = m_incoming[m_described++].data();
-            if (!item)
-                continue;
-            if (const Known& k = known(item); !k.id.isEmpty() && !k.internal && !m_internal.contains(k.id)) {
-                if (!m_name_rows_read) {
-                    m_name_rows_read = true;
-                    read_name_rows(m_described - 1);
+        const auto undescribed = [this](const CanvasObjectItem* item) {
+            const Known& k = known(item);
+            return !k.id.isEmpty() && !k.internal && !m_internal.contains(k.id);
+        };
+        for (;;) {
+            while (m_described < m_incoming.size()) {
+                const CanvasObjectItem* item = m_incoming[m_described++].data();
+                if (!item)
+                    continue;
+                if (undescribed(item)) {
+                    if (!m_name_rows_read) {
+                        m_name_rows_read = true;
+                        read_name_rows(m_described - 1);
+                    }
+                    describe(item);
                 }
-                describe(item);
+                if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
+                    return false;
             }
-            if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
+            // An object written between steps was forgotten: described again
+            // here, in steps, or the plan would read each such row on its own
+            // (a case opened while the last one's objects of the same ids were
+            // still being deleted held the loop for a second).
+            const auto again = std::find_if(m_incoming.cbegin(), m_incoming.cend(),
+                                            [&](const QPointer<CanvasObjectItem>& p) { return p && undescribed(p); });
+            if (again == m_incoming.cend())
+                break;
+            m_described = again - m_incoming.cbegin();
+            m_name_rows_read = false;
+            if (clock.elapsed() >= budget_ms)
                 return false;
         }
         QList<CanvasObjectItem*> items;
@@ -854,12 +876,13 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
 
 void CanvasSelectionTreeModel::forget_all()
 {
-    m_name_rows.clear();
-    m_names.clear();
-    m_internal.clear();
-    m_tiers.clear();
-    m_known.clear();
-    m_known_ids.clear();
+    // Freed in a later turn: the rows and names held for a slide of ten
+    // thousand were 20 ms of the case switch that asked to forget them.
+    auto freed = std::make_shared<std::tuple<decltype(m_name_rows), decltype(m_names), decltype(m_internal),
+                                             decltype(m_tiers), decltype(m_known), decltype(m_known_ids)>>(
+        std::exchange(m_name_rows, {}), std::exchange(m_names, {}), std::exchange(m_internal, {}),
+        std::exchange(m_tiers, {}), std::exchange(m_known, {}), std::exchange(m_known_ids, {}));
+    QTimer::singleShot(0, this, [freed]() mutable { freed.reset(); });
 }
 
 CanvasSelectionTreeModel::Known& CanvasSelectionTreeModel::known(const CanvasObjectItem* item)

@@ -46,8 +46,9 @@ const char TREE_STYLE[] = "QTreeView { background: #2b2b2b; color: #e0e0e0; bord
 
 // Above this many objects a hidden tree waits until it is shown.
 constexpr qsizetype LIST_WHEN_SHOWN = 2000;
-// The longest a listing step holds the event loop.
-constexpr int LIST_STEP_MS = 20;
+// The longest a listing step holds the event loop: with the repaint and a
+// deletion step of a closed case sharing its turn, still inside 50 ms.
+constexpr int LIST_STEP_MS = 12;
 
 } // namespace
 

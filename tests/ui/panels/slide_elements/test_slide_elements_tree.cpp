@@ -225,3 +225,33 @@ TEST_F(SlideElementsTree, AKeptRowMatchesItsObjectWhateverChangedSinceTheLastSyn
         EXPECT_EQ(model.rowCount(), 2) << c.what;
     }
 }
+
+// Objects forgotten while a listing runs (written to, or a closed case's
+// objects of the same ids being deleted) are read again in the listing's
+// steps, one a step, not all at once when the rows are planned; a renamed
+// one is listed under its new name.
+TEST_F(SlideElementsTree, ObjectsForgottenWhileListingAreReadAgainInSteps)
+{
+    Items items;
+    for (int i = 0; i < 300; ++i)
+        items << rect(QStringLiteral("f_%1").arg(i));
+    model.begin_sync(items);
+    for (int i = 0; i < 150; ++i)
+        ASSERT_FALSE(model.sync_step(0));
+    ASSERT_EQ(model.rowCount(), 0) << "still reading";
+    for (int i = 0; i < 50; ++i)
+        model.forget(QStringLiteral("f_%1").arg(i * 3));
+    undo->push(new RenameCommand(QStringLiteral("f_30"), QStringLiteral("Exhibit frame")));
+    model.forget(QStringLiteral("f_30"));
+
+    int steps = 0;
+    while (model.rowCount() == 0) {
+        ASSERT_FALSE(model.sync_step(0));
+        ASSERT_LE(++steps, 1000);
+    }
+    EXPECT_GE(steps, 150 + 50) << "the rest read, then each forgotten one in a step of its own";
+    while (!model.sync_step(0)) {
+    }
+    EXPECT_EQ(model.rowCount(), 300);
+    EXPECT_EQ(row(QStringLiteral("f_30"))->text(), QStringLiteral("Exhibit frame"));
+}
