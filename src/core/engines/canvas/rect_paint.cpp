@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rect_paint {
@@ -31,6 +32,11 @@ bool paint_outlined_rect(QPainter* painter, const QRectF& rect, const QPen& pen,
         return false;
     const double hx = cosmetic ? width / (2 * sx) : width / 2;
     const double hy = cosmetic ? width / (2 * sy) : width / 2;
+    // Filled bands have square corners: exact for a mitred pen; a round or
+    // bevelled join cuts its corners by half the pen, which is under a device
+    // pixel only for pens up to two pixels wide. Wider ones keep the stroker.
+    if (pen.joinStyle() != Qt::MiterJoin && std::max(hx * sx, hy * sy) > 1.0 + 1e-9)
+        return false;
     // A rectangle narrower than its pen is all outline: drawRect keeps it.
     if (rect.width() <= 2 * hx || rect.height() <= 2 * hy)
         return false;

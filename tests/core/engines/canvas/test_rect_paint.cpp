@@ -57,6 +57,7 @@ TEST(RectPaint, FilledOutlineMatchesTheStrokedRectangle)
          [] {
              QPen pen(QColor(200, 30, 40), 3);
              pen.setCosmetic(true);
+             pen.setJoinStyle(Qt::MiterJoin);
              return pen;
          }(),
          QBrush(Qt::NoBrush), 1.0},
@@ -67,7 +68,12 @@ TEST(RectPaint, FilledOutlineMatchesTheStrokedRectangle)
              return pen;
          }(),
          QBrush(QColor(255, 255, 0, 120)), 0.5},
-        {"a non-cosmetic pen scales with the item", QTransform(1.5, 0, 0, 1.5, 0, 0), QPen(QColor(0, 0, 255), 4),
+        {"a non-cosmetic mitred pen scales with the item", QTransform(1.5, 0, 0, 1.5, 0, 0),
+         [] {
+             QPen pen(QColor(0, 0, 255), 4);
+             pen.setJoinStyle(Qt::MiterJoin);
+             return pen;
+         }(),
          QBrush(QColor(240, 240, 240)), 1.0},
         {"mirrored", QTransform(-1, 0, 0, 1, 150, 4),
          [] {
@@ -120,6 +126,9 @@ TEST(RectPaint, LeavesRotatedDashedAndThinCasesToTheStroker)
     solid.setCosmetic(true);
     QPen dashed = solid;
     dashed.setStyle(Qt::DashLine);
+    QPen thick_round(Qt::black, 6);
+    thick_round.setCosmetic(true);
+    thick_round.setJoinStyle(Qt::RoundJoin);
     QPen gradient = solid;
     gradient.setBrush(QLinearGradient(0, 0, 10, 10));
     const struct Case
@@ -136,6 +145,9 @@ TEST(RectPaint, LeavesRotatedDashedAndThinCasesToTheStroker)
         {"pattern fill", QTransform(), solid, QBrush(Qt::Dense4Pattern), QRectF(10, 10, 40, 30)},
         {"narrower than its pen", QTransform(), solid, QBrush(Qt::white), QRectF(10, 10, 1.5, 30)},
         {"no pen", QTransform(), QPen(Qt::NoPen), QBrush(Qt::white), QRectF(10, 10, 40, 30)},
+        {"a wide round join rounds its corners", QTransform(), thick_round, QBrush(Qt::white), QRectF(10, 10, 40, 30)},
+        {"a round join widened by the zoom", QTransform(3, 0, 0, 3, 0, 0), QPen(Qt::black, 2), QBrush(Qt::white),
+         QRectF(10, 10, 40, 30)},
     };
     for (const Case& c : cases) {
         bool painted = true;
