@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -243,7 +244,19 @@ double thread_cpu_ms()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// A 500-page exhibit in the case unfolded in the tree until every page row
+// A click on the row's arrow, as the user unfolds it: pressed and released.
+void click_arrow(ResourceFileExplorer& tree, QTreeWidgetItem* row)
+{
+    const QRect r = tree.visualItemRect(row);
+    const QPointF at(r.left() - tree.indentation() / 2.0, r.center().y());
+    const QPointF global = tree.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &release);
+}
+
+// A 500-page exhibit in the case unfolded by a click on its arrow in the tree until every page row
 // has its picture. A zero-delay beat on the GUI thread measures how long it
 // is held at once: the unfolding itself, each delivered picture, the paints.
 // longest_stall_ms is the longest gap by the clock on the wall;
@@ -286,7 +299,11 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         });
         gap.start();
         beat.start();
-        row->setExpanded(true);
+        click_arrow(*tree, row);
+        if (!row->isExpanded()) {
+            state.SkipWithError("the click did not unfold the exhibit");
+            return;
+        }
         while (tree->thumbnails_shown(pdf) < 500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         beat.stop();

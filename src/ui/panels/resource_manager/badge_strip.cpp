@@ -5,9 +5,12 @@
 #include "ui/widgets/accordion/accordion_widget.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace badge_strip {
 
@@ -157,12 +160,42 @@ QFont slot_font(Slot slot, const QFont& base)
     return font;
 }
 
+// What a text needs across in that font. A row's strip is measured
+// several times a paint (the room, the packing, the eliding), and each
+// measure shapes the text anew: widths are kept per font, a few hundred
+// texts each (never freed: fonts must not outlive the application).
+int text_advance(const QFont& font, const QString& text)
+{
+    struct Widths
+    {
+        QFont font;
+        QHash<QString, int> of;
+    };
+    static auto* const kept = new QList<Widths>;
+    constexpr qsizetype FONTS_MAX = 8;
+    constexpr qsizetype TEXTS_MAX = 512;
+    auto it = std::find_if(kept->begin(), kept->end(), [&font](const Widths& w) { return w.font == font; });
+    if (it == kept->end()) {
+        if (kept->size() >= FONTS_MAX)
+            kept->clear();
+        kept->append({font, {}});
+        it = kept->end() - 1;
+    }
+    if (const auto found = it->of.constFind(text); found != it->of.cend())
+        return found.value();
+    if (it->of.size() >= TEXTS_MAX)
+        it->of.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    it->of.insert(text, width);
+    return width;
+}
+
 // A packed slot's width: text slots as wide as their text needs.
 int packed_slot_width(Slot slot, const BadgeStripState& s, const QFont& base)
 {
     if (slot != Slot::EXHIBIT && slot != Slot::INFO)
         return slot_width(slot);
-    const int text = QFontMetrics(slot_font(slot, base)).horizontalAdvance(slot_text(slot, s));
+    const int text = text_advance(slot_font(slot, base), slot_text(slot, s));
     return slot == Slot::EXHIBIT ? std::max(slot_width(slot), text + 8) : std::min(slot_width(slot), text + 2);
 }
 
@@ -265,7 +298,11 @@ QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const
     const QString text = slot_text(slot, s);
     if (text.isEmpty() || (slot != Slot::EXHIBIT && slot != Slot::INFO))
         return text;
-    return QFontMetrics(slot_font(slot, base)).elidedText(text, Qt::ElideRight, slot_rect.width());
+    const QFont font = slot_font(slot, base);
+    // Most texts fit: shown as they are, without shaping them again.
+    if (text_advance(font, text) <= slot_rect.width())
+        return text;
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, slot_rect.width());
 }
 
 void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)

@@ -79,6 +79,9 @@ public:
     // What dragging the row carries: its key (a file path, or path#page=N
     // for a page row) in the case-path format and as text; null for roots.
     QMimeData* drag_data(QTreeWidgetItem* item) const;
+    // Unfolds the row as a click on its arrow does: the tree is laid out a
+    // turn later and repaints from the row down, not all of itself.
+    void unfold(QTreeWidgetItem* item);
     void doItemsLayout() override;
 
 signals:
@@ -95,6 +98,9 @@ signals:
 
 protected:
     void startDrag(Qt::DropActions actions) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
@@ -142,6 +148,10 @@ private:
     void on_task_progress(const QString& task_id, double value);
     void on_task_queued(const QString& task_id, bool queued);
     void index_item(QTreeWidgetItem* item);
+    // The folded row whose arrow is at that point, if a click there unfolds it.
+    QTreeWidgetItem* unfoldable_arrow_at(const QPoint& pos) const;
+    // The bottom of the lowest row shown, in the viewport.
+    int content_bottom() const;
 
     QPointer<PDFManager> m_pdf_manager;
     QString m_view_mode;
@@ -180,7 +190,12 @@ private:
     // While only page rows were appended since the last layout: where the
     // first of them lies in the viewport, so the layout repaints from there.
     std::optional<int> m_appended_from;
+    // How far down that repaint reaches at least, and whether it reaches
+    // the end of the rows as they are after the layout.
+    std::optional<int> m_repaint_to;
+    bool m_repaint_to_end = false;
     bool m_appending = false;
+    bool m_quiet_unfold = false;
     // Rows changed since the last layout (at most CHANGED_ROWS_MAX, then the
     // next layout repaints everything, as it does after any other change).
     static constexpr int CHANGED_ROWS_MAX = 256;
