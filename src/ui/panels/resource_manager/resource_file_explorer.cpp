@@ -504,7 +504,8 @@ void ResourceFileExplorer::rebuild()
         m_project_file = QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath());
     read_badge_sources();
     const QString name = workspace->get_case_name().value_or(QString());
-    m_case_root = new QTreeWidgetItem(this);
+    // Filled before it joins the tree: one insertion, no change notices.
+    m_case_root = new QTreeWidgetItem;
     // No emoji font can be relied on: the folder mark is the style's icon.
     m_case_root->setText(0, name.isEmpty() ? qh::tr("Case") : display_name(name));
     m_case_root->setIcon(0, row_icon(true, false));
@@ -512,6 +513,7 @@ void ResourceFileExplorer::rebuild()
     m_case_root->setData(0, KEY_ROLE, m_case_folder);
     m_case_root->setBackground(0, QColor(0xE8, 0xE8, 0xE8));
     m_case_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    addTopLevelItem(m_case_root);
     list_folder(m_case_root, m_case_folder);
     m_case_root->setExpanded(true);
 
@@ -769,11 +771,16 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
         m_repaint_to_end = true;
     }
     if (to < count) {
-        // Each slice in a turn of its own, after the last one's paint.
-        next_turn(this, [this, pdf, to, generation = m_generation] {
+        // Each slice in a turn of its own; one that lands in sight is laid
+        // out and painted in the next, so the slice after it waits a turn more.
+        const auto next = [this, pdf, to, generation = m_generation] {
             if (generation == m_generation)
                 build_page_rows(pdf, to);
-        });
+        };
+        if (in_sight)
+            next_turn(this, [this, next] { next_turn(this, next); });
+        else
+            next_turn(this, next);
     } else if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty()) {
         filter_tree(m_filter_text, m_filter_kinds);
     }
@@ -1219,10 +1226,12 @@ void ResourceFileExplorer::mousePressEvent(QMouseEvent* event)
         style()->styleHint(QStyle::SH_ListViewExpand_SelectMouseType, nullptr, this) == QEvent::MouseButtonPress) {
         if (QTreeWidgetItem* item = unfoldable_arrow_at(event->position().toPoint())) {
             unfold(item);
+            m_unfolded_by_press = indexFromItem(item);
             event->accept();
             return;
         }
     }
+    m_unfolded_by_press = QPersistentModelIndex();
     QTreeWidget::mousePressEvent(event);
 }
 
@@ -1235,6 +1244,14 @@ void ResourceFileExplorer::mouseReleaseEvent(QMouseEvent* event)
             event->accept();
             return;
         }
+    }
+    // The release of the press that unfolded a row does nothing there; the
+    // view would lay the tree out at once to find that out.
+    const QPersistentModelIndex pressed = std::exchange(m_unfolded_by_press, QPersistentModelIndex());
+    if (event->button() == Qt::LeftButton && pressed.isValid() && state() == NoState &&
+        visualRect(pressed).translated(-indentation(), 0).contains(event->position().toPoint())) {
+        event->accept();
+        return;
     }
     QTreeWidget::mouseReleaseEvent(event);
 }

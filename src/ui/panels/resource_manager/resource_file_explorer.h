@@ -49,7 +49,7 @@ public:
     // Page rows added per turn of the event loop; fewer while they land in
     // sight, so each turn paints only a few new rows.
     static constexpr int PAGE_ROWS_PER_TURN = 20;
-    static constexpr int PAGE_ROWS_IN_SIGHT_PER_TURN = 3;
+    static constexpr int PAGE_ROWS_IN_SIGHT_PER_TURN = 2;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -196,6 +196,7 @@ private:
     bool m_repaint_to_end = false;
     bool m_appending = false;
     bool m_quiet_unfold = false;
+    QPersistentModelIndex m_unfolded_by_press; // the row a press on its arrow unfolded
     // Rows changed since the last layout (at most CHANGED_ROWS_MAX, then the
     // next layout repaints everything, as it does after any other change).
     static constexpr int CHANGED_ROWS_MAX = 256;

@@ -426,11 +426,10 @@ TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
         top = watch(pdf);
         unfold(pdf);
         EXPECT_TRUE(pdf->isExpanded());
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return tree.thumbnails_shown(pdf->data(0, Qt::UserRole).toString()) == 12; }));
+        const QString pdf_key = pdf->data(0, ResourceFileExplorer::KEY_ROLE).toString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pdf->childCount() == 12 && tree.thumbnails_shown(pdf_key) == 12; }));
         EXPECT_TRUE(QTest::qWaitFor(nothing_stale));
         EXPECT_GE(paints.highest_top(), top) << "nothing above the PDF was repainted";
-        EXPECT_EQ(pdf->childCount(), 12);
         tree.viewport()->removeEventFilter(&paints);
     }
 
