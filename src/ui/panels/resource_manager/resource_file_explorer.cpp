@@ -333,6 +333,9 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
                 << connect(model(), &QAbstractItemModel::layoutChanged, this, moved)
                 << connect(model(), &QAbstractItemModel::modelReset, this, moved);
 
+    m_arrived_timer.setSingleShot(true);
+    m_arrived_timer.setInterval(0);
+    connect(&m_arrived_timer, &QTimer::timeout, this, [this] { show_arrived_pictures(); });
     m_visible_timer.setSingleShot(true);
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
@@ -484,6 +487,7 @@ void ResourceFileExplorer::rebuild()
     m_items.clear();
     m_page_counts.clear();
     m_waiting_thumbs.clear();
+    m_arrived.clear(); // pictures of this build's rows, in its thumbnail size
     ++m_generation;
     m_case_root = nullptr;
     m_desktop_root = nullptr;
@@ -821,16 +825,18 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
                     if (!m_waiting_thumbs[pdf].contains(page))
                         m_thumbs_shown[pdf] += 1;
                     m_waiting_thumbs[pdf].insert(page, image);
-                } else {
-                    QTreeWidgetItem* row = parent->child(page);
-                    if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
-                        m_thumbs_shown[pdf] += 1;
-                    row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(image));
+                    if (TaskRegistry* t = context().task_registry)
+                        t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
+                    return;
                 }
-                if (TaskRegistry* t = context().task_registry)
-                    t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
+                // The render can outrun the event loop: pictures that came
+                // together are shown a few a turn, not all in one.
+                m_arrived.append({pdf, page, image});
+                if (!m_arrived_timer.isActive())
+                    m_arrived_timer.start();
             });
     connect(worker->signals_object(), &ThumbnailSignals::finished, this, [this, worker, task, pdf] {
+        show_arrived_pictures(pdf);
         if (TaskRegistry* t = context().task_registry) {
             t->update_progress(task, 100.0);
             t->purge(task);
@@ -891,6 +897,35 @@ void ResourceFileExplorer::resume_thumbnails()
             ++it;
         }
     }
+}
+
+void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
+{
+    int shown = 0;
+    for (auto it = m_arrived.begin(); it != m_arrived.end();) {
+        if (only_pdf.isEmpty() ? shown == PICTURES_PER_TURN : it->pdf != only_pdf) {
+            if (only_pdf.isEmpty())
+                break;
+            ++it;
+            continue;
+        }
+        const ArrivedPicture picture = *it;
+        it = m_arrived.erase(it);
+        QTreeWidgetItem* parent = m_items.value(picture.pdf);
+        const int count = m_page_counts.value(picture.pdf);
+        if (!parent || picture.page >= parent->childCount() || picture.page >= count)
+            continue;
+        QTreeWidgetItem* row = parent->child(picture.page);
+        if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+            m_thumbs_shown[picture.pdf] += 1;
+        row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(picture.image));
+        ++shown;
+        if (TaskRegistry* t = context().task_registry)
+            t->update_progress(QStringLiteral("pdf_thumbs:") + picture.pdf,
+                               m_thumbs_shown.value(picture.pdf) * 100.0 / count);
+    }
+    if (!m_arrived.isEmpty() && !m_arrived_timer.isActive())
+        m_arrived_timer.start();
 }
 
 int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { return m_thumbs_shown.value(pdf_path); }

@@ -50,6 +50,8 @@ public:
     // sight, so each turn paints only a few new rows.
     static constexpr int PAGE_ROWS_PER_TURN = 20;
     static constexpr int PAGE_ROWS_IN_SIGHT_PER_TURN = 2;
+    // Delivered page pictures put on their rows per turn of the event loop.
+    static constexpr int PICTURES_PER_TURN = 3;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -132,6 +134,9 @@ private:
     // and purges their tasks; folded ones resume when shown again.
     void stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which = {});
     void resume_thumbnails();
+    // Puts delivered pictures on their rows: a few (a turn's worth), or
+    // every one of that PDF.
+    void show_arrived_pictures(const QString& only_pdf = {});
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
     void report_visible_rows();
@@ -171,6 +176,14 @@ private:
     QSet<QString> m_paused;
     QHash<QString, int> m_page_counts; // PDF key -> its pages, once opened
     QHash<QString, QHash<int, QImage>> m_waiting_thumbs; // pictures whose row is not built yet
+    struct ArrivedPicture
+    {
+        QString pdf;
+        int page;
+        QImage image;
+    };
+    QList<ArrivedPicture> m_arrived; // pictures whose row is built, not shown yet
+    QTimer m_arrived_timer;
     quint64 m_generation = 0; // bumped by each rebuild; late row slices of an older one stop
     QString m_filter_text; // the filter in force, for rows listed later
     QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
