@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace badge_strip {
 
@@ -190,6 +192,45 @@ int text_advance(const QFont& font, const QString& text)
     return width;
 }
 
+// Draws a slot's text in the painter's font, aligned in `r` as drawText
+// would, from a kept layout: the strip's texts are few and repeat from row
+// to row, and drawText lays each out anew at every paint.
+void draw_kept_text(QPainter* painter, const QRect& r, Qt::Alignment align, const QString& text)
+{
+    struct Layouts
+    {
+        QFont font;
+        QHash<QString, QStaticText> of;
+    };
+    static auto* const kept = new QList<Layouts>;
+    constexpr qsizetype FONTS_MAX = 8;
+    constexpr qsizetype TEXTS_MAX = 512;
+    const QFont font = painter->font();
+    auto it = std::find_if(kept->begin(), kept->end(), [&font](const Layouts& l) { return l.font == font; });
+    if (it == kept->end()) {
+        if (kept->size() >= FONTS_MAX)
+            kept->clear();
+        kept->append({font, {}});
+        it = kept->end() - 1;
+    }
+    auto layout = it->of.find(text);
+    if (layout == it->of.end()) {
+        if (it->of.size() >= TEXTS_MAX)
+            it->of.clear();
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), font);
+        layout = it->of.insert(text, prepared);
+    }
+    const QSizeF size = layout->size();
+    const qreal x = (align & Qt::AlignHCenter) ? r.left() + (r.width() - size.width()) / 2.0 : r.left();
+    const qreal y = r.top() + (r.height() - size.height()) / 2.0;
+    painter->save();
+    painter->setClipRect(r, Qt::IntersectClip);
+    painter->drawStaticText(QPointF(std::round(x), std::round(y)), *layout);
+    painter->restore();
+}
+
 // A packed slot's width: text slots as wide as their text needs.
 int packed_slot_width(Slot slot, const BadgeStripState& s, const QFont& base)
 {
@@ -231,13 +272,13 @@ void paint_slots(QPainter* painter, const QList<Placed>& placed, const BadgeStri
             painter->drawRect(box.adjusted(0, 0, -1, -1));
             painter->setFont(slot_font(slot, font));
             painter->setPen(QColor(0x1a, 0x1a, 0x1a));
-            painter->drawText(box, Qt::AlignCenter, shown_text(slot, s, font, box));
+            draw_kept_text(painter, box, Qt::AlignCenter, shown_text(slot, s, font, box));
             break;
         }
         case Slot::INFO:
             painter->setFont(slot_font(slot, font));
             painter->setPen(Qt::gray);
-            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, shown_text(slot, s, font, r));
+            draw_kept_text(painter, r, Qt::AlignVCenter | Qt::AlignLeft, shown_text(slot, s, font, r));
             break;
         default:
             if (const auto picture = badges::badge_pixmap(QString::fromLatin1(badge_key(slot)), icon_px)) {
