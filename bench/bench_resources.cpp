@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -243,11 +244,24 @@ double thread_cpu_ms()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// A 500-page exhibit in the case unfolded in the tree until every page row
-// has its picture. A zero-delay beat on the GUI thread measures how long it
-// is held at once: the unfolding itself, each delivered picture, the paints.
-// longest_stall_ms is the longest gap by the clock on the wall;
-// longest_stall_cpu_ms the most CPU the GUI thread spent within one gap.
+// A click on the row's arrow, as the user unfolds it: pressed and released.
+void click_arrow(ResourceFileExplorer& tree, QTreeWidgetItem* row)
+{
+    const QRect r = tree.visualItemRect(row);
+    const QPointF at(r.left() - tree.indentation() / 2.0, r.center().y());
+    const QPointF global = tree.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &release);
+}
+
+// A 500-page exhibit in the case unfolded by a click on its arrow until
+// every page row has its picture. A zero-delay beat on the GUI thread
+// measures how long it is held at once: the click, each delivered picture,
+// the paints. longest_stall_ms is the longest gap by the clock on the wall;
+// longest_stall_cpu_ms the most CPU the GUI thread spent within one gap;
+// later_unfold_stall_ms the longest gap of the unfolds after the first.
 void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
 {
     OpenCase open(0);
@@ -256,6 +270,10 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
     PDFManager manager;
     double longest_ms = 0;
     double longest_cpu_ms = 0;
+    // The same after the first unfold in the process (its first page-row
+    // paints bind Qt's paint paths and rasterise the first glyphs).
+    double later_ms = 0;
+    int unfold = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<ResourceFileExplorer>(&manager);
@@ -277,8 +295,11 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         double gap_cpu = thread_cpu_ms();
         QTimer beat;
         beat.setInterval(0);
+        ++unfold;
         QObject::connect(&beat, &QTimer::timeout, [&] {
             longest_ms = std::max(longest_ms, gap.nsecsElapsed() / 1e6);
+            if (unfold > 1)
+                later_ms = std::max(later_ms, gap.nsecsElapsed() / 1e6);
             const double cpu = thread_cpu_ms();
             longest_cpu_ms = std::max(longest_cpu_ms, cpu - gap_cpu);
             gap_cpu = cpu;
@@ -286,13 +307,18 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         });
         gap.start();
         beat.start();
-        row->setExpanded(true);
+        click_arrow(*tree, row);
+        if (!row->isExpanded()) {
+            state.SkipWithError("the click did not unfold the exhibit");
+            return;
+        }
         while (tree->thumbnails_shown(pdf) < 500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         beat.stop();
     }
     state.counters["longest_stall_ms"] = longest_ms;
     state.counters["longest_stall_cpu_ms"] = longest_cpu_ms;
+    state.counters["later_unfold_stall_ms"] = later_ms;
 }
 BENCHMARK(BM_Unfold500Pages_Thumbnails)->Iterations(2)->Unit(benchmark::kMillisecond);
 

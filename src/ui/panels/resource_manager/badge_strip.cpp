@@ -5,9 +5,14 @@
 #include "ui/widgets/accordion/accordion_widget.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace badge_strip {
 
@@ -157,12 +162,81 @@ QFont slot_font(Slot slot, const QFont& base)
     return font;
 }
 
+// What a text needs across in that font. A row's strip is measured
+// several times a paint (the room, the packing, the eliding), and each
+// measure shapes the text anew: widths are kept per font, a few hundred
+// texts each (never freed: fonts must not outlive the application).
+int text_advance(const QFont& font, const QString& text)
+{
+    struct Widths
+    {
+        QFont font;
+        QHash<QString, int> of;
+    };
+    static auto* const kept = new QList<Widths>;
+    constexpr qsizetype FONTS_MAX = 8;
+    constexpr qsizetype TEXTS_MAX = 512;
+    auto it = std::find_if(kept->begin(), kept->end(), [&font](const Widths& w) { return w.font == font; });
+    if (it == kept->end()) {
+        if (kept->size() >= FONTS_MAX)
+            kept->clear();
+        kept->append({font, {}});
+        it = kept->end() - 1;
+    }
+    if (const auto found = it->of.constFind(text); found != it->of.cend())
+        return found.value();
+    if (it->of.size() >= TEXTS_MAX)
+        it->of.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    it->of.insert(text, width);
+    return width;
+}
+
+// Draws a slot's text in the painter's font, aligned in `r` as drawText
+// would, from a kept layout: the strip's texts are few and repeat from row
+// to row, and drawText lays each out anew at every paint.
+void draw_kept_text(QPainter* painter, const QRect& r, Qt::Alignment align, const QString& text)
+{
+    struct Layouts
+    {
+        QFont font;
+        QHash<QString, QStaticText> of;
+    };
+    static auto* const kept = new QList<Layouts>;
+    constexpr qsizetype FONTS_MAX = 8;
+    constexpr qsizetype TEXTS_MAX = 512;
+    const QFont font = painter->font();
+    auto it = std::find_if(kept->begin(), kept->end(), [&font](const Layouts& l) { return l.font == font; });
+    if (it == kept->end()) {
+        if (kept->size() >= FONTS_MAX)
+            kept->clear();
+        kept->append({font, {}});
+        it = kept->end() - 1;
+    }
+    auto layout = it->of.find(text);
+    if (layout == it->of.end()) {
+        if (it->of.size() >= TEXTS_MAX)
+            it->of.clear();
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), font);
+        layout = it->of.insert(text, prepared);
+    }
+    const QSizeF size = layout->size();
+    const qreal x = (align & Qt::AlignHCenter) ? r.left() + (r.width() - size.width()) / 2.0 : r.left();
+    const qreal y = r.top() + (r.height() - size.height()) / 2.0;
+    painter->save();
+    painter->setClipRect(r, Qt::IntersectClip);
+    painter->drawStaticText(QPointF(std::round(x), std::round(y)), *layout);
+    painter->restore();
+}
+
 // A packed slot's width: text slots as wide as their text needs.
 int packed_slot_width(Slot slot, const BadgeStripState& s, const QFont& base)
 {
     if (slot != Slot::EXHIBIT && slot != Slot::INFO)
         return slot_width(slot);
-    const int text = QFontMetrics(slot_font(slot, base)).horizontalAdvance(slot_text(slot, s));
+    const int text = text_advance(slot_font(slot, base), slot_text(slot, s));
     return slot == Slot::EXHIBIT ? std::max(slot_width(slot), text + 8) : std::min(slot_width(slot), text + 2);
 }
 
@@ -198,13 +272,13 @@ void paint_slots(QPainter* painter, const QList<Placed>& placed, const BadgeStri
             painter->drawRect(box.adjusted(0, 0, -1, -1));
             painter->setFont(slot_font(slot, font));
             painter->setPen(QColor(0x1a, 0x1a, 0x1a));
-            painter->drawText(box, Qt::AlignCenter, shown_text(slot, s, font, box));
+            draw_kept_text(painter, box, Qt::AlignCenter, shown_text(slot, s, font, box));
             break;
         }
         case Slot::INFO:
             painter->setFont(slot_font(slot, font));
             painter->setPen(Qt::gray);
-            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, shown_text(slot, s, font, r));
+            draw_kept_text(painter, r, Qt::AlignVCenter | Qt::AlignLeft, shown_text(slot, s, font, r));
             break;
         default:
             if (const auto picture = badges::badge_pixmap(QString::fromLatin1(badge_key(slot)), icon_px)) {
@@ -265,7 +339,11 @@ QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const
     const QString text = slot_text(slot, s);
     if (text.isEmpty() || (slot != Slot::EXHIBIT && slot != Slot::INFO))
         return text;
-    return QFontMetrics(slot_font(slot, base)).elidedText(text, Qt::ElideRight, slot_rect.width());
+    const QFont font = slot_font(slot, base);
+    // Most texts fit: shown as they are, without shaping them again.
+    if (text_advance(font, text) <= slot_rect.width())
+        return text;
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, slot_rect.width());
 }
 
 void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)

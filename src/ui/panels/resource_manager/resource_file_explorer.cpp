@@ -33,6 +33,9 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOption>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QHBoxLayout>
@@ -72,6 +75,21 @@ QString display_name(const QString& name)
     if (shown.size() > MAX_SHOWN)
         shown = shown.left(MAX_SHOWN) + QChar(0x2026);
     return shown;
+}
+
+// Runs `work` in the event loop's next turn. A queued call (or a zero
+// single shot, which is one) runs before the current turn's paint is done,
+// so it would add its cost to that turn's.
+template <typename Work>
+void next_turn(QObject* owner, Work work)
+{
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, work = std::move(work)]() mutable {
+        timer->deleteLater();
+        work();
+    });
+    timer->start(0);
 }
 
 void walk(QTreeWidgetItem* item, const std::function<void(QTreeWidgetItem*)>& visit)
@@ -315,11 +333,16 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
                 << connect(model(), &QAbstractItemModel::layoutChanged, this, moved)
                 << connect(model(), &QAbstractItemModel::modelReset, this, moved);
 
+    m_arrived_timer.setSingleShot(true);
+    m_arrived_timer.setInterval(0);
+    connect(&m_arrived_timer, &QTimer::timeout, this, [this] { show_arrived_pictures(); });
     m_visible_timer.setSingleShot(true);
     m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
     connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        m_whole_layout = true;
+        // An unfold through unfold() repaints from its row down.
+        if (!m_quiet_unfold)
+            m_whole_layout = true;
         on_expanded(item);
         resume_thumbnails();
         schedule_visible_rows();
@@ -464,6 +487,7 @@ void ResourceFileExplorer::rebuild()
     m_items.clear();
     m_page_counts.clear();
     m_waiting_thumbs.clear();
+    m_arrived.clear(); // pictures of this build's rows, in its thumbnail size
     ++m_generation;
     m_case_root = nullptr;
     m_desktop_root = nullptr;
@@ -484,7 +508,8 @@ void ResourceFileExplorer::rebuild()
         m_project_file = QDir::cleanPath(QFileInfo(db->project_path()).absoluteFilePath());
     read_badge_sources();
     const QString name = workspace->get_case_name().value_or(QString());
-    m_case_root = new QTreeWidgetItem(this);
+    // Filled before it joins the tree: one insertion, no change notices.
+    m_case_root = new QTreeWidgetItem;
     // No emoji font can be relied on: the folder mark is the style's icon.
     m_case_root->setText(0, name.isEmpty() ? qh::tr("Case") : display_name(name));
     m_case_root->setIcon(0, row_icon(true, false));
@@ -492,6 +517,7 @@ void ResourceFileExplorer::rebuild()
     m_case_root->setData(0, KEY_ROLE, m_case_folder);
     m_case_root->setBackground(0, QColor(0xE8, 0xE8, 0xE8));
     m_case_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    addTopLevelItem(m_case_root);
     list_folder(m_case_root, m_case_folder);
     m_case_root->setExpanded(true);
 
@@ -655,7 +681,17 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item)
     if (!m_pdf_manager)
         return;
     // The render thread opens the document; its page count brings the rows.
-    start_thumbnails(item);
+    if (!m_quiet_unfold) {
+        start_thumbnails(item);
+        return;
+    }
+    // The click's own turn only marks the row unfolded and repaints it; the
+    // render starts in the next one.
+    next_turn(this, [this, pdf = key_of(item), generation = m_generation] {
+        QTreeWidgetItem* row = m_items.value(pdf);
+        if (generation == m_generation && row && row->isExpanded())
+            start_thumbnails(row);
+    });
 }
 
 void ResourceFileExplorer::on_pages_counted(const QString& pdf, int count)
@@ -671,7 +707,11 @@ void ResourceFileExplorer::on_pages_counted(const QString& pdf, int count)
         state.info = qh::trn("%n Pages", nullptr, count);
         item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
     }
-    build_page_rows(pdf, 0);
+    // The row's new count is painted in this turn, the first page rows in the next.
+    next_turn(this, [this, pdf, generation = m_generation] {
+        if (generation == m_generation)
+            build_page_rows(pdf, 0);
+    });
 }
 
 void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
@@ -699,6 +739,8 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
         if (above.isValid())
             top = from > 0 ? above.top() : above.bottom() + 1;
     }
+    // What the rows below the new ones covered: it is repainted as they move.
+    const int old_bottom = top ? content_bottom() : -1;
     const bool in_sight = top && top.value() + 2 * size.height() < viewport()->height();
     const int to = std::min(count, from + (in_sight ? PAGE_ROWS_IN_SIGHT_PER_TURN : PAGE_ROWS_PER_TURN));
     QList<QTreeWidgetItem*> rows;
@@ -727,13 +769,22 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     m_appending = true;
     item->addChildren(rows);
     m_appending = false;
-    if (top && !m_whole_layout)
+    if (top && !m_whole_layout) {
         m_appended_from = std::min(top.value(), m_appended_from.value_or(top.value()));
+        m_repaint_to = std::max({old_bottom, top.value(), m_repaint_to.value_or(top.value())});
+        m_repaint_to_end = true;
+    }
     if (to < count) {
-        QTimer::singleShot(0, this, [this, pdf, to, generation = m_generation] {
+        // Each slice in a turn of its own; one that lands in sight is laid
+        // out and painted in the next, so the slice after it waits a turn more.
+        const auto next = [this, pdf, to, generation = m_generation] {
             if (generation == m_generation)
                 build_page_rows(pdf, to);
-        });
+        };
+        if (in_sight)
+            next_turn(this, [this, next] { next_turn(this, next); });
+        else
+            next_turn(this, next);
     } else if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty()) {
         filter_tree(m_filter_text, m_filter_kinds);
     }
@@ -774,16 +825,18 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
                     if (!m_waiting_thumbs[pdf].contains(page))
                         m_thumbs_shown[pdf] += 1;
                     m_waiting_thumbs[pdf].insert(page, image);
-                } else {
-                    QTreeWidgetItem* row = parent->child(page);
-                    if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
-                        m_thumbs_shown[pdf] += 1;
-                    row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(image));
+                    if (TaskRegistry* t = context().task_registry)
+                        t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
+                    return;
                 }
-                if (TaskRegistry* t = context().task_registry)
-                    t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
+                // The render can outrun the event loop: pictures that came
+                // together are shown a few a turn, not all in one.
+                m_arrived.append({pdf, page, image});
+                if (!m_arrived_timer.isActive())
+                    m_arrived_timer.start();
             });
     connect(worker->signals_object(), &ThumbnailSignals::finished, this, [this, worker, task, pdf] {
+        show_arrived_pictures(pdf);
         if (TaskRegistry* t = context().task_registry) {
             t->update_progress(task, 100.0);
             t->purge(task);
@@ -844,6 +897,35 @@ void ResourceFileExplorer::resume_thumbnails()
             ++it;
         }
     }
+}
+
+void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
+{
+    int shown = 0;
+    for (auto it = m_arrived.begin(); it != m_arrived.end();) {
+        if (only_pdf.isEmpty() ? shown == PICTURES_PER_TURN : it->pdf != only_pdf) {
+            if (only_pdf.isEmpty())
+                break;
+            ++it;
+            continue;
+        }
+        const ArrivedPicture picture = *it;
+        it = m_arrived.erase(it);
+        QTreeWidgetItem* parent = m_items.value(picture.pdf);
+        const int count = m_page_counts.value(picture.pdf);
+        if (!parent || picture.page >= parent->childCount() || picture.page >= count)
+            continue;
+        QTreeWidgetItem* row = parent->child(picture.page);
+        if (!row->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+            m_thumbs_shown[picture.pdf] += 1;
+        row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(picture.image));
+        ++shown;
+        if (TaskRegistry* t = context().task_registry)
+            t->update_progress(QStringLiteral("pdf_thumbs:") + picture.pdf,
+                               m_thumbs_shown.value(picture.pdf) * 100.0 / count);
+    }
+    if (!m_arrived.isEmpty() && !m_arrived_timer.isActive())
+        m_arrived_timer.start();
 }
 
 int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { return m_thumbs_shown.value(pdf_path); }
@@ -1072,21 +1154,28 @@ void ResourceFileExplorer::resizeEvent(QResizeEvent* event)
 void ResourceFileExplorer::doItemsLayout()
 {
     const std::optional<int> from = std::exchange(m_appended_from, std::nullopt);
+    const std::optional<int> to = std::exchange(m_repaint_to, std::nullopt);
+    const bool to_end = std::exchange(m_repaint_to_end, false);
     const QList<QPersistentModelIndex> changed = std::exchange(m_changed_rows, {});
     const bool whole = std::exchange(m_whole_layout, false);
     if (!from || whole || !viewport()->updatesEnabled()) {
         QTreeWidget::doItemsLayout();
         return;
     }
-    // Only page rows were appended: the view would repaint all of itself,
-    // though nothing above the first new row moved. It repaints from there
-    // down, and rows that landed below sight repaint nothing.
+    // Only page rows were appended, or a row unfolded: the view would
+    // repaint all of itself, though nothing above the first new row moved.
+    // It repaints from there down to what the rows cover (or covered before
+    // they moved), and rows that landed below sight repaint nothing.
     viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
     QTreeWidget::doItemsLayout();
     viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
     const int y = std::max(0, from.value());
-    if (y < viewport()->height())
-        viewport()->update(QRect(0, y, viewport()->width(), viewport()->height() - y));
+    int bottom = to.value_or(viewport()->height() - 1);
+    if (to_end)
+        bottom = std::max(bottom, content_bottom());
+    bottom = std::min(bottom, viewport()->height() - 1);
+    if (y <= bottom)
+        viewport()->update(QRect(0, y, viewport()->width(), bottom - y + 1));
     for (const QPersistentModelIndex& index : changed) {
         if (!index.isValid())
             continue;
@@ -1094,6 +1183,129 @@ void ResourceFileExplorer::doItemsLayout()
         if (row.isValid())
             viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
     }
+}
+
+void ResourceFileExplorer::unfold(QTreeWidgetItem* item)
+{
+    if (!item || item->treeWidget() != this || item->isExpanded())
+        return;
+    // Whatever was pending is laid out now, so the next layout is this
+    // unfold's alone and repaints only what it moved.
+    executeDelayedItemsLayout();
+    m_whole_layout = false;
+    const QRect row = visualItemRect(item);
+    const int old_bottom = content_bottom();
+    // With a layout pending the view only stores the row as unfolded and
+    // signals it; the pending layout then repaints what moved, a turn later.
+    scheduleDelayedItemsLayout();
+    m_quiet_unfold = true;
+    m_appending = true;
+    item->setExpanded(true);
+    m_appending = false;
+    m_quiet_unfold = false;
+    if (m_whole_layout || !row.isValid())
+        return;
+    // Its own arrow changes; rows listed under it push the rest down.
+    const bool rows_came = item->childCount() > 0;
+    m_appended_from = std::min(row.top(), m_appended_from.value_or(row.top()));
+    m_repaint_to = std::max(rows_came ? old_bottom : row.bottom(), m_repaint_to.value_or(row.bottom()));
+    m_repaint_to_end = m_repaint_to_end || rows_came;
+}
+
+int ResourceFileExplorer::content_bottom() const
+{
+    const int last_y = viewport()->height() - 1;
+    if (indexAt(QPoint(1, last_y)).isValid())
+        return last_y;
+    // The lowest row shown: the last unfolded descendant of the last row.
+    QTreeWidgetItem* last = nullptr;
+    for (int i = topLevelItemCount() - 1; i >= 0 && !last; --i)
+        if (!topLevelItem(i)->isHidden())
+            last = topLevelItem(i);
+    while (last && last->isExpanded()) {
+        QTreeWidgetItem* child = nullptr;
+        for (int i = last->childCount() - 1; i >= 0 && !child; --i)
+            if (!last->child(i)->isHidden())
+                child = last->child(i);
+        if (!child)
+            break;
+        last = child;
+    }
+    if (!last)
+        return -1;
+    const QRect r = visualItemRect(last);
+    return r.isValid() ? r.bottom() : last_y;
+}
+
+QTreeWidgetItem* ResourceFileExplorer::unfoldable_arrow_at(const QPoint& pos) const
+{
+    if (!itemsExpandable())
+        return nullptr;
+    const QModelIndex index = indexAt(pos);
+    QTreeWidgetItem* item = itemFromIndex(index);
+    if (!item || item->isExpanded() || (!item->parent() && !rootIsDecorated()) ||
+        (item->childCount() == 0 && item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator))
+        return nullptr;
+    // Where the view draws and hit-tests the row's arrow.
+    const QRect row = visualRect(index);
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = isRightToLeft() ? QRect(row.right() + 1, row.top(), indentation(), row.height())
+                                  : QRect(row.left() - indentation(), row.top(), indentation(), row.height());
+    return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &option, this).contains(pos) ? item : nullptr;
+}
+
+void ResourceFileExplorer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton &&
+        style()->styleHint(QStyle::SH_ListViewExpand_SelectMouseType, nullptr, this) == QEvent::MouseButtonPress) {
+        if (QTreeWidgetItem* item = unfoldable_arrow_at(event->position().toPoint())) {
+            unfold(item);
+            m_unfolded_by_press = indexFromItem(item);
+            event->accept();
+            return;
+        }
+    }
+    m_unfolded_by_press = QPersistentModelIndex();
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ResourceFileExplorer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton &&
+        style()->styleHint(QStyle::SH_ListViewExpand_SelectMouseType, nullptr, this) == QEvent::MouseButtonRelease) {
+        if (QTreeWidgetItem* item = unfoldable_arrow_at(event->position().toPoint())) {
+            unfold(item);
+            event->accept();
+            return;
+        }
+    }
+    // The release of the press that unfolded a row does nothing there; the
+    // view would lay the tree out at once to find that out.
+    const QPersistentModelIndex pressed = std::exchange(m_unfolded_by_press, QPersistentModelIndex());
+    if (event->button() == Qt::LeftButton && pressed.isValid() && state() == NoState &&
+        visualRect(pressed).translated(-indentation(), 0).contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void ResourceFileExplorer::keyPressEvent(QKeyEvent* event)
+{
+    // Right (left in a right-to-left tree) and + unfold the current row,
+    // as the view does, through the quiet way.
+    const int forward = isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+    const bool unfold_key = (event->key() == forward || event->key() == Qt::Key_Plus) &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    QTreeWidgetItem* item = currentItem();
+    if (unfold_key && item && itemsExpandable() && !item->isExpanded() && !item->isHidden() &&
+        (item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)) {
+        unfold(item);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,

@@ -49,7 +49,9 @@ public:
     // Page rows added per turn of the event loop; fewer while they land in
     // sight, so each turn paints only a few new rows.
     static constexpr int PAGE_ROWS_PER_TURN = 20;
-    static constexpr int PAGE_ROWS_IN_SIGHT_PER_TURN = 3;
+    static constexpr int PAGE_ROWS_IN_SIGHT_PER_TURN = 2;
+    // Delivered page pictures put on their rows per turn of the event loop.
+    static constexpr int PICTURES_PER_TURN = 3;
     QString view_mode() const { return m_view_mode; }
     void set_view_mode(const QString& mode);
     int thumb_size() const { return m_thumb_size; }
@@ -79,6 +81,9 @@ public:
     // What dragging the row carries: its key (a file path, or path#page=N
     // for a page row) in the case-path format and as text; null for roots.
     QMimeData* drag_data(QTreeWidgetItem* item) const;
+    // Unfolds the row as a click on its arrow does: the tree is laid out a
+    // turn later and repaints from the row down, not all of itself.
+    void unfold(QTreeWidgetItem* item);
     void doItemsLayout() override;
 
 signals:
@@ -95,6 +100,9 @@ signals:
 
 protected:
     void startDrag(Qt::DropActions actions) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
@@ -126,6 +134,9 @@ private:
     // and purges their tasks; folded ones resume when shown again.
     void stop_thumbnails(const std::function<bool(QTreeWidgetItem*)>& which = {});
     void resume_thumbnails();
+    // Puts delivered pictures on their rows: a few (a turn's worth), or
+    // every one of that PDF.
+    void show_arrived_pictures(const QString& only_pdf = {});
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
     void report_visible_rows();
@@ -142,6 +153,10 @@ private:
     void on_task_progress(const QString& task_id, double value);
     void on_task_queued(const QString& task_id, bool queued);
     void index_item(QTreeWidgetItem* item);
+    // The folded row whose arrow is at that point, if a click there unfolds it.
+    QTreeWidgetItem* unfoldable_arrow_at(const QPoint& pos) const;
+    // The bottom of the lowest row shown, in the viewport.
+    int content_bottom() const;
 
     QPointer<PDFManager> m_pdf_manager;
     QString m_view_mode;
@@ -161,6 +176,14 @@ private:
     QSet<QString> m_paused;
     QHash<QString, int> m_page_counts; // PDF key -> its pages, once opened
     QHash<QString, QHash<int, QImage>> m_waiting_thumbs; // pictures whose row is not built yet
+    struct ArrivedPicture
+    {
+        QString pdf;
+        int page;
+        QImage image;
+    };
+    QList<ArrivedPicture> m_arrived; // pictures whose row is built, not shown yet
+    QTimer m_arrived_timer;
     quint64 m_generation = 0; // bumped by each rebuild; late row slices of an older one stop
     QString m_filter_text; // the filter in force, for rows listed later
     QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
@@ -180,7 +203,13 @@ private:
     // While only page rows were appended since the last layout: where the
     // first of them lies in the viewport, so the layout repaints from there.
     std::optional<int> m_appended_from;
+    // How far down that repaint reaches at least, and whether it reaches
+    // the end of the rows as they are after the layout.
+    std::optional<int> m_repaint_to;
+    bool m_repaint_to_end = false;
     bool m_appending = false;
+    bool m_quiet_unfold = false;
+    QPersistentModelIndex m_unfolded_by_press; // the row a press on its arrow unfolded
     // Rows changed since the last layout (at most CHANGED_ROWS_MAX, then the
     // next layout repaints everything, as it does after any other change).
     static constexpr int CHANGED_ROWS_MAX = 256;

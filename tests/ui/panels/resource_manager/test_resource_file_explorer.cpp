@@ -13,6 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -311,4 +315,138 @@ TEST(ResourceFileExplorer, PageRowsOfALongPdfLandInSlices)
     EXPECT_FALSE(row->child(PAGES - 1)->isHidden()) << "a later slice's matching row is shown";
     EXPECT_TRUE(row->child(58)->isHidden()) << "and Page 59 hidden";
     EXPECT_FALSE(row->child(5)->isHidden());
+}
+
+namespace {
+
+// The regions the viewport paints.
+struct PaintLog : QObject
+{
+    QList<QRegion> regions;
+    bool on = true; // off while the test grabs the viewport itself
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (on && event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+    int highest_top() const
+    {
+        int top = std::numeric_limits<int>::max();
+        for (const QRegion& r : regions)
+            top = std::min(top, r.boundingRect().top());
+        return top;
+    }
+};
+
+// Pixels of the viewport that differ between the window's backing store
+// (what is on screen) and the viewport painted anew.
+qsizetype stale_pixels(QWidget* viewport)
+{
+    QWidget* window = viewport->window();
+    const QPoint at = viewport->mapTo(window, QPoint(0, 0));
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size())
+        return qsizetype(viewport->width()) * viewport->height();
+    qsizetype differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+QPoint arrow_of(const ResourceFileExplorer& tree, QTreeWidgetItem* row)
+{
+    const QRect r = tree.visualItemRect(row);
+    return QPoint(r.left() - tree.indentation() / 2, r.center().y());
+}
+
+} // namespace
+
+// However the user unfolds a row (its arrow, Right, +), the rows above it
+// are not repainted: only the row and what moved below it, a turn later.
+// A folder's listing and a PDF's page rows land with nothing stale on
+// screen; a click on the name selects instead, and the arrow folds again.
+TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
+{
+    enum class Way { ARROW, RIGHT, PLUS };
+    for (const Way way : {Way::ARROW, Way::RIGHT, Way::PLUS}) {
+        SCOPED_TRACE(int(way));
+        Rig rig;
+        test_files::write_letter_pdf(rig.file("Exhibits/Long.pdf"), 12);
+        touch(rig.file("Exhibits/notes.txt"));
+        PDFManager manager;
+        ResourceFileExplorer tree(&manager);
+        tree.resize(360, 700);
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        tree.activateWindow();
+        tree.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree.hasFocus(); }));
+        QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+        ASSERT_NE(exhibits, nullptr);
+        ASSERT_GT(tree.visualItemRect(exhibits).top(), 0) << "rows above it";
+        const auto unfold = [&](QTreeWidgetItem* row) {
+            if (way == Way::ARROW) {
+                QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, row));
+                return;
+            }
+            QTest::keyClick(&tree, way == Way::RIGHT ? Qt::Key_Right : Qt::Key_Plus);
+        };
+        PaintLog paints;
+        tree.viewport()->installEventFilter(&paints);
+        const auto nothing_stale = [&] {
+            paints.on = false;
+            const qsizetype stale = stale_pixels(tree.viewport());
+            paints.on = true;
+            return stale == 0;
+        };
+
+        const auto watch = [&](QTreeWidgetItem* row) {
+            if (way != Way::ARROW)
+                tree.setCurrentItem(row);
+            tree.viewport()->repaint();
+            paints.regions.clear();
+            return tree.visualItemRect(row).top();
+        };
+        int top = watch(exhibits);
+        unfold(exhibits);
+        EXPECT_TRUE(exhibits->isExpanded());
+        EXPECT_TRUE(paints.regions.isEmpty()) << "painted in the click's own turn";
+        ASSERT_EQ(child_names(exhibits), (QStringList{"Long.pdf", "notes.txt"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor(nothing_stale));
+        EXPECT_GE(paints.highest_top(), top);
+
+        QTreeWidgetItem* pdf = child_named(exhibits, "Long.pdf");
+        top = watch(pdf);
+        unfold(pdf);
+        EXPECT_TRUE(pdf->isExpanded());
+        const QString pdf_key = pdf->data(0, ResourceFileExplorer::KEY_ROLE).toString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pdf->childCount() == 12 && tree.thumbnails_shown(pdf_key) == 12; }));
+        EXPECT_TRUE(QTest::qWaitFor(nothing_stale));
+        EXPECT_GE(paints.highest_top(), top) << "nothing above the PDF was repainted";
+        tree.viewport()->removeEventFilter(&paints);
+    }
+
+    // A click on the name selects the row and leaves it folded; the arrow of
+    // an unfolded row folds it.
+    Rig rig;
+    touch(rig.file("Exhibits/notes.txt"));
+    ResourceFileExplorer tree;
+    tree.resize(360, 700);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(exhibits).center());
+    EXPECT_FALSE(exhibits->isExpanded());
+    EXPECT_TRUE(exhibits->isSelected());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, exhibits));
+    EXPECT_TRUE(exhibits->isExpanded());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, exhibits));
+    EXPECT_FALSE(exhibits->isExpanded());
 }
