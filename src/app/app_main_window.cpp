@@ -426,8 +426,11 @@ void AppMainWindow::build_canvas()
     m_shell_column->addWidget(main_stage, 1);
     QWidget* pages = main_stage->stack();
     auto* central = new QWidget(pages);
-    canvas_stage = new UICanvasStage(central);
+    // The palettes go round the canvas first, so the tool menu's strips
+    // are built in them.
+    canvas_stage = new UICanvasStage(central, false);
     context().canvas_stage = canvas_stage;
+    stage_wiring::mount_tool_palettes(*this);
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([](const QString& id) { IDRegistry::unregister(id, nullptr, true); });
@@ -561,7 +564,6 @@ void AppMainWindow::build_canvas()
             preload->on_documents_added(documents);
     });
 
-    stage_wiring::mount_tool_palettes(*this);
     main_stage->set_surfaces(dashboard, central);
     // The column was made first so its parts could be built in it; it stands
     // (and is destroyed) after the managers made so far, as when it was made

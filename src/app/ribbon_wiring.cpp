@@ -125,27 +125,41 @@ Ribbon build_ribbon(AppMainWindow* window)
     UndoManager* undo = context().undo_manager;
     ModeManager* modes = context().mode_manager;
 
-    // Pages are built under the switcher's pages: one moved in later is
-    // restyled with everything inside it.
-    QWidget* host = switcher->page_host();
-    auto* shape_pair = new FocusModeColorPick;
-    connect_swatches(window, shape_pair, true);
-    switcher->replace_page(ribbon_tabs::SHAPE_LINE,
-                           new ShapeLinePage(selected_items, shape_pair, new StrokeWidthControl, undo, modes, host));
-    auto* text = new RibbonTextPage(selected_items, undo, host);
-    connect_swatches(window, text->swatches(), false);
-    switcher->replace_page(ribbon_tabs::TEXT, text);
-    auto* image_pair = new FocusModeColorPick;
-    connect_swatches(window, image_pair, true);
-    switcher->replace_page(ribbon_tabs::IMAGE, new ImagePage(selected_items, image_pair, modes, host));
+    // Pages are built under the switcher's pages (one moved in later is
+    // restyled with everything inside it), each when its kind is first
+    // selected or focused: the start screen shows none of them.
     QPointer<AppMainWindow> guard(window);
+    switcher->defer_page(ribbon_tabs::SHAPE_LINE, [guard, undo, modes](QWidget* host) -> RibbonPage* {
+        auto* pair = new FocusModeColorPick;
+        if (guard)
+            connect_swatches(guard, pair, true);
+        return new ShapeLinePage(selected_items, pair, new StrokeWidthControl, undo, modes, host);
+    });
+    switcher->defer_page(ribbon_tabs::TEXT, [guard, undo](QWidget* host) -> RibbonPage* {
+        auto* text = new RibbonTextPage(selected_items, undo, host);
+        if (guard)
+            connect_swatches(guard, text->swatches(), false);
+        return text;
+    });
+    switcher->defer_page(ribbon_tabs::IMAGE, [guard, modes](QWidget* host) -> RibbonPage* {
+        auto* pair = new FocusModeColorPick;
+        if (guard)
+            connect_swatches(guard, pair, true);
+        return new ImagePage(selected_items, pair, modes, host);
+    });
     std::function<void()> show_sticker;
     if (window->findChild<QDockWidget*>(QStringLiteral("Exhibit Sticker Viewer")))
         show_sticker = [guard] {
             if (guard)
                 colour_wiring::show_dock(guard, QStringLiteral("Exhibit Sticker Viewer"));
         };
-    switcher->replace_page(ribbon_tabs::PDF, new PdfPage(focused_item, show_sticker, host));
+    switcher->defer_page(ribbon_tabs::PDF, [guard, show_sticker](QWidget* host) -> RibbonPage* {
+        auto* pdf = new PdfPage(focused_item, show_sticker, host);
+        // The focused page's Bates button opens the top bar's Bates entries.
+        if (MenuDockTabs* bar = guard ? guard->menu_dock_tabs.data() : nullptr)
+            pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));
+        return pdf;
+    });
 
     auto* controller = new RibbonController(switcher, context().selection_manager, modes, context().matrix.data(),
                                             window);
@@ -322,11 +336,6 @@ void wire_top_bar(AppMainWindow* window)
     for (const char* id : {"edit.copy", "edit.cut", "edit.paste", "edit.send_to_back", "edit.send_to_front"})
         bar->adopt_edit_action(QLatin1String(id),
                                window->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)));
-
-    // The focused page's Bates button opens the top bar's Bates entries.
-    if (PaletteContentSwitcher* palette = window->ribbon.palette)
-        if (auto* pdf = qobject_cast<PdfPage*>(palette->page(ribbon_tabs::PDF)))
-            pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));
 
     // The Projector menu (built with the projector) sits before Settings.
     for (QAction* top : bar->menu_bar()->actions())

@@ -17,6 +17,7 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/palette_drag.h"
 #include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
@@ -85,6 +86,17 @@ void mount_tool_palettes(AppMainWindow& w)
         return;
     auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
     mount->mount();
+    // The tool menu's strips are built in the palettes that show them: moved
+    // in later, every button in them was restyled and refitted.
+    if (!w.canvas_stage->canvas_tool_menu) {
+        QWidget* ops = mount->contextual_palette
+            ? mount->contextual_palette->content->page(PaletteContentSwitcher::CANVAS_PAGE)
+            : nullptr;
+        QWidget* grid = mount->annotations_palette ? mount->annotations_palette->content : nullptr;
+        auto* menu = new CanvasToolMenu(w.canvas_stage, ops, grid);
+        menu->hide();
+        w.canvas_stage->canvas_tool_menu = menu;
+    }
     mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
     // The canvas tools' glyphs are tinted for the theme: a switch tints them again.
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)

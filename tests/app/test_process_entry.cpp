@@ -1,7 +1,14 @@
 #include "test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -30,6 +37,44 @@ TEST(ProcessEntry, SmokeExitBuildsWindowAndQuits)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().contains("theme applied: dark"));
+}
+
+// A smoke run skips taking the window apart at the end, never the exit path:
+// the marker left unclean by a crashed run is marked clean, the global
+// database is closed (no write-ahead log left beside it) and the settings
+// written at start-up are on disk.
+TEST(ProcessEntry, SmokeExitStillClosesTheDatabaseAndMarksTheSessionClean)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString state = home.filePath(QStringLiteral(".quillharbor"));
+    ASSERT_TRUE(QDir().mkpath(state));
+    {
+        QFile marker(state + QStringLiteral("/session.json"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(R"({"project_path": "/nowhere/Case.qhproj", "active_slide_id": null, )"
+                     R"("clean_shutdown": false, "updated_at": 1})");
+    }
+    auto env = program_env();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QH_PROGRAM), {"--smoke-exit"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    QFile marker(state + QStringLiteral("/session.json"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    const QJsonObject read = QJsonDocument::fromJson(marker.readAll()).object();
+    EXPECT_TRUE(read.value(QStringLiteral("clean_shutdown")).toBool());
+    const QString db = state + QStringLiteral("/quillharbor_db.sqlite");
+    EXPECT_TRUE(QFileInfo::exists(db));
+    EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-shm")));
+    QSettings settings(home.filePath(QStringLiteral(".config/QuillHarbor/QuillHarbor.conf")), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("appearance/theme")).toString(), QStringLiteral("dark"));
 }
 
 // libav, Tesseract and Poppler come with the first video or page read: at

@@ -136,7 +136,11 @@ TEST(Colour2Journey, AStraightLineCrossesOutTheFillEverywhereAndNothingSelectedF
     EXPECT_TRUE(wait_for([&] { return picker->fill_crossed() && !picker->is_frozen(); }));
     EXPECT_EQ(picker->mode(), QStringLiteral("line")) << "the panel moves to the channel the line takes";
     EXPECT_FALSE(picker->line_crossed());
-    EXPECT_EQ(pairs_without_fill(), registered) << "every pair that follows the selection crosses out its fill";
+    // The contextual palette's pages (and their pairs) come with the first
+    // selection of their kind: every pair registered by now is counted.
+    EXPECT_GE(colours->context_picker_count(), registered);
+    EXPECT_EQ(pairs_without_fill(), colours->context_picker_count())
+        << "every pair that follows the selection crosses out its fill";
 
     // Nothing selected in select mode: frozen and blank.
     click_at(view->viewport(), QPoint(4, 4));

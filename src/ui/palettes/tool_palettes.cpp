@@ -83,11 +83,40 @@ PaletteContentSwitcher::PaletteContentSwitcher(QWidget* parent) : QWidget(parent
 
 QWidget* PaletteContentSwitcher::page_host() const { return m_stack; }
 
+RibbonPage* PaletteContentSwitcher::page(const QString& key)
+{
+    build_deferred(key);
+    return m_pages.value(key);
+}
+
+void PaletteContentSwitcher::defer_page(const QString& key, PageMaker make)
+{
+    if (!make || !PAGE_KEYS().contains(key))
+        return;
+    m_makers.insert(key, std::move(make));
+    // Offered already: built now, as an offer measures the page.
+    if (m_available.contains(key))
+        build_deferred(key);
+}
+
+// Pages of the selection's kinds are built when first needed, not with the
+// window: the start screen shows none of them.
+void PaletteContentSwitcher::build_deferred(const QString& key)
+{
+    const auto it = m_makers.find(key);
+    if (it == m_makers.end())
+        return;
+    const PageMaker make = std::move(it.value());
+    m_makers.erase(it);
+    replace_page(key, make(m_stack));
+}
+
 void PaletteContentSwitcher::replace_page(const QString& key, RibbonPage* page)
 {
     RibbonPage* old = m_pages.value(key);
     if (!page || !PAGE_KEYS().contains(key) || old == page)
         return;
+    m_makers.remove(key);
     const bool was_shown = old && m_stack->currentWidget() == old;
     const int index = old ? m_stack->indexOf(old) : m_stack->count();
     m_stack->insertWidget(index, page);
@@ -127,7 +156,7 @@ void PaletteContentSwitcher::set_active_tab(const QString& key)
 {
     if (!m_switching || !PAGE_KEYS().contains(key))
         return;
-    if (RibbonPage* shown = m_pages.value(key))
+    if (RibbonPage* shown = page(key))
         show_guarded(shown);
     if (const int index = m_tab_keys.indexOf(key); index >= 0) {
         const QSignalBlocker quiet(m_tab_bar);
@@ -146,6 +175,9 @@ void PaletteContentSwitcher::set_available_tabs(const QStringList& keys)
     // Every selection change offers again; the same offer changes nothing.
     if (kept == m_available)
         return;
+    // The offered pages are measured for the palette's width.
+    for (const QString& key : std::as_const(kept))
+        build_deferred(key);
     m_available = kept;
     rebuild_strip();
     updateGeometry();
@@ -161,7 +193,7 @@ QString PaletteContentSwitcher::watermark_text() const { return m_override.value
 
 void PaletteContentSwitcher::populate_page(const QString& key, const QList<CanvasObjectItem*>& items)
 {
-    if (RibbonPage* target = m_pages.value(key))
+    if (RibbonPage* target = page(key))
         target->populate(items);
 }
 

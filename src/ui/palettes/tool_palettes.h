@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -27,10 +29,16 @@ public:
     static inline const QString CANVAS_PAGE = QStringLiteral("canvas");
     explicit PaletteContentSwitcher(QWidget* parent = nullptr);
 
-    // Every key of PAGE_KEYS has a page (a blank one until replaced).
-    RibbonPage* page(const QString& key) const { return m_pages.value(key); }
+    // Every key of PAGE_KEYS has a page (a blank one until replaced); a
+    // deferred page is built when asked for.
+    RibbonPage* page(const QString& key);
     // The new page takes the old one's place; the old one is deleted later.
     void replace_page(const QString& key, RibbonPage* page);
+    // The page is built under page_host() when first needed: offered, shown,
+    // filled or asked for. Until then the key keeps its blank page.
+    using PageMaker = std::function<RibbonPage*(QWidget* host)>;
+    void defer_page(const QString& key, PageMaker make);
+    bool is_page_built(const QString& key) const { return !m_makers.contains(key); }
     // The widget pages are shown in: a page built under it goes in without a restyle.
     QWidget* page_host() const;
     // Moves the widget into the Canvas page.
@@ -64,6 +72,7 @@ protected:
 
 private:
     void show_guarded(RibbonPage* page);
+    void build_deferred(const QString& key);
     void size_to_shown_page();
     void update_watermark();
     void rebuild_strip();
@@ -73,6 +82,7 @@ private:
     QTabBar* m_tab_bar = nullptr;
     QLabel* m_watermark = nullptr;
     QHash<QString, QPointer<RibbonPage>> m_pages;
+    QHash<QString, PageMaker> m_makers;
     QStringList m_available{CANVAS_PAGE};
     QStringList m_tab_keys;
     bool m_switching = true;

@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A page of a fixed natural size.
@@ -127,6 +129,61 @@ TEST(ContentSwitcher, KeepsTheWidestOfferedPageButPdfNeverWidensIt)
     switcher.set_available_tabs({"canvas", "shape_line"});
     switcher.set_active_tab("canvas");
     EXPECT_GE(switcher.minimumSizeHint().width(), 500) << "the shape page's width is kept while canvas shows";
+}
+
+// A deferred page is built once, under the page host, by whichever need
+// comes first; until then nothing is built and the offer's width is its own.
+TEST(ContentSwitcher, ADeferredPageIsBuiltOnceWhenFirstNeeded)
+{
+    const struct
+    {
+        const char* need;
+        std::function<void(PaletteContentSwitcher&)> act;
+    } cases[] = {
+        {"offered",
+         [](PaletteContentSwitcher& s) {
+             s.set_available_tabs({"canvas", "shape_line"});
+         }},
+        {"shown", [](PaletteContentSwitcher& s) { s.set_active_tab("shape_line"); }},
+        {"filled", [](PaletteContentSwitcher& s) { s.populate_page("shape_line", {}); }},
+        {"asked for", [](PaletteContentSwitcher& s) { s.page("shape_line"); }},
+    };
+    for (const auto& c : cases) {
+        PaletteContentSwitcher switcher;
+        int built = 0;
+        QWidget* parent = nullptr;
+        switcher.defer_page("shape_line", [&](QWidget* host) {
+            ++built;
+            RibbonPage* page = sized_page(500, 40);
+            page->setParent(host);
+            parent = host;
+            return page;
+        });
+        switcher.set_available_tabs({"canvas", "pdf"});
+        switcher.set_active_tab("canvas");
+        EXPECT_EQ(built, 0) << c.need;
+        EXPECT_FALSE(switcher.is_page_built("shape_line")) << c.need;
+        EXPECT_LT(switcher.minimumSizeHint().width(), 500) << c.need;
+        c.act(switcher);
+        c.act(switcher);
+        switcher.page("shape_line");
+        EXPECT_EQ(built, 1) << c.need;
+        EXPECT_EQ(parent, switcher.page_host()) << c.need;
+        EXPECT_TRUE(switcher.is_page_built("shape_line")) << c.need;
+        EXPECT_GE(switcher.page("shape_line")->minimumSizeHint().width(), 500) << c.need;
+    }
+    // An explicit page wins over a pending one.
+    PaletteContentSwitcher switcher;
+    int built = 0;
+    switcher.defer_page("text", [&](QWidget*) {
+        ++built;
+        return sized_page(10, 10);
+    });
+    RibbonPage* given = sized_page(20, 20);
+    switcher.replace_page("text", given);
+    switcher.set_active_tab("text");
+    EXPECT_EQ(switcher.page("text"), given);
+    EXPECT_EQ(built, 0);
 }
 
 // A bottom panel of the window keeps its height when the palette above the

@@ -58,13 +58,13 @@ constexpr const char* ENTRY_TOOL = "tool_entry";
 
 } // namespace
 
-CanvasToolMenu::CanvasToolMenu(QWidget* parent) : QWidget(parent)
+CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid_host) : QWidget(parent)
 {
-    m_canvas_ops = new QWidget(this);
+    m_canvas_ops = new QWidget(ops_host ? ops_host : this);
     m_canvas_ops->setObjectName(QStringLiteral("CanvasOpsStrip"));
     auto* ops_flow = new FlowLayout(m_canvas_ops, 10, 3);
     ops_flow->setContentsMargins(8, 2, 8, 2);
-    m_annotations = new DensityGrid(this);
+    m_annotations = new DensityGrid(grid_host ? grid_host : this);
     m_annotations->setObjectName(QStringLiteral("AnnotationToolsGrid"));
 
     using E = Entry;

@@ -32,7 +32,10 @@ class CanvasToolMenu : public QWidget
 public:
     static constexpr const char* TEXT_BADGE_SVG = "svg_icon_T-Text";
 
-    explicit CanvasToolMenu(QWidget* parent = nullptr);
+    // The canvas operations strip and the annotation grid are built under
+    // `ops_host` and `grid_host` when given (the palettes that show them),
+    // else under the menu.
+    explicit CanvasToolMenu(QWidget* parent = nullptr, QWidget* ops_host = nullptr, QWidget* grid_host = nullptr);
 
     QWidget* canvas_ops_widget() const { return m_canvas_ops; }
     // Equalises the annotation group widths first (a grid of identical tiles).

@@ -49,7 +49,7 @@ std::optional<double> finite_number(const QString& text)
 
 } // namespace
 
-UICanvasStage::UICanvasStage(QWidget* parent) : QWidget(parent)
+UICanvasStage::UICanvasStage(QWidget* parent, bool with_tool_menu) : QWidget(parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Form_CanvasStage"));
@@ -109,8 +109,10 @@ UICanvasStage::UICanvasStage(QWidget* parent) : QWidget(parent)
     controls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     vertical->addWidget(controls);
 
-    canvas_tool_menu = new CanvasToolMenu(this);
-    canvas_tool_menu->hide();
+    if (with_tool_menu) {
+        canvas_tool_menu = new CanvasToolMenu(this);
+        canvas_tool_menu->hide();
+    }
 
     pdf_canvas = new GlobalStageCanvas;
     AppContext& ctx = context();

@@ -30,7 +30,8 @@ class UICanvasStage : public QWidget
     Q_OBJECT
 
 public:
-    explicit UICanvasStage(QWidget* parent = nullptr);
+    // Without `with_tool_menu` the owner builds canvas_tool_menu itself.
+    explicit UICanvasStage(QWidget* parent = nullptr, bool with_tool_menu = true);
 
     GlobalStageCanvas* pdf_canvas = nullptr;
     ZoomSlider* zoom_slider = nullptr;
