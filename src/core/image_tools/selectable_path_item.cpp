@@ -72,8 +72,11 @@ SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasIte
 void SelectablePathItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    // A rebuilt object takes its stored outline over what its creator passed.
-    if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    // A rebuilt object takes its stored outline over what its creator passed
+    // (registration has usually applied it already).
+    const std::optional<QVariantMap> stored = m_outline_restored || !matrix() ? std::nullopt
+                                                                              : matrix()->get_metadata(object_id());
+    if (stored) {
         const QVariantMap geometry = metadata_sections::read(*stored, MetadataSection::Geometry);
         if (const auto restored = decode_points(geometry.value(QStringLiteral("points")))) {
             m_points = *restored;
@@ -90,7 +93,7 @@ void SelectablePathItem::on_attached()
     init_container();
     create_handles();
     // A new object is stored with its first outline, so it never comes back empty.
-    if (!has_stored_outline())
+    if (!m_outline_restored && !has_stored_outline())
         persist_outline();
 }
 
@@ -302,7 +305,7 @@ void SelectablePathItem::update_path()
     m_rect = content;
     m_has_rect = !content.isNull();
     if (!is_draft())
-        update_handles();
+        refresh_handles();
     if (CanvasObjectContainer* c = container()) {
         c->points.clear();
         c->points_source = [points = m_points] { return encode_points(points); };
@@ -351,6 +354,7 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
         set_element_name(name);
     m_points = *restored;
     m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
+    m_outline_restored = true;
     update_path();
     m_is_loading_registry = was;
 }

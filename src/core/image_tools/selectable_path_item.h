@@ -96,6 +96,8 @@ protected:
 
 private:
     bool m_row_had_fill = false;
+    // The stored outline has been applied (by registration, before on_attached).
+    bool m_outline_restored = false;
     QList<PathPoint> m_points;
     bool m_closed = false;
     int m_active = -1;
