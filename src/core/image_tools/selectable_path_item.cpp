@@ -338,6 +338,21 @@ QVariantMap SelectablePathItem::own_geometry() const
 
 void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
 {
+    // An outline rebuilt when the item has attached makes the stored points
+    // of its registration moot: thousands of rebuilt rectangles decoded them.
+    if (is_setting_up() && outline_rebuilt_on_attach()) {
+        bool ok = false;
+        const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);
+        if (ok && width > 0) {
+            m_custom_pen_width = width;
+            update_pen();
+        }
+        if (!geometry.value(QStringLiteral("points")).toList().isEmpty()) {
+            m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
+            m_outline_restored = true;
+        }
+        return;
+    }
     const auto restored = decode_points(geometry.value(QStringLiteral("points")));
     bool ok = false;
     const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);

@@ -68,6 +68,13 @@ void SelectableRectItem::on_attached()
     persist_outline();
 }
 
+// on_attached regenerates the outline over a usable rectangle.
+bool SelectableRectItem::outline_rebuilt_on_attach() const
+{
+    const QRectF r = initial_rect(matrix(), object_id(), given_rect);
+    return r.width() > 0 && r.height() > 0;
+}
+
 void SelectableRectItem::settle_after_build(const QVariantMap& metadata)
 {
     // A plain shape syncs as the base does; a type built on it may not.
@@ -144,7 +151,8 @@ void SelectableRectItem::apply_own_geometry(const QVariantMap& geometry)
         const bool was = m_is_loading_registry;
         m_is_loading_registry = true;
         set_element_name(name);
-        regenerate(bounding_rect());
+        if (!is_setting_up() || !outline_rebuilt_on_attach())
+            regenerate(bounding_rect());
         m_is_loading_registry = was;
     }
 }

@@ -32,6 +32,7 @@ protected:
     virtual void sync_highlighter_properties() {}
     void regenerate(const QRectF& rect);
     void on_attached() override;
+    bool outline_rebuilt_on_attach() const override;
     bool m_had_saved_fill = false;
 
 private:
