@@ -734,7 +734,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
             grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * d + 200));
         }
         if (change == ItemTransformHasChanged || !resizing)
-            update_handles();
+            refresh_handles();
         break;
     }
     case ItemSelectedChange: {
