@@ -2,6 +2,8 @@
 
 #include "core/image_tools/selectable_path_item.h"
 
+#include <optional>
+
 // A closed outline regenerated from its rectangle: a rectangle, rounded
 // rectangle or any catalogue shape named by the element name. The element
 // name (the subtype) is stored with the geometry, so a swapped shape comes
@@ -37,4 +39,5 @@ protected:
 
 private:
     QRectF given_rect;
+    mutable std::optional<bool> m_rebuilds_outline;
 };
