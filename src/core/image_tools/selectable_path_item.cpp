@@ -66,7 +66,7 @@ SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasIte
 {
     // Read before attach() writes a new row's (transparent) template.
     const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
-    m_row_had_fill = meta && stored_metadata::read_visuals(*meta).brush_color.has_value();
+    m_row_had_fill = meta && stored_metadata::has_brush_color(*meta);
 }
 
 void SelectablePathItem::on_attached()
