@@ -16,10 +16,21 @@ const QString LAYER_INFO = QStringLiteral("layer_info");
 
 QVariantMap default_properties()
 {
-    return {
+    // Shared until a container changes its own: thousands are made per slide.
+    static const QVariantMap defaults{
         {IS_PDF_ITEM, false},        {PAGE_NUMBER, -1}, {HAS_ANNOTATIONS, false},
         {ANNOTATIONS_VISIBLE, true}, {LAYER_INFO, 0},   {QStringLiteral("info"), QString()},
     };
+    return defaults;
+}
+
+// Every move and z change of an item records it here: an unchanged value is
+// not written again (a write copies a map still shared).
+void put(QVariantMap& map, const QString& key, const QVariant& value)
+{
+    const auto it = map.constFind(key);
+    if (it == map.cend() || it->typeId() != value.typeId() || *it != value)
+        map.insert(key, value);
 }
 
 QVariantList pair(double a, double b) { return {a, b}; }
@@ -143,7 +154,7 @@ void CanvasObjectContainer::update_from_item(const CanvasObjectItem& item)
 {
     position = item.pos();
     scale = item.scale();
-    properties.insert(LAYER_INFO, item.zValue());
+    put(properties, LAYER_INFO, item.zValue());
     const QRectF rect = item.rect();
     rect_offset = rect.topLeft();
     size = rect.size();
@@ -153,9 +164,9 @@ void CanvasObjectContainer::update_from_item(const CanvasObjectItem& item)
             set_page_number(item.pdf_page_num());
     }
     if (const auto brush = item.custom_brush_color(); brush && brush->isValid())
-        properties.insert(QStringLiteral("saved_brush_color"), brush->name(QColor::HexArgb));
+        put(properties, QStringLiteral("saved_brush_color"), brush->name(QColor::HexArgb));
     if (const auto pen = item.custom_pen_color(); pen && pen->isValid())
-        properties.insert(QStringLiteral("saved_pen_color"), pen->name(QColor::HexArgb));
+        put(properties, QStringLiteral("saved_pen_color"), pen->name(QColor::HexArgb));
 }
 
 void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const

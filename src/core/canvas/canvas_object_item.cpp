@@ -435,7 +435,7 @@ Qt::CursorShape CanvasObjectItem::cursor_for_handle(const std::optional<ItemHand
 void CanvasObjectItem::create_handles(const std::optional<QList<ItemHandle>>& handles)
 {
     m_handles.set_shown(handles);
-    update_handles();
+    refresh_handles();
 }
 
 void CanvasObjectItem::update_handles()
@@ -443,6 +443,17 @@ void CanvasObjectItem::update_handles()
     if (m_container)
         m_container->update_from_item(*this);
     update_handle_rects();
+    update();
+}
+
+void CanvasObjectItem::refresh_handles()
+{
+    if (m_handles_visible) {
+        update_handles();
+        return;
+    }
+    if (m_container)
+        m_container->update_from_item(*this);
     update();
 }
 
@@ -723,7 +734,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
             grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * d + 200));
         }
         if (change == ItemTransformHasChanged || !resizing)
-            update_handles();
+            refresh_handles();
         break;
     }
     case ItemSelectedChange: {

@@ -204,6 +204,10 @@ public:
     // ---- handles --------------------------------------------------------
     void create_handles(const std::optional<QList<ItemHandle>>& handles = std::nullopt);
     void update_handles();
+    // As update_handles, laying the handles out only while they show (showing
+    // them lays them out): a geometry change of one of thousands of items
+    // being built need not place handles no one sees.
+    void refresh_handles();
     void show_handles();
     void hide_handles();
     std::optional<ItemHandle> get_handle_at(const QPointF& point) const;

@@ -108,6 +108,14 @@ Visuals read_visuals(const QVariantMap& metadata)
     return out;
 }
 
+bool has_brush_color(const QVariantMap& metadata)
+{
+    return !metadata_sections::read(metadata, MetadataSection::Visuals)
+                .value(QStringLiteral("brush_color"))
+                .toString()
+                .isEmpty();
+}
+
 Identity read_identity(const QVariantMap& metadata)
 {
     const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);

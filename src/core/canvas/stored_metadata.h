@@ -67,6 +67,9 @@ struct Identity
 
 Interaction read_interaction(const QVariantMap& metadata);
 Visuals read_visuals(const QVariantMap& metadata);
+// Whether `visuals` holds a fill colour (read_visuals(...).brush_color is
+// set), without reading the colours.
+bool has_brush_color(const QVariantMap& metadata);
 Identity read_identity(const QVariantMap& metadata);
 
 // `transform`: whole (for transform_service), the stored rectangle (when

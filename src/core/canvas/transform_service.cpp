@@ -188,4 +188,34 @@ bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGra
     return handled;
 }
 
+bool places_as_stored(const CanvasObjectItem& item, const QVariantMap& t)
+{
+    if (item.parentItem() || item.item_line())
+        return false;
+    QPointF target;
+    if (present(t, "scene_x") && present(t, "scene_y") && within_limit(num(t, "scene_x"), num(t, "scene_y")))
+        target = {num(t, "scene_x"), num(t, "scene_y")};
+    else if (present(t, "x") && present(t, "y") && within_limit(num(t, "x"), num(t, "y")))
+        target = {num(t, "x"), num(t, "y")};
+    else
+        return false;
+    if (item.pos() != target)
+        return false;
+    if (present(t, "width") && present(t, "height")) {
+        const double w = num(t, "width");
+        const double h = num(t, "height");
+        if (w > 0 && h > 0 && w <= CanvasObjectItem::COORD_SANITY_LIMIT && h <= CanvasObjectItem::COORD_SANITY_LIMIT &&
+            within_limit(num(t, "rect_x"), num(t, "rect_y"))) {
+            const std::optional<QRectF> rect = item.item_rect();
+            if (!rect || *rect != QRectF(num(t, "rect_x"), num(t, "rect_y"), w, h))
+                return false;
+        }
+    }
+    if (present(t, "rotation") && item.rotation() != num(t, "rotation"))
+        return false;
+    if (present(t, "scale") && num(t, "scale") > 0 && num(t, "scale") <= MAX_SCALE && item.scale() != num(t, "scale"))
+        return false;
+    return true;
+}
+
 } // namespace transform_service

@@ -26,5 +26,9 @@ std::optional<QString> should_skip_apply(const CanvasObjectItem& item);
 
 // True when one of the sources set the position.
 bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& transform, QGraphicsItem* parent);
+// True when applying the stored transform to a top-level item (not a line)
+// would change nothing: its position, rectangle, rotation and scale are the
+// stored ones already. False whenever that cannot be told cheaply.
+bool places_as_stored(const CanvasObjectItem& item, const QVariantMap& transform);
 
 } // namespace transform_service

@@ -73,14 +73,17 @@ SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasIte
 {
     // Read before attach() writes a new row's (transparent) template.
     const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
-    m_row_had_fill = meta && stored_metadata::read_visuals(*meta).brush_color.has_value();
+    m_row_had_fill = meta && stored_metadata::has_brush_color(*meta);
 }
 
 void SelectablePathItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    // A rebuilt object takes its stored outline over what its creator passed.
-    if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    // A rebuilt object takes its stored outline over what its creator passed
+    // (registration has usually applied it already).
+    const std::optional<QVariantMap> stored = m_outline_restored || !matrix() ? std::nullopt
+                                                                              : matrix()->get_metadata(object_id());
+    if (stored) {
         const QVariantMap geometry = metadata_sections::read(*stored, MetadataSection::Geometry);
         if (const auto restored = decode_points(geometry.value(QStringLiteral("points")))) {
             m_points = *restored;
@@ -97,7 +100,7 @@ void SelectablePathItem::on_attached()
     init_container();
     create_handles();
     // A new object is stored with its first outline, so it never comes back empty.
-    if (!has_stored_outline())
+    if (!m_outline_restored && !has_stored_outline())
         persist_outline();
 }
 
@@ -309,7 +312,7 @@ void SelectablePathItem::update_path()
     m_rect = content;
     m_has_rect = !content.isNull();
     if (!is_draft())
-        update_handles();
+        refresh_handles();
     if (CanvasObjectContainer* c = container()) {
         c->points.clear();
         c->points_source = [points = m_points] { return encode_points(points); };
@@ -342,6 +345,21 @@ QVariantMap SelectablePathItem::own_geometry() const
 
 void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
 {
+    // An outline rebuilt when the item has attached makes the stored points
+    // of its registration moot: thousands of rebuilt rectangles decoded them.
+    if (is_setting_up() && outline_rebuilt_on_attach()) {
+        bool ok = false;
+        const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);
+        if (ok && width > 0) {
+            m_custom_pen_width = width;
+            update_pen();
+        }
+        if (!geometry.value(QStringLiteral("points")).toList().isEmpty()) {
+            m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
+            m_outline_restored = true;
+        }
+        return;
+    }
     const auto restored = decode_points(geometry.value(QStringLiteral("points")));
     bool ok = false;
     const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);
@@ -358,6 +376,7 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
         set_element_name(name);
     m_points = *restored;
     m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
+    m_outline_restored = true;
     update_path();
     m_is_loading_registry = was;
 }

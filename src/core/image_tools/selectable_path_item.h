@@ -83,6 +83,8 @@ protected:
     // The outline to paint a fill for; shapes without a fill paint none.
     virtual bool fills() const { return m_closed; }
     void replace_points(const QList<PathPoint>& points) { m_points = points; }
+    // Whether on_attached rebuilds the outline whatever registration applied.
+    virtual bool outline_rebuilt_on_attach() const { return false; }
     // Rebuilds the stored geometry unless the change is derived.
     void persist_outline();
     // Whether the object's row already holds an outline (a rebuilt object).
@@ -96,6 +98,8 @@ protected:
 
 private:
     bool m_row_had_fill = false;
+    // The stored outline has been applied (by registration, before on_attached).
+    bool m_outline_restored = false;
     QList<PathPoint> m_points;
     bool m_closed = false;
     int m_active = -1;

@@ -65,7 +65,19 @@ void SelectableRectItem::on_attached()
         regenerate(r);
         m_is_loading_registry = was;
     }
+    m_rebuilds_outline.reset();
     persist_outline();
+}
+
+// on_attached regenerates the outline over a usable rectangle.
+bool SelectableRectItem::outline_rebuilt_on_attach() const
+{
+    // Asked a few times while one attach runs; its row does not change meanwhile.
+    if (!m_rebuilds_outline) {
+        const QRectF r = initial_rect(matrix(), object_id(), given_rect);
+        m_rebuilds_outline = r.width() > 0 && r.height() > 0;
+    }
+    return *m_rebuilds_outline;
 }
 
 void SelectableRectItem::settle_after_build(const QVariantMap& metadata)
@@ -111,6 +123,12 @@ void SelectableRectItem::regenerate(const QRectF& rect)
 
 void SelectableRectItem::apply_rect_change(const QRectF& rect, QObject* originator)
 {
+    // The stored place applied while registering: the outline is regenerated
+    // over the stored rectangle once attached, so only the rectangle is kept.
+    if (is_setting_up() && m_is_loading_registry && outline_rebuilt_on_attach()) {
+        CanvasObjectItem::apply_rect_change(rect, originator);
+        return;
+    }
     SelectablePathItem::apply_rect_change(rect, originator);
     regenerate(rect);
     if (!m_is_loading_registry && originator != this)
@@ -144,7 +162,8 @@ void SelectableRectItem::apply_own_geometry(const QVariantMap& geometry)
         const bool was = m_is_loading_registry;
         m_is_loading_registry = true;
         set_element_name(name);
-        regenerate(bounding_rect());
+        if (!is_setting_up() || !outline_rebuilt_on_attach())
+            regenerate(bounding_rect());
         m_is_loading_registry = was;
     }
 }

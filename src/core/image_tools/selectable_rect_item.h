@@ -2,6 +2,8 @@
 
 #include "core/image_tools/selectable_path_item.h"
 
+#include <optional>
+
 // A closed outline regenerated from its rectangle: a rectangle, rounded
 // rectangle or any catalogue shape named by the element name. The element
 // name (the subtype) is stored with the geometry, so a swapped shape comes
@@ -32,8 +34,10 @@ protected:
     virtual void sync_highlighter_properties() {}
     void regenerate(const QRectF& rect);
     void on_attached() override;
+    bool outline_rebuilt_on_attach() const override;
     bool m_had_saved_fill = false;
 
 private:
     QRectF given_rect;
+    mutable std::optional<bool> m_rebuilds_outline;
 };

@@ -21,16 +21,21 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 #include <tuple>
 
@@ -259,12 +264,27 @@ QString Hydrator::stamp_text(const QVariantMap& metadata, const QString& identit
 // slide finishes it first (`finish_pending`).
 struct Hydrator::Job
 {
-    // What the worker read; handed over once its thread has ended.
+    // What the worker read. The rows are handed over as soon as they are
+    // read; the worker then goes on parsing their metadata into nodes, in
+    // row order, while the window builds the first rows: parsing was a fifth
+    // of opening a large slide.
     struct Read
     {
         QVariantList rows;
         bool ok = false;
         QString error;
+        std::mutex lock;
+        std::condition_variable rows_read;
+        bool done_reading = false;
+        // Sized before the rows are handed over; the first `parsed` are final.
+        std::vector<NodePtr> nodes;
+        std::atomic<qsizetype> parsed{0};
+        std::atomic<bool> stop{false};
+
+        NodePtr prepared(qsizetype index) const
+        {
+            return index >= 0 && index < parsed.load(std::memory_order_acquire) ? nodes[size_t(index)] : nullptr;
+        }
     };
 
     quint64 serial = 0;
@@ -280,6 +300,8 @@ struct Hydrator::Job
     Created created;
     std::thread reader;
     std::shared_ptr<Read> read;
+    // The worker's parsed nodes, kept once its rows are taken.
+    std::shared_ptr<Read> parsed;
     // Views kept from repainting the scene at every step, and their modes.
     QList<std::pair<QPointer<QGraphicsView>, QGraphicsView::ViewportUpdateMode>> held_views;
 
@@ -306,9 +328,19 @@ struct Hydrator::Job
     }
     ~Job()
     {
+        for (const std::shared_ptr<Read>& r : {read, parsed})
+            if (r)
+                r->stop = true;
         if (reader.joinable())
             reader.join();
         release_views(false);
+        // The parsed documents of ten thousand rows take a while to free:
+        // a pool thread lets go of them, not the window's.
+        if (parsed || !rows.isEmpty())
+            QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_rows = std::move(rows)]() mutable {
+                spent_rows.clear();
+                spent.reset();
+            });
     }
 };
 
@@ -423,18 +455,31 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
     job.read = std::make_shared<Job::Read>();
     const quint64 serial = job.serial;
     job.reader = std::thread([read = job.read, project_path, slide_id = job.slide_id, serial] {
-        try {
-            SqliteConnection conn;
-            conn.open(project_path, SqliteConnection::Mode::ReadOnly);
-            read->rows = ObjectStore::read_slide_objects(conn, slide_id);
-            read->ok = true;
-        } catch (const std::exception& e) {
-            read->error = QString::fromUtf8(e.what());
+        QVariantList rows;
+        {
+            const std::lock_guard<std::mutex> hold(read->lock);
+            try {
+                SqliteConnection conn;
+                conn.open(project_path, SqliteConnection::Mode::ReadOnly);
+                rows = ObjectStore::read_slide_objects(conn, slide_id);
+                read->ok = true;
+            } catch (const std::exception& e) {
+                read->error = QString::fromUtf8(e.what());
+            }
+            // Shared, never changed again: both threads only read the list.
+            read->rows = rows;
+            read->nodes.resize(size_t(rows.size()));
+            read->done_reading = true;
         }
+        read->rows_read.notify_all();
         // Back on the window's thread; a job dropped meanwhile finds nothing.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
+        for (qsizetype i = 0; i < rows.size() && !read->stop.load(std::memory_order_relaxed); ++i) {
+            read->nodes[size_t(i)] = IDRegistry::node_from_row(rows.at(i).toMap());
+            read->parsed.store(i + 1, std::memory_order_release);
+        }
     });
 }
 
@@ -443,11 +488,16 @@ void Hydrator::take_read_rows(Job& job)
 {
     if (!job.reading())
         return;
-    if (job.reader.joinable())
-        job.reader.join();
     const std::shared_ptr<Job::Read> read = std::move(job.read);
-    QVariantList rows = std::move(read->rows);
-    if (!read->ok) {
+    QVariantList rows;
+    {
+        std::unique_lock<std::mutex> hold(read->lock);
+        read->rows_read.wait(hold, [&] { return read->done_reading; });
+        rows = read->rows;
+    }
+    if (read->ok)
+        job.parsed = read;
+    else {
         log().warning(QStringLiteral("Slide %1: worker read failed (%2), read here").arg(job.slide_id, read->error));
         if (DatabaseManager* db = context().database_manager)
             rows = db->objects().get_slide_objects(job.slide_id);
@@ -553,7 +603,10 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
     // much as a tenth of building them.
     const qsizetype window = whole ? job.rows.size() - first
                                    : std::min<qsizetype>(job.rows.size() - first, job.step_rows);
-    const HeldRows held(job.rows.mid(first, window));
+    HeldRows::Prepared prepared;
+    if (job.parsed)
+        prepared = [read = job.parsed.get(), first](qsizetype i) { return read->prepared(first + i); };
+    const HeldRows held(job.rows.mid(first, window), std::move(prepared));
     if (matrix)
         matrix->set_hydrating(true);
     const auto lower = qScopeGuard([matrix] {

@@ -629,3 +629,41 @@ TEST_F(CanvasObjectItemTest, SelectionAndRemovalReachTheItemsOfTheirObjectsOnly)
     }
     delete b;
 }
+
+// The builder's settle skips a stored place only when applying it would
+// change nothing: any part that differs (or cannot be told) applies it.
+TEST_F(CanvasObjectItemTest, AStoredPlaceCountsAsAppliedOnlyWhenEveryPartOfItIs)
+{
+    BoxItem* item = box(QStringLiteral("Rectangle"), {}, QRectF(0, 0, 60, 20));
+    item->setPos(30, 40);
+    item->setRotation(15);
+    const QVariantMap stored{{"scene_x", 30}, {"scene_y", 40}, {"rect_x", 0},   {"rect_y", 0},
+                             {"width", 60},   {"height", 20},  {"rotation", 15}};
+    struct Case
+    {
+        const char* what;
+        QVariantMap change; // an invalid value removes the key
+        bool applied;
+    };
+    const Case cases[] = {
+        {"as stored", {}, true},
+        {"moved", {{"scene_x", 31}}, false},
+        {"only x and y", {{"scene_x", QVariant()}, {"scene_y", QVariant()}, {"x", 30}, {"y", 40}}, true},
+        {"no position", {{"scene_x", QVariant()}, {"scene_y", QVariant()}}, false},
+        {"wider", {{"width", 61}}, false},
+        {"another origin", {{"rect_x", 5}}, false},
+        {"an empty stored size is never applied", {{"width", 0}}, true},
+        {"turned", {{"rotation", 0}}, false},
+        {"scaled", {{"scale", 2}}, false},
+        {"a scale past the bound is never applied", {{"scale", 5000}}, true},
+    };
+    for (const Case& c : cases) {
+        QVariantMap t = stored;
+        for (auto it = c.change.cbegin(); it != c.change.cend(); ++it)
+            it->isValid() ? void(t.insert(it.key(), *it)) : void(t.remove(it.key()));
+        EXPECT_EQ(transform_service::places_as_stored(*item, t), c.applied) << c.what;
+    }
+    BoxItem* parent = box(QStringLiteral("Rectangle"));
+    item->setParentItem(parent);
+    EXPECT_FALSE(transform_service::places_as_stored(*item, stored)) << "a child's place is relative";
+}

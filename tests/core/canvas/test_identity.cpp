@@ -226,6 +226,31 @@ TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)
     EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 2);
 }
 
+// Nodes built ahead (a worker's parse) answer for their rows by position;
+// a row without one is parsed here, and a write still drops the held node.
+TEST_F(IdentityStore, HeldRowsTakeNodesBuiltAheadByPosition)
+{
+    for (const char* id : {"box_1", "box_2"})
+        ASSERT_TRUE(store.update_object(id, {{"object_type", "Highlight Box"}, {"z_index", 1}}).ok());
+    const QList<QVariantMap> rows{*store.get_object("box_1"), *store.get_object("box_2")};
+    const NodePtr ahead = IDRegistry::node_from_row(rows[1]);
+    QList<qsizetype> asked;
+    {
+        const HeldRows held(rows, [&](qsizetype i) {
+            asked.append(i);
+            return i == 1 ? ahead : NodePtr();
+        });
+        EXPECT_EQ(IDRegistry::get_model("box_2"), ahead);
+        const NodePtr parsed = IDRegistry::get_model("box_1");
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->object_id, "box_1");
+        EXPECT_EQ(IDRegistry::get_model("box_1"), parsed) << "parsed once";
+        EXPECT_EQ(asked, (QList<qsizetype>{1, 0}));
+        ASSERT_TRUE(IDRegistry::update_node("box_2", {{"z_index", 4}}));
+        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 4);
+    }
+}
+
 TEST_F(IdentityStore, UpdateNodeAnnouncesTheRebuiltNode)
 {
     ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}}).ok());

@@ -108,6 +108,17 @@ TEST(StoredMetadata, VisualsAndTransformViewsReadWhatThePatchesWrite)
     EXPECT_EQ(v.end_head, ArrowHead::Circle);
     EXPECT_EQ(v.opacity, 0.25);
 
+    // The fill check agrees with the full read, a transparent fill included.
+    for (const QVariant& fill : {QVariant(QStringLiteral("#00000000")), QVariant(QStringLiteral("#ff00ff00")),
+                                 QVariant(QString()), QVariant()}) {
+        QVariantMap only{{QStringLiteral("brush_color"), fill}};
+        if (!fill.isValid())
+            only.clear();
+        const QVariantMap doc{{QStringLiteral("visuals"), only}};
+        EXPECT_EQ(has_brush_color(doc), read_visuals(doc).brush_color.has_value()) << fill.toString().toStdString();
+    }
+    EXPECT_TRUE(has_brush_color(document));
+
     // A width that is there but unusable is reported as there.
     const Visuals zero = read_visuals(QVariantMap{{QStringLiteral("visuals"), QVariantMap{{"pen_width", 0}}}});
     EXPECT_TRUE(zero.has_pen_width);

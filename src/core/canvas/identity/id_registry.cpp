@@ -38,10 +38,12 @@ Hooks& hooks()
 class HeldRows::Store : public ObjectRowStore
 {
 public:
-    Store(ObjectRowStore* inner, const QList<QVariantMap>& rows) : inner(inner)
+    Store(ObjectRowStore* inner, const QList<QVariantMap>& rows, HeldRows::Prepared prepared)
+        : inner(inner), prepared(std::move(prepared))
     {
-        for (const QVariantMap& row : rows)
-            held.insert(row.value(QStringLiteral("object_id")).toString(), row);
+        held.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            held.insert(rows.at(i).value(QStringLiteral("object_id")).toString(), {rows.at(i), i});
     }
 
     ObjectRowStore* const inner;
@@ -53,8 +55,10 @@ public:
         if (it == held.constEnd())
             return nullptr;
         NodePtr& node = nodes[id];
+        if (!node && prepared)
+            node = prepared(it->index);
         if (!node)
-            node = IDRegistry::node_from_row(*it);
+            node = IDRegistry::node_from_row(it->row);
         return node;
     }
     void drop(const QString& id)
@@ -69,7 +73,7 @@ public:
     std::optional<QVariantMap> get_object(const QString& object_id) override
     {
         const auto it = held.constFind(object_id);
-        return it != held.constEnd() ? std::optional<QVariantMap>(*it) : inner->get_object(object_id);
+        return it != held.constEnd() ? std::optional<QVariantMap>(it->row) : inner->get_object(object_id);
     }
     QList<QVariantMap> get_all_objects() override { return inner->get_all_objects(); }
     // A held row is the stored row, so the store's no-change rule can be
@@ -80,7 +84,7 @@ public:
             const QVariantMap kept = filter_columns(columns, OBJECT_WRITABLE_COLUMNS);
             bool differs = kept.isEmpty();
             for (auto c = kept.cbegin(); c != kept.cend() && !differs; ++c)
-                differs = !row_values_equal(it->value(c.key()), c.value());
+                differs = !row_values_equal(it->row.value(c.key()), c.value());
             if (!differs)
                 return {};
         }
@@ -114,15 +118,21 @@ public:
     }
 
 private:
-    QHash<QString, QVariantMap> held;
+    struct Held
+    {
+        QVariantMap row;
+        qsizetype index = 0;
+    };
+    QHash<QString, Held> held;
     QHash<QString, NodePtr> nodes;
+    HeldRows::Prepared prepared;
 };
 
-HeldRows::HeldRows(const QList<QVariantMap>& rows)
+HeldRows::HeldRows(const QList<QVariantMap>& rows, Prepared prepared)
 {
     // Without a store there is nothing to answer for.
     if (ObjectRowStore* inner = IDRegistry::store()) {
-        held = std::make_unique<Store>(inner, rows);
+        held = std::make_unique<Store>(inner, rows, std::move(prepared));
         held->previous = hooks().held;
         hooks().held = held.get();
     }

@@ -77,7 +77,10 @@ private:
 class HeldRows
 {
 public:
-    explicit HeldRows(const QList<QVariantMap>& rows);
+    // The node of the n-th row when it was already built elsewhere (a
+    // worker parses a large slide's rows ahead of the build), else null.
+    using Prepared = std::function<NodePtr(qsizetype)>;
+    explicit HeldRows(const QList<QVariantMap>& rows, Prepared prepared = {});
     ~HeldRows();
     HeldRows(const HeldRows&) = delete;
     HeldRows& operator=(const HeldRows&) = delete;
