@@ -1,7 +1,6 @@
 #include "app/app_entry.h"
 #include "core/services/import/picture_check.h"
 
-#include "app/app_finalizer.h"
 #include "app/app_main_window.h"
 #include "app/uipi_dnd.h"
 #include "app/window_fit.h"
@@ -12,14 +11,12 @@
 #include "core/runtime/translation.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -86,18 +83,6 @@ bool has_smoke_exit(int argc, char** argv)
 void start_update_check(AppMainWindow&, bool smoke) { (void)smoke; }
 void start_usage_upload(AppMainWindow&, bool smoke) { (void)smoke; }
 void start_crash_reporting(AppMainWindow&) {}
-
-// A smoke run ends here once the loop is over: the exit path has closed the
-// case and the databases and marked the session clean, so taking the widget
-// tree, the application object and the statics apart would only cost time.
-// Settings written since their last sync land first.
-[[noreturn]] void end_smoke_run(int status)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::quick_exit(status);
-}
 
 } // namespace
 
@@ -167,8 +152,6 @@ int run_application(int argc, char** argv)
     event_loop_running = 1;
     const int status = app.exec();
     event_loop_running = 0;
-    if (smoke && AppFinalizer::has_run())
-        end_smoke_run(status);
     window.reset();
     return status;
 }
