@@ -1,6 +1,7 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/color_picker_manager.h"
@@ -305,7 +306,9 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
         source_widget->hide();
     }
 
-    if (item->is_pdf_page() || item->is_image()) {
+    // A transcript is a media object too, but nothing renders it at a resolution.
+    const bool transcript = qobject_cast<TranscriptControllerItem*>(item) != nullptr;
+    if ((item->is_pdf_page() || item->is_image()) && !transcript) {
         const QVariant own = item->property("dpi");
         PDFManager* pdf = context().pdf_manager;
         const int dpi = own.isValid() && own.toInt() > 0 ? own.toInt() : (pdf ? pdf->default_dpi() : 72);

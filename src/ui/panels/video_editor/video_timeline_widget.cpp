@@ -226,10 +226,20 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
         return b;
     };
     // Symbols are the style's own glyphs: a stock font has no pause sign.
+    // The skip buttons stay disabled: nothing yet says what they step
+    // through, and the tooltip says so rather than leaving a dead button.
+    skip_back_btn = button(QString(), qh::tr("Skip back is not built yet — nothing defines what it steps through."),
+                           36);
+    skip_back_btn->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    skip_back_btn->setEnabled(false);
     play_btn = button(QString(), qh::tr("Play"), 36);
     play_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     pause_btn = button(QString(), qh::tr("Pause"), 36);
     pause_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    skip_forward_btn = button(QString(),
+                              qh::tr("Skip forward is not built yet — nothing defines what it steps through."), 36);
+    skip_forward_btn->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    skip_forward_btn->setEnabled(false);
     name_label = new QLabel(QStringLiteral("Video_Name.mp4"), this);
     transport->addWidget(name_label);
     transport->addStretch();

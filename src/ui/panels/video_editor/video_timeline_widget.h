@@ -181,8 +181,10 @@ public:
     QLabel* name_label = nullptr;
     QLabel* transcript_row_label = nullptr;
     QPushButton* detect_btn = nullptr;
+    QPushButton* skip_back_btn = nullptr;
     QPushButton* play_btn = nullptr;
     QPushButton* pause_btn = nullptr;
+    QPushButton* skip_forward_btn = nullptr;
     QPushButton* razor_btn = nullptr;
     QPushButton* snip_btn = nullptr;
     QPushButton* designation_btn = nullptr;
