@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -73,9 +74,9 @@ bool inspector_row_shown(QWidget* inspector, const QString& label)
 } // namespace
 
 // The transport row of the Video Editor holds skip back and skip forward on
-// either side of play and pause; with nothing behind them yet they are shown
-// disabled and their tooltips say why.
-TEST(Walk3Journey, TheVideoEditorsSkipButtonsAreShownDisabledAndSayWhy)
+// either side of play and pause, its head row a designation picker; with
+// nothing behind them yet they are shown disabled and their tooltips say why.
+TEST(Walk3Journey, TheVideoEditorsUnbuiltControlsAreShownDisabledAndSayWhy)
 {
     video_journey::Dropped d;
     ASSERT_TRUE(video_journey::drop_video(d));
@@ -111,6 +112,18 @@ TEST(Walk3Journey, TheVideoEditorsSkipButtonsAreShownDisabledAndSayWhy)
         else
             EXPECT_GT(x, pause->mapTo(t, QPoint()).x()) << "skip forward comes after pause";
     }
+
+    // The head row's designation picker, left of the runtime, likewise.
+    QComboBox* picker = nullptr;
+    for (QComboBox* box : t->findChildren<QComboBox*>())
+        if (box->toolTip().startsWith(QStringLiteral("The designation picker is not built yet")))
+            picker = box;
+    ASSERT_NE(picker, nullptr) << "the head row has the picker";
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_FALSE(picker->isEnabled());
+    EXPECT_EQ(picker->currentText(), QStringLiteral("1. Designations"));
+    EXPECT_EQ(picker->toolTip(),
+              QStringLiteral("The designation picker is not built yet — nothing fills this list from the case."));
 }
 
 // A transcript selected on the canvas: the inspector shows its ID and name

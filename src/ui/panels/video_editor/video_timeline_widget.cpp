@@ -31,6 +31,7 @@
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -135,6 +136,13 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     root->addWidget(cue);
 
     auto* head = new QHBoxLayout;
+    // Shown as the row will hold it; disabled until the case fills it.
+    designation_picker = new QComboBox(this);
+    designation_picker->addItem(qh::tr("1. Designations"));
+    designation_picker->setToolTip(
+        qh::tr("The designation picker is not built yet — nothing fills this list from the case."));
+    designation_picker->setEnabled(false);
+    head->addWidget(designation_picker);
     head->addStretch();
     runtime_label = new QLabel(qh::tr("Runtime: {time}", {{QStringLiteral("time"), QStringLiteral("00:00:00")}}), this);
     head->addWidget(runtime_label);

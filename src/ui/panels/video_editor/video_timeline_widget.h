@@ -23,6 +23,7 @@ class DesignationManager;
 class LaneTimeAxis;
 class LayerStackBinding;
 class LayerStackWidget;
+class QComboBox;
 class QLabel;
 class QUndoCommand;
 class QPushButton;
@@ -178,6 +179,7 @@ public:
     TrackRail* video_rail = nullptr;
     TrackRail* audio_rail = nullptr;
     QLabel* runtime_label = nullptr;
+    QComboBox* designation_picker = nullptr;
     QLabel* name_label = nullptr;
     QLabel* transcript_row_label = nullptr;
     QPushButton* detect_btn = nullptr;
