@@ -71,6 +71,22 @@ bool inspector_row_shown(QWidget* inspector, const QString& label)
     return false;
 }
 
+// The spread of grey levels inside a widget as it paints: its glyph
+// against its face.
+int contrast_of(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int lo = 255;
+    int hi = 0;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const int g = qGray(image.pixel(x, y));
+            lo = std::min(lo, g);
+            hi = std::max(hi, g);
+        }
+    return hi - lo;
+}
+
 } // namespace
 
 // The transport row of the Video Editor holds skip back and skip forward on
@@ -221,4 +237,23 @@ TEST(Walk3Journey, APageRowDroppedWithTheSlideCanvasOffIsPlacedOrSaysWhy)
     EXPECT_TRUE(wait_for([&] { return page_shown() || notice_shown(why); }))
         << "the drop neither placed page 2 nor said why; the bar reads "
         << (context().status_snackbar ? context().status_snackbar->current_text().toStdString() : std::string());
+}
+
+// On the dark editor the enabled play and pause glyphs stand out from their
+// faces more than the disabled skip glyphs do: a user reads which of the
+// transport buttons answer a click.
+TEST(Walk3Journey, TheTransportGlyphsThatAnswerStandOutFromTheDisabledOnes)
+{
+    video_journey::Dropped d;
+    ASSERT_TRUE(video_journey::drop_video(d));
+    video_editor::VideoPage* page = video_journey::click_video(d);
+    ASSERT_NE(page, nullptr);
+    video_editor::VideoTimelineWidget* t = page->timeline();
+    ASSERT_TRUE(t->play_btn && t->pause_btn && t->skip_back_btn && t->skip_forward_btn);
+    ASSERT_TRUE(t->play_btn->isEnabled() && t->pause_btn->isEnabled());
+    const int dimmed = std::max(contrast_of(t->skip_back_btn), contrast_of(t->skip_forward_btn));
+    for (QPushButton* answering : {t->play_btn, t->pause_btn}) {
+        SCOPED_TRACE(answering->toolTip().toStdString());
+        EXPECT_GT(contrast_of(answering), dimmed + 40) << "an enabled glyph reads dimmer than a disabled one";
+    }
 }

@@ -30,12 +30,14 @@
 #include "ui/panels/video_editor/work_area_bar.h"
 
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,6 +48,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace video_editor {
 
@@ -105,6 +108,27 @@ public:
 private:
     W* m_lane;
 };
+
+// The style's media glyphs are drawn dark for a light face; the editor is
+// dark, so they are repainted light, and dimmer where the button is disabled.
+QIcon light_glyph(const QStyle* style, QStyle::StandardPixmap which)
+{
+    const QIcon base = style->standardIcon(which);
+    QIcon glyph;
+    for (const auto& [mode, colour] :
+         {std::pair{QIcon::Normal, QColor(226, 232, 240)}, std::pair{QIcon::Disabled, QColor(96, 102, 110)}})
+        for (const int side : {16, 24, 32}) {
+            QPixmap pixmap = base.pixmap(side, side);
+            if (pixmap.isNull())
+                continue;
+            QPainter painter(&pixmap);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(pixmap.rect(), colour);
+            painter.end();
+            glyph.addPixmap(pixmap, mode);
+        }
+    return glyph;
+}
 
 } // namespace
 
@@ -238,15 +262,15 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     // through, and the tooltip says so rather than leaving a dead button.
     skip_back_btn = button(QString(), qh::tr("Skip back is not built yet — nothing defines what it steps through."),
                            36);
-    skip_back_btn->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    skip_back_btn->setIcon(light_glyph(style(), QStyle::SP_MediaSkipBackward));
     skip_back_btn->setEnabled(false);
     play_btn = button(QString(), qh::tr("Play"), 36);
-    play_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    play_btn->setIcon(light_glyph(style(), QStyle::SP_MediaPlay));
     pause_btn = button(QString(), qh::tr("Pause"), 36);
-    pause_btn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    pause_btn->setIcon(light_glyph(style(), QStyle::SP_MediaPause));
     skip_forward_btn = button(QString(),
                               qh::tr("Skip forward is not built yet — nothing defines what it steps through."), 36);
-    skip_forward_btn->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    skip_forward_btn->setIcon(light_glyph(style(), QStyle::SP_MediaSkipForward));
     skip_forward_btn->setEnabled(false);
     name_label = new QLabel(QStringLiteral("Video_Name.mp4"), this);
     transport->addWidget(name_label);
