@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace user;
 
@@ -252,7 +253,13 @@ TEST(Walk3Journey, TheTransportGlyphsThatAnswerStandOutFromTheDisabledOnes)
     ASSERT_TRUE(t->play_btn && t->pause_btn && t->skip_back_btn && t->skip_forward_btn);
     ASSERT_TRUE(t->play_btn->isEnabled() && t->pause_btn->isEnabled());
     const int dimmed = std::max(contrast_of(t->skip_back_btn), contrast_of(t->skip_forward_btn));
-    for (QPushButton* answering : {t->play_btn, t->pause_btn}) {
+    // The cue strip's own play and pause too.
+    std::vector<QPushButton*> answering_buttons;
+    for (QPushButton* b : t->findChildren<QPushButton*>())
+        if (b->isEnabled() && (b->toolTip() == QLatin1String("Play") || b->toolTip() == QLatin1String("Pause")))
+            answering_buttons.push_back(b);
+    ASSERT_EQ(answering_buttons.size(), 4u);
+    for (QPushButton* answering : answering_buttons) {
         SCOPED_TRACE(answering->toolTip().toStdString());
         EXPECT_GT(contrast_of(answering), dimmed + 40) << "an enabled glyph reads dimmer than a disabled one";
     }

@@ -1,4 +1,5 @@
 #include "ui/panels/video_editor/line_cue_panel.h"
+#include "ui/panels/video_editor/transport_glyph.h"
 
 #include "core/engines/transcript/transcript_view.h"
 #include "core/runtime/translation.h"
@@ -58,11 +59,11 @@ LineCuePanel::LineCuePanel(QWidget* parent) : QWidget(parent)
     row->addWidget(new QLabel(qh::tr("End"), this));
     row->addWidget(end_edit);
     auto* play = new QPushButton(this);
-    play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    play->setIcon(light_glyph(style(), QStyle::SP_MediaPlay));
     play->setToolTip(qh::tr("Play"));
     play->setFixedWidth(36);
     auto* pause = new QPushButton(this);
-    pause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    pause->setIcon(light_glyph(style(), QStyle::SP_MediaPause));
     pause->setToolTip(qh::tr("Pause"));
     pause->setFixedWidth(36);
     row->addWidget(play);

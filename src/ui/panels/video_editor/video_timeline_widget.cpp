@@ -26,6 +26,7 @@
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
+#include "ui/panels/video_editor/transport_glyph.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/work_area_bar.h"
 
@@ -36,8 +37,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,7 +47,6 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <utility>
 
 namespace video_editor {
 
@@ -108,27 +106,6 @@ public:
 private:
     W* m_lane;
 };
-
-// The style's media glyphs are drawn dark for a light face; the editor is
-// dark, so they are repainted light, and dimmer where the button is disabled.
-QIcon light_glyph(const QStyle* style, QStyle::StandardPixmap which)
-{
-    const QIcon base = style->standardIcon(which);
-    QIcon glyph;
-    for (const auto& [mode, colour] :
-         {std::pair{QIcon::Normal, QColor(226, 232, 240)}, std::pair{QIcon::Disabled, QColor(96, 102, 110)}})
-        for (const int side : {16, 24, 32}) {
-            QPixmap pixmap = base.pixmap(side, side);
-            if (pixmap.isNull())
-                continue;
-            QPainter painter(&pixmap);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(pixmap.rect(), colour);
-            painter.end();
-            glyph.addPixmap(pixmap, mode);
-        }
-    return glyph;
-}
 
 } // namespace
 
