@@ -524,12 +524,19 @@ void PresentationService::save_slide_state(bool restore_selection)
     const QStringList ids_before = slide->object_ids;
     const CanvasStateNode state_before = slide->state;
     const QString pdf_before = slide->pdf_path;
-    slide->items.clear();
-    slide->object_ids.clear();
-    for (CanvasObjectItem* item : top) {
-        slide->items.append(QPointer<QObject>(item));
-        if (!item->object_id().isEmpty())
-            slide->object_ids.append(item->object_id());
+    // The same items as recorded, with no row written since: their ids are
+    // as recorded too, and 10k pointers and ids are not made again.
+    const bool same_items = stored_as_shown && slide->items.size() == top.size() &&
+        std::equal(top.cbegin(), top.cend(), slide->items.cbegin(),
+                   [](const CanvasObjectItem* item, const QPointer<QObject>& held) { return held.data() == item; });
+    if (!same_items) {
+        slide->items.clear();
+        slide->object_ids.clear();
+        for (CanvasObjectItem* item : top) {
+            slide->items.append(QPointer<QObject>(item));
+            if (!item->object_id().isEmpty())
+                slide->object_ids.append(item->object_id());
+        }
     }
     slide->pdf_path = current_pdf_path();
     if (m_canvas)
