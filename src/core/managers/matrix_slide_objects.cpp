@@ -707,6 +707,7 @@ const CloneList* MatrixSlideObjects::get_controller(const QString& object_id) co
 QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const
 {
     QList<CanvasObjectItem*> out;
+    out.reserve(m_registry_map->size());
     for (const QString& id : m_registry_map->ids()) {
         for (const QPointer<CanvasObjectItem>& clone : *m_registry_map->find(id)) {
             if (!clone.isNull())

@@ -134,30 +134,20 @@ MatrixSlideObjects& PresentationService::matrix() const
 
 quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>& items)
 {
-    struct Entry
-    {
-        QString id;
-        qint64 x;
-        qint64 y;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(size_t(items.size()));
+    // A sum of one hash per object: the order of the list does not count,
+    // and no sort of 10k ids runs while a slide is left.
+    quint64 sum = quint64(items.size());
     for (const QPointer<QObject>& object : items) {
         if (object.isNull())
             return 0;
         auto* item = qobject_cast<QGraphicsObject*>(object.data());
         const QPointF pos = item ? item->pos() : QPointF();
+        const auto* canvas = qobject_cast<const CanvasObjectItem*>(object.data());
+        const QString id = canvas ? canvas->object_id() : object->property("object_id").toString();
         // Tenths of a unit: a move below that is not a change of the slide.
-        entries.push_back({object->property("object_id").toString(), qRound64(pos.x() * 10), qRound64(pos.y() * 10)});
+        sum += quint64(qHashMulti(0, id, qRound64(pos.x() * 10), qRound64(pos.y() * 10)));
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    size_t seed = 0;
-    for (const Entry& e : entries) {
-        seed = qHash(e.id, seed);
-        seed = qHash(e.x, seed);
-        seed = qHash(e.y, seed);
-    }
-    return quint64(seed);
+    return sum;
 }
 
 QList<CanvasObjectItem*> PresentationService::top_level_objects() const
@@ -394,7 +384,7 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
     m.park_slide(current_slide_id);
     if (m_selection) {
         m_selection->blockSignals(true);
-        m_selection->clear_registered_items();
+        m_selection->park_registered_items(current_slide_id);
     }
 
     bool cached = false;
@@ -410,12 +400,14 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
             // show what is stored: reading 500 rows back costs more than the
             // repaint of the slide.
             const bool rows_unchanged = m.restored_rows_unchanged();
+            // Guarded: a reload below may take an item away.
+            QList<QPointer<CanvasObjectItem>> shown;
+            shown.reserve(live.size());
             for (CanvasObjectItem* item : live) {
                 const QPointer<CanvasObjectItem> guard(item);
                 if (guard.isNull() || item->is_background() || ui_overlay::is_ui_overlay(item))
                     continue;
-                if (m_selection)
-                    m_selection->register_item(item);
+                shown.append(guard);
                 if (item->is_pdf_page()) {
                     // The page's children follow what was recorded when this slide was left.
                     item->reload_from_registry({}, target->id);
@@ -425,6 +417,14 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                     continue;
                 if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
                     item->sync_from_matrix(*meta);
+            }
+            if (m_selection) {
+                SelectionManager::ItemList items;
+                items.reserve(shown.size());
+                for (const QPointer<CanvasObjectItem>& item : std::as_const(shown))
+                    if (item)
+                        items.append(item.data());
+                m_selection->adopt_registered_items(target->id, items);
             }
         } else {
             m.invalidate_slide_cache(target->id);
@@ -524,12 +524,19 @@ void PresentationService::save_slide_state(bool restore_selection)
     const QStringList ids_before = slide->object_ids;
     const CanvasStateNode state_before = slide->state;
     const QString pdf_before = slide->pdf_path;
-    slide->items.clear();
-    slide->object_ids.clear();
-    for (CanvasObjectItem* item : top) {
-        slide->items.append(QPointer<QObject>(item));
-        if (!item->object_id().isEmpty())
-            slide->object_ids.append(item->object_id());
+    // The same items as recorded, with no row written since: their ids are
+    // as recorded too, and 10k pointers and ids are not made again.
+    const bool same_items = stored_as_shown && slide->items.size() == top.size() &&
+        std::equal(top.cbegin(), top.cend(), slide->items.cbegin(),
+                   [](const CanvasObjectItem* item, const QPointer<QObject>& held) { return held.data() == item; });
+    if (!same_items) {
+        slide->items.clear();
+        slide->object_ids.clear();
+        for (CanvasObjectItem* item : top) {
+            slide->items.append(QPointer<QObject>(item));
+            if (!item->object_id().isEmpty())
+                slide->object_ids.append(item->object_id());
+        }
     }
     slide->pdf_path = current_pdf_path();
     if (m_canvas)

@@ -14,6 +14,9 @@
 #include <QGraphicsScene>
 #include <QSet>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.selection.selection_manager"));
@@ -333,6 +336,7 @@ void SelectionManager::unregister_items(const ItemList& items)
 
 void SelectionManager::clear_registered_items()
 {
+    m_parked.clear();
     m_all_items.clear();
     m_tracked.clear();
     m_tracked_by_id.clear();
@@ -340,6 +344,50 @@ void SelectionManager::clear_registered_items()
     m_last_selected = nullptr;
     emit items_changed({});
     emit selection_changed({});
+}
+
+void SelectionManager::park_registered_items(const QString& slide_id)
+{
+    Registration parked{std::exchange(m_all_items, {}), std::exchange(m_tracked, {}),
+                        std::exchange(m_tracked_by_id, {})};
+    if (!slide_id.isEmpty())
+        m_parked.insert(slide_id, std::move(parked));
+    m_selected_items.clear();
+    m_last_selected = nullptr;
+    emit items_changed({});
+    emit selection_changed({});
+}
+
+void SelectionManager::adopt_registered_items(const QString& slide_id, const ItemList& live)
+{
+    std::optional<Registration> parked;
+    if (auto it = m_parked.find(slide_id); it != m_parked.end()) {
+        parked = std::move(*it);
+        m_parked.erase(it);
+    }
+    // Only into an empty registration, and only when every item is still
+    // tracked as itself: a slide rebuilt since, or an item swapped for
+    // another at the same id, registers anew.
+    bool usable = parked && m_all_items.isEmpty() && parked->tracked.size() >= live.size();
+    for (qsizetype i = 0; usable && i < live.size(); ++i) {
+        const auto it = parked->tracked.constFind(live.at(i));
+        usable = it != parked->tracked.constEnd() && !it->isNull();
+    }
+    if (!usable) {
+        register_items(live);
+        return;
+    }
+    if (parked->tracked.size() != live.size()) {
+        // Registrations of items no longer on the slide are dropped.
+        const QSet<CanvasObjectItem*> wanted(live.cbegin(), live.cend());
+        parked->all_items.removeIf([&](const QPointer<CanvasObjectItem>& p) { return !wanted.contains(p.data()); });
+        parked->tracked.removeIf([&](const auto& entry) { return !wanted.contains(entry.key()); });
+        parked->tracked_by_id.removeIf([&](const auto& entry) { return !wanted.contains(entry.value().data()); });
+    }
+    m_all_items = std::move(parked->all_items);
+    m_tracked = std::move(parked->tracked);
+    m_tracked_by_id = std::move(parked->tracked_by_id);
+    emit_items_changed();
 }
 
 SelectionManager::ItemList SelectionManager::get_all_items() const { return live(m_all_items); }

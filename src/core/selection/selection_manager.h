@@ -48,7 +48,16 @@ public:
     void register_items(const ItemList& items);
     void unregister_item(CanvasObjectItem* item);
     void unregister_items(const ItemList& items);
+    // Forgets every registration, the parked ones too.
     void clear_registered_items();
+    // A slide switch: the registrations of the slide left are kept for its
+    // return, and none are current.
+    void park_registered_items(const QString& slide_id);
+    // The slide back from its parked scene: `live` (its items, in order)
+    // becomes the registration, taken from what was parked for it when that
+    // tracks every one of them (no 10k fresh registrations), else registered
+    // anew.
+    void adopt_registered_items(const QString& slide_id, const ItemList& live);
     ItemList get_all_items() const;
     void sync_with_scene(QGraphicsScene*) {}
 
@@ -101,6 +110,13 @@ private:
     QHash<CanvasObjectItem*, QPointer<CanvasObjectItem>> m_tracked;
     QHash<QString, QPointer<CanvasObjectItem>> m_tracked_by_id;
     QPointer<CanvasObjectItem> m_last_selected;
+    struct Registration
+    {
+        QList<QPointer<CanvasObjectItem>> all_items;
+        QHash<CanvasObjectItem*, QPointer<CanvasObjectItem>> tracked;
+        QHash<QString, QPointer<CanvasObjectItem>> tracked_by_id;
+    };
+    QHash<QString, Registration> m_parked;
     bool m_sync_guard = false;
     bool m_suppress_registration = false;
 };

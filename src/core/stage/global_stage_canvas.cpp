@@ -23,6 +23,7 @@
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/canvas_event_router.h"
+#include "core/stage/scene_activation_hold.h"
 #include "core/stage/stage_background_item.h"
 #include "core/stage/stage_object_mounter.h"
 
@@ -100,6 +101,7 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
 
     m_viewport_controller = std::make_unique<ViewportController>(*this);
     m_object_mounter = std::make_unique<StageObjectMounter>(*this);
+    m_activation_hold = new SceneActivationHold(this);
     connect(m_matrix, &MatrixSlideObjects::object_registered, this,
             [this](const QString& id, CanvasObjectItem* item) { m_object_mounter->mount(id, item); });
     connect(m_matrix, &MatrixSlideObjects::selection_changed, this, &GlobalStageCanvas::on_selection_changed);
@@ -264,7 +266,7 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
     if (!scene || scene == this->scene())
         return;
     m_drag_drop_manager->cleanup();
-    setScene(scene);
+    m_activation_hold->swap(this, scene);
     QGraphicsItem* background = initialize_scene(scene);
     m_canvas_item = dynamic_cast<QObject*>(background);
     sync_background_brush();
@@ -272,6 +274,11 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
     viewport()->update();
     emit scene_changed(scene);
     refresh_page_items();
+}
+
+bool GlobalStageCanvas::holds_activation(const QGraphicsScene* scene) const
+{
+    return m_activation_hold->is_held(scene);
 }
 
 void GlobalStageCanvas::relay_item_signals(CanvasObjectItem* item)

@@ -25,6 +25,7 @@ class DragDropManager;
 class MatrixSlideObjects;
 class ModeManager;
 class ModeStageManager;
+class SceneActivationHold;
 class SelectionManager;
 class StageObjectMounter;
 class UndoManager;
@@ -76,6 +77,8 @@ public:
     ViewportController& viewport_controller() { return *m_viewport_controller; }
 
     void set_scene(QGraphicsScene* scene);
+    // Whether a scene left by this view keeps its activation for its return.
+    bool holds_activation(const QGraphicsScene* scene) const;
     QGraphicsItem* initialize_scene(QGraphicsScene* scene);
     CanvasObjectItem* add_to_canvas(CanvasObjectItem* item, bool register_selection = true);
     void remove_shape(CanvasObjectItem* item);
@@ -197,6 +200,9 @@ private:
     std::function<bool(QGraphicsScene*)> m_annotation_pass;
     std::unique_ptr<ViewportController> m_viewport_controller;
     std::unique_ptr<StageObjectMounter> m_object_mounter;
+    // Slide scenes are swapped in and out of the view without Qt's
+    // activation walk over all their items.
+    SceneActivationHold* m_activation_hold = nullptr;
     bool m_is_panning = false;
     bool m_free_pan = false;
     bool m_refit_pending = false;

@@ -209,3 +209,44 @@ TEST_F(SelectionManagerTest, FreezeAndClearRegisteredItems)
     EXPECT_TRUE(selection->get_all_items().isEmpty());
     EXPECT_TRUE(selection->get_selected_items().isEmpty());
 }
+
+// A slide left and shown again from its parked scene takes its registrations
+// back as they were; what changed since (an item gone, an item that was never
+// tracked, a rebuilt slide) registers as a fresh registration would.
+TEST_F(SelectionManagerTest, AParkedSlideTakesItsRegistrationsBackOnlyWhenTheyStillHold)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    EditableRect* b = add_rect(QStringLiteral("b_1"));
+    EditableRect* c = add_rect(QStringLiteral("c_1"));
+    settle();
+    selection->select_item(a);
+
+    QSignalSpy items(selection.get(), &SelectionManager::items_changed);
+    selection->park_registered_items(QStringLiteral("slide_a"));
+    EXPECT_TRUE(selection->get_all_items().isEmpty());
+    EXPECT_TRUE(selection->get_selected_items().isEmpty()) << "nothing stays selected across a switch";
+    ASSERT_EQ(items.count(), 1);
+
+    // Back with one item fewer: the parked registration minus that item.
+    selection->adopt_registered_items(QStringLiteral("slide_a"), {a, c});
+    EXPECT_EQ(selection->get_all_items(), (Items{a, c}));
+    settle();
+    EXPECT_EQ(items_of(items.last()), (Items{a, c})) << "one notice of the list taken back";
+    // b was dropped: it registers again as new, a is not registered twice.
+    selection->register_items({a, b});
+    EXPECT_EQ(selection->get_all_items(), (Items{a, c, b}));
+
+    // An item the parked registration never held: all of them register anew.
+    selection->park_registered_items(QStringLiteral("slide_a"));
+    EditableRect stray(QStringLiteral("stray_1"), QRectF(0, 0, 5, 5));
+    selection->adopt_registered_items(QStringLiteral("slide_a"), {&stray, a});
+    EXPECT_EQ(selection->get_all_items(), (Items{&stray, a}));
+
+    // Nothing parked for a slide, or parking forgotten by a clear: registered anew.
+    selection->park_registered_items(QStringLiteral("slide_a"));
+    selection->clear_registered_items();
+    selection->adopt_registered_items(QStringLiteral("slide_a"), {c});
+    EXPECT_EQ(selection->get_all_items(), Items{c});
+    selection->adopt_registered_items(QStringLiteral("slide_b"), {b});
+    EXPECT_EQ(selection->get_all_items(), (Items{c, b})) << "adopted into a non-empty registration as a registration";
+}
