@@ -473,3 +473,25 @@ TEST(WalkJourney, SlideElementsNamesTheFocusedPage)
     CanvasSelectionTreeModel* model = panel->tree_manager()->model();
     EXPECT_TRUE(wait_for([&] { return model->rowCount() == 1; })) << "only the page is listed";
 }
+
+// A recent case picked with one click and opened with Return, as a list row
+// is opened from the keyboard; Return with no row picked opens nothing.
+TEST(WalkJourney, ReturnOnAPickedRecentCaseOpensIt)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Fenn")));
+    const QString first = s.project();
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch Quay")));
+    const QString second = s.project();
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(go_to_start_screen(w));
+
+    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Alder v. Fenn")); }, 30000));
+    EXPECT_EQ(s.project(), second) << "one click only picks the row";
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return s.project() == first && w->is_canvas_surface_visible(); }, 30000))
+        << s.project().toStdString();
+}

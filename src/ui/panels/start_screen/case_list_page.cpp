@@ -125,6 +125,7 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
         if (!path.isEmpty())
             emit case_selected(path);
     });
+    open_rows_on_return(m_list);
     connect(m_action, &QPushButton::clicked, this, &CaseListPage::emit_selected);
     connect(m_browse, &QPushButton::clicked, this, &CaseListPage::browse_file);
 }

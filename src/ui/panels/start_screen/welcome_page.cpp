@@ -6,7 +6,9 @@
 #include "ui/widgets/start_screen/path_tools.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -22,6 +24,36 @@ QString case_list_style(int font_px)
         .arg(QLatin1String(LIST_BG), QLatin1String(TEXT), QLatin1String(DIVIDER), QLatin1String(LIST_HOVER),
              QLatin1String(LIST_SEL))
         .arg(font_px);
+}
+
+namespace {
+
+class ReturnOpensRow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* list = qobject_cast<QListWidget*>(watched);
+            if (list && (key == Qt::Key_Return || key == Qt::Key_Enter) && list->currentItem()) {
+                emit list->itemDoubleClicked(list->currentItem());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void open_rows_on_return(QListWidget* list)
+{
+    if (list)
+        list->installEventFilter(new ReturnOpensRow(list));
 }
 
 QWidget* make_case_row(const RecentCase& item, QWidget* parent)
@@ -71,6 +103,7 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
 
     connect(m_drop_zone, &CaseIntakeDropZone::choice_selected, this, &WelcomePage::choice_selected);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &WelcomePage::on_double_clicked);
+    open_rows_on_return(m_list);
 }
 
 void WelcomePage::populate(const RecentCases& items)

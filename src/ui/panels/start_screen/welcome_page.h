@@ -43,6 +43,8 @@ private:
 
 // A list row: the name at the left, the shortened path at the right.
 QWidget* make_case_row(const RecentCase& item, QWidget* parent);
+// Return or Enter on a list's current row opens it as a double-click does.
+void open_rows_on_return(QListWidget* list);
 // The list look shared by the welcome page and the case list page.
 QString case_list_style(int font_px = 12);
 
