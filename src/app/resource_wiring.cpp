@@ -194,20 +194,20 @@ void wire(AppMainWindow* window)
     QObject::connect(panel, &UIResourceManager::reveal_requested, window, [](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     });
-    if (auto* transcripts = qobject_cast<TranscriptsWidget*>(panel->page(QStringLiteral("Transcripts"))))
-        QObject::connect(transcripts, &TranscriptsWidget::open_requested, window, [window_guard](const QString& id) {
-            if (!window_guard)
-                return;
-            if (PresentationService* presentation = context().presentation_service)
-                presentation->request_new_slide();
-            transcript_placement::Target target;
-            target.canvas = context().canvas;
-            target.matrix = context().matrix;
-            target.database = context().database_manager;
-            if (PresentationManager* slides = context().presentation_manager)
-                target.current_slide_id = slides->current_slide_id();
-            transcript_placement::place_transcript_on_slide(id, target);
-        });
+    // Relayed by the panel: the Transcripts page is built when first viewed.
+    QObject::connect(panel, &UIResourceManager::transcript_open_requested, window, [window_guard](const QString& id) {
+        if (!window_guard)
+            return;
+        if (PresentationService* presentation = context().presentation_service)
+            presentation->request_new_slide();
+        transcript_placement::Target target;
+        target.canvas = context().canvas;
+        target.matrix = context().matrix;
+        target.database = context().database_manager;
+        if (PresentationManager* slides = context().presentation_manager)
+            target.current_slide_id = slides->current_slide_id();
+        transcript_placement::place_transcript_on_slide(id, target);
+    });
     // Cards and clip rows dragged onto the canvas ("flag_obj:" waits for flags).
     if (GlobalStageCanvas* canvas = context().canvas)
         if (DragDropManager* drops = canvas->drag_drop_manager()) {

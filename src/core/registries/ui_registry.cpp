@@ -90,15 +90,26 @@ bool UiRegistry::set_tool_color(const QString& key, const QVariant& color)
         return false;
     if (!m_tool_colors->set_color(key, hex))
         return false;
+    m_announced_tool_colors.insert(key, hex);
     emit tool_color_changed(key, QColor(c));
     return true;
 }
 
 void UiRegistry::announce_tool_colors(const QStringList& keys)
 {
-    for (const QString& key : keys)
-        if (const QColor colour = tool_color(key); colour.isValid())
-            emit tool_color_changed(key, colour);
+    for (const QString& key : keys) {
+        const QColor colour = tool_color(key);
+        if (!colour.isValid())
+            continue;
+        // Most cases keep the shipped colours: the listeners already show
+        // what was last told, so only a colour that differs is told again.
+        const QString hex = colour.name(QColor::HexRgb);
+        const auto told = m_announced_tool_colors.constFind(key);
+        if (told != m_announced_tool_colors.constEnd() && *told == hex)
+            continue;
+        m_announced_tool_colors.insert(key, hex);
+        emit tool_color_changed(key, colour);
+    }
 }
 
 void UiRegistry::add_recent_color(const QVariant& color)

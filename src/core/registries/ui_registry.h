@@ -49,8 +49,9 @@ public:
     // Stored as "#rrggbb" (no alpha); true only when the stored colour changed.
     bool set_tool_color(const QString& key, const QVariant& color);
 
-    // Announces each channel's colour as the store now answers it: the
-    // store's values change underneath when another case opens.
+    // Announces each channel's colour as the store now answers it (the
+    // store's values change underneath when another case opens), but only
+    // where it differs from the colour last announced or set for it.
     void announce_tool_colors(const QStringList& keys);
 
     QList<QColor> recent_colors() const { return m_recent; }
@@ -73,6 +74,8 @@ private:
     ToolColorStore* m_tool_colors = nullptr;
     mutable QString last_tool_text;
     mutable QColor last_tool_colour;
+    // Channel to the "#rrggbb" listeners were last told.
+    QHash<QString, QString> m_announced_tool_colors;
     QColor m_current_color;
     bool m_text_context = false;
     QHash<QString, QColor> m_last_by_category;

@@ -151,6 +151,46 @@ TEST(UiRegistry, ToolColoursGoThroughTheStore)
     EXPECT_EQ(store.channels.value("highlight.text"), "#00ff00");
 }
 
+// Each open announces the case's tool colours; a listener hears a channel
+// again only when its colour differs from the one last announced or set.
+TEST(UiRegistry, AnnouncesOnlyAChangedToolColour)
+{
+    UiRegistry reg;
+    MemoryToolColors store;
+    reg.set_tool_color_store(&store);
+    QSignalSpy told(&reg, &UiRegistry::tool_color_changed);
+    const QStringList both{"highlight.box", "highlight.text"};
+    struct Step
+    {
+        const char* what;
+        const char* box; // the store's box colour before the announcement
+        QStringList heard;
+    } steps[] = {
+        {"first open: nothing told yet", "#ffff00", both},
+        {"an open with the same colours", "#ffff00", {}},
+        {"a case with its own box colour", "#0099ff", {"highlight.box"}},
+        {"back to the shipped colour", "#ffff00", {"highlight.box"}},
+    };
+    for (const Step& step : steps) {
+        store.channels.insert("highlight.box", step.box);
+        told.clear();
+        reg.announce_tool_colors(both);
+        QStringList heard;
+        for (const QList<QVariant>& args : told)
+            heard << args.at(0).toString();
+        EXPECT_EQ(heard, step.heard) << step.what;
+    }
+    // A colour set is what listeners were told: announcing it again is silent.
+    ASSERT_TRUE(reg.set_tool_color("highlight.text", QColor("#00ff00")));
+    told.clear();
+    reg.announce_tool_colors(both);
+    EXPECT_EQ(told.size(), 0);
+    store.channels.insert("highlight.text", "#ffff00");
+    reg.announce_tool_colors(both);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.last().at(1).value<QColor>(), QColor("#ffff00"));
+}
+
 TEST(UiRegistry, OneModuleInstance)
 {
     EXPECT_EQ(&ui_registry(), UiRegistry::get_instance());

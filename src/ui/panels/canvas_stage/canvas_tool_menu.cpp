@@ -259,8 +259,11 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid
     set_selection_manager(ctx.selection_manager);
     if (UiRegistry* registry = UiRegistry::get_instance()) {
         connect(registry, &UiRegistry::color_changed, this, [this]() { update_all_icons(); });
-        connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_all_icons(); });
-        connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_all_icons(); });
+        // Only the Highlight swatch is drawn in a tool colour or carries the
+        // text badge: a case open announces the tool colours, and restyling
+        // every tool button for that cost a noticeable part of each open.
+        connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_highlight_icon(); });
+        connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_highlight_icon(); });
     }
     update_all_icons();
 }
@@ -496,6 +499,16 @@ void CanvasToolMenu::update_all_icons()
                 action->setIcon(get_tool_icon(tool_glyphs::entry_glyph(emits[0], emits[1]), {}, {}, icon_only));
         }
     }
+    m_drawn_highlight.clear();
+    update_highlight_icon();
+    if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Select")))) {
+        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), DynamicIconGenerator::current_color(),
+                                           {}, icon_only, QStringLiteral("svg_icon_Pointer_outline")));
+    }
+}
+
+bool CanvasToolMenu::update_highlight_icon()
+{
     UiRegistry* registry = UiRegistry::get_instance();
     const bool text_context = registry && registry->is_text_context();
     QColor highlight = registry
@@ -503,15 +516,17 @@ void CanvasToolMenu::update_all_icons()
         : QColor(Qt::yellow);
     if (!highlight.isValid())
         highlight = QColor(Qt::yellow);
-    if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
-        split->set_main_icon(get_tool_icon(QStringLiteral("highlight_frame"), highlight, {},
-                                           QStringLiteral("CENTER_FILL"), {}, {},
-                                           text_context ? QString::fromLatin1(TEXT_BADGE_SVG) : QString()));
-    }
-    if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Select")))) {
-        split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), DynamicIconGenerator::current_color(),
-                                           {}, icon_only, QStringLiteral("svg_icon_Pointer_outline")));
-    }
+    const QString drawn = highlight.name(QColor::HexArgb);
+    if (drawn == m_drawn_highlight && text_context == m_drawn_text_badge)
+        return false;
+    auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")));
+    if (!split)
+        return false;
+    split->set_main_icon(get_tool_icon(QStringLiteral("highlight_frame"), highlight, {}, QStringLiteral("CENTER_FILL"),
+                                       {}, {}, text_context ? QString::fromLatin1(TEXT_BADGE_SVG) : QString()));
+    m_drawn_highlight = drawn;
+    m_drawn_text_badge = text_context;
+    return true;
 }
 
 bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)

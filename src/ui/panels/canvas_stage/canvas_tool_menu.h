@@ -64,6 +64,10 @@ public:
     void set_object_highlighter(ObjectHighlighter highlighter) { m_object_highlighter = std::move(highlighter); }
 
     void update_all_icons();
+    // The Highlight button's swatch alone (the only glyph drawn in a tool
+    // colour); redrawn only when its colour or text badge differs from what
+    // it shows. True when it was redrawn.
+    bool update_highlight_icon();
     void on_mode_changed(const QString& mode);
     void on_highlight_clicked();
     void on_highlight_color_picked(const QColor& color);
@@ -113,4 +117,7 @@ private:
     // Button key to the tools its picks arm, and to the name its tooltip uses.
     QHash<QString, QStringList> m_button_tools;
     QHash<QString, QString> m_button_names;
+    // What the Highlight swatch shows now ("#rrggbb" and the text badge).
+    QString m_drawn_highlight;
+    bool m_drawn_text_badge = false;
 };

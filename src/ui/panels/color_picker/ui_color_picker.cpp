@@ -83,6 +83,8 @@ QIcon swap_icon(int size)
     return QIcon(pixmap);
 }
 
+constexpr char FROZEN_SHEET[] = "UI_ColorPicker { background: #d0d0d0; color: #999; }";
+
 const char* const FIELD_NAMES[] = {"C", "M", "Y", "K", "R", "G", "Bv", "H", "S", "B"};
 
 } // namespace
@@ -91,6 +93,9 @@ UI_ColorPicker::UI_ColorPicker(const QColor& initial, QWidget* parent)
     : QWidget(parent), fill(initial.isValid() ? initial : QColor(255, 255, 0))
 {
     setObjectName(QStringLiteral("ColorPickerPanel"));
+    // The panel starts greyed: its sheet is set before the children exist,
+    // since a sheet set over a built panel restyles every child again.
+    setStyleSheet(QString::fromLatin1(FROZEN_SHEET));
     build();
     repaint_swatches();
     show_in_inputs(fill);
@@ -399,7 +404,8 @@ void UI_ColorPicker::set_enabled_state(bool enabled)
             return;
         fill_button->setStyleSheet(QStringLiteral("background: #bbb; border: 1px solid #999;"));
         line_button->setStyleSheet(QStringLiteral("background: #ccc; border: 1px solid #999;"));
-        setStyleSheet(QStringLiteral("UI_ColorPicker { background: #d0d0d0; color: #999; }"));
+        if (styleSheet() != QLatin1String(FROZEN_SHEET))
+            setStyleSheet(QString::fromLatin1(FROZEN_SHEET));
         return;
     }
     frozen = false;

@@ -107,6 +107,10 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     column->addWidget(m_pages);
     row->addWidget(content, 1);
 
+    // Only Case Files shows at start. The other pages (each reads its state
+    // when built) wait as empty stand-ins until first viewed or asked for:
+    // building, polishing and taking them apart cost the start a few ms each.
+    m_pdf_manager = pdf_manager;
     const QStringList& keys = PAGE_KEYS();
     for (int i = 0; i < keys.size(); ++i) {
         const QString& key = keys.at(i);
@@ -116,18 +120,11 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
             m_pages->addWidget(m_case_files);
         } else if (const char* text = placeholder_text(key)) {
             m_pages->addWidget(placeholder_page(qh::tr(text)));
-        } else if (key == QLatin1String("Videos")) {
-            m_pages->addWidget(m_videos = new VideosWidget(m_pages, pdf_manager));
-        } else if (key == QLatin1String("Clips")) {
-            m_pages->addWidget(m_clips = new ClipsWidget(m_pages, pdf_manager));
-        } else if (key == QLatin1String("Transcripts")) {
-            m_pages->addWidget(m_transcripts = new TranscriptsWidget(m_pages, pdf_manager));
-        } else if (key == QLatin1String("Reports")) {
-            m_pages->addWidget(m_reports = new ReportsWidget(m_pages, pdf_manager));
-        } else if (key == QLatin1String("Callouts")) {
-            m_pages->addWidget(m_callouts = new CalloutsWidget(m_pages, pdf_manager));
-        } else if (key == QLatin1String("Flags")) {
-            m_pages->addWidget(m_flags = new FlagsWidget(m_pages, pdf_manager));
+        } else {
+            auto* stand_in = new QWidget(m_pages);
+            stand_in->setObjectName(QStringLiteral("RMPageStandIn"));
+            m_pages->addWidget(stand_in);
+            m_unbuilt_pages.insert(key);
         }
     }
     m_navigation->update_enabled();
@@ -151,12 +148,53 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
         set_pdf_manager(pdf_manager);
 }
 
+QWidget* UIResourceManager::build_page(const QString& key)
+{
+    const qsizetype index = PAGE_KEYS().indexOf(key);
+    if (index < 0)
+        return nullptr;
+    if (!m_unbuilt_pages.remove(key))
+        return m_pages->widget(int(index));
+    PDFManager* pdf = m_pdf_manager.data();
+    QWidget* built = nullptr;
+    if (key == QLatin1String("Videos"))
+        built = m_videos = new VideosWidget(m_pages, pdf);
+    else if (key == QLatin1String("Clips"))
+        built = m_clips = new ClipsWidget(m_pages, pdf);
+    else if (key == QLatin1String("Transcripts")) {
+        built = m_transcripts = new TranscriptsWidget(m_pages, pdf);
+        connect(m_transcripts, &TranscriptsWidget::open_requested, this, &UIResourceManager::transcript_open_requested);
+    } else if (key == QLatin1String("Reports"))
+        built = m_reports = new ReportsWidget(m_pages, pdf);
+    else if (key == QLatin1String("Callouts"))
+        built = m_callouts = new CalloutsWidget(m_pages, pdf);
+    else if (key == QLatin1String("Flags"))
+        built = m_flags = new FlagsWidget(m_pages, pdf);
+    if (!built)
+        return m_pages->widget(int(index));
+    QWidget* stand_in = m_pages->widget(int(index));
+    const bool current = m_pages->currentIndex() == int(index);
+    m_pages->insertWidget(int(index), built);
+    m_pages->removeWidget(stand_in);
+    delete stand_in;
+    if (current)
+        m_pages->setCurrentIndex(int(index));
+    return built;
+}
+
+CalloutsWidget* UIResourceManager::callouts()
+{
+    build_page(QStringLiteral("Callouts"));
+    return m_callouts;
+}
+
 void UIResourceManager::switch_view(const QString& key)
 {
     const qsizetype index = PAGE_KEYS().indexOf(key);
     VertNavBtn* tile = m_navigation->tile(key);
     if (index < 0 || !tile || !tile->isEnabled())
         return;
+    build_page(key);
     m_pages->setCurrentIndex(int(index));
     m_active_page = key;
     rebuild_header_menu(key);
@@ -168,17 +206,17 @@ void UIResourceManager::switch_view(const QString& key)
         m_transcripts->refresh();
 }
 
-QWidget* UIResourceManager::page(const QString& key) const
-{
-    const qsizetype index = PAGE_KEYS().indexOf(key);
-    return index < 0 ? nullptr : m_pages->widget(int(index));
-}
+QWidget* UIResourceManager::page(const QString& key) { return build_page(key); }
 
 void UIResourceManager::refresh_media_pages()
 {
-    m_videos->refresh();
-    m_clips->refresh();
-    m_transcripts->refresh();
+    // A page not built yet reads its list when it is.
+    if (m_videos)
+        m_videos->refresh();
+    if (m_clips)
+        m_clips->refresh();
+    if (m_transcripts)
+        m_transcripts->refresh();
 }
 
 QWidget* UIResourceManager::current_page() const { return m_pages->currentWidget(); }

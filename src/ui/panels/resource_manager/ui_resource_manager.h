@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -58,8 +59,9 @@ public:
     void open_batch_rename() { request_file_tool(QStringLiteral("Batch Rename")); }
     void open_file_scrubber() { request_file_tool(QStringLiteral("File Scrubber")); }
     void open_file_shredder() { request_file_tool(QStringLiteral("File Shredder")); }
-    QWidget* page(const QString& key) const;
-    CalloutsWidget* callouts() const { return m_callouts; }
+    // A page is built the first time it is viewed or asked for here.
+    QWidget* page(const QString& key);
+    CalloutsWidget* callouts();
 
 signals:
     // A file to place on the canvas: a path, or a page key "path#page=N".
@@ -74,6 +76,8 @@ signals:
     void file_tool_requested(const QString& tool, const QStringList& files);
     // Show the folder holding this file in the desktop's file manager.
     void reveal_requested(const QString& path);
+    // A transcript row's open request (the Transcripts page's, relayed once it is built).
+    void transcript_open_requested(const QString& id);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -86,6 +90,8 @@ private:
     void import_video();
     void import_deposition();
     void refresh_media_pages();
+    // The page under `key`, built now if it waits as a stand-in.
+    QWidget* build_page(const QString& key);
 
     QPointer<PDFManager> m_pdf_manager;
     CaseFilesWidget* m_case_files;
@@ -104,4 +110,5 @@ private:
     FlagsWidget* m_flags = nullptr;
     ReportsWidget* m_reports = nullptr;
     QString m_active_page = QStringLiteral("Case Files");
+    QSet<QString> m_unbuilt_pages;
 };

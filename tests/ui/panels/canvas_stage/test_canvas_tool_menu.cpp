@@ -1,4 +1,6 @@
 #include "core/modes/mode_manager.h"
+#include "core/registries/tool_color_store.h"
+#include "core/registries/ui_registry.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/canvas_stage/density_grid.h"
 #include "ui/panels/canvas_stage/tool_glyphs.h"
@@ -18,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -269,4 +273,78 @@ TEST(DensityGrid, CompactHidesLabelsAndMovesThemIntoTooltips)
     EXPECT_EQ(grid.height_at(140, 1), compact);
     grid.apply_density(0);
     EXPECT_FALSE(grid.flow->itemAt(0)->widget()->findChild<QLabel*>("CanvasGroupLabel")->isHidden());
+}
+
+namespace {
+
+class SwatchColours : public ToolColorStore
+{
+public:
+    QHash<QString, QString> channels{{"highlight.box", "#ffff00"}, {"highlight.text", "#ffff00"}};
+    std::optional<QString> get_color(const QString& key) const override
+    {
+        return channels.contains(key) ? std::optional<QString>(channels.value(key)) : std::nullopt;
+    }
+    bool set_color(const QString& key, const QString& color) override
+    {
+        channels.insert(key, color);
+        return true;
+    }
+};
+
+} // namespace
+
+// A case open announces the tool colours: only the Highlight swatch is drawn
+// in them, and it is redrawn only when what it shows changes; no other tool
+// button is restyled for it.
+TEST(CanvasToolMenu, OnlyAChangedToolColourRedrawsTheHighlightSwatch)
+{
+    SwatchColours colours;
+    ui_registry().set_tool_color_store(&colours);
+    CanvasToolMenu menu;
+    auto* highlight = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(QStringLiteral("Highlight")));
+    auto* callout = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(QStringLiteral("Callout")));
+    ASSERT_TRUE(highlight && callout);
+    const qint64 other = callout->main_button->icon().cacheKey();
+    qint64 swatch = highlight->main_button->icon().cacheKey();
+    const QStringList keys{QStringLiteral("highlight.box"), QStringLiteral("highlight.text")};
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool redrawn;
+    } steps[] = {
+        {"an open with the same colours", [&] { ui_registry().announce_tool_colors(keys); }, false},
+        {"the same colour told again", [&] { emit ui_registry().tool_color_changed(keys[0], QColor("#ffff00")); },
+         false},
+        {"another case's box colour",
+         [&] {
+             colours.channels.insert(keys[0], QStringLiteral("#0099ff"));
+             ui_registry().announce_tool_colors(keys);
+         },
+         true},
+        {"the text colour while boxes are drawn",
+         [&] {
+             colours.channels.insert(keys[1], QStringLiteral("#ff0000"));
+             ui_registry().announce_tool_colors(keys);
+         },
+         false},
+        {"text becomes the target", [&] { ui_registry().set_text_context(true); }, true},
+        {"back to boxes", [&] { ui_registry().set_text_context(false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        const qint64 now = highlight->main_button->icon().cacheKey();
+        EXPECT_EQ(now != swatch, step.redrawn) << step.what;
+        EXPECT_EQ(callout->main_button->icon().cacheKey(), other) << step.what;
+        swatch = now;
+    }
+    const QImage drawn = highlight->main_button->icon().pixmap(QSize(24, 24)).toImage();
+    bool blue = false;
+    for (int y = 0; y < drawn.height() && !blue; ++y)
+        for (int x = 0; x < drawn.width() && !blue; ++x)
+            blue = drawn.pixelColor(x, y).rgb() == QColor("#0099ff").rgb();
+    EXPECT_TRUE(blue) << "the swatch shows the case's box colour";
+    ui_registry().set_tool_color_store(nullptr);
 }

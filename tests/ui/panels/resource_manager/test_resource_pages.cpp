@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -343,4 +344,41 @@ TEST(VideoSourceFacts, StoredPathsResolveInTheCase)
     EXPECT_EQ(video_source_facts::resolve_in_case("/media/x/b.mp4", folder), QStringLiteral("/media/x/b.mp4"));
     EXPECT_FALSE(video_source_facts::resolve_in_case("", folder).has_value());
     EXPECT_FALSE(video_source_facts::resolve_in_case("Videos/a.mp4", QString()).has_value());
+}
+
+// Only Case Files shows at start: the other pages are built the first time
+// they are viewed or asked for, once, in their own place in the stack, and
+// the Transcripts page's open requests reach the panel's relay.
+TEST(UIResourceManager, PagesAreBuiltOnFirstViewInTheirPlace)
+{
+    Rig rig;
+    UIResourceManager panel;
+    EXPECT_EQ(panel.findChildren<CalloutsWidget*>().size(), 0);
+    EXPECT_EQ(panel.findChildren<VideosWidget*>().size(), 0);
+    EXPECT_EQ(panel.findChildren<TranscriptsWidget*>().size(), 0);
+    EXPECT_EQ(panel.findChildren<ReportsWidget*>().size(), 0);
+    QSignalSpy opened(&panel, &UIResourceManager::transcript_open_requested);
+    struct Case
+    {
+        const char* key;
+        const char* type;
+    } cases[] = {{"Videos", "VideosWidget"},   {"Clips", "ClipsWidget"},       {"Transcripts", "TranscriptsWidget"},
+                 {"Reports", "ReportsWidget"}, {"Callouts", "CalloutsWidget"}, {"Flags", "FlagsWidget"}};
+    for (const Case& c : cases) {
+        QWidget* built = panel.page(QString::fromLatin1(c.key));
+        ASSERT_NE(built, nullptr) << c.key;
+        EXPECT_TRUE(built->inherits(c.type)) << c.key;
+        EXPECT_EQ(panel.page(QString::fromLatin1(c.key)), built) << c.key << ": built once";
+    }
+    EXPECT_EQ(panel.findChildren<CalloutsWidget*>().size(), 1);
+    EXPECT_EQ(panel.callouts(), panel.page(QStringLiteral("Callouts")));
+    EXPECT_TRUE(panel.page(QStringLiteral("Case Files"))->inherits("CaseFilesWidget"));
+    auto* stack = panel.findChild<QStackedWidget*>();
+    ASSERT_NE(stack, nullptr);
+    for (int i = 0; i < UIResourceManager::PAGE_KEYS().size(); ++i)
+        EXPECT_EQ(stack->widget(i), panel.page(UIResourceManager::PAGE_KEYS().at(i))) << i;
+    auto* transcripts = qobject_cast<TranscriptsWidget*>(panel.page(QStringLiteral("Transcripts")));
+    emit transcripts->open_requested(QStringLiteral("farrow"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().at(0).toString(), QStringLiteral("farrow"));
 }
