@@ -2,6 +2,7 @@
 // another case takes the old slide off the canvas at once (its rectangles
 // are deleted over later turns), and rectangles paint their outline and fill
 // as drawn, by the filled-band painter the canvas uses for plain rectangles.
+#include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -63,33 +64,11 @@ QByteArray drawn_rectangle(double x, double y, int display_no)
 // black outline and a white fill, written into the closed case file.
 bool write_rectangles(const QString& project, const QString& slide)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt* st = nullptr;
-    ok = ok &&
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h,"
-                           " z_index, metadata_json) VALUES (?, 'Rectangle', ?, ?, ?, 60, 40, ?, ?)",
-                           -1, &st, nullptr) == SQLITE_OK;
-    const QByteArray slide_id = slide.toUtf8();
-    for (int i = 0; ok && i < SHAPES; ++i) {
-        const QByteArray id = QStringLiteral("box_%1").arg(i).toUtf8();
-        const QByteArray meta = drawn_rectangle(20.0 + (i % 25) * 70, 20.0 + (i / 25 % 20) * 50, i + 1);
-        sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, slide_id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, 20.0 + (i % 25) * 70);
-        sqlite3_bind_double(st, 4, 20.0 + (i / 25 % 20) * 50);
-        sqlite3_bind_int(st, 5, i);
-        sqlite3_bind_text(st, 6, meta.constData(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return case_rows::write_rectangles(project, slide, QStringLiteral("box_"), SHAPES, case_rows::in_rows_of_25,
+                                       [](int i) {
+                                           const QPointF at = case_rows::in_rows_of_25(i);
+                                           return drawn_rectangle(at.x(), at.y(), i + 1);
+                                       });
 }
 
 int boxes_shown(GlobalStageCanvas* view)

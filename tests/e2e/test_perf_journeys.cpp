@@ -3,6 +3,7 @@
 // longest wait between two turns of the event loop is recorded), a name typed
 // there is stored, and a paste of many objects reaches the list in one
 // notice.
+#include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -40,31 +41,7 @@ constexpr int OBJECTS = 3000;
 // Rectangles written straight into a closed case file, 25 a row.
 bool write_rectangles(const QString& project, const QString& slide_id, int count)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt* st = nullptr;
-    ok = ok &&
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h,"
-                           " z_index, metadata_json) VALUES (?, 'Rectangle', ?, ?, ?, 60, 40, ?, '{}')",
-                           -1, &st, nullptr) == SQLITE_OK;
-    const QByteArray slide = slide_id.toUtf8();
-    for (int i = 0; ok && i < count; ++i) {
-        const QByteArray id = QStringLiteral("r_%1").arg(i).toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, slide.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, 20.0 + (i % 25) * 70);
-        sqlite3_bind_double(st, 4, 20.0 + (i / 25 % 20) * 50);
-        sqlite3_bind_int(st, 5, i);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return case_rows::write_rectangles(project, slide_id, QStringLiteral("r_"), count, case_rows::in_rows_of_25);
 }
 
 int listed_rectangles(CanvasSelectionTreeModel* model)

@@ -2,6 +2,7 @@
 // the switch leaves alone must still be drawn right. The tile picked is drawn
 // selected and the one left is not, Slide Elements lists the new slide's
 // objects only, the slide's tab follows, and the zoom readout shows the zoom.
+#include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -27,7 +28,7 @@ using namespace user;
 
 namespace {
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+using case_rows::exec;
 
 struct SlideShapes
 {
@@ -59,25 +60,10 @@ bool write_case(const QString& project, const QString& deck, const SlideShapes& 
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    ok = ok &&
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h,"
-                           " z_index, metadata_json) VALUES (?, 'Rectangle', ?, ?, ?, 60, 40, ?, '{}')",
-                           -1, &st, nullptr) == SQLITE_OK;
-    for (const SlideShapes* shapes : {&first, &second}) {
-        const QByteArray slide = shapes->slide.toUtf8();
-        for (int i = 0; ok && i < shapes->count; ++i) {
-            const QByteArray id = (shapes->prefix + QString::number(i)).toUtf8();
-            sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, slide.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(st, 3, 20.0 + (i % 20) * 80);
-            sqlite3_bind_double(st, 4, 20.0 + (i / 20) * 60);
-            sqlite3_bind_int(st, 5, i);
-            ok = sqlite3_step(st) == SQLITE_DONE;
-            sqlite3_reset(st);
-        }
-    }
-    sqlite3_finalize(st);
+    for (const SlideShapes* shapes : {&first, &second})
+        ok = ok && case_rows::insert_rectangles(db, shapes->slide, shapes->prefix, shapes->count, [](int i) {
+                 return QPointF(20.0 + (i % 20) * 80, 20.0 + (i / 20) * 60);
+             });
     ok = ok && exec(db, "COMMIT");
     sqlite3_close(db);
     return ok;

@@ -3,6 +3,7 @@
 // the slide's own items, a switch back to a slide already built with nothing
 // changed writes nothing to the case (no slide row, no thumbnail: a second
 // connection sees no commit), and the PDF page arrives sharp.
+#include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr int SHAPES = 500;
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+using case_rows::exec;
 
 // Two more slides in the deck of `first`, 500 rectangles on each of the
 // first two and one PDF page on the third, written straight into the closed

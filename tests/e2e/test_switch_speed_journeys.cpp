@@ -4,6 +4,7 @@
 // written before thumbnails were tile-sized) reaches its timeline tile once
 // decoded off the paint; a slide left unchanged still keeps what changed on
 // the slide before it.
+#include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int SHAPES = 300;
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+using case_rows::exec;
 
 QByteArray canvas_png(QColor color)
 {
@@ -70,22 +71,7 @@ bool write_case(const QString& project, const QString& deck, const QString& slid
     sqlite3_bind_blob(st, 2, png.constData(), int(png.size()), SQLITE_TRANSIENT);
     ok = ok && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
-    ok = ok &&
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y, rel_w, rel_h,"
-                           " z_index, metadata_json) VALUES (?, 'Rectangle', ?, ?, ?, 60, 40, ?, '{}')",
-                           -1, &st, nullptr) == SQLITE_OK;
-    for (int i = 0; ok && i < SHAPES; ++i) {
-        const QByteArray id = QStringLiteral("shape_%1").arg(i).toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, slide_id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, 20.0 + (i % 25) * 70);
-        sqlite3_bind_double(st, 4, 20.0 + (i / 25) * 50);
-        sqlite3_bind_int(st, 5, i);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
+    ok = ok && case_rows::insert_rectangles(db, slide, QStringLiteral("shape_"), SHAPES, case_rows::in_rows_of_25);
     ok = ok && exec(db, "COMMIT");
     sqlite3_close(db);
     return ok;

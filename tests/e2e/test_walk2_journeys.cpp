@@ -73,22 +73,6 @@ QString type_text_box(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile&
     return stored;
 }
 
-// The spread of grey levels inside a widget as it paints: the contrast
-// between its words and its face.
-int contrast_of(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    int lo = 255;
-    int hi = 0;
-    for (int y = 4; y < image.height() - 4; ++y)
-        for (int x = 4; x < image.width() - 4; ++x) {
-            const int g = qGray(image.pixel(x, y));
-            lo = std::min(lo, g);
-            hi = std::max(hi, g);
-        }
-    return hi - lo;
-}
-
 // True when every character of `text` has a glyph in the font or in one
 // of its fallbacks: no empty box is drawn in its place.
 bool fonts_hold(const QString& text, const QFont& font)

@@ -72,22 +72,6 @@ bool inspector_row_shown(QWidget* inspector, const QString& label)
     return false;
 }
 
-// The spread of grey levels inside a widget as it paints: its glyph
-// against its face.
-int contrast_of(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    int lo = 255;
-    int hi = 0;
-    for (int y = 4; y < image.height() - 4; ++y)
-        for (int x = 4; x < image.width() - 4; ++x) {
-            const int g = qGray(image.pixel(x, y));
-            lo = std::min(lo, g);
-            hi = std::max(hi, g);
-        }
-    return hi - lo;
-}
-
 } // namespace
 
 // The transport row of the Video Editor holds skip back and skip forward on

@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QGraphicsScene>
 #include <QImage>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -406,6 +407,20 @@ bool double_click_list_row(QWidget* root, const QString& text)
     QTest::mouseDClick(row->first->viewport(), Qt::LeftButton, {}, row->second);
     QCoreApplication::processEvents();
     return true;
+}
+
+int contrast_of(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int lo = 255;
+    int hi = 0;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const int g = qGray(image.pixel(x, y));
+            lo = std::min(lo, g);
+            hi = std::max(hi, g);
+        }
+    return hi - lo;
 }
 
 std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view)

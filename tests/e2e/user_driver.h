@@ -126,6 +126,10 @@ QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item);
 
 bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
 
+// The spread of grey levels inside a widget as it paints (a 4-pixel rim
+// left out): the contrast between its words or glyph and its face.
+int contrast_of(QWidget* widget);
+
 // Window Tools ▸ Start Screen; true once the start screen shows.
 bool go_to_start_screen(AppMainWindow* window);
 // A case made from the start screen for a journey to write into once it is

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+// Rows journeys write straight into a closed case file, through the C API,
+// so a journey can open a case far larger than it could draw.
+namespace case_rows {
+
+bool exec(sqlite3* db, const char* sql);
+
+// `count` rectangles of 60 x 40 on `slide`, inside the caller's transaction:
+// ids `prefix` + i, stacked in that order, placed by `place`, with the
+// stored metadata `metadata` gives ("{}" without it).
+bool insert_rectangles(sqlite3* db, const QString& slide, const QString& prefix, int count,
+                       const std::function<QPointF(int)>& place, const std::function<QByteArray(int)>& metadata = {});
+
+// The same in a transaction of its own on the file at `project`.
+bool write_rectangles(const QString& project, const QString& slide, const QString& prefix, int count,
+                      const std::function<QPointF(int)>& place, const std::function<QByteArray(int)>& metadata = {});
+
+// 25 a row, 20 rows a page, 70 by 50 apart.
+QPointF in_rows_of_25(int i);
+
+} // namespace case_rows
