@@ -76,7 +76,7 @@
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/panels/title_bar/case_title_bar.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
@@ -1061,7 +1061,7 @@ void AppMainWindow::load_document()
     if (PDFManager* pdf = context().pdf_manager)
         folder = pdf->get_last_directory();
     if (folder.isEmpty())
-        folder = video_editor::file_dialogs::start_folder();
+        folder = file_dialogs::start_folder();
     const QString path = QFileDialog::getOpenFileName(this, qh::tr("Load Document"), folder,
                                                       qh::tr("PDF Files (*.pdf);;All Files (*)"));
     if (!path.isEmpty() && load_document_from_path)

@@ -19,7 +19,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_page.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
@@ -42,8 +42,6 @@ void notice(const QString& text, SnackbarEventType type)
     if (StatusSnackbar* snackbar = context().status_snackbar)
         snackbar->log_event(text, type);
 }
-
-namespace file_dialogs = video_editor::file_dialogs;
 
 QStringList format_filters()
 {

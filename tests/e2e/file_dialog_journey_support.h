@@ -1,6 +1,6 @@
 #pragma once
 // Journeys answer the program's file questions as a user picking a file would.
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 
 #include <QString>
 
@@ -11,14 +11,13 @@ struct ScriptedChooser
 {
     ScriptedChooser(const QString& path, const QString& filter_start)
     {
-        video_editor::file_dialogs::set_provider(
-            [path, filter_start](QWidget*, const video_editor::file_dialogs::Question& q)
-                -> std::optional<video_editor::file_dialogs::Answer> {
+        file_dialogs::set_provider(
+            [path, filter_start](QWidget*, const file_dialogs::Question& q) -> std::optional<file_dialogs::Answer> {
                 for (int i = 0; i < q.filters.size(); ++i)
                     if (q.filters.at(i).startsWith(filter_start))
-                        return video_editor::file_dialogs::Answer{path, i};
+                        return file_dialogs::Answer{path, i};
                 return std::nullopt;
             });
     }
-    ~ScriptedChooser() { video_editor::file_dialogs::set_provider({}); }
+    ~ScriptedChooser() { file_dialogs::set_provider({}); }
 };

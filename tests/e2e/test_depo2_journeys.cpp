@@ -47,7 +47,6 @@
 #include <functional>
 
 using namespace user;
-namespace file_dialogs = video_editor::file_dialogs;
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include <array>
 
 using namespace user;
-namespace file_dialogs = video_editor::file_dialogs;
 
 namespace {
 

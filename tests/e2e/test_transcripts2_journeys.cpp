@@ -19,7 +19,7 @@
 #include "core/storage/database_manager.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
@@ -43,7 +43,6 @@
 #include <quazip/quazipnewinfo.h>
 
 using namespace user;
-namespace file_dialogs = video_editor::file_dialogs;
 
 namespace {
 

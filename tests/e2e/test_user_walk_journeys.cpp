@@ -49,7 +49,6 @@
 #include <gtest/gtest.h>
 
 using namespace user;
-namespace file_dialogs = video_editor::file_dialogs;
 using video_editor::VideoPage;
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_manager.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/panels/video_editor/layers/clip_lane.h"
 #include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/line_cue_panel.h"

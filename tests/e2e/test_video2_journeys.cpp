@@ -9,7 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/video/export_manager.h"
 #include "core/video/process_runner.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/preferences/general_page.h"

@@ -14,7 +14,7 @@
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -184,13 +184,13 @@ void UIResourceManager::import_video()
                                QStringLiteral("*.mkv"), QStringLiteral("*.wmv"),  QStringLiteral("*.m4v"),
                                QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"), QStringLiteral("*.m2v"),
                                QStringLiteral("*.mts"), QStringLiteral("*.m2ts"), QStringLiteral("*.webm")};
-    const QString path = QFileDialog::getOpenFileName(
-        this, qh::tr("Import video"), video_editor::file_dialogs::start_folder(),
-        qh::tr("Video") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
-            qh::tr("All files") + QStringLiteral(" (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, qh::tr("Import video"), file_dialogs::start_folder(),
+                                                      qh::tr("Video") + QStringLiteral(" (") +
+                                                          patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
+                                                          qh::tr("All files") + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
-    video_editor::file_dialogs::remember(path);
+    file_dialogs::remember(path);
     try {
         video->import_media(path);
     } catch (const std::exception& e) {
@@ -207,10 +207,10 @@ void UIResourceManager::import_deposition()
     if (!video)
         return;
     const QString folder = QFileDialog::getExistingDirectory(this, qh::tr("Choose deposition folder"),
-                                                             video_editor::file_dialogs::start_folder());
+                                                             file_dialogs::start_folder());
     if (folder.isEmpty())
         return;
-    video_editor::file_dialogs::remember(QDir(folder).filePath(QStringLiteral(".")));
+    file_dialogs::remember(QDir(folder).filePath(QStringLiteral(".")));
     try {
         video->import_depo(folder);
     } catch (const std::exception& e) {

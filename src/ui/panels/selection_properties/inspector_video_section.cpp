@@ -8,7 +8,7 @@
 #include "core/video/video_controller_item.h"
 #include "core/video/video_service.h"
 #include "ui/panels/selection_properties/selection_properties.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -53,9 +53,8 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 QString default_chooser(QWidget* parent, const QString& title, const QString& filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent, title, video_editor::file_dialogs::start_folder(),
-                                                        filter);
-    video_editor::file_dialogs::remember(chosen);
+    const QString chosen = QFileDialog::getOpenFileName(parent, title, file_dialogs::start_folder(), filter);
+    file_dialogs::remember(chosen);
     return chosen;
 }
 

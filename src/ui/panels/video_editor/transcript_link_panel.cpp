@@ -3,7 +3,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/runtime/translation.h"
 #include "core/video/video_service.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 
 #include <QApplication>

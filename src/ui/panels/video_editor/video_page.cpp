@@ -16,7 +16,7 @@
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
 #include "core/managers/matrix_slide_objects.h"

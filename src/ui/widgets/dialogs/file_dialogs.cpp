@@ -1,4 +1,4 @@
-#include "ui/panels/video_editor/file_dialogs.h"
+#include "ui/widgets/dialogs/file_dialogs.h"
 
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace video_editor::file_dialogs {
+namespace file_dialogs {
 
 namespace {
 
@@ -72,4 +72,4 @@ void remember(const QString& chosen_path)
 
 void set_provider(Provider provider) { current() = std::move(provider); }
 
-} // namespace video_editor::file_dialogs
+} // namespace file_dialogs

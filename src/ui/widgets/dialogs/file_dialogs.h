@@ -8,10 +8,10 @@
 
 class QWidget;
 
-// The editor's file questions go through here, so a test can answer them
+// The program's file questions go through here, so a test can answer them
 // from a script instead of a modal dialog. Until the program's own file
 // dialog exists the default is Qt's.
-namespace video_editor::file_dialogs {
+namespace file_dialogs {
 
 struct Answer
 {
@@ -39,4 +39,4 @@ void remember(const QString& chosen_path);
 // Replaces the dialog (tests); an empty provider restores Qt's.
 void set_provider(Provider provider);
 
-} // namespace video_editor::file_dialogs
+} // namespace file_dialogs
