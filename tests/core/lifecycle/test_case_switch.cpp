@@ -30,6 +30,30 @@ std::vector<CaseRuntime::Object> three_slides(const QString& prefix)
     };
 }
 
+// The three slides of `three_slides` plus `count` plain rectangles
+// shape_0... on the first slide, 10 px apart, above the other objects.
+QString case_with_shapes(CaseRuntime& rt, const QString& name, const QString& prefix, int count)
+{
+    Hydrator::get_instance().register_type("Rectangle", [](const HydrationRow& r) {
+        CanvasItemOptions o;
+        o.element_name = QStringLiteral("Rectangle");
+        o.object_id = r.object_id;
+        return new SelectableRectItem(QRectF(0, 0, 30, 20), o, r.parent);
+    });
+    const QString project = rt.make_case(name, three_slides(prefix), kSlides);
+    rt.db->open_project(project);
+    for (int i = 0; i < count; ++i)
+        rt.db->objects().update_object(QStringLiteral("shape_%1").arg(i),
+                                       {{"object_type", "Rectangle"},
+                                        {"slide_id", "slide_one"},
+                                        {"rel_x", 10.0 * i},
+                                        {"rel_y", 5.0},
+                                        {"z_index", 10 + i},
+                                        {"metadata_json", "{}"}});
+    rt.db->close_project();
+    return project;
+}
+
 } // namespace
 
 TEST(CaseSwitch, ReopenedCaseRebuildsTheFirstSlideAsStored)
@@ -178,23 +202,7 @@ TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)
 TEST(CaseSwitch, ShapesOfAClosedCaseAreDeletedLaterWithoutTouchingTheNextCase)
 {
     CaseRuntime rt;
-    Hydrator::get_instance().register_type("Rectangle", [](const HydrationRow& r) {
-        CanvasItemOptions o;
-        o.element_name = QStringLiteral("Rectangle");
-        o.object_id = r.object_id;
-        return new SelectableRectItem(QRectF(0, 0, 30, 20), o, r.parent);
-    });
-    const QString project = rt.make_case("Shapes", three_slides("s"), kSlides);
-    rt.db->open_project(project);
-    for (int i = 0; i < 40; ++i)
-        rt.db->objects().update_object(QStringLiteral("shape_%1").arg(i),
-                                       {{"object_type", "Rectangle"},
-                                        {"slide_id", "slide_one"},
-                                        {"rel_x", 10.0 * i},
-                                        {"rel_y", 5.0},
-                                        {"z_index", 10 + i},
-                                        {"metadata_json", "{}"}});
-    rt.db->close_project();
+    const QString project = case_with_shapes(rt, "Shapes", "s", 40);
 
     ASSERT_TRUE(rt.switch_to(project));
     std::vector<QPointer<CanvasObjectItem>> first;
@@ -230,23 +238,7 @@ TEST(CaseSwitch, ShapesOfAClosedCaseAreDeletedLaterWithoutTouchingTheNextCase)
 TEST(CaseSwitch, AClosedCaseLeavesTheCanvasAtOnceAndItsShapesLater)
 {
     CaseRuntime rt;
-    Hydrator::get_instance().register_type("Rectangle", [](const HydrationRow& r) {
-        CanvasItemOptions o;
-        o.element_name = QStringLiteral("Rectangle");
-        o.object_id = r.object_id;
-        return new SelectableRectItem(QRectF(0, 0, 30, 20), o, r.parent);
-    });
-    const QString project = rt.make_case("Retired", three_slides("r"), kSlides);
-    rt.db->open_project(project);
-    for (int i = 0; i < 30; ++i)
-        rt.db->objects().update_object(QStringLiteral("shape_%1").arg(i),
-                                       {{"object_type", "Rectangle"},
-                                        {"slide_id", "slide_one"},
-                                        {"rel_x", 10.0 * i},
-                                        {"rel_y", 5.0},
-                                        {"z_index", 10 + i},
-                                        {"metadata_json", "{}"}});
-    rt.db->close_project();
+    const QString project = case_with_shapes(rt, "Retired", "r", 30);
     ASSERT_TRUE(rt.switch_to(project));
 
     const QPointer<QGraphicsScene> shown = rt.canvas->scene();
