@@ -6,8 +6,11 @@
 
 #include "core/registries/dock_facade.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -28,6 +31,24 @@ inline UIResourceManager* reopen_resource_manager(QWidget* window)
     if (DockFacade* docks = dock_facade())
         docks->hide_dock(QStringLiteral("Resource Manager"));
     return resource_manager(window);
+}
+
+// The Exhibits folder of the case `project`, where a test files a document
+// by hand as a user copying it in would.
+inline QString exhibits_folder(const QString& project)
+{
+    return QFileInfo(project).absoluteDir().filePath(QStringLiteral("Exhibits"));
+}
+
+// The Case Files tree of the Resource Manager in front, once it lists the
+// open case; null if it never does.
+inline ResourceFileExplorer* case_files_tree(QWidget* window)
+{
+    UIResourceManager* panel = resource_manager(window);
+    if (!panel)
+        return nullptr;
+    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
+    return wait_for([&] { return tree->isVisible() && tree->case_root(); }) ? tree : nullptr;
 }
 
 // What the Case Files page's status bar says of the pages, as shown.

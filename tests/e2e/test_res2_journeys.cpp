@@ -87,13 +87,11 @@ TEST(Res2Journey, ThumbnailsStopWhenTheExhibitFoldsAndWhenTheCaseCloses)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Northcote")));
-    const QString exhibits = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits"));
+    const QString exhibits = exhibits_folder(s.project());
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Ledger.pdf"), 300);
     const QString second = test_files::write_letter_pdf(QDir(exhibits).filePath("Minutes.pdf"), 300);
-    UIResourceManager* panel = resource_manager(w);
-    ASSERT_NE(panel, nullptr);
-    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
-    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
     QApplication::setActiveWindow(w);
     const QString task = QStringLiteral("pdf_thumbs:") + exhibit;
 
@@ -138,12 +136,10 @@ TEST(Res2Journey, APageRowDroppedOnTheCanvasPlacesThatPage)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Cedar v. Lowmoor")));
     CaseFile file(s.project());
-    const QString exhibits = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits"));
+    const QString exhibits = exhibits_folder(s.project());
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Survey.pdf"), 9);
-    UIResourceManager* panel = resource_manager(w);
-    ASSERT_NE(panel, nullptr);
-    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
-    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
     QApplication::setActiveWindow(w);
     QTreeWidgetItem* pdf_row = unfold_exhibit(w, tree, QStringLiteral("Survey.pdf"));
     ASSERT_NE(pdf_row, nullptr);
@@ -292,17 +288,15 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Maple v. Ashgrove")));
-    const QString exhibits = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Exhibits"));
+    const QString exhibits = exhibits_folder(s.project());
     test_files::write_letter_pdf(QDir(exhibits).filePath("Deed of Transfer.pdf"), 2);
     ASSERT_FALSE(
         context()
             .database_manager->exhibits()
             .add_exhibit(QStringLiteral("Exhibits/Deed of Transfer.pdf"), QStringLiteral("DX-104"), QString(), 2)
             .isEmpty());
-    UIResourceManager* panel = resource_manager(w);
-    ASSERT_NE(panel, nullptr);
-    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
-    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Exhibits")));
     ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Deed of Transfer.pdf")) != nullptr; }));

@@ -92,13 +92,11 @@ TEST(Res4Journey, ArrowClicksUnfoldWithoutRepaintingTheRowsAbove)
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Calder")));
     const QString project = s.project();
     ASSERT_FALSE(project.isEmpty());
-    const QString exhibits_dir = QFileInfo(project).absoluteDir().filePath(QStringLiteral("Exhibits"));
+    const QString exhibits_dir = exhibits_folder(project);
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits_dir).filePath("Exhibit 40.pdf"), PAGES);
 
-    UIResourceManager* panel = resource_manager(w);
-    ASSERT_NE(panel, nullptr);
-    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
-    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
     QWidget* viewport = tree->viewport();
     PaintWatch watch;
     viewport->installEventFilter(&watch);

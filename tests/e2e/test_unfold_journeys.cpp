@@ -58,13 +58,11 @@ TEST(UnfoldJourney, ALongExhibitUnfoldsAndScrollsWithNoStaleRows)
     ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Northgate")));
     const QString project = s.project();
     ASSERT_FALSE(project.isEmpty());
-    const QString exhibits = QFileInfo(project).absoluteDir().filePath(QStringLiteral("Exhibits"));
+    const QString exhibits = exhibits_folder(project);
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Exhibit 120.pdf"), PAGES);
 
-    UIResourceManager* panel = resource_manager(w);
-    ASSERT_NE(panel, nullptr);
-    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
-    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Exhibits")));
     ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Exhibit 120.pdf")) != nullptr; }));
     ASSERT_TRUE(click_tree_row(tree, QStringLiteral("Exhibit 120.pdf")));
