@@ -226,7 +226,7 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
         if (item)
             m_incoming << item;
     m_described = 0;
-    m_name_rows_read = false;
+    m_name_rows_until = 0;
     m_planned = false;
     ++m_sync_serial;
     // A first listing of thousands grows its maps once, not step by step.
@@ -392,9 +392,10 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
     clock.start();
     if (!m_planned) {
         // Each object's stored name and internal flag are read once: at the
-        // first object not known yet, for it and all after it in one query,
-        // then decoded one per object (still the slow part of a first
-        // listing, so it is stepped too). A sync of known objects reads none.
+        // first object not known yet, for it and the next few hundred in one
+        // query (all of a 10k slide at once held the loop for 100 ms), then
+        // decoded one per object (stepped too). A sync of known objects
+        // reads none.
         const auto undescribed = [this](const CanvasObjectItem* item) {
             const Known& k = known(item);
             return !k.id.isEmpty() && !k.internal && !m_internal.contains(k.id);
@@ -405,10 +406,8 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
                 if (!item)
                     continue;
                 if (undescribed(item)) {
-                    if (!m_name_rows_read) {
-                        m_name_rows_read = true;
+                    if (m_described - 1 >= m_name_rows_until)
                         read_name_rows(m_described - 1);
-                    }
                     describe(item);
                 }
                 if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
@@ -423,7 +422,7 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
             if (again == m_incoming.cend())
                 break;
             m_described = again - m_incoming.cbegin();
-            m_name_rows_read = false;
+            m_name_rows_until = m_described;
             if (clock.elapsed() >= budget_ms)
                 return false;
         }
@@ -750,11 +749,14 @@ void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
     ObjectRowStore* rows = IDRegistry::store();
     if (!rows)
         return;
+    constexpr qsizetype rows_per_read = 500;
     QStringList ids;
-    for (qsizetype i = from; i < m_incoming.size(); ++i)
+    qsizetype i = from;
+    for (; i < m_incoming.size() && ids.size() < rows_per_read; ++i)
         if (const CanvasObjectItem* item = m_incoming[i].data())
             if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id))
                 ids << id;
+    m_name_rows_until = i;
     if (ids.size() < 2)
         return;
     const auto found = rows->name_rows(ids);

@@ -178,6 +178,28 @@ TEST_F(SlideElementsTree, TheFirstListingNamesEachObjectAsItsOwnRowDoes)
     check(fresh, "row by row");
 }
 
+// A first listing of more objects than one name query takes reads them in
+// pieces: objects stored as internal on either side of a piece's edge, and
+// the last one, get no row; all others get one.
+TEST_F(SlideElementsTree, AListingOfManyObjectsReadsTheirStoredFlagsPieceByPiece)
+{
+    constexpr int COUNT = 1200;
+    Items items;
+    for (int i = 0; i < COUNT; ++i)
+        items << rect(QStringLiteral("r_%1").arg(i));
+    const QList<int> internal{0, 499, 500, 501, 999, 1000, COUNT - 1};
+    for (int i : internal) {
+        const QString id = QStringLiteral("r_%1").arg(i);
+        QVariantMap stored = IDRegistry::get_model(id)->metadata_map();
+        stored.insert(QStringLiteral("is_internal"), true);
+        db->objects().update_object(id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
+    }
+    model.sync_with_items(items);
+    EXPECT_EQ(model.rowCount(), COUNT - internal.size());
+    for (int i = 0; i < COUNT; ++i)
+        EXPECT_EQ(row(QStringLiteral("r_%1").arg(i)) == nullptr, internal.contains(i)) << i;
+}
+
 // A sync compares kept rows with what it last wrote; a write to a row from
 // elsewhere, or a change the tree did not hear of, still ends with the row
 // matching its object after the next sync.
