@@ -6,6 +6,7 @@
 // is being imported leaves a case that opens whole, with nothing hidden and
 // the import all there or not at all; the bottom dock's Transcript Editor
 // panel shows its title.
+#include "transcript_journey_support.h"
 #include "user_driver.h"
 #include "file_dialog_journey_support.h"
 
@@ -55,22 +56,6 @@ namespace {
 constexpr int LINES = 8;
 constexpr qint64 MS_PER_LINE = 500;
 
-QString write_transcript(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QByteArray text = "00001\n";
-    for (int l = 1; l <= LINES; ++l)
-        text += QStringLiteral("  %1   %2.   Answer number %1 of the witness.\n")
-                    .arg(l)
-                    .arg(l % 2 ? QLatin1Char('Q') : QLatin1Char('A'))
-                    .toUtf8();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
-
 // The deposition as it comes from the videographer: two files of two
 // seconds (red, then green) and a load file naming both and timing each
 // line; the caller writes the transcript beside them.
@@ -119,12 +104,6 @@ T* object_on(GlobalStageCanvas* view)
 
 bool is_picture(CanvasObjectItem* c) { return c->is_image() && !qobject_cast<TranscriptControllerItem*>(c); }
 
-bool notice_shown(const QString& text)
-{
-    StatusSnackbar* bar = context().status_snackbar;
-    return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
-}
-
 // A click on the video editor's ruler at `ms` of the deposition.
 bool seek_on_ruler(AppMainWindow* w, qint64 ms)
 {
@@ -162,7 +141,7 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
     QTemporaryDir files;
     const QString package = make_package(files.filePath("Hale Depo"));
     ASSERT_FALSE(package.isEmpty()) << "ffmpeg made the files";
-    const QString transcript = write_transcript(package + "/Hale ASCII.txt");
+    const QString transcript = write_qa_transcript(package + "/Hale ASCII.txt", LINES);
     ASSERT_FALSE(transcript.isEmpty());
 
     Session s;
@@ -292,7 +271,7 @@ TEST(Depo2Journey, KilledChild)
     const QString folder = qEnvironmentVariable(CHILD_ENV);
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as the child of AKilledEditorOrImportLeavesACaseThatOpensWhole";
-    const QString transcript = write_transcript(folder + "/Kestrel deposition.txt");
+    const QString transcript = write_qa_transcript(folder + "/Kestrel deposition.txt", LINES);
     const QString png = test_files::write_png(folder + "/estate map.png", 320, 200);
     Session s;
     ASSERT_TRUE(s.window);
@@ -441,7 +420,7 @@ TEST(Depo2Journey, AKilledEditorOrImportLeavesACaseThatOpensWhole)
 TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColourAndTheEditorPanelShowsItsTitle)
 {
     QTemporaryDir files;
-    const QString transcript = write_transcript(files.filePath("Corvid deposition.txt"));
+    const QString transcript = write_qa_transcript(files.filePath("Corvid deposition.txt"), LINES);
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();

@@ -3,6 +3,7 @@
 // Deposition > Import Designations…, then the case's designations (one filed
 // in the Transcript Editor, two from the chart) are exported as a chart and
 // read back into the same case, which meets every row and adds none.
+#include "transcript_journey_support.h"
 #include "user_driver.h"
 #include "file_dialog_journey_support.h"
 
@@ -32,35 +33,6 @@ namespace {
 
 constexpr int LINES = 8;
 
-QString write_transcript(const QString& path)
-{
-    QByteArray text = "00001\n";
-    for (int l = 1; l <= LINES; ++l)
-        text += QStringLiteral("  %1   %2.   Answer number %1 of the witness.\n")
-                    .arg(l)
-                    .arg(l % 2 ? QLatin1Char('Q') : QLatin1Char('A'))
-                    .toUtf8();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
-
-TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<TranscriptControllerItem*>(c))
-            return t;
-    return nullptr;
-}
-
-bool notice_shown(const QString& text)
-{
-    StatusSnackbar* bar = context().status_snackbar;
-    return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
-}
-
 QSet<QString> designation_ids(const CaseFile& file)
 {
     QSet<QString> ids;
@@ -74,7 +46,7 @@ QSet<QString> designation_ids(const CaseFile& file)
 TEST(Depo3Journey, AnImportedChartIsStoredAndTheCasesOwnChartReadBackAddsNoRow)
 {
     QTemporaryDir files;
-    const QString transcript = write_transcript(files.filePath("Wren deposition.txt"));
+    const QString transcript = write_qa_transcript(files.filePath("Wren deposition.txt"), LINES);
     ASSERT_FALSE(transcript.isEmpty());
     Session s;
     ASSERT_TRUE(s.window);
@@ -83,8 +55,8 @@ TEST(Depo3Journey, AnImportedChartIsStoredAndTheCasesOwnChartReadBackAddsNoRow)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return transcript_on(view) != nullptr; }));
-    TranscriptControllerItem* item = transcript_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     const QString source = item->source_id();
     ASSERT_FALSE(source.isEmpty());
     const auto keyed = file.rows(

@@ -46,14 +46,6 @@ QString write_transcript(const QString& path)
     return test_files::write_bytes(path, text);
 }
 
-TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<TranscriptControllerItem*>(c))
-            return t;
-    return nullptr;
-}
-
 // The entry of that text in any menu of the window, visible or not.
 QAction* menu_entry(QWidget* window, const QString& text)
 {
@@ -81,8 +73,8 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     ASSERT_TRUE(create_case(w, QStringLiteral("Reyes Ledger")));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return transcript_on(view) != nullptr; }));
-    TranscriptControllerItem* item = transcript_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
 
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("transcript_strip")), nullptr);
     ContextualControlsPalette* palette = w->tool_palette_mount->contextual_palette;

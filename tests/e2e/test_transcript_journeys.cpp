@@ -53,14 +53,6 @@ QString write_transcript(const QString& path)
     return test_files::write_bytes(path, text);
 }
 
-TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<TranscriptControllerItem*>(c))
-            return t;
-    return nullptr;
-}
-
 void press(QWidget* w, int k, int times = 1)
 {
     for (int i = 0; i < times; ++i)
@@ -99,8 +91,9 @@ TEST(TranscriptJourney, DroppedTranscriptIsPlacedAndMarkedLinesBecomeADesignatio
         return false;
     }));
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return transcript_on(view) != nullptr; })) << "the transcript is on the slide";
-    TranscriptControllerItem* item = transcript_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }))
+        << "the transcript is on the slide";
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     const QString object_id = item->object_id();
     ASSERT_TRUE(item->reader() && item->reader()->model()) << "the reader shows the transcript";
     EXPECT_EQ(item->reader()->model()->lines().size(), 11);
@@ -199,8 +192,8 @@ TEST(TranscriptJourney, TheNavBarMarksAndFilesUnderTheChosenIssueGroup)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return transcript_on(view) != nullptr; }));
-    TranscriptControllerItem* item = transcript_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
     ASSERT_TRUE(wait_for([&] { return view->property("_transcript_editor_active").toBool(); }));
     QWidget* bar = w->findChild<QWidget*>(QStringLiteral("TranscriptNavBar"));
@@ -306,7 +299,7 @@ TEST(TranscriptJourney, AFileNoReaderTakesIsRefusedAndPlacesNothing)
     // Nothing is placed: wait for the refusal to have run, shown by the absence
     // of a source row after the drop's deferred action.
     QTest::qWait(300); // shows that something does not happen
-    EXPECT_EQ(transcript_on(view), nullptr);
+    EXPECT_EQ(first_object_of<TranscriptControllerItem>(view), nullptr);
     EXPECT_EQ(file.count(QStringLiteral("video_sources")), 0);
     EXPECT_EQ(file.count(QStringLiteral("canvas_objects"), QStringLiteral("object_type='Transcript'")), 0);
     EXPECT_FALSE(QFileInfo(QFileInfo(s.project()).absolutePath() + "/Transcripts/not a transcript.txt").exists())

@@ -4,6 +4,7 @@
 // rows, the File Scrubber opened without pushing the window off its
 // screen, and the Projector panel's preview showing the courtroom's captions
 // in miniature. Checked through the window and a second connection to the case.
+#include "transcript_journey_support.h"
 #include "user_driver.h"
 #include "deposition_journey_support.h"
 #include "file_dialog_journey_support.h"
@@ -53,35 +54,6 @@ using video_editor::VideoPage;
 
 namespace {
 
-QString write_transcript(const QString& path)
-{
-    QByteArray text = "00001\n";
-    for (int l = 1; l <= 8; ++l)
-        text += QStringLiteral("  %1   %2.   Answer number %1 of the witness.\n")
-                    .arg(l)
-                    .arg(l % 2 ? QLatin1Char('Q') : QLatin1Char('A'))
-                    .toUtf8();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
-
-TranscriptControllerItem* transcript_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<TranscriptControllerItem*>(c))
-            return t;
-    return nullptr;
-}
-
-bool notice_shown(const QString& text)
-{
-    StatusSnackbar* bar = context().status_snackbar;
-    return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
-}
-
 // The name patterns of a filter such as "Charts (*.csv *.xlsx)".
 QStringList patterns_of(const QString& filter)
 {
@@ -112,7 +84,7 @@ struct UserWhoKeepsTheFilter
 TEST(UserWalkJourney, AnotherSidesChartIsListedByTheImportDialogAsItOpens)
 {
     QTemporaryDir files;
-    const QString transcript = write_transcript(files.filePath("Hale deposition.txt"));
+    const QString transcript = write_qa_transcript(files.filePath("Hale deposition.txt"), 8);
     ASSERT_FALSE(transcript.isEmpty());
     Session s;
     AppMainWindow* w = s.window.get();
@@ -121,8 +93,8 @@ TEST(UserWalkJourney, AnotherSidesChartIsListedByTheImportDialogAsItOpens)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return transcript_on(view) != nullptr; }));
-    const QString source = transcript_on(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    const QString source = first_object_of<TranscriptControllerItem>(view)->source_id();
     const auto keyed = file.rows(
         QStringLiteral("SELECT content_hash, display_name FROM video_sources WHERE source_id='%1'").arg(source));
     ASSERT_EQ(keyed.size(), 1u);
@@ -156,7 +128,7 @@ TEST(UserWalkJourney, ATranscriptLinkedInTheVideoEditorShowsInTheSelectedVideosR
 {
     video_journey::Dropped d;
     ASSERT_TRUE(video_journey::drop_video(d));
-    const QString transcript = write_transcript(d.files.filePath("Harlan deposition.txt"));
+    const QString transcript = write_qa_transcript(d.files.filePath("Harlan deposition.txt"), 8);
     ASSERT_FALSE(transcript.isEmpty());
     ASSERT_NE(show_panel(d.w, QStringLiteral("Selection Properties")), nullptr);
     VideoPage* page = video_journey::click_video(d);
@@ -391,7 +363,7 @@ TEST(UserWalkJourney, AutoDetectSaysWhenItFindsNothingOrTheTranscriptAlreadyLink
 
     // Linked from elsewhere, the search finds that very file: no question.
     QTemporaryDir elsewhere;
-    const QString transcript = write_transcript(elsewhere.filePath("Harlan deposition.txt"));
+    const QString transcript = write_qa_transcript(elsewhere.filePath("Harlan deposition.txt"), 8);
     {
         ScriptedChooser chooser(transcript, QStringLiteral("Transcripts"));
         click(button(page, QStringLiteral("Browse\u2026")));

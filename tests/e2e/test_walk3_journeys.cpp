@@ -49,12 +49,6 @@ using namespace user;
 
 namespace {
 
-bool notice_shown(const QString& text)
-{
-    StatusSnackbar* bar = context().status_snackbar;
-    return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
-}
-
 QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
 {
     for (int i = 0; item && i < item->childCount(); ++i)

@@ -4,6 +4,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/registries/dock_facade.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/runtime/app_context.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
@@ -431,6 +432,12 @@ std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view)
             if (auto* c = dynamic_cast<CanvasObjectItem*>(item); c && !c->is_background() && !c->object_id().isEmpty())
                 found.push_back(c);
     return found;
+}
+
+bool notice_shown(const QString& text)
+{
+    StatusSnackbar* bar = context().status_snackbar;
+    return bar && (bar->current_text().contains(text) || bar->history().join(QLatin1Char('\n')).contains(text));
 }
 
 CanvasObjectItem* find_object(GlobalStageCanvas* view, const QString& object_id)

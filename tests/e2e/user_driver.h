@@ -122,9 +122,20 @@ bool double_click_list_row(QWidget* root, const QString& text);
 // The canvas objects of the current scene (the stage background excluded).
 std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view);
 CanvasObjectItem* find_object(GlobalStageCanvas* view, const QString& object_id);
+// The first canvas object of the current scene that is a T.
+template <class T>
+T* first_object_of(GlobalStageCanvas* view)
+{
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (auto* t = qobject_cast<T*>(c))
+            return t;
+    return nullptr;
+}
 QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item);
 
 bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
+// Whether the status bar's notice shows `text`, now or earlier this run.
+bool notice_shown(const QString& text);
 
 // The spread of grey levels inside a widget as it paints (a 4-pixel rim
 // left out): the contrast between its words or glyph and its face.
