@@ -93,15 +93,6 @@ QString make_package(const QString& root)
     return root;
 }
 
-template <typename T>
-T* object_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<T*>(c))
-            return t;
-    return nullptr;
-}
-
 bool is_picture(CanvasObjectItem* c) { return c->is_image() && !qobject_cast<TranscriptControllerItem*>(c); }
 
 // A click on the video editor's ruler at `ms` of the deposition.
@@ -154,15 +145,15 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
     GlobalStageCanvas* view = s.view();
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {package}));
-    ASSERT_TRUE(wait_for([&] { return object_on<VideoControllerItem>(s.view()) != nullptr; }, 30000))
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }, 30000))
         << "the deposition is placed";
     view = s.view();
-    const QString source = object_on<VideoControllerItem>(view)->source_id();
+    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
     ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
     ASSERT_TRUE(
         drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     const QString object_id = item->object_id();
 
     // Deposition > Link Transcript to Video, then a click on the transcript.
@@ -206,7 +197,7 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
 
     // The transcript dragged clear of the video, so the video can be clicked.
     {
-        VideoControllerItem* video = object_on<VideoControllerItem>(view);
+        VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
         view->centerOn(item);
         QCoreApplication::processEvents();
         const QRect over = view_rect_of(view, item);
@@ -226,18 +217,19 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
     ASSERT_TRUE(shown_slide(slide));
     view = s.view();
     ASSERT_TRUE(wait_for([&] {
-        auto* again = object_on<TranscriptControllerItem>(view);
+        auto* again = first_object_of<TranscriptControllerItem>(view);
         return again && again->object_id() == object_id && again->reader() && again->reader()->model();
     })) << "the transcript is rebuilt with its lines: "
         << canvas_objects(view).size() << " objects, "
-        << (object_on<TranscriptControllerItem>(view) ? "a transcript" : "no transcript") << ", "
-        << (object_on<TranscriptControllerItem>(view) && object_on<TranscriptControllerItem>(view)->reader() &&
-                    object_on<TranscriptControllerItem>(view)->reader()->model()
+        << (first_object_of<TranscriptControllerItem>(view) ? "a transcript" : "no transcript") << ", "
+        << (first_object_of<TranscriptControllerItem>(view) &&
+                    first_object_of<TranscriptControllerItem>(view)->reader() &&
+                    first_object_of<TranscriptControllerItem>(view)->reader()->model()
                 ? "with lines"
                 : "without lines");
-    item = object_on<TranscriptControllerItem>(view);
+    item = first_object_of<TranscriptControllerItem>(view);
     EXPECT_EQ(item->source_id(), source);
-    VideoControllerItem* video = object_on<VideoControllerItem>(view);
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     ASSERT_NE(video, nullptr);
     // One click on the video, where the transcript does not cover it and
     // away from its play button, binds the editor.
@@ -288,8 +280,8 @@ TEST(Depo2Journey, KilledChild)
         return false;
     }));
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_TRUE(wait_for([&] { return file.object(item->object_id()).has_value(); }));
     const auto keyed = file.rows(
         QStringLiteral("SELECT content_hash, display_name FROM video_sources WHERE source_id='%1'")
@@ -428,8 +420,8 @@ TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColourAndTheEditorPanelSh
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_TRUE(open_editor(view, item));
     QApplication::setActiveWindow(w);
     view->setFocus();

@@ -105,15 +105,6 @@ Fixture write_deposition(const QString& folder)
     return out;
 }
 
-template <typename T>
-T* object_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<T*>(c))
-            return t;
-    return nullptr;
-}
-
 // Where a transcript line is on the canvas viewport.
 QPoint line_on_view(GlobalStageCanvas* view, TranscriptControllerItem* item, int page, int line)
 {
@@ -152,15 +143,16 @@ TEST(DepositionJourney, LinkedTranscriptSeeksTheVideoAndTimesItsDesignations)
     // The video, then the transcript, dropped from outside.
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {made}));
-    ASSERT_TRUE(wait_for([&] { return object_on<VideoControllerItem>(view) != nullptr; })) << "the video is placed";
-    const QString video_source = object_on<VideoControllerItem>(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }))
+        << "the video is placed";
+    const QString video_source = first_object_of<VideoControllerItem>(view)->source_id();
     ASSERT_FALSE(video_source.isEmpty());
     ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == video_source; }));
     // Beside the video: a drop on an object asks to replace it.
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)),
                            {depo.transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* transcript = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* transcript = first_object_of<TranscriptControllerItem>(view);
     ASSERT_NE(transcript->source_id(), video_source) << "a transcript alone is a source of its own";
 
     // Deposition > Link Transcript to Video, then a click on the transcript.

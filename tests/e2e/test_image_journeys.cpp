@@ -57,21 +57,12 @@ QString write_halves(const QString& path, int width, int height)
 
 QString write_text(const QString& path, const QByteArray& text) { return test_files::write_bytes(path, text); }
 
-template <typename T>
-T* first_of(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* item = qobject_cast<T*>(c))
-            return item;
-    return nullptr;
-}
-
 SelectableImageItem* drop_picture(QWidget* w, GlobalStageCanvas* view, const QString& png)
 {
     if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}))
         return nullptr;
     SelectableImageItem* image = nullptr;
-    wait_for([&] { return (image = first_of<SelectableImageItem>(view)) && !image->pixmap().isNull(); });
+    wait_for([&] { return (image = first_object_of<SelectableImageItem>(view)) && !image->pixmap().isNull(); });
     return image;
 }
 
@@ -355,7 +346,7 @@ TEST(ImageJourney, ADroppedSvgIsPlacedStoredAndBackAfterReopening)
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {svg}));
     SelectableSvgItem* item = nullptr;
-    ASSERT_TRUE(wait_for([&] { return (item = first_of<SelectableSvgItem>(view)) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return (item = first_object_of<SelectableSvgItem>(view)) != nullptr; }));
     EXPECT_TRUE(item->is_valid());
     EXPECT_EQ(item->bounding_rect().size(), QSizeF(100, 60));
     const QString id = item->object_id();
@@ -446,7 +437,7 @@ TEST(ImageJourney, HostileSvgFilesAreRefusedAndNothingIsPlaced)
             return refusal_shown(
                 w, QStringLiteral("%1 %2").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.notice)));
         })) << "the notice names the file and the reason";
-        EXPECT_EQ(first_of<SelectableSvgItem>(view), nullptr);
+        EXPECT_EQ(first_object_of<SelectableSvgItem>(view), nullptr);
         EXPECT_EQ(file.count("canvas_objects"), before);
     }
 }

@@ -64,14 +64,6 @@ QString make_clip(const QString& path)
     return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
 }
 
-VideoControllerItem* video_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* v = qobject_cast<VideoControllerItem*>(c))
-            return v;
-    return nullptr;
-}
-
 // Another program's database, given the case extension.
 bool write_foreign_database(const QString& path)
 {
@@ -225,8 +217,9 @@ TEST(Keys2Journey, ASpaceTapOverTheCanvasPlaysAndPausesTheSelectedVideo)
     GlobalStageCanvas* view = s.view();
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {mp4}));
-    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; })) << "a video object is placed";
-    VideoControllerItem* video = video_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }))
+        << "a video object is placed";
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     view->centerOn(video);
     QCoreApplication::processEvents();
     click_at(view->viewport(), view_rect_of(view, video).center());

@@ -110,15 +110,6 @@ bool write_load_file(const QString& path, const QString& video_name, int pages)
     return sbf.write(zipped) == zipped.size();
 }
 
-template <typename T>
-T* object_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* t = qobject_cast<T*>(c))
-            return t;
-    return nullptr;
-}
-
 void press(QWidget* w, int k, int times = 1)
 {
     for (int i = 0; i < times; ++i)
@@ -191,8 +182,8 @@ TEST(Transcripts2Journey, F8StepsToTheNextDesignationAndShowsIt)
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_TRUE(open_editor(view, item));
     TranscriptView* reader = item->reader();
     ASSERT_TRUE(reader && reader->model());
@@ -271,8 +262,8 @@ TEST(Transcripts2Journey, AnExportedDesignationFileEntersAnotherCaseWithTheSameR
     CaseFile first(first_project);
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    ASSERT_TRUE(open_editor(view, object_on<TranscriptControllerItem>(view)));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    ASSERT_TRUE(open_editor(view, first_object_of<TranscriptControllerItem>(view)));
     QApplication::setActiveWindow(w);
     view->setFocus();
     press(w, Qt::Key_Down, row(1, 4));
@@ -301,8 +292,8 @@ TEST(Transcripts2Journey, AnExportedDesignationFileEntersAnotherCaseWithTheSameR
     CaseFile second(second_project);
     view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_EQ(second.count("designations"), 0);
     {
         ScriptedChooser chooser(exported, QStringLiteral("All designation files"));
@@ -361,13 +352,13 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     GlobalStageCanvas* view = s.view();
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
-    ASSERT_TRUE(wait_for([&] { return object_on<VideoControllerItem>(view) != nullptr; }));
-    const QString source = object_on<VideoControllerItem>(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
     ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
     ASSERT_TRUE(
         drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return object_on<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = object_on<TranscriptControllerItem>(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
 
     // Deposition > Link Transcript to Video, then a click on the transcript.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Deposition"), QStringLiteral("Link Transcript to Video")));

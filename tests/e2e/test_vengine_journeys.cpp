@@ -75,14 +75,6 @@ QString make_mp4(const QString& path, qint64 padding = 0)
     return path;
 }
 
-VideoControllerItem* video_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* v = qobject_cast<VideoControllerItem*>(c))
-            return v;
-    return nullptr;
-}
-
 QVariantMap video_section(const QVariantMap& row)
 {
     const QJsonObject meta = QJsonDocument::fromJson(row.value("metadata_json").toString().toUtf8()).object();
@@ -107,7 +99,7 @@ VideoPage* editor_page(AppMainWindow* w)
 bool select_and_wait_for_waveform(Session& s)
 {
     GlobalStageCanvas* view = s.view();
-    VideoControllerItem* video = video_on(view);
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     if (!video)
         return false;
     view->centerOn(video);
@@ -256,8 +248,8 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
     // The window is back before the copy is done: the object is placed and
     // plays the file where it is, the copy has not landed yet.
-    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }));
-    VideoControllerItem* video = video_on(s.view());
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
     EXPECT_FALSE(QFileInfo::exists(videos + "/site survey.mp4")) << "the copy is not made on the window's thread";
     EXPECT_EQ(QFileInfo(video->video_path()).absoluteFilePath(), QFileInfo(mp4).absoluteFilePath());
 
@@ -318,8 +310,11 @@ TEST(VEngineJourney, WaveformRestartChild)
     Session s;
     ASSERT_TRUE(s.window);
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(s.window.get(), case_name); }));
-    ASSERT_TRUE(
-        wait_for([&] { return s.window->is_canvas_surface_visible() && video_on(s.view()) != nullptr; }, 30000));
+    ASSERT_TRUE(wait_for(
+        [&] {
+            return s.window->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr;
+        },
+        30000));
     ASSERT_TRUE(select_and_wait_for_waveform(s));
     ASSERT_FALSE(editor_page(s.window.get())->timeline()->audio_view->waveform()->peaks.isEmpty());
     std::printf("WAVEFORM-RUNS %d\n", ffmpeg.waveform_runs() - before);
@@ -340,8 +335,8 @@ TEST(VEngineJourney, AWaveformComesFromTheCaseCacheAfterARestartWithoutFfmpeg)
         const QString project = s.project();
         GlobalStageCanvas* view = s.view();
         ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
-        ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }));
-        VideoControllerItem* video = video_on(s.view());
+        ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
+        VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
         ASSERT_TRUE(wait_for([&] { return video->video_path().contains("/Videos/"); }, 30000)) << "copied";
         copy = video->video_path();
         ASSERT_TRUE(select_and_wait_for_waveform(s));
@@ -398,8 +393,8 @@ TEST(VEngineJourney, ATranscodedWmvPlaysFromItsWorkingCopyInTheCaseWithTheTempFo
     const QString videos = QFileInfo(QFileInfo(s.project()).absolutePath() + "/Videos").absoluteFilePath();
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
-    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }));
-    VideoControllerItem* video = video_on(s.view());
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
     const QString source = video->source_id();
     const QString work = QDir(videos).filePath(source + ".work.webm");
     ASSERT_TRUE(wait_for([&] { return context().video_service->video_file_of(source) == work; }, 120000))
@@ -541,8 +536,8 @@ TEST(VEngineJourney, TheVolumeEnvelopeShapesTheSoundAsItPlays)
     ASSERT_TRUE(create_case(w, QStringLiteral("Fade v. Out")));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
-    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }));
-    VideoControllerItem* video = video_on(s.view());
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
     view = s.view();
     view->centerOn(video);
     QCoreApplication::processEvents();

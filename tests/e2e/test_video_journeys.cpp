@@ -111,14 +111,6 @@ QString make_package(const QString& root)
     return root;
 }
 
-VideoControllerItem* video_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* v = qobject_cast<VideoControllerItem*>(c))
-            return v;
-    return nullptr;
-}
-
 // The colour the user sees at the middle of the object.
 QRgb shown_at_centre(GlobalStageCanvas* view, const VideoControllerItem* video)
 {
@@ -159,8 +151,9 @@ TEST(VideoJourney, DroppedVideoLandsOnTheSlideStoredAndPlays)
     // Drop the file from outside on the canvas, off centre.
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {mp4}));
-    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; })) << "a video object is placed";
-    VideoControllerItem* video = video_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }))
+        << "a video object is placed";
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     const QString id = video->object_id();
     EXPECT_EQ(video->mapRectToScene(video->rect()).size(), QSizeF(640, 360));
 
@@ -205,13 +198,15 @@ TEST(VideoJourney, DroppedVideoLandsOnTheSlideStoredAndPlays)
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
-    EXPECT_TRUE(wait_for([&] { return video_on(s.view()) == nullptr; })) << "the other case shows only its own";
+    EXPECT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) == nullptr; }))
+        << "the other case shows only its own";
     EXPECT_TRUE(context().video_manager->memory().live_sources().isEmpty()) << "opening a case ends every decoder";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v. Dunmore")); }));
-    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && video_on(s.view()) != nullptr; }))
-        << "the video object is back";
-    video = video_on(s.view());
+    ASSERT_TRUE(wait_for([&] {
+        return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr;
+    })) << "the video object is back";
+    video = first_object_of<VideoControllerItem>(s.view());
     EXPECT_EQ(video->object_id(), id);
     EXPECT_EQ(video->source_id(), source_id);
     view = s.view();
@@ -245,7 +240,7 @@ TEST(VideoJourney, AFileThatIsNotAVideoIsRefusedAndNothingIsPlaced)
                 return true;
         return false;
     })) << "the refusal names the file";
-    EXPECT_EQ(video_on(view), nullptr);
+    EXPECT_EQ(first_object_of<VideoControllerItem>(view), nullptr);
     EXPECT_EQ(file.count("canvas_objects"), before);
     EXPECT_EQ(file.count("video_sources"), 0);
 }
@@ -263,9 +258,10 @@ TEST(VideoJourney, DroppedDepositionFolderPlaysAcrossItsFiles)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {package}));
-    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; })) << "the deposition is placed";
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }))
+        << "the deposition is placed";
     view = s.view();
-    VideoControllerItem* video = video_on(view);
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     EXPECT_EQ(file.count("video_sources",
                          QStringLiteral("source_id = '%1' AND sbf_path LIKE '%%depo.sbf'").arg(video->source_id())),
               1);
@@ -300,9 +296,11 @@ TEST(VideoJourney, VideoDroppedOnTheStartScreensBlankStageIsPlacedOnAFreshSlide)
     ASSERT_NE(drag_here, nullptr);
     ASSERT_TRUE(
         drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Blank Stage"), {mp4}));
-    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && video_on(s.view()) != nullptr; }, 30000))
+    ASSERT_TRUE(wait_for(
+        [&] { return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr; },
+        30000))
         << "the video is placed on the canvas";
-    VideoControllerItem* video = video_on(s.view());
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
     EXPECT_EQ(video->mapRectToScene(video->rect()).size(), QSizeF(640, 360));
     const QString project = s.project();
     ASSERT_FALSE(project.isEmpty());
@@ -343,8 +341,8 @@ TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
-    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; }));
-    VideoControllerItem* video = video_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     const QString id = video->object_id();
     ASSERT_TRUE(wait_for([&] {
         const auto row = file.object(id);

@@ -47,14 +47,6 @@ QString make_mp4(const QString& path)
     return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
 }
 
-VideoControllerItem* video_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* v = qobject_cast<VideoControllerItem*>(c))
-            return v;
-    return nullptr;
-}
-
 VideoLayersPanel* layers_panel(QWidget* w)
 {
     return w->findChild<VideoLayersPanel*>(QStringLiteral("video_layers_panel"));
@@ -158,8 +150,9 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     GlobalStageCanvas* view = s.view();
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {mp4}));
-    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; })) << "the video is placed";
-    VideoControllerItem* video = video_on(view);
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }))
+        << "the video is placed";
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
 
     // A line drawn across the middle of the video.
     QAbstractButton* line = button_under_caption(w, QStringLiteral("Line"));
@@ -277,9 +270,10 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     ASSERT_TRUE(wait_for([&] { return annotation_row(layers_panel(w)) == nullptr; })) << "the dock lets go";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Vale v. Orchard")); }));
-    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && video_on(s.view()) != nullptr; }));
+    ASSERT_TRUE(wait_for(
+        [&] { return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
     view = s.view();
-    video = video_on(view);
+    video = first_object_of<VideoControllerItem>(view);
     ASSERT_TRUE(open_layers(w, view, video));
     panel = layers_panel(w);
     row = annotation_row(panel);

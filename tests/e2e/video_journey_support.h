@@ -56,13 +56,7 @@ inline QString make_mp4(const QString& path)
     return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
 }
 
-inline VideoControllerItem* video_on(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* c : canvas_objects(view))
-        if (auto* v = qobject_cast<VideoControllerItem*>(c))
-            return v;
-    return nullptr;
-}
+inline VideoControllerItem* video_on(GlobalStageCanvas* view) { return first_object_of<VideoControllerItem>(view); }
 
 inline VideoPage* editor_page(AppMainWindow* w)
 {
