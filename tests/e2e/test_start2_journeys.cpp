@@ -1,21 +1,27 @@
 // Start-up journeys through the real main window: the Video Editor behind
 // the timeline's tab is not built with the window; its tab, its Window Tools
 // entry or a selected video builds it, and it then works like the one built
-// at start did. The Resource Manager's tiles draw their glyphs once shown.
+// at start did. The hidden Bates Settings dock comes with its menu entry.
+// The Resource Manager's tiles draw their glyphs once shown.
 #include "video_journey_support.h"
 
 #include "core/runtime/app_context.h"
+#include "core/stamps/bates_generator.h"
+#include "core/stamps/bates_manager.h"
 #include "ui/docks/panel_dock_controller.h"
 #include "ui/docks/panel_dock_manager.h"
 #include "ui/docks/panel_group.h"
 #include "ui/docks/panel_tab_bar.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/panels/stamps/bates_text_box_widget.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 
+#include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -152,4 +158,45 @@ TEST(Start2Journey, AVideoSelectedFirstBuildsTheEditorThatBindsItAndStoresADesig
 
     // Built once, though both the selection and the raised tab asked.
     EXPECT_EQ(editor_host()->findChildren<VideoEditorDockPanel*>().size(), 1);
+}
+
+// Bates ▸ Bates Settings builds its dock the first time, showing the run
+// settings in force then (not those of the start); the prefix typed there is
+// the one the next stamp uses, and the entry chosen again shows the same dock.
+TEST(Start2Journey, BatesSettingsIsBuiltFromItsMenuEntryWithTheSettingsInForce)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    expect_first_screen(w);
+    const QString dock_name = QStringLiteral("bates_settings");
+    EXPECT_EQ(w->findChild<QDockWidget*>(dock_name), nullptr) << "the hidden dock is built with the window";
+    ASSERT_TRUE(create_case(w, QStringLiteral("Hale v. Orrin")));
+    BatesManager* bates = context().bates_manager;
+    ASSERT_NE(bates, nullptr);
+    BatesRunSettings settings = bates->run_settings();
+    settings.prefix = QStringLiteral("ORRIN");
+    bates->set_run_settings(settings);
+    EXPECT_EQ(w->findChild<QDockWidget*>(dock_name), nullptr);
+
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Bates"), QStringLiteral("Bates Settings")}));
+    auto* dock = w->findChild<QDockWidget*>(dock_name);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(wait_for([&] { return dock->isVisible(); }));
+    auto* row = dock->findChild<BatesTextBoxWidget*>();
+    ASSERT_NE(row, nullptr);
+    QLineEdit* prefix = row->prefix_edit();
+    ASSERT_TRUE(wait_for([&] { return prefix->isVisible(); }));
+    EXPECT_EQ(prefix->text(), QStringLiteral("ORRIN")) << "built late, it shows the settings in force";
+
+    click(prefix);
+    prefix->selectAll();
+    QTest::keyClicks(prefix, QStringLiteral("HALE"));
+    EXPECT_TRUE(wait_for([&] { return bates->run_settings().prefix == QStringLiteral("HALE"); }));
+
+    dock->close();
+    ASSERT_TRUE(wait_for([&] { return !dock->isVisible(); }));
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Bates"), QStringLiteral("Bates Settings")}));
+    EXPECT_TRUE(wait_for([&] { return dock->isVisible(); }));
+    EXPECT_EQ(w->findChildren<QDockWidget*>(dock_name).size(), 1) << "one dock, built once";
 }
