@@ -212,10 +212,11 @@ transcript_placement::Target current_target()
     return t;
 }
 
+} // namespace
+
 // The video editor's requests that land in a transcript.
-void wire_video_editor_requests(AppMainWindow& window)
+void wire_video_editor_requests(AppMainWindow& window, QWidget* panel)
 {
-    QWidget* panel = window.video_editor_panel;
     auto* page = panel ? panel->findChild<video_editor::VideoPage*>() : nullptr;
     if (!page)
         return;
@@ -254,11 +255,8 @@ void wire_video_editor_requests(AppMainWindow& window)
     }
 }
 
-} // namespace
-
 void wire_designations(AppMainWindow& window)
 {
-    wire_video_editor_requests(window);
     add_file_entries(window);
     // The show going live closes the Transcript Editor (it never opens over one).
     if (ProjectorManager* projector = window.projector_manager)

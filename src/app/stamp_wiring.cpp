@@ -24,7 +24,10 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace stamp_wiring {
 
@@ -32,6 +35,9 @@ namespace {
 
 const QString STICKER_VIEWER = QStringLiteral("Exhibit Sticker Viewer");
 const QString BATES_SETTINGS = QStringLiteral("bates_settings");
+
+// The Bates Settings dock, built at its first call.
+using SettingsDock = std::function<QDockWidget*()>;
 
 const char* const FONT_FAMILIES[] = {"Arial",   "Times New Roman", "Courier New", "Verdana",     "Tahoma",
                                      "Georgia", "Comic Sans MS",   "Impact",      "Trebuchet MS"};
@@ -69,7 +75,7 @@ void style_focused(BatesManager* manager, const QVariantMap& properties)
         manager->on_bates_text_properties_changed(properties);
 }
 
-void build_menu(AppMainWindow* window, BatesManager* manager, QDockWidget* settings_dock)
+void build_menu(AppMainWindow* window, BatesManager* manager, const SettingsDock& settings_dock)
 {
     MenuDockTabs* tabs = window->menu_dock_tabs;
     QMenuBar* bar = tabs ? tabs->menu_bar() : nullptr;
@@ -128,7 +134,7 @@ void build_menu(AppMainWindow* window, BatesManager* manager, QDockWidget* setti
         style_focused(m, {{QStringLiteral("bold"), on}});
     });
     QAction* settings = add_entry(menu, qh::tr("Bates Settings"), QStringLiteral("action_bates_settings"));
-    QObject::connect(settings, &QAction::triggered, window, [settings_dock] { show_dock(settings_dock); });
+    QObject::connect(settings, &QAction::triggered, window, [settings_dock] { show_dock(settings_dock()); });
     menu->addSeparator();
     QObject::connect(add_entry(menu, qh::tr("Add Exhibit Sticker"), QStringLiteral("action_add_exhibit_sticker")),
                      &QAction::triggered, manager, [m] {
@@ -211,15 +217,23 @@ void build(AppMainWindow* window)
     if (ModeManager* modes = context().mode_manager)
         QObject::connect(modes, &ModeManager::remove_all_bates_requested, manager, &BatesManager::remove_all_bates);
 
-    // Until the Bates focus bar exists, its run settings live in a dock.
-    auto* settings_panel = new QWidget;
-    auto* settings_layout = new QVBoxLayout(settings_panel);
-    auto* settings_row = new BatesTextBoxWidget(settings_panel, BatesTextBoxWidget::Arrangement::Stacked);
-    settings_layout->addWidget(settings_row);
-    settings_layout->addStretch(1);
-    settings_row->bind(manager);
-    QDockWidget* settings_dock = plain_dock(window, BATES_SETTINGS, qh::tr("Bates Settings"), settings_panel,
-                                            Qt::BottomDockWidgetArea);
+    // Until the Bates focus bar exists, its run settings live in a dock,
+    // hidden at start: built when its menu entry is first chosen.
+    QPointer<AppMainWindow> owner(window);
+    QPointer<BatesManager> bound(manager);
+    const SettingsDock settings_dock = [owner, bound]() -> QDockWidget* {
+        if (!owner)
+            return nullptr;
+        if (auto* built = owner->findChild<QDockWidget*>(BATES_SETTINGS, Qt::FindDirectChildrenOnly))
+            return built;
+        auto* settings_panel = new QWidget;
+        auto* settings_layout = new QVBoxLayout(settings_panel);
+        auto* settings_row = new BatesTextBoxWidget(settings_panel, BatesTextBoxWidget::Arrangement::Stacked);
+        settings_layout->addWidget(settings_row);
+        settings_layout->addStretch(1);
+        settings_row->bind(bound);
+        return plain_dock(owner, BATES_SETTINGS, qh::tr("Bates Settings"), settings_panel, Qt::BottomDockWidgetArea);
+    };
 
     register_panel_classes();
     QDockWidget* viewer_dock = nullptr;

@@ -10,9 +10,9 @@ class QAction;
 // Bates numbers and exhibit stickers in the main window: the Bates manager
 // (the `bates_manager` slot) and its stored types, the one record of run
 // settings seeded from each opened case, the top bar's "Bates" menu, the
-// Bates Settings and Exhibit Sticker Viewer docks (plain docks until the dock
-// system exists), fills from the Color Picker, and the canvas menu's stamp
-// entries.
+// Bates Settings (a plain dock built when its menu entry is first chosen) and
+// Exhibit Sticker Viewer docks (plain docks until the dock system exists), fills from the Color Picker, and the canvas
+// menu's stamp entries.
 //
 // The focus bars reach the same operations through the manager's slots
 // (apply_bates, remove_bates, reset_bates, batch_apply_bates,

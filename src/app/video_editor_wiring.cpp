@@ -1,6 +1,8 @@
 #include "app/video_editor_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/designation_wiring.h"
+#include "core/canvas/canvas_object_item.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
@@ -10,9 +12,14 @@
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
 #include "ui/panels/video_editor/video_page.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
+#include "core/video/video_controller_item.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void register_video_editor_panel()
 {
@@ -59,6 +66,74 @@ void follow_designation_draft(AppMainWindow& window, video_editor::VideoEditorDo
     });
 }
 
+bool holds_video(const QList<CanvasObjectItem*>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](CanvasObjectItem* item) {
+        return item && (item->is_video() || qobject_cast<VideoControllerItem*>(item));
+    });
+}
+
+// The editor sits behind the timeline's tab at start: it is built into its
+// host when first needed, that is when its tab first shows (clicked, or
+// raised from Window Tools) or when a video is first selected (the editor
+// then raises its own tab, as it does for every later selection).
+class EditorOnFirstNeed : public QObject
+{
+public:
+    EditorOnFirstNeed(AppMainWindow& window, QWidget* host) : QObject(host), m_window(window), m_host(host)
+    {
+        host->installEventFilter(this);
+        if (SelectionManager* selection = context().selection_manager)
+            m_selection = connect(selection, &SelectionManager::selection_changed, this,
+                                  [this](const QList<CanvasObjectItem*>& items) {
+                                      if (holds_video(items))
+                                          build();
+                                  });
+    }
+
+    void build()
+    {
+        if (m_built || !m_host || !m_host->layout())
+            return;
+        m_built = true;
+        disconnect(m_selection);
+        m_host->removeEventFilter(this);
+        SelectionManager* selection = context().selection_manager;
+        auto* docked = new video_editor::VideoEditorDockPanel(selection, m_host);
+        docked->setObjectName(QStringLiteral("video_editor_panel"));
+        m_host->layout()->addWidget(docked);
+        // Added under a shown host, it would show only at the next turn.
+        if (m_host->isVisible())
+            docked->show();
+        m_window.video_editor_panel = docked;
+        AppMainWindow& window = m_window;
+        docked->set_show_dock([&window](const QString& name) {
+            if (window.show_dock)
+                window.show_dock(name);
+        });
+        follow_designation_draft(window, docked);
+        wire_video_editor_requests(window, docked);
+        // Built for a selected video: its tab comes to the front, as the
+        // editor brings it for every later one.
+        if (selection && holds_video(selection->get_selected_items()) && window.show_dock)
+            window.show_dock(QStringLiteral("Video Editor"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_host && event->type() == QEvent::Show)
+            build();
+        return false;
+    }
+
+private:
+    AppMainWindow& m_window;
+    QPointer<QWidget> m_host;
+    QMetaObject::Connection m_selection;
+    bool m_built = false;
+};
+
 } // namespace
 
 void build_video_editor(AppMainWindow& window)
@@ -67,19 +142,13 @@ void build_video_editor(AppMainWindow& window)
     DockFacade* docks = dock_facade();
     QWidget* host = docks ? docks->get_dock(QStringLiteral("Video Editor")) : nullptr;
     if (host && host->objectName() == QLatin1String("video_editor_host") && host->layout()) {
-        auto* docked = new video_editor::VideoEditorDockPanel(context().selection_manager, host);
-        docked->setObjectName(QStringLiteral("video_editor_panel"));
-        host->layout()->addWidget(docked);
-        window.video_editor_panel = docked;
         window.show_dock = [](const QString& name) {
             if (DockFacade* d = dock_facade())
                 d->show_dock(name);
         };
-        docked->set_show_dock([&window](const QString& name) {
-            if (window.show_dock)
-                window.show_dock(name);
-        });
-        follow_designation_draft(window, docked);
+        auto* lazy = new EditorOnFirstNeed(window, host);
+        if (host->isVisible())
+            lazy->build();
         return;
     }
     register_panel_class(QStringLiteral("VideoEditorDockPanel"), [](const WidgetDeps&) -> QWidget* {
@@ -113,4 +182,5 @@ void build_video_editor(AppMainWindow& window)
             window.show_dock(name);
     });
     follow_designation_draft(window, panel);
+    wire_video_editor_requests(window, panel);
 }

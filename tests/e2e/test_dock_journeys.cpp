@@ -141,10 +141,14 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
     EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
     EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("MCP Server"))))
         << "an unbuilt panel stands as its placeholder";
+    // The editor behind the timeline's tab is built when its tab first shows.
+    docks->show_dock(QStringLiteral("Video Editor"));
+    ASSERT_TRUE(wait_for([&] { return w->video_editor_panel && w->video_editor_panel->isVisible(); }));
     EXPECT_EQ(
         docks->get_dock(QStringLiteral("Video Editor"))->findChild<QWidget*>(QStringLiteral("video_editor_panel")),
         static_cast<QWidget*>(w->video_editor_panel.data()))
         << "the video editor is a tab of its group";
+    docks->show_dock(QStringLiteral("Presentation Timeline"));
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));
     ASSERT_TRUE(wait_for([&] { return purge->isVisible(); })) << "Window Tools shows the purge group";

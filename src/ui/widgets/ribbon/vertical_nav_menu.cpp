@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 struct TileRow
@@ -75,10 +77,26 @@ VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent
     update_style();
 }
 
-void VertNavBtn::set_icon(const QIcon& icon) { set_icon(icon.pixmap(32, 32)); }
+void VertNavBtn::set_icon(const QIcon& icon)
+{
+    if (!isVisible()) {
+        m_pending_icon = icon;
+        return;
+    }
+    m_pending_icon.reset();
+    set_icon(icon.pixmap(32, 32));
+}
+
+void VertNavBtn::showEvent(QShowEvent* event)
+{
+    if (m_pending_icon)
+        set_icon(*std::exchange(m_pending_icon, std::nullopt));
+    QFrame::showEvent(event);
+}
 
 void VertNavBtn::set_icon(const QPixmap& pixmap)
 {
+    m_pending_icon.reset();
     m_icon->setText(QString());
     m_icon->setPixmap(pixmap);
     m_icon->setStyleSheet(QStringLiteral("background: transparent; border-radius: 0px; border: none;"));

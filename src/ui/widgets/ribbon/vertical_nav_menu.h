@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class ModeManager;
 class QLabel;
 class QPushButton;
@@ -36,10 +38,14 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString m_title;
     bool m_active = false;
+    // Drawn when the tile shows: the theme colour set after the tile was
+    // made would otherwise draw every glyph twice before the first paint.
+    std::optional<QIcon> m_pending_icon;
     QLabel* m_text = nullptr;
     QLabel* m_icon = nullptr;
 };
