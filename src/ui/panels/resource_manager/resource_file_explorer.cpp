@@ -326,6 +326,7 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
 
     // Anything else that moves rows makes the next layout a whole repaint.
     const auto moved = [this] {
+        m_layout_owed = true;
         if (!m_appending)
             m_whole_layout = true;
     };
@@ -776,6 +777,7 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     m_appending = true;
     item->addChildren(rows);
     m_appending = false;
+    m_layout_owed = true;
     if (top && !m_whole_layout) {
         m_appended_from = std::min(top.value(), m_appended_from.value_or(top.value()));
         m_repaint_to = std::max({old_bottom, top.value(), m_repaint_to.value_or(top.value())});
@@ -837,11 +839,14 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
                     return;
                 if (page >= parent->childCount()) {
                     // Its row is not built yet: it takes the picture when it is.
+                    const int before = m_thumbs_shown.value(pdf);
                     if (!m_waiting_thumbs[pdf].contains(page))
                         m_thumbs_shown[pdf] += 1;
                     m_waiting_thumbs[pdf].insert(page, image);
-                    if (TaskRegistry* t = context().task_registry)
-                        t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
+                    // Each whole percent once: every step repaints what follows the task.
+                    const int shown = m_thumbs_shown.value(pdf);
+                    if (TaskRegistry* t = context().task_registry; t && shown * 100 / count != before * 100 / count)
+                        t->update_progress(task, shown * 100.0 / count);
                     return;
                 }
                 // The render can outrun the event loop: pictures that came
@@ -917,6 +922,7 @@ void ResourceFileExplorer::resume_thumbnails()
 void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
 {
     int shown = 0;
+    QSet<QString> progressed;
     for (auto it = m_arrived.begin(); it != m_arrived.end();) {
         if (only_pdf.isEmpty() ? shown == PICTURES_PER_TURN : it->pdf != only_pdf) {
             if (only_pdf.isEmpty())
@@ -935,10 +941,14 @@ void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
             m_thumbs_shown[picture.pdf] += 1;
         row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(picture.image));
         ++shown;
-        if (TaskRegistry* t = context().task_registry)
-            t->update_progress(QStringLiteral("pdf_thumbs:") + picture.pdf,
-                               m_thumbs_shown.value(picture.pdf) * 100.0 / count);
+        progressed.insert(picture.pdf);
     }
+    // The progress once a turn per PDF, not once a picture: each step
+    // repaints the PDF row and whatever else follows the task.
+    if (TaskRegistry* t = context().task_registry)
+        for (const QString& pdf : std::as_const(progressed))
+            if (const int count = m_page_counts.value(pdf); count > 0)
+                t->update_progress(QStringLiteral("pdf_thumbs:") + pdf, m_thumbs_shown.value(pdf) * 100.0 / count);
     if (!m_arrived.isEmpty() && !m_arrived_timer.isActive())
         m_arrived_timer.start();
 }
@@ -1175,6 +1185,7 @@ void ResourceFileExplorer::doItemsLayout()
     const QList<QPersistentModelIndex> boxes = std::exchange(m_changed_boxes, {});
     const bool whole = std::exchange(m_whole_layout, false);
     const std::optional<Shift> shift = std::exchange(m_shift, std::nullopt);
+    m_layout_owed = false;
     if (!from || whole || !viewport()->updatesEnabled()) {
         QTreeWidget::doItemsLayout();
         return;
@@ -1364,7 +1375,9 @@ void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModel
         itemFromIndex(top_left)->type() == ResourcePageRow::TYPE) {
         if (!m_whole_layout && m_changed_boxes.size() < CHANGED_ROWS_MAX)
             m_changed_boxes.append(QPersistentModelIndex(top_left));
-        if (isVisible())
+        // Asking where the row is would run a pending layout here, in the
+        // middle of the turn: that layout repaints the box itself.
+        if (isVisible() && !m_layout_owed)
             if (const QRect box = picture_box(top_left); !box.isEmpty())
                 viewport()->update(box);
         return;

@@ -230,6 +230,7 @@ private:
     QList<QPersistentModelIndex> m_changed_rows;
     // Page rows whose picture came while a layout was pending: their boxes.
     QList<QPersistentModelIndex> m_changed_boxes;
+    bool m_layout_owed = false; // rows came or went since the last layout
     // The picture box of a page row in the viewport; empty for other rows.
     QRect picture_box(const QModelIndex& index) const;
     bool m_whole_layout = false;
