@@ -688,12 +688,14 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item)
         start_thumbnails(item);
         return;
     }
-    // The click's own turn only marks the row unfolded and repaints it; the
-    // render starts in the next one.
+    // The click's own turn only marks the row unfolded; the next lays the
+    // tree out and repaints the row; the render starts in the one after.
     next_turn(&m_turns, [this, pdf = key_of(item), generation = m_generation] {
-        QTreeWidgetItem* row = m_items.value(pdf);
-        if (generation == m_generation && row && row->isExpanded())
-            start_thumbnails(row);
+        next_turn(&m_turns, [this, pdf, generation] {
+            QTreeWidgetItem* row = m_items.value(pdf);
+            if (generation == m_generation && row && row->isExpanded())
+                start_thumbnails(row);
+        });
     });
 }
 
@@ -825,7 +827,8 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
     if (TaskRegistry* tasks = context().task_registry)
         tasks->update_progress(task, 0.1);
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
-    auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, this);
+    // Not the widget's child (see next_turn): it would make the next layout repaint the scroll bar.
+    auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, &m_turns);
     worker->set_target_size(QSize(box.width - 4, box.height - 4));
     worker->set_pages(missing);
     m_thumb_workers.insert(pdf, worker);
