@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -449,4 +452,60 @@ TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
     EXPECT_TRUE(exhibits->isExpanded());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, exhibits));
     EXPECT_FALSE(exhibits->isExpanded());
+}
+
+namespace {
+
+// How wide the ink of the image is: the columns holding a dark pixel.
+int ink_width(const QImage& image)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+} // namespace
+
+// A row's name as the delegate draws it (numbered names from kept words and
+// digits) is as wide as the same text laid out whole: no space or digit is
+// lost or crowded, whatever the number.
+TEST(ResourceRowDelegate, ANumberedNameIsDrawnAsWideAsTheWholeText)
+{
+    ResourceRowDelegate delegate;
+    QStandardItemModel model;
+    const QFont font(QStringLiteral("DejaVu Sans"), 10);
+    for (const QString& name : {QStringLiteral("Page 7"), QStringLiteral("Page 212"), QStringLiteral("Exhibit 40"),
+                                QStringLiteral("Seite 1000"), QStringLiteral("notes.txt"), QStringLiteral("2024")}) {
+        SCOPED_TRACE(name.toStdString());
+        model.clear();
+        model.appendRow(new QStandardItem(name));
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 320, 24);
+        option.font = font;
+        option.fontMetrics = QFontMetrics(font);
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        option.palette.setColor(QPalette::Text, Qt::black);
+        QImage drawn(option.rect.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        QImage whole(option.rect.size(), QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(10, 16), name);
+        }
+        ASSERT_GT(ink_width(whole), 0);
+        EXPECT_NEAR(ink_width(drawn), ink_width(whole), 1);
+    }
 }
