@@ -509,3 +509,51 @@ TEST(ResourceRowDelegate, ANumberedNameIsDrawnAsWideAsTheWholeText)
         EXPECT_NEAR(ink_width(drawn), ink_width(whole), 1);
     }
 }
+
+// The first page rows landing in sight push the rows below them down:
+// those rows are moved on screen, not painted again, and what shows is what
+// a fresh paint shows.
+TEST(ResourceFileExplorer, LandingPageRowsMoveTheRowsBelowWithoutPaintingThem)
+{
+    Rig rig;
+    test_files::write_letter_pdf(rig.file("Exhibits/Short.pdf"), 3);
+    touch(rig.file("Exhibits/notes.txt"));
+    PDFManager manager;
+    ResourceFileExplorer tree(&manager);
+    tree.resize(360, 900);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, exhibits));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exhibits->childCount() == 2; }));
+    QTreeWidgetItem* pdf = child_named(exhibits, "Short.pdf");
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stale_pixels(tree.viewport()) == 0; }));
+    // The paints made while only the first slice of page rows was there.
+    struct FirstSlicePaints : QObject
+    {
+        QTreeWidgetItem* pdf = nullptr;
+        int first_slice = 0;
+        QList<QRect> rects;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && pdf->childCount() == first_slice)
+                rects.append(static_cast<QPaintEvent*>(event)->region().boundingRect());
+            return false;
+        }
+    } paints;
+    paints.pdf = pdf;
+    paints.first_slice = ResourceFileExplorer::PAGE_ROWS_IN_SIGHT_PER_TURN;
+    tree.viewport()->installEventFilter(&paints);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, pdf));
+    const QString key = pdf->data(0, ResourceFileExplorer::KEY_ROLE).toString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdf->childCount() == 3 && tree.thumbnails_shown(key) == 3; }));
+    tree.viewport()->removeEventFilter(&paints);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stale_pixels(tree.viewport()) == 0; }));
+    ASSERT_FALSE(paints.rects.isEmpty()) << "the first page rows were painted";
+    // The bottom of the first slice's rows: notes.txt and the rows after it lay below.
+    const int below = tree.visualItemRect(pdf->child(paints.first_slice - 1)).bottom() + 1;
+    ASSERT_LT(below, tree.viewport()->height()) << "the rows below are in sight";
+    for (const QRect& r : std::as_const(paints.rects))
+        EXPECT_LT(r.bottom(), below) << "a row below the first pages was painted again, down to " << r.bottom();
+}
