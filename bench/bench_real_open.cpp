@@ -264,28 +264,47 @@ void BM_ColdSwitchToPdfSlide(benchmark::State& state)
         clock.start();
         bool was_cold = false;
         double switch_call = 0;
+        // The sharp page is painted the moment its render is taken (the
+        // loop below looks only after a pass bounded by time, up to 5 ms later).
+        double painted = -1;
+        QMetaObject::Connection settled;
         const double gap = longest_gap_until(
             [&] {
                 service->request_slide_switch(QVariant(QStringLiteral("slide_1")));
                 switch_call = double(clock.nsecsElapsed()) / 1e6;
                 SelectablePDFItem* page = page_on_canvas();
                 was_cold = page && page->is_dormant();
+                if (page)
+                    settled = QObject::connect(page, &SelectablePDFItem::render_settled, page, [&](bool rendered) {
+                        if (!rendered || painted >= 0)
+                            return;
+                        context().canvas->viewport()->repaint();
+                        painted = double(clock.nsecsElapsed()) / 1e6;
+                    });
             },
             [&] {
                 SelectablePDFItem* page = page_on_canvas();
-                return page && !page->is_dormant();
+                return painted >= 0 || (page && !page->is_dormant());
             });
-        context().canvas->viewport()->repaint();
-        real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QObject::disconnect(settled);
+        if (painted < 0) {
+            context().canvas->viewport()->repaint();
+            painted = double(clock.nsecsElapsed()) / 1e6;
+        }
+        real.push_back(painted);
+        const SelectablePDFItem* page = page_on_canvas();
         state.PauseTiming();
         switch_calls.push_back(switch_call);
         gaps.push_back(gap);
         cold += was_cold ? 1 : 0;
+        // The anchor: the same page at the resolution the page item asked
+        // for, from a document opened afresh, as the render worker opens it.
+        const int dpi = page && page->dpi() > 0 ? page->dpi() : 144;
         clock.restart();
         const std::shared_ptr<PdfDocument> doc = open_pdf(pdf);
         const double opened = double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
-        benchmark::DoNotOptimize(doc->render_page_qimage(0, 144, true));
+        benchmark::DoNotOptimize(doc->render_page_qimage(0, dpi, true));
         raster.push_back(double(clock.nsecsElapsed()) / 1e6);
         open_raster.push_back(opened + raster.back());
         state.ResumeTiming();

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -29,9 +30,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -244,6 +247,94 @@ double thread_cpu_ms()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// With QH_BENCH_TRACE set, every event delivered on the GUI thread is noted
+// (its receiver, its type, when), so the longest turn can be told apart:
+// what ran in it and for how long each step held the thread.
+class TurnTrace
+{
+public:
+    struct Step
+    {
+        qint64 at_ns;
+        QString what;
+    };
+
+    TurnTrace()
+    {
+        if (!qEnvironmentVariableIsSet("QH_BENCH_TRACE"))
+            return;
+        active = this;
+        QInternal::registerCallback(QInternal::EventNotifyCallback, &TurnTrace::on_event);
+        clock.start();
+    }
+    ~TurnTrace()
+    {
+        if (active != this)
+            return;
+        QInternal::unregisterCallback(QInternal::EventNotifyCallback, &TurnTrace::on_event);
+        active = nullptr;
+    }
+    bool on() const { return active == this; }
+    // A measured turn begins: what came before it is not its.
+    void begin()
+    {
+        if (on())
+            current.clear();
+    }
+    // A turn ended: it becomes the longest kept when it is.
+    void turn_ended(double gap_ms, int turn)
+    {
+        if (!on())
+            return;
+        if (gap_ms > longest_ms) {
+            longest_ms = gap_ms;
+            longest_turn = turn;
+            longest = current;
+            longest_end_ns = clock.nsecsElapsed();
+        }
+        current.clear();
+    }
+    void print(const char* title) const
+    {
+        if (!on() || longest.empty())
+            return;
+        std::fprintf(stderr, "%s: longest turn #%d, %.3f ms\n", title, longest_turn, longest_ms);
+        for (size_t i = 0; i < longest.size(); ++i) {
+            const qint64 end = i + 1 < longest.size() ? longest[i + 1].at_ns : longest_end_ns;
+            std::fprintf(stderr, "  %8.3f ms  %s\n", (end - longest[i].at_ns) / 1e6, qPrintable(longest[i].what));
+        }
+    }
+
+private:
+    static bool on_event(void** data)
+    {
+        auto* receiver = static_cast<QObject*>(data[0]);
+        auto* event = static_cast<QEvent*>(data[1]);
+        if (!active || !receiver || !event)
+            return false;
+        QString what = QString::fromLatin1(receiver->metaObject()->className());
+        if (!receiver->objectName().isEmpty())
+            what += QLatin1Char('/') + receiver->objectName();
+        if (QObject* parent = receiver->parent())
+            what += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className());
+        what += QStringLiteral(" event %1").arg(int(event->type()));
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                what += QStringLiteral(" rect %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+        active->current.push_back({active->clock.nsecsElapsed(), what});
+        return false;
+    }
+
+    static inline TurnTrace* active = nullptr;
+    QElapsedTimer clock;
+    std::vector<Step> current;
+    std::vector<Step> longest;
+    qint64 longest_end_ns = 0;
+    double longest_ms = 0;
+    int longest_turn = -1;
+};
+
 // A click on the row's arrow, as the user unfolds it: pressed and released.
 void click_arrow(ResourceFileExplorer& tree, QTreeWidgetItem* row)
 {
@@ -274,6 +365,9 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
     // paints bind Qt's paint paths and rasterise the first glyphs).
     double later_ms = 0;
     int unfold = 0;
+    TurnTrace trace;
+    int turn = 0;
+    int longest_turn = -1;
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<ResourceFileExplorer>(&manager);
@@ -297,7 +391,12 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         beat.setInterval(0);
         ++unfold;
         QObject::connect(&beat, &QTimer::timeout, [&] {
-            longest_ms = std::max(longest_ms, gap.nsecsElapsed() / 1e6);
+            const double gap_ms = gap.nsecsElapsed() / 1e6;
+            ++turn;
+            if (gap_ms > longest_ms)
+                longest_turn = turn;
+            trace.turn_ended(gap_ms, turn);
+            longest_ms = std::max(longest_ms, gap_ms);
             if (unfold > 1)
                 later_ms = std::max(later_ms, gap.nsecsElapsed() / 1e6);
             const double cpu = thread_cpu_ms();
@@ -306,6 +405,7 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
             gap.restart();
         });
         gap.start();
+        trace.begin();
         beat.start();
         click_arrow(*tree, row);
         if (!row->isExpanded()) {
@@ -315,10 +415,15 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
         while (tree->thumbnails_shown(pdf) < 500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         beat.stop();
+        if (trace.on())
+            std::fprintf(stderr, "unfold %d ended at turn #%d\n", unfold, turn);
     }
     state.counters["longest_stall_ms"] = longest_ms;
     state.counters["longest_stall_cpu_ms"] = longest_cpu_ms;
     state.counters["later_unfold_stall_ms"] = later_ms;
+    // Which turn (counted from the first click over both unfolds) held the thread longest.
+    state.counters["longest_turn"] = longest_turn;
+    trace.print("unfold");
 }
 BENCHMARK(BM_Unfold500Pages_Thumbnails)->Iterations(2)->Unit(benchmark::kMillisecond);
 

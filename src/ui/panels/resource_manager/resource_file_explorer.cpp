@@ -79,7 +79,9 @@ QString display_name(const QString& name)
 
 // Runs `work` in the event loop's next turn. A queued call (or a zero
 // single shot, which is one) runs before the current turn's paint is done,
-// so it would add its cost to that turn's.
+// so it would add its cost to that turn's. The owner is no widget: a timer
+// among a scroll area's children makes its next layout raise the scroll
+// bars above it, which repaints them.
 template <typename Work>
 void next_turn(QObject* owner, Work work)
 {
@@ -324,6 +326,7 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
 
     // Anything else that moves rows makes the next layout a whole repaint.
     const auto moved = [this] {
+        m_layout_owed = true;
         if (!m_appending)
             m_whole_layout = true;
     };
@@ -685,12 +688,14 @@ void ResourceFileExplorer::build_pages(QTreeWidgetItem* item)
         start_thumbnails(item);
         return;
     }
-    // The click's own turn only marks the row unfolded and repaints it; the
-    // render starts in the next one.
-    next_turn(this, [this, pdf = key_of(item), generation = m_generation] {
-        QTreeWidgetItem* row = m_items.value(pdf);
-        if (generation == m_generation && row && row->isExpanded())
-            start_thumbnails(row);
+    // The click's own turn only marks the row unfolded; the next lays the
+    // tree out and repaints the row; the render starts in the one after.
+    next_turn(&m_turns, [this, pdf = key_of(item), generation = m_generation] {
+        next_turn(&m_turns, [this, pdf, generation] {
+            QTreeWidgetItem* row = m_items.value(pdf);
+            if (generation == m_generation && row && row->isExpanded())
+                start_thumbnails(row);
+        });
     });
 }
 
@@ -708,7 +713,7 @@ void ResourceFileExplorer::on_pages_counted(const QString& pdf, int count)
         item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(state));
     }
     // The row's new count is painted in this turn, the first page rows in the next.
-    next_turn(this, [this, pdf, generation = m_generation] {
+    next_turn(&m_turns, [this, pdf, generation = m_generation] {
         if (generation == m_generation)
             build_page_rows(pdf, 0);
     });
@@ -732,12 +737,17 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     // a time, each turn painting only those; the rest come in larger slices
     // that repaint nothing on screen.
     std::optional<int> top;
+    std::optional<int> block_top; // where the new rows begin
+    int branch_width = 0;
     if (isVisible() && item->isExpanded()) {
         // From the last page row's top (its branch mark may change), or
         // under the PDF row for the first slice.
         const QRect above = visualItemRect(from > 0 ? item->child(from - 1) : item);
-        if (above.isValid())
+        if (above.isValid()) {
             top = from > 0 ? above.top() : above.bottom() + 1;
+            block_top = above.bottom() + 1;
+            branch_width = from > 0 ? std::max(0, above.left()) : 0;
+        }
     }
     // What the rows below the new ones covered: it is repainted as they move.
     const int old_bottom = top ? content_bottom() : -1;
@@ -769,10 +779,19 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
     m_appending = true;
     item->addChildren(rows);
     m_appending = false;
+    m_layout_owed = true;
     if (top && !m_whole_layout) {
         m_appended_from = std::min(top.value(), m_appended_from.value_or(top.value()));
         m_repaint_to = std::max({old_bottom, top.value(), m_repaint_to.value_or(top.value())});
         m_repaint_to_end = true;
+        // The rows below the new ones only move down by their height.
+        const int height = (to - from) * size.height();
+        if (!m_shift)
+            m_shift = Shift{pdf, block_top.value(), height, true, branch_width};
+        else if (m_shift->valid && m_shift->pdf == pdf && m_shift->below + m_shift->by == block_top.value())
+            m_shift->by += height;
+        else
+            m_shift->valid = false;
     }
     if (to < count) {
         // Each slice in a turn of its own; one that lands in sight is laid
@@ -782,9 +801,9 @@ void ResourceFileExplorer::build_page_rows(const QString& pdf, int from)
                 build_page_rows(pdf, to);
         };
         if (in_sight)
-            next_turn(this, [this, next] { next_turn(this, next); });
+            next_turn(&m_turns, [this, next] { next_turn(&m_turns, next); });
         else
-            next_turn(this, next);
+            next_turn(&m_turns, next);
     } else if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty()) {
         filter_tree(m_filter_text, m_filter_kinds);
     }
@@ -808,7 +827,8 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
     if (TaskRegistry* tasks = context().task_registry)
         tasks->update_progress(task, 0.1);
     const file_listing::TileMetrics box = file_listing::tile_metrics(m_thumb_size, m_view_mode);
-    auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, this);
+    // Not the widget's child (see next_turn): it would make the next layout repaint the scroll bar.
+    auto* worker = new PDFThumbnailWorker(pdf, PDFThumbnailWorker::PREVIEW_DPI, &m_turns);
     worker->set_target_size(QSize(box.width - 4, box.height - 4));
     worker->set_pages(missing);
     m_thumb_workers.insert(pdf, worker);
@@ -822,11 +842,14 @@ void ResourceFileExplorer::start_thumbnails(QTreeWidgetItem* pdf_row)
                     return;
                 if (page >= parent->childCount()) {
                     // Its row is not built yet: it takes the picture when it is.
+                    const int before = m_thumbs_shown.value(pdf);
                     if (!m_waiting_thumbs[pdf].contains(page))
                         m_thumbs_shown[pdf] += 1;
                     m_waiting_thumbs[pdf].insert(page, image);
-                    if (TaskRegistry* t = context().task_registry)
-                        t->update_progress(task, m_thumbs_shown.value(pdf) * 100.0 / count);
+                    // Each whole percent once: every step repaints what follows the task.
+                    const int shown = m_thumbs_shown.value(pdf);
+                    if (TaskRegistry* t = context().task_registry; t && shown * 100 / count != before * 100 / count)
+                        t->update_progress(task, shown * 100.0 / count);
                     return;
                 }
                 // The render can outrun the event loop: pictures that came
@@ -902,6 +925,7 @@ void ResourceFileExplorer::resume_thumbnails()
 void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
 {
     int shown = 0;
+    QSet<QString> progressed;
     for (auto it = m_arrived.begin(); it != m_arrived.end();) {
         if (only_pdf.isEmpty() ? shown == PICTURES_PER_TURN : it->pdf != only_pdf) {
             if (only_pdf.isEmpty())
@@ -920,10 +944,14 @@ void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
             m_thumbs_shown[picture.pdf] += 1;
         row->setData(0, ResourceRowDelegate::THUMB_ROLE, QPixmap::fromImage(picture.image));
         ++shown;
-        if (TaskRegistry* t = context().task_registry)
-            t->update_progress(QStringLiteral("pdf_thumbs:") + picture.pdf,
-                               m_thumbs_shown.value(picture.pdf) * 100.0 / count);
+        progressed.insert(picture.pdf);
     }
+    // The progress once a turn per PDF, not once a picture: each step
+    // repaints the PDF row and whatever else follows the task.
+    if (TaskRegistry* t = context().task_registry)
+        for (const QString& pdf : std::as_const(progressed))
+            if (const int count = m_page_counts.value(pdf); count > 0)
+                t->update_progress(QStringLiteral("pdf_thumbs:") + pdf, m_thumbs_shown.value(pdf) * 100.0 / count);
     if (!m_arrived.isEmpty() && !m_arrived_timer.isActive())
         m_arrived_timer.start();
 }
@@ -1157,7 +1185,10 @@ void ResourceFileExplorer::doItemsLayout()
     const std::optional<int> to = std::exchange(m_repaint_to, std::nullopt);
     const bool to_end = std::exchange(m_repaint_to_end, false);
     const QList<QPersistentModelIndex> changed = std::exchange(m_changed_rows, {});
+    const QList<QPersistentModelIndex> boxes = std::exchange(m_changed_boxes, {});
     const bool whole = std::exchange(m_whole_layout, false);
+    const std::optional<Shift> shift = std::exchange(m_shift, std::nullopt);
+    m_layout_owed = false;
     if (!from || whole || !viewport()->updatesEnabled()) {
         QTreeWidget::doItemsLayout();
         return;
@@ -1170,12 +1201,24 @@ void ResourceFileExplorer::doItemsLayout()
     QTreeWidget::doItemsLayout();
     viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
     const int y = std::max(0, from.value());
-    int bottom = to.value_or(viewport()->height() - 1);
-    if (to_end)
-        bottom = std::max(bottom, content_bottom());
-    bottom = std::min(bottom, viewport()->height() - 1);
-    if (y <= bottom)
-        viewport()->update(QRect(0, y, viewport()->width(), bottom - y + 1));
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (shift && shift->valid && shift->by > 0 && shift->below >= y) {
+        // Appended page rows push the rows below them down: those are moved
+        // on screen as they are (the way a scroll moves them), and only the
+        // new rows, and the one above them, are painted.
+        if (shift->below < height)
+            viewport()->scroll(0, shift->by, QRect(0, shift->below, width, height - shift->below));
+        if (y < shift->below && shift->branch_width > 0)
+            viewport()->update(QRect(0, y, shift->branch_width, std::min(shift->below, height) - y));
+    } else {
+        int bottom = to.value_or(height - 1);
+        if (to_end)
+            bottom = std::max(bottom, content_bottom());
+        bottom = std::min(bottom, height - 1);
+        if (y <= bottom)
+            viewport()->update(QRect(0, y, width, bottom - y + 1));
+    }
     for (const QPersistentModelIndex& index : changed) {
         if (!index.isValid())
             continue;
@@ -1183,6 +1226,9 @@ void ResourceFileExplorer::doItemsLayout()
         if (row.isValid())
             viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
     }
+    for (const QPersistentModelIndex& index : boxes)
+        if (const QRect box = picture_box(index); !box.isEmpty())
+            viewport()->update(box);
 }
 
 void ResourceFileExplorer::unfold(QTreeWidgetItem* item)
@@ -1207,6 +1253,8 @@ void ResourceFileExplorer::unfold(QTreeWidgetItem* item)
         return;
     // Its own arrow changes; rows listed under it push the rest down.
     const bool rows_came = item->childCount() > 0;
+    if (rows_came) // the rows below move by more than appended page rows
+        m_shift = Shift{QString(), 0, 0, false};
     m_appended_from = std::min(row.top(), m_appended_from.value_or(row.top()));
     m_repaint_to = std::max(rows_came ? old_bottom : row.bottom(), m_repaint_to.value_or(row.bottom()));
     m_repaint_to_end = m_repaint_to_end || rows_came;
@@ -1260,6 +1308,10 @@ void ResourceFileExplorer::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton &&
         style()->styleHint(QStyle::SH_ListViewExpand_SelectMouseType, nullptr, this) == QEvent::MouseButtonPress) {
         if (QTreeWidgetItem* item = unfoldable_arrow_at(event->position().toPoint())) {
+            // Where the row is stays so till the release: unfolding moves
+            // only the rows below it.
+            m_unfolded_rect = visualItemRect(item);
+            m_unfolded_scroll = verticalScrollBar()->value();
             unfold(item);
             m_unfolded_by_press = indexFromItem(item);
             event->accept();
@@ -1281,10 +1333,12 @@ void ResourceFileExplorer::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     // The release of the press that unfolded a row does nothing there; the
-    // view would lay the tree out at once to find that out.
+    // view would lay the tree out at once to find that out (asking where
+    // the row is does too), so the row's place at the press is taken.
     const QPersistentModelIndex pressed = std::exchange(m_unfolded_by_press, QPersistentModelIndex());
     if (event->button() == Qt::LeftButton && pressed.isValid() && state() == NoState &&
-        visualRect(pressed).translated(-indentation(), 0).contains(event->position().toPoint())) {
+        verticalScrollBar()->value() == m_unfolded_scroll &&
+        m_unfolded_rect.translated(-indentation(), 0).contains(event->position().toPoint())) {
         event->accept();
         return;
     }
@@ -1318,6 +1372,19 @@ void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModel
     const bool one_row = top_left.isValid() &&
         (!bottom_right.isValid() ||
          (bottom_right.row() == top_left.row() && bottom_right.parent() == top_left.parent()));
+    // A page row's picture came: only its box changed, not the whole row
+    // (a row of text, strip and box costs about half a page render to paint).
+    if (one_row && roles.size() == 1 && roles.first() == ResourceRowDelegate::THUMB_ROLE && itemFromIndex(top_left) &&
+        itemFromIndex(top_left)->type() == ResourcePageRow::TYPE) {
+        if (!m_whole_layout && m_changed_boxes.size() < CHANGED_ROWS_MAX)
+            m_changed_boxes.append(QPersistentModelIndex(top_left));
+        // Asking where the row is would run a pending layout here, in the
+        // middle of the turn: that layout repaints the box itself.
+        if (isVisible() && !m_layout_owed)
+            if (const QRect box = picture_box(top_left); !box.isEmpty())
+                viewport()->update(box);
+        return;
+    }
     // The view leaves a row's repaint to a pending layout, and which one is
     // pending is not known here: a quiet one repaints the rows kept here.
     if (!m_whole_layout) {
@@ -1327,6 +1394,17 @@ void ResourceFileExplorer::dataChanged(const QModelIndex& top_left, const QModel
             m_whole_layout = true;
     }
     QTreeWidget::dataChanged(top_left, one_row ? top_left : bottom_right, roles);
+}
+
+QRect ResourceFileExplorer::picture_box(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    const QRect spec = index.data(ResourceRowDelegate::THUMB_BOX_ROLE).toRect();
+    const QRect row = visualRect(index);
+    if (spec.isEmpty() || !row.isValid())
+        return {};
+    return ResourceRowDelegate::thumb_box(row, spec).intersected(viewport()->rect());
 }
 
 void ResourceFileExplorer::changeEvent(QEvent* event)

@@ -207,15 +207,36 @@ private:
     // the end of the rows as they are after the layout.
     std::optional<int> m_repaint_to;
     bool m_repaint_to_end = false;
+    // Page rows of one PDF appended in one block since the last layout: the
+    // rows from `below` down (in the viewport) move down by `by` pixels, so
+    // the layout moves what is on screen instead of painting it again.
+    struct Shift
+    {
+        QString pdf;
+        int below = 0;
+        int by = 0;
+        bool valid = true;
+        int branch_width = 0; // the row above the new ones repaints only its branch mark
+    };
+    std::optional<Shift> m_shift;
     bool m_appending = false;
     bool m_quiet_unfold = false;
     QPersistentModelIndex m_unfolded_by_press; // the row a press on its arrow unfolded
+    QRect m_unfolded_rect; // where it was then, in the viewport
+    int m_unfolded_scroll = 0;
     // Rows changed since the last layout (at most CHANGED_ROWS_MAX, then the
     // next layout repaints everything, as it does after any other change).
     static constexpr int CHANGED_ROWS_MAX = 256;
     QList<QPersistentModelIndex> m_changed_rows;
+    // Page rows whose picture came while a layout was pending: their boxes.
+    QList<QPersistentModelIndex> m_changed_boxes;
+    bool m_layout_owed = false; // rows came or went since the last layout
+    // The picture box of a page row in the viewport; empty for other rows.
+    QRect picture_box(const QModelIndex& index) const;
     bool m_whole_layout = false;
     QList<QMetaObject::Connection> m_row_watch;
+    // Owns the timers of work put off to a later turn (not the widget: see next_turn).
+    QObject m_turns;
     bool m_video_signals = false;
     bool m_merge_running = false;
 };

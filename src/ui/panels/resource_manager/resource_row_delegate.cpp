@@ -4,12 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QStyle>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolTip>
+
+#include <algorithm>
 
 ResourceRowDelegate::ResourceRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -156,14 +159,12 @@ bool ResourceRowDelegate::paint_name(QPainter* painter, const QStyleOptionViewIt
         m_names.clear();
         m_name_font = option.font;
     }
-    auto it = m_names.find(name);
-    if (it == m_names.end()) {
-        if (m_names.size() >= NAME_CACHE_MAX)
-            m_names.clear();
-        QStaticText text(name);
-        text.setTextFormat(Qt::PlainText);
-        text.prepare(QTransform(), option.font);
-        it = m_names.insert(name, text);
+    const QVarLengthArray<KeptName, 6> pieces = name_pieces(name, option.font);
+    qreal name_width = 0;
+    qreal name_height = 0;
+    for (const KeptName& piece : pieces) {
+        name_width += piece.advance;
+        name_height = std::max(name_height, piece.text.size().height());
     }
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
@@ -175,9 +176,8 @@ bool ResourceRowDelegate::paint_name(QPainter* painter, const QStyleOptionViewIt
         icon_rect = QRect(QPoint(room.left(), room.top() + (room.height() - px.height()) / 2), px);
         room.setLeft(icon_rect.right() + 1 + 2 * margin);
     }
-    const QSizeF size = it->size();
     // A name too long for its room is elided by the style.
-    if (size.width() > room.width())
+    if (name_width > room.width())
         return false;
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
@@ -190,7 +190,12 @@ bool ResourceRowDelegate::paint_name(QPainter* painter, const QStyleOptionViewIt
     painter->save();
     painter->setFont(option.font);
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawStaticText(QPointF(room.left(), room.top() + (room.height() - size.height()) / 2.0), *it);
+    const qreal y = room.top() + (room.height() - name_height) / 2.0;
+    qreal x = room.left();
+    for (const KeptName& piece : pieces) {
+        painter->drawStaticText(QPointF(x, y), piece.text);
+        x += piece.advance;
+    }
     painter->restore();
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -201,6 +206,47 @@ bool ResourceRowDelegate::paint_name(QPainter* painter, const QStyleOptionViewIt
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
     }
     return true;
+}
+
+QVarLengthArray<ResourceRowDelegate::KeptName, 6> ResourceRowDelegate::name_pieces(const QString& name,
+                                                                                   const QFont& font) const
+{
+    // Trailing ASCII digits after a left-to-right prefix are drawn one by
+    // one; other names (right-to-left scripts among them) stay whole.
+    qsizetype split = name.size();
+    while (split > 0 && name.at(split - 1) >= QLatin1Char('0') && name.at(split - 1) <= QLatin1Char('9'))
+        --split;
+    const bool numbered = split > 0 && split < name.size() && name.size() - split <= 5 &&
+        std::all_of(name.cbegin(), name.cbegin() + split, [](QChar c) { return c.unicode() < 0x0590; });
+    // Pieces are kept apart from whole names (a piece's advance keeps its
+    // trailing space): their keys begin with a control character no shown
+    // name has.
+    QVarLengthArray<QString, 6> keys;
+    if (numbered) {
+        keys.append(QChar(0x1) + name.left(split));
+        for (qsizetype i = split; i < name.size(); ++i)
+            keys.append(QString(QChar(0x1)) + name.at(i));
+    } else {
+        keys.append(name);
+    }
+    if (m_names.size() + keys.size() > NAME_CACHE_MAX)
+        m_names.clear();
+    QVarLengthArray<KeptName, 6> out;
+    for (const QString& key : keys) {
+        auto it = m_names.constFind(key);
+        if (it == m_names.cend()) {
+            const QString text = numbered ? key.mid(1) : key;
+            KeptName kept;
+            kept.text = QStaticText(text);
+            kept.text.setTextFormat(Qt::PlainText);
+            kept.text.prepare(QTransform(), font);
+            // The advance keeps a trailing space ("Page "), which the layout's size leaves out.
+            kept.advance = numbered ? QFontMetricsF(font).horizontalAdvance(text) : kept.text.size().width();
+            it = m_names.insert(key, kept);
+        }
+        out.append(it.value());
+    }
+    return out;
 }
 
 QSize ResourceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QStaticText>
+#include <QVarLengthArray>
 #include <QStyledItemDelegate>
 
 struct BadgeStripState;
@@ -62,7 +63,15 @@ private:
     bool paint_name(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     int m_badge_px = 14;
-    mutable QHash<QString, QStaticText> m_names; // row names laid out, for m_name_font
+    struct KeptName
+    {
+        QStaticText text;
+        qreal advance = 0; // how far the next piece of a name starts
+    };
+    // A name as it is drawn: a kept layout, or its words and digits ("Page
+    // 212" as "Page ", "2", "1", "2"), so numbered rows lay out no new text.
+    QVarLengthArray<KeptName, 6> name_pieces(const QString& name, const QFont& font) const;
+    mutable QHash<QString, KeptName> m_names; // row names and pieces laid out, for m_name_font
     mutable QFont m_name_font;
     // A file row's height, for the font and icon size it was worked out for.
     mutable int m_row_height = 0;

@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -449,4 +452,108 @@ TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
     EXPECT_TRUE(exhibits->isExpanded());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, exhibits));
     EXPECT_FALSE(exhibits->isExpanded());
+}
+
+namespace {
+
+// How wide the ink of the image is: the columns holding a dark pixel.
+int ink_width(const QImage& image)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+} // namespace
+
+// A row's name as the delegate draws it (numbered names from kept words and
+// digits) is as wide as the same text laid out whole: no space or digit is
+// lost or crowded, whatever the number.
+TEST(ResourceRowDelegate, ANumberedNameIsDrawnAsWideAsTheWholeText)
+{
+    ResourceRowDelegate delegate;
+    QStandardItemModel model;
+    const QFont font(QStringLiteral("DejaVu Sans"), 10);
+    for (const QString& name : {QStringLiteral("Page 7"), QStringLiteral("Page 212"), QStringLiteral("Exhibit 40"),
+                                QStringLiteral("Seite 1000"), QStringLiteral("notes.txt"), QStringLiteral("2024")}) {
+        SCOPED_TRACE(name.toStdString());
+        model.clear();
+        model.appendRow(new QStandardItem(name));
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 320, 24);
+        option.font = font;
+        option.fontMetrics = QFontMetrics(font);
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        option.palette.setColor(QPalette::Text, Qt::black);
+        QImage drawn(option.rect.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        QImage whole(option.rect.size(), QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(10, 16), name);
+        }
+        ASSERT_GT(ink_width(whole), 0);
+        EXPECT_NEAR(ink_width(drawn), ink_width(whole), 1);
+    }
+}
+
+// The first page rows landing in sight push the rows below them down:
+// those rows are moved on screen, not painted again, and what shows is what
+// a fresh paint shows.
+TEST(ResourceFileExplorer, LandingPageRowsMoveTheRowsBelowWithoutPaintingThem)
+{
+    Rig rig;
+    test_files::write_letter_pdf(rig.file("Exhibits/Short.pdf"), 3);
+    touch(rig.file("Exhibits/notes.txt"));
+    PDFManager manager;
+    ResourceFileExplorer tree(&manager);
+    tree.resize(360, 900);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, exhibits));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exhibits->childCount() == 2; }));
+    QTreeWidgetItem* pdf = child_named(exhibits, "Short.pdf");
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stale_pixels(tree.viewport()) == 0; }));
+    // The paints made while only the first slice of page rows was there.
+    struct FirstSlicePaints : QObject
+    {
+        QTreeWidgetItem* pdf = nullptr;
+        int first_slice = 0;
+        QList<QRect> rects;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && pdf->childCount() == first_slice)
+                rects.append(static_cast<QPaintEvent*>(event)->region().boundingRect());
+            return false;
+        }
+    } paints;
+    paints.pdf = pdf;
+    paints.first_slice = ResourceFileExplorer::PAGE_ROWS_IN_SIGHT_PER_TURN;
+    tree.viewport()->installEventFilter(&paints);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow_of(tree, pdf));
+    const QString key = pdf->data(0, ResourceFileExplorer::KEY_ROLE).toString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdf->childCount() == 3 && tree.thumbnails_shown(key) == 3; }));
+    tree.viewport()->removeEventFilter(&paints);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stale_pixels(tree.viewport()) == 0; }));
+    ASSERT_FALSE(paints.rects.isEmpty()) << "the first page rows were painted";
+    // The bottom of the first slice's rows: notes.txt and the rows after it lay below.
+    const int below = tree.visualItemRect(pdf->child(paints.first_slice - 1)).bottom() + 1;
+    ASSERT_LT(below, tree.viewport()->height()) << "the rows below are in sight";
+    for (const QRect& r : std::as_const(paints.rects))
+        EXPECT_LT(r.bottom(), below) << "a row below the first pages was painted again, down to " << r.bottom();
 }
