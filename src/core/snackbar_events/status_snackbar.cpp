@@ -29,14 +29,12 @@ Logger& logger()
 
 namespace {
 
-constexpr const char* BAR_STYLE =
-    "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; }"
-    "QStatusBar#status_snackbar::item { border: none; }"
-    "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; font-size: 12px; }";
+constexpr const char* BAR_STYLE = "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; }"
+                                  "QStatusBar#status_snackbar::item { border: none; }"
+                                  "QStatusBar#status_snackbar QLabel#snackbar_current_event { font-size: 12px; }";
 constexpr const char* EXPAND_STYLE =
-    "QPushButton { background: transparent; border: 1px solid #515151; border-radius: 3px;"
-    " color: #bbbbbb; font-weight: bold; }"
-    "QPushButton:hover { background: #4e4e4e; color: #ffffff; }";
+    "QPushButton { background: transparent; border: 1px solid #808080; border-radius: 3px; font-weight: bold; }"
+    "QPushButton:hover { background: rgba(128, 128, 128, 60); }";
 constexpr const char* HISTORY_STYLE =
     "QScrollArea { background: #e1e1e1; border: none; }"
     "QScrollBar:vertical { width: 30px; background: #e1e1e1; margin: 0; }"

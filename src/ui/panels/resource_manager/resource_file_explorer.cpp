@@ -21,6 +21,7 @@
 #include "core/storage/video_store.h"
 #include "core/video/video_service.h"
 #include "ui/panels/resource_manager/badge_strip.h"
+#include "ui/panels/resource_manager/resource_folder_watch.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
 
@@ -355,6 +356,7 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { on_double_clicked(item); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit selection_changed(get_selected_files()); });
+    m_folder_watch = new ResourceFolderWatch(this);
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, &ResourceFileExplorer::refresh);
     refresh();
@@ -500,6 +502,8 @@ void ResourceFileExplorer::rebuild()
     WorkspaceController* workspace = context().workspace_controller;
     const auto folder = workspace ? workspace->get_project_dir() : std::nullopt;
     if (!folder || !QFileInfo(*folder).isDir()) {
+        if (m_folder_watch)
+            m_folder_watch->follow_tree();
         schedule_visible_rows();
         return;
     }
@@ -532,6 +536,8 @@ void ResourceFileExplorer::rebuild()
     m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
         filter_tree(m_filter_text, m_filter_kinds);
+    if (m_folder_watch)
+        m_folder_watch->follow_tree();
     schedule_visible_rows();
 }
 
