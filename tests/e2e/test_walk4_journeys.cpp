@@ -279,3 +279,27 @@ TEST(Walk4Journey, ASlideSwitchFromFocusModeLeavesNoSelectionShown)
     EXPECT_TRUE(wait_for([&] { return stage->lineEdit_Xaxis->text().isEmpty(); }, 3000))
         << "the X field still reads " << stage->lineEdit_Xaxis->text().toStdString();
 }
+
+// A name typed in the Resource Manager's search is found in a case folder
+// the user never unfolded (the dropped exhibit is filed in Exhibits).
+TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    QTemporaryDir dir;
+    ASSERT_NE(drop_page(w, s.view(), test_files::write_pdf(dir.filePath(QStringLiteral("libtasn1.pdf")))), nullptr);
+    UIResourceManager* panel = resource_manager(w);
+    ASSERT_NE(panel, nullptr);
+    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
+    ASSERT_TRUE(wait_for([&] { return child_named(tree->case_root(), QStringLiteral("Exhibits")) != nullptr; }));
+    ASSERT_FALSE(child_named(tree->case_root(), QStringLiteral("Exhibits"))->isExpanded());
+    ASSERT_TRUE(type_into(panel, QStringLiteral("Search Keywords"), QStringLiteral("libtasn")));
+    EXPECT_TRUE(wait_for([&] {
+        QTreeWidgetItem* found = child_named(child_named(tree->case_root(), QStringLiteral("Exhibits")),
+                                             QStringLiteral("libtasn1.pdf"));
+        return found && !found->isHidden() && found->parent()->isExpanded();
+    })) << "the search shows the exhibit under its unfolded folder";
+    EXPECT_TRUE(child_named(tree->case_root(), QStringLiteral("Reports"))->isHidden()) << "and nothing else";
+}

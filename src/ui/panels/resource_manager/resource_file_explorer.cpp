@@ -1086,6 +1086,22 @@ void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& k
     m_filter_kinds = kinds;
     const QString query = text.trimmed().toLower();
     const bool active = !query.isEmpty() || !kinds.isEmpty();
+    // A searched name may lie in a case folder never unfolded: the case's
+    // own folders are listed first (each once), so the search finds it.
+    if (!query.isEmpty() && m_case_root) {
+        bool listed = false;
+        for (int i = 0; i < m_case_root->childCount(); ++i) {
+            QTreeWidgetItem* folder = m_case_root->child(i);
+            const QString key = key_of(folder);
+            if (folder->childCount() == 0 && !key.isEmpty() && !m_listed.contains(normalised(key)) &&
+                QFileInfo(key).isDir() && resource_file_system::get_safe_path(m_case_folder, key)) {
+                list_folder(folder, key);
+                listed = true;
+            }
+        }
+        if (listed && m_folder_watch)
+            m_folder_watch->follow_tree();
+    }
     QSet<QString> allowed;
     if (active)
         for (const case_index::FileEntry& e : case_index::match_entries(all_entries(), query, kinds))
