@@ -281,7 +281,8 @@ TEST(Walk4Journey, ASlideSwitchFromFocusModeLeavesNoSelectionShown)
 }
 
 // A name typed in the Resource Manager's search is found in a case folder
-// the user never unfolded (the dropped exhibit is filed in Exhibits).
+// the user never unfolded (the dropped exhibit is filed in Exhibits); the
+// next case opened starts without that search.
 TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
 {
     Session s;
@@ -302,4 +303,17 @@ TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
         return found && !found->isHidden() && found->parent()->isExpanded();
     })) << "the search shows the exhibit under its unfolded folder";
     EXPECT_TRUE(child_named(tree->case_root(), QStringLiteral("Reports"))->isHidden()) << "and nothing else";
+
+    // Another case opens with its whole tree, not under the last case's search.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Aspen v. Redcliff")));
+    auto* search = panel->findChild<QLineEdit*>(QStringLiteral("search_edit"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(wait_for([&] {
+        return tree->case_root() && tree->case_root()->text(0) == QLatin1String("Aspen v. Redcliff") &&
+            !tree->case_root()->isHidden() && child_named(tree->case_root(), QStringLiteral("Reports")) &&
+            !child_named(tree->case_root(), QStringLiteral("Reports"))->isHidden();
+    })) << "the new case's tree is hidden under the search \""
+        << search->text().toStdString() << "\"";
+    EXPECT_TRUE(search->text().isEmpty());
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -123,8 +124,18 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     connect(m_tree, &ResourceFileExplorer::page_selected, this, &CaseFilesWidget::page_selected);
     connect(m_tree, &ResourceFileExplorer::selection_changed, this, &CaseFilesWidget::selection_changed);
     connect(m_tree, &ResourceFileExplorer::visibleRowsChanged, this, &CaseFilesWidget::visibleRowsChanged);
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = context().database_manager) {
         connect(db, &DatabaseManager::project_opened, this, &CaseFilesWidget::update_visibility);
+        // A search typed in one case would hide the next case's whole tree.
+        connect(db, &DatabaseManager::project_opened, this, [this] {
+            if (m_search->text().isEmpty())
+                return;
+            const QSignalBlocker quiet(m_search);
+            m_search->clear();
+            m_search_timer.stop();
+            apply_filter();
+        });
+    }
     update_visibility();
 }
 
