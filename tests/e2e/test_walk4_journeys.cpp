@@ -317,3 +317,67 @@ TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
         << search->text().toStdString() << "\"";
     EXPECT_TRUE(search->text().isEmpty());
 }
+
+namespace {
+
+// No stroke left where the rectangle was drawn: the view there is the
+// slide's white.
+bool blank_at(GlobalStageCanvas* view, const QRect& area)
+{
+    const QImage image = view->viewport()->grab(area.adjusted(-4, -4, 4, 4)).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// A rectangle drawn, the slide left and shown again (and a page focused and
+// left beside it), then undone: it leaves the case and the canvas.
+TEST(Walk4Journey, ARectangleUndoneAfterASlideRoundTripAndAFocusLeavesTheCanvas)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    GlobalStageCanvas* view = s.view();
+    CaseFile file(s.project());
+    const QString first = current_slide();
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->viewport()->rect().center() + QPoint(120, 40);
+    const QRect drawn(at, QSize(120, 80));
+    drag_on_view(view, drawn.topLeft(), drawn.bottomRight());
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return !blank_at(view, drawn); })) << "the rectangle is drawn";
+
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    ASSERT_TRUE(wait_for([&] { return !blank_at(view, drawn); })) << "it is back with its slide";
+
+    // A page dropped beside it, focused and left.
+    QTemporaryDir dir;
+    CanvasObjectItem* page = drop_page(w, view, test_files::write_pdf(dir.filePath(QStringLiteral("exhibit.pdf"))));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return focus_manager()->active_key().isEmpty(); }));
+
+    // Undo the page, then the rectangle.
+    const auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size(); };
+    for (int i = 0; i < 6 && rectangles() > 0; ++i) {
+        view->setFocus();
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        wait_for([&] { return rectangles() == 0; }, 1500);
+    }
+    ASSERT_EQ(rectangles(), 0u) << "the rectangle's row is gone";
+    EXPECT_TRUE(wait_for([&] { return blank_at(view, drawn); }, 3000)) << "the undone rectangle is still drawn";
+}
