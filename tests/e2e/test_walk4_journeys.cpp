@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace user;
@@ -297,6 +298,12 @@ TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
     ASSERT_TRUE(wait_for([&] { return child_named(tree->case_root(), QStringLiteral("Exhibits")) != nullptr; }));
     ASSERT_FALSE(child_named(tree->case_root(), QStringLiteral("Exhibits"))->isExpanded());
     ASSERT_TRUE(type_into(panel, QStringLiteral("Search Keywords"), QStringLiteral("libtasn")));
+    // The field is white in the dark theme too: what is typed must read on it.
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("search_edit"));
+    ASSERT_NE(field, nullptr);
+    const int words = qGray(field->palette().color(QPalette::Text).rgb());
+    const int face = qGray(field->palette().color(QPalette::Base).rgb());
+    EXPECT_GT(std::abs(face - words), 110) << "the typed search is grey " << words << " on grey " << face;
     EXPECT_TRUE(wait_for([&] {
         QTreeWidgetItem* found = child_named(child_named(tree->case_root(), QStringLiteral("Exhibits")),
                                              QStringLiteral("libtasn1.pdf"));

@@ -45,14 +45,16 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     m_tab_button->setToolTip(qh::tr("Show or hide the filters"));
     m_tab_button->setStyleSheet(
         QStringLiteral("QPushButton { background: white; border: 1px solid #B0BEC5; border-top-left-radius: 4px;"
-                       " border-bottom-left-radius: 4px; font-size: 16px; font-weight: bold; }"
+                       " border-bottom-left-radius: 4px; font-size: 16px; font-weight: bold; color: #37474F; }"
                        " QPushButton:hover { background: #F5F5F5; }"));
+    // The field and its button are white under every theme: their words are
+    // dark in every theme (the dark theme's own are light).
     m_search = new QLineEdit(m_search_area);
     m_search->setObjectName(QStringLiteral("search_edit"));
     m_search->setPlaceholderText(qh::tr("Search Keywords"));
     m_search->setFixedHeight(28);
     m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; border: 1px solid #B0BEC5; border-left: none;"
+        QStringLiteral("QLineEdit { background: white; color: #1d1f22; border: 1px solid #B0BEC5; border-left: none;"
                        " border-right: none; padding: 2px 5px; font-size: 13px; }"));
     auto* search_row = new QHBoxLayout;
     search_row->setSpacing(0);
