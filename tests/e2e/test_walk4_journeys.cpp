@@ -73,7 +73,8 @@ QTreeWidgetItem* child_named(QTreeWidgetItem* parent, const QString& name)
 
 // Light Mode from Window Tools: the start screen's drop zone, the Grid and
 // Display dropdowns, the status line, the slide tiles' captions, the top
-// bar's glyphs and Slide Elements stay readable; so they do in Dark Mode.
+// bar's and canvas tools' glyphs and Slide Elements stay readable; so they
+// do in Default (no sheet, the platform's light faces) and in Dark Mode.
 TEST(Walk4Journey, TheLightThemeKeepsTheDropdownsTheStatusLineAndSlideElementsReadable)
 {
     Session s;
@@ -118,11 +119,19 @@ TEST(Walk4Journey, TheLightThemeKeepsTheDropdownsTheStatusLineAndSlideElementsRe
                             {"the slide's tile caption", tile->title_label->label}};
     if (print)
         words.push_back({"the Print glyph at rest", print, 80});
-    for (const char* theme : {"Light Mode", "Dark Mode"}) {
+    for (const char* theme : {"Light Mode", "Default", "Dark Mode"}) {
         ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
         for (const Seen& each : words)
             EXPECT_TRUE(wait_for([&] { return contrast_on_screen(each.widget) > each.least; }, 3000))
                 << theme << ": " << each.name << " reads at " << contrast_on_screen(each.widget);
+        for (const char* caption : {"Text", "Shape", "Pen"}) {
+            QAbstractButton* tool = button_under_caption(w, QLatin1String(caption));
+            ASSERT_NE(tool, nullptr) << caption;
+            EXPECT_TRUE(wait_for([&] { return contrast_on_screen(tool) > 80; }, 3000))
+                << theme << ": the " << caption << " tool's glyph reads at " << contrast_on_screen(tool);
+        }
+        if (QLatin1String(theme) == QLatin1String("Default"))
+            continue;
         const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
         EXPECT_TRUE(wait_for(
             [&] { return light ? face_grey(elements->viewport()) > 180 : face_grey(elements->viewport()) < 80; }, 3000))
