@@ -1,11 +1,14 @@
 #include "app/ribbon_wiring.h"
 
+#include "core/registries/dock_facade.h"
+
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
+#include "core/registries/dock_facade.h"
 #include "core/ribbon/ribbon_controller.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
@@ -147,13 +150,17 @@ Ribbon build_ribbon(AppMainWindow* window)
             connect_swatches(guard, pair, true);
         return new ImagePage(selected_items, pair, modes, host);
     });
-    std::function<void()> show_sticker;
-    if (window->findChild<QDockWidget*>(QStringLiteral("Exhibit Sticker Viewer")))
-        show_sticker = [guard] {
-            if (guard)
-                colour_wiring::show_dock(guard, QStringLiteral("Exhibit Sticker Viewer"));
-        };
-    switcher->defer_page(ribbon_tabs::PDF, [guard, show_sticker](QWidget* host) -> RibbonPage* {
+    switcher->defer_page(ribbon_tabs::PDF, [guard](QWidget* host) -> RibbonPage* {
+        // Asked when the page is built: a panel not shown at start is built
+        // when first opened, so its dock may not exist yet but the panel does.
+        const QString viewer = QStringLiteral("Exhibit Sticker Viewer");
+        std::function<void()> show_sticker;
+        DockFacade* docks = dock_facade();
+        if ((docks && docks->dock_ids().contains(viewer)) || (guard && guard->findChild<QDockWidget*>(viewer)))
+            show_sticker = [guard, viewer] {
+                if (guard)
+                    colour_wiring::show_dock(guard, viewer);
+            };
         auto* pdf = new PdfPage(focused_item, show_sticker, host);
         // The focused page's Bates button opens the top bar's Bates entries.
         if (MenuDockTabs* bar = guard ? guard->menu_dock_tabs.data() : nullptr)

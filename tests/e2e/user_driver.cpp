@@ -410,9 +410,10 @@ bool double_click_list_row(QWidget* root, const QString& text)
     return true;
 }
 
-int contrast_of(QWidget* widget)
+namespace {
+
+int grey_spread(const QImage& image)
 {
-    const QImage image = widget->grab().toImage();
     int lo = 255;
     int hi = 0;
     for (int y = 4; y < image.height() - 4; ++y)
@@ -422,6 +423,16 @@ int contrast_of(QWidget* widget)
             hi = std::max(hi, g);
         }
     return hi - lo;
+}
+
+} // namespace
+
+int contrast_of(QWidget* widget) { return grey_spread(widget->grab().toImage()); }
+
+int contrast_on_screen(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    return grey_spread(top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).toImage());
 }
 
 std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view)

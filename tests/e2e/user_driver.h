@@ -140,6 +140,9 @@ bool notice_shown(const QString& text);
 // The spread of grey levels inside a widget as it paints (a 4-pixel rim
 // left out): the contrast between its words or glyph and its face.
 int contrast_of(QWidget* widget);
+// The same as the user sees it: the window painted over the widget's place,
+// so a see-through face is measured over what lies behind it.
+int contrast_on_screen(QWidget* widget);
 
 // Window Tools ▸ Start Screen; true once the start screen shows.
 bool go_to_start_screen(AppMainWindow* window);

@@ -285,7 +285,10 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
     if (suspend_paint)
         m_canvas->setUpdatesEnabled(false);
 
-    const bool had_selection = m_selection && !m_selection->get_selected_items().isEmpty();
+    // A page in focus shows in the inspector without being selected: the
+    // switch must tell it, as it tells of a selection, that it is gone.
+    const bool had_selection = m_selection &&
+        (!m_selection->get_selected_items().isEmpty() || (m_modes && m_modes->is_focus_active()));
     bool landed = false;
     try {
         switch_steps(slide_data, &landed);
@@ -703,7 +706,10 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
 void PresentationService::request_new_slide()
 {
     state_store().set_active_slide(nullptr);
-    const bool had_selection = m_selection && !m_selection->get_selected_items().isEmpty();
+    // A page in focus shows in the inspector without being selected: the
+    // switch must tell it, as it tells of a selection, that it is gone.
+    const bool had_selection = m_selection &&
+        (!m_selection->get_selected_items().isEmpty() || (m_modes && m_modes->is_focus_active()));
     const bool was_blocked = m_selection ? m_selection->blockSignals(true) : false;
     try {
         capture_current_slide(true, true);

@@ -32,7 +32,11 @@ namespace {
 constexpr const char* BAR_STYLE =
     "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; }"
     "QStatusBar#status_snackbar::item { border: none; }"
-    "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; font-size: 12px; }";
+    "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; font-size: 12px; }"
+    // The rows let the bar's own dark face through: a theme's face for every
+    // widget would put the white words on the light theme's white.
+    "QStatusBar#status_snackbar QWidget#snackbar_container, QStatusBar#status_snackbar QWidget#snackbar_row"
+    " { background: transparent; }";
 constexpr const char* EXPAND_STYLE =
     "QPushButton { background: transparent; border: 1px solid #515151; border-radius: 3px;"
     " color: #bbbbbb; font-weight: bold; }"
@@ -61,11 +65,13 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     setStyleSheet(QLatin1String(BAR_STYLE));
 
     auto* container = new QWidget(this);
+    container->setObjectName(QStringLiteral("snackbar_container"));
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     m_bar_row = new QWidget(container);
+    m_bar_row->setObjectName(QStringLiteral("snackbar_row"));
     m_bar_row->setFixedHeight(COLLAPSED_HEIGHT);
     auto* row = new QHBoxLayout(m_bar_row);
     row->setContentsMargins(10, 0, 5, 0);

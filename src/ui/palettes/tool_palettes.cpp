@@ -4,9 +4,12 @@
 #include "ui/palettes/panel_split_guard.h"
 #include "ui/widgets/ribbon/ribbon_page.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,8 +75,7 @@ PaletteContentSwitcher::PaletteContentSwitcher(QWidget* parent) : QWidget(parent
     });
     m_watermark = new QLabel(this);
     m_watermark->setObjectName(QStringLiteral("PaletteRegionWatermark"));
-    m_watermark->setStyleSheet(
-        QStringLiteral("color: rgba(230,230,230,38); font-size: 12px; font-weight: bold; background: transparent;"));
+    tint_watermark();
     m_watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_stack->setCurrentWidget(m_pages.value(CANVAS_PAGE));
     rebuild_strip();
@@ -229,9 +231,79 @@ void PaletteContentSwitcher::update_watermark()
 {
     m_watermark->setText(watermark_text());
     m_watermark->adjustSize();
-    m_watermark->move(6, 1);
-    m_watermark->show();
+    // The shown page's controls move as its layout settles: the name follows.
+    if (QWidget* shown = m_stack->currentWidget())
+        shown->installEventFilter(this);
+    place_watermark();
+}
+
+// The theme's words, faint: as faint on a light face as on a dark one.
+void PaletteContentSwitcher::tint_watermark()
+{
+    QColor words = palette().color(QPalette::WindowText);
+    words.setAlpha(38);
+    if (words == m_watermark_colour)
+        return;
+    m_watermark_colour = words;
+    m_watermark->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4); font-size: 12px; font-weight: bold;"
+                                              " background: transparent;")
+                                   .arg(words.red())
+                                   .arg(words.green())
+                                   .arg(words.blue())
+                                   .arg(words.alpha()));
+}
+
+void PaletteContentSwitcher::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        tint_watermark();
+}
+
+void PaletteContentSwitcher::place_watermark()
+{
+    m_place_queued = false;
+    QWidget* shown = m_stack->currentWidget();
+    QList<QRect> taken;
+    if (shown) {
+        const QList<QWidget*> children = shown->findChildren<QWidget*>();
+        for (QWidget* each : children) {
+            if (!each->isVisibleTo(shown))
+                continue;
+            // Only what draws something itself: a control, a caption, a glyph;
+            // bare boxes and frames only hold or space them.
+            const QMetaObject* kind = each->metaObject();
+            if (kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject)
+                continue;
+            const QList<QWidget*> inner = each->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            if (std::any_of(inner.cbegin(), inner.cend(), [shown](QWidget* w) { return w->isVisibleTo(shown); }))
+                continue;
+            taken.append(QRect(each->mapTo(this, QPoint(0, 0)), each->size()));
+        }
+    }
+    constexpr int MARGIN = 6;
+    QRect spot(QPoint(MARGIN, 1), m_watermark->size());
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& r : std::as_const(taken))
+            if (r.intersects(spot)) {
+                spot.moveLeft(r.right() + 1 + MARGIN);
+                moved = true;
+            }
+    }
+    m_watermark->move(spot.topLeft());
+    m_watermark->setVisible(spot.right() < width());
     m_watermark->raise();
+}
+
+bool PaletteContentSwitcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stack->currentWidget() && !m_place_queued &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        m_place_queued = true;
+        QTimer::singleShot(0, this, &PaletteContentSwitcher::place_watermark);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaletteContentSwitcher::rebuild_strip()

@@ -5,6 +5,7 @@
 #include "core/ribbon/ribbon_palette.h"
 #include "ui/widgets/ribbon/ribbon_page.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,9 @@ public:
     QStringList available_tabs() const { return m_available; }
     bool is_tab_visible(const QString& key) const { return m_available.contains(key); }
     QString watermark_text() const;
+    // The faint page name: placed where no control of the shown page lies
+    // (right of those at the top-left), hidden where the row has no room.
+    QLabel* watermark() const { return m_watermark; }
     QTabBar* tab_strip() const { return m_tab_bar; }
     static QString label_of(const QString& key);
 
@@ -69,12 +73,16 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void show_guarded(RibbonPage* page);
     void build_deferred(const QString& key);
     void size_to_shown_page();
     void update_watermark();
+    void place_watermark();
+    void tint_watermark();
     void rebuild_strip();
     int reserved_width() const;
 
@@ -87,6 +95,8 @@ private:
     QStringList m_tab_keys;
     bool m_switching = true;
     std::optional<QString> m_override;
+    bool m_place_queued = false;
+    QColor m_watermark_colour;
 };
 
 class ContextualControlsPalette : public ToolPaletteDock

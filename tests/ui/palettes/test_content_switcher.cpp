@@ -8,15 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -114,6 +117,86 @@ TEST(ContentSwitcher, TheWatermarkNamesThePageUnlessOverridden)
     EXPECT_EQ(mark->text(), QStringLiteral("Transcript Editor")) << "the override wins over any page";
     switcher.set_watermark_override(QString());
     EXPECT_EQ(mark->text(), QStringLiteral("Shape")) << "an empty override clears it";
+}
+
+// The name is faint and drawn over the page: it must not sit under a
+// control. Buttons at the top-left push it right of them; a row with no
+// room left hides it; boxes that only hold controls do not count.
+TEST(ContentSwitcher, TheWatermarkKeepsClearOfThePagesControls)
+{
+    const struct
+    {
+        const char* name;
+        QList<int> button_widths; // buttons in a row from the page's top-left
+        bool shown;
+    } cases[] = {
+        {"nothing at the top-left", {}, true},
+        {"two buttons from the corner", {60, 110}, true},
+        {"a row filling the width", {190, 190, 190}, false},
+    };
+    for (const auto& c : cases) {
+        PaletteContentSwitcher switcher;
+        auto* page = new RibbonPage;
+        auto* holder = new QWidget(page); // a bare box around the row
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        QList<QPushButton*> buttons;
+        for (int width : c.button_widths) {
+            auto* button = new QPushButton(QStringLiteral("Bates"), holder);
+            button->setFixedSize(width, 24);
+            row->addWidget(button);
+            buttons.append(button);
+        }
+        row->addStretch();
+        auto* rows = RibbonPage::build_row_layout(page);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(holder);
+        switcher.replace_page("pdf", page);
+        switcher.set_available_tabs({"canvas", "pdf"});
+        switcher.set_active_tab("pdf");
+        switcher.resize(580, 60);
+        switcher.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&switcher));
+        QLabel* mark = switcher.watermark();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->text(), QStringLiteral("PDF")) << c.name;
+        const auto clear = [&] {
+            if (!mark->isVisible())
+                return true;
+            return std::none_of(buttons.cbegin(), buttons.cend(), [&](QPushButton* b) {
+                return QRect(b->mapTo(&switcher, QPoint(0, 0)), b->size()).intersects(mark->geometry());
+            });
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clear() && mark->isVisible() == c.shown; }, 2000))
+            << c.name << ": the name at " << mark->x() << "," << mark->y() << " shown " << mark->isVisible();
+        // With room at the corner it stays there; a button shown there later moves it.
+        if (c.shown && buttons.isEmpty()) {
+            EXPECT_LT(mark->x(), 20) << c.name;
+            auto* late = new QPushButton(QStringLiteral("Exhibit Sticker"), holder);
+            late->setFixedSize(120, 24);
+            row->insertWidget(0, late);
+            buttons.append(late);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clear() && mark->isVisible(); }, 2000)) << c.name;
+        }
+    }
+}
+
+// The faint name is the theme's words made faint: dark on the light theme,
+// light on the dark one, and it follows a switch.
+TEST(ContentSwitcher, TheWatermarkIsFaintInTheThemesWordColour)
+{
+    const QString before = qApp->styleSheet();
+    PaletteContentSwitcher switcher;
+    switcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&switcher));
+    const auto grey = [&] { return qGray(switcher.watermark()->palette().color(QPalette::WindowText).rgb()); };
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #f4f5f7; color: #1d1f22; }"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grey() < 100; }, 2000)) << "light theme: grey " << grey();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #1f2226; color: #e6e6e6; }"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grey() > 160; }, 2000)) << "dark theme: grey " << grey();
+    EXPECT_EQ(switcher.watermark()->palette().color(QPalette::WindowText).alpha(), 38) << "it stays faint";
+    qApp->setStyleSheet(before);
 }
 
 TEST(ContentSwitcher, KeepsTheWidestOfferedPageButPdfNeverWidensIt)

@@ -159,7 +159,8 @@ TEST_F(IconTest, ArtworkFollowsTheTheme)
     } cases[] = {
         {"dark", {230, 230, 230}, {255, 255, 255}},
         {"light", {30, 30, 30}, {0, 0, 0}},
-        {"default", {230, 230, 230}, {255, 255, 255}},
+        // No sheet: the platform's light palette (as here) takes dark glyphs.
+        {"default", {30, 30, 30}, {0, 0, 0}},
         {"unknown", {230, 230, 230}, {255, 255, 255}},
     };
     for (const auto& c : cases) {

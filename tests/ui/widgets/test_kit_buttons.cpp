@@ -5,9 +5,11 @@
 #include "ui/widgets/buttons/setup_check.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -117,6 +119,52 @@ TEST(DefaultBtnDropdown, FixedGeometryWhateverTheLayout)
     EXPECT_EQ(button->main_button->iconSize(), QSize(24, 24));
     EXPECT_TRUE(button->main_button->text().isEmpty());
     EXPECT_TRUE(button->main_button->styleSheet().contains(QStringLiteral("padding: 0px")));
+}
+
+// The faces are see-through: the words (and the dropdown's arrow) must
+// take the theme's text colour or they vanish on a light backdrop.
+TEST(DefaultBtnDropdown, WordsAndArrowReadOnEveryTheme)
+{
+    const struct
+    {
+        const char* theme;
+        QString sheet; // the theme's first rule, as its file gives it
+    } themes[] = {
+        {"dark", QStringLiteral("QWidget { background-color: #1f2226; color: #e6e6e6; }")},
+        {"light", QStringLiteral("QWidget { background-color: #f4f5f7; color: #1d1f22; }")},
+        {"default", QString()},
+    };
+    const QString before = qApp->styleSheet();
+    const auto spread = [](const QImage& image, const QRect& area) {
+        int lo = 255;
+        int hi = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int g = qGray(image.pixel(x, y));
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+            }
+        return hi - lo;
+    };
+    for (const auto& t : themes) {
+        qApp->setStyleSheet(t.sheet);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&host);
+        auto* split = new DefaultBtnDropdown(&host, QStringLiteral("Grid Off"), {}, {}, {}, 60, 24, 24);
+        auto* plain = new DefaultButton(QStringLiteral("+ ADD"));
+        plain->setFixedSize(80, 24);
+        column->addWidget(split);
+        column->addWidget(plain);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        const QImage seen = host.grab().toImage();
+        const auto inside = [&](QWidget* w) { return QRect(w->mapTo(&host, QPoint(3, 3)), w->size() - QSize(6, 6)); };
+        EXPECT_GT(spread(seen, inside(split->main_button)), 110) << t.theme << ": the dropdown's words";
+        EXPECT_GT(spread(seen, inside(split->dropdown_button)), 110) << t.theme << ": the dropdown's arrow";
+        EXPECT_GT(spread(seen, inside(plain)), 110) << t.theme << ": the button's words";
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST(DefaultBtnDropdown, MainPartClicksArrowPartOpensTheMenu)

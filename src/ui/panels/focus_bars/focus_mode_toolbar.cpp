@@ -62,9 +62,13 @@ FocusModeToolbar::FocusModeToolbar(QWidget* parent, Build build) : QWidget(paren
     outer->addWidget(scroller);
     auto* container = new QFrame(scroller);
     container->setObjectName(QStringLiteral("focus_toolbar_container"));
+    // The band is dark under every theme: words without a colour of their
+    // own are light on it (the light theme's would be dark on dark).
     container->setStyleSheet(QStringLiteral(
         "QFrame#focus_toolbar_container { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4A4644, "
-        "stop:1 #3E3A39); border-top: 1px solid #5A5654; border-bottom: 2px solid #2B2827; }"));
+        "stop:1 #3E3A39); border-top: 1px solid #5A5654; border-bottom: 2px solid #2B2827; }"
+        "QFrame#focus_toolbar_container QPushButton, QFrame#focus_toolbar_container QToolButton,"
+        " QFrame#focus_toolbar_container QLabel, QFrame#focus_toolbar_container QCheckBox { color: #ECEFF1; }"));
     scroller->setWidget(container);
     auto* band = new QHBoxLayout(container);
     band->setContentsMargins(0, 0, 0, 0);

@@ -52,7 +52,8 @@ const ModeRow& row_of(const QString& mode)
 QPair<QColor, QColor> top_bar_colors(const QString& theme)
 {
     if (theme == QLatin1String("light"))
-        return {QColor(QStringLiteral("#b8b8b8")), QColor(QStringLiteral("#1a1a1a"))};
+        // At rest as far from the light face as the dark theme's from its own.
+        return {QColor(QStringLiteral("#7a7a7a")), QColor(QStringLiteral("#1a1a1a"))};
     if (theme == QLatin1String("default"))
         return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#222222"))};
     return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#f0f0f0"))};

@@ -32,7 +32,12 @@ const QColor HOVER_GROUND(0x3d, 0x3d, 0x3d);
 // The title's sheet leaves its colour to the palette: repolishing the label
 // at each selection change was the larger part of the timeline's share of a
 // slide switch.
-const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent; }";
+// The bar is dark under every theme: its words are light in every theme too
+// (the theme's own text colour, which wins over a palette, would be dark on
+// it in the light one). The selected tile's is brighter, by a property.
+const char* const LABEL_STYLE =
+    "QLabel { font-weight: bold; font-size: 11px; background: transparent; color: #eeeeee; }"
+    "QLabel[selected=\"true\"] { color: #ffffff; }";
 const QColor TITLE_TEXT(0xee, 0xee, 0xee);
 const QColor SELECTED_TITLE_TEXT(0xff, 0xff, 0xff);
 
@@ -204,6 +209,12 @@ void PresentationSlideWidget::apply_style()
 {
     update();
     QLabel* label = title_label->label;
+    // The sheet stays; only the label is polished again for its property.
+    if (label->property("selected").toBool() != m_is_selected) {
+        label->setProperty("selected", m_is_selected);
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+    }
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, m_is_selected ? SELECTED_TITLE_TEXT : TITLE_TEXT);
     label->setPalette(palette);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -44,14 +45,16 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     m_tab_button->setToolTip(qh::tr("Show or hide the filters"));
     m_tab_button->setStyleSheet(
         QStringLiteral("QPushButton { background: white; border: 1px solid #B0BEC5; border-top-left-radius: 4px;"
-                       " border-bottom-left-radius: 4px; font-size: 16px; font-weight: bold; }"
+                       " border-bottom-left-radius: 4px; font-size: 16px; font-weight: bold; color: #37474F; }"
                        " QPushButton:hover { background: #F5F5F5; }"));
+    // The field and its button are white under every theme: their words are
+    // dark in every theme (the dark theme's own are light).
     m_search = new QLineEdit(m_search_area);
     m_search->setObjectName(QStringLiteral("search_edit"));
     m_search->setPlaceholderText(qh::tr("Search Keywords"));
     m_search->setFixedHeight(28);
     m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; border: 1px solid #B0BEC5; border-left: none;"
+        QStringLiteral("QLineEdit { background: white; color: #1d1f22; border: 1px solid #B0BEC5; border-left: none;"
                        " border-right: none; padding: 2px 5px; font-size: 13px; }"));
     auto* search_row = new QHBoxLayout;
     search_row->setSpacing(0);
@@ -123,8 +126,18 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     connect(m_tree, &ResourceFileExplorer::page_selected, this, &CaseFilesWidget::page_selected);
     connect(m_tree, &ResourceFileExplorer::selection_changed, this, &CaseFilesWidget::selection_changed);
     connect(m_tree, &ResourceFileExplorer::visibleRowsChanged, this, &CaseFilesWidget::visibleRowsChanged);
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = context().database_manager) {
         connect(db, &DatabaseManager::project_opened, this, &CaseFilesWidget::update_visibility);
+        // A search typed in one case would hide the next case's whole tree.
+        connect(db, &DatabaseManager::project_opened, this, [this] {
+            if (m_search->text().isEmpty())
+                return;
+            const QSignalBlocker quiet(m_search);
+            m_search->clear();
+            m_search_timer.stop();
+            apply_filter();
+        });
+    }
     update_visibility();
 }
 

@@ -21,6 +21,7 @@
 #include "core/storage/video_store.h"
 #include "core/video/video_service.h"
 #include "ui/panels/resource_manager/badge_strip.h"
+#include "ui/panels/resource_manager/resource_folder_watch.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
 
@@ -358,6 +359,7 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { on_double_clicked(item); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit selection_changed(get_selected_files()); });
+    m_folder_watch = new ResourceFolderWatch(this);
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, &ResourceFileExplorer::refresh);
     refresh();
@@ -503,6 +505,8 @@ void ResourceFileExplorer::rebuild()
     WorkspaceController* workspace = context().workspace_controller;
     const auto folder = workspace ? workspace->get_project_dir() : std::nullopt;
     if (!folder || !QFileInfo(*folder).isDir()) {
+        if (m_folder_watch)
+            m_folder_watch->follow_tree();
         schedule_visible_rows();
         return;
     }
@@ -535,6 +539,8 @@ void ResourceFileExplorer::rebuild()
     m_desktop_root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (!m_filter_text.trimmed().isEmpty() || !m_filter_kinds.isEmpty())
         filter_tree(m_filter_text, m_filter_kinds);
+    if (m_folder_watch)
+        m_folder_watch->follow_tree();
     schedule_visible_rows();
 }
 
@@ -1108,6 +1114,22 @@ void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& k
     m_filter_kinds = kinds;
     const QString query = text.trimmed().toLower();
     const bool active = !query.isEmpty() || !kinds.isEmpty();
+    // A searched name may lie in a case folder never unfolded: the case's
+    // own folders are listed first (each once), so the search finds it.
+    if (!query.isEmpty() && m_case_root) {
+        bool listed = false;
+        for (int i = 0; i < m_case_root->childCount(); ++i) {
+            QTreeWidgetItem* folder = m_case_root->child(i);
+            const QString key = key_of(folder);
+            if (folder->childCount() == 0 && !key.isEmpty() && !m_listed.contains(normalised(key)) &&
+                QFileInfo(key).isDir() && resource_file_system::get_safe_path(m_case_folder, key)) {
+                list_folder(folder, key);
+                listed = true;
+            }
+        }
+        if (listed && m_folder_watch)
+            m_folder_watch->follow_tree();
+    }
     QSet<QString> allowed;
     if (active)
         for (const case_index::FileEntry& e : case_index::match_entries(all_entries(), query, kinds))

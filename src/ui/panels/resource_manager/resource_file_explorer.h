@@ -20,6 +20,7 @@
 class PDFManager;
 class QMimeData;
 class PDFThumbnailWorker;
+class ResourceFolderWatch;
 class ResourceListedRow;
 class ResourcePageRow;
 class ResourceRowDelegate;
@@ -85,6 +86,8 @@ public:
     // turn later and repaints from the row down, not all of itself.
     void unfold(QTreeWidgetItem* item);
     void doItemsLayout() override;
+    // Watches the listed case folders for files changed outside the program.
+    ResourceFolderWatch* folder_watch() const { return m_folder_watch; }
 
 signals:
     // A right-click over the tree, at that global point.
@@ -239,4 +242,5 @@ private:
     QObject m_turns;
     bool m_video_signals = false;
     bool m_merge_running = false;
+    ResourceFolderWatch* m_folder_watch = nullptr;
 };

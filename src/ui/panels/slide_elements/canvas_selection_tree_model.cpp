@@ -644,6 +644,9 @@ QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item, bo
 
 namespace {
 
+// Drawn once for both themes: a mid grey reads on a dark and a light face.
+const QColor EYE_GREY(0x80, 0x86, 0x8e);
+
 QIcon eye_icon(bool visible)
 {
     const QString theme = visible ? QStringLiteral("visibility") : QStringLiteral("visibility-off");
@@ -655,10 +658,10 @@ QIcon eye_icon(bool visible)
         p.setRenderHint(QPainter::Antialiasing);
         if (visible) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0xe0, 0xe0, 0xe0));
+            p.setBrush(EYE_GREY);
             p.drawEllipse(QRectF(4, 4, 8, 8));
         } else {
-            p.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
+            p.setPen(QPen(EYE_GREY, 1));
             p.drawLine(4, 4, 12, 12);
             p.drawLine(12, 4, 4, 12);
         }

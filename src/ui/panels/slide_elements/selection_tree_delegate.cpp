@@ -28,10 +28,6 @@ QSize SelectionTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 void SelectionTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
-    if (!(opt.state & QStyle::State_Selected)) {
-        opt.palette.setColor(QPalette::Text, text_color());
-        opt.palette.setColor(QPalette::WindowText, text_color());
-    }
     const bool drop = is_drop_cell(index);
     if (drop && m_position == DropPosition::Above)
         opt.rect.adjust(0, GAP_SIZE, 0, 0);
@@ -48,7 +44,7 @@ void SelectionTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const int y = option.rect.bottom() - GAP_SIZE / 2;
         painter->drawLine(option.rect.left(), y, option.rect.right(), y);
     } else if (!drop) {
-        painter->setPen(QPen(separator_color(), 1));
+        painter->setPen(QPen(separator_color(option.palette), 1));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     }
     painter->restore();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QPalette>
 #include <QStyledItemDelegate>
 
 class QTreeView;
@@ -17,8 +18,13 @@ public:
     static constexpr int GAP_SIZE = 14;
     static constexpr int ROW_HEIGHT = 32;
     static constexpr int DROP_PEN_WIDTH = 2;
-    static QColor text_color() { return QColor(0xe0, 0xe0, 0xe0); }
-    static QColor separator_color() { return {60, 63, 65}; }
+    // The row lines are the theme's words, faint: they show on either face.
+    static QColor separator_color(const QPalette& palette)
+    {
+        QColor line = palette.color(QPalette::Text);
+        line.setAlpha(40);
+        return line;
+    }
     static QColor drop_color() { return {0, 120, 215}; }
 
     using QStyledItemDelegate::QStyledItemDelegate;

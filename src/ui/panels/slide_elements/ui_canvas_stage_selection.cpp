@@ -41,8 +41,9 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements"));
 
-const char TREE_STYLE[] = "QTreeView { background: #2b2b2b; color: #e0e0e0; border: none; }"
-                          "QTreeView::item:selected { background: #3d5a80; }";
+// Face and words come from the theme; a picked row is white on blue in each.
+const char TREE_STYLE[] = "QTreeView { border: none; }"
+                          "QTreeView::item:selected { background: #3d5a80; color: #ffffff; }";
 
 // Above this many objects a hidden tree waits until it is shown.
 constexpr qsizetype LIST_WHEN_SHOWN = 2000;

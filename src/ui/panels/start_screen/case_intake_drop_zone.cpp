@@ -40,6 +40,10 @@ CaseIntakeDropZone::CaseIntakeDropZone(QWidget* parent) : QWidget(parent)
     outer->addStretch(1);
 
     m_title_block = new QWidget(this);
+    m_title_block->setObjectName(QStringLiteral("drop_zone_title"));
+    // The words lie on the zone's own face: a theme's face for every widget
+    // would box them in (light on white in the light theme).
+    m_title_block->setStyleSheet(QStringLiteral("QWidget#drop_zone_title { background: transparent; }"));
     m_title_block->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     auto* title_layout = new QVBoxLayout(m_title_block);
     title_layout->setContentsMargins(0, 0, 0, 0);

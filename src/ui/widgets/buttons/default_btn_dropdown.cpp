@@ -4,8 +4,10 @@
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_paths.h"
 #include "ui/widgets/buttons/button_palette.h"
+#include "ui/widgets/icons/icon_tint.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,7 +36,6 @@ DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text
       border_color(button_palette::BACKGROUND),
       hover_color(button_palette::HOVER),
       pressed_color(button_palette::PRESSED),
-      text_color(button_palette::TEXT),
       disabled_bg(button_palette::BACKGROUND),
       disabled_text(button_palette::DISABLED_TEXT),
       checked_color(button_palette::CHECKED),
@@ -73,13 +74,12 @@ DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text
     dropdown_button->setToolTip(dropdown_tooltip);
     const QString arrow = app_paths::resource_path(
         {QStringLiteral("ui"), QStringLiteral("UI_images"), QStringLiteral("Arrow_1.svg")});
-    if (QFileInfo::exists(arrow)) {
-        const QPixmap picture(arrow);
-        if (!picture.isNull()) {
-            dropdown_button->setIcon(QIcon(picture));
-            dropdown_button->setIconSize(QSize(12, 12));
-        }
-    }
+    if (QFileInfo::exists(arrow))
+        m_arrow = QPixmap(arrow);
+    dropdown_button->setIconSize(QSize(12, 12));
+    tint_arrow();
+    // A theme restyles the parts: the arrow takes the words' new colour.
+    main_button->installEventFilter(this);
 
     row->addWidget(main_button);
     row->addWidget(separator);
@@ -90,25 +90,44 @@ DefaultBtnDropdown::DefaultBtnDropdown(QWidget* parent, const QString& main_text
     apply_styles();
 }
 
+bool DefaultBtnDropdown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == main_button && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+        tint_arrow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DefaultBtnDropdown::tint_arrow()
+{
+    if (m_arrow.isNull())
+        return;
+    const QColor colour = main_button->palette().color(QPalette::ButtonText);
+    if (colour == m_arrow_colour)
+        return;
+    m_arrow_colour = colour;
+    dropdown_button->setIcon(QIcon(tint_pixmap(m_arrow, colour)));
+}
+
 void DefaultBtnDropdown::apply_styles()
 {
+    // No text colour: the words take the theme's, the faces being see-through.
     const bool checked = main_button->isChecked();
     main_button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: none; border-top-left-radius: 4px;"
-                       " border-bottom-left-radius: 4px; padding: %8; font-size: 12px; color: %2; }"
-                       "QPushButton:hover { background-color: %3; }"
-                       "QPushButton:pressed { background-color: %4; }"
-                       "QPushButton:checked { background-color: %5; }"
-                       "QPushButton:disabled { background-color: %6; color: %7; }")
-            .arg(checked ? checked_color : bg_color, text_color, hover_color, pressed_color, checked_color, disabled_bg,
+                       " border-bottom-left-radius: 4px; padding: %7; font-size: 12px; }"
+                       "QPushButton:hover { background-color: %2; }"
+                       "QPushButton:pressed { background-color: %3; }"
+                       "QPushButton:checked { background-color: %4; }"
+                       "QPushButton:disabled { background-color: %5; color: %6; }")
+            .arg(checked ? checked_color : bg_color, hover_color, pressed_color, checked_color, disabled_bg,
                  disabled_text, m_icon_only ? QStringLiteral("0px") : QStringLiteral("2px")));
     dropdown_button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: none; border-top-right-radius: 4px;"
-                       " border-bottom-right-radius: 4px; padding: 2px; color: %2; }"
-                       "QPushButton:hover { background-color: %3; }"
-                       "QPushButton:pressed { background-color: %4; }"
-                       "QPushButton:disabled { background-color: %5; color: %6; }")
-            .arg(bg_color, text_color, hover_color, pressed_color, disabled_bg, disabled_text));
+                       " border-bottom-right-radius: 4px; padding: 2px; }"
+                       "QPushButton:hover { background-color: %2; }"
+                       "QPushButton:pressed { background-color: %3; }"
+                       "QPushButton:disabled { background-color: %4; color: %5; }")
+            .arg(bg_color, hover_color, pressed_color, disabled_bg, disabled_text));
     separator->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }").arg(border_color));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,7 +15,8 @@ class QFrame;
 class QPushButton;
 
 // A split button: a main part that clicks and an arrow part that opens a
-// menu, separated by a 1 px gap. Fixed size, fixed look.
+// menu, separated by a 1 px gap. Fixed size; the words and the arrow take
+// the theme's text colour.
 class DefaultBtnDropdown : public QWidget
 {
     Q_OBJECT
@@ -31,7 +34,6 @@ public:
     QString border_color;
     QString hover_color;
     QString pressed_color;
-    QString text_color;
     QString disabled_bg;
     QString disabled_text;
     QString checked_color;
@@ -54,11 +56,17 @@ public:
     void setChecked(bool checked);
     bool isChecked() const;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void clicked();
 
 private:
     void apply_styles();
+    void tint_arrow();
+
+    QPixmap m_arrow;
+    QColor m_arrow_colour;
 
     QPointer<QMenu> m_menu;
     bool m_icon_only = false; // the main part has no padding once it shows an icon

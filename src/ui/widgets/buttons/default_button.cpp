@@ -7,13 +7,14 @@ DefaultButton::DefaultButton(const QString& text, QWidget* parent) : QPushButton
 void DefaultButton::apply_style()
 {
     using namespace button_palette;
+    // No text colour: the words take the theme's, over whatever lies behind.
     setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: %2; border-radius: 4px; padding: 2px;"
-                                 " font-size: 12px; color: %3; }"
-                                 "QPushButton:hover { background-color: %4; }"
-                                 "QPushButton:pressed { background-color: %5; }"
-                                 "QPushButton:checked { background-color: %6; }"
-                                 "QPushButton:disabled { color: %7; }")
-                      .arg(BACKGROUND, BORDER, TEXT, HOVER, PRESSED, CHECKED, DISABLED_TEXT));
+                                 " font-size: 12px; }"
+                                 "QPushButton:hover { background-color: %3; }"
+                                 "QPushButton:pressed { background-color: %4; }"
+                                 "QPushButton:checked { background-color: %5; }"
+                                 "QPushButton:disabled { color: %6; }")
+                      .arg(BACKGROUND, BORDER, HOVER, PRESSED, CHECKED, DISABLED_TEXT));
 }
 
 void DefaultButton::setIcon(const QIcon& icon)

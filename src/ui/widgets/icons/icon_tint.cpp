@@ -3,13 +3,20 @@
 #include "core/runtime/app_context.h"
 #include "core/settings/theme_manager.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 
 namespace {
 
 QString effective_theme(const QString& theme)
 {
     const QString name = theme.isEmpty() ? current_icon_theme() : theme;
+    // Without a sheet the platform's palette paints the faces: glyphs are
+    // dark on a light one (Fusion's is light), light on a dark one.
+    if (name == QLatin1String("default"))
+        return QGuiApplication::palette().color(QPalette::Window).lightness() > 128 ? QStringLiteral("light")
+                                                                                    : QStringLiteral("dark");
     return name == QLatin1String("light") ? name : QStringLiteral("dark");
 }
 

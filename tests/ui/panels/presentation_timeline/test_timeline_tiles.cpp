@@ -8,6 +8,7 @@
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "wait.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QImage>
@@ -124,28 +125,38 @@ TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
 }
 
-// The title is drawn brighter on the selected tile, without restyling it.
+// The title is drawn brighter on the selected tile, without restyling it,
+// and light on its dark bar under every theme (a theme's sheet colours
+// every widget's words, the light one dark).
 TEST(TimelineTiles, SelectedTileDrawsItsTitleBrighter)
 {
-    PresentationSlideWidget tile("slide_1", "MMMMMMMM");
-    tile.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
-    const auto brightest = [&] {
-        const QImage image = tile.title_label->label->grab().toImage();
-        int most = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                most = std::max(most, qGray(image.pixel(x, y)));
-        return most;
-    };
-    const QString sheet = tile.title_label->label->styleSheet();
-    EXPECT_LE(brightest(), 0xee);
-    tile.set_selected(true);
-    EXPECT_EQ(brightest(), 0xff);
-    tile.set_selected(false);
-    EXPECT_LE(brightest(), 0xee);
-    EXPECT_EQ(tile.title_label->label->styleSheet(), sheet);
-    EXPECT_TRUE(tile.title_label->label->font().bold());
+    const QString before = qApp->styleSheet();
+    for (const QString& theme : {QString(), QStringLiteral("QWidget { background-color: #f4f5f7; color: #1d1f22; }"),
+                                 QStringLiteral("QWidget { background-color: #1f2226; color: #e6e6e6; }")}) {
+        qApp->setStyleSheet(theme);
+        PresentationSlideWidget tile("slide_1", "MMMMMMMM");
+        tile.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+        const auto brightest = [&] {
+            const QImage image = tile.title_label->label->grab().toImage();
+            int most = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    most = std::max(most, qGray(image.pixel(x, y)));
+            return most;
+        };
+        const std::string name = theme.isEmpty() ? "no theme" : theme.toStdString();
+        const QString sheet = tile.title_label->label->styleSheet();
+        EXPECT_LE(brightest(), 0xee) << name;
+        EXPECT_GE(brightest(), 0xd0) << name << ": the words read light on the bar";
+        tile.set_selected(true);
+        EXPECT_EQ(brightest(), 0xff) << name;
+        tile.set_selected(false);
+        EXPECT_LE(brightest(), 0xee) << name;
+        EXPECT_EQ(tile.title_label->label->styleSheet(), sheet) << name;
+        EXPECT_TRUE(tile.title_label->label->font().bold()) << name;
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
