@@ -193,7 +193,10 @@ Identity read_identity(const QVariantMap& metadata)
 
 bool has_transform(const QVariantMap& metadata)
 {
-    return metadata_sections::contains(metadata, MetadataSection::Transform);
+    Views& v = views_of(metadata);
+    if (!v.has_transform)
+        v.has_transform = metadata_sections::contains(metadata, MetadataSection::Transform);
+    return *v.has_transform;
 }
 
 QVariantMap read_transform(const QVariantMap& metadata)
@@ -308,6 +311,7 @@ DocumentViews decode_all(const QVariantMap& metadata)
     v.visuals = decode_visuals(metadata);
     v.has_brush_color = v.visuals->brush_color.has_value();
     v.identity = decode_identity(metadata);
+    v.has_transform = metadata_sections::contains(metadata, MetadataSection::Transform);
     v.transform = metadata_sections::read(metadata, MetadataSection::Transform);
     v.place = transform_service::StoredPlace::from(*v.transform);
     const QRectF r = stored_rect(*v.transform);

@@ -18,6 +18,7 @@ struct DocumentViews
     std::optional<Visuals> visuals;
     std::optional<bool> has_brush_color;
     std::optional<Identity> identity;
+    std::optional<bool> has_transform;
     std::optional<QVariantMap> transform;
     std::optional<transform_service::StoredPlace> place;
     std::optional<std::optional<QRectF>> rect;
