@@ -68,6 +68,20 @@ bool says_background(QGraphicsItem* item)
     return object && object->property("is_background").toBool();
 }
 
+// Whether an item says it is a map, by a property of its class or one of
+// its own. A lookup by name per item was a fifth of a large slide's finish.
+bool says_map(const QObject* item)
+{
+    static QHash<const QMetaObject*, bool> by_class;
+    const QMetaObject* meta = item->metaObject();
+    auto it = by_class.constFind(meta);
+    if (it == by_class.constEnd())
+        it = by_class.insert(meta, meta->indexOfProperty("is_map") >= 0);
+    if (!*it && item->dynamicPropertyNames().isEmpty())
+        return false;
+    return item->property("is_map").toBool();
+}
+
 bool is_top_level(const QString& parent_id) { return parent_id.isEmpty() || parent_id == STAGE_CANVAS; }
 
 // Created items of one run, in insertion order.
@@ -802,7 +816,7 @@ void Hydrator::finish_job(Job& job)
     }
 
     for (CanvasObjectItem* item : built)
-        if (item->property("is_map").toBool() && !QMetaObject::invokeMethod(item, "reproject_children"))
+        if (says_map(item) && !QMetaObject::invokeMethod(item, "reproject_children"))
             log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
 
     // The views held still while it was built paint the whole slide once,
