@@ -164,9 +164,18 @@ void CanvasObjectContainer::update_from_item(const CanvasObjectItem& item)
             set_page_number(item.pdf_page_num());
     }
     if (const auto brush = item.custom_brush_color(); brush && brush->isValid())
-        put(properties, QStringLiteral("saved_brush_color"), brush->name(QColor::HexArgb));
+        put(properties, QStringLiteral("saved_brush_color"), m_brush_text.of(*brush));
     if (const auto pen = item.custom_pen_color(); pen && pen->isValid())
-        put(properties, QStringLiteral("saved_pen_color"), pen->name(QColor::HexArgb));
+        put(properties, QStringLiteral("saved_pen_color"), m_pen_text.of(*pen));
+}
+
+const QString& CanvasObjectContainer::NamedColor::of(const QColor& c)
+{
+    if (text.isEmpty() || c != color) {
+        color = c;
+        text = c.name(QColor::HexArgb);
+    }
+    return text;
 }
 
 void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const

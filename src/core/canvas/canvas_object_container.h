@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -79,6 +80,16 @@ public:
     bool operator==(const CanvasObjectContainer& other) const { return m_object_id == other.m_object_id; }
 
 private:
+    // The colours last written and their texts: an item records itself at
+    // every move, and naming a colour is most of that.
+    struct NamedColor
+    {
+        QColor color;
+        QString text;
+        const QString& of(const QColor& c);
+    };
+    NamedColor m_brush_text;
+    NamedColor m_pen_text;
     QString m_object_id;
     QString m_element_name;
     QString m_entity_type;

@@ -151,7 +151,8 @@ void CanvasObjectItem::attach()
             QStringLiteral("setting up %1 failed: %2").arg(m_object_id, redact_text(QString::fromUtf8(e.what()))));
     }
     setting_up = false;
-    logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(m_element_name, m_object_id));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("CanvasObjectItem: Created %1 with ID: %2").arg(m_element_name, m_object_id));
 }
 
 CanvasObjectItem::~CanvasObjectItem() { disconnect_signals(); }

@@ -44,13 +44,13 @@ void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
     if (!stored_metadata::has_transform(metadata) || transform_service::should_skip_apply(*this))
         return;
     // Mostly the builder placed it where the transform would.
-    const QVariantMap transform = stored_metadata::read_transform(metadata);
-    if (transform_service::places_as_stored(*this, transform))
+    const transform_service::StoredPlace place = stored_metadata::read_place(metadata);
+    if (transform_service::places_as_stored(*this, place))
         return;
     const bool was_loading = m_is_loading_registry;
     m_is_loading_registry = true;
     try {
-        transform_service::apply_transform_metadata(this, transform, parentItem());
+        transform_service::apply_transform_metadata(this, place, parentItem());
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("applying the stored place of %1 failed: %2")
                          .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
@@ -82,7 +82,7 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
     m_is_loading_registry = true;
     try {
         if (stored_metadata::has_transform(metadata))
-            transform_service::apply_transform_metadata(this, stored_metadata::read_transform(metadata), parentItem());
+            transform_service::apply_transform_metadata(this, stored_metadata::read_place(metadata), parentItem());
         const stored_metadata::Visuals visuals = stored_metadata::read_visuals(metadata);
         if (visuals.opacity)
             setOpacity(*visuals.opacity);

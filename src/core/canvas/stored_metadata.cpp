@@ -1,4 +1,5 @@
 #include "core/canvas/stored_metadata.h"
+#include "core/canvas/stored_views.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -33,6 +34,90 @@ const std::array<std::pair<ArrowHead, const char*>, 6>& head_names()
         {ArrowHead::Diamond, "diamond"},
     }};
     return names;
+}
+
+QRectF stored_rect(const QVariantMap& t)
+{
+    return QRectF(t.value(QStringLiteral("rect_x")).toDouble(), t.value(QStringLiteral("rect_y")).toDouble(),
+                  t.value(QStringLiteral("width")).toDouble(), t.value(QStringLiteral("height")).toDouble());
+}
+
+using Views = DocumentViews;
+
+// A few documents: an item reads its own while it is built, and no other
+// between.
+constexpr size_t HELD = 8;
+thread_local std::array<Views, HELD> held_views;
+thread_local size_t next_views = 0;
+
+Views& slot_for(const QVariantMap& metadata)
+{
+    for (Views& v : held_views)
+        if (v.document.isSharedWith(metadata))
+            return v;
+    Views& slot = held_views[next_views];
+    next_views = (next_views + 1) % HELD;
+    return slot;
+}
+
+Views& views_of(const QVariantMap& metadata)
+{
+    Views& slot = slot_for(metadata);
+    if (!slot.document.isSharedWith(metadata)) {
+        slot = Views{};
+        slot.document = metadata;
+    }
+    return slot;
+}
+
+Interaction decode_interaction(const QVariantMap& metadata)
+{
+    const QVariantMap interaction = metadata_sections::read(metadata, MetadataSection::Interaction);
+    Interaction out;
+    if (const QVariant visible = interaction.value(QStringLiteral("is_visible")); present(visible))
+        out.is_visible = visible.toBool();
+    out.interaction_mode = interaction.value(QStringLiteral("interaction_mode")).toString();
+    out.is_locked = interaction.value(QStringLiteral("is_locked")).toBool();
+    return out;
+}
+
+Visuals decode_visuals(const QVariantMap& metadata)
+{
+    const QVariantMap visuals = metadata_sections::read(metadata, MetadataSection::Visuals);
+    Visuals out;
+    if (const QVariant opacity = visuals.value(QStringLiteral("opacity")); present(opacity))
+        out.opacity = opacity.toDouble();
+    if (const QString pen = visuals.value(QStringLiteral("pen_color")).toString(); !pen.isEmpty())
+        out.pen_color = QColor(pen);
+    if (const QString brush = visuals.value(QStringLiteral("brush_color")).toString(); !brush.isEmpty())
+        out.brush_color = QColor(brush);
+    if (const auto it = visuals.constFind(QStringLiteral("pen_width")); it != visuals.cend()) {
+        out.has_pen_width = true;
+        bool ok = false;
+        const double width = it->toDouble(&ok);
+        if (ok && width > 0)
+            out.pen_width = width;
+    }
+    if (const auto it = visuals.constFind(QStringLiteral("pen_style")); it != visuals.cend())
+        out.pen_style = pen_style_from_stored(*it);
+    if (const auto it = visuals.constFind(QStringLiteral("start_head")); it != visuals.cend())
+        out.start_head = arrow_head_from_stored(it->toString());
+    if (const auto it = visuals.constFind(QStringLiteral("end_head")); it != visuals.cend())
+        out.end_head = arrow_head_from_stored(it->toString());
+    return out;
+}
+
+Identity decode_identity(const QVariantMap& metadata)
+{
+    const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
+    Identity out;
+    if (const QVariant bates = identity.value(QStringLiteral("bates_no")); present(bates))
+        out.bates_no = bates.toString();
+    if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no")); present(exhibit))
+        out.exhibit_no = exhibit.toString();
+    out.pdf_book_id = identity.value(QStringLiteral("pdf_book_id")).toString();
+    out.pdf_page_id = identity.value(QStringLiteral("pdf_page_id")).toString();
+    return out;
 }
 
 } // namespace
@@ -73,96 +158,87 @@ QString color_text(const QColor& color) { return color.name(QColor::HexArgb); }
 
 Interaction read_interaction(const QVariantMap& metadata)
 {
-    const QVariantMap interaction = metadata_sections::read(metadata, MetadataSection::Interaction);
-    Interaction out;
-    if (const QVariant visible = interaction.value(QStringLiteral("is_visible")); present(visible))
-        out.is_visible = visible.toBool();
-    out.interaction_mode = interaction.value(QStringLiteral("interaction_mode")).toString();
-    out.is_locked = interaction.value(QStringLiteral("is_locked")).toBool();
-    return out;
+    Views& v = views_of(metadata);
+    if (!v.interaction)
+        v.interaction = decode_interaction(metadata);
+    return *v.interaction;
 }
 
 Visuals read_visuals(const QVariantMap& metadata)
 {
-    const QVariantMap visuals = metadata_sections::read(metadata, MetadataSection::Visuals);
-    Visuals out;
-    if (const QVariant opacity = visuals.value(QStringLiteral("opacity")); present(opacity))
-        out.opacity = opacity.toDouble();
-    if (const QString pen = visuals.value(QStringLiteral("pen_color")).toString(); !pen.isEmpty())
-        out.pen_color = QColor(pen);
-    if (const QString brush = visuals.value(QStringLiteral("brush_color")).toString(); !brush.isEmpty())
-        out.brush_color = QColor(brush);
-    if (const auto it = visuals.constFind(QStringLiteral("pen_width")); it != visuals.cend()) {
-        out.has_pen_width = true;
-        bool ok = false;
-        const double width = it->toDouble(&ok);
-        if (ok && width > 0)
-            out.pen_width = width;
-    }
-    if (const auto it = visuals.constFind(QStringLiteral("pen_style")); it != visuals.cend())
-        out.pen_style = pen_style_from_stored(*it);
-    if (const auto it = visuals.constFind(QStringLiteral("start_head")); it != visuals.cend())
-        out.start_head = arrow_head_from_stored(it->toString());
-    if (const auto it = visuals.constFind(QStringLiteral("end_head")); it != visuals.cend())
-        out.end_head = arrow_head_from_stored(it->toString());
-    return out;
+    Views& v = views_of(metadata);
+    if (!v.visuals)
+        v.visuals = decode_visuals(metadata);
+    return *v.visuals;
 }
 
 bool has_brush_color(const QVariantMap& metadata)
 {
-    return !metadata_sections::read(metadata, MetadataSection::Visuals)
-                .value(QStringLiteral("brush_color"))
-                .toString()
-                .isEmpty();
+    Views& v = views_of(metadata);
+    if (!v.has_brush_color)
+        v.has_brush_color = !metadata_sections::read(metadata, MetadataSection::Visuals)
+                                 .value(QStringLiteral("brush_color"))
+                                 .toString()
+                                 .isEmpty();
+    return *v.has_brush_color;
 }
 
 Identity read_identity(const QVariantMap& metadata)
 {
-    const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
-    Identity out;
-    if (const QVariant bates = identity.value(QStringLiteral("bates_no")); present(bates))
-        out.bates_no = bates.toString();
-    if (const QVariant exhibit = identity.value(QStringLiteral("exhibit_no")); present(exhibit))
-        out.exhibit_no = exhibit.toString();
-    out.pdf_book_id = identity.value(QStringLiteral("pdf_book_id")).toString();
-    out.pdf_page_id = identity.value(QStringLiteral("pdf_page_id")).toString();
-    return out;
+    Views& v = views_of(metadata);
+    if (!v.identity)
+        v.identity = decode_identity(metadata);
+    return *v.identity;
 }
 
 bool has_transform(const QVariantMap& metadata)
 {
-    return metadata_sections::contains(metadata, MetadataSection::Transform);
+    Views& v = views_of(metadata);
+    if (!v.has_transform)
+        v.has_transform = metadata_sections::contains(metadata, MetadataSection::Transform);
+    return *v.has_transform;
 }
 
 QVariantMap read_transform(const QVariantMap& metadata)
 {
-    return metadata_sections::read(metadata, MetadataSection::Transform);
+    Views& v = views_of(metadata);
+    if (!v.transform)
+        v.transform = metadata_sections::read(metadata, MetadataSection::Transform);
+    return *v.transform;
 }
 
-namespace {
-
-QRectF stored_rect(const QVariantMap& t)
+transform_service::StoredPlace read_place(const QVariantMap& metadata)
 {
-    return QRectF(t.value(QStringLiteral("rect_x")).toDouble(), t.value(QStringLiteral("rect_y")).toDouble(),
-                  t.value(QStringLiteral("width")).toDouble(), t.value(QStringLiteral("height")).toDouble());
+    Views& v = views_of(metadata);
+    if (!v.place)
+        v.place = transform_service::StoredPlace::from(read_transform(metadata));
+    return *v.place;
 }
-
-} // namespace
 
 QRectF read_rect_or_empty(const QVariantMap& metadata)
 {
-    // Absurd values (another program's row) are refused, never applied.
-    const QRectF r = stored_rect(read_transform(metadata));
-    return usable(r) ? r : QRectF();
+    Views& v = views_of(metadata);
+    if (!v.rect_or_empty) {
+        // Absurd values (another program's row) are refused, never applied.
+        const QRectF r = stored_rect(read_transform(metadata));
+        v.rect_or_empty = usable(r) ? r : QRectF();
+    }
+    return *v.rect_or_empty;
 }
 
 std::optional<QRectF> read_rect(const QVariantMap& metadata)
 {
-    const QVariantMap t = read_transform(metadata);
-    if (!t.contains(QStringLiteral("rect_x")) || !t.contains(QStringLiteral("width")))
-        return std::nullopt;
-    const QRectF r = stored_rect(t);
-    return usable(r) ? std::optional<QRectF>(r) : std::nullopt;
+    Views& v = views_of(metadata);
+    if (!v.rect) {
+        const QVariantMap t = read_transform(metadata);
+        if (!t.contains(QStringLiteral("rect_x")) || !t.contains(QStringLiteral("width"))) {
+            v.rect.emplace(std::nullopt);
+        } else {
+            const QRectF r = stored_rect(t);
+            v.rect.emplace(usable(r) ? std::optional<QRectF>(r) : std::nullopt);
+        }
+    }
+    return *v.rect;
 }
 
 std::optional<QLineF> read_line(const QVariantMap& metadata)
@@ -182,7 +258,10 @@ std::optional<QLineF> read_line(const QVariantMap& metadata)
 
 QVariantMap read_geometry(const QVariantMap& metadata)
 {
-    return metadata_sections::read(metadata, MetadataSection::Geometry);
+    Views& v = views_of(metadata);
+    if (!v.geometry)
+        v.geometry = metadata_sections::read(metadata, MetadataSection::Geometry);
+    return *v.geometry;
 }
 
 QVariantMap pen_color_patch(const QColor& color) { return {{QStringLiteral("pen_color"), color_text(color)}}; }
@@ -222,6 +301,33 @@ bool write(MatrixSlideObjects& matrix, const QString& object_id, MetadataSection
            QObject* originator)
 {
     return matrix.update_metadata(object_id, metadata_sections::key(section), patch, originator);
+}
+
+DocumentViews decode_all(const QVariantMap& metadata)
+{
+    DocumentViews v;
+    v.document = metadata;
+    v.interaction = decode_interaction(metadata);
+    v.visuals = decode_visuals(metadata);
+    v.has_brush_color = v.visuals->brush_color.has_value();
+    v.identity = decode_identity(metadata);
+    v.has_transform = metadata_sections::contains(metadata, MetadataSection::Transform);
+    v.transform = metadata_sections::read(metadata, MetadataSection::Transform);
+    v.place = transform_service::StoredPlace::from(*v.transform);
+    const QRectF r = stored_rect(*v.transform);
+    v.rect_or_empty = usable(r) ? r : QRectF();
+    if (!v.transform->contains(QStringLiteral("rect_x")) || !v.transform->contains(QStringLiteral("width")))
+        v.rect.emplace(std::nullopt);
+    else
+        v.rect.emplace(usable(r) ? std::optional<QRectF>(r) : std::nullopt);
+    v.geometry = metadata_sections::read(metadata, MetadataSection::Geometry);
+    return v;
+}
+
+void adopt(DocumentViews views)
+{
+    Views& slot = slot_for(views.document);
+    slot = std::move(views);
 }
 
 } // namespace stored_metadata

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/canvas/transform_service.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/models/metadata_sections.h"
 
@@ -77,6 +78,7 @@ Identity read_identity(const QVariantMap& metadata);
 // numbers).
 bool has_transform(const QVariantMap& metadata);
 QVariantMap read_transform(const QVariantMap& metadata);
+transform_service::StoredPlace read_place(const QVariantMap& metadata);
 std::optional<QRectF> read_rect(const QVariantMap& metadata);
 QRectF read_rect_or_empty(const QVariantMap& metadata);
 std::optional<QLineF> read_line(const QVariantMap& metadata);

@@ -5,6 +5,7 @@
 #include "core/engines/canvas/page_coords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -14,23 +15,6 @@
 namespace {
 
 Logger& logger = get_logger("core.canvas.transform_service");
-
-bool present(const QVariantMap& data, const char* key)
-{
-    const auto it = data.constFind(QLatin1String(key));
-    return it != data.cend() && it->isValid() && !it->isNull();
-}
-
-double num(const QVariantMap& data, const char* key, double fallback = 0.0)
-{
-    // One lookup: each builds the key's string, and rows are read by the thousand.
-    const auto it = data.constFind(QLatin1String(key));
-    if (it == data.cend() || !it->isValid() || it->isNull())
-        return fallback;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
 
 bool within_limit(double x, double y)
 {
@@ -58,7 +42,8 @@ QPointF clamped(CanvasObjectItem* item, const QPointF& pos, const QRectF& refere
 
 // Waits for the page's first usable geometry: its notification, or a short
 // bounded series of retries. Whichever comes first applies the record once.
-void wait_for_page(CanvasObjectItem* item, const QVariantMap& transform, CanvasObjectItem* page, int attempt)
+void wait_for_page(CanvasObjectItem* item, const transform_service::StoredPlace& place, CanvasObjectItem* page,
+                   int attempt)
 {
     if (attempt >= transform_service::MAX_RETRIES) {
         logger.warning(
@@ -68,7 +53,7 @@ void wait_for_page(CanvasObjectItem* item, const QVariantMap& transform, CanvasO
     auto done = std::make_shared<bool>(false);
     QPointer<CanvasObjectItem> self(item);
     QPointer<CanvasObjectItem> host(page);
-    auto run = [self, host, transform, done, attempt](bool from_notice) {
+    auto run = [self, host, place, done, attempt](bool from_notice) {
         if (*done)
             return;
         *done = true;
@@ -76,15 +61,15 @@ void wait_for_page(CanvasObjectItem* item, const QVariantMap& transform, CanvasO
             return;
         const QRectF ref = host->norm_reference_rect();
         const QRectF pts = host->page_points_rect();
-        const bool ready = !zero_side(ref) && (!present(transform, "pt_x") || !zero_side(pts));
+        const bool ready = !zero_side(ref) && (!place.pt_x.present || !zero_side(pts));
         if (!ready) {
             if (!from_notice)
-                wait_for_page(self, transform, host, attempt + 1);
+                wait_for_page(self, place, host, attempt + 1);
             return;
         }
         const bool was_loading = self->is_loading_registry();
         self->set_loading_registry(true);
-        transform_service::apply_transform_metadata(self, transform, host);
+        transform_service::apply_transform_metadata(self, place, host);
         if (self)
             self->set_loading_registry(was_loading);
     };
@@ -115,7 +100,49 @@ std::optional<QString> should_skip_apply(const CanvasObjectItem& item)
     return std::nullopt;
 }
 
+StoredPlace StoredPlace::from(const QVariantMap& transform)
+{
+    using Field = Number StoredPlace::*;
+    static const QHash<QString, Field> fields{
+        {QStringLiteral("pt_x"), &StoredPlace::pt_x},
+        {QStringLiteral("pt_y"), &StoredPlace::pt_y},
+        {QStringLiteral("pt_w"), &StoredPlace::pt_w},
+        {QStringLiteral("pt_h"), &StoredPlace::pt_h},
+        {QStringLiteral("rel_x"), &StoredPlace::rel_x},
+        {QStringLiteral("rel_y"), &StoredPlace::rel_y},
+        {QStringLiteral("rel_w"), &StoredPlace::rel_w},
+        {QStringLiteral("rel_h"), &StoredPlace::rel_h},
+        {QStringLiteral("rect_x"), &StoredPlace::rect_x},
+        {QStringLiteral("rect_y"), &StoredPlace::rect_y},
+        {QStringLiteral("width"), &StoredPlace::width},
+        {QStringLiteral("height"), &StoredPlace::height},
+        {QStringLiteral("scene_x"), &StoredPlace::scene_x},
+        {QStringLiteral("scene_y"), &StoredPlace::scene_y},
+        {QStringLiteral("x"), &StoredPlace::x},
+        {QStringLiteral("y"), &StoredPlace::y},
+        {QStringLiteral("rotation"), &StoredPlace::rotation},
+        {QStringLiteral("scale"), &StoredPlace::scale},
+    };
+    StoredPlace place;
+    for (auto it = transform.cbegin(); it != transform.cend(); ++it) {
+        const auto field = fields.constFind(it.key());
+        if (field == fields.cend() || !it->isValid() || it->isNull())
+            continue;
+        Number& n = place.*(field.value());
+        n.present = true;
+        bool ok = false;
+        const double v = it->toDouble(&ok);
+        n.value = ok && std::isfinite(v) ? v : 0.0;
+    }
+    return place;
+}
+
 bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGraphicsItem* parent_item)
+{
+    return apply_transform_metadata(item, StoredPlace::from(t), parent_item);
+}
+
+bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGraphicsItem* parent_item)
 {
     if (!item)
         return false;
@@ -128,59 +155,58 @@ bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGra
     const bool is_line = item->item_line().has_value();
     bool handled = false;
 
-    if (pdf_child && present(t, "pt_x") && present(t, "pt_y")) {
+    if (pdf_child && t.pt_x.present && t.pt_y.present) {
         const QRectF points = parent->page_points_rect();
         const QRectF reference = parent->norm_reference_rect();
         if (zero_side(points) || zero_side(reference)) {
             wait_for_page(item, t, parent, 0);
             return false;
         }
-        item->setPos(clamped(item, page_coords::points_to_scene(reference, points, {num(t, "pt_x"), num(t, "pt_y")}),
-                             reference));
-        if (present(t, "pt_w") && present(t, "pt_h") && num(t, "pt_w") > 0 && num(t, "pt_h") > 0 && !is_line) {
-            const QSizeF size = page_coords::size_points_to_scene(reference, points, {num(t, "pt_w"), num(t, "pt_h")});
-            item->set_rect(QRectF(QPointF(num(t, "rect_x"), num(t, "rect_y")), size));
+        item->setPos(
+            clamped(item, page_coords::points_to_scene(reference, points, {t.pt_x.value, t.pt_y.value}), reference));
+        if (t.pt_w.positive() && t.pt_h.positive() && !is_line) {
+            const QSizeF size = page_coords::size_points_to_scene(reference, points, {t.pt_w.value, t.pt_h.value});
+            item->set_rect(QRectF(QPointF(t.rect_x.value, t.rect_y.value), size));
         }
         handled = true;
     }
-    if (pdf_child && !handled && present(t, "rel_x") && present(t, "rel_y")) {
+    if (pdf_child && !handled && t.rel_x.present && t.rel_y.present) {
         const QRectF reference = parent->norm_reference_rect();
         if (zero_side(reference)) {
             wait_for_page(item, t, parent, 0);
             return false;
         }
-        item->setPos(
-            clamped(item, page_coords::pos_from_parent(num(t, "rel_x"), num(t, "rel_y"), reference), reference));
-        if (present(t, "rel_w") && present(t, "rel_h") && num(t, "rel_w") > 0 && num(t, "rel_h") > 0 && !is_line) {
+        item->setPos(clamped(item, page_coords::pos_from_parent(t.rel_x.value, t.rel_y.value, reference), reference));
+        if (t.rel_w.positive() && t.rel_h.positive() && !is_line) {
             // rel_rect_x/rel_rect_y hold the position fractions (the writers store
             // them equal to rel_x/rel_y); the rectangle keeps its own origin.
-            const QRectF r = page_coords::denormalize_from_parent(0, 0, num(t, "rel_w"), num(t, "rel_h"), reference);
-            item->set_rect(QRectF(QPointF(num(t, "rect_x"), num(t, "rect_y")), r.size()));
+            const QRectF r = page_coords::denormalize_from_parent(0, 0, t.rel_w.value, t.rel_h.value, reference);
+            item->set_rect(QRectF(QPointF(t.rect_x.value, t.rect_y.value), r.size()));
         }
         handled = true;
     }
-    if (!handled && !parent_item && present(t, "scene_x") && present(t, "scene_y") &&
-        within_limit(num(t, "scene_x"), num(t, "scene_y"))) {
-        item->setPos(num(t, "scene_x"), num(t, "scene_y"));
+    if (!handled && !parent_item && t.scene_x.present && t.scene_y.present &&
+        within_limit(t.scene_x.value, t.scene_y.value)) {
+        item->setPos(t.scene_x.value, t.scene_y.value);
         handled = true;
     }
-    if (!handled && present(t, "x") && present(t, "y") && within_limit(num(t, "x"), num(t, "y"))) {
-        item->setPos(num(t, "x"), num(t, "y"));
+    if (!handled && t.x.present && t.y.present && within_limit(t.x.value, t.y.value)) {
+        item->setPos(t.x.value, t.y.value);
         handled = true;
     }
-    if (!pdf_child && present(t, "width") && present(t, "height") && !is_line) {
-        const double w = num(t, "width");
-        const double h = num(t, "height");
+    if (!pdf_child && t.width.present && t.height.present && !is_line) {
+        const double w = t.width.value;
+        const double h = t.height.value;
         // A stored empty size (a row written before the item had a rectangle)
         // carries nothing worth applying.
         if (w > 0 && h > 0 && w <= CanvasObjectItem::COORD_SANITY_LIMIT && h <= CanvasObjectItem::COORD_SANITY_LIMIT &&
-            within_limit(num(t, "rect_x"), num(t, "rect_y")))
-            item->set_rect(QRectF(num(t, "rect_x"), num(t, "rect_y"), w, h));
+            within_limit(t.rect_x.value, t.rect_y.value))
+            item->set_rect(QRectF(t.rect_x.value, t.rect_y.value, w, h));
     }
-    if (present(t, "rotation"))
-        item->setRotation(num(t, "rotation"));
-    if (present(t, "scale") && num(t, "scale") > 0 && num(t, "scale") <= MAX_SCALE)
-        item->setScale(num(t, "scale"));
+    if (t.rotation.present)
+        item->setRotation(t.rotation.value);
+    if (t.scale.positive() && t.scale.value <= MAX_SCALE)
+        item->setScale(t.scale.value);
     if (handled && is_line) {
         item->update_handles();
         item->update();
@@ -190,30 +216,35 @@ bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGra
 
 bool places_as_stored(const CanvasObjectItem& item, const QVariantMap& t)
 {
+    return places_as_stored(item, StoredPlace::from(t));
+}
+
+bool places_as_stored(const CanvasObjectItem& item, const StoredPlace& t)
+{
     if (item.parentItem() || item.item_line())
         return false;
     QPointF target;
-    if (present(t, "scene_x") && present(t, "scene_y") && within_limit(num(t, "scene_x"), num(t, "scene_y")))
-        target = {num(t, "scene_x"), num(t, "scene_y")};
-    else if (present(t, "x") && present(t, "y") && within_limit(num(t, "x"), num(t, "y")))
-        target = {num(t, "x"), num(t, "y")};
+    if (t.scene_x.present && t.scene_y.present && within_limit(t.scene_x.value, t.scene_y.value))
+        target = {t.scene_x.value, t.scene_y.value};
+    else if (t.x.present && t.y.present && within_limit(t.x.value, t.y.value))
+        target = {t.x.value, t.y.value};
     else
         return false;
     if (item.pos() != target)
         return false;
-    if (present(t, "width") && present(t, "height")) {
-        const double w = num(t, "width");
-        const double h = num(t, "height");
+    if (t.width.present && t.height.present) {
+        const double w = t.width.value;
+        const double h = t.height.value;
         if (w > 0 && h > 0 && w <= CanvasObjectItem::COORD_SANITY_LIMIT && h <= CanvasObjectItem::COORD_SANITY_LIMIT &&
-            within_limit(num(t, "rect_x"), num(t, "rect_y"))) {
+            within_limit(t.rect_x.value, t.rect_y.value)) {
             const std::optional<QRectF> rect = item.item_rect();
-            if (!rect || *rect != QRectF(num(t, "rect_x"), num(t, "rect_y"), w, h))
+            if (!rect || *rect != QRectF(t.rect_x.value, t.rect_y.value, w, h))
                 return false;
         }
     }
-    if (present(t, "rotation") && item.rotation() != num(t, "rotation"))
+    if (t.rotation.present && item.rotation() != t.rotation.value)
         return false;
-    if (present(t, "scale") && num(t, "scale") > 0 && num(t, "scale") <= MAX_SCALE && item.scale() != num(t, "scale"))
+    if (t.scale.positive() && t.scale.value <= MAX_SCALE && item.scale() != t.scale.value)
         return false;
     return true;
 }

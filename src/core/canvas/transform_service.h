@@ -13,6 +13,27 @@ class QGraphicsItem;
 // children), stage position (top-level items), local position (the rest).
 namespace transform_service {
 
+// The numbers of a stored `transform` section, read once: a large slide's
+// items were placed by some forty lookups by name each. A number is there
+// when its value is neither missing nor null, and reads as its finite value,
+// else 0.
+struct StoredPlace
+{
+    struct Number
+    {
+        bool present = false;
+        double value = 0.0;
+        bool positive() const { return present && value > 0; }
+    };
+    Number pt_x, pt_y, pt_w, pt_h;
+    Number rel_x, rel_y, rel_w, rel_h;
+    Number rect_x, rect_y, width, height;
+    Number scene_x, scene_y, x, y;
+    Number rotation, scale;
+
+    static StoredPlace from(const QVariantMap& transform);
+};
+
 inline constexpr double GRACE_WINDOW_S = 0.5;
 // A page whose rectangle still has a zero side is waited for: its
 // page_geometry_ready notification applies the record, and a fallback retry
@@ -26,9 +47,11 @@ std::optional<QString> should_skip_apply(const CanvasObjectItem& item);
 
 // True when one of the sources set the position.
 bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& transform, QGraphicsItem* parent);
+bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& place, QGraphicsItem* parent);
 // True when applying the stored transform to a top-level item (not a line)
 // would change nothing: its position, rectangle, rotation and scale are the
 // stored ones already. False whenever that cannot be told cheaply.
 bool places_as_stored(const CanvasObjectItem& item, const QVariantMap& transform);
+bool places_as_stored(const CanvasObjectItem& item, const StoredPlace& place);
 
 } // namespace transform_service

@@ -261,7 +261,9 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
     if (item && !clones.contains(item)) {
         clones.append(item);
         new_clone = true;
-        logger.debug(QStringLiteral("Registered clone for %1 (Total: %2)").arg(object_id).arg(clones.size()));
+        // Formatted only when written: ten thousand lines a large slide.
+        if (logger.is_enabled_for(Logger::Level::Debug))
+            logger.debug(QStringLiteral("Registered clone for %1 (Total: %2)").arg(object_id).arg(clones.size()));
     }
 
     NodePtr node = row ? IDRegistry::node_of_row(object_id, *row) : nullptr;

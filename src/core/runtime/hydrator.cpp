@@ -2,6 +2,7 @@
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/stored_views.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/canvas/object_classification.h"
@@ -50,6 +51,8 @@ Logger& log()
 const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 const QString PDF_PAGE_PREFIX = QStringLiteral("pdf_page_");
 const QString PLACEMENT_SUFFIX = QStringLiteral("__placement");
+// Threads parsing a large slide's rows at most, the reader included.
+constexpr qsizetype MAX_PARSERS = 3;
 
 double num(const QVariant& v, double fallback = 0.0)
 {
@@ -63,6 +66,20 @@ bool says_background(QGraphicsItem* item)
 {
     const QObject* object = dynamic_cast<QObject*>(item);
     return object && object->property("is_background").toBool();
+}
+
+// Whether an item says it is a map, by a property of its class or one of
+// its own. A lookup by name per item was a fifth of a large slide's finish.
+bool says_map(const QObject* item)
+{
+    static QHash<const QMetaObject*, bool> by_class;
+    const QMetaObject* meta = item->metaObject();
+    auto it = by_class.constFind(meta);
+    if (it == by_class.constEnd())
+        it = by_class.insert(meta, meta->indexOfProperty("is_map") >= 0);
+    if (!*it && item->dynamicPropertyNames().isEmpty())
+        return false;
+    return item->property("is_map").toBool();
 }
 
 bool is_top_level(const QString& parent_id) { return parent_id.isEmpty() || parent_id == STAGE_CANVAS; }
@@ -276,14 +293,48 @@ struct Hydrator::Job
         std::mutex lock;
         std::condition_variable rows_read;
         bool done_reading = false;
-        // Sized before the rows are handed over; the first `parsed` are final.
+        // Sized before the rows are handed over. The rows are parsed in
+        // blocks by a few threads, each block in row order: a block's first
+        // `parsed[block]` nodes are final. One thread parsed no faster than
+        // the window built, and the window then parsed rows itself.
+        static constexpr qsizetype BLOCK = 64;
         std::vector<NodePtr> nodes;
-        std::atomic<qsizetype> parsed{0};
+        // Each node's metadata views, decoded with it.
+        std::vector<stored_metadata::DocumentViews> views;
+        std::unique_ptr<std::atomic<qsizetype>[]> parsed;
         std::atomic<bool> stop{false};
 
+        void size_for(qsizetype rows)
+        {
+            nodes.resize(size_t(rows));
+            views.resize(size_t(rows));
+            parsed = std::make_unique<std::atomic<qsizetype>[]>(size_t(rows / BLOCK + 1));
+        }
+        const stored_metadata::DocumentViews* prepared_views(qsizetype index) const
+        {
+            return prepared(index) ? &views[size_t(index)] : nullptr;
+        }
         NodePtr prepared(qsizetype index) const
         {
-            return index >= 0 && index < parsed.load(std::memory_order_acquire) ? nodes[size_t(index)] : nullptr;
+            if (index < 0 || size_t(index) >= nodes.size())
+                return nullptr;
+            return index % BLOCK < parsed[size_t(index / BLOCK)].load(std::memory_order_acquire) ? nodes[size_t(index)]
+                                                                                                 : nullptr;
+        }
+        // Parses the blocks first, first + step, ... of `rows`.
+        void parse(const QVariantList& rows, qsizetype first, qsizetype step)
+        {
+            for (qsizetype block = first; block * BLOCK < rows.size(); block += step) {
+                const qsizetype end = std::min(rows.size(), (block + 1) * BLOCK);
+                for (qsizetype i = block * BLOCK; i < end; ++i) {
+                    if (stop.load(std::memory_order_relaxed))
+                        return;
+                    nodes[size_t(i)] = IDRegistry::node_from_row(rows.at(i).toMap());
+                    if (nodes[size_t(i)])
+                        views[size_t(i)] = stored_metadata::decode_all(nodes[size_t(i)]->metadata_map());
+                    parsed[size_t(block)].store(i - block * BLOCK + 1, std::memory_order_release);
+                }
+            }
         }
     };
 
@@ -468,7 +519,7 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
             }
             // Shared, never changed again: both threads only read the list.
             read->rows = rows;
-            read->nodes.resize(size_t(rows.size()));
+            read->size_for(rows.size());
             read->done_reading = true;
         }
         read->rows_read.notify_all();
@@ -476,10 +527,17 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
-        for (qsizetype i = 0; i < rows.size() && !read->stop.load(std::memory_order_relaxed); ++i) {
-            read->nodes[size_t(i)] = IDRegistry::node_from_row(rows.at(i).toMap());
-            read->parsed.store(i + 1, std::memory_order_release);
-        }
+        // Helpers for a large slide, joined before this thread ends (the job
+        // joins this one).
+        const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1,
+                                                        MAX_PARSERS);
+        const qsizetype used = std::min<qsizetype>(threads, rows.size() / Job::Read::BLOCK / 4 + 1);
+        std::vector<std::thread> helpers;
+        for (qsizetype t = 1; t < used; ++t)
+            helpers.emplace_back([read, rows, t, used] { read->parse(rows, t, used); });
+        read->parse(rows, 0, used);
+        for (std::thread& helper : helpers)
+            helper.join();
     });
 }
 
@@ -636,6 +694,10 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         QVariantMap meta = node ? node->metadata_map() : QVariantMap();
         if (meta.isEmpty())
             meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
+        else if (job.parsed)
+            if (const auto* views = job.parsed->prepared_views(job.next - 1);
+                views && views->document.isSharedWith(meta))
+                stored_metadata::adopt(*views);
         CanvasObjectItem* parent = resolve_parent(parent_id, meta, job.created);
         const double w = num(row.value(QStringLiteral("rel_w")));
         const double h = num(row.value(QStringLiteral("rel_h")));
@@ -754,7 +816,7 @@ void Hydrator::finish_job(Job& job)
     }
 
     for (CanvasObjectItem* item : built)
-        if (item->property("is_map").toBool() && !QMetaObject::invokeMethod(item, "reproject_children"))
+        if (says_map(item) && !QMetaObject::invokeMethod(item, "reproject_children"))
             log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
 
     // The views held still while it was built paint the whole slide once,

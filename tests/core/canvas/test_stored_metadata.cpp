@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 using namespace stored_metadata;
 
 // Every section keeps its stored name, and what is put in comes back out.
@@ -138,4 +141,76 @@ TEST(StoredMetadata, VisualsAndTransformViewsReadWhatThePatchesWrite)
     metadata_sections::put(document, MetadataSection::Transform, transform);
     EXPECT_FALSE(read_rect(document).has_value()) << "no width, no stored rectangle";
     EXPECT_FALSE(read_line(document).has_value()) << "a null end point is no line";
+}
+
+// The views are kept per document: a document changed after it was read,
+// whether the held copy or the caller's, reads as it is now, and two
+// documents alike in every way but one never share a view.
+TEST(StoredMetadata, AReadDocumentChangedAfterwardsReadsAsItIsNow)
+{
+    const auto visuals_of = [](const char* pen, double width) {
+        QVariantMap document;
+        metadata_sections::put(document, MetadataSection::Visuals,
+                               QVariantMap{{QStringLiteral("pen_color"), QLatin1String(pen)},
+                                           {QStringLiteral("pen_width"), width}});
+        metadata_sections::put(document, MetadataSection::Transform,
+                               QVariantMap{{QStringLiteral("rect_x"), 0},
+                                           {QStringLiteral("rect_y"), 0},
+                                           {QStringLiteral("width"), 60},
+                                           {QStringLiteral("height"), 40},
+                                           {QStringLiteral("scene_x"), 5}});
+        return document;
+    };
+    QVariantMap document = visuals_of("#ff112233", 2);
+    ASSERT_EQ(read_visuals(document).pen_color, QColor(QStringLiteral("#ff112233")));
+    ASSERT_EQ(read_rect(document), QRectF(0, 0, 60, 40));
+    ASSERT_EQ(read_place(document).scene_x.value, 5);
+
+    // The caller's own document changed in place after the read.
+    metadata_sections::put(document, MetadataSection::Visuals,
+                           QVariantMap{{QStringLiteral("pen_color"), QStringLiteral("#ff445566")}});
+    QVariantMap transform = read_transform(document);
+    transform.insert(QStringLiteral("width"), 90);
+    transform.insert(QStringLiteral("scene_x"), 7);
+    metadata_sections::put(document, MetadataSection::Transform, transform);
+    EXPECT_EQ(read_visuals(document).pen_color, QColor(QStringLiteral("#ff445566")));
+    EXPECT_FALSE(read_visuals(document).has_pen_width);
+    EXPECT_EQ(read_rect(document), QRectF(0, 0, 90, 40));
+    EXPECT_EQ(read_rect_or_empty(document), QRectF(0, 0, 90, 40));
+    EXPECT_EQ(read_place(document).scene_x.value, 7);
+
+    // More documents than are kept, each read twice, each as itself.
+    std::vector<QVariantMap> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(visuals_of(i % 2 ? "#ff000000" : "#ffffffff", 1 + i));
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(read_visuals(many[size_t(i)]).pen_width, 1 + i) << i;
+    EXPECT_FALSE(read_interaction(QVariantMap()).is_visible);
+    EXPECT_EQ(read_rect(QVariantMap()), std::nullopt);
+}
+
+// The stored place reads each number once: there or not (null is not
+// there), and a value that is no finite number reads as 0.
+TEST(StoredMetadata, ThePlaceReadsEachNumberAsThereOrNot)
+{
+    const QVariantMap transform{{QStringLiteral("x"), 12.5},
+                                {QStringLiteral("y"), QStringLiteral("7")},
+                                {QStringLiteral("rotation"), QVariant()},
+                                {QStringLiteral("scale"), QStringLiteral("big")},
+                                {QStringLiteral("width"), std::numeric_limits<double>::infinity()},
+                                {QStringLiteral("unknown"), 3}};
+    const transform_service::StoredPlace place = transform_service::StoredPlace::from(transform);
+    EXPECT_TRUE(place.x.present);
+    EXPECT_EQ(place.x.value, 12.5);
+    EXPECT_TRUE(place.y.present);
+    EXPECT_EQ(place.y.value, 7);
+    EXPECT_FALSE(place.rotation.present) << "null";
+    EXPECT_TRUE(place.scale.present);
+    EXPECT_EQ(place.scale.value, 0) << "not a number";
+    EXPECT_FALSE(place.scale.positive());
+    EXPECT_TRUE(place.width.present);
+    EXPECT_EQ(place.width.value, 0) << "not finite";
+    EXPECT_FALSE(place.scene_x.present);
+    EXPECT_FALSE(place.height.present);
 }
