@@ -5,7 +5,8 @@
 // budget; a cached switch until painted against one repaint of that slide.
 // QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
 // can be matched to the step that made it; QH_BENCH_PAINTS=1 prints which
-// widgets one cached switch and one anchor repaint painted, and for how long.
+// widgets one cached switch and one anchor repaint painted, and for how long;
+// QH_BENCH_SWITCHES=n switches n times more at the end (for a profile).
 #include "support/real_cases.h"
 
 #include "app/app_main_window.h"
@@ -224,6 +225,12 @@ void BM_CachedSlideSwitch(benchmark::State& state)
             canvas->viewport()->repaint();
         },
         &Bench::settled);
+    for (int n = qEnvironmentVariableIntValue("QH_BENCH_SWITCHES"); n > 0; --n) {
+        next = 1 - next;
+        service->request_slide_switch(QVariant(ids.at(next)));
+        canvas->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
     b.open(b.empty);
     state.counters["real_ms"] = median(real);
     state.counters["repaint_ms"] = median(anchor);

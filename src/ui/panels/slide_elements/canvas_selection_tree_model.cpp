@@ -405,7 +405,7 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
                 if (!item)
                     continue;
                 if (undescribed(item)) {
-                    if (!m_name_rows_read) {
+                    if (!m_name_rows_read || m_described > m_name_rows_end) {
                         m_name_rows_read = true;
                         read_name_rows(m_described - 1);
                     }
@@ -750,11 +750,16 @@ void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
     ObjectRowStore* rows = IDRegistry::store();
     if (!rows)
         return;
+    // Read in chunks, each in a step of its own: the names of 10k objects
+    // in one query held the event loop for 20-90 ms.
+    constexpr qsizetype NAME_ROWS_CHUNK = 1000;
     QStringList ids;
-    for (qsizetype i = from; i < m_incoming.size(); ++i)
+    qsizetype i = from;
+    for (; i < m_incoming.size() && ids.size() < NAME_ROWS_CHUNK; ++i)
         if (const CanvasObjectItem* item = m_incoming[i].data())
             if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id))
                 ids << id;
+    m_name_rows_end = i;
     if (ids.size() < 2)
         return;
     const auto found = rows->name_rows(ids);

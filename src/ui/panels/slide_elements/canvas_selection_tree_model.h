@@ -179,6 +179,8 @@ private:
     QList<QPointer<CanvasObjectItem>> m_incoming;
     qsizetype m_described = 0;
     bool m_name_rows_read = false;
+    // Where in the incoming list the last read of names stopped.
+    qsizetype m_name_rows_end = 0;
     bool m_planned = false;
     QList<Planned> m_plan;
     qsizetype m_plan_next = 0;
