@@ -36,6 +36,9 @@
 
 namespace {
 
+// A listing of this many rows plans, and orders, in steps of their own.
+constexpr qsizetype OWN_STEP_ROWS = 2000;
+
 Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements.tree_model"));
 
 int tier(const CanvasObjectItem* item)
@@ -227,6 +230,8 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
             m_incoming << item;
     m_described = 0;
     m_name_rows_read = false;
+    m_planning_next = false;
+    m_ordering_next = false;
     m_planned = false;
     ++m_sync_serial;
     // A first listing of thousands grows its maps once, not step by step.
@@ -427,6 +432,12 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
             if (clock.elapsed() >= budget_ms)
                 return false;
         }
+        // The plan of thousands is one piece of work: a step of its own.
+        if (m_incoming.size() >= OWN_STEP_ROWS && !m_planning_next) {
+            m_planning_next = true;
+            return false;
+        }
+        m_planning_next = false;
         QList<CanvasObjectItem*> items;
         items.reserve(m_incoming.size());
         for (const QPointer<CanvasObjectItem>& item : std::as_const(m_incoming))
@@ -473,6 +484,12 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
         if (clock.elapsed() >= budget_ms && m_plan_next < m_plan.size())
             return false;
     }
+    // So is the ordering of thousands of rows.
+    if (m_plan.size() >= OWN_STEP_ROWS && !m_ordering_next) {
+        m_ordering_next = true;
+        return false;
+    }
+    m_ordering_next = false;
     order_children();
     m_plan.clear();
     m_plan_next = 0;

@@ -179,6 +179,9 @@ private:
     QList<QPointer<CanvasObjectItem>> m_incoming;
     qsizetype m_described = 0;
     bool m_name_rows_read = false;
+    // Planned, and the rows ordered, in the next step (a large listing).
+    bool m_planning_next = false;
+    bool m_ordering_next = false;
     // Where in the incoming list the last read of names stopped.
     qsizetype m_name_rows_end = 0;
     bool m_planned = false;
