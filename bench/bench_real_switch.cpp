@@ -50,6 +50,15 @@ using namespace real_cases;
 
 constexpr double FRAME_BUDGET_MS = 50.0;
 
+// Runs the event loop for `ms` milliseconds.
+void drain_events(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // With QH_BENCH_PAINTS set: the widgets painted while it lives, by class
 // and object name with the parent's, printed at its end.
 class PaintCount : public QObject
@@ -215,7 +224,10 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         }
         anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
         anchor_cpu.push_back(thread_cpu_ms() - cpu);
-        QCoreApplication::processEvents();
+        // The last switch's queued work (panel listings, tile and tab
+        // updates, the session marker) done and painted before the next is
+        // timed: one turn left some of it to be painted inside the next.
+        drain_events(40);
         next = 1 - next;
         state.ResumeTiming();
     }
