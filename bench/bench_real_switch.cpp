@@ -5,7 +5,8 @@
 // budget; a cached switch until painted against one repaint of that slide.
 // QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
 // can be matched to the step that made it; QH_BENCH_PAINTS=1 prints which
-// widgets one cached switch and one anchor repaint painted, and for how long.
+// widgets one cached switch and one anchor repaint painted, and for how long;
+// QH_BENCH_SWITCHES=n switches n times more at the end (for a profile).
 #include "support/real_cases.h"
 
 #include "app/app_main_window.h"
@@ -48,6 +49,15 @@ namespace {
 using namespace real_cases;
 
 constexpr double FRAME_BUDGET_MS = 50.0;
+
+// Runs the event loop for `ms` milliseconds.
+void drain_events(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 // With QH_BENCH_PAINTS set: the widgets painted while it lives, by class
 // and object name with the parent's, printed at its end.
@@ -214,7 +224,10 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         }
         anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
         anchor_cpu.push_back(thread_cpu_ms() - cpu);
-        QCoreApplication::processEvents();
+        // The last switch's queued work (panel listings, tile and tab
+        // updates, the session marker) done and painted before the next is
+        // timed: one turn left some of it to be painted inside the next.
+        drain_events(40);
         next = 1 - next;
         state.ResumeTiming();
     }
@@ -224,6 +237,12 @@ void BM_CachedSlideSwitch(benchmark::State& state)
             canvas->viewport()->repaint();
         },
         &Bench::settled);
+    for (int n = qEnvironmentVariableIntValue("QH_BENCH_SWITCHES"); n > 0; --n) {
+        next = 1 - next;
+        service->request_slide_switch(QVariant(ids.at(next)));
+        canvas->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
     b.open(b.empty);
     state.counters["real_ms"] = median(real);
     state.counters["repaint_ms"] = median(anchor);

@@ -39,6 +39,9 @@ Logger& logger()
     return log;
 }
 
+// A slide this large paints in the turn after its switch.
+constexpr qsizetype LARGE_SLIDE_OBJECTS = 1000;
+
 // Clears a flag however the scope ends.
 struct FlagGuard
 {
@@ -397,16 +400,25 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         if (!live.isEmpty()) {
             cached = true;
             logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(target->id));
+            if (m_canvas && live.size() >= LARGE_SLIDE_OBJECTS)
+                m_canvas->defer_paint_to_next_turn();
             if (m_canvas)
                 m_canvas->set_scene(cached_scene);
             // Items whose rows nobody wrote since the slide was left already
             // show what is stored: reading 500 rows back costs more than the
             // repaint of the slide.
             const bool rows_unchanged = m.restored_rows_unchanged();
+            // Nothing to reload and the registration parked with the slide
+            // is these very items: asking 10k items what they are (a lookup
+            // in each one's properties) was a third of the switch.
+            const bool has_pages = std::any_of(live.cbegin(), live.cend(),
+                                               [](const CanvasObjectItem* item) { return item->is_pdf_page(); });
+            const bool adopted = rows_unchanged && !has_pages &&
+                (!m_selection || m_selection->adopt_parked_items(target->id, live));
             // Guarded: a reload below may take an item away.
             QList<QPointer<CanvasObjectItem>> shown;
-            shown.reserve(live.size());
-            for (CanvasObjectItem* item : live) {
+            shown.reserve(adopted ? 0 : live.size());
+            for (CanvasObjectItem* item : adopted ? QList<CanvasObjectItem*>() : live) {
                 const QPointer<CanvasObjectItem> guard(item);
                 if (guard.isNull() || item->is_background() || ui_overlay::is_ui_overlay(item))
                     continue;
@@ -421,7 +433,7 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                 if (const std::optional<QVariantMap> meta = m.get_metadata(item->object_id()); meta && !guard.isNull())
                     item->sync_from_matrix(*meta);
             }
-            if (m_selection) {
+            if (m_selection && !adopted) {
                 SelectionManager::ItemList items;
                 items.reserve(shown.size());
                 for (const QPointer<CanvasObjectItem>& item : std::as_const(shown))
@@ -812,14 +824,15 @@ void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, 
         return;
     DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
     if (db && db->has_project()) {
+        QHash<QString, QByteArray> stored;
+        try {
+            stored = db->slides().get_slide_thumbnails();
+        } catch (const std::exception& e) {
+            logger().error(QStringLiteral("could not read the slide thumbnails: %1")
+                               .arg(redact_text(QString::fromUtf8(e.what()))));
+        }
         for (const QString& id : slide_ids) {
-            QByteArray png;
-            try {
-                png = db->slides().get_slide_thumbnail(id);
-            } catch (const std::exception& e) {
-                logger().error(QStringLiteral("could not read the thumbnail of slide %1: %2")
-                                   .arg(id, redact_text(QString::fromUtf8(e.what()))));
-            }
+            const QByteArray png = stored.value(id);
             const SlidePtr slide = m_manager->get_slide(id);
             if (png.isEmpty() || !slide)
                 continue;

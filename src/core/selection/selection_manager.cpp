@@ -358,6 +358,26 @@ void SelectionManager::park_registered_items(const QString& slide_id)
     emit selection_changed({});
 }
 
+bool SelectionManager::adopt_parked_items(const QString& slide_id, const ItemList& candidates)
+{
+    const auto it = m_parked.find(slide_id);
+    if (it == m_parked.end() || !m_all_items.isEmpty() || it->tracked.size() != candidates.size() ||
+        it->all_items.size() != candidates.size())
+        return false;
+    for (CanvasObjectItem* item : candidates) {
+        const auto found = it->tracked.constFind(item);
+        if (found == it->tracked.constEnd() || found->isNull())
+            return false;
+    }
+    Registration parked = std::move(*it);
+    m_parked.erase(it);
+    m_all_items = std::move(parked.all_items);
+    m_tracked = std::move(parked.tracked);
+    m_tracked_by_id = std::move(parked.tracked_by_id);
+    emit_items_changed();
+    return true;
+}
+
 void SelectionManager::adopt_registered_items(const QString& slide_id, const ItemList& live)
 {
     std::optional<Registration> parked;

@@ -58,6 +58,11 @@ public:
     // tracks every one of them (no 10k fresh registrations), else registered
     // anew.
     void adopt_registered_items(const QString& slide_id, const ItemList& live);
+    // As adopt_registered_items, without sorting `candidates` first: taken
+    // only when what was parked tracks exactly these items; false (nothing
+    // changed) otherwise. A slide of 10k back from its scene is not asked
+    // item by item what it is.
+    bool adopt_parked_items(const QString& slide_id, const ItemList& candidates);
     ItemList get_all_items() const;
     void sync_with_scene(QGraphicsScene*) {}
 

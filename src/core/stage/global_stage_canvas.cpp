@@ -50,6 +50,7 @@
 #include <cmath>
 #include <functional>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -273,7 +274,29 @@ void GlobalStageCanvas::set_scene(QGraphicsScene* scene)
     adjust_scene_rect();
     viewport()->update();
     emit scene_changed(scene);
-    refresh_page_items();
+    if (m_paint_deferred)
+        m_page_refresh_deferred = true;
+    else
+        refresh_page_items();
+}
+
+void GlobalStageCanvas::defer_paint_to_next_turn()
+{
+    if (m_paint_deferred)
+        return;
+    m_paint_deferred = true;
+    viewport()->setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, &GlobalStageCanvas::release_deferred_paint);
+}
+
+void GlobalStageCanvas::release_deferred_paint()
+{
+    if (!std::exchange(m_paint_deferred, false))
+        return;
+    if (std::exchange(m_page_refresh_deferred, false))
+        refresh_page_items();
+    // Enabled again, the viewport repaints whole, in the turn after this.
+    viewport()->setUpdatesEnabled(true);
 }
 
 bool GlobalStageCanvas::holds_activation(const QGraphicsScene* scene) const

@@ -77,6 +77,12 @@ public:
     ViewportController& viewport_controller() { return *m_viewport_controller; }
 
     void set_scene(QGraphicsScene* scene);
+    // The view paints its scene in the next turn of the event loop, not in
+    // this one: a switch to a slide of thousands of objects and its paint
+    // in one turn held the window past a frame. The page items' visibility
+    // pass of a scene set meanwhile runs in that turn too.
+    void defer_paint_to_next_turn();
+    bool is_paint_deferred() const { return m_paint_deferred; }
     // Whether a scene left by this view keeps its activation for its return.
     bool holds_activation(const QGraphicsScene* scene) const;
     QGraphicsItem* initialize_scene(QGraphicsScene* scene);
@@ -203,6 +209,9 @@ private:
     // Slide scenes are swapped in and out of the view without Qt's
     // activation walk over all their items.
     SceneActivationHold* m_activation_hold = nullptr;
+    void release_deferred_paint();
+    bool m_paint_deferred = false;
+    bool m_page_refresh_deferred = false;
     bool m_is_panning = false;
     bool m_free_pan = false;
     bool m_refit_pending = false;

@@ -1,6 +1,8 @@
 #include "core/stage/stage_background_item.h"
 
 #include <QBrush>
+#include <QHash>
+#include <QPointer>
 #include <QGraphicsScene>
 #include <QPen>
 
@@ -25,9 +27,24 @@ QGraphicsItem* StageBackgroundItem::find_in(const QGraphicsScene* scene)
 {
     if (!scene)
         return nullptr;
-    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
-        if (is_background_item(item))
+    // Each switch asks for the background of the scene it shows: sorting a
+    // slide of 10k objects for it took several ms of the switch, so the one
+    // found is kept per scene while it stays in it.
+    static QHash<const QGraphicsScene*, QPointer<QObject>> found;
+    if (const auto it = found.constFind(scene); it != found.cend() && !it->isNull()) {
+        auto* item = dynamic_cast<QGraphicsItem*>(it->data());
+        if (item && item->scene() == scene && is_background_item(item))
             return item;
     }
+    if (found.size() > 64)
+        found.removeIf([](const auto& entry) { return entry.value().isNull(); });
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        if (is_background_item(item)) {
+            if (auto* object = dynamic_cast<QObject*>(item))
+                found.insert(scene, object);
+            return item;
+        }
+    }
+    found.remove(scene);
     return nullptr;
 }

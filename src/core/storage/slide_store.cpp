@@ -144,3 +144,14 @@ QByteArray SlideStore::get_slide_thumbnail(const QString& slide_id) const
         return {};
     return st.column(0).toByteArray();
 }
+
+QHash<QString, QByteArray> SlideStore::get_slide_thumbnails() const
+{
+    QHash<QString, QByteArray> out;
+    if (!m_db.require_project())
+        return out;
+    auto st = m_db.project_conn()->prepare("SELECT slide_id, image_data FROM slide_thumbnails");
+    while (st.step())
+        out.insert(st.column(0).toString(), st.column(1).toByteArray());
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     // Commits without the saved notice.
     void save_slide_thumbnail(const QString& slide_id, const QByteArray& png);
     QByteArray get_slide_thumbnail(const QString& slide_id) const;
+    // The stored thumbnails of the case by slide id, in one query (a case of
+    // hundreds of slides asked once per slide at open).
+    QHash<QString, QByteArray> get_slide_thumbnails() const;
 
 private:
     void delete_slide_rows(const QString& slide_id);

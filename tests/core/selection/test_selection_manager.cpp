@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <vector>
+
 using Items = QList<CanvasObjectItem*>;
 
 class SelectionManagerTest : public CaseFixture
@@ -249,4 +251,42 @@ TEST_F(SelectionManagerTest, AParkedSlideTakesItsRegistrationsBackOnlyWhenTheySt
     EXPECT_EQ(selection->get_all_items(), Items{c});
     selection->adopt_registered_items(QStringLiteral("slide_b"), {b});
     EXPECT_EQ(selection->get_all_items(), (Items{c, b})) << "adopted into a non-empty registration as a registration";
+}
+
+// The unsorted fast path of a switch back: the parked registration is taken
+// only when it tracks exactly the slide's items, and a refusal leaves it
+// parked for the sorted path.
+TEST_F(SelectionManagerTest, AParkedRegistrationIsTakenWholeOnlyForExactlyItsItems)
+{
+    EditableRect* a = add_rect(QStringLiteral("a_1"));
+    EditableRect* b = add_rect(QStringLiteral("b_1"));
+    EditableRect stray(QStringLiteral("stray_1"), QRectF(0, 0, 5, 5));
+    settle();
+    struct Case
+    {
+        const char* what;
+        Items candidates;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"an item fewer", {a}, false},
+        {"an item it never tracked", {a, b, &stray}, false},
+        {"a stray instead of one", {a, &stray}, false},
+        {"exactly its items, in another order", {b, a}, true},
+    };
+    selection->park_registered_items(QStringLiteral("slide_a"));
+    EXPECT_FALSE(selection->adopt_parked_items(QStringLiteral("slide_b"), {a, b})) << "nothing parked for it";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(selection->adopt_parked_items(QStringLiteral("slide_a"), c.candidates), c.taken);
+        EXPECT_EQ(selection->get_all_items().isEmpty(), !c.taken);
+    }
+    EXPECT_EQ(selection->get_all_items(), (Items{a, b})) << "the registration in its parked order";
+    selection->unregister_item(a);
+    EXPECT_EQ(selection->get_all_items(), Items{b}) << "taken back as the live registration";
+
+    // Taken once: parked again it must be parked anew.
+    selection->park_registered_items(QStringLiteral("slide_a"));
+    EXPECT_TRUE(selection->adopt_parked_items(QStringLiteral("slide_a"), {b}));
+    EXPECT_FALSE(selection->adopt_parked_items(QStringLiteral("slide_a"), {b})) << "not into a full registration";
 }

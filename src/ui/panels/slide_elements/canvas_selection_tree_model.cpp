@@ -36,6 +36,9 @@
 
 namespace {
 
+// A listing of this many rows plans, and orders, in steps of their own.
+constexpr qsizetype OWN_STEP_ROWS = 2000;
+
 Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements.tree_model"));
 
 int tier(const CanvasObjectItem* item)
@@ -226,7 +229,9 @@ void CanvasSelectionTreeModel::begin_sync(const QList<CanvasObjectItem*>& items)
         if (item)
             m_incoming << item;
     m_described = 0;
-    m_name_rows_until = 0;
+    m_name_rows_read = false;
+    m_planning_next = false;
+    m_ordering_next = false;
     m_planned = false;
     ++m_sync_serial;
     // A first listing of thousands grows its maps once, not step by step.
@@ -392,10 +397,9 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
     clock.start();
     if (!m_planned) {
         // Each object's stored name and internal flag are read once: at the
-        // first object not known yet, for it and the next few hundred in one
-        // query (all of a 10k slide at once held the loop for 100 ms), then
-        // decoded one per object (stepped too). A sync of known objects
-        // reads none.
+        // first object not known yet, for it and all after it in one query,
+        // then decoded one per object (still the slow part of a first
+        // listing, so it is stepped too). A sync of known objects reads none.
         const auto undescribed = [this](const CanvasObjectItem* item) {
             const Known& k = known(item);
             return !k.id.isEmpty() && !k.internal && !m_internal.contains(k.id);
@@ -406,8 +410,10 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
                 if (!item)
                     continue;
                 if (undescribed(item)) {
-                    if (m_described - 1 >= m_name_rows_until)
+                    if (!m_name_rows_read || m_described > m_name_rows_end) {
+                        m_name_rows_read = true;
                         read_name_rows(m_described - 1);
+                    }
                     describe(item);
                 }
                 if (clock.elapsed() >= budget_ms && m_described < m_incoming.size())
@@ -422,10 +428,16 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
             if (again == m_incoming.cend())
                 break;
             m_described = again - m_incoming.cbegin();
-            m_name_rows_until = m_described;
+            m_name_rows_read = false;
             if (clock.elapsed() >= budget_ms)
                 return false;
         }
+        // The plan of thousands is one piece of work: a step of its own.
+        if (m_incoming.size() >= OWN_STEP_ROWS && !m_planning_next) {
+            m_planning_next = true;
+            return false;
+        }
+        m_planning_next = false;
         QList<CanvasObjectItem*> items;
         items.reserve(m_incoming.size());
         for (const QPointer<CanvasObjectItem>& item : std::as_const(m_incoming))
@@ -472,6 +484,12 @@ bool CanvasSelectionTreeModel::sync_step(int budget_ms)
         if (clock.elapsed() >= budget_ms && m_plan_next < m_plan.size())
             return false;
     }
+    // So is the ordering of thousands of rows.
+    if (m_plan.size() >= OWN_STEP_ROWS && !m_ordering_next) {
+        m_ordering_next = true;
+        return false;
+    }
+    m_ordering_next = false;
     order_children();
     m_plan.clear();
     m_plan_next = 0;
@@ -644,9 +662,6 @@ QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item, bo
 
 namespace {
 
-// Drawn once for both themes: a mid grey reads on a dark and a light face.
-const QColor EYE_GREY(0x80, 0x86, 0x8e);
-
 QIcon eye_icon(bool visible)
 {
     const QString theme = visible ? QStringLiteral("visibility") : QStringLiteral("visibility-off");
@@ -658,10 +673,10 @@ QIcon eye_icon(bool visible)
         p.setRenderHint(QPainter::Antialiasing);
         if (visible) {
             p.setPen(Qt::NoPen);
-            p.setBrush(EYE_GREY);
+            p.setBrush(QColor(0xe0, 0xe0, 0xe0));
             p.drawEllipse(QRectF(4, 4, 8, 8));
         } else {
-            p.setPen(QPen(EYE_GREY, 1));
+            p.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
             p.drawLine(4, 4, 12, 12);
             p.drawLine(12, 4, 4, 12);
         }
@@ -752,14 +767,16 @@ void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
     ObjectRowStore* rows = IDRegistry::store();
     if (!rows)
         return;
-    constexpr qsizetype rows_per_read = 500;
+    // Read in chunks, each in a step of its own: the names of 10k objects
+    // in one query held the event loop for 20-90 ms.
+    constexpr qsizetype NAME_ROWS_CHUNK = 1000;
     QStringList ids;
     qsizetype i = from;
-    for (; i < m_incoming.size() && ids.size() < rows_per_read; ++i)
+    for (; i < m_incoming.size() && ids.size() < NAME_ROWS_CHUNK; ++i)
         if (const CanvasObjectItem* item = m_incoming[i].data())
             if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id))
                 ids << id;
-    m_name_rows_until = i;
+    m_name_rows_end = i;
     if (ids.size() < 2)
         return;
     const auto found = rows->name_rows(ids);

@@ -178,8 +178,12 @@ private:
     // The rows the sync under way should end with, parents before children.
     QList<QPointer<CanvasObjectItem>> m_incoming;
     qsizetype m_described = 0;
-    // m_incoming below this index has had its name rows read.
-    qsizetype m_name_rows_until = 0;
+    bool m_name_rows_read = false;
+    // Planned, and the rows ordered, in the next step (a large listing).
+    bool m_planning_next = false;
+    bool m_ordering_next = false;
+    // Where in the incoming list the last read of names stopped.
+    qsizetype m_name_rows_end = 0;
     bool m_planned = false;
     QList<Planned> m_plan;
     qsizetype m_plan_next = 0;
@@ -190,7 +194,7 @@ private:
     QHash<QString, QString> m_names;
     QHash<QString, bool> m_internal;
     QHash<QString, int> m_tiers;
-    // Rows of the last read, each taken when its object is described.
+    // Rows of that one read, each taken when its object is described.
     QHash<QString, QVariantMap> m_name_rows;
     bool m_sync_lock = false;
     QPointer<QGraphicsView> m_view;

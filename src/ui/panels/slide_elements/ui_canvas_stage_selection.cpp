@@ -74,6 +74,16 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     m_step_timer.setSingleShot(true);
     m_step_timer.setInterval(0);
     connect(&m_step_timer, &QTimer::timeout, this, [this] {
+        // A listing goes on only while no slide is being built: the steps of
+        // the slide just left shared the building steps' turns (two stepped
+        // jobs in one turn of the event loop held it past a frame).
+        if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->is_building_slide()) {
+            QTimer::singleShot(50, this, [this] {
+                if (!m_step_timer.isActive())
+                    m_step_timer.start();
+            });
+            return;
+        }
         if (m_model->sync_pending())
             list_step();
     });

@@ -131,6 +131,39 @@ TEST_F(SlideElementsTree, ALargeSlideIsListedInStepsAndEndsWhole)
     EXPECT_EQ(top_level(), one_go);
 }
 
+// A listing of thousands reads names a chunk at a time and plans, then
+// orders, in steps of their own: with all the time it wants, it takes three
+// steps, names each object as its own row does (one renamed in a later
+// chunk too), and ends with the rows of one whole sync.
+TEST_F(SlideElementsTree, AListingOfThousandsNamesInChunksAndPlansAndOrdersInStepsOfTheirOwn)
+{
+    Items items;
+    for (int i = 0; i < 2050; ++i)
+        items << rect(QStringLiteral("r_%1").arg(i));
+    undo->push(new RenameCommand(QStringLiteral("r_1500"), QStringLiteral("Key line")));
+    model.begin_sync(items);
+    int steps = 1;
+    while (!model.sync_step(60'000)) {
+        if (steps == 1) {
+            EXPECT_EQ(model.rowCount(), 0) << "nothing listed in the step that read the names";
+        }
+        ASSERT_LE(++steps, 10);
+    }
+    EXPECT_EQ(steps, 3) << "names, then the plan and its rows, then their order";
+    EXPECT_EQ(model.rowCount(), 2050);
+    EXPECT_EQ(row(QStringLiteral("r_1500"))->text(), QStringLiteral("Key line"));
+
+    CanvasSelectionTreeModel whole;
+    whole.sync_with_items(items);
+    QStringList one_go;
+    for (int r = 0; r < whole.rowCount(); ++r)
+        one_go << whole.item(r, 1)->data(CanvasSelectionTreeModel::ID_ROLE).toString();
+    EXPECT_EQ(top_level(), one_go);
+    for (const QString& id :
+         {QStringLiteral("r_0"), QStringLiteral("r_999"), QStringLiteral("r_1000"), QStringLiteral("r_2049")})
+        EXPECT_EQ(row(id)->text(), whole.get_item_by_object_id(id)->text()) << qPrintable(id);
+}
+
 // The first listing reads the names of all objects in one query; each row
 // shows what the object's own stored row names it, a renamed object its
 // name, a page its page label, and an internal object no row at all. A
