@@ -40,6 +40,7 @@
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
@@ -430,6 +431,8 @@ void AppMainWindow::build_canvas()
     // are built in them.
     canvas_stage = new UICanvasStage(central, false);
     context().canvas_stage = canvas_stage;
+    // The zoom keys step the stage's slider.
+    context().zoom_controls = canvas_stage->zoom_controller;
     stage_wiring::mount_tool_palettes(*this);
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
