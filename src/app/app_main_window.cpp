@@ -447,6 +447,16 @@ void AppMainWindow::build_canvas()
     });
 
     pdf_canvas = canvas_stage->pdf_canvas;
+    // The stack hands the focus of the page it hides to the first field of
+    // the canvas page (the slide height box), which would take the arrows,
+    // Delete and typing: the canvas takes them instead.
+    connect(main_stage, &MainStageWindow::surface_changed, this, [this](bool canvas) {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* page = main_stage ? main_stage->stack()->currentWidget() : nullptr;
+        if (canvas && pdf_canvas && page && (!focused || page->isAncestorOf(focused)) && focused != pdf_canvas &&
+            !pdf_canvas->isAncestorOf(focused))
+            pdf_canvas->setFocus(Qt::OtherFocusReason);
+    });
     if (pdf_canvas) {
         context().canvas = pdf_canvas;
         context().main_scene = pdf_canvas->scene();

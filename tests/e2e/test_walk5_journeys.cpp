@@ -5,7 +5,10 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,4 +85,43 @@ TEST(Walk5Journey, TheZoomKeysZoomAndTheShiftedArrangeKeysRestack)
     key(w, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return view->zoom_factor() < zoomed * 0.99; }))
         << "Ctrl+- zooms out from " << zoomed << ", now " << view->zoom_factor();
+}
+
+// A case made or opened from the start screen leaves the keys with the
+// canvas, not with the slide height box the start page's focus fell to nor
+// with the timeline, where Delete removes the new case's slide.
+TEST(Walk5Journey, TheCanvasHasTheKeysWhenACaseIsMadeOrOpened)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(w->canvas_stage, nullptr);
+    QLineEdit* height = w->canvas_stage->lineEdit_CanvasHeight;
+    ASSERT_NE(height, nullptr);
+    // The window's own focus widget: the one its keys go to once it is active.
+    const auto canvas_has_keys = [&] {
+        QWidget* focused = w->focusWidget();
+        return focused && (focused == view || view->isAncestorOf(focused));
+    };
+    const auto typing_reaches_the_canvas = [&](const char* when) {
+        EXPECT_TRUE(wait_for(canvas_has_keys, 3000))
+            << when << ": the keys go to "
+            << (w->focusWidget() ? w->focusWidget()->metaObject()->className() : "nothing");
+        const QString before = height->text();
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_5);
+        EXPECT_EQ(height->text(), before) << when << ": a typed key reached the slide height box";
+    };
+
+    const std::optional<NewCase> made = new_case(s, QStringLiteral("Birch v. Ferrow"));
+    ASSERT_TRUE(made);
+    typing_reaches_the_canvas("a new case");
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(
+        wait_for([&] { return current_slide() != made->first_slide || !w->is_canvas_surface_visible(); }, 1000))
+        << "Delete removed the new case's slide";
+    ASSERT_TRUE(reopen(s, QStringLiteral("Birch v. Ferrow"), QStringLiteral("Scratch"), made->project));
+    typing_reaches_the_canvas("a case opened from Recent Cases");
 }
