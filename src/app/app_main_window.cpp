@@ -40,6 +40,7 @@
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
@@ -430,6 +431,8 @@ void AppMainWindow::build_canvas()
     // are built in them.
     canvas_stage = new UICanvasStage(central, false);
     context().canvas_stage = canvas_stage;
+    // The zoom keys step the stage's slider.
+    context().zoom_controls = canvas_stage->zoom_controller;
     stage_wiring::mount_tool_palettes(*this);
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
@@ -444,6 +447,16 @@ void AppMainWindow::build_canvas()
     });
 
     pdf_canvas = canvas_stage->pdf_canvas;
+    // The stack hands the focus of the page it hides to the first field of
+    // the canvas page (the slide height box), which would take the arrows,
+    // Delete and typing: the canvas takes them instead.
+    connect(main_stage, &MainStageWindow::surface_changed, this, [this](bool canvas) {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* page = main_stage ? main_stage->stack()->currentWidget() : nullptr;
+        if (canvas && pdf_canvas && page && (!focused || page->isAncestorOf(focused)) && focused != pdf_canvas &&
+            !pdf_canvas->isAncestorOf(focused))
+            pdf_canvas->setFocus(Qt::OtherFocusReason);
+    });
     if (pdf_canvas) {
         context().canvas = pdf_canvas;
         context().main_scene = pdf_canvas->scene();

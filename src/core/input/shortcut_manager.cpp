@@ -31,6 +31,7 @@
 #include <QKeySequence>
 
 #include <exception>
+#include <utility>
 
 static Logger& logger = get_logger("core.input.shortcut_manager");
 
@@ -116,6 +117,30 @@ const QMap<QString, QString>& ShortcutManager::canvas_map()
     return *m_canvas_map;
 }
 
+// With Shift held the key event names the shifted symbol ("{" for "["),
+// while bindings name the key ("Ctrl+Shift+["): the key under the symbol
+// on a US layout, or the key itself.
+static int unshifted_key(int key)
+{
+    static const std::pair<int, int> pairs[] = {
+        {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+        {Qt::Key_BraceRight, Qt::Key_BracketRight},
+        {Qt::Key_Plus, Qt::Key_Equal},
+        {Qt::Key_Underscore, Qt::Key_Minus},
+        {Qt::Key_Bar, Qt::Key_Backslash},
+        {Qt::Key_Colon, Qt::Key_Semicolon},
+        {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+        {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Greater, Qt::Key_Period},
+        {Qt::Key_Question, Qt::Key_Slash},
+        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+    };
+    for (const auto& [shifted, base] : pairs)
+        if (key == shifted)
+            return base;
+    return key;
+}
+
 static bool editing_text_on(GlobalStageCanvas* view)
 {
     QGraphicsItem* item = view && view->scene() ? view->scene()->focusItem() : nullptr;
@@ -135,7 +160,10 @@ bool ShortcutManager::handle_key_press(QKeyEvent* event)
         return true;
     }
     const QString text = event_sequence(event->key(), event->modifiers());
-    const auto found = canvas_map().constFind(text);
+    auto found = canvas_map().constFind(text);
+    if (found == canvas_map().constEnd() && event->modifiers().testFlag(Qt::ShiftModifier))
+        if (const int base = unshifted_key(event->key()); base != event->key())
+            found = canvas_map().constFind(event_sequence(base, event->modifiers()));
     if (found == canvas_map().constEnd())
         return false;
     // The pan key filter keeps the Space tap.

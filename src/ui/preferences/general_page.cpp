@@ -258,15 +258,18 @@ GeneralPage::GeneralPage(DatabaseManager* preferences, std::optional<QString> ca
 
     auto* form = new QFormLayout;
     column->addLayout(form);
-    auto* location = new QHBoxLayout;
     root_edit = new QLineEdit(this);
     root_edit->setObjectName(QStringLiteral("cache_root_edit"));
     browse_button = new QPushButton(qh::tr("Browse…"), this);
     system_button = new QPushButton(qh::tr("Use system cache folder"), this);
-    location->addWidget(root_edit, 1);
+    // The buttons under the field: beside it they left it too narrow to
+    // show its placeholder or a path.
+    form->addRow(qh::tr("Cache location:"), root_edit);
+    auto* location = new QHBoxLayout;
     location->addWidget(browse_button);
     location->addWidget(system_button);
-    form->addRow(qh::tr("Cache location:"), location);
+    location->addStretch(1);
+    form->addRow(QString(), location);
     keep_free_box = new QSpinBox(this);
     keep_free_box->setObjectName(QStringLiteral("cache_keep_free_box"));
     keep_free_box->setRange(1, 4096);

@@ -171,6 +171,24 @@ TEST_F(KeysTest, RouterOrderAndTheCanvasKeyMap)
     EXPECT_EQ(steps.size(), 1u);
 }
 
+// A binding written with Shift and a symbol key is found from the event a
+// keyboard sends: the shifted symbol ("{") with Shift held.
+TEST_F(KeysTest, ShiftedSymbolKeysFindTheirBindings)
+{
+    std::vector<bool> zooms;
+    shortcuts->zoom = [&](bool in) { zooms.push_back(in); };
+    view->setFocus();
+    QCoreApplication::processEvents();
+    bindings->assign(QStringLiteral("view.zoom_in"), QStringLiteral("Ctrl+Shift+;"));
+    bindings->assign(QStringLiteral("view.zoom_out"), QStringLiteral("Ctrl+Shift+/"));
+
+    const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+    EXPECT_TRUE(press(Qt::Key_Colon, ctrl_shift));
+    EXPECT_TRUE(press(Qt::Key_Question, ctrl_shift));
+    EXPECT_FALSE(press(Qt::Key_Colon, Qt::ControlModifier)) << "no Shift: \":\" is no binding";
+    EXPECT_EQ(zooms, (std::vector<bool>{true, false}));
+}
+
 // Away from the canvas the arrows cross decks, Up and Down by deck; a
 // rebinding takes effect on the next key.
 TEST_F(KeysTest, PagingAwayFromTheCanvasAndRebinding)

@@ -2,6 +2,8 @@
 #include "ui/preferences/app_preference_settings.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -91,4 +93,19 @@ TEST(PreferencesWindow, OnlyTheDarkThemeGetsTheWindowsOwnSheet)
         EXPECT_EQ(window.styleSheet().contains("#0e639c"), dark) << stored.toStdString();
     }
     app_settings()->remove("appearance/theme");
+}
+
+// The General page at the window's own size shows its cache field's whole
+// placeholder.
+TEST(PreferencesWindow, TheCacheFieldShowsItsWholePlaceholder)
+{
+    AppPreferenceSettings window(default_pages(), nullptr, QStringLiteral("general"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("cache_root_edit"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    const int text = field->fontMetrics().horizontalAdvance(field->placeholderText());
+    EXPECT_GE(field->contentsRect().width(), text + 10)
+        << field->contentsRect().width() << " for \"" << field->placeholderText().toStdString() << "\"";
 }

@@ -320,15 +320,22 @@ void UIPresentationTimeline::on_slide_placed(const QString& slide_id, bool annou
     m_sync_selecting = was_syncing;
     clear_other_selections(target);
     m_last_active_row = target;
+    // A slide added from the timeline takes its keys there; one placed while
+    // the keys are elsewhere (the canvas of a case just made) leaves them,
+    // so a Delete meant for the canvas does not remove the new slide.
+    const QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    const bool take_focus = !focus || holds_focus(focus);
     if (slides_manager)
         if (SlidePtr slide = slides_manager->get_slide(slide_id)) {
             emit slide_selected(slide);
-            target->view->setFocus(Qt::OtherFocusReason);
+            if (take_focus)
+                target->view->setFocus(Qt::OtherFocusReason);
             return;
         }
     if (SlidePtr slide = list->slide_at(list->row_of_slide(slide_id)))
         emit slide_selected(slide);
-    target->view->setFocus(Qt::OtherFocusReason);
+    if (take_focus)
+        target->view->setFocus(Qt::OtherFocusReason);
 }
 
 void UIPresentationTimeline::reconcile_order()
