@@ -38,6 +38,21 @@ int depth_of(const QTreeWidgetItem* item)
     return depth;
 }
 
+// Walks rows and their model indexes together: an item asked whether it is
+// unfolded searches its siblings for its own place, 2 000 times a rebuild.
+void collect_folders(const ResourceFileExplorer* tree, QTreeWidgetItem* item, const QModelIndex& index,
+                     QHash<QString, QTreeWidgetItem*>& folders)
+{
+    const int children = item->childCount();
+    if (children > 0 || tree->isExpanded(index)) {
+        const QString key = key_of(item);
+        if (!key.isEmpty() && !key.contains(QLatin1Char('#')) && QFileInfo(key).isDir())
+            folders.insert(clean(key), item);
+    }
+    for (int i = 0; i < children; ++i)
+        collect_folders(tree, item->child(i), tree->model()->index(i, 0, index), folders);
+}
+
 // The case rows whose folder has been read into the tree: the case folder
 // and the folders unfolded (or unfolded once) inside it.
 QHash<QString, QTreeWidgetItem*> listed_folders(ResourceFileExplorer* tree)
@@ -47,14 +62,9 @@ QHash<QString, QTreeWidgetItem*> listed_folders(ResourceFileExplorer* tree)
     if (!root || tree->case_folder().isEmpty())
         return folders;
     folders.insert(clean(tree->case_folder()), root);
+    const QModelIndex root_index = tree->model()->index(tree->indexOfTopLevelItem(root), 0);
     for (int i = 0; i < root->childCount(); ++i)
-        walk(root->child(i), [&](QTreeWidgetItem* item) {
-            if (item->childCount() == 0 && !item->isExpanded())
-                return;
-            const QString key = key_of(item);
-            if (!key.isEmpty() && !key.contains(QLatin1Char('#')) && QFileInfo(key).isDir())
-                folders.insert(clean(key), item);
-        });
+        collect_folders(tree, root->child(i), tree->model()->index(i, 0, root_index), folders);
     return folders;
 }
 
