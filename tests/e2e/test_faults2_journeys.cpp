@@ -5,6 +5,8 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +57,13 @@ TimelineListView* visible_deck_list(QWidget* window)
 // where files go instead; the deck keeps its one slide.
 TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
 {
+    {
+        // The light theme saved, so the next start builds every widget under it.
+        Session first;
+        ASSERT_TRUE(first.window);
+        ASSERT_TRUE(
+            choose_menu_path(first.window.get(), {QStringLiteral("Window Tools"), QStringLiteral("Light Mode")}));
+    }
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
@@ -71,6 +81,20 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
         return notice_shown(QStringLiteral("The timeline takes slides only: drop files on the canvas to add them."));
     }));
     EXPECT_EQ(deck->model()->rowCount(), slides);
+    // Readable where the user looks, in the light theme too.
+    ASSERT_TRUE(context().status_snackbar);
+    auto* status = context().status_snackbar->findChild<QLabel*>(QStringLiteral("snackbar_current_event"));
+    ASSERT_NE(status, nullptr);
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        EXPECT_FALSE(drop_files(w, on_deck, {pdf}));
+        EXPECT_TRUE(wait_for([&] { return status->text().startsWith(QStringLiteral("The timeline takes")); }));
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(status) > 110; }, 3000))
+            << theme << ": the notice reads at " << contrast_on_screen(status);
+        // White words on the bar's own dark face, not on a light patch.
+        EXPECT_TRUE(wait_for([&] { return face_on_screen(status) < 90; }, 3000))
+            << theme << ": the notice sits on grey " << face_on_screen(status);
+    }
     // The canvas still takes the same file.
     EXPECT_NE(drop_page(w, s.view(), pdf), nullptr);
 }
