@@ -98,12 +98,22 @@ void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
 // A window-wide action on a binding's keys that runs a canvas command,
 // rebound with the registry; text fields keep their own keys.
 void add_command_action(AppMainWindow* window, ShortcutManager* shortcuts, const QString& id, const QString& label,
-                        const QString& command)
+                        const QString& command, const QString& shown_binding = {})
 {
     auto* action = new QAction(label, window);
     action->setObjectName(QStringLiteral("action_") + id);
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setShortcuts(key_sequences(id));
+    // A key the canvas handles itself is only shown on the entry: bound here
+    // too it would be ambiguous to Qt and run twice.
+    auto apply = [action, id, label, shown_binding] {
+        action->setShortcuts(key_sequences(id));
+        if (shown_binding.isEmpty())
+            return;
+        const QList<QKeySequence> shown = key_sequences(shown_binding);
+        action->setText(shown.isEmpty() ? label
+                                        : label + QLatin1Char('\t') + shown.first().toString(QKeySequence::NativeText));
+    };
+    apply();
     window->addAction(action);
     QPointer<ShortcutManager> manager(shortcuts);
     QObject::connect(action, &QAction::triggered, window, [manager, command] {
@@ -111,13 +121,8 @@ void add_command_action(AppMainWindow* window, ShortcutManager* shortcuts, const
             manager->execute_command(command);
     });
     if (KeybindingRegistry* keys = context().keybinding_registry) {
-        QPointer<QAction> guard(action);
-        auto rebind = [guard, id] {
-            if (guard)
-                guard->setShortcuts(key_sequences(id));
-        };
-        QObject::connect(keys, &KeybindingRegistry::binding_changed, action, rebind);
-        QObject::connect(keys, &KeybindingRegistry::bindings_reloaded, action, rebind);
+        QObject::connect(keys, &KeybindingRegistry::binding_changed, action, apply);
+        QObject::connect(keys, &KeybindingRegistry::bindings_reloaded, action, apply);
     }
 }
 
@@ -185,11 +190,11 @@ void build(AppMainWindow* window)
     add_command_action(window, shortcuts, QStringLiteral("edit.copy"), qh::tr("Copy"), QStringLiteral("copy"));
     add_command_action(window, shortcuts, QStringLiteral("edit.paste"), qh::tr("Paste"), QStringLiteral("paste"));
     add_command_action(window, shortcuts, QStringLiteral("edit.cut"), qh::tr("Cut"), QStringLiteral("cut"));
-    // No key of their own: the Edit menu's z-order entries.
+    // The Edit menu's z-order entries show the canvas's Arrange keys.
     add_command_action(window, shortcuts, QStringLiteral("edit.send_to_back"), qh::tr("Send to Back"),
-                       QStringLiteral("z_send_to_back"));
+                       QStringLiteral("z_send_to_back"), QStringLiteral("arrange.send_to_back"));
     add_command_action(window, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Send to Front"),
-                       QStringLiteral("z_bring_to_front"));
+                       QStringLiteral("z_bring_to_front"), QStringLiteral("arrange.bring_to_front"));
 
     auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,
                                                    [w = QPointer<AppMainWindow>(window)] {

@@ -91,6 +91,8 @@ namespace {
 
 QString plain(QString text)
 {
+    // A menu entry's key, after the tab, is not part of its caption.
+    text = text.section(QLatin1Char('\t'), 0, 0);
     text.remove(QLatin1Char('&'));
     for (const QString& arrow : {QStringLiteral("▾"), QStringLiteral("▸"), QStringLiteral("▼")})
         text.remove(arrow);

@@ -32,10 +32,10 @@ namespace {
 constexpr const char* BAR_STYLE =
     "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; }"
     "QStatusBar#status_snackbar::item { border: none; }"
-    "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; background: transparent; font-size: 12px; }"
-    // The rows and the words let the bar's own dark face through: a theme's
-    // face for every widget would put the white words on the light theme's
-    // white.
+    "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; background: transparent;"
+    " font-size: 12px; }"
+    // The rows let the bar's own dark face through: a theme's face for every
+    // widget would put the white words on the light theme's white.
     "QStatusBar#status_snackbar QWidget#snackbar_container, QStatusBar#status_snackbar QWidget#snackbar_row"
     " { background: transparent; }";
 constexpr const char* EXPAND_STYLE =

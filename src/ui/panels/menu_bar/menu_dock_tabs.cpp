@@ -59,7 +59,13 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
 
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("menu_dock_strip"));
-    strip->setStyleSheet(QStringLiteral("QWidget#menu_dock_strip { background: #333333; }"));
+    // The undo and redo glyphs sit flat on the strip in every theme.
+    strip->setStyleSheet(
+        QStringLiteral("QWidget#menu_dock_strip { background: #333333; }"
+                       " QPushButton#btn_undo, QPushButton#btn_redo { background: transparent;"
+                       " border: none; color: #d0d0d0; }"
+                       " QPushButton#btn_undo:hover, QPushButton#btn_redo:hover { color: #f0f0f0; }"
+                       " QPushButton#btn_undo:disabled, QPushButton#btn_redo:disabled { color: #707070; }"));
     auto* strip_row = new QHBoxLayout(strip);
     strip_row->setContentsMargins(0, 0, 0, 0);
     strip_row->setSpacing(0);
@@ -424,6 +430,10 @@ void MenuDockTabs::apply_theme(const QString& theme)
     const bool bar = theme == QLatin1String("default");
     m_menu_bar->setVisible(bar);
     m_hamburger->setVisible(!bar);
+    // Without the menu bar the glyph corner is part of the dark strip; the
+    // default theme's platform menu bar keeps its own face.
+    setAttribute(Qt::WA_StyledBackground, !bar);
+    setStyleSheet(bar ? QString() : QStringLiteral("QWidget#menu_dock_tabs { background: #333333; }"));
     m_hamburger->set_theme(theme);
     m_print->set_theme(theme);
     m_snapshot->set_theme(theme);

@@ -52,8 +52,8 @@ const ModeRow& row_of(const QString& mode)
 QPair<QColor, QColor> top_bar_colors(const QString& theme)
 {
     if (theme == QLatin1String("light"))
-        // At rest as far from the light face as the dark theme's from its own.
-        return {QColor(QStringLiteral("#7a7a7a")), QColor(QStringLiteral("#1a1a1a"))};
+        // The row keeps the top bar's dark face in the light theme too.
+        return {QColor(QStringLiteral("#b8b8b8")), QColor(QStringLiteral("#f0f0f0"))};
     if (theme == QLatin1String("default"))
         return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#222222"))};
     return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#f0f0f0"))};
@@ -329,6 +329,8 @@ void SnapshotToolButton::set_theme(const QString& theme)
 {
     m_colors = top_bar_colors(theme);
     tint_face(main_button->underMouse());
+    // The arrow sits on the row's face with the glyphs, not on the theme's.
+    set_arrow_colour(m_colors.first);
     m_header->set_action_icon(tinted_glyph(QStringLiteral("settings.svg"), m_colors.second, 18));
 }
 

@@ -101,11 +101,18 @@ void DefaultBtnDropdown::tint_arrow()
 {
     if (m_arrow.isNull())
         return;
-    const QColor colour = main_button->palette().color(QPalette::ButtonText);
+    const QColor colour = m_fixed_arrow_colour.isValid() ? m_fixed_arrow_colour
+                                                         : main_button->palette().color(QPalette::ButtonText);
     if (colour == m_arrow_colour)
         return;
     m_arrow_colour = colour;
     dropdown_button->setIcon(QIcon(tint_pixmap(m_arrow, colour)));
+}
+
+void DefaultBtnDropdown::set_arrow_colour(const QColor& colour)
+{
+    m_fixed_arrow_colour = colour;
+    tint_arrow();
 }
 
 void DefaultBtnDropdown::apply_styles()

@@ -55,6 +55,9 @@ public:
     void setCheckable(bool checkable);
     void setChecked(bool checked);
     bool isChecked() const;
+    // The arrow in `colour` from now on rather than in the words' colour:
+    // for a button on a face of its own.
+    void set_arrow_colour(const QColor& colour);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,6 +70,7 @@ private:
 
     QPixmap m_arrow;
     QColor m_arrow_colour;
+    QColor m_fixed_arrow_colour;
 
     QPointer<QMenu> m_menu;
     bool m_icon_only = false; // the main part has no padding once it shows an icon

@@ -35,8 +35,11 @@ TEST(HamburgerMenuButton, ColoursBlendPerChannelTruncatedAndUnknownThemesUseDark
     button.set_theme(QStringLiteral("no such theme"));
     EXPECT_EQ(button.dim(), QColor(QStringLiteral("#888888")));
     EXPECT_EQ(button.bright(), QColor(QStringLiteral("#f0f0f0")));
+    // The light theme's row keeps the strip's dark face: its glyph brightens
+    // on hover as the dark theme's does.
     button.set_theme(QStringLiteral("light"));
-    EXPECT_EQ(button.bright(), QColor(QStringLiteral("#1a1a1a")));
+    EXPECT_EQ(button.dim(), QColor(QStringLiteral("#b8b8b8")));
+    EXPECT_EQ(button.bright(), QColor(QStringLiteral("#f0f0f0")));
 }
 
 TEST(SnapshotToolButton, AnUnknownModeIsTheWindowModeAndEntriesShowTheirKeys)
