@@ -158,6 +158,10 @@ PresentationService::PdfHooks slide_document_hooks(GlobalStageCanvas* canvas)
         if (PDFManager* manager = context().pdf_manager; manager && QFileInfo(path).isFile())
             manager->load_pdf(path);
     };
+    hooks.close_pdf = [] {
+        if (PDFManager* manager = context().pdf_manager)
+            manager->close_pdf();
+    };
     QPointer<GlobalStageCanvas> view(canvas);
     hooks.set_page = [view](int page, bool force) {
         PDFManager* manager = context().pdf_manager;
@@ -634,6 +638,11 @@ void AppMainWindow::build_presentation()
     with.import_media_manager = context().import_media_manager;
     import->initialize(with);
     context().import_service = import;
+    // A page dropped, replaced or removed on the slide shown: the open
+    // document (and the page total) follows what the slide shows.
+    connect(import, &ImportService::placed, service, &PresentationService::follow_shown_document);
+    for (auto signal : {&UndoManager::command_pushed, &UndoManager::undone, &UndoManager::redone})
+        connect(&UndoManager::get_instance(), signal, service, &PresentationService::follow_shown_document);
     if (ProjectorManager* projector = context().projector_manager)
         if (ProjectorLiveService* live = projector->live_service()) {
             connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);

@@ -10,6 +10,7 @@
 #include "core/input/shortcut_def.h"
 #include "core/input/shortcut_manager.h"
 #include "core/input/slide_arrow_filter.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/stage/global_stage_canvas.h"
@@ -73,9 +74,13 @@ void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
     shortcuts->timeline_has_focus = [timeline] {
         return timeline && timeline->holds_focus(QApplication::focusWidget());
     };
-    // Undoable: the timeline deletes through the history.
+    // Undoable: the timeline deletes through the history. Through the
+    // presentation service as the button does, so the slide on screen is
+    // let go of first and an undo can show it again.
     shortcuts->delete_current_slide = [timeline] {
-        if (timeline)
+        if (PresentationService* service = context().presentation_service)
+            service->request_delete_slide();
+        else if (timeline)
             timeline->delete_selected_slide();
     };
     shortcuts->zoom = [](bool in) {

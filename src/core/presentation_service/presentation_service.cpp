@@ -128,6 +128,32 @@ void PresentationService::initialize(const Collaborators& c)
     connect(m, &MatrixSlideObjects::object_resized, this, &PresentationService::mark_canvas_dirty);
     connect(m, &MatrixSlideObjects::metadata_changed, this, &PresentationService::mark_canvas_dirty);
     connect(m, &MatrixSlideObjects::visuals_changed, this, &PresentationService::mark_canvas_dirty);
+    if (m_manager) {
+        connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
+        connect(m_manager, &PresentationManager::slide_restored, this, &PresentationService::on_slide_restored);
+    }
+}
+
+void PresentationService::on_slide_removed(const QString& slide_id)
+{
+    // However it went, a slide gone is no longer the one on screen: a switch
+    // back to it after an undo must not count as staying where it is.
+    if (slide_id.isEmpty() || slide_id != current_slide_id)
+        return;
+    m_shown_when_removed.insert(slide_id);
+    current_slide_id.clear();
+}
+
+void PresentationService::on_slide_restored(const QString& slide_id)
+{
+    const bool was_shown = m_shown_when_removed.remove(slide_id);
+    // A turn later: the timeline puts the tile back on the same signal.
+    QTimer::singleShot(0, this, [this, slide_id, was_shown] {
+        if (m_is_closing || !m_manager || (!was_shown && !current_slide_id.isEmpty()) || slide_id == current_slide_id)
+            return;
+        if (const SlidePtr slide = m_manager->get_slide(slide_id))
+            request_slide_switch_to(slide);
+    });
 }
 
 MatrixSlideObjects& PresentationService::matrix() const
@@ -325,6 +351,7 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
 void PresentationService::show_document(const QString& pdf_path, int page_number, const QString& slide_id)
 {
     const QString open_path = current_pdf_path();
+    m_shown_document = {slide_id, !pdf_path.isEmpty()};
     if (!pdf_path.isEmpty()) {
         const bool changed = normalised_path(pdf_path) != normalised_path(open_path);
         if (changed) {
@@ -342,6 +369,55 @@ void PresentationService::show_document(const QString& pdf_path, int page_number
         else
             m_pdf.set_page(0, true);
     }
+}
+
+void PresentationService::follow_shown_document()
+{
+    if (std::exchange(m_document_check_queued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_document_check_queued = false;
+        check_shown_document();
+    });
+}
+
+bool PresentationService::shows_page_of(const QString& document) const
+{
+    if (document.isEmpty() || !m_canvas || !m_canvas->scene())
+        return false;
+    const QString key = normalised_path(QFileInfo(document).absoluteFilePath());
+    for (QGraphicsItem* graphics : m_canvas->scene()->items(Qt::AscendingOrder)) {
+        const auto* item = dynamic_cast<const CanvasObjectItem*>(graphics);
+        if (item && item->is_pdf_page() && !item->file_path().isEmpty() &&
+            normalised_path(QFileInfo(item->file_path()).absoluteFilePath()) == key)
+            return true;
+    }
+    return false;
+}
+
+void PresentationService::check_shown_document()
+{
+    if (m_is_closing || m_is_switching_slide || !m_canvas || !m_canvas->scene() || current_slide_id.isEmpty())
+        return;
+    const QString open = current_pdf_path();
+    const bool same_slide = m_shown_document.slide_id == current_slide_id;
+    const bool showed_open = same_slide && m_shown_document.shows_open;
+    m_shown_document = {current_slide_id, false};
+    if (shows_page_of(open)) {
+        m_shown_document.shows_open = true;
+        return;
+    }
+    const QString shown = page_document(m_canvas->scene());
+    if (!shown.isEmpty()) {
+        if (m_pdf.load_pdf)
+            m_pdf.load_pdf(shown);
+        m_shown_document.shows_open = shows_page_of(current_pdf_path());
+        return;
+    }
+    // Only a page that left this very slide closes the document: a slide
+    // that never showed one keeps what the switch left open.
+    if (!open.isEmpty() && showed_open && m_pdf.close_pdf)
+        m_pdf.close_pdf();
 }
 
 QString PresentationService::page_document(const QGraphicsScene* scene)
@@ -746,6 +822,7 @@ void PresentationService::request_delete_slide()
         return;
     matrix().invalidate_slide_cache(slide_id);
     if (slide_id == current_slide_id) {
+        m_shown_when_removed.insert(slide_id);
         current_slide_id.clear();
         if (m_manager)
             m_manager->switch_to_slide(QString());

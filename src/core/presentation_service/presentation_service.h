@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -41,6 +42,7 @@ public:
         std::function<QString()> current_path;
         std::function<void(const QString& path)> load_pdf;
         std::function<void(int page, bool force)> set_page;
+        std::function<void()> close_pdf;
     };
 
     // Every collaborator may be missing.
@@ -119,6 +121,10 @@ public:
     static QString page_document(const QGraphicsScene* scene);
     // Application exit: timer stopped, the flush, then the closing flag.
     void shutdown();
+    // After an edit on the slide shown (a page deleted, replaced, put back):
+    // the open document becomes the one the slide shows, or none when the
+    // slide no longer shows a page. Coalesced to one check a turn later.
+    void follow_shown_document();
 
 public slots:
     void request_slide_switch(const QVariant& slide_data);
@@ -154,6 +160,10 @@ private:
     CanvasStateNode with_document(CanvasStateNode state) const;
     bool is_canvas_mode() const;
     void switch_steps(const QVariant& slide_data, bool* landed);
+    void on_slide_removed(const QString& slide_id);
+    void on_slide_restored(const QString& slide_id);
+    bool shows_page_of(const QString& document) const;
+    void check_shown_document();
     void capture_steps(bool force_new, bool clear_items);
     void capture(bool force_new, bool clear_items);
 
@@ -171,4 +181,14 @@ private:
     PdfHooks m_pdf;
     std::function<int(QGraphicsScene*)> m_wake_up;
     std::function<bool()> m_map_editor_active;
+    // Slides deleted while they were on screen: their undo shows them again.
+    QSet<QString> m_shown_when_removed;
+    // Whether the slide shown last showed a page of the open document.
+    struct ShownDocument
+    {
+        QString slide_id;
+        bool shows_open = false;
+    };
+    ShownDocument m_shown_document;
+    bool m_document_check_queued = false;
 };

@@ -574,3 +574,118 @@ TEST_F(PresentationServiceTest, ChangesInARowGiveOneCaptureAndNoneWhileAButtonIs
 }
 
 } // namespace
+
+// Undoing a slide deletion shows the slide again when it was the one on
+// screen or when no slide is on screen, whether the service or the timeline
+// itself (as its Delete key did) took it away.
+TEST_F(PresentationServiceTest, UndoingASlideDeletionShowsTheSlideWhenItWasShownOrNoneIs)
+{
+    struct Case
+    {
+        const char* name;
+        bool second_slide;
+        bool by_timeline;
+    };
+    const Case cases[] = {
+        {"the only slide, by the service", false, false},
+        {"the shown one of two, by the service", true, false},
+        {"the only slide, by the timeline", false, true},
+        {"the shown one of two, by the timeline", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoManager::get_instance().clear();
+        rig.reset();
+        QTemporaryDir fresh;
+        rig = std::make_unique<SlideSwitchRig>(fresh.path());
+        const QString a = rig->service->current_slide_id;
+        ASSERT_FALSE(a.isEmpty());
+        if (c.second_slide) {
+            rig->service->request_new_slide();
+            rig->service->request_slide_switch(a);
+            ASSERT_EQ(rig->service->current_slide_id, a);
+        }
+        rig->timeline->select_slide_by_id(a);
+        if (c.by_timeline)
+            rig->timeline->delete_selected_slide();
+        else
+            rig->service->request_delete_slide();
+        ASSERT_EQ(rig->manager->get_slide(a), nullptr);
+        EXPECT_NE(rig->service->current_slide_id, a);
+
+        UndoManager::get_instance().undo();
+        ASSERT_NE(rig->manager->get_slide(a), nullptr);
+        WAIT_EQ(rig->manager->current_slide_id(), a);
+        EXPECT_EQ(rig->service->current_slide_id, a);
+    }
+    rig.reset();
+    rig = std::make_unique<SlideSwitchRig>(dir.path());
+}
+
+// The open document follows the pages of the slide shown: a page replaced
+// by another document's opens that one, the last page gone closes it, and
+// a slide that never showed a page keeps what the switch left open.
+TEST_F(PresentationServiceTest, TheOpenDocumentFollowsThePagesOfTheShownSlide)
+{
+    struct Document
+    {
+        QString open;
+        QStringList loads;
+        int closes = 0;
+    };
+    const auto doc = std::make_shared<Document>();
+    rig->pdf.current_path = [doc] { return doc->open; };
+    rig->pdf.load_pdf = [doc](const QString& path) {
+        doc->open = path;
+        doc->loads.append(path);
+    };
+    rig->pdf.close_pdf = [doc] {
+        doc->open.clear();
+        ++doc->closes;
+    };
+    rig->reopen_case();
+    const QString first = QDir(dir.path()).filePath("first.pdf");
+    const QString second = QDir(dir.path()).filePath("second.pdf");
+    QGraphicsScene* scene = rig->canvas->scene();
+    const auto settle = [&] {
+        rig->service->follow_shown_document();
+        QCoreApplication::processEvents();
+    };
+
+    auto* page_a = new PageBoxItem("page-a", first);
+    scene->addItem(page_a);
+    doc->open = first;
+    settle();
+    EXPECT_TRUE(doc->loads.isEmpty()) << "the open document is on show";
+
+    // Another document's page on top of it: the open one is still shown.
+    auto* page_b = new PageBoxItem("page-b", second);
+    scene->addItem(page_b);
+    settle();
+    EXPECT_TRUE(doc->loads.isEmpty());
+
+    // The first page replaced: the document left on show opens.
+    scene->removeItem(page_a);
+    delete page_a;
+    settle();
+    EXPECT_EQ(doc->loads, QStringList{second});
+    EXPECT_EQ(doc->open, second);
+
+    // The last page gone: nothing is open any more.
+    scene->removeItem(page_b);
+    settle();
+    EXPECT_EQ(doc->closes, 1);
+    EXPECT_TRUE(doc->open.isEmpty());
+
+    // Put back (an undo): it opens again.
+    scene->addItem(page_b);
+    settle();
+    EXPECT_EQ(doc->open, second);
+
+    // A new, empty slide keeps the document the switch left open.
+    rig->service->request_new_slide();
+    settle();
+    EXPECT_EQ(doc->closes, 1);
+    EXPECT_EQ(doc->open, second);
+    delete page_b;
+}
