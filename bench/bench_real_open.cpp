@@ -162,6 +162,11 @@ void BM_OpenManySlides(benchmark::State& state)
     b.open(b.empty);
     const double gap = longest_gap_ms([&] { b.open(project); });
     b.open(b.empty);
+    // As Open Case and Recent Cases open it: over turns of the event loop.
+    const double stepped_gap = longest_gap_ms([&] { b.window->switch_case_in_steps(project); },
+                                              [&] { return !b.window->is_switching_case() && Bench::settled(); });
+    b.open(b.empty);
+    state.counters["stepped_gap_ms"] = stepped_gap;
     state.counters["real_ms"] = median(real);
     state.counters["per_slide_ms"] = median(real) / double(state.range(0));
     state.counters["longest_gap_ms"] = gap;

@@ -121,6 +121,8 @@ void BM_CaseSwitchGap(benchmark::State& state)
     Bench& b = Bench::get();
     const int objects = int(state.range(0));
     const bool from_large = state.range(1) != 0;
+    // 1: as Open Case and Recent Cases switch, over turns of the event loop.
+    const bool in_steps = state.range(2) != 0;
     const QString from = from_large ? b.case_of(1, objects, 1) : b.empty;
     const QString to = b.case_of(1, objects);
     std::vector<double> gaps, totals;
@@ -132,11 +134,14 @@ void BM_CaseSwitchGap(benchmark::State& state)
         clock.start();
         gaps.push_back(longest_gap_ms(
             [&] {
-                b.window->switch_case(to);
+                if (in_steps)
+                    b.window->switch_case_in_steps(to);
+                else
+                    b.window->switch_case(to);
                 if (GlobalStageCanvas* canvas = context().canvas)
                     canvas->viewport()->update();
             },
-            &Bench::settled));
+            [&] { return !b.window->is_switching_case() && Bench::settled(); }));
         totals.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     b.open(b.empty);
@@ -146,9 +151,11 @@ void BM_CaseSwitchGap(benchmark::State& state)
     state.counters["until_whole_ms"] = median(totals);
 }
 BENCHMARK(BM_CaseSwitchGap)
-    ->ArgNames({"objects", "from_large"})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->ArgNames({"objects", "from_large", "in_steps"})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

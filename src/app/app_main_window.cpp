@@ -802,16 +802,31 @@ void AppMainWindow::record_open_session(const QString& project_path)
     SessionState state;
     state.project_path = QFileInfo(project_path).absoluteFilePath();
     state.updated_at = session_state::now_seconds();
-    if (!session_state::write_session(session_dir(), state))
-        log().warning(QStringLiteral("could not write the session marker for %1").arg(redact_path(project_path)));
+    // On the marker's writer: its sync held the switch on a loaded disk.
+    session_state::write_session_later(session_dir(), state,
+                                       marker_failure_note(QStringLiteral("could not write the session marker")));
 }
 
 void AppMainWindow::record_active_slide(const QString& slide_id)
 {
     SessionUpdate update;
     update.active_slide_id = slide_id.isEmpty() ? std::optional<QString>() : std::optional<QString>(slide_id);
-    if (!session_state::update_session(session_dir(), update))
-        log().warning(QStringLiteral("could not record the active slide in the session marker"));
+    session_state::update_session_later(
+        session_dir(), update,
+        marker_failure_note(QStringLiteral("could not record the active slide in the session marker")));
+}
+
+std::function<void(bool)> AppMainWindow::marker_failure_note(const QString& what)
+{
+    // Told on the writer's thread; logged on the window's.
+    return [self = QPointer<AppMainWindow>(this), what](bool ok) {
+        if (ok)
+            return;
+        QMetaObject::invokeMethod(qApp, [self, what] {
+            if (self)
+                log().warning(what);
+        });
+    };
 }
 
 void AppMainWindow::on_stage_lockdown_changed(bool canvas_hidden)
@@ -932,6 +947,8 @@ bool AppMainWindow::is_canvas_surface_visible() const { return main_stage && mai
 
 bool AppMainWindow::switch_case(const QString& project_path)
 {
+    ++m_switch_ticket;
+    m_switch_in_flight = false;
     std::optional<start_screen::CaseBusyGuard::Hold> busy;
     if (case_busy_guard)
         busy.emplace(case_busy_guard);
@@ -939,15 +956,65 @@ bool AppMainWindow::switch_case(const QString& project_path)
     if (m_unloader)
         m_unloader->run();
     if (!m_loader || !m_loader->run(project_path)) {
-        if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(open_failure_notice(m_loader ? m_loader->open_error() : QString()),
-                                SnackbarEventType::FAILURE);
-        const QString reason = m_loader ? m_loader->open_error() : QString();
-        if (title_bar && reason != QLatin1String("read_only") && reason != QLatin1String("not_a_case"))
-            title_bar->show_not_found(project_path);
-        update_window_title();
+        report_open_failure(project_path);
         return false;
     }
+    show_opened_case(project_path);
+    return true;
+}
+
+void AppMainWindow::switch_case_in_steps(const QString& project_path)
+{
+    const quint64 ticket = ++m_switch_ticket;
+    m_switch_in_flight = true;
+    // Held over every step: no other switch, filing or export starts between them.
+    auto busy = std::make_shared<std::optional<start_screen::CaseBusyGuard::Hold>>();
+    if (case_busy_guard)
+        busy->emplace(case_busy_guard);
+    QPointer<AppMainWindow> self(this);
+    const auto settle = [self, ticket, project_path, busy](bool opened) {
+        if (!self || self->m_switch_ticket != ticket)
+            return;
+        self->m_switch_in_flight = false;
+        busy->reset();
+        emit self->case_switch_settled(project_path, opened);
+    };
+    // The old case goes first, as in switch_case.
+    if (m_unloader)
+        m_unloader->run();
+    // A timer of 1 ms, not 0: a zero single shot is a posted call, and the
+    // posted calls of all three steps ran in one pass, input and paints after.
+    QTimer::singleShot(STEP_DELAY_MS, this, [self, ticket, project_path, settle] {
+        if (!self || self->m_switch_ticket != ticket)
+            return;
+        if (!self->m_loader || !self->m_loader->open(project_path)) {
+            self->report_open_failure(project_path);
+            settle(false);
+            return;
+        }
+        QTimer::singleShot(STEP_DELAY_MS, self, [self, ticket, project_path, settle] {
+            if (!self || self->m_switch_ticket != ticket)
+                return;
+            self->m_loader->restore();
+            self->show_opened_case(project_path);
+            settle(true);
+        });
+    });
+}
+
+void AppMainWindow::report_open_failure(const QString& project_path)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(open_failure_notice(m_loader ? m_loader->open_error() : QString()),
+                            SnackbarEventType::FAILURE);
+    const QString reason = m_loader ? m_loader->open_error() : QString();
+    if (title_bar && reason != QLatin1String("read_only") && reason != QLatin1String("not_a_case"))
+        title_bar->show_not_found(project_path);
+    update_window_title();
+}
+
+void AppMainWindow::show_opened_case(const QString& project_path)
+{
     if (!m_loader->restore_error().isEmpty())
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
@@ -968,7 +1035,6 @@ bool AppMainWindow::switch_case(const QString& project_path)
         if (self)
             self->fit_slide_in_view();
     });
-    return true;
 }
 
 void AppMainWindow::update_window_title()
@@ -992,7 +1058,11 @@ void AppMainWindow::fit_slide_in_view()
 
 void AppMainWindow::on_dashboard_case_selected(const start_screen::CaseOpenRequest& request)
 {
-    if (!request.path.isEmpty())
+    if (request.path.isEmpty())
+        return;
+    if (request.in_steps)
+        switch_case_in_steps(request.path);
+    else
         switch_case(request.path);
 }
 

@@ -134,6 +134,13 @@ public:
 
     // Closes the open case and opens the given one; true when it opened.
     bool switch_case(const QString& project_path);
+    // The same spread over three turns of the event loop (close, open the
+    // file, rebuild the slides), so that the window answers in between; the
+    // start screen stays up until the case shows. case_switch_settled tells
+    // the outcome. A later switch of either kind replaces one in flight.
+    void switch_case_in_steps(const QString& project_path);
+    static constexpr int STEP_DELAY_MS = 1;
+    bool is_switching_case() const { return m_switch_in_flight; }
     void open_preferences() override;
     QPointer<AppPreferenceSettings> preferences_window() const { return m_preferences; }
     void load_document();
@@ -204,6 +211,10 @@ public:
     void record_active_slide(const QString& slide_id);
     void on_stage_lockdown_changed(bool canvas_hidden);
 
+signals:
+    // A switch_case_in_steps has ended; `opened` as switch_case answers.
+    void case_switch_settled(const QString& project_path, bool opened);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -245,6 +256,12 @@ private:
     QPointer<QObject> m_pan_key_filter;
     std::unique_ptr<ProjectLoader> m_loader;
     std::unique_ptr<ProjectUnloader> m_unloader;
+    void report_open_failure(const QString& project_path);
+    std::function<void(bool)> marker_failure_note(const QString& what);
+    void show_opened_case(const QString& project_path);
+    // Counts switches so that the later steps of a replaced one do nothing.
+    quint64 m_switch_ticket = 0;
+    bool m_switch_in_flight = false;
     QPointer<QWidget> m_prefs_window;
     bool m_previous_session_unclean = false;
     QString m_previous_session_project;

@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +170,73 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     emit window.presentation_timeline->switch_case_requested(b);
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
     EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
+    db->close_all();
+}
+
+// A plain open from the start screen runs over turns: the click returns with
+// the old case closed and the new one not yet shown; it settles with the new
+// case whole. A missing file settles as a failure with no case open, and a
+// switch made while one is in flight replaces it.
+TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
+    const QString b = make_case(db, cases.path(), "Beta", {333});
+    ASSERT_TRUE(window.switch_case(a));
+    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
+
+    struct Case
+    {
+        const char* what;
+        QString path;
+        bool opened;
+        size_t objects;
+    };
+    const Case table[] = {
+        {"another case", b, true, 1},
+        {"the first again", a, true, 2},
+        {"a missing file", cases.filePath("gone/gone.qhproj"), false, 0},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        settled.clear();
+        window.on_dashboard_case_selected(start_screen::CaseOpenRequest{c.path, {}, true});
+        EXPECT_TRUE(window.is_switching_case());
+        EXPECT_TRUE(objects_on_canvas().empty()) << "the old case is closed on the first turn";
+        EXPECT_NE(QFileInfo(db->project_path()).fileName(), QFileInfo(c.path).fileName())
+            << "the file opens on a later turn";
+        ASSERT_TRUE(settled.wait(10000));
+        EXPECT_FALSE(window.is_switching_case());
+        EXPECT_EQ(settled.at(0).at(1).toBool(), c.opened);
+        EXPECT_EQ(db->has_project(), c.opened);
+        if (c.opened) {
+            EXPECT_TRUE(window.is_canvas_surface_visible());
+        }
+        EXPECT_EQ(objects_on_canvas().size(), c.objects);
+    }
+
+    // Replaced in flight: only the later switch settles, and its case is
+    // open (the first one's steps were due before the later one's).
+    settled.clear();
+    window.switch_case_in_steps(a);
+    window.switch_case_in_steps(b);
+    ASSERT_TRUE(settled.wait(10000));
+    ASSERT_EQ(settled.size(), 1);
+    EXPECT_EQ(settled.at(0).at(0).toString(), b);
+    EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
+    // A switch that answers at once replaces one in flight too: the next
+    // stepped switch is the only one to settle.
+    settled.clear();
+    window.switch_case_in_steps(b);
+    ASSERT_TRUE(window.switch_case(a));
+    EXPECT_FALSE(window.is_switching_case());
+    EXPECT_EQ(objects_on_canvas().count("alpha_rect_0"), 1u);
+    window.switch_case_in_steps(a);
+    ASSERT_TRUE(settled.wait(10000));
+    ASSERT_EQ(settled.size(), 1);
+    EXPECT_EQ(settled.at(0).at(0).toString(), a);
     db->close_all();
 }
 

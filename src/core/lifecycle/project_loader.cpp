@@ -94,11 +94,23 @@ PresentationService* ProjectLoader::service() const
 
 bool ProjectLoader::run(const QString& project_path)
 {
+    if (!open(project_path))
+        return false;
+    restore();
+    return true;
+}
+
+bool ProjectLoader::open(const QString& project_path)
+{
     m_case_name = QFileInfo(project_path).completeBaseName();
     m_restore_error.clear();
     m_open_error.clear();
-    if (!open_db(project_path))
-        return false;
+    return open_db(project_path);
+}
+
+void ProjectLoader::restore()
+{
+    m_restore_error.clear();
     try {
         restore_slides_and_canvas();
     } catch (const StorageError& error) {
@@ -112,7 +124,6 @@ bool ProjectLoader::run(const QString& project_path)
     }
     if (!m_restore_error.isEmpty())
         logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(m_restore_error));
-    return true;
 }
 
 bool ProjectLoader::open_db(const QString& path)

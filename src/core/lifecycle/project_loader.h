@@ -42,6 +42,11 @@ public:
     void set_presentation_service(PresentationService* service);
 
     bool run(const QString& project_path);
+    // The two halves of run, for a switch spread over turns of the event
+    // loop: open answers whether the file opened, restore then rebuilds its
+    // slides and the first slide's objects.
+    bool open(const QString& project_path);
+    void restore();
     QString restore_error() const { return m_restore_error; }
     // Why the last run could not open its file: the StorageError code
     // ("not_found", "not_a_case", "read_only", ...), empty after an open.

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThreadPool>
+
+#include <functional>
 
 namespace session_state {
 
@@ -33,7 +36,9 @@ std::optional<QString> opt_text(const QJsonValue& v)
 
 double now_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 
-bool write_session(const QString& state_dir, const SessionState& s)
+namespace {
+
+bool write_now(const QString& state_dir, const SessionState& s)
 {
     if (!QDir().mkpath(state_dir))
         return false;
@@ -55,7 +60,7 @@ bool write_session(const QString& state_dir, const SessionState& s)
     return file.commit();
 }
 
-std::optional<SessionState> read_session(const QString& state_dir)
+std::optional<SessionState> read_now(const QString& state_dir)
 {
     QFile file(marker_path(state_dir));
     if (!file.open(QIODevice::ReadOnly))
@@ -77,18 +82,9 @@ std::optional<SessionState> read_session(const QString& state_dir)
     return s;
 }
 
-bool mark_clean(const QString& state_dir)
+bool update_now(const QString& state_dir, const SessionUpdate& f)
 {
-    auto s = read_session(state_dir);
-    if (!s)
-        return true;
-    s->clean_shutdown = true;
-    return write_session(state_dir, *s);
-}
-
-bool update_session(const QString& state_dir, const SessionUpdate& f)
-{
-    auto s = read_session(state_dir);
+    auto s = read_now(state_dir);
     if (!s)
         return true; // nothing meaningful is open: no file is created
     if (f.project_path)
@@ -101,11 +97,77 @@ bool update_session(const QString& state_dir, const SessionUpdate& f)
         s->projector_screen = *f.projector_screen;
     s->clean_shutdown = false;
     s->updated_at = now_seconds();
-    return write_session(state_dir, *s);
+    return write_now(state_dir, *s);
+}
+
+// One thread writes the marker: the commit syncs it to disk, which on a
+// loaded disk held the window thread for tens of milliseconds. One thread
+// keeps the writes in order; every read and every write made at once
+// waits for those handed over before it.
+QThreadPool& writer()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+void hand_over(std::function<bool()> work, std::function<void(bool)> done)
+{
+    writer().start([work = std::move(work), done = std::move(done)] {
+        const bool ok = work();
+        if (done)
+            done(ok);
+    });
+}
+
+} // namespace
+
+void wait_for_writes() { writer().waitForDone(); }
+
+bool write_session(const QString& state_dir, const SessionState& s)
+{
+    wait_for_writes();
+    return write_now(state_dir, s);
+}
+
+void write_session_later(const QString& state_dir, const SessionState& s, std::function<void(bool)> done)
+{
+    hand_over([state_dir, s] { return write_now(state_dir, s); }, std::move(done));
+}
+
+void update_session_later(const QString& state_dir, const SessionUpdate& f, std::function<void(bool)> done)
+{
+    hand_over([state_dir, f] { return update_now(state_dir, f); }, std::move(done));
+}
+
+std::optional<SessionState> read_session(const QString& state_dir)
+{
+    wait_for_writes();
+    return read_now(state_dir);
+}
+
+bool mark_clean(const QString& state_dir)
+{
+    auto s = read_session(state_dir);
+    if (!s)
+        return true;
+    s->clean_shutdown = true;
+    return write_now(state_dir, *s);
+}
+
+bool update_session(const QString& state_dir, const SessionUpdate& f)
+{
+    wait_for_writes();
+    return update_now(state_dir, f);
 }
 
 bool clear_session(const QString& state_dir)
 {
+    // A write still handed over would bring the marker back afterwards.
+    wait_for_writes();
     const QString path = marker_path(state_dir);
     return !QFile::exists(path) || QFile::remove(path);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The session marker: what is open while the program runs, so that an unclean
@@ -42,6 +43,12 @@ std::optional<SessionState> read_session(const QString& state_dir);
 bool mark_clean(const QString& state_dir);
 bool update_session(const QString& state_dir, const SessionUpdate& fields);
 bool clear_session(const QString& state_dir);
+// The same writes handed to the marker's writer thread, in the order given;
+// `done` is told the outcome on that thread. Every function above waits for
+// them first, so a read sees the last write handed over.
+void write_session_later(const QString& state_dir, const SessionState& state, std::function<void(bool)> done = {});
+void update_session_later(const QString& state_dir, const SessionUpdate& fields, std::function<void(bool)> done = {});
+void wait_for_writes();
 bool needs_recovery(const QString& state_dir);
 std::optional<SessionState> recover(const QString& state_dir);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/stat.h>
 
 using namespace session_state;
@@ -108,6 +110,40 @@ TEST(SessionMarker, MergeMarkCleanAndRecovery)
     SessionState unnamed = open_case("");
     ASSERT_TRUE(write_session(dir, unnamed));
     EXPECT_FALSE(needs_recovery(dir));
+}
+
+// Writes handed to the writer thread land in the order given, and every read,
+// clear or direct write after them sees them: a marker cleared at a case's
+// close is never brought back by a write handed over before it.
+TEST(SessionMarker, HandedOverWritesKeepTheirOrderAndAreSeenByEveryLaterCall)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    for (int i = 0; i < 20; ++i) {
+        write_session_later(dir, open_case(QStringLiteral("/cases/c%1.qhproj").arg(i)));
+        update_session_later(dir, {.active_slide_id = QStringLiteral("slide_%1").arg(i)});
+    }
+    const std::optional<SessionState> read = read_session(dir);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->project_path, QString("/cases/c19.qhproj"));
+    EXPECT_EQ(read->active_slide_id, QString("slide_19"));
+
+    write_session_later(dir, open_case("/cases/late.qhproj"));
+    ASSERT_TRUE(clear_session(dir));
+    wait_for_writes();
+    EXPECT_FALSE(QFile::exists(QDir(dir).filePath(SESSION_FILENAME)));
+
+    write_session_later(dir, open_case("/cases/then.qhproj"));
+    ASSERT_TRUE(mark_clean(dir));
+    EXPECT_TRUE(read_session(dir)->clean_shutdown) << "marked clean after the write, not under it";
+
+    // A folder that cannot be made: the outcome reaches the caller's note.
+    write_raw(dir, "x");
+    std::atomic<int> outcome{-1};
+    write_session_later(QDir(dir).filePath(SESSION_FILENAME) + QStringLiteral("/inside"), open_case("/c"),
+                        [&](bool ok) { outcome = ok ? 1 : 0; });
+    wait_for_writes();
+    EXPECT_EQ(outcome.load(), 0);
 }
 
 TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)

@@ -26,8 +26,12 @@ struct CaseOpenRequest
 {
     QString path;
     QString case_name; // empty when the screen did not name it
+    // A plain open of an existing case (Open Case, Recent Cases): nothing
+    // waits on it, so the shell may spread it over turns of the event loop.
+    bool in_steps = false;
 
-    bool operator==(const CaseOpenRequest&) const = default;
+    // How it opens is not what is opened.
+    bool operator==(const CaseOpenRequest& other) const { return path == other.path && case_name == other.case_name; }
 };
 
 // The start screen's intake_completed: what a filing or an import left.
