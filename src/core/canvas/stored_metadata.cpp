@@ -70,6 +70,15 @@ Views& views_of(const QVariantMap& metadata)
     return slot;
 }
 
+// The view kept in `slot`, decoded the first time it is asked for.
+template <class T, class Decode>
+T kept(std::optional<T>& slot, Decode decode)
+{
+    if (!slot)
+        slot = decode();
+    return *slot;
+}
+
 Interaction decode_interaction(const QVariantMap& metadata)
 {
     const QVariantMap interaction = metadata_sections::read(metadata, MetadataSection::Interaction);
@@ -158,61 +167,45 @@ QString color_text(const QColor& color) { return color.name(QColor::HexArgb); }
 
 Interaction read_interaction(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.interaction)
-        v.interaction = decode_interaction(metadata);
-    return *v.interaction;
+    return kept(views_of(metadata).interaction, [&] { return decode_interaction(metadata); });
 }
 
 Visuals read_visuals(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.visuals)
-        v.visuals = decode_visuals(metadata);
-    return *v.visuals;
+    return kept(views_of(metadata).visuals, [&] { return decode_visuals(metadata); });
 }
 
 bool has_brush_color(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.has_brush_color)
-        v.has_brush_color = !metadata_sections::read(metadata, MetadataSection::Visuals)
-                                 .value(QStringLiteral("brush_color"))
-                                 .toString()
-                                 .isEmpty();
-    return *v.has_brush_color;
+    return kept(views_of(metadata).has_brush_color, [&] {
+        return !metadata_sections::read(metadata, MetadataSection::Visuals)
+                    .value(QStringLiteral("brush_color"))
+                    .toString()
+                    .isEmpty();
+    });
 }
 
 Identity read_identity(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.identity)
-        v.identity = decode_identity(metadata);
-    return *v.identity;
+    return kept(views_of(metadata).identity, [&] { return decode_identity(metadata); });
 }
 
 bool has_transform(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.has_transform)
-        v.has_transform = metadata_sections::contains(metadata, MetadataSection::Transform);
-    return *v.has_transform;
+    return kept(views_of(metadata).has_transform,
+                [&] { return metadata_sections::contains(metadata, MetadataSection::Transform); });
 }
 
 QVariantMap read_transform(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.transform)
-        v.transform = metadata_sections::read(metadata, MetadataSection::Transform);
-    return *v.transform;
+    return kept(views_of(metadata).transform,
+                [&] { return metadata_sections::read(metadata, MetadataSection::Transform); });
 }
 
 transform_service::StoredPlace read_place(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.place)
-        v.place = transform_service::StoredPlace::from(read_transform(metadata));
-    return *v.place;
+    return kept(views_of(metadata).place,
+                [&] { return transform_service::StoredPlace::from(read_transform(metadata)); });
 }
 
 QRectF read_rect_or_empty(const QVariantMap& metadata)
@@ -258,10 +251,8 @@ std::optional<QLineF> read_line(const QVariantMap& metadata)
 
 QVariantMap read_geometry(const QVariantMap& metadata)
 {
-    Views& v = views_of(metadata);
-    if (!v.geometry)
-        v.geometry = metadata_sections::read(metadata, MetadataSection::Geometry);
-    return *v.geometry;
+    return kept(views_of(metadata).geometry,
+                [&] { return metadata_sections::read(metadata, MetadataSection::Geometry); });
 }
 
 QVariantMap pen_color_patch(const QColor& color) { return {{QStringLiteral("pen_color"), color_text(color)}}; }
