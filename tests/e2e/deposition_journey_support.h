@@ -144,7 +144,7 @@ inline bool bind_deposition(Bound& b)
         return step_failed(2);
     b.project = b.session->project();
     GlobalStageCanvas* view = b.session->view();
-    if (!drop_files(b.w, view->viewport()->mapTo(b.w, view->viewport()->rect().center()), {package}))
+    if (!drop_on_canvas(b.w, view, {package}))
         return step_failed(3);
     if (!wait_for([&] { return video_on(b.session->view()) != nullptr; }, 30000))
         return step_failed(4);

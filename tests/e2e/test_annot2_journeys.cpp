@@ -183,7 +183,7 @@ TEST(Annot2Journey, APictureCropIsOneUndoStep)
     const QString project = s.project();
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {png}));
     SelectableImageItem* image = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

@@ -489,7 +489,7 @@ TEST(Annotation2Journey, WhiteMadeTransparentOnAScanIsStoredAndUndoable)
     const QString project = s.project();
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {jpeg}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {jpeg}));
     SelectableImageItem* image = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

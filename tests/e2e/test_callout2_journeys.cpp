@@ -51,7 +51,7 @@ CalloutItem* call_out_region(AppMainWindow* w, GlobalStageCanvas* view, const Ca
                              CanvasObjectItem*& page)
 {
     const QString pdf = test_files::write_letter_pdf(pdf_path, 1);
-    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}))
+    if (!drop_on_canvas(w, view, {pdf}))
         return nullptr;
     if (!wait_for([&] { return (page = rendered_page(view)) != nullptr; }))
         return nullptr;

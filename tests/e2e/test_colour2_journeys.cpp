@@ -257,7 +257,7 @@ TEST(Colour2Journey, TheEyedroppersPickPaintsTheBrushAndEveryWayOutCancelsOnce)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Willow v. Marsh")));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     click_at(view->viewport(), QPoint(4, 4));

@@ -85,7 +85,7 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; })) << "the page is placed and rendered";
 
     QWidget* picker_dock = show_panel(w, QStringLiteral("Color Picker"));
@@ -231,7 +231,7 @@ TEST(ColourJourney, InspectorResolutionRendersPagesAgain)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Dunmore Estate")));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; }));
     QWidget* dock = show_panel(w, QStringLiteral("Selection Properties"));
     ASSERT_NE(dock, nullptr);

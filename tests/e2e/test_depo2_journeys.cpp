@@ -419,7 +419,7 @@ TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColourAndTheEditorPanelSh
     ASSERT_TRUE(create_case(w, QStringLiteral("Corvid Holdings")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_TRUE(open_editor(view, item));

@@ -54,7 +54,7 @@ TEST(Depo3Journey, AnImportedChartIsStoredAndTheCasesOwnChartReadBackAddsNoRow)
     ASSERT_TRUE(create_case(w, QStringLiteral("Wren v. Ashdown")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     const QString source = item->source_id();

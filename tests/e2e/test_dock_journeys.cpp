@@ -224,7 +224,7 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; }));
     CanvasObjectItem* page = first_page(view);
     const QString page_id = page->object_id();

@@ -72,7 +72,7 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Reyes Ledger")));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
 
@@ -145,7 +145,7 @@ TEST(Docks2Journey, EscapeLeavesFocusModeFirstThenClearsTheSelection)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Alder Flats")));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     CanvasObjectItem* page = nullptr;
     ASSERT_TRUE(wait_for(
         [&] {

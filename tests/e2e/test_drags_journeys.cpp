@@ -75,7 +75,7 @@ TEST(DragsJourney, CalloutCardDroppedOnAnotherSlidePlacesThatCallout)
     ASSERT_TRUE(wait_for([] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
 
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     CanvasObjectItem* page = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

@@ -65,7 +65,7 @@ TEST(Faults15Journey, UndoingTheDeletionOfTheOnlySlideShowsItAgain)
     GlobalStageCanvas* view = s.view();
     const QString slide = current_slide();
     ASSERT_FALSE(slide.isEmpty());
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {png}));
     ASSERT_TRUE(wait_for([&] { return first_image(view) != nullptr; }));
     const QString image_id = first_image(view)->object_id();
     ASSERT_TRUE(wait_for([&] { return file.object(image_id).has_value(); }));
@@ -107,7 +107,7 @@ TEST(Faults15Journey, UndoingTheDeletionOfTheShownSlideShowsIt)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     const QString first = current_slide();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {png}));
     ASSERT_TRUE(wait_for([&] { return first_image(view) != nullptr; }));
     const QString image_id = first_image(view)->object_id();
     const QString second = add_slide(w, file);

@@ -243,7 +243,7 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
     QWidget* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Transcript Bar")));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     TranscriptControllerItem* item = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

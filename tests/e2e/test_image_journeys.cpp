@@ -59,7 +59,7 @@ QString write_text(const QString& path, const QByteArray& text) { return test_fi
 
 SelectableImageItem* drop_picture(QWidget* w, GlobalStageCanvas* view, const QString& png)
 {
-    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}))
+    if (!drop_on_canvas(w, view, {png}))
         return nullptr;
     SelectableImageItem* image = nullptr;
     wait_for([&] { return (image = first_object_of<SelectableImageItem>(view)) && !image->pixmap().isNull(); });
@@ -344,7 +344,7 @@ TEST(ImageJourney, ADroppedSvgIsPlacedStoredAndBackAfterReopening)
     const QString project = s.project();
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {svg}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {svg}));
     SelectableSvgItem* item = nullptr;
     ASSERT_TRUE(wait_for([&] { return (item = first_object_of<SelectableSvgItem>(view)) != nullptr; }));
     EXPECT_TRUE(item->is_valid());
@@ -432,7 +432,7 @@ TEST(ImageJourney, HostileSvgFilesAreRefusedAndNothingIsPlaced)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write_text(files.filePath(QString::fromLatin1(c.name)), c.text);
-        ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {path}));
+        ASSERT_TRUE(drop_on_canvas(w, view, {path}));
         EXPECT_TRUE(wait_for([&] {
             return refusal_shown(
                 w, QStringLiteral("%1 %2").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.notice)));

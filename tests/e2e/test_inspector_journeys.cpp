@@ -40,7 +40,7 @@ namespace {
 // clicks beside it and on it, as a user selecting it does; its id, or empty.
 QString drop_and_select_picture(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png)
 {
-    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}))
+    if (!drop_on_canvas(w, view, {png}))
         return {};
     QString picture;
     wait_for([&] {
@@ -314,7 +314,7 @@ TEST(InspectorJourney, FilesDroppedOnTheShownSlideReachTheProjectorPreview)
         return n;
     };
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {png}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {png}));
     EXPECT_TRUE(wait_for(
         [&] { return !last.isNull() && count([](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60; }) > 50; }, 5000))
         << "the picture reaches the preview";
@@ -323,7 +323,7 @@ TEST(InspectorJourney, FilesDroppedOnTheShownSlideReachTheProjectorPreview)
     ASSERT_NE(drop_page(w, view, pdf), nullptr);
     ASSERT_FALSE(add_slide(w, file).isEmpty());
     last = QImage();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     EXPECT_TRUE(wait_for([&] { return !last.isNull() && count([](QRgb p) { return qGray(p) < 128; }) > 20; }, 5000))
         << "the page reaches the preview";
 }

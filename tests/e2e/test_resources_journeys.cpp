@@ -221,7 +221,7 @@ TEST(ResourcesJourney, TheCalloutsPageListsADrawnCalloutAndSelectsIt)
     ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Holdings")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     CanvasObjectItem* page = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

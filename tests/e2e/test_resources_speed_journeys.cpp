@@ -48,7 +48,7 @@ TEST(ResourcesSpeedJourney, TheStatusBarCountsThePagesOfThePdfOnShow)
 
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {letter}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {letter}));
     ASSERT_TRUE(wait_for([&] { return file.count("canvas_objects", "object_type = 'PDF'") >= 1; }));
     EXPECT_TRUE(wait_for([&] { return total_pages_text(panel) == QStringLiteral("Total Pages: 2"); }))
         << total_pages_text(panel).toStdString();

@@ -95,7 +95,7 @@ SelectablePDFItem* first_page(GlobalStageCanvas* view)
 
 SelectablePDFItem* drop_pdf(AppMainWindow* window, GlobalStageCanvas* view, const QString& pdf)
 {
-    if (!drop_files(window, view->viewport()->mapTo(window, view->viewport()->rect().center()), {pdf}))
+    if (!drop_on_canvas(window, view, {pdf}))
         return nullptr;
     SelectablePDFItem* page = nullptr;
     wait_for([&] { return (page = first_page(view)) != nullptr; });

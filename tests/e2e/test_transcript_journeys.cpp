@@ -191,7 +191,7 @@ TEST(TranscriptJourney, TheNavBarMarksAndFilesUnderTheChosenIssueGroup)
     ASSERT_TRUE(create_case(w, QStringLiteral("Nav Bar")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
@@ -295,7 +295,7 @@ TEST(TranscriptJourney, AFileNoReaderTakesIsRefusedAndPlacesNothing)
     ASSERT_TRUE(create_case(w, QStringLiteral("Refusal")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {path}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {path}));
     // Nothing is placed: wait for the refusal to have run, shown by the absence
     // of a source row after the drop's deferred action.
     QTest::qWait(300); // shows that something does not happen

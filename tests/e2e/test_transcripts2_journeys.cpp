@@ -181,7 +181,7 @@ TEST(Transcripts2Journey, F8StepsToTheNextDesignationAndShowsIt)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_TRUE(open_editor(view, item));
@@ -261,7 +261,7 @@ TEST(Transcripts2Journey, AnExportedDesignationFileEntersAnotherCaseWithTheSameR
     const QString first_project = s.project();
     CaseFile first(first_project);
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     ASSERT_TRUE(open_editor(view, first_object_of<TranscriptControllerItem>(view)));
     QApplication::setActiveWindow(w);
@@ -291,7 +291,7 @@ TEST(Transcripts2Journey, AnExportedDesignationFileEntersAnotherCaseWithTheSameR
     ASSERT_NE(second_project, first_project);
     CaseFile second(second_project);
     view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
     ASSERT_EQ(second.count("designations"), 0);

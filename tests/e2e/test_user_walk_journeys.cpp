@@ -92,7 +92,7 @@ TEST(UserWalkJourney, AnotherSidesChartIsListedByTheImportDialogAsItOpens)
     ASSERT_TRUE(create_case(w, QStringLiteral("Hale v. Pier")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     const QString source = first_object_of<TranscriptControllerItem>(view)->source_id();
     const auto keyed = file.rows(

@@ -245,7 +245,7 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
     GlobalStageCanvas* view = s.view();
 
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
     // The window is back before the copy is done: the object is placed and
     // plays the file where it is, the copy has not landed yet.
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
@@ -334,7 +334,7 @@ TEST(VEngineJourney, AWaveformComesFromTheCaseCacheAfterARestartWithoutFfmpeg)
         ASSERT_TRUE(create_case(w, QStringLiteral("Tone v. Cache")));
         const QString project = s.project();
         GlobalStageCanvas* view = s.view();
-        ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
+        ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
         ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
         VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
         ASSERT_TRUE(wait_for([&] { return video->video_path().contains("/Videos/"); }, 30000)) << "copied";
@@ -392,7 +392,7 @@ TEST(VEngineJourney, ATranscodedWmvPlaysFromItsWorkingCopyInTheCaseWithTheTempFo
     ASSERT_TRUE(create_case(w, QStringLiteral("Walnut v. Xavier")));
     const QString videos = QFileInfo(QFileInfo(s.project()).absolutePath() + "/Videos").absoluteFilePath();
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
     VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
     const QString source = video->source_id();
@@ -447,7 +447,7 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     ASSERT_TRUE(create_case(w, QStringLiteral("Yew v. Zephyr")));
     const QString folder = QFileInfo(session->project()).absolutePath();
     GlobalStageCanvas* view = session->view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
     ASSERT_TRUE(wait_for([&] { return running_with("4747") == 1; }, 30000)) << "the transcode stalls";
     // An export of the clip (as the editor's Export button starts it).
     ExportManager* exports = w->findChild<ExportManager*>();
@@ -476,7 +476,7 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     // Quitting in the middle of both leaves no process and no part file.
     const QString second = QFileInfo(session->project()).absolutePath();
     view = session->view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {wmv}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
     ASSERT_TRUE(wait_for([&] { return running_with("4747") == 1; }, 30000));
     exports->export_async("audio", {{wmv, 0, 4000, true}}, 0, 2000, second + "/clip.opus", "opus");
     ASSERT_TRUE(wait_for([&] { return running_with("4747") == 2; }, 30000));
@@ -535,7 +535,7 @@ TEST(VEngineJourney, TheVolumeEnvelopeShapesTheSoundAsItPlays)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Fade v. Out")));
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
     VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
     view = s.view();

@@ -309,7 +309,7 @@ TEST(VideoEditorJourney, QuittingDuringALongWaveformLeavesNoFfmpeg)
     AppMainWindow* w = session->window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Long v. Wave")));
     GlobalStageCanvas* view = session->view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {path}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {path}));
     ASSERT_TRUE(wait_for([&] { return video_on(session->view()) != nullptr; }, 30000));
     view = session->view();
     VideoControllerItem* video = video_on(view);

@@ -232,7 +232,7 @@ TEST(VideoJourney, AFileThatIsNotAVideoIsRefusedAndNothingIsPlaced)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     const int before = file.count("canvas_objects");
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {fake.fileName()}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {fake.fileName()}));
     // Nothing is to appear: wait for the refusal notice instead.
     EXPECT_TRUE(wait_for([&] {
         for (QWidget* label : w->findChildren<QWidget*>())
@@ -257,7 +257,7 @@ TEST(VideoJourney, DroppedDepositionFolderPlaysAcrossItsFiles)
     ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Ingram")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {package}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {package}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }))
         << "the deposition is placed";
     view = s.view();
@@ -340,7 +340,7 @@ TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
     const QString videos = QFileInfo(QFileInfo(project).absolutePath() + "/Videos").absoluteFilePath();
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {mp4}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
     VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
     const QString id = video->object_id();

@@ -363,7 +363,7 @@ TEST(Walk2Journey, TheTranscriptEditorClosesWhenAnotherSlideShows)
     ASSERT_TRUE(create_case(w, QStringLiteral("Wren v. Holt")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     TranscriptControllerItem* item = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

@@ -140,7 +140,7 @@ TEST(Walk3Journey, SelectionPropertiesShowsNoDpiRowForATranscript)
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     SelectionProperties* inspector = w->selection_properties;
     ASSERT_NE(inspector, nullptr);
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {transcript}));
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     TranscriptControllerItem* item = nullptr;
     ASSERT_TRUE(wait_for([&] {
         for (CanvasObjectItem* c : canvas_objects(view))

@@ -328,6 +328,11 @@ bool drop_files(QWidget* window, QPoint window_point, const QStringList& files)
     return drag_files(window, window_point, files, {});
 }
 
+bool drop_on_canvas(QWidget* window, GlobalStageCanvas* view, const QStringList& files)
+{
+    return view && drop_files(window, view->viewport()->mapTo(window, view->viewport()->rect().center()), files);
+}
+
 bool drop_files_on_label(QWidget* window, QPoint window_point, const QString& label, const QStringList& files)
 {
     // The target may still be growing into place: release over it once its
@@ -603,7 +608,7 @@ CanvasObjectItem* rendered_page(GlobalStageCanvas* view)
 
 CanvasObjectItem* drop_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf)
 {
-    if (!drop_files(w, view->viewport()->mapTo(w, view->viewport()->rect().center()), {pdf}))
+    if (!drop_on_canvas(w, view, {pdf}))
         return nullptr;
     CanvasObjectItem* page = nullptr;
     wait_for([&] { return (page = rendered_page(view)) != nullptr; });

@@ -98,6 +98,9 @@ void key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // Drags files from outside and drops them at `window_point` on whatever
 // widget lies there. True when that widget accepted the drop.
 bool drop_files(QWidget* window, QPoint window_point, const QStringList& files);
+// Files dropped on the middle of the canvas, as a user drops them from a
+// file manager.
+bool drop_on_canvas(QWidget* window, GlobalStageCanvas* view, const QStringList& files);
 // As drop_files, for a drag carrying `data` (a panel's own drag formats).
 bool drop_data(QWidget* window, QPoint window_point, const QMimeData& data);
 // As drop_files, but the drag enters at `window_point` and is released over

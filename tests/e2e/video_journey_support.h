@@ -86,7 +86,7 @@ inline bool drop_video(Dropped& d)
         return false;
     d.project = d.session->project();
     GlobalStageCanvas* view = d.session->view();
-    if (!drop_files(d.w, view->viewport()->mapTo(d.w, view->viewport()->rect().center()), {mp4}))
+    if (!drop_on_canvas(d.w, view, {mp4}))
         return false;
     if (!wait_for([&] { return video_on(d.session->view()) != nullptr; }, 30000))
         return false;
