@@ -167,6 +167,37 @@ TEST(DefaultBtnDropdown, WordsAndArrowReadOnEveryTheme)
     qApp->setStyleSheet(before);
 }
 
+// A case's set-up boxes sit on the start screen's dark page under every
+// theme: the light theme's face for every widget must not paint their light
+// words on white.
+TEST(SetupCheck, WordsReadOnTheDarkPageUnderTheLightTheme)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #f4f5f7; color: #1d1f22; }"));
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("QWidget#page { background-color: #1e1e1e; }"));
+    page.setObjectName(QStringLiteral("page"));
+    page.setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(&page);
+    QCheckBox* box = setup_check(QStringLiteral("Automatic Sort Files"), true, &page);
+    column->addWidget(box);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QImage seen = page.grab().toImage();
+    // The words' part of the box: the darkest and lightest greys there.
+    const QRect words(box->mapTo(&page, QPoint(30, 3)), box->size() - QSize(34, 6));
+    int lo = 255;
+    int hi = 0;
+    for (int y = words.top(); y <= words.bottom(); ++y)
+        for (int x = words.left(); x <= words.right(); ++x) {
+            lo = std::min(lo, qGray(seen.pixel(x, y)));
+            hi = std::max(hi, qGray(seen.pixel(x, y)));
+        }
+    EXPECT_LT(lo, 60) << "the page's dark face shows behind the words";
+    EXPECT_GT(hi - lo, 110) << "the words read";
+    qApp->setStyleSheet(before);
+}
+
 TEST(DefaultBtnDropdown, MainPartClicksArrowPartOpensTheMenu)
 {
     DefaultBtnDropdown button(nullptr, QStringLiteral("Shape"));

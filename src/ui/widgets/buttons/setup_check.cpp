@@ -17,10 +17,12 @@ QCheckBox* setup_check(const QString& text, bool checked, QWidget* parent)
     auto* box = new QCheckBox(text, parent);
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
-    // The padding keeps boxes stacked without spacing from touching.
+    // The padding keeps boxes stacked without spacing from touching; the
+    // box is see-through, as its light words are made for the dark page
+    // under it in every theme.
     box->setStyleSheet(
         QStringLiteral(
-            "QCheckBox { color: #d0d0d0; font-size: 12px; spacing: 8px; padding: 3px 0; }"
+            "QCheckBox { color: #d0d0d0; background: transparent; font-size: 12px; spacing: 8px; padding: 3px 0; }"
             "QCheckBox::indicator { width: 16px; height: 16px; }"
             "QCheckBox::indicator:unchecked { background-color: #2d2d30; border: 1px solid #4a4a4e; border-radius: 3px; }"
             "QCheckBox::indicator:checked { background-color: #2e7d32; border: 1px solid #2e7d32; border-radius: 3px; }"
