@@ -142,10 +142,7 @@ TEST(Start2Journey, AVideoSelectedFirstBuildsTheEditorThatBindsItAndStoresADesig
     EXPECT_EQ(page->timeline()->duration(), 6000);
 
     VideoTimelineWidget* t = page->timeline();
-    click(t->razor_btn);
-    RulerScrubber* ruler = t->ruler;
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(4000), ruler->height() / 2));
+    razor_span(t, 1000, 4000);
     const auto span = t->current_span();
     ASSERT_TRUE(span);
     ASSERT_NE(button(d.w, QStringLiteral("Designation")), nullptr);

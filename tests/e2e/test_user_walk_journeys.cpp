@@ -329,10 +329,7 @@ TEST(UserWalkJourney, AVideoEditorActionWithNothingMarkedSaysHowToMarkAStretch)
     EXPECT_EQ(file.count("canvas_objects", QStringLiteral("object_type = 'Video'")), 1) << "no clip was copied";
 
     // Marked with the razor, the same button files the stretch.
-    click(t->razor_btn);
-    video_editor::RulerScrubber* ruler = t->ruler;
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(3000), ruler->height() / 2));
+    video_journey::razor_span(t, 1000, 3000);
     ASSERT_TRUE(t->current_span());
     click(button(d.w, QStringLiteral("Designation")));
     EXPECT_TRUE(wait_for([&] { return file.count("designations") == 1; }));

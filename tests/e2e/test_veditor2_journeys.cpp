@@ -158,10 +158,8 @@ TEST(Veditor2Journey, DesignationAndCopyActOnTheRazorSpan)
     EXPECT_EQ(file.count("designations"), 0);
 
     // The razor marks 1 s to 4 s on the ruler.
-    click(t->razor_btn);
+    razor_span(t, 1000, 4000);
     RulerScrubber* ruler = t->ruler;
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(1000), ruler->height() / 2));
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(4000), ruler->height() / 2));
     const auto span = t->current_span();
     ASSERT_TRUE(span);
 

@@ -105,11 +105,7 @@ double seconds_of(const QString& path)
 // with the file dialog answered for a target of that label.
 void export_span(VideoTimelineWidget* t, qint64 from, qint64 to, const QString& out, const QString& label)
 {
-    if (!t->razor_btn->isChecked())
-        click(t->razor_btn);
-    RulerScrubber* ruler = t->ruler;
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(from), ruler->height() / 2));
-    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(to), ruler->height() / 2));
+    razor_span(t, from, to);
     file_dialogs::set_provider(
         [out, label](QWidget*, const file_dialogs::Question& q) -> std::optional<file_dialogs::Answer> {
             for (int i = 0; i < q.filters.size(); ++i)

@@ -13,11 +13,14 @@
 #include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
 #include "ui/panels/video_editor/video_page.h"
+#include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace video_journey {
@@ -57,6 +60,17 @@ inline QString make_mp4(const QString& path)
 }
 
 inline VideoControllerItem* video_on(GlobalStageCanvas* view) { return first_object_of<VideoControllerItem>(view); }
+
+// The razor marks `from` to `to` (ms) on the editor's ruler, as the user
+// clicks them; the razor is taken up first unless it is in hand already.
+inline void razor_span(video_editor::VideoTimelineWidget* t, qint64 from, qint64 to)
+{
+    if (!t->razor_btn->isChecked())
+        click(t->razor_btn);
+    video_editor::RulerScrubber* ruler = t->ruler;
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(from), ruler->height() / 2));
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(to), ruler->height() / 2));
+}
 
 inline VideoPage* editor_page(AppMainWindow* w)
 {
