@@ -33,7 +33,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -46,16 +45,6 @@
 using namespace user;
 
 namespace {
-
-// What an independent reader says of a picture's alpha.
-QString identify_alpha(const QString& path)
-{
-    QProcess identify;
-    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%A"), path});
-    if (!identify.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
-}
 
 QRectF scene_rect_of(const CanvasObjectItem* item) { return item->mapRectToScene(item->bounding_rect()); }
 
@@ -338,7 +327,7 @@ TEST(Annot2Journey, WhiteRemovedFromAPdfPageIsWrittenBesideItsFile)
     ASSERT_TRUE(QFileInfo(first).isFile()) << first.toStdString();
     EXPECT_EQ(QFileInfo(first).fileName(), QFileInfo(pdf).completeBaseName() + "_p1_edited.png");
     EXPECT_EQ(QFileInfo(first).dir(), QFileInfo(pdf).dir()) << "beside the PDF";
-    const QString alpha = identify_alpha(first);
+    const QString alpha = test_files::identify_alpha(first);
     EXPECT_TRUE(alpha == QLatin1String("True") || alpha == QLatin1String("Blend")) << alpha.toStdString();
     EXPECT_EQ(sha256_of(pdf), pdf_hash) << "the PDF is unchanged";
     EXPECT_EQ(qAlpha(page->original_picture().pixel(3, 3)), 0) << "the paper shows transparent";

@@ -35,7 +35,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,17 +72,6 @@ bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& sub
     }
     menu->close();
     return false;
-}
-
-// What an independent reader says of a picture's alpha ("True"/"Blend" or
-// "False"/"Undefined").
-QString identify_alpha(const QString& path)
-{
-    QProcess identify;
-    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%A"), path});
-    if (!identify.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -517,7 +505,7 @@ TEST(Annotation2Journey, WhiteMadeTransparentOnAScanIsStoredAndUndoable)
     EXPECT_NE(edited, native);
     EXPECT_TRUE(edited.endsWith(QStringLiteral("_edited_2.png"))) << edited.toStdString();
     EXPECT_TRUE(QFileInfo(edited).isFile());
-    const QString alpha = identify_alpha(edited);
+    const QString alpha = test_files::identify_alpha(edited);
     EXPECT_TRUE(alpha == QLatin1String("True") || alpha == QLatin1String("Blend")) << alpha.toStdString();
     EXPECT_EQ(sha256_of(native), native_hash) << "the native file is unchanged";
     EXPECT_EQ(sha256_of(users_own), users_hash) << "the user's own file is not replaced";

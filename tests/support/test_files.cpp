@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 
 namespace test_files {
 
@@ -98,6 +99,15 @@ QString write_bytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+QString identify_alpha(const QString& path)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%A"), path});
+    if (!identify.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
 }
 
 } // namespace test_files

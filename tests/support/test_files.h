@@ -43,4 +43,8 @@ QString write_png(const QString& path, int width, int height, const QColor& colo
 // when it cannot be written.
 QString write_bytes(const QString& path, const QByteArray& bytes);
 
+// What an independent reader (ImageMagick's identify) says of a picture's
+// alpha: "True"/"Blend", or "False"/"Undefined"; empty when it can't run.
+QString identify_alpha(const QString& path);
+
 } // namespace test_files
