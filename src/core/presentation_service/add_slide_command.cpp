@@ -44,4 +44,6 @@ void AddSlideCommand::undo()
         back = slides.at(std::clamp(index - 1, 0, int(slides.size()) - 1));
     if (back)
         m_service->request_slide_switch_to(back);
+    else
+        m_service->clear_canvas(); // as deleting the last slide leaves it
 }
