@@ -90,10 +90,9 @@ void AppInitializer::wire_presentation_signals()
         return;
     QObject::connect(timeline, &UIPresentationTimeline::slide_selected, service,
                      &PresentationService::request_slide_switch_to);
-    QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, service,
-                     &PresentationService::request_new_slide);
+    QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, service, &PresentationService::add_slide);
     QObject::connect(timeline, &UIPresentationTimeline::capture_new_slide_requested, service,
-                     &PresentationService::request_new_slide);
+                     &PresentationService::add_slide);
     QObject::connect(timeline, &UIPresentationTimeline::delete_slide_requested, service,
                      &PresentationService::request_delete_slide);
     QObject::connect(timeline, &UIPresentationTimeline::slide_moved, service, &PresentationService::on_slide_moved);

@@ -191,7 +191,7 @@ void wire_canvas_tabs(AppMainWindow& w)
         if (guard->registry()->is_focused(main_id) || !guard->new_canvas_in_stage(main_id)) {
             if (PresentationService* service = context().presentation_service) {
                 window->canvas_tab_wants_new = true;
-                service->request_new_slide();
+                service->add_slide();
             }
         }
     });

@@ -22,6 +22,7 @@
 #include "core/storage/database_manager.h"
 #include "core/undo/delete_item_command.h"
 #include "core/undo/move_item_command.h"
+#include "core/undo/z_order_command.h"
 #include "core/undo/undo_manager.h"
 
 #include <QApplication>
@@ -198,17 +199,13 @@ void ShortcutManager::execute_command(const QString& command)
             if (UndoManager* u = undo())
                 command == QLatin1String("undo") ? u->undo() : u->redo();
         } else if (command == QLatin1String("z_bring_to_front")) {
-            if (matrix)
-                matrix->bring_selection_to_front();
+            ZOrderCommand::run(matrix, ZOrderStep::BringToFront);
         } else if (command == QLatin1String("z_bring_forward")) {
-            if (matrix)
-                matrix->move_selection_forward();
+            ZOrderCommand::run(matrix, ZOrderStep::BringForward);
         } else if (command == QLatin1String("z_send_backward")) {
-            if (matrix)
-                matrix->move_selection_backward();
+            ZOrderCommand::run(matrix, ZOrderStep::SendBackward);
         } else if (command == QLatin1String("z_send_to_back")) {
-            if (matrix)
-                matrix->send_selection_to_back();
+            ZOrderCommand::run(matrix, ZOrderStep::SendToBack);
         } else if (command == QLatin1String("paste")) {
             if (paste && view())
                 paste(view());

@@ -1,4 +1,5 @@
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/add_slide_command.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
@@ -16,6 +17,7 @@
 #include "core/storage/database_manager.h"
 #include "core/stage/canvas_event_router.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -811,6 +813,17 @@ void PresentationService::request_new_slide()
     }
     if (!current_slide_id.isEmpty() && m_manager)
         state_store().set_active_slide(m_manager->get_slide(current_slide_id));
+}
+
+void PresentationService::add_slide()
+{
+    const QString shown_before = current_slide_id;
+    request_new_slide();
+    const QString added = current_slide_id;
+    // Refused (a switch or a drawing under way): no slide, no step.
+    if (added.isEmpty() || added == shown_before || !m_manager || !m_manager->get_slide(added))
+        return;
+    UndoManager::get_instance().push(new AddSlideCommand(this, m_manager, added, shown_before));
 }
 
 void PresentationService::request_delete_slide()

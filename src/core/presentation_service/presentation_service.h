@@ -131,6 +131,8 @@ public slots:
     void request_slide_switch_to(const SlidePtr& slide) { request_slide_switch(QVariant::fromValue(slide)); }
     void capture_current_slide(bool force_new = false, bool clear_items = false);
     void request_new_slide();
+    // The user's Add slide: a new slide as one undo step.
+    void add_slide();
     void request_delete_slide();
     void on_slide_moved(const QString& slide_name, int new_index);
     void save_slide_state(bool restore_selection = true);

@@ -664,7 +664,7 @@ bool StageManager::new_canvas_in_stage(const QString& stage_id)
         return false;
     if (m_host.want_new_tab)
         m_host.want_new_tab();
-    m_host.presentation_service->request_new_slide();
+    m_host.presentation_service->add_slide();
     return true;
 }
 

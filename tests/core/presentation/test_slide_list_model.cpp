@@ -1,11 +1,13 @@
 #include "presentation_fixture.h"
 
 #include "core/presentation/delete_slide_command.h"
+#include "core/presentation/move_slides_command.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/storage/slide_store.h"
 #include "core/undo/undo_manager.h"
 
 #include <QSignalSpy>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +220,55 @@ TEST_F(SlideList, ClearResetsAndAGoneCursorIsNotAsked)
         EXPECT_EQ(other.deck_count(), 1);
         EXPECT_EQ(other.slide_ids(s->deck_id), QStringList{s->id});
     }
+}
+
+TEST_F(SlideList, AMoveAcrossDecksUndoesAndRedoesInTheListTheDeckAndTheStore)
+{
+    const SlidePtr a = slide("d1");
+    const SlidePtr b = slide("d1");
+    const SlidePtr c = slide("d2");
+    const MoveSlidesCommand::Manifest before{{a->id, "d1"}, {b->id, "d1"}, {c->id, "d2"}};
+    const MoveSlidesCommand::Manifest after{{b->id, "d1"}, {c->id, "d2"}, {a->id, "d2"}};
+    // As the timeline does: the drag is applied, then recorded.
+    ASSERT_TRUE(f.manager().reorder_slides(after));
+    list.set_order(after);
+    UndoManager& undo = UndoManager::get_instance();
+    undo.push(new MoveSlidesCommand(&f.manager(), &list, before, after));
+    EXPECT_EQ(layout(), (QStringList{"deck:d1", b->id, "deck:d2", c->id, a->id})) << "pushing applies nothing twice";
+    EXPECT_EQ(undo.stack()->undoText(), "Move slide");
+
+    undo.undo();
+    EXPECT_EQ(layout(), (QStringList{"deck:d1", a->id, b->id, "deck:d2", c->id}));
+    EXPECT_EQ(f.manager().slides(), (QList<SlidePtr>{a, b, c}));
+    EXPECT_EQ(a->deck_id, "d1");
+    f.reopen();
+    EXPECT_EQ(f.stored_slide_ids(), (QStringList{a->id, b->id, c->id}));
+    EXPECT_EQ(f.stored_deck_of(a->id), "d1");
+
+    undo.redo();
+    EXPECT_EQ(layout(), (QStringList{"deck:d1", b->id, "deck:d2", c->id, a->id}));
+    f.reopen();
+    EXPECT_EQ(f.stored_slide_ids(), (QStringList{b->id, c->id, a->id}));
+    EXPECT_EQ(f.stored_deck_of(a->id), "d2");
+}
+
+// The manager keeps only the slides a new order names: a slide added after
+// the move must survive its undo, in its place.
+TEST_F(SlideList, ASlideAddedAfterAMoveSurvivesItsUndo)
+{
+    const SlidePtr a = slide("d1");
+    const SlidePtr b = slide("d1");
+    const MoveSlidesCommand::Manifest before{{a->id, "d1"}, {b->id, "d1"}};
+    const MoveSlidesCommand::Manifest after{{b->id, "d1"}, {a->id, "d1"}};
+    ASSERT_TRUE(f.manager().reorder_slides(after));
+    list.set_order(after);
+    UndoManager::get_instance().push(new MoveSlidesCommand(&f.manager(), &list, before, after));
+    const SlidePtr n = slide("d1");
+    ASSERT_EQ(f.manager().slides(), (QList<SlidePtr>{b, a, n}));
+
+    UndoManager::get_instance().undo();
+    EXPECT_EQ(f.manager().slides(), (QList<SlidePtr>{a, b, n}));
+    EXPECT_EQ(layout(), (QStringList{"deck:d1", a->id, b->id, n->id, "deck:d2"}));
+    f.reopen();
+    EXPECT_EQ(f.stored_slide_ids(), (QStringList{a->id, b->id, n->id}));
 }

@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -688,4 +689,39 @@ TEST_F(PresentationServiceTest, TheOpenDocumentFollowsThePagesOfTheShownSlide)
     EXPECT_EQ(doc->closes, 1);
     EXPECT_EQ(doc->open, second);
     delete page_b;
+}
+
+TEST_F(PresentationServiceTest, AddSlideIsOneStepThatUndoesBackToTheSlideShownBefore)
+{
+    const QString first = rig->service->current_slide_id;
+    rig->place("box-1", {100, 80});
+    UndoManager& undo = UndoManager::get_instance();
+    rig->service->add_slide();
+    const QString added = rig->service->current_slide_id;
+    ASSERT_NE(added, first);
+    ASSERT_EQ(undo.stack()->count(), 1);
+    EXPECT_EQ(undo.stack()->undoText(), "Add slide");
+    ASSERT_FALSE(stored_row(added).isEmpty());
+
+    undo.undo();
+    EXPECT_EQ(manager_ids(), QStringList{first});
+    EXPECT_TRUE(stored_row(added).isEmpty()) << "the added slide's row goes";
+    EXPECT_EQ(rig->timeline->rows.at(0)->slide_ids(), QStringList{first});
+    WAIT_TRUE(rig->service->current_slide_id == first && !rig->service->is_switching_slide());
+    EXPECT_EQ(rig->service->top_level_objects().size(), 1) << "the slide shown before is back with its box";
+
+    undo.redo();
+    EXPECT_EQ(manager_ids(), (QStringList{first, added}));
+    EXPECT_FALSE(stored_row(added).isEmpty());
+    WAIT_TRUE(rig->service->current_slide_id == added && !rig->service->is_switching_slide());
+    EXPECT_TRUE(rig->service->top_level_objects().isEmpty());
+}
+
+TEST_F(PresentationServiceTest, AnAddRefusedDuringASwitchRecordsNothing)
+{
+    rig->service->set_switching_slide(true);
+    rig->service->add_slide();
+    rig->service->set_switching_slide(false);
+    EXPECT_EQ(manager_ids().size(), 1);
+    EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0);
 }

@@ -5,6 +5,7 @@
 #include "core/undo/item_command_steps.h"
 #include "core/undo/move_item_command.h"
 #include "core/undo/rename_command.h"
+#include "core/undo/replace_item_command.h"
 #include "core/undo/resize_item_command.h"
 
 #include <QGraphicsView>
@@ -369,3 +370,42 @@ TEST_F(ItemCommands, AddWithoutASelectionManagerSelectsThroughTheRegistryAndWire
 }
 
 #include "test_item_commands.moc"
+
+// As a file dropped on a page does it: the page leaves, the new object is
+// placed, then both are recorded as one step.
+TEST_F(ItemCommands, ReplacingAPageWithItsNotesUndoesAndRedoesAsOneStep)
+{
+    EditablePage* page = add_page(QStringLiteral("pdf_1"));
+    EditableRect* note = add_rect(QStringLiteral("note_1"), QRectF(0, 0, 30, 30), page);
+    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("pdf_1"), QStringLiteral("identity"),
+                                        QVariantMap{{QStringLiteral("user_name"), QStringLiteral("Lease p.1")}}));
+    const QString text = QStringLiteral("Replace object");
+    auto removal = std::make_unique<DeleteItemCommand>(QList<QGraphicsObject*>{page}, &scene, selection.get(), text);
+    removal->redo();
+    ASSERT_FALSE(row(QStringLiteral("pdf_1")).has_value());
+    EditableRect* picture = add_rect(QStringLiteral("img_1"), QRectF(0, 0, 80, 60));
+    auto addition = std::make_unique<AddItemCommand>(QList<QGraphicsObject*>{picture}, &scene, selection.get(), text);
+    QSignalSpy pushed(undo, &UndoManager::command_pushed);
+    undo->push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
+    ASSERT_EQ(pushed.count(), 1);
+    EXPECT_EQ(undo->stack()->count(), 1);
+    EXPECT_EQ(selection->get_selected_items(), QList<CanvasObjectItem*>{picture});
+
+    undo->undo();
+    EXPECT_EQ(picture->scene(), nullptr);
+    EXPECT_FALSE(row(QStringLiteral("img_1")).has_value());
+    EXPECT_EQ(page->scene(), &scene);
+    EXPECT_EQ(note->parentItem(), page);
+    ASSERT_TRUE(row(QStringLiteral("pdf_1")).has_value());
+    ASSERT_TRUE(row(QStringLiteral("note_1")).has_value()) << "the page's notes come back with it";
+    EXPECT_EQ(row(QStringLiteral("note_1"))->value(QStringLiteral("parent_id")).toString(), QStringLiteral("pdf_1"));
+    EXPECT_EQ(current_name(QStringLiteral("pdf_1")), QStringLiteral("Lease p.1"));
+
+    undo->redo();
+    EXPECT_EQ(page->scene(), nullptr);
+    EXPECT_FALSE(row(QStringLiteral("pdf_1")).has_value());
+    EXPECT_FALSE(row(QStringLiteral("note_1")).has_value());
+    EXPECT_EQ(picture->scene(), &scene);
+    EXPECT_TRUE(row(QStringLiteral("img_1")).has_value());
+    EXPECT_TRUE(selection->is_selected(picture));
+}

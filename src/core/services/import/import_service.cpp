@@ -38,6 +38,10 @@
 #include "core/storage/exhibit_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/unique_dest_path.h"
+#include "core/undo/add_item_command.h"
+#include "core/undo/delete_item_command.h"
+#include "core/undo/replace_item_command.h"
+#include "core/undo/undo_manager.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QDir>
@@ -49,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -1101,23 +1106,15 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                             .arg(extension_of(file)));
             return;
         }
-        // The drop preview may have been the last thing to hold the target.
+        // The old object leaves as a delete does, rows and children kept by
+        // the step, so Ctrl+Z puts it back. The drop preview may have been
+        // the last thing to hold it.
+        const QString text = qh::tr("Replace object");
+        std::unique_ptr<DeleteItemCommand> removal;
         if (target) {
-            const QString id = target->object_id();
-            if (!id.isEmpty())
-                matrix().unregister_object(id);
-            if (target) {
-                if (QGraphicsScene* scene = target->scene())
-                    scene->removeItem(target);
-                target->setParentItem(nullptr);
-                // Children that are still registered keep their item.
-                const QList<QGraphicsItem*> children = target->childItems();
-                const bool has_objects = std::any_of(children.cbegin(), children.cend(), [](QGraphicsItem* c) {
-                    return qobject_cast<CanvasObjectItem*>(c->toGraphicsObject()) != nullptr;
-                });
-                if (!has_objects)
-                    target->deleteLater();
-            }
+            removal = std::make_unique<DeleteItemCommand>(QList<QGraphicsObject*>{target.data()}, target->scene(),
+                                                          m_selection.data(), text);
+            removal->redo();
         }
         item->setPos(at);
         item->setRotation(rotation);
@@ -1129,6 +1126,11 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             m_canvas->add_to_canvas(item);
         keep_page_scale(item);
         tag_item_to_slide(item);
+        if (removal && item->scene()) {
+            auto addition = std::make_unique<AddItemCommand>(QList<QGraphicsObject*>{item}, item->scene(),
+                                                             m_selection.data(), text);
+            UndoManager::get_instance().push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
+        }
         notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}),
                int(SnackbarEventType::IMPORT));
         emit placed();

@@ -4,6 +4,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/engines/presentation/timeline_nav.h"
 #include "core/presentation/delete_slide_command.h"
+#include "core/presentation/move_slides_command.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -520,8 +521,15 @@ void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
         m_ordering_list = was_ordering;
     }
     bool changed = false;
-    if (slides_manager)
+    PresentationManager::Manifest before;
+    if (slides_manager) {
+        for (const SlidePtr& slide : slides_manager->slides())
+            before.append({slide->id, slide->deck_id});
         changed = slides_manager->reorder_slides(manifest);
+    }
+    // A slide the user dragged: one undo step back to the order before.
+    if (!m_pending_move_id.isEmpty() && changed)
+        UndoManager::get_instance().push(new MoveSlidesCommand(slides_manager, list, before, manifest));
     if (!m_pending_move_id.isEmpty() && changed) {
         for (int p = 0; p < manifest.size(); ++p) {
             if (manifest.at(p).first == m_pending_move_id) {

@@ -118,6 +118,7 @@ void ImportRig::build()
     context().mode_manager = modes;
     SelectionManager& selection = SelectionManager::get_instance();
     context().selection_manager = &selection;
+    context().matrix = &matrix; // as the window publishes it: the item commands reach it there
 
     register_image_tool_types();
     register_import_item_types();

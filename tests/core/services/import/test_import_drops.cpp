@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ TEST_F(ImportDropsTest, FilesDroppedTogetherLandTwentyUnitsApartOnADiagonal)
     expect_registry_closed();
 }
 
-TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceForGood)
+TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
 {
     auto* highlight = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 300, 100));
     rig->canvas->add_to_canvas(highlight);
@@ -316,6 +317,21 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceForGood)
     EXPECT_EQ(rows.count(highlight_id), 0u) << "the highlight's row is deleted";
     EXPECT_EQ(rows.count(image->object_id()), 1u);
     EXPECT_FALSE(MatrixSlideObjects::get_instance().has_object(highlight_id));
+
+    UndoManager& undo = UndoManager::get_instance();
+    ASSERT_EQ(undo.stack()->count(), 1) << "one step for the replacement";
+    EXPECT_EQ(undo.stack()->undoText(), "Replace object");
+    const QString image_id = image->object_id();
+    undo.undo();
+    EXPECT_EQ(rig->objects(), QList<CanvasObjectItem*>{highlight}) << "the highlight is back, the image gone";
+    EXPECT_EQ(highlight->scenePos(), QPointF(400, 300));
+    EXPECT_EQ(stored_objects(*rig).count(highlight_id), 1u);
+    EXPECT_EQ(stored_objects(*rig).count(image_id), 0u);
+    undo.redo();
+    ASSERT_EQ(rig->objects().size(), 1);
+    EXPECT_EQ(rig->objects().first()->object_id(), image_id);
+    EXPECT_EQ(stored_objects(*rig).count(highlight_id), 0u);
+    EXPECT_EQ(stored_objects(*rig).count(image_id), 1u);
 }
 
 TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)
