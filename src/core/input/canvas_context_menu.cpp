@@ -3,7 +3,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/undo/z_order_command.h"
 #include "core/registries/usage_actions.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -119,19 +118,19 @@ QList<MenuEntry> ZOrderMenuProvider::operator()(const ClickContext& click) const
         matrix->select(click.hit_object_id, true);
 
     QPointer<MatrixSlideObjects> guard(matrix);
-    auto entry = [&](const char* label, ZOrderStep step, const char* command) {
+    auto entry = [&](const char* label, void (MatrixSlideObjects::*op)(), const char* command) {
         MenuEntry e;
         e.label = QString::fromUtf8(label); // fixed English, as the arrange group always reads
         e.section = QStringLiteral("arrange");
         e.command = QString::fromUtf8(command);
-        e.action = [guard, step] {
+        e.action = [guard, op] {
             if (guard)
-                ZOrderCommand::run(guard.data(), step);
+                (guard.data()->*op)();
         };
         return e;
     };
-    return {entry("Bring to Front", ZOrderStep::BringToFront, "zorder.bring_front"),
-            entry("Bring Forward", ZOrderStep::BringForward, "zorder.bring_forward"),
-            entry("Send Backward", ZOrderStep::SendBackward, "zorder.send_backward"),
-            entry("Send to Back", ZOrderStep::SendToBack, "zorder.send_back")};
+    return {entry("Bring to Front", &MatrixSlideObjects::bring_selection_to_front, "zorder.bring_front"),
+            entry("Bring Forward", &MatrixSlideObjects::move_selection_forward, "zorder.bring_forward"),
+            entry("Send Backward", &MatrixSlideObjects::move_selection_backward, "zorder.send_backward"),
+            entry("Send to Back", &MatrixSlideObjects::send_selection_to_back, "zorder.send_back")};
 }

@@ -22,7 +22,6 @@
 #include "core/storage/database_manager.h"
 #include "core/undo/delete_item_command.h"
 #include "core/undo/move_item_command.h"
-#include "core/undo/z_order_command.h"
 #include "core/undo/undo_manager.h"
 
 #include <QApplication>
@@ -199,13 +198,17 @@ void ShortcutManager::execute_command(const QString& command)
             if (UndoManager* u = undo())
                 command == QLatin1String("undo") ? u->undo() : u->redo();
         } else if (command == QLatin1String("z_bring_to_front")) {
-            ZOrderCommand::run(matrix, ZOrderStep::BringToFront);
+            if (matrix)
+                matrix->bring_selection_to_front();
         } else if (command == QLatin1String("z_bring_forward")) {
-            ZOrderCommand::run(matrix, ZOrderStep::BringForward);
+            if (matrix)
+                matrix->move_selection_forward();
         } else if (command == QLatin1String("z_send_backward")) {
-            ZOrderCommand::run(matrix, ZOrderStep::SendBackward);
+            if (matrix)
+                matrix->move_selection_backward();
         } else if (command == QLatin1String("z_send_to_back")) {
-            ZOrderCommand::run(matrix, ZOrderStep::SendToBack);
+            if (matrix)
+                matrix->send_selection_to_back();
         } else if (command == QLatin1String("paste")) {
             if (paste && view())
                 paste(view());

@@ -4,7 +4,6 @@
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 
-#include <QSet>
 #include <QStringList>
 
 ZOrderManager::ZOrderManager(MatrixSlideObjects* matrix) : m_matrix(matrix) {}
@@ -85,34 +84,6 @@ void ZOrderManager::move_selection_backward()
     }
     if (moved)
         sync_z_values();
-}
-
-bool ZOrderManager::restore_order(const QStringList& order)
-{
-    QStringList& stack = m_matrix->z_stack_ref();
-    QSet<QString> stacked(stack.cbegin(), stack.cend());
-    QStringList named;
-    QSet<QString> named_ids;
-    for (const QString& id : order) {
-        if (stacked.contains(id) && !named_ids.contains(id)) {
-            named.append(id);
-            named_ids.insert(id);
-        }
-    }
-    bool moved = false;
-    qsizetype next = 0;
-    for (QString& id : stack) {
-        if (!named_ids.contains(id))
-            continue;
-        const QString& wanted = named.at(next++);
-        if (id != wanted) {
-            id = wanted;
-            moved = true;
-        }
-    }
-    if (moved)
-        sync_z_values();
-    return moved;
 }
 
 bool ZOrderManager::sync_z_values()

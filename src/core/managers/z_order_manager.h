@@ -22,11 +22,6 @@ public:
     void move_selection_forward();
     void move_selection_backward();
 
-    // Puts the named ids back in the named order, in the places they hold
-    // in the stack now; ids not named, or no longer stacked, stay put.
-    // False when nothing moved.
-    bool restore_order(const QStringList& order);
-
     // Writes each moved object's place; false when a write was refused.
     bool sync_z_values();
 
