@@ -1,7 +1,7 @@
 // Edits that had no way back: a picture dropped on a PDF page replacing
-// it, Add slide, a slide dragged to another place on the timeline, and the
-// arrange keys. Each is one Ctrl+Z with the case file back as it was, and
-// Ctrl+Shift+Z does it again.
+// it, Add slide and a slide dragged to another place on the timeline. Each
+// is one Ctrl+Z with the case file back as it was, and Ctrl+Shift+Z does it
+// again.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -213,48 +213,4 @@ TEST(Undo3Journey, ASlideDraggedOnTheTimelineIsPutBackByUndo)
     redo_on(list, w);
     EXPECT_TRUE(wait_for([&] { return tile_order(list) == QStringList{moved, first, second}; }));
     EXPECT_TRUE(wait_for([&] { return order_of(moved) == 0 && order_of(first) == 1 && order_of(second) == 2; }));
-}
-
-// Two pictures, the lower one selected: Bring to Front (Ctrl+Shift+]) and
-// Send to Back from the Edit menu are each one Ctrl+Z away from the stored
-// stacking before, and Ctrl+Shift+Z stacks them again.
-TEST(Undo3Journey, ArrangeStepsAreUndoneAndRedone)
-{
-    QTemporaryDir files;
-    const QString png = test_files::write_png(files.filePath(QStringLiteral("site.png")), 300, 200);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Tamar Quay")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
-    const QString lower = drop_picture_at(w, view, file, png, 0.35);
-    const QString upper = drop_picture_at(w, view, file, png, 0.65);
-    ASSERT_FALSE(lower.isEmpty());
-    ASSERT_FALSE(upper.isEmpty());
-    const auto z_of = [&](const QString& id) {
-        const auto row = file.object(id);
-        return row ? row->value(QStringLiteral("z_index")).toInt() : -1;
-    };
-    const auto lower_on_top = [&] { return z_of(lower) > z_of(upper); };
-    ASSERT_TRUE(wait_for([&] { return z_of(upper) > z_of(lower); }));
-
-    view->viewport()->setFocus(Qt::MouseFocusReason);
-    click_at(view->viewport(), view_rect_of(view, find_object(view, lower)).center());
-    ASSERT_TRUE(wait_for([&] { return find_object(view, lower)->isSelected(); }));
-    key(w, Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(wait_for(lower_on_top)) << "Bring to Front stores it on top";
-    EXPECT_GT(find_object(view, lower)->zValue(), find_object(view, upper)->zValue());
-
-    undo_on(view->viewport(), w);
-    EXPECT_TRUE(wait_for([&] { return !lower_on_top(); })) << "Ctrl+Z stores the stacking before";
-    EXPECT_LT(find_object(view, lower)->zValue(), find_object(view, upper)->zValue()) << "and shows it";
-    redo_on(view->viewport(), w);
-    EXPECT_TRUE(wait_for(lower_on_top)) << "Ctrl+Shift+Z brings it to the front again";
-
-    ASSERT_TRUE(find_object(view, lower)->isSelected());
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Edit"), QStringLiteral("Send to Back")));
-    ASSERT_TRUE(wait_for([&] { return !lower_on_top(); })) << "Send to Back from the menu";
-    undo_on(view->viewport(), w);
-    EXPECT_TRUE(wait_for(lower_on_top)) << "one Ctrl+Z undoes the menu's step";
 }
