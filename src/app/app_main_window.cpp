@@ -430,7 +430,7 @@ void AppMainWindow::build_canvas()
     main_stage = stage_wiring::build_main_stage(*this, m_shell);
     m_shell_column->addWidget(main_stage, 1);
     QWidget* pages = main_stage->stack();
-    auto* central = new QWidget(pages);
+    auto* central = new DeferredPage(pages);
     // The palettes go round the canvas first, so the tool menu's strips
     // are built in them.
     canvas_stage = new UICanvasStage(central, false);
@@ -438,6 +438,11 @@ void AppMainWindow::build_canvas()
     // The zoom keys step the stage's slider.
     context().zoom_controls = canvas_stage->zoom_controller;
     stage_wiring::mount_tool_palettes(*this);
+    // The tool buttons are made just before the canvas page first shows.
+    central->on_first_show([menu = QPointer<CanvasToolMenu>(canvas_stage->canvas_tool_menu)] {
+        if (menu)
+            menu->ensure_built();
+    });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([](const QString& id) { IDRegistry::unregister(id, nullptr, true); });

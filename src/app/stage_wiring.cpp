@@ -93,11 +93,15 @@ void mount_tool_palettes(AppMainWindow& w)
             ? mount->contextual_palette->content->page(PaletteContentSwitcher::CANVAS_PAGE)
             : nullptr;
         QWidget* grid = mount->annotations_palette ? mount->annotations_palette->content : nullptr;
-        auto* menu = new CanvasToolMenu(w.canvas_stage, ops, grid);
+        // Its buttons are made when the canvas page first shows: the start
+        // screen shows none, and styling them hidden cost an eighth of a start.
+        auto* menu = new CanvasToolMenu(w.canvas_stage, ops, grid, CanvasToolMenu::Build::WhenShown);
         menu->hide();
         w.canvas_stage->canvas_tool_menu = menu;
     }
     mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
+    if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu; menu && !menu->is_built())
+        QObject::connect(menu, &CanvasToolMenu::tools_built, mount, [mount, menu] { mount->host_canvas_menu(menu); });
     // The canvas tools' glyphs are tinted for the theme: a switch tints them again.
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
         if (ThemeManager* themes = context().theme_manager)

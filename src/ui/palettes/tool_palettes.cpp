@@ -142,7 +142,9 @@ void PaletteContentSwitcher::host_canvas_ops(QWidget* ops)
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
     }
-    canvas->layout()->addWidget(ops);
+    // Hosted again once its groups exist: measured, not moved.
+    if (canvas->layout()->indexOf(ops) < 0)
+        canvas->layout()->addWidget(ops);
     size_to_shown_page();
 }
 
@@ -392,7 +394,8 @@ void AnnotationsPalette::host_annotations(QWidget* widget)
 {
     if (!widget)
         return;
-    content->layout()->addWidget(widget);
+    if (content->layout()->indexOf(widget) < 0)
+        content->layout()->addWidget(widget);
     // The tool grid itself answers the dock's density questions, not the
     // plain wrapper around it.
     if (dynamic_cast<palette_plan::DensityHost*>(widget))

@@ -42,7 +42,8 @@ public:
     bool is_page_built(const QString& key) const { return !m_makers.contains(key); }
     // The widget pages are shown in: a page built under it goes in without a restyle.
     QWidget* page_host() const;
-    // Moves the widget into the Canvas page.
+    // Moves the widget into the Canvas page; again for the same widget, only
+    // measures it anew.
     void host_canvas_ops(QWidget* ops);
     bool is_tab_switching_enabled() const { return m_switching; }
     QStringList available_tabs() const { return m_available; }

@@ -9,6 +9,20 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
+void DeferredPage::ensure_built()
+{
+    if (std::function<void()> build = std::exchange(m_build, nullptr))
+        build();
+}
+
+void DeferredPage::showEvent(QShowEvent* event)
+{
+    ensure_built();
+    QWidget::showEvent(event);
+}
+
 MainStageWindow::MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("main_stage_window"));

@@ -12,6 +12,25 @@ class CanvasTabBar;
 class QStackedWidget;
 class ShellEmptyState;
 
+// A page of the main stage finished the first time it comes in front
+// (bring_in_front calls ensure_built) or shows by any other way.
+class DeferredPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeferredPage(QWidget* parent = nullptr) : QWidget(parent) {}
+    // Runs once, before the page first shows.
+    void on_first_show(std::function<void()> build) { m_build = std::move(build); }
+    Q_INVOKABLE void ensure_built();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::function<void()> m_build;
+};
+
 // The main window's centre: the tab strip over a stack of pages (start
 // screen, canvas, empty state, utility pages), one in front. Pages are
 // addressed by identity: lending one to a stage window takes it out of the

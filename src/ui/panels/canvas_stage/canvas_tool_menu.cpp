@@ -58,7 +58,7 @@ constexpr const char* ENTRY_TOOL = "tool_entry";
 
 } // namespace
 
-CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid_host) : QWidget(parent)
+CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid_host, Build when) : QWidget(parent)
 {
     m_canvas_ops = new QWidget(ops_host ? ops_host : this);
     m_canvas_ops->setObjectName(QStringLiteral("CanvasOpsStrip"));
@@ -67,6 +67,46 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid
     m_annotations = new DensityGrid(grid_host ? grid_host : this);
     m_annotations->setObjectName(QStringLiteral("AnnotationToolsGrid"));
 
+    AppContext& ctx = context();
+    set_mode_manager(ctx.mode_manager);
+    set_selection_manager(ctx.selection_manager);
+    if (UiRegistry* registry = UiRegistry::get_instance()) {
+        connect(registry, &UiRegistry::color_changed, this, [this]() { update_all_icons(); });
+        // Only the Highlight swatch is drawn in a tool colour or carries the
+        // text badge: a case open announces the tool colours, and restyling
+        // every tool button for that cost a noticeable part of each open.
+        connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_highlight_icon(); });
+        connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_highlight_icon(); });
+    }
+    if (when == Build::Now) {
+        ensure_built();
+        return;
+    }
+    // Whichever strip shows first builds both.
+    m_canvas_ops->installEventFilter(this);
+    m_annotations->installEventFilter(this);
+}
+
+void CanvasToolMenu::ensure_built()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    build_tools();
+    if (m_available_tools)
+        mark_unavailable(*m_available_tools);
+    if (m_mode_manager)
+        on_mode_changed(m_mode_manager->current_mode());
+    update_all_icons();
+    // Built into a strip already on screen: its groups show with it.
+    for (QWidget* group : canvas_ops_groups + annotation_groups)
+        if (group->parentWidget() && group->parentWidget()->isVisible())
+            group->show();
+    emit tools_built();
+}
+
+void CanvasToolMenu::build_tools()
+{
     using E = Entry;
     QList<Entry> special_copy{{"Copy to Illustrator", "special_copy", "illustrator"},
                               {"Copy as Image", "special_copy", "photoshop_image"},
@@ -253,19 +293,6 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid
             split->dropdown_button->installEventFilter(this);
         }
     }
-
-    AppContext& ctx = context();
-    set_mode_manager(ctx.mode_manager);
-    set_selection_manager(ctx.selection_manager);
-    if (UiRegistry* registry = UiRegistry::get_instance()) {
-        connect(registry, &UiRegistry::color_changed, this, [this]() { update_all_icons(); });
-        // Only the Highlight swatch is drawn in a tool colour or carries the
-        // text badge: a case open announces the tool colours, and restyling
-        // every tool button for that cost a noticeable part of each open.
-        connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_highlight_icon(); });
-        connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_highlight_icon(); });
-    }
-    update_all_icons();
 }
 
 QWidget* CanvasToolMenu::build_group(QWidget* parent, const QString& label, const QList<ButtonSpec>& specs)
@@ -393,6 +420,12 @@ void CanvasToolMenu::pick(const QString& tool, const QString& subtype)
 }
 
 void CanvasToolMenu::set_available_tools(const QStringList& tools)
+{
+    m_available_tools = tools;
+    mark_unavailable(tools);
+}
+
+void CanvasToolMenu::mark_unavailable(const QStringList& tools)
 {
     for (auto it = m_button_tools.cbegin(); it != m_button_tools.cend(); ++it) {
         QWidget* control = buttons.value(it.key());
@@ -531,6 +564,8 @@ bool CanvasToolMenu::update_highlight_icon()
 
 bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && !m_built && (watched == m_canvas_ops || watched == m_annotations))
+        ensure_built();
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (const auto& [key, mode] :
              QList<QPair<QString, QString>>{{"Highlight", "highlight"}, {"Line", "line"}, {"Callout", "callout"}}) {

@@ -32,10 +32,21 @@ class CanvasToolMenu : public QWidget
 public:
     static constexpr const char* TEXT_BADGE_SVG = "svg_icon_T-Text";
 
+    // When the tool groups are made: at once, or when either strip is first
+    // shown (or ensure_built asks), so a start that shows no canvas builds
+    // and styles none of the buttons.
+    enum class Build { Now, WhenShown };
+
     // The canvas operations strip and the annotation grid are built under
     // `ops_host` and `grid_host` when given (the palettes that show them),
     // else under the menu.
-    explicit CanvasToolMenu(QWidget* parent = nullptr, QWidget* ops_host = nullptr, QWidget* grid_host = nullptr);
+    explicit CanvasToolMenu(QWidget* parent = nullptr, QWidget* ops_host = nullptr, QWidget* grid_host = nullptr,
+                            Build when = Build::Now);
+
+    // Makes the tool groups if they wait for a first show; `buttons` and the
+    // group lists stay empty until then.
+    void ensure_built();
+    bool is_built() const { return m_built; }
 
     QWidget* canvas_ops_widget() const { return m_canvas_ops; }
     // Equalises the annotation group widths first (a grid of identical tiles).
@@ -78,6 +89,8 @@ public:
 
 signals:
     void tool_selected(const QString& tool, const QString& subtype);
+    // The groups now exist: the strips' hosts measure them again.
+    void tools_built();
 
 private:
     struct Entry
@@ -99,6 +112,8 @@ private:
         QList<Entry> entries;
         bool translate_entries = true;
     };
+    void build_tools();
+    void mark_unavailable(const QStringList& tools);
     QWidget* build_group(QWidget* parent, const QString& label, const QList<ButtonSpec>& specs);
     void add_group(bool canvas_ops, const QString& label, const QList<ButtonSpec>& specs);
     void set_pressed(const QString& key, bool pressed);
@@ -114,6 +129,8 @@ private:
     RangeHighlighter m_range_highlighter;
     ObjectHighlighter m_object_highlighter;
     bool m_swallow_release = false;
+    bool m_built = false;
+    std::optional<QStringList> m_available_tools;
     // Button key to the tools its picks arm, and to the name its tooltip uses.
     QHash<QString, QStringList> m_button_tools;
     QHash<QString, QString> m_button_names;

@@ -118,4 +118,5 @@ private:
     QHash<QString, QPointer<QAction>> m_bound;
     QPointer<UndoManager> m_undo_manager;
     QPointer<ThemeManager> m_theme_manager;
+    QString m_applied_theme;
 };

@@ -52,7 +52,7 @@ GlowWatermark::GlowWatermark(const QString& text_, QWidget* parent) : QWidget(pa
 
 namespace {
 
-QSizeF reference_size(const QString& text)
+QSizeF measure_reference(const QString& text)
 {
     QPainterPath reference;
     reference.addText(0, 0, wordmark_font(REFERENCE_POINT_SIZE), text);
@@ -68,18 +68,29 @@ double width_point_size(const QSizeF& reference, int width)
 
 } // namespace
 
+// Layouts ask for the height at a width many times while a window is
+// arranged; the letters' outline at the reference size is drawn once per text.
+QSizeF GlowWatermark::reference_size() const
+{
+    if (!m_reference || m_reference_text != text) {
+        m_reference = measure_reference(text);
+        m_reference_text = text;
+    }
+    return *m_reference;
+}
+
 double GlowWatermark::scaled_point_size() const
 {
     // Scaled to the width, but never taller than the widget: the letters
     // are never cut at the top or the bottom.
-    const QSizeF reference = reference_size(text);
+    const QSizeF reference = reference_size();
     const double available = std::max(1.0, static_cast<double>(height() - 2 * VERTICAL_PADDING));
     return std::min(width_point_size(reference, width()), REFERENCE_POINT_SIZE * available / reference.height());
 }
 
 int GlowWatermark::heightForWidth(int width) const
 {
-    const QSizeF reference = reference_size(text);
+    const QSizeF reference = reference_size();
     const double letters = reference.height() * width_point_size(reference, width) / REFERENCE_POINT_SIZE;
     return std::max(minimumHeight(), static_cast<int>(std::ceil(letters)) + 2 * VERTICAL_PADDING);
 }

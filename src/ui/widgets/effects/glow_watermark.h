@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QFont;
 class QWindow;
 
@@ -60,6 +62,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The text's outline bounds at the reference point size.
+    QSizeF reference_size() const;
     bool may_animate() const;
     // Starts or stops the timer to match may_animate; `input` counts as activity.
     void refresh_animation(bool input);
@@ -79,6 +83,8 @@ private:
     QRect m_glow_area;
     QSize m_paths_size;
     QString m_paths_text;
+    mutable std::optional<QSizeF> m_reference;
+    mutable QString m_reference_text;
     qreal m_paths_ratio = 1.0;
     int idle_after_ms = IDLE_AFTER_MS;
     bool quitting = false;
