@@ -48,7 +48,8 @@ TEST(Intake3Journey, ANewCaseHoldsItsFirstDeckAndSlideRowsAtOnce)
     const CaseFile file(project);
     const QString deck = file.only_deck();
     EXPECT_FALSE(deck.isEmpty()) << "one deck row";
-    const std::vector<QVariantMap> slides = file.rows(QStringLiteral("SELECT slide_id, deck_id, slide_order FROM slides"));
+    const std::vector<QVariantMap> slides = file.rows(
+        QStringLiteral("SELECT slide_id, deck_id, slide_order FROM slides"));
     ASSERT_EQ(slides.size(), 1u) << "the first slide's row";
     EXPECT_EQ(slides.front().value("slide_id").toString(), first);
     EXPECT_EQ(slides.front().value("deck_id").toString(), deck);
@@ -56,8 +57,8 @@ TEST(Intake3Journey, ANewCaseHoldsItsFirstDeckAndSlideRowsAtOnce)
 
     const QString second = add_slide(w, file);
     ASSERT_FALSE(second.isEmpty());
-    const std::vector<QVariantMap> both =
-        file.rows(QStringLiteral("SELECT slide_id, deck_id FROM slides ORDER BY slide_order"));
+    const std::vector<QVariantMap> both = file.rows(
+        QStringLiteral("SELECT slide_id, deck_id FROM slides ORDER BY slide_order"));
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both.at(0).value("slide_id").toString(), first);
     EXPECT_EQ(both.at(1).value("slide_id").toString(), second);
