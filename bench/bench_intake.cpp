@@ -64,10 +64,14 @@ struct Tree
     }
 };
 
+// Made on first use, removed (with its copies' folder) before the program ends.
+Tree* g_tree = nullptr;
+
 Tree& tree()
 {
-    static Tree* t = new Tree;
-    return *t;
+    if (!g_tree)
+        g_tree = new Tree;
+    return *g_tree;
 }
 
 std::vector<double> g_intake_s;
@@ -141,6 +145,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete g_tree;
     if (!g_intake_s.empty() && !g_cp_s.empty()) {
         const double intake_mean = mean_of(g_intake_s);
         const double cp_mean = mean_of(g_cp_s);
