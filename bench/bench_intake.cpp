@@ -1,5 +1,8 @@
 // Filing a tree of 200 files (about 500 MB, or 2 GB) into a case, beside `cp -r` of the
-// same tree on the same disk in the same run; prints the ratio at the end.
+// same tree on the same disk in the same run; prints the ratio at the end (of
+// the means and of the medians of single runs). With
+// --benchmark_enable_random_interleaving=true the repetitions of the two take
+// turns, so a drift of the shared disk lands on both alike.
 #include "core/case/case_layout.h"
 #include "core/services/intake/intake.h"
 
@@ -12,9 +15,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
+
+// Neither copy pays for the write-back of what came before it (the tree just
+// written, the copy just removed): whichever ran second would otherwise meet
+// the disk still busy with the first. Outside the timed part.
+void settle_disk()
+{
+#ifdef Q_OS_UNIX
+    ::sync();
+#endif
+}
 
 constexpr int FILES = 200;
 // 200 x 2.5 MiB ~ 500 MB; BENCH_INTAKE_FILE_KIB=10240 gives the 2 GB tree.
@@ -44,16 +64,27 @@ struct Tree
     }
 };
 
+// Made on first use, removed (with its copies' folder) before the program ends.
+Tree* g_tree = nullptr;
+
 Tree& tree()
 {
-    static Tree* t = new Tree;
-    return *t;
+    if (!g_tree)
+        g_tree = new Tree;
+    return *g_tree;
 }
 
-double g_intake_s = 0;
-double g_cp_s = 0;
-int g_intake_runs = 0;
-int g_cp_runs = 0;
+std::vector<double> g_intake_s;
+std::vector<double> g_cp_s;
+
+double mean_of(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
+
+double median_of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 void BM_Intake(benchmark::State& state)
 {
@@ -63,12 +94,12 @@ void BM_Intake(benchmark::State& state)
         state.PauseTiming();
         const QString case_folder = t.dir.filePath(QStringLiteral("case_%1").arg(run++));
         case_layout::ensure_case_tree(case_folder);
+        settle_disk();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         const intake::IntakeResult result = intake::intake_files({t.source}, case_folder);
-        g_intake_s += timer.nsecsElapsed() / 1e9;
-        ++g_intake_runs;
+        g_intake_s.push_back(timer.nsecsElapsed() / 1e9);
         benchmark::DoNotOptimize(result.written.size());
         state.PauseTiming();
         if (!result.ok() || result.undoable().size() != FILES)
@@ -85,13 +116,15 @@ void BM_CpR(benchmark::State& state)
     int run = 0;
     for (auto _ : state) {
         const QString target = t.dir.filePath(QStringLiteral("cp_%1").arg(run++));
+        state.PauseTiming();
+        settle_disk();
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         QProcess cp;
         cp.start("cp", {"-r", t.source, target});
         cp.waitForFinished(-1);
-        g_cp_s += timer.nsecsElapsed() / 1e9;
-        ++g_cp_runs;
+        g_cp_s.push_back(timer.nsecsElapsed() / 1e9);
         state.PauseTiming();
         if (cp.exitCode() != 0)
             state.SkipWithError("cp failed");
@@ -112,11 +145,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_intake_runs > 0 && g_cp_runs > 0) {
-        const double intake_mean = g_intake_s / g_intake_runs;
-        const double cp_mean = g_cp_s / g_cp_runs;
-        std::printf("intake %.1f ms, cp -r %.1f ms, ratio %.2f\n", intake_mean * 1e3, cp_mean * 1e3,
-                    intake_mean / cp_mean);
+    delete g_tree;
+    if (!g_intake_s.empty() && !g_cp_s.empty()) {
+        const double intake_mean = mean_of(g_intake_s);
+        const double cp_mean = mean_of(g_cp_s);
+        const double intake_median = median_of(g_intake_s);
+        const double cp_median = median_of(g_cp_s);
+        std::printf("intake %.1f ms, cp -r %.1f ms, ratio %.2f (medians %.1f / %.1f ms, ratio %.2f)\n",
+                    intake_mean * 1e3, cp_mean * 1e3, intake_mean / cp_mean, intake_median * 1e3, cp_median * 1e3,
+                    intake_median / cp_median);
     }
     return 0;
 }

@@ -134,18 +134,24 @@ TEST(Unfold2Journey, ScrolledPageRowsShowTheirPicturesAndALatePageLandsOnTheCanv
         ASSERT_TRUE(wait_for(
             [&] {
                 const QImage screen = on_screen(w, viewport);
+                int whole = 0;
                 for (QTreeWidgetItem* page : rows_in_sight(tree, pdf_row)) {
+                    if (!page->data(0, ResourceRowDelegate::THUMB_ROLE).isValid())
+                        return false;
                     const QRect r = tree->visualItemRect(page);
                     const QRect paper = ResourceRowDelegate::thumb_box(
                         r, page->data(0, ResourceRowDelegate::THUMB_BOX_ROLE).toRect());
-                    // Inside the grey frame of the box: the paper, and the lines on it.
-                    const QRect box = paper.adjusted(3, 3, -3, -3).intersected(viewport->rect());
-                    if (box.height() < 20)
+                    // Inside the grey frame of the box: the paper, and the lines on it. A
+                    // row cut by the edge may show only the blank foot of its page, so
+                    // the lines are looked for on the rows in sight whole.
+                    const QRect box = paper.adjusted(3, 3, -3, -3);
+                    if (!viewport->rect().contains(box))
                         continue;
-                    if (!page->data(0, ResourceRowDelegate::THUMB_ROLE).isValid() || !has_ink(screen, box))
+                    if (!has_ink(screen, box))
                         return false;
+                    ++whole;
                 }
-                return true;
+                return whole > 0;
             },
             30000))
             << "the pictures of the rows in sight, from " << shown.first()->text(0).toStdString();

@@ -121,13 +121,17 @@ QString case_cache_dir(const QString& case_folder) { return QDir(case_folder).fi
 
 QString case_name_from_qhproj(const QString& project_path) { return QFileInfo(project_path).completeBaseName(); }
 
-bool is_inside_case(const QString& path, const QString& case_folder)
+bool is_inside_case(const QString& path, const QString& case_folder) { return InsideCase(case_folder).contains(path); }
+
+InsideCase::InsideCase(const QString& case_folder) : m_root(case_folder.isEmpty() ? QString() : real_path(case_folder))
 {
-    if (path.isEmpty() || case_folder.isEmpty())
+}
+
+bool InsideCase::contains(const QString& path) const
+{
+    if (path.isEmpty() || m_root.isEmpty())
         return false;
-    const QString p = real_path(path);
-    const QString root = real_path(case_folder);
-    return starts_below(p, root, true);
+    return starts_below(real_path(path), m_root, true);
 }
 
 QString ensure_case_tree(const QString& case_folder) { return ProjectDatabase::ensure_case_tree(case_folder); }

@@ -36,6 +36,16 @@ QString case_name_from_qhproj(const QString& project_path);
 
 // The case folder itself or below it, symbolic links resolved. Never throws.
 bool is_inside_case(const QString& path, const QString& case_folder);
+// The same test for many paths against one case folder, resolved once.
+class InsideCase
+{
+public:
+    explicit InsideCase(const QString& case_folder);
+    bool contains(const QString& path) const;
+
+private:
+    QString m_root;
+};
 
 // Create folders; a file-system failure throws StorageError("io").
 QString ensure_case_tree(const QString& case_folder);

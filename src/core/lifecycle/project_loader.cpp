@@ -6,6 +6,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_rows.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -315,6 +316,18 @@ void ProjectLoader::bootstrap_blank_slide()
     pm->add_slide(slide);
     if (slide_list)
         slide_list->add_slide(slide, true);
+    if (slide->deck_id.isEmpty())
+        slide->deck_id = pm->deck().id;
+    // Stored at once: a reader of the case file, or a crash before the first
+    // edit, finds the slide the canvas shows, and a reopen shows it again.
+    if (DatabaseManager* db = this->db(); db && db->has_project()) {
+        try {
+            db->slides().save_slide(slide->id, slide_rows::to_record(*slide, 0));
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("could not store the first slide %1: %2")
+                             .arg(slide->id, redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
     // The timeline's pick may already have shown the slide on a scene of its
     // own; a second one would only be left behind.
     QGraphicsView* view = this->view();

@@ -152,13 +152,15 @@ TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)
     EXPECT_EQ(rows.at(1).toMap().value("slide_order").toInt(), 1);
     EXPECT_EQ(rt.presentation->slides().size(), 2);
 
-    // A case with neither slides nor decks: one blank slide, one stored deck,
-    // no slide row written.
+    // A case with neither slides nor decks: one blank slide, stored with its
+    // deck.
     const QString blank = rt.make_case("Blank", {}, {});
     ASSERT_TRUE(rt.switch_to(blank));
     EXPECT_TRUE(rt.loader.restore_error().isEmpty());
     EXPECT_EQ(rt.presentation->slides().size(), 1);
-    EXPECT_TRUE(rt.db->slides().get_ordered_slides().isEmpty());
+    const QVariantList blank_rows = rt.db->slides().get_ordered_slides();
+    ASSERT_EQ(blank_rows.size(), 1);
+    EXPECT_EQ(blank_rows.first().toMap().value("slide_id").toString(), rt.presentation->slides().first()->id);
     const QVariantList decks = rt.db->slides().get_ordered_decks();
     ASSERT_EQ(decks.size(), 1);
     EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");

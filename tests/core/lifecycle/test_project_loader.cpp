@@ -145,10 +145,15 @@ TEST(ProjectLoader, ANewCaseStoresItsFirstDeckSoARenameOfItLasts)
     EXPECT_EQ(decks.first().toMap().value("deck_id").toString(), row->deck_id);
     EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");
     EXPECT_EQ(decks.first().toMap().value("deck_order").toInt(), 0);
-    EXPECT_TRUE(read_rows(project, "SELECT * FROM slides").isEmpty()) << "the blank slide is stored when first saved";
     ASSERT_EQ(rig.rt.presentation->slides().size(), 1);
     EXPECT_EQ(rig.service->current_slide_id, rig.rt.presentation->slides().first()->id);
     EXPECT_EQ(row->slide_ids(), QStringList{rig.service->current_slide_id});
+    const QVariantList slides = read_rows(project, "SELECT slide_id, deck_id, slide_order FROM slides");
+    ASSERT_EQ(slides.size(), 1) << "the blank slide is stored as it is made";
+    EXPECT_EQ(slides.first().toMap().value("slide_id").toString(), rig.service->current_slide_id);
+    EXPECT_EQ(slides.first().toMap().value("deck_id").toString(), row->deck_id);
+    EXPECT_EQ(slides.first().toMap().value("slide_order").toInt(), 0);
+    const QString first_slide = rig.service->current_slide_id;
 
     emit row->header->title_changed("Depositions");
     EXPECT_EQ(column(read_rows(project, "SELECT title FROM decks"), "title"), QStringList{"Depositions"});
@@ -158,6 +163,8 @@ TEST(ProjectLoader, ANewCaseStoresItsFirstDeckSoARenameOfItLasts)
     ASSERT_EQ(rig.rt.timeline->rows.size(), 1);
     EXPECT_EQ(rig.rt.timeline->rows.first()->title(), "Depositions");
     EXPECT_EQ(read_rows(project, "SELECT * FROM decks").size(), 1);
+    EXPECT_EQ(rig.service->current_slide_id, first_slide) << "opened again on the slide it was made with";
+    EXPECT_EQ(read_rows(project, "SELECT * FROM slides").size(), 1);
 }
 
 TEST(ProjectLoader, SlidesOfADeckWithoutARowKeepItAndTheRowIsStored)

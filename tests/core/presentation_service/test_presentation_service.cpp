@@ -90,13 +90,15 @@ TEST_F(PresentationServiceTest, NewCaseStartsWithOneDeckAndOneBlankSlide)
     EXPECT_EQ(rig->timeline->rows.at(0)->slide_ids(), QStringList{slide->id});
     EXPECT_TRUE(rig->service->top_level_objects().isEmpty());
     EXPECT_FALSE(rig->service->is_switching_slide());
-    // The deck is stored at once; the blank slide's row only when it is
-    // first saved, its picture after the quiet period.
+    // The deck and the blank slide's row are stored at once, its picture
+    // after the quiet period.
     const QVariantList decks = rig->db->slides().get_ordered_decks();
     ASSERT_EQ(decks.size(), 1);
     EXPECT_EQ(decks.first().toMap().value("deck_id").toString(), rig->timeline->rows.at(0)->deck_id);
     EXPECT_EQ(decks.first().toMap().value("title").toString(), "Deck 1");
-    EXPECT_TRUE(stored_row(slide->id).isEmpty());
+    const QVariantMap row = stored_row(slide->id);
+    EXPECT_EQ(row.value("deck_id").toString(), rig->timeline->rows.at(0)->deck_id);
+    EXPECT_EQ(row.value("slide_order").toInt(), 0);
     EXPECT_TRUE(rig->snackbar->history().value(0).endsWith("Success: Opened 'Case' (new)"))
         << rig->snackbar->history().value(0).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return is_png(rig->db->slides().get_slide_thumbnail(slide->id)); }, 5000));

@@ -27,6 +27,7 @@
 #ifdef Q_OS_UNIX
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -196,6 +197,52 @@ bool rename_no_replace(const QString& part, const QString& dest)
     return as_intake_error([&] { return part_file::rename_no_replace(part, dest); });
 }
 
+// The source's permission bits and times, read from the open source before
+// the copy reads it (no second look-up of its name), put on the copy after.
+// Best effort, as before: a copy that lands keeps its bytes either way.
+class SourceStamp
+{
+public:
+    explicit SourceStamp(QFile& in)
+    {
+#ifdef Q_OS_UNIX
+        m_ok = in.handle() >= 0 && ::fstat(in.handle(), &m_stat) == 0;
+#else
+        const QFileInfo info(in.fileName());
+        m_permissions = info.permissions();
+        m_read = info.lastRead();
+        m_modified = info.lastModified();
+#endif
+    }
+
+    void apply_to(QFile& out) const
+    {
+#ifdef Q_OS_UNIX
+        if (!m_ok || out.handle() < 0)
+            return;
+        ::fchmod(out.handle(), m_stat.st_mode & 0777);
+        const struct timespec times[2] = {m_stat.st_atim, m_stat.st_mtim};
+        ::futimens(out.handle(), times);
+#else
+        out.setPermissions(m_permissions);
+        out.setFileTime(m_read, QFileDevice::FileAccessTime);
+        out.setFileTime(m_modified, QFileDevice::FileModificationTime);
+#endif
+    }
+
+private:
+#ifdef Q_OS_UNIX
+    struct stat m_stat
+    {
+    };
+    bool m_ok = false;
+#else
+    QFileDevice::Permissions m_permissions;
+    QDateTime m_read;
+    QDateTime m_modified;
+#endif
+};
+
 } // namespace
 
 QStringList expand_paths(const QStringList& paths, bool follow_dirs, const ScanProgress& on_progress)
@@ -209,6 +256,7 @@ IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, Int
     IntakePlan plan;
     plan.mode = mode;
     DestinationPlanner planner;
+    const case_layout::InsideCase inside_case(case_folder);
     const Expansion expansion = expand(paths, true, on_progress);
     plan.skipped = expansion.skipped;
     for (const QString& source : expansion.files) {
@@ -230,7 +278,7 @@ IntakePlan plan_intake(const QStringList& paths, const QString& case_folder, Int
             ? CaseBucket::Scrap
             : file_format_registry::bucket_for(source);
         file.bucket = case_bucket_folder(bucket);
-        if (case_layout::is_inside_case(source, case_folder)) {
+        if (inside_case.contains(source)) {
             file.dest = source;
             plan.files << file;
             continue;
@@ -285,7 +333,7 @@ CopyOutcome copy_without_overwriting(const QString& source, const QString& plann
     QString refused;
     if (!open_regular_file(in, source, &refused))
         throw IntakeIoError(refused);
-    const QFileInfo source_info(source);
+    const SourceStamp stamp(in);
 
     // An identical file already under the planned name (or a later rung) ends it early.
     QString candidate = planned_dest;
@@ -300,14 +348,13 @@ CopyOutcome copy_without_overwriting(const QString& source, const QString& plann
     const QString part = create_part(candidate, out);
     try {
         stream_bytes(in, out);
-        out.setPermissions(source_info.permissions());
-        out.setFileTime(source_info.lastRead(), QFileDevice::FileAccessTime);
-        out.setFileTime(source_info.lastModified(), QFileDevice::FileModificationTime);
+        stamp.apply_to(out);
         out.close();
         if (out.error() != QFileDevice::NoError)
             throw IntakeIoError(out.errorString());
         for (;;) {
-            if (!name_exists(candidate) && rename_no_replace(part, candidate))
+            // The rename itself refuses a taken name (a dangling link too).
+            if (rename_no_replace(part, candidate))
                 return {candidate, false};
             // Someone took the name while we copied.
             if (FileByteSource::files_match(source, candidate)) {

@@ -240,7 +240,20 @@ void CaseFilesWidget::update_total_pages(int count)
     m_total_label->setText(qh::trn("Total Pages: %n", nullptr, count));
 }
 
-void CaseFilesWidget::update_page_number(int page) { m_page_input->setText(QString::number(page + 1)); }
+void CaseFilesWidget::update_page_number(int page)
+{
+    // -1: the open document has no page on the slide shown.
+    if (page < 0)
+        clear_page_number();
+    else
+        m_page_input->setText(QString::number(page + 1));
+}
+
+void CaseFilesWidget::clear_page_number()
+{
+    m_page_input->clear();
+    m_page_input->setStyleSheet({});
+}
 
 void CaseFilesWidget::sync_thumb_slider()
 {

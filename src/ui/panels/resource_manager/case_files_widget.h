@@ -33,6 +33,8 @@ public:
     bool add_file(const QString& path);
     void update_total_pages(int count);
     void update_page_number(int page);
+    // No document on show: the field reads nothing rather than a page of the last one.
+    void clear_page_number();
     void sync_thumb_slider();
     QStringList toggled_kinds() const;
     // Shows the filter row (kind toggles, sorting, prefix and columns) when

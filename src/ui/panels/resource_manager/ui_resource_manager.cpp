@@ -236,7 +236,10 @@ void UIResourceManager::set_pdf_manager(PDFManager* manager)
     connect(manager, &PDFManager::pdf_loaded, this, [this](int count) { update_total_pages_label(count); });
     connect(manager, &PDFManager::page_changed, this, &UIResourceManager::update_page_number_textbox);
     // A closed document, or one a case switch took away, leaves no count of its own behind.
-    connect(manager, &PDFManager::pdf_closed, this, [this] { update_total_pages_label(0); });
+    connect(manager, &PDFManager::pdf_closed, this, [this] {
+        update_total_pages_label(0);
+        m_case_files->clear_page_number();
+    });
     connect(manager, &PDFManager::document_changed, this, [this] {
         if (m_pdf_manager)
             update_total_pages_label(m_pdf_manager->get_total_pages());

@@ -76,6 +76,39 @@ TEST_F(IntakeTest, FilesEachFormatIntoItsBucketAndRefilingCopiesNothing)
     EXPECT_EQ(files_in("Videos"), QStringList{"depo.mp4"});
 }
 
+// The copy carries the source's permission bits and its access and change
+// times (set years back, so a fresh file cannot match them by chance), each
+// as the source had it before the copy read it.
+TEST_F(IntakeTest, ACopyKeepsTheSourcesModeAndTimes)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{"private.pdf", 0600}, Case{"shared.pdf", 0644}, Case{"tool.pdf", 0750}}) {
+        SCOPED_TRACE(c.name);
+        const QString source = write_pdf(src(QLatin1String(c.name)));
+        const QByteArray name = QFile::encodeName(source);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        const struct timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+
+        const IntakeResult result = intake_files({source}, case_folder);
+        ASSERT_TRUE(result.ok());
+        ASSERT_EQ(result.paths().size(), 1);
+        struct stat copy
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(result.paths().at(0)).constData(), &copy), 0);
+        EXPECT_EQ(copy.st_mode & 0777, c.mode);
+        EXPECT_EQ(copy.st_atim.tv_sec, times[0].tv_sec);
+        EXPECT_EQ(copy.st_atim.tv_nsec, times[0].tv_nsec);
+        EXPECT_EQ(copy.st_mtim.tv_sec, times[1].tv_sec);
+        EXPECT_EQ(copy.st_mtim.tv_nsec, times[1].tv_nsec);
+    }
+}
+
 TEST_F(IntakeTest, ADifferentFileOfTheSameNameGetsTheNextFreeNameAndTheFirstIsUntouched)
 {
     const QString a = write_pdf(src("one/report.pdf"), "first");
