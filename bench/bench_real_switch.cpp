@@ -248,7 +248,9 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         next = 1 - next;
         service->request_slide_switch(QVariant(ids.at(next)));
         canvas->viewport()->repaint();
-        QCoreApplication::processEvents();
+        // As between the timed switches: the queued work of one is not
+        // painted inside the next.
+        drain_events(40);
     }
     b.open(b.empty);
     state.counters["real_ms"] = median(real);

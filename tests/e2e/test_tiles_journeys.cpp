@@ -10,6 +10,7 @@
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -78,9 +79,17 @@ bool tiles_in_sight(TimelineRow* row)
     return true;
 }
 
+// The colour the title's words are drawn in: its brightest pixel on the
+// dark bar.
 QColor title_colour(PresentationSlideWidget* tile)
 {
-    return tile->title_label->label->palette().color(QPalette::WindowText);
+    const QImage image = tile->title_label->label->grab().toImage();
+    QRgb brightest = qRgb(0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > qGray(brightest))
+                brightest = image.pixel(x, y);
+    return QColor(brightest);
 }
 
 QStringList stored_order(const CaseFile& file)

@@ -163,6 +163,17 @@ MatrixSlideObjects& PresentationService::matrix() const
     return m_matrix ? *m_matrix : MatrixSlideObjects::get_instance();
 }
 
+namespace {
+
+// One object's share of a slide's geometry hash. Tenths of a unit: a move
+// below that is not a change of the slide.
+quint64 geometry_term(const QString& id, QPointF pos)
+{
+    return quint64(qHashMulti(0, id, qRound64(pos.x() * 10), qRound64(pos.y() * 10)));
+}
+
+} // namespace
+
 quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>& items)
 {
     // A sum of one hash per object: the order of the list does not count,
@@ -175,8 +186,7 @@ quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>&
         const QPointF pos = item ? item->pos() : QPointF();
         const auto* canvas = qobject_cast<const CanvasObjectItem*>(object.data());
         const QString id = canvas ? canvas->object_id() : object->property("object_id").toString();
-        // Tenths of a unit: a move below that is not a change of the slide.
-        sum += quint64(qHashMulti(0, id, qRound64(pos.x() * 10), qRound64(pos.y() * 10)));
+        sum += geometry_term(id, pos);
     }
     return sum;
 }
@@ -622,14 +632,24 @@ void PresentationService::save_slide_state(bool restore_selection)
     const bool same_items = stored_as_shown && slide->items.size() == top.size() &&
         std::equal(top.cbegin(), top.cend(), slide->items.cbegin(),
                    [](const CanvasObjectItem* item, const QPointer<QObject>& held) { return held.data() == item; });
+    // Recorded again, the ids and the geometry hash come from one pass: each
+    // walk over 10k items took milliseconds of the switch away from a slide
+    // first shown from its rows.
+    std::optional<quint64> geometry;
     if (!same_items) {
         slide->items.clear();
         slide->object_ids.clear();
+        slide->items.reserve(top.size());
+        slide->object_ids.reserve(top.size());
+        quint64 sum = quint64(top.size());
         for (CanvasObjectItem* item : top) {
             slide->items.append(QPointer<QObject>(item));
-            if (!item->object_id().isEmpty())
-                slide->object_ids.append(item->object_id());
+            const QString id = item->object_id();
+            if (!id.isEmpty())
+                slide->object_ids.append(id);
+            sum += geometry_term(id, item->pos());
         }
+        geometry = sum;
     }
     slide->pdf_path = current_pdf_path();
     if (m_canvas)
@@ -639,7 +659,7 @@ void PresentationService::save_slide_state(bool restore_selection)
         finish();
         return;
     }
-    slide->items_geometry = QVariant::fromValue(items_geometry_hash(slide->items));
+    slide->items_geometry = QVariant::fromValue(geometry ? *geometry : items_geometry_hash(slide->items));
     slide->set_dirty(false);
     logger().debug(QStringLiteral("Saving slide %1 (Deck: %2) with %3 top-level items.")
                        .arg(slide->id, m_manager->deck().id)

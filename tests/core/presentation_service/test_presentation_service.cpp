@@ -125,6 +125,10 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     // The viewport of the slide left is in its record and its stored row.
     const SlidePtr slide_a = rig->manager->get_slide(a);
     EXPECT_DOUBLE_EQ(slide_a->state.zoom, viewport_a.zoom);
+    // Its objects as recorded, with the hash a later capture compares with.
+    EXPECT_EQ(slide_a->object_ids, QStringList({"box-1", "box-2"}));
+    EXPECT_EQ(slide_a->items_geometry.value<quint64>(), PresentationService::items_geometry_hash(slide_a->items));
+    EXPECT_NE(slide_a->items_geometry.value<quint64>(), 0u);
     const CanvasStateNode stored_a = CanvasStateNode::from_json_text(stored_row(a).value("state_json").toString());
     EXPECT_DOUBLE_EQ(stored_a.zoom, viewport_a.zoom);
 

@@ -9,6 +9,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QTransform>
 
 #include <cmath>
 
@@ -43,8 +44,9 @@ void ViewportController::set_zoom(double zoom, bool center_on_selection)
         return;
     QGraphicsView* view = m_host.host_view();
     m_host.host_store_zoom_factor(zoom);
-    view->resetTransform();
-    view->scale(zoom, zoom);
+    // One transform: a reset and then a scale sized the scroll ranges and
+    // re-centred twice (at each slide switch between zooms).
+    view->setTransform(QTransform::fromScale(zoom, zoom));
     m_host.host_announce_zoom(zoom);
     if (center_on_selection && m_host.host_has_selection_manager()) {
         const QList<QGraphicsItem*> items = m_host.host_selected_items();

@@ -17,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QSet>
 
 #include <exception>
 
@@ -203,10 +204,26 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
 
     // Only QObject items are walked: they can be followed by QPointer if a
     // change deletes them, and plain items follow their parent's shown state.
+    // Only pages, pictures and what lies on a page take part; they are found
+    // first in the scene's own order, and the scene is sorted and its items
+    // guarded only when it holds some: a slide of shapes spent the larger part
+    // of a cached switch's own steps sorting and guarding items never used.
+    QSet<const QGraphicsObject*> taking_part;
+    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
+        const QGraphicsObject* object = item->toGraphicsObject();
+        if (!object)
+            continue;
+        const CanvasObjectItem* canvas = qobject_cast<const CanvasObjectItem*>(object);
+        if ((canvas && (canvas->is_pdf_page() || canvas->is_image())) || has_page_ancestor(object))
+            taking_part.insert(object);
+    }
     QList<QPointer<QGraphicsObject>> items;
-    for (QGraphicsItem* item : scene->items())
-        if (QGraphicsObject* object = item->toGraphicsObject())
-            items.append(object);
+    if (!taking_part.isEmpty()) {
+        items.reserve(taking_part.size());
+        for (QGraphicsItem* item : scene->items())
+            if (QGraphicsObject* object = item->toGraphicsObject(); object && taking_part.contains(object))
+                items.append(object);
+    }
 
     bool annotated = false;
     if (!page_id.isEmpty() && registry) {

@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -29,17 +28,14 @@ const QColor SELECTED_GROUND(0x44, 0x44, 0x44);
 const QColor HOVER_BORDER(0x55, 0x55, 0x55);
 const QColor HOVER_GROUND(0x3d, 0x3d, 0x3d);
 
-// The title's sheet leaves its colour to the palette: repolishing the label
-// at each selection change was the larger part of the timeline's share of a
-// slide switch.
 // The bar is dark under every theme: its words are light in every theme too
-// (the theme's own text colour, which wins over a palette, would be dark on
-// it in the light one). The selected tile's is brighter, by a property.
-const char* const LABEL_STYLE =
-    "QLabel { font-weight: bold; font-size: 11px; background: transparent; color: #eeeeee; }"
-    "QLabel[selected=\"true\"] { color: #ffffff; }";
-const QColor TITLE_TEXT(0xee, 0xee, 0xee);
-const QColor SELECTED_TITLE_TEXT(0xff, 0xff, 0xff);
+// (a sheet's colour wins over a palette at each paint, and the light theme's
+// would be dark on it). The sheet holds both colours, the selected one as its
+// selection colour (the title is never text-selectable), and a selection
+// change only switches the label's foreground role: repolishing the label
+// per change was over a third of a cached slide switch.
+const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent;"
+                                " color: #eeeeee; selection-color: #ffffff; }";
 
 // The stored picture's pixel size, read from its header only.
 QSize png_size(const QByteArray& png)
@@ -207,15 +203,7 @@ void PresentationSlideWidget::set_selected(bool selected)
 
 void PresentationSlideWidget::apply_style()
 {
+    // The tile's repaint takes its title with it.
     update();
-    QLabel* label = title_label->label;
-    // The sheet stays; only the label is polished again for its property.
-    if (label->property("selected").toBool() != m_is_selected) {
-        label->setProperty("selected", m_is_selected);
-        label->style()->unpolish(label);
-        label->style()->polish(label);
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, m_is_selected ? SELECTED_TITLE_TEXT : TITLE_TEXT);
-    label->setPalette(palette);
+    title_label->label->setForegroundRole(m_is_selected ? QPalette::HighlightedText : QPalette::WindowText);
 }

@@ -153,6 +153,13 @@ TEST(TimelineTiles, SelectedTileDrawsItsTitleBrighter)
         EXPECT_EQ(brightest(), 0xff) << name;
         tile.set_selected(false);
         EXPECT_LE(brightest(), 0xee) << name;
+        // A theme put on while a tile is selected restyles every widget:
+        // the selected title stays the brighter one, and goes back after.
+        tile.set_selected(true);
+        qApp->setStyleSheet(theme + QStringLiteral(" QFrame { margin: 0px; }"));
+        EXPECT_EQ(brightest(), 0xff) << name << ": restyled while selected";
+        tile.set_selected(false);
+        EXPECT_LE(brightest(), 0xee) << name << ": restyled while selected";
         EXPECT_EQ(tile.title_label->label->styleSheet(), sheet) << name;
         EXPECT_TRUE(tile.title_label->label->font().bold()) << name;
     }
