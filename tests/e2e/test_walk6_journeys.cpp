@@ -37,7 +37,9 @@ bool draw_rectangle(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& f
     click(button_under_caption(w, QStringLiteral("Shape")));
     if (!wait_for([] { return mode() == QLatin1String("shape"); }))
         return false;
-    const auto rectangles = [&] { return file.count(QStringLiteral("canvas_objects"), QStringLiteral("object_type = 'Rectangle'")); };
+    const auto rectangles = [&] {
+        return file.count(QStringLiteral("canvas_objects"), QStringLiteral("object_type = 'Rectangle'"));
+    };
     const int before = rectangles();
     drag_on_view(view, at, at + QPoint(120, 80));
     return wait_for([&] { return rectangles() == before + 1; }) &&
@@ -167,7 +169,8 @@ TEST(Walk6Journey, TheProjectorPreviewShowsATypedBoxNotItsPlaceholder)
         << "the committed words never reached the preview";
     EXPECT_TRUE(wait_for([&] {
         const auto row = file.object(box_id);
-        return row && section_of(*row, "content").value(QStringLiteral("text")).toString() == QLatin1String("Exhibit A");
+        return row &&
+            section_of(*row, "content").value(QStringLiteral("text")).toString() == QLatin1String("Exhibit A");
     })) << "the case file keeps the typed words";
 }
 
@@ -194,7 +197,8 @@ TEST(Walk6Journey, TheNewCasePagesMoreOptionsOpenOnThePagesOwnFace)
                 if (field->isVisible() && field->placeholderText() == QLatin1String("Bates"))
                     box = field->parentWidget();
             return box != nullptr;
-        })) << theme << ": More Options opens";
+        })) << theme
+            << ": More Options opens";
         QWidget* form = box->parentWidget();
         ASSERT_NE(form, nullptr);
         // Beside the labels, inside the box, and just below it on the form.
