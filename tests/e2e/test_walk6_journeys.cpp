@@ -20,10 +20,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace user;
@@ -52,6 +54,23 @@ int grey_at(QWidget* widget, QPoint local)
     QWidget* top = widget->window();
     const QImage image = top->grab(QRect(widget->mapTo(top, local), QSize(1, 1))).toImage();
     return image.isNull() ? -1 : qGray(image.pixel(0, 0));
+}
+
+// The spread of greys in the step buttons' column at the right of a number
+// box, as the window paints it.
+int step_glyph_contrast(QSpinBox* number)
+{
+    QWidget* top = number->window();
+    const QRect column(number->mapTo(top, QPoint(number->width() - 18, 2)), QSize(16, number->height() - 4));
+    const QImage image = top->grab(column).toImage();
+    int lo = 255;
+    int hi = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            lo = std::min(lo, qGray(image.pixel(x, y)));
+            hi = std::max(hi, qGray(image.pixel(x, y)));
+        }
+    return hi - lo;
 }
 
 // Pixels of `frame` inside `area` (frame pixels) that are not near white.
@@ -175,7 +194,8 @@ TEST(Walk6Journey, TheProjectorPreviewShowsATypedBoxNotItsPlaceholder)
 }
 
 // More Options opens on the New Case page's own face in every theme: no
-// band of the theme's face ending flush at the last field.
+// band of the theme's face ending flush at the last field, and its number
+// boxes show their step arrows.
 TEST(Walk6Journey, TheNewCasePagesMoreOptionsOpenOnThePagesOwnFace)
 {
     Session s;
@@ -207,6 +227,12 @@ TEST(Walk6Journey, TheNewCasePagesMoreOptionsOpenOnThePagesOwnFace)
         EXPECT_TRUE(wait_for([&] { return std::abs(grey_at(box, in_box) - grey_at(form, below)) <= 3; }, 3000))
             << theme << ": More Options sits on grey " << grey_at(box, in_box) << " on a form of grey "
             << grey_at(form, below);
+        // Its number boxes show their step arrows, not blank squares.
+        const QList<QSpinBox*> numbers = box->findChildren<QSpinBox*>();
+        EXPECT_FALSE(numbers.isEmpty()) << theme;
+        for (QSpinBox* number : numbers)
+            EXPECT_TRUE(wait_for([&] { return step_glyph_contrast(number) > 120; }, 3000))
+                << theme << ": the step arrows read at " << step_glyph_contrast(number);
         click(more);
     }
 }
