@@ -254,14 +254,21 @@ TEST(DefaultSlider, ShowsAndEmitsItsValue)
     EXPECT_EQ(slider.value_label->text(), QStringLiteral("100%"));
     EXPECT_EQ(slider.value(), 100);
     EXPECT_EQ(slider.slider->size(), QSize(100, 18));
-    EXPECT_EQ(slider.label->width(), 30);
+    EXPECT_EQ(slider.label->minimumWidth(), 30);
     EXPECT_EQ(slider.value_label->width(), 35);
-    // Readable on the dark surfaces it is used on.
-    slider.ensurePolished();
-    slider.label->ensurePolished();
-    slider.value_label->ensurePolished();
-    EXPECT_GT(slider.label->palette().color(QPalette::WindowText).lightness(), 160);
-    EXPECT_GT(slider.value_label->palette().color(QPalette::WindowText).lightness(), 160);
+    // The words take the theme's colour: light on a dark theme, dark on a light one.
+    for (const auto& [theme, light_words] :
+         {std::pair{"QWidget { background-color: #1f2226; color: #e6e6e6; }", true},
+          std::pair{"QWidget { background-color: #f4f5f7; color: #1d1f22; }", false}}) {
+        QWidget surface;
+        surface.setStyleSheet(QString::fromLatin1(theme));
+        DefaultSlider themed(QStringLiteral("Alpha"), 0, 100, 100, &surface);
+        surface.ensurePolished();
+        themed.label->ensurePolished();
+        themed.value_label->ensurePolished();
+        for (QLabel* words : {themed.label, themed.value_label})
+            EXPECT_EQ(words->palette().color(QPalette::WindowText).lightness() > 128, light_words) << theme;
+    }
 
     QSignalSpy changed(&slider, &DefaultSlider::valueChanged);
     slider.slider->setValue(40); // as the user drags

@@ -8,6 +8,7 @@
 #include "ui/widgets/color_picker/swatch_grid.h"
 #include "ui/widgets/inputs/labeled_input.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,14 +52,14 @@ QLabel* cross_over(QWidget* swatch)
 }
 
 // Plain painted pictures for the two icon buttons (the theme may dress them
-// by object name instead).
-QIcon pipette_icon(int size)
+// by object name instead), in the ink of the button's words so they read on
+// a light face as on a dark one.
+QIcon pipette_icon(int size, const QColor& ink)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0xdd, 0xdd, 0xdd);
     p.setPen(QPen(ink, size / 8.0, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(size * 0.22, size * 0.78), QPointF(size * 0.62, size * 0.38));
     p.setPen(Qt::NoPen);
@@ -68,13 +69,13 @@ QIcon pipette_icon(int size)
     return QIcon(pixmap);
 }
 
-QIcon swap_icon(int size)
+QIcon swap_icon(int size, const QColor& ink)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 1.5));
+    p.setPen(QPen(ink, 1.5));
     const double a = size * 0.2, b = size * 0.8;
     p.drawLine(QPointF(a, size * 0.35), QPointF(b, size * 0.35));
     p.drawLine(QPointF(b, size * 0.35), QPointF(b - size * 0.2, size * 0.18));
@@ -159,7 +160,6 @@ void UI_ColorPicker::build()
     eyedropper->setFixedSize(26, 26);
     eyedropper->setCursor(Qt::PointingHandCursor);
     eyedropper->setToolTip(qh::tr("Pick a color from anywhere on screen"));
-    eyedropper->setIcon(pipette_icon(20));
     eyedropper->setIconSize(QSize(20, 20));
     connect(eyedropper, &QPushButton::clicked, this, &UI_ColorPicker::start_pick);
     current->addWidget(eyedropper);
@@ -167,8 +167,12 @@ void UI_ColorPicker::build()
     swap->setObjectName(QStringLiteral("SwapColorsBtn"));
     swap->setFixedSize(18, 18);
     swap->setToolTip(qh::tr("Swap fill and line colors"));
-    swap->setIcon(swap_icon(14));
     swap->setIconSize(QSize(14, 14));
+    // Inked again whenever a theme restyles them.
+    for (QPushButton* b : {eyedropper, swap})
+        b->installEventFilter(this);
+    tint_glyph(eyedropper);
+    tint_glyph(swap);
     connect(swap, &QPushButton::clicked, this, &UI_ColorPicker::on_swap);
     current->addWidget(swap);
     current->addStretch();
@@ -239,6 +243,24 @@ LabeledInput* UI_ColorPicker::field(const QString& name) const
 
 bool UI_ColorPicker::fill_crossed() const { return !fill_cross->isHidden(); }
 bool UI_ColorPicker::line_crossed() const { return !line_cross->isHidden(); }
+
+void UI_ColorPicker::tint_glyph(QPushButton* button)
+{
+    const QColor ink = button->palette().color(QPalette::Active, QPalette::ButtonText);
+    QColor& inked = button == eyedropper ? eyedropper_ink : swap_ink;
+    if (inked == ink)
+        return;
+    inked = ink;
+    button->setIcon(button == eyedropper ? pipette_icon(20, ink) : swap_icon(14, ink));
+}
+
+bool UI_ColorPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == eyedropper || watched == swap) &&
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+        tint_glyph(static_cast<QPushButton*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
 
 void UI_ColorPicker::resizeEvent(QResizeEvent* event)
 {

@@ -69,9 +69,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
+    void tint_glyph(QPushButton* button);
     void show_in_inputs(const QColor& color);
     void repaint_swatches();
     int edit_alpha();
@@ -109,6 +111,9 @@ private:
     QLabel* line_cross = nullptr;
     QPushButton* eyedropper = nullptr;
     QPushButton* swap = nullptr;
+    // The ink each glyph was last drawn in.
+    QColor eyedropper_ink;
+    QColor swap_ink;
     QLineEdit* hex = nullptr;
     ColorPalletWheel* hue_wheel = nullptr;
     QPushButton* remove = nullptr;

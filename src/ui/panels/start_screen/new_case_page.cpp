@@ -121,6 +121,10 @@ NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
     m_more = disclosure_btn(qh::tr("More Options ▸"), body);
     form->addWidget(m_more, 0, Qt::AlignLeft);
     m_more_box = new QWidget(body);
+    // See-through like the form it opens in: the theme's face would show as a
+    // strip cut off at the last field.
+    m_more_box->setObjectName(QStringLiteral("new_case_more"));
+    m_more_box->setStyleSheet(QStringLiteral("#new_case_more { background: transparent; }"));
     auto* more_grid = new QGridLayout(m_more_box);
     more_grid->setContentsMargins(0, 6, 0, 0);
     more_grid->setHorizontalSpacing(12);

@@ -13,10 +13,11 @@ DefaultSlider::DefaultSlider(const QString& label_text, int minimum, int maximum
     row->setAlignment(Qt::AlignCenter);
 
     label = new QLabel(label_text, this);
-    label->setFixedWidth(30);
+    // At least 30 px, and wide enough for its bold word.
+    label->setMinimumWidth(30);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Light text: the slider sits on the dark tool surfaces, where #333 could not be read.
-    label->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold; color: #c8c8c8;"));
+    // The words take the theme's colour: a fixed light grey could not be read on a light face.
+    label->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: bold;"));
 
     slider = new QSlider(Qt::Horizontal, this);
     slider->setRange(minimum, maximum);
@@ -30,7 +31,7 @@ DefaultSlider::DefaultSlider(const QString& label_text, int minimum, int maximum
     value_label = new QLabel(this);
     value_label->setFixedWidth(35);
     value_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    value_label->setStyleSheet(QStringLiteral("font-size: 10px; color: #c8c8c8;"));
+    value_label->setStyleSheet(QStringLiteral("font-size: 10px;"));
     show_value(slider->value());
 
     row->addWidget(label);

@@ -78,10 +78,12 @@ void ColorPalletWheel::paintEvent(QPaintEvent*)
     triangle.closeSubpath();
 
     if (!wheel_enabled) {
-        p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 1));
-        p.setBrush(QColor(0xee, 0xee, 0xee));
+        // Pale greys vanish on a light theme's face: there the form is drawn darker.
+        const bool light_face = palette().color(QPalette::Window).lightness() > 160;
+        p.setPen(QPen(light_face ? QColor(0x7c, 0x82, 0x8a) : QColor(0xcc, 0xcc, 0xcc), 1));
+        p.setBrush(light_face ? QColor(0xa9, 0xae, 0xb5) : QColor(0xee, 0xee, 0xee));
         p.drawPath(ring);
-        p.setBrush(QColor(0xf5, 0xf5, 0xf5));
+        p.setBrush(light_face ? QColor(0xc4, 0xc8, 0xce) : QColor(0xf5, 0xf5, 0xf5));
         p.drawPath(triangle);
         return;
     }

@@ -1,10 +1,12 @@
 #include "ui/widgets/start_screen/start_screen_builders.h"
 
+#include "core/runtime/app_paths.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/buttons/setup_check.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -80,10 +82,24 @@ QSpinBox* styled_spin(int low, int high, int value, QWidget* parent)
     auto* spin = new QSpinBox(parent);
     spin->setRange(low, high);
     spin->setValue(value);
-    spin->setStyleSheet(QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
-                                       " padding: 6px 8px; font-size: 12px; }"
-                                       "QSpinBox:focus { border: 1px solid %4; }")
-                            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
+    // A sheet that styles the box drops the style's arrows: the step
+    // buttons draw glyphs of their own, or they show as blank squares.
+    const auto glyph = [](const char* name) {
+        return QDir::fromNativeSeparators(
+            app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), QString::fromLatin1(name)}));
+    };
+    spin->setStyleSheet(
+        QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                       " padding: 6px 8px; font-size: 12px; }"
+                       "QSpinBox:focus { border: 1px solid %4; }"
+                       "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border;"
+                       " width: 18px; border: none; background: transparent; }"
+                       "QSpinBox::up-button { subcontrol-position: top right; }"
+                       "QSpinBox::down-button { subcontrol-position: bottom right; }"
+                       "QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %3; }"
+                       "QSpinBox::up-arrow { image: url(\"%5\"); width: 8px; height: 8px; }"
+                       "QSpinBox::down-arrow { image: url(\"%6\"); width: 8px; height: 8px; }")
+            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS), glyph("spin_up.svg"), glyph("spin_down.svg")));
     return spin;
 }
 
