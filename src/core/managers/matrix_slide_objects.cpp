@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 static Logger& logger = get_logger(QStringLiteral("core.managers.matrix_slide_objects"));
 
@@ -181,18 +182,30 @@ void MatrixSlideObjects::flush_visuals()
 
 // ---- registration ----------------------------------------------------------
 
+namespace {
+
+// A kept stored z-index not read yet, and one read as absent.
+constexpr qsizetype UNREAD_Z = std::numeric_limits<qsizetype>::min();
+constexpr qsizetype ABSENT_Z = UNREAD_Z + 1;
+
+} // namespace
+
 void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row)
 {
     QStringList& stack = m_z_stack->order;
     m_z_stack->members.insert(object_id);
-    // While a slide hydrates no stored z-index changes, so each entry's row is
-    // read once per hydration instead of once per registration.
-    if (!m_is_hydrating && !m_hydration_z.isEmpty())
-        m_hydration_z.clear();
+    // While a slide hydrates no stored z-index changes, so each entry's is
+    // read once per hydration, kept beside the stack; outside one they are
+    // read again. A stack changed elsewhere drops what was kept.
+    if (m_stack_z.size() != size_t(stack.size()) || (!m_is_hydrating && m_stack_z_kept)) {
+        m_stack_z.assign(size_t(stack.size()), UNREAD_Z);
+        m_stack_z_kept = false;
+    }
     if (stack.isEmpty())
         m_hydration_sorted = true;
     if (!row) {
         stack.append(object_id);
+        m_stack_z.push_back(UNREAD_Z);
         m_hydration_sorted = false;
         return;
     }
@@ -200,49 +213,59 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
     const bool has_z = stored.isValid() && !stored.isNull();
     const qsizetype z = has_z ? stored.toLongLong() : stack.size();
     ObjectRowStore* rows = IDRegistry::store();
-    const auto stored_z = [this, rows](const QString& id) -> std::optional<qsizetype> {
-        if (m_is_hydrating) {
-            const auto it = m_hydration_z.constFind(id);
-            if (it != m_hydration_z.constEnd())
-                return it.value() < 0 ? std::nullopt : std::optional<qsizetype>(it.value());
-        }
+    const auto stored_z = [&](qsizetype i) -> std::optional<qsizetype> {
+        qsizetype& kept = m_stack_z[size_t(i)];
+        if (kept != UNREAD_Z)
+            return kept == ABSENT_Z ? std::nullopt : std::optional<qsizetype>(kept);
         std::optional<qsizetype> value;
         if (rows) {
-            if (const auto entry = rows->get_object(id)) {
+            if (const auto entry = rows->get_object(stack.at(i))) {
                 const QVariant v = entry->value(QStringLiteral("z_index"));
                 if (v.isValid() && !v.isNull())
                     value = v.toLongLong();
             }
         }
-        if (m_is_hydrating)
-            m_hydration_z.insert(id, value.value_or(-1));
+        if (m_is_hydrating) {
+            kept = value.value_or(ABSENT_Z);
+            m_stack_z_kept = true;
+        }
         return value;
     };
+    const auto insert_at = [&](qsizetype i) {
+        stack.insert(i, object_id);
+        m_stack_z.insert(m_stack_z.begin() + i, !m_is_hydrating ? UNREAD_Z : has_z ? z : ABSENT_Z);
+        m_stack_z_kept = m_stack_z_kept || m_is_hydrating;
+    };
     if (m_is_hydrating) {
-        m_hydration_z.insert(object_id, has_z ? z : -1);
         // Rows arrive in z order: an entry goes at the end, or at the first
         // entry of a stored z not below its own (the scan's answer on a
         // sorted stack).
         if (m_hydration_sorted && has_z) {
-            if (stack.isEmpty() || stored_z(stack.last()).value_or(-1) < z) {
-                stack.append(object_id);
+            if (stack.isEmpty() || stored_z(stack.size() - 1).value_or(-1) < z) {
+                insert_at(stack.size());
                 return;
             }
-            const auto at = std::partition_point(stack.cbegin(), stack.cend(),
-                                                 [&](const QString& id) { return stored_z(id).value_or(-1) < z; });
-            stack.insert(at - stack.cbegin(), object_id);
+            qsizetype low = 0;
+            qsizetype high = stack.size();
+            while (low < high) {
+                const qsizetype mid = low + (high - low) / 2;
+                if (stored_z(mid).value_or(-1) < z)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            insert_at(low);
             return;
         }
         m_hydration_sorted = false;
     }
     for (qsizetype i = 0; i < stack.size(); ++i) {
-        const qsizetype value = stored_z(stack.at(i)).value_or(i);
-        if (value >= z) {
-            stack.insert(i, object_id);
+        if (stored_z(i).value_or(i) >= z) {
+            insert_at(i);
             return;
         }
     }
-    stack.append(object_id);
+    insert_at(stack.size());
 }
 
 QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasObjectItem* raw_item, bool* applied)
@@ -945,6 +968,7 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
     }
     m_registry_map = std::make_shared<CloneRegistry>();
     m_z_stack = std::make_shared<ZStack>();
+    m_stack_z.clear();
     selection.reset();
     logger.info(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
 }
@@ -957,6 +981,7 @@ bool MatrixSlideObjects::restore_slide(const QString& slide_id)
         return false;
     m_registry_map = parked->registry;
     m_z_stack = parked->z_stack;
+    m_stack_z.clear();
     ObjectRowStore* rows = IDRegistry::store();
     const std::optional<quint64> now = rows ? rows->rows_revision() : std::nullopt;
     m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
@@ -981,6 +1006,7 @@ void MatrixSlideObjects::nuclear_purge()
     m_registry_map->clear();
     selection.drop_all();
     m_z_stack->clear();
+    m_stack_z.clear();
     m_interactive_lock_active = false;
     m_handovers.clear();
     m_pending_visuals.clear();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 #include "core/diagnostics/call_site.h"
 
 class CanvasObjectItem;
@@ -136,6 +137,7 @@ public:
     QStringList& z_stack_ref()
     {
         m_hydration_sorted = false;
+        m_stack_z.clear();
         return m_z_stack->order;
     }
     // The item whose write is being announced; none at other times.
@@ -263,7 +265,10 @@ private:
     std::optional<qint64> m_last_emit_ms;
     QStringList m_pending_visuals;
     QTimer m_visuals_timer;
-    QHash<QString, qsizetype> m_hydration_z; // stored z-index per id during one hydration
+    // The stored z-index of each z-stack entry, in stack order, as far as
+    // read during a hydration (a hash by id was a twentieth of building one).
+    std::vector<qsizetype> m_stack_z;
+    bool m_stack_z_kept = false;
     // While a hydration's stack holds only stored z-indexes in ascending
     // order, a new entry's place is found by binary search.
     bool m_hydration_sorted = true;

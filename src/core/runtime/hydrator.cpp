@@ -35,6 +35,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 #include <thread>
@@ -92,9 +93,10 @@ struct Created
 
     void add(const QString& key, CanvasObjectItem* item)
     {
-        if (!items.contains(key))
-            order << key;
+        const qsizetype before = items.size();
         items.insert(key, item);
+        if (items.size() != before)
+            order << key;
     }
     CanvasObjectItem* get(const QString& key) const
     {
@@ -151,10 +153,8 @@ bool has_page_rect(const CanvasObjectItem* parent)
 // A row's position in its parent's coordinates: page children are stored as
 // fractions of the page's reference rectangle (the saves write them so on
 // every path), everything else as parent coordinates.
-QPointF stored_position(const QVariantMap& row, const CanvasObjectItem* parent)
+QPointF stored_position(double x, double y, const CanvasObjectItem* parent)
 {
-    double x = num(row.value(QStringLiteral("rel_x")));
-    double y = num(row.value(QStringLiteral("rel_y")));
     if (!has_page_rect(parent))
         return {x, y};
     const QRectF ref = parent->norm_reference_rect();
@@ -182,7 +182,9 @@ void relay(QObject* sender, const char* signal, QObject* receiver, const char* s
     const QMetaObject* rm = receiver->metaObject();
     // The pair of methods is looked up once per pair of classes: a walk of
     // both method tables per item was a tenth of a large slide's hydration.
-    using Key = std::tuple<const QMetaObject*, const QMetaObject*, std::string, std::string>;
+    // Keyed by the names' addresses: the callers name them with literals,
+    // and a key of strings was made per item.
+    using Key = std::tuple<const QMetaObject*, const QMetaObject*, const char*, const char*>;
     static std::map<Key, std::pair<int, int>> found;
     const Key key{sm, rm, signal, slot};
     auto it = found.find(key);
@@ -276,10 +278,49 @@ QString Hydrator::stamp_text(const QVariantMap& metadata, const QString& identit
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
+namespace {
+
+// The columns the build reads of a row, taken out of its map once (by a
+// parser thread for a large slide): the window took them by name, several
+// lookups per row.
+struct RowColumns
+{
+    QString object_id;
+    QString object_type;
+    QString parent_id;
+    double rel_x = 0;
+    double rel_y = 0;
+    double rel_w = 0;
+    double rel_h = 0;
+    double rotation = 0;
+    double z_index = 0;
+    bool top_level = true;
+
+    static RowColumns of(const QVariantMap& row)
+    {
+        RowColumns c;
+        c.object_id = row.value(QStringLiteral("object_id")).toString();
+        c.object_type = row.value(QStringLiteral("object_type")).toString();
+        c.parent_id = row.value(QStringLiteral("parent_id")).toString();
+        c.rel_x = num(row.value(QStringLiteral("rel_x")));
+        c.rel_y = num(row.value(QStringLiteral("rel_y")));
+        c.rel_w = num(row.value(QStringLiteral("rel_w")));
+        c.rel_h = num(row.value(QStringLiteral("rel_h")));
+        c.rotation = num(row.value(QStringLiteral("rotation")));
+        c.z_index = num(row.value(QStringLiteral("z_index")));
+        c.top_level = is_top_level(c.parent_id);
+        return c;
+    }
+};
+
+} // namespace
+
 // One slide being rebuilt. A large slide is built over several turns of the
 // event loop so the window keeps answering; everything that needs the whole
-// slide finishes it first (`finish_pending`).
-struct Hydrator::Job
+// slide finishes it first (`finish_pending`). Its rows answer the registry's
+// reads while a step builds them (HeldRows over the job's own table, which
+// lives as long as the job: a table per step was a tenth of a step).
+struct Hydrator::Job final : HeldRowSource
 {
     // What the worker read. The rows are handed over as soon as they are
     // read; the worker then goes on parsing their metadata into nodes, in
@@ -301,6 +342,7 @@ struct Hydrator::Job
         std::vector<NodePtr> nodes;
         // Each node's metadata views, decoded with it.
         std::vector<stored_metadata::DocumentViews> views;
+        std::vector<RowColumns> columns;
         std::unique_ptr<std::atomic<qsizetype>[]> parsed;
         std::atomic<bool> stop{false};
 
@@ -308,18 +350,24 @@ struct Hydrator::Job
         {
             nodes.resize(size_t(rows));
             views.resize(size_t(rows));
+            columns.resize(size_t(rows));
             parsed = std::make_unique<std::atomic<qsizetype>[]>(size_t(rows / BLOCK + 1));
         }
-        const stored_metadata::DocumentViews* prepared_views(qsizetype index) const
+        // Moved out: each row's views are adopted once.
+        stored_metadata::DocumentViews* prepared_views(qsizetype index)
         {
-            return prepared(index) ? &views[size_t(index)] : nullptr;
+            return is_prepared(index) && nodes[size_t(index)] ? &views[size_t(index)] : nullptr;
         }
-        NodePtr prepared(qsizetype index) const
+        const RowColumns* prepared_columns(qsizetype index) const
+        {
+            return is_prepared(index) ? &columns[size_t(index)] : nullptr;
+        }
+        NodePtr prepared(qsizetype index) const { return is_prepared(index) ? nodes[size_t(index)] : nullptr; }
+        bool is_prepared(qsizetype index) const
         {
             if (index < 0 || size_t(index) >= nodes.size())
-                return nullptr;
-            return index % BLOCK < parsed[size_t(index / BLOCK)].load(std::memory_order_acquire) ? nodes[size_t(index)]
-                                                                                                 : nullptr;
+                return false;
+            return index % BLOCK < parsed[size_t(index / BLOCK)].load(std::memory_order_acquire);
         }
         // Parses the blocks first, first + step, ... of `rows`.
         void parse(const QVariantList& rows, qsizetype first, qsizetype step)
@@ -329,7 +377,9 @@ struct Hydrator::Job
                 for (qsizetype i = block * BLOCK; i < end; ++i) {
                     if (stop.load(std::memory_order_relaxed))
                         return;
-                    nodes[size_t(i)] = IDRegistry::node_from_row(rows.at(i).toMap());
+                    const QVariantMap row = rows.at(i).toMap();
+                    columns[size_t(i)] = RowColumns::of(row);
+                    nodes[size_t(i)] = IDRegistry::node_from_row(row);
                     if (nodes[size_t(i)])
                         views[size_t(i)] = stored_metadata::decode_all(nodes[size_t(i)]->metadata_map());
                     parsed[size_t(block)].store(i - block * BLOCK + 1, std::memory_order_release);
@@ -343,11 +393,24 @@ struct Hydrator::Job
     QPointer<QGraphicsScene> scene;
     QPointer<MatrixSlideObjects> matrix;
     quint64 purge_generation = 0;
-    QList<QVariantMap> rows;
+    // One read row as the build holds it.
+    struct Row
+    {
+        QVariantMap map; // every column; empty once let go
+        std::optional<RowColumns> columns; // taken here when no parser had
+        NodePtr node;
+        bool held = true; // false once let go, or a write touched it
+    };
+    std::vector<Row> rows;
+    qsizetype size() const { return qsizetype(rows.size()); }
+    void append(const QVariantMap& row) { rows.push_back(Row{row, std::nullopt, nullptr, true}); }
+    // The row being built: nearly every read while an item is built is of
+    // its own row.
+    qsizetype current = -1;
+    mutable QHash<QString, qsizetype> index; // of every row, made at the first other read
+    mutable bool indexed = false;
     QVariantList placements;
     qsizetype next = 0;
-    // How many rows the next step holds.
-    qsizetype step_rows = 128;
     Created created;
     std::thread reader;
     std::shared_ptr<Read> read;
@@ -357,6 +420,66 @@ struct Hydrator::Job
     QList<std::pair<QPointer<QGraphicsView>, QGraphicsView::ViewportUpdateMode>> held_views;
 
     bool reading() const { return read != nullptr; }
+
+    const RowColumns& columns(qsizetype i)
+    {
+        if (parsed)
+            if (const RowColumns* c = parsed->prepared_columns(i))
+                return *c;
+        Row& row = rows[size_t(i)];
+        if (!row.columns)
+            row.columns = RowColumns::of(row.map);
+        return *row.columns;
+    }
+    // A built top-level row is not needed again.
+    void let_go(qsizetype i)
+    {
+        Row& row = rows[size_t(i)];
+        row.held = false;
+        row.map = QVariantMap();
+        row.node.reset();
+    }
+
+    qsizetype find(const QString& object_id) const override
+    {
+        if (current >= 0 && current < size()) {
+            const Row& row = rows[size_t(current)];
+            const RowColumns* c = row.columns ? &*row.columns : (parsed ? parsed->prepared_columns(current) : nullptr);
+            if (c && c->object_id == object_id)
+                return current;
+        }
+        if (!indexed) {
+            indexed = true;
+            index.reserve(size());
+            for (qsizetype i = 0; i < size(); ++i) {
+                const Row& row = rows[size_t(i)];
+                if (!row.held)
+                    continue;
+                const RowColumns* c = row.columns ? &*row.columns : (parsed ? parsed->prepared_columns(i) : nullptr);
+                index.insert(c ? c->object_id : row.map.value(QStringLiteral("object_id")).toString(), i);
+            }
+        }
+        return index.value(object_id, -1);
+    }
+    const QVariantMap* row(qsizetype i) const override
+    {
+        const Row& row = rows[size_t(i)];
+        return row.held ? &row.map : nullptr;
+    }
+    NodePtr node(qsizetype i) override
+    {
+        Row& row = rows[size_t(i)];
+        if (!row.node && parsed)
+            row.node = parsed->prepared(i);
+        if (!row.node)
+            row.node = IDRegistry::node_from_row(row.map);
+        return row.node;
+    }
+    void drop(qsizetype i) override
+    {
+        rows[size_t(i)].held = false;
+        rows[size_t(i)].node.reset();
+    }
     void hold_views()
     {
         if (!scene)
@@ -387,7 +510,7 @@ struct Hydrator::Job
         release_views(false);
         // The parsed documents of ten thousand rows take a while to free:
         // a pool thread lets go of them, not the window's.
-        if (parsed || !rows.isEmpty())
+        if (parsed || !rows.empty())
             QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_rows = std::move(rows)]() mutable {
                 spent_rows.clear();
                 spent.reset();
@@ -482,12 +605,12 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     job->scene = scene;
     job->matrix = matrix;
     job->purge_generation = matrix ? matrix->purge_generation() : 0;
-    job->rows.reserve(rows.size());
+    job->rows.reserve(size_t(rows.size()));
     for (const QVariant& v : rows)
-        job->rows.append(v.toMap());
+        job->append(v.toMap());
     job->placements = std::move(placements);
 
-    const bool incremental = paced && job->rows.size() >= m_incremental_min_rows;
+    const bool incremental = paced && job->size() >= m_incremental_min_rows;
     if (!incremental) {
         build_rows(*job, std::numeric_limits<qint64>::max());
         finish_job(*job);
@@ -495,7 +618,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     }
     // Even the first step waits for the next turn: the caller (a case being
     // opened, a slide switch) has already held the event loop for the read.
-    log().info(QStringLiteral("Slide %1: %2 objects, built over the next turns").arg(slide_id).arg(job->rows.size()));
+    log().info(QStringLiteral("Slide %1: %2 objects, built over the next turns").arg(slide_id).arg(job->size()));
     job->hold_views();
     m_pending = std::move(job);
     schedule_step();
@@ -560,9 +683,9 @@ void Hydrator::take_read_rows(Job& job)
         if (DatabaseManager* db = context().database_manager)
             rows = db->objects().get_slide_objects(job.slide_id);
     }
-    job.rows.reserve(rows.size());
+    job.rows.reserve(size_t(rows.size()));
     for (const QVariant& v : std::as_const(rows))
-        job.rows.append(v.toMap());
+        job.append(v.toMap());
 }
 
 void Hydrator::on_read_done(quint64 job_serial)
@@ -598,9 +721,8 @@ void Hydrator::run_step()
     }
     const qsizetype before = m_pending->next;
     build_rows(*m_pending, m_step_budget_ms);
-    m_pending->step_rows = std::clamp<qsizetype>(2 * (m_pending->next - before), 32, 2048);
     // The finish (parents adopted late, placements, wiring) is a turn of its own.
-    if (m_pending->next < m_pending->rows.size() || m_pending->next > before) {
+    if (m_pending->next < m_pending->size() || m_pending->next > before) {
         schedule_step();
         return;
     }
@@ -652,68 +774,57 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
     QElapsedTimer clock;
     clock.start();
     // Every item reads its own row several times while it is built: the rows
-    // in hand answer those reads. Held per step, so an edit between steps
-    // reads the database.
+    // in hand answer those reads. Held from this step's first row, so an edit
+    // between steps of a row built before reads the database.
     const qsizetype first = job.next;
-    const bool whole = budget_ms == std::numeric_limits<qint64>::max();
-    // A step holds a window of the rows ahead, not the whole remainder each
-    // time: twice what the last step built, as holding rows costs about as
-    // much as a tenth of building them.
-    const qsizetype window = whole ? job.rows.size() - first
-                                   : std::min<qsizetype>(job.rows.size() - first, job.step_rows);
-    HeldRows::Prepared prepared;
-    if (job.parsed)
-        prepared = [read = job.parsed.get(), first](qsizetype i) { return read->prepared(first + i); };
-    const HeldRows held(job.rows.mid(first, window), std::move(prepared));
+    const HeldRows held(job, first, job.size() - first);
     if (matrix)
         matrix->set_hydrating(true);
-    const auto lower = qScopeGuard([matrix] {
+    const auto lower = qScopeGuard([matrix, &job, first] {
         if (matrix)
             matrix->set_hydrating(false);
+        job.current = -1;
+        // Only rows a parent adopts at the finish are needed again.
+        for (qsizetype i = first; i < job.next; ++i)
+            if (job.columns(i).top_level)
+                job.let_go(i);
     });
 
-    while (job.next < job.rows.size()) {
+    while (job.next < job.size()) {
         // The clock is read every few rows: one row costs tens of microseconds.
         if ((job.next - first) % 16 == 15 && clock.elapsed() >= budget_ms)
             break;
-        if (job.next - first >= window)
-            break;
-        const QVariantMap row = job.rows.at(job.next);
-        const QString parent_id = row.value(QStringLiteral("parent_id")).toString();
-        // Only rows a parent adopts at the finish are needed again.
-        if (is_top_level(parent_id))
-            job.rows[job.next] = QVariantMap();
-        ++job.next;
-        const QString id = row.value(QStringLiteral("object_id")).toString();
+        const qsizetype at = job.next++;
+        const RowColumns& row = job.columns(at);
+        const QString& id = row.object_id;
         // Read on a worker after the purge: an object made on the slide
         // meanwhile is already live.
         if (const CloneList* live = matrix ? matrix->get_controller(id) : nullptr; live && !live->isEmpty())
             continue;
+        job.current = at;
+        const QVariantMap& columns = job.rows[size_t(at)].map;
         // Parsed once: the held node is what the item's own reads are given.
-        const NodePtr node = IDRegistry::node_of_row(id, row);
+        const NodePtr node = IDRegistry::node_of_row(id, columns);
         QVariantMap meta = node ? node->metadata_map() : QVariantMap();
         if (meta.isEmpty())
-            meta = safe_meta(row.value(QStringLiteral("metadata_json")), id);
+            meta = safe_meta(columns.value(QStringLiteral("metadata_json")), id);
         else if (job.parsed)
-            if (const auto* views = job.parsed->prepared_views(job.next - 1);
-                views && views->document.isSharedWith(meta))
-                stored_metadata::adopt(*views);
-        CanvasObjectItem* parent = resolve_parent(parent_id, meta, job.created);
-        const double w = num(row.value(QStringLiteral("rel_w")));
-        const double h = num(row.value(QStringLiteral("rel_h")));
-        if (!object_classification::validate_sane_dimensions(w, h)) {
-            log().warning(QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(w).arg(h));
+            if (auto* views = job.parsed->prepared_views(at); views && views->document.isSharedWith(meta))
+                stored_metadata::adopt(std::move(*views));
+        CanvasObjectItem* parent = resolve_parent(row.parent_id, meta, job.created);
+        if (!object_classification::validate_sane_dimensions(row.rel_w, row.rel_h)) {
+            log().warning(
+                QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(row.rel_w).arg(row.rel_h));
             continue;
         }
-        CanvasObjectItem* item = create_item(row.value(QStringLiteral("object_type")).toString(), meta, row, parent,
-                                             id);
+        CanvasObjectItem* item = create_item(row.object_type, meta, columns, parent, id);
         if (!item)
             continue;
-        item->setPos(stored_position(row, parent));
+        item->setPos(stored_position(row.rel_x, row.rel_y, parent));
         // An unchanged rotation would still be written back as a change.
-        if (const double r = num(row.value(QStringLiteral("rotation"))); r != item->rotation())
-            item->setRotation(r);
-        item->setZValue(num(row.value(QStringLiteral("z_index"))));
+        if (row.rotation != item->rotation())
+            item->setRotation(row.rotation);
+        item->setZValue(row.z_index);
         if (!item->parentItem() && item->scene() != scene)
             scene->addItem(item);
         item->settle_after_build(meta);
@@ -731,12 +842,8 @@ void Hydrator::finish_job(Job& job)
         return;
     const Created& created = job.created;
     {
-        // Only the rows adopted here are read again while this runs.
-        QList<QVariantMap> adopted;
-        for (const QVariantMap& row : std::as_const(job.rows))
-            if (!is_top_level(row.value(QStringLiteral("parent_id")).toString()))
-                adopted << row;
-        const HeldRows held(adopted);
+        // Only the rows adopted here are still held while this runs.
+        const HeldRows held(job, 0, job.size());
         MatrixSlideObjects* matrix = job.matrix.data();
         if (matrix)
             matrix->set_hydrating(true);
@@ -746,15 +853,17 @@ void Hydrator::finish_job(Job& job)
         });
 
         // Children whose parent row came later in the read order.
-        for (const QVariantMap& row : std::as_const(job.rows)) {
-            const QString parent_id = row.value(QStringLiteral("parent_id")).toString();
-            if (is_top_level(parent_id))
+        for (qsizetype at = 0; at < job.size(); ++at) {
+            const RowColumns& row = job.columns(at);
+            if (row.top_level)
                 continue;
-            const QString id = row.value(QStringLiteral("object_id")).toString();
+            const QString& id = row.object_id;
+            const QString& parent_id = row.parent_id;
             CanvasObjectItem* item = created.get(id);
             CanvasObjectItem* parent = created.get(parent_id);
             if (!parent && parent_id.startsWith(PDF_PAGE_PREFIX))
-                parent = find_page(created, parent_id, safe_meta(row.value(QStringLiteral("metadata_json")), id));
+                parent = find_page(created, parent_id,
+                                   safe_meta(job.rows[size_t(at)].map.value(QStringLiteral("metadata_json")), id));
             if (!item || !parent)
                 continue;
             auto* current = dynamic_cast<CanvasObjectItem*>(item->parentItem());
@@ -768,7 +877,7 @@ void Hydrator::finish_job(Job& job)
             item->set_reparenting(true);
             const auto restore = qScopeGuard([item] { item->set_reparenting(false); });
             item->setParentItem(parent);
-            item->setPos(stored_position(row, parent));
+            item->setPos(stored_position(row.rel_x, row.rel_y, parent));
             // Registering at top level recorded "no parent" for this row; the
             // stored link (or a page id's object id) is written back.
             if (!parent->object_id().isEmpty())

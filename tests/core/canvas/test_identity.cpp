@@ -251,6 +251,51 @@ TEST_F(IdentityStore, HeldRowsTakeNodesBuiltAheadByPosition)
     }
 }
 
+// Rows kept over several scopes (a hydration's steps and its finish): each
+// scope answers only for its range, and a row a write touched is never
+// answered again, by that scope or a later one.
+TEST_F(IdentityStore, HeldRowSourcesAnswerTheirRangeAndForgetWrittenRows)
+{
+    struct Rows final : HeldRowSource
+    {
+        QList<QVariantMap> rows;
+        std::vector<bool> gone;
+        qsizetype find(const QString& id) const override
+        {
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows[i].value("object_id").toString() == id)
+                    return i;
+            return -1;
+        }
+        const QVariantMap* row(qsizetype i) const override { return gone[size_t(i)] ? nullptr : &rows[i]; }
+        NodePtr node(qsizetype i) override { return IDRegistry::node_from_row(rows[i]); }
+        void drop(qsizetype i) override { gone[size_t(i)] = true; }
+    } source;
+    for (int i = 1; i <= 3; ++i) {
+        const QString id = QStringLiteral("box_%1").arg(i);
+        ASSERT_TRUE(store.update_object(id, {{"object_type", "Highlight Box"}, {"z_index", i}}).ok());
+        QVariantMap held = *store.get_object(id);
+        held.insert("z_index", 10 * i); // tells a held answer from a read
+        source.rows.append(held);
+    }
+    source.gone.assign(3, false);
+    {
+        const HeldRows step(source, 1, 2);
+        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 1) << "before the range: read";
+        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 20);
+        ASSERT_TRUE(IDRegistry::update_node("box_2", {{"z_index", 4}}));
+        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 4);
+    }
+    EXPECT_EQ(IDRegistry::get_model("box_3")->z_index, 3) << "nothing held between scopes";
+    {
+        const HeldRows finish(source, 0, 3);
+        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 10);
+        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 4) << "a later scope does not undo the write";
+        EXPECT_EQ(IDRegistry::get_model("box_3")->z_index, 30);
+        EXPECT_EQ(IDRegistry::store()->update_object("box_3", {{"z_index", 30}}).status, StoreWrite::Status::Unchanged);
+    }
+}
+
 TEST_F(IdentityStore, UpdateNodeAnnouncesTheRebuiltNode)
 {
     ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}}).ok());

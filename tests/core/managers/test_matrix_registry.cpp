@@ -405,32 +405,56 @@ TEST_F(RegistryFixture, RegistrationPlacesStoredObjectsByTheirZIndex)
 // arrival order it builds the stack the plain scan builds.
 TEST_F(RegistryFixture, HydrationPlacesEntriesAsTheScanDoes)
 {
+    // What happens between two steps of a hydration, after `at` arrivals.
+    enum class Between { Nothing, ObjectMade, EntryRemoved };
     struct Case
     {
         const char* name;
         std::vector<std::pair<QString, QVariant>> arrivals; // id, stored z
+        Between between = Between::Nothing;
+        size_t at = 0;
     };
     const std::vector<Case> cases{
         {"ascending", {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}}},
         {"children after", {{"a", 0}, {"c", 4}, {"e", 8}, {"b", 2}, {"d", 4}, {"f", 0}}},
         {"equal z", {{"a", 2}, {"b", 2}, {"c", 1}, {"d", 2}}},
         {"no z midway", {{"a", 1}, {"b", QVariant()}, {"c", 0}, {"d", 5}, {"e", 3}}},
+        {"object made between steps", {{"a", 0}, {"b", 4}, {"c", 2}, {"d", 6}, {"e", 1}}, Between::ObjectMade, 2},
+        {"entry removed between steps", {{"a", 0}, {"b", 4}, {"c", 2}, {"d", 6}, {"e", 3}}, Between::EntryRemoved, 3},
     };
     for (const Case& c : cases) {
-        for (const auto& [id, z] : c.arrivals)
-            ASSERT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
+        QHash<QString, CanvasObjectItem*> items;
+        const auto between = [&](bool hydrating) {
+            matrix->set_hydrating(false);
+            if (c.between == Between::ObjectMade)
+                matrix->register_clone("made", rect_item("made"));
+            else if (c.between == Between::EntryRemoved)
+                matrix->unregister_object(c.arrivals.front().first, items.value(c.arrivals.front().first));
+            matrix->set_hydrating(hydrating);
+        };
         const auto place_all = [&](bool hydrating) {
             matrix->nuclear_purge();
+            // A removal deletes its row: each pass starts from the same rows.
+            for (const auto& [id, z] : c.arrivals)
+                EXPECT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
+            EXPECT_TRUE(store.update_object("made", {{"object_type", "Callout"}, {"z_index", 3}}).ok());
             matrix->set_hydrating(hydrating);
-            for (const auto& arrival : c.arrivals)
-                matrix->register_clone(arrival.first, rect_item(arrival.first));
+            for (size_t i = 0; i < c.arrivals.size(); ++i) {
+                if (c.between != Between::Nothing && i == c.at)
+                    between(hydrating);
+                auto* item = rect_item(c.arrivals[i].first);
+                items.insert(c.arrivals[i].first, item);
+                matrix->register_clone(c.arrivals[i].first, item);
+            }
             matrix->register_clone(c.arrivals.front().first, nullptr); // already placed: no second entry
             matrix->set_hydrating(false);
             return matrix->get_z_stack();
         };
         const QStringList scanned = place_all(false);
         EXPECT_EQ(place_all(true), scanned) << c.name;
-        EXPECT_EQ(scanned.size(), qsizetype(c.arrivals.size())) << c.name;
+        // The second registration of the first arrival places a removed one again.
+        const qsizetype extra = c.between == Between::ObjectMade ? 1 : 0;
+        EXPECT_EQ(scanned.size(), qsizetype(c.arrivals.size()) + extra) << c.name;
     }
 }
 

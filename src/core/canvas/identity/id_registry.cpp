@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <vector>
+
 static Logger& logger = get_logger("core.canvas.identity.id_registry");
 
 namespace {
@@ -35,15 +37,52 @@ Hooks& hooks()
 
 } // namespace
 
+namespace {
+
+// Rows given as a list, held for one scope.
+class ListRows final : public HeldRowSource
+{
+public:
+    ListRows(const QList<QVariantMap>& rows, HeldRows::Prepared prepared)
+        : rows(rows), nodes(size_t(rows.size())), dropped(size_t(rows.size()), false), prepared(std::move(prepared))
+    {
+        index.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            index.insert(rows.at(i).value(QStringLiteral("object_id")).toString(), i);
+    }
+    qsizetype find(const QString& object_id) const override { return index.value(object_id, -1); }
+    const QVariantMap* row(qsizetype i) const override { return dropped[size_t(i)] ? nullptr : &rows.at(i); }
+    NodePtr node(qsizetype i) override
+    {
+        NodePtr& node = nodes[size_t(i)];
+        if (!node && prepared)
+            node = prepared(i);
+        if (!node)
+            node = IDRegistry::node_from_row(rows.at(i));
+        return node;
+    }
+    void drop(qsizetype i) override
+    {
+        dropped[size_t(i)] = true;
+        nodes[size_t(i)].reset();
+    }
+
+private:
+    QList<QVariantMap> rows;
+    QHash<QString, qsizetype> index;
+    std::vector<NodePtr> nodes;
+    std::vector<bool> dropped;
+    HeldRows::Prepared prepared;
+};
+
+} // namespace
+
 class HeldRows::Store : public ObjectRowStore
 {
 public:
-    Store(ObjectRowStore* inner, const QList<QVariantMap>& rows, HeldRows::Prepared prepared)
-        : inner(inner), prepared(std::move(prepared))
+    Store(ObjectRowStore* inner, HeldRowSource& source, qsizetype first, qsizetype count)
+        : inner(inner), source(source), first(first), end(first + count)
     {
-        held.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            held.insert(rows.at(i).value(QStringLiteral("object_id")).toString(), {rows.at(i), i});
     }
 
     ObjectRowStore* const inner;
@@ -51,20 +90,8 @@ public:
 
     NodePtr node(const QString& id)
     {
-        const auto it = held.constFind(id);
-        if (it == held.constEnd())
-            return nullptr;
-        NodePtr& node = nodes[id];
-        if (!node && prepared)
-            node = prepared(it->index);
-        if (!node)
-            node = IDRegistry::node_from_row(it->row);
-        return node;
-    }
-    void drop(const QString& id)
-    {
-        held.remove(id);
-        nodes.remove(id);
+        const qsizetype i = held(id);
+        return i < 0 ? nullptr : source.node(i);
     }
 
     bool is_open() const override { return inner->is_open(); }
@@ -72,28 +99,31 @@ public:
     QString project_dir() const override { return inner->project_dir(); }
     std::optional<QVariantMap> get_object(const QString& object_id) override
     {
-        const auto it = held.constFind(object_id);
-        return it != held.constEnd() ? std::optional<QVariantMap>(it->row) : inner->get_object(object_id);
+        const qsizetype i = held(object_id);
+        return i >= 0 ? std::optional<QVariantMap>(*source.row(i)) : inner->get_object(object_id);
     }
     QList<QVariantMap> get_all_objects() override { return inner->get_all_objects(); }
     // A held row is the stored row, so the store's no-change rule can be
     // answered here: rebuilt items write their rows back unchanged.
     StoreWrite update_object(const QString& object_id, const QVariantMap& columns) override
     {
-        if (const auto it = held.constFind(object_id); it != held.constEnd()) {
+        const qsizetype i = held(object_id);
+        if (i >= 0) {
+            const QVariantMap& row = *source.row(i);
             const QVariantMap kept = filter_columns(columns, OBJECT_WRITABLE_COLUMNS);
             bool differs = kept.isEmpty();
             for (auto c = kept.cbegin(); c != kept.cend() && !differs; ++c)
-                differs = !row_values_equal(it->row.value(c.key()), c.value());
+                differs = !row_values_equal(row.value(c.key()), c.value());
             if (!differs)
                 return {};
+            source.drop(i);
         }
-        drop(object_id);
         return inner->update_object(object_id, columns);
     }
     StoreWrite delete_object(const QString& object_id) override
     {
-        drop(object_id);
+        if (const qsizetype i = held(object_id); i >= 0)
+            source.drop(i);
         return inner->delete_object(object_id);
     }
     std::optional<QVariantMap> get_placement(const QString& object_id, const QString& slide_id) override
@@ -118,21 +148,33 @@ public:
     }
 
 private:
-    struct Held
+    // The position of a row this scope answers for, or -1.
+    qsizetype held(const QString& id) const
     {
-        QVariantMap row;
-        qsizetype index = 0;
-    };
-    QHash<QString, Held> held;
-    QHash<QString, NodePtr> nodes;
-    HeldRows::Prepared prepared;
+        const qsizetype i = source.find(id);
+        return i >= first && i < end && source.row(i) ? i : -1;
+    }
+
+    HeldRowSource& source;
+    const qsizetype first;
+    const qsizetype end;
 };
 
 HeldRows::HeldRows(const QList<QVariantMap>& rows, Prepared prepared)
 {
     // Without a store there is nothing to answer for.
     if (ObjectRowStore* inner = IDRegistry::store()) {
-        held = std::make_unique<Store>(inner, rows, std::move(prepared));
+        owned = std::make_unique<ListRows>(rows, std::move(prepared));
+        held = std::make_unique<Store>(inner, *owned, 0, rows.size());
+        held->previous = hooks().held;
+        hooks().held = held.get();
+    }
+}
+
+HeldRows::HeldRows(HeldRowSource& source, qsizetype first, qsizetype count)
+{
+    if (ObjectRowStore* inner = IDRegistry::store()) {
+        held = std::make_unique<Store>(inner, source, first, count);
         held->previous = hooks().held;
         hooks().held = held.get();
     }

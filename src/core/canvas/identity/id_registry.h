@@ -70,6 +70,23 @@ private:
     static QHash<QString, QList<QPointer<QObject>>>& live_map();
 };
 
+// Rows a hydration keeps for longer than one HeldRows scope: found by id,
+// taken by position. A row can be let go (null) or dropped by a write; it is
+// never answered again for that run.
+class HeldRowSource
+{
+public:
+    virtual ~HeldRowSource() = default;
+    // The position of the row of `object_id`, or -1.
+    virtual qsizetype find(const QString& object_id) const = 0;
+    // The row at `index`; null once it was let go or dropped.
+    virtual const QVariantMap* row(qsizetype index) const = 0;
+    // The row's node, built once.
+    virtual NodePtr node(qsizetype index) = 0;
+    // A write touched the row: the database answers for it from now on.
+    virtual void drop(qsizetype index) = 0;
+};
+
 // While one lives, reads of the given rows through the registry's store are
 // answered from them without a query and their nodes are built once; a write
 // through the store drops the row it touches, so a read after it sees the
@@ -81,6 +98,8 @@ public:
     // worker parses a large slide's rows ahead of the build), else null.
     using Prepared = std::function<NodePtr(qsizetype)>;
     explicit HeldRows(const QList<QVariantMap>& rows, Prepared prepared = {});
+    // The rows [first, first + count) of `source`, which outlives this.
+    HeldRows(HeldRowSource& source, qsizetype first, qsizetype count);
     ~HeldRows();
     HeldRows(const HeldRows&) = delete;
     HeldRows& operator=(const HeldRows&) = delete;
@@ -88,5 +107,6 @@ public:
     class Store;
 
 private:
+    std::unique_ptr<HeldRowSource> owned;
     std::unique_ptr<Store> held;
 };
