@@ -6,8 +6,10 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
+#include "transcript_journey_support.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
@@ -213,4 +215,33 @@ TEST(Undo3Journey, ASlideDraggedOnTheTimelineIsPutBackByUndo)
     redo_on(list, w);
     EXPECT_TRUE(wait_for([&] { return tile_order(list) == QStringList{moved, first, second}; }));
     EXPECT_TRUE(wait_for([&] { return order_of(moved) == 0 && order_of(first) == 1 && order_of(second) == 2; }));
+}
+
+// A transcript dropped on a picture cannot take its place: it is filed as
+// if dropped beside it, and the picture stays, on the canvas and in the
+// case file.
+TEST(Undo3Journey, ATranscriptDroppedOnAPictureIsFiledAndThePictureStays)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath(QStringLiteral("scene.png")), 400, 300);
+    const QString transcript = write_qa_transcript(files.filePath(QStringLiteral("Vale deposition.txt")), 6);
+    ASSERT_FALSE(transcript.isEmpty());
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Vale v. Moor")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QString picture = drop_picture_at(w, view, file, png, 0.5);
+    ASSERT_FALSE(picture.isEmpty());
+
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view_rect_of(view, find_object(view, picture)).center()),
+                           {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }))
+        << "the transcript is placed, not dropped on the floor";
+    const QString source = first_object_of<TranscriptControllerItem>(view)->source_id();
+    EXPECT_TRUE(
+        wait_for([&] { return file.count("video_sources", QStringLiteral("source_id='%1'").arg(source)) == 1; }));
+    EXPECT_NE(find_object(view, picture), nullptr) << "the picture stays on the canvas";
+    EXPECT_TRUE(file.object(picture).has_value()) << "and in the case file";
 }

@@ -1065,11 +1065,19 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
     }
 }
 
-void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const QString& path, const QPointF&)
+void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const QString& path, const QPointF& pos)
 {
     const QPointer<CanvasObjectItem> target(target_item);
     if (!target || path.isEmpty())
         return;
+    // Only a page, a picture or a video can take an object's place; anything
+    // else (a transcript, audio, a case) is filed as if dropped beside it,
+    // rather than silently doing nothing.
+    const std::optional<FormatKind> kind = file_format_registry::kind_for(FileLoader::parse_virtual_path(path).first);
+    if (kind != FormatKind::DOCUMENT && kind != FormatKind::IMAGE && kind != FormatKind::VIDEO) {
+        handle_path_drop(path, pos);
+        return;
+    }
     try {
         const QPointF at = target->scenePos();
         const double rotation = hierarchy::scene_rotation(target);
