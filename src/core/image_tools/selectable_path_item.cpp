@@ -92,10 +92,13 @@ void SelectablePathItem::on_attached()
     }
     setAcceptHoverEvents(true);
     m_brush = QBrush(custom_brush_color().value_or(Qt::transparent));
-    const bool was = m_is_loading_registry;
-    m_is_loading_registry = true;
-    update_path();
-    m_is_loading_registry = was;
+    // A shape that regenerates its outline when it attaches builds it then.
+    if (!outline_rebuilt_on_attach()) {
+        const bool was = m_is_loading_registry;
+        m_is_loading_registry = true;
+        update_path();
+        m_is_loading_registry = was;
+    }
     update_pen();
     init_container();
     create_handles();
