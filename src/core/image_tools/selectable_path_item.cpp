@@ -443,6 +443,9 @@ void SelectablePathItem::update_pen()
     pen.setCosmetic(true);
     if (custom_pen_style())
         pen.setStyle(*custom_pen_style());
+    // Asked again for the same pen several times while an item is set up.
+    if (pen == m_pen)
+        return;
     prepareGeometryChange();
     m_pen = pen;
     update();
