@@ -48,13 +48,32 @@ bool contains_ci(const QString& text, const char* word)
 
 } // namespace
 
+// The kind and subtype of the element name last seen on this thread: a
+// slide's objects mostly share one name, and deriving them was a large part
+// of making a container.
+struct CanvasObjectContainer::NameKinds
+{
+    QString element_name;
+    QString entity_type;
+    QString subtype;
+
+    static const NameKinds& of(const QString& element_name)
+    {
+        thread_local NameKinds last;
+        if (last.subtype.isNull() || last.element_name != element_name)
+            last = {element_name, derive_entity_type(element_name), element_name.toUpper()};
+        return last;
+    }
+};
+
 CanvasObjectContainer::CanvasObjectContainer(const QString& element_name, const QString& object_id, bool is_internal)
     : m_object_id(object_id.isEmpty() ? IDManager::new_id(element_name.toLower()) : object_id),
       m_element_name(element_name),
-      m_entity_type(derive_entity_type(element_name)),
-      m_subtype(element_name.toUpper()),
       m_is_internal(is_internal)
 {
+    const NameKinds& kinds = NameKinds::of(element_name);
+    m_entity_type = kinds.entity_type;
+    m_subtype = kinds.subtype;
     properties = default_properties();
 }
 

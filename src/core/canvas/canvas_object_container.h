@@ -80,6 +80,7 @@ public:
     bool operator==(const CanvasObjectContainer& other) const { return m_object_id == other.m_object_id; }
 
 private:
+    struct NameKinds;
     // The colours last written and their texts: an item records itself at
     // every move, and naming a colour is most of that.
     struct NamedColor

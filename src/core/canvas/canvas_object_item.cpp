@@ -219,6 +219,15 @@ QString CanvasObjectItem::container_element_name() const
 
 MatrixSlideObjects* CanvasObjectItem::matrix() const { return m_matrix.data(); }
 
+CanvasObjectContainer* CanvasObjectItem::container() const
+{
+    if (m_container_stale && m_container) {
+        m_container_stale = false;
+        m_container->update_from_item(*this);
+    }
+    return m_container.get();
+}
+
 void CanvasObjectItem::set_is_video(bool on)
 {
     if (!m_container)
@@ -441,8 +450,7 @@ void CanvasObjectItem::create_handles(const std::optional<QList<ItemHandle>>& ha
 
 void CanvasObjectItem::update_handles()
 {
-    if (m_container)
-        m_container->update_from_item(*this);
+    mark_container_stale();
     update_handle_rects();
     update();
 }
@@ -453,8 +461,7 @@ void CanvasObjectItem::refresh_handles()
         update_handles();
         return;
     }
-    if (m_container)
-        m_container->update_from_item(*this);
+    mark_container_stale();
     update();
 }
 
@@ -717,8 +724,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemPositionHasChanged:
     case ItemTransformHasChanged:
     case ItemZValueHasChanged: {
-        if (m_container)
-            m_container->update_from_item(*this);
+        mark_container_stale();
         if (change == ItemPositionHasChanged && !m_is_deleting)
             emit position_changed(this, pos().x(), pos().y());
         if (!m_is_deleting)
@@ -799,11 +805,7 @@ void CanvasObjectItem::set_is_draft(bool draft)
     update_handles_visibility();
 }
 
-void CanvasObjectItem::init_container()
-{
-    if (m_container)
-        m_container->update_from_item(*this);
-}
+void CanvasObjectItem::init_container() { mark_container_stale(); }
 
 // ---- visuals -------------------------------------------------------------------
 

@@ -107,7 +107,9 @@ public:
     virtual QString entity_type() const;
     void set_entity_type(const QString& type);
     virtual QString container_element_name() const;
-    CanvasObjectContainer* container() const { return m_container.get(); }
+    // Brought up to date with the item's place, size, stacking and colours
+    // when read (see mark_container_stale).
+    CanvasObjectContainer* container() const;
     bool is_attached() const { return m_attached; }
     MatrixSlideObjects* matrix() const;
 
@@ -451,6 +453,10 @@ private:
     bool is_focused_item() const;
     bool is_child_of_focused_map() const;
     void write_pdf_identity(const QString& key, const QVariant& value);
+    // The container copies the item's geometry when next read, not at each
+    // change: an item is moved, sized and restacked several times while it
+    // is built, and nothing reads the copy meanwhile.
+    void mark_container_stale() { m_container_stale = true; }
 
     QString m_object_id;
     QString m_element_name;
@@ -465,6 +471,7 @@ private:
     bool m_is_hovered = false;
     bool m_handles_visible = false;
     std::shared_ptr<CanvasObjectContainer> m_container;
+    mutable bool m_container_stale = false;
     QPointer<MatrixSlideObjects> m_matrix;
     QString m_pdf_book_id;
     QString m_pdf_page_id;

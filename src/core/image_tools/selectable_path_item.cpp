@@ -92,10 +92,13 @@ void SelectablePathItem::on_attached()
     }
     setAcceptHoverEvents(true);
     m_brush = QBrush(custom_brush_color().value_or(Qt::transparent));
-    const bool was = m_is_loading_registry;
-    m_is_loading_registry = true;
-    update_path();
-    m_is_loading_registry = was;
+    // A shape that regenerates its outline when it attaches builds it then.
+    if (!outline_rebuilt_on_attach()) {
+        const bool was = m_is_loading_registry;
+        m_is_loading_registry = true;
+        update_path();
+        m_is_loading_registry = was;
+    }
     update_pen();
     init_container();
     create_handles();
@@ -440,6 +443,9 @@ void SelectablePathItem::update_pen()
     pen.setCosmetic(true);
     if (custom_pen_style())
         pen.setStyle(*custom_pen_style());
+    // Asked again for the same pen several times while an item is set up.
+    if (pen == m_pen)
+        return;
     prepareGeometryChange();
     m_pen = pen;
     update();

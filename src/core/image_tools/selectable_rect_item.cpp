@@ -40,6 +40,8 @@ SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions opt
 
 void SelectableRectItem::on_attached()
 {
+    // The base left the outline to the regeneration below when this held.
+    const bool outline_left = outline_rebuilt_on_attach();
     SelectablePathItem::on_attached();
     // The colour hooks are the final type's: a highlight sets its own once.
     m_had_saved_fill = row_had_fill();
@@ -60,11 +62,12 @@ void SelectableRectItem::on_attached()
     // The stored rectangle, not the outline's box (a star is narrower than
     // its rectangle and would shrink at every reopen).
     const QRectF r = initial_rect(matrix(), object_id(), given_rect);
-    if (r.width() > 0 && r.height() > 0) {
-        m_is_loading_registry = true;
+    m_is_loading_registry = true;
+    if (r.width() > 0 && r.height() > 0)
         regenerate(r);
-        m_is_loading_registry = was;
-    }
+    else if (outline_left)
+        update_path();
+    m_is_loading_registry = was;
     m_rebuilds_outline.reset();
     persist_outline();
 }
@@ -102,6 +105,9 @@ void SelectableRectItem::init_from_saved() { m_brush = QBrush(custom_brush_color
 
 QList<PathPoint> SelectableRectItem::outline_for(const QString& element_name, const QRectF& rect)
 {
+    // Most shapes of a large slide: the catalogue's answer, without its search.
+    if (element_name == QLatin1String("Rectangle"))
+        return ShapeMath::get_rect_points(rect);
     const std::optional<QString> subtype = subtype_from_element_name(element_name);
     if (subtype && *subtype != QLatin1String("rect") && *subtype != QLatin1String("rounded_rect"))
         return points_for_subtype(*subtype, rect);

@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/managers/matrix_slide_objects.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -13,6 +14,10 @@ void StageObjectMounter::mount(const QString& object_id, CanvasObjectItem* item)
     if (!item || !scene)
         return;
     if (item->scene() == scene)
+        return;
+    // A slide being built places each item itself once it is registered;
+    // mounting it here first set its place and stacking twice.
+    if (const MatrixSlideObjects* registry = item->matrix(); registry && registry->is_hydrating())
         return;
     const NodePtr node = IDRegistry::get_model(object_id);
 

@@ -667,3 +667,43 @@ TEST_F(CanvasObjectItemTest, AStoredPlaceCountsAsAppliedOnlyWhenEveryPartOfItIs)
     item->setParentItem(parent);
     EXPECT_FALSE(transform_service::places_as_stored(*item, stored)) << "a child's place is relative";
 }
+
+// The container's copy of the item is brought up to date when it is read,
+// however many changes came before and whichever way they came.
+TEST_F(CanvasObjectItemTest, TheContainerCopyFollowsTheItemsLatestPlaceSizeStackingAndColours)
+{
+    BoxItem* item = box(QStringLiteral("Rectangle"), {}, QRectF(0, 0, 60, 20));
+    item->setPos(30, 40);
+    item->setZValue(3);
+    item->setPos(70, 80);
+    item->set_rect(QRectF(5, 6, 90, 50));
+    item->setScale(1.5);
+    item->set_custom_brush_color(QColor(Qt::red));
+    item->set_custom_pen_color(QColor(Qt::blue));
+    item->setZValue(7);
+
+    const CanvasObjectContainer* c = item->container();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->position, QPointF(70, 80));
+    EXPECT_EQ(c->rect_offset, QPointF(5, 6));
+    EXPECT_EQ(c->size, QSizeF(90, 50));
+    EXPECT_DOUBLE_EQ(c->scale, 1.5);
+    EXPECT_DOUBLE_EQ(c->layer_info(), 7);
+    EXPECT_EQ(c->properties.value("saved_brush_color").toString(), QColor(Qt::red).name(QColor::HexArgb));
+    EXPECT_EQ(c->properties.value("saved_pen_color").toString(), QColor(Qt::blue).name(QColor::HexArgb));
+
+    // A change after a read shows at the next read; a value written into the
+    // copy stays until the item changes again.
+    item->container()->properties.insert("saved_pen_color", "#ff00ff00");
+    EXPECT_EQ(item->container()->properties.value("saved_pen_color").toString(), "#ff00ff00");
+    item->setPos(1, 2);
+    EXPECT_EQ(item->container()->position, QPointF(1, 2));
+    EXPECT_EQ(item->container()->properties.value("saved_pen_color").toString(),
+              QColor(Qt::blue).name(QColor::HexArgb));
+
+    // Another item's container, made with the same and then another name,
+    // keeps the kinds of its own name.
+    EXPECT_TRUE(box(QStringLiteral("Rectangle"))->container()->is_annotation());
+    EXPECT_EQ(box(QStringLiteral("PDF"))->container()->entity_type(), "MEDIA");
+    EXPECT_EQ(box(QStringLiteral("Rectangle"))->container()->subtype(), "RECTANGLE");
+}
