@@ -19,11 +19,14 @@
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/slide_store.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/start_screen/start_requests.h"
 #include "wait.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPageSize>
@@ -242,6 +245,80 @@ TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
     ASSERT_TRUE(settled.wait(10000));
     ASSERT_EQ(settled.size(), 2);
     EXPECT_EQ(settled.at(1).at(0).toString(), a);
+    db->close_all();
+}
+
+// Every caller switches through the one stepped path: the title bar, the
+// top bar's menus and the timeline each return with the switch in flight
+// and the file not yet open, and it settles with the case whole.
+TEST(MainWindowBehaviour, EveryCallerSwitchesInTurnsAndSettles)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
+    const QString b = make_case(db, cases.path(), "Beta", {333});
+    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window.title_bar && window.menu_dock_tabs && window.presentation_timeline);
+    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
+    const struct
+    {
+        const char* caller;
+        std::function<void(const QString&)> ask;
+    } callers[] = {
+        {"title bar", [&](const QString& p) { emit window.title_bar->switch_case_requested(p); }},
+        {"top bar", [&](const QString& p) { emit window.menu_dock_tabs->switch_case_requested(p); }},
+        {"timeline", [&](const QString& p) { emit window.presentation_timeline->switch_case_requested(p); }},
+    };
+    QString next = b;
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.caller);
+        settled.clear();
+        c.ask(next);
+        EXPECT_TRUE(window.is_switching_case());
+        EXPECT_NE(QFileInfo(db->project_path()).fileName(), QFileInfo(next).fileName());
+        ASSERT_TRUE(settled.wait(10000));
+        EXPECT_TRUE(settled.at(0).at(1).toBool());
+        EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(next).fileName());
+        EXPECT_EQ(objects_on_canvas().size(), next == a ? 2u : 1u);
+        next = next == a ? b : a;
+    }
+    db->close_all();
+}
+
+// Between the turns of a switch no input reaches a widget (it would land in
+// a half-closed case); once it settles input flows again. Files filed for
+// the new case are imported once it has settled, into it.
+TEST(MainWindowBehaviour, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewCase)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
+    const QString b = make_case(db, cases.path(), "Beta", {333});
+    ASSERT_TRUE(window.switch_case_now(a));
+    QString imported_into;
+    window.import_file = [&](const QString&) { imported_into = db->project_path(); };
+
+    QLineEdit probe;
+    probe.show();
+    probe.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
+    window.switch_case(b);
+    // A filing reports before its case's switch settles.
+    start_screen::IntakeReport report;
+    report.open_on_canvas = QStringList{"exhibit.pdf"};
+    window.on_dashboard_intake_completed(report);
+    ASSERT_TRUE(window.is_switching_case());
+    QTest::keyClicks(&probe, "typed");
+    QTest::mouseClick(&probe, Qt::LeftButton);
+    EXPECT_TRUE(probe.text().isEmpty()) << "keys during the switch reached a widget";
+    ASSERT_TRUE(settled.wait(10000));
+    WAIT_TRUE(!imported_into.isEmpty());
+    EXPECT_EQ(QFileInfo(imported_into).fileName(), QFileInfo(b).fileName()) << "imported into the case switched to";
+    QTest::keyClicks(&probe, "typed");
+    EXPECT_EQ(probe.text(), "typed") << "input flows again once the switch settled";
     db->close_all();
 }
 

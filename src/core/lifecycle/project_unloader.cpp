@@ -193,9 +193,10 @@ void ProjectUnloader::run_turn(int turn)
         clear_registries();
         break;
     case 2:
+        // In one turn: between the canvas leaving the case's scene and the
+        // presentation forgetting its slides, a thumbnail capture would take
+        // the blank canvas for the current slide of the closed case.
         clear_scenes();
-        break;
-    case 3:
         close_media_handles();
         reset_presentation();
         clear_session_marker();
