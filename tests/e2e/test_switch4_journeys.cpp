@@ -1,13 +1,14 @@
-// Case switches from the canvas, by every way a user has to one: the title
-// bar's case menu, File ▸ Recent Presentation and File ▸ Save Presentation
-// As. Each lands whole in the other case, and a rectangle drawn right after
-// landing is stored in that case's file only.
+// Case switches by every way a user has to one: the title bar's case menu,
+// File ▸ Recent Presentation, File ▸ Save Presentation As and the
+// timeline's add tile with no case open (the Workbench case). Each lands whole in the other case, and a rectangle drawn
+// right after landing is stored in that case's file only.
 #include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/presentation_timeline/add_slide_placeholder.h"
 #include "ui/panels/title_bar/case_drop_btn.h"
 
 #include <QApplication>
@@ -236,4 +237,32 @@ TEST(Switch4Journey, SaveAsSwitchesToTheCopyAndTheNextEditLandsInTheCopyOnly)
         << "the rectangle drawn right after landing is in the copy";
     EXPECT_EQ(original_file.objects(QString::fromLatin1(DRAWN)).size(), 0u) << "and not in the original";
     EXPECT_EQ(original_file.count(QStringLiteral("canvas_objects")), SHAPES) << "the original keeps its rows";
+}
+
+// With no case open, the timeline's add tile opens the Workbench case: it
+// lands whole, and a rectangle drawn right after is stored in its file.
+TEST(Switch4Journey, TheTimelinesAddTileWithNoCaseOpenSwitchesToTheWorkbenchThatTakesTheNextEdit)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(s.project().isEmpty());
+    AddSlidePlaceholder* add = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (AddSlidePlaceholder* p : w->findChildren<AddSlidePlaceholder*>())
+            if (p->isVisible())
+                add = p;
+        return add != nullptr;
+    })) << "the timeline shows its add tile";
+    click(add);
+    ASSERT_TRUE(wait_for([&] {
+        return QFileInfo(s.project()).fileName() == QLatin1String("Workbench.qhproj") && !w->is_switching_case() &&
+            w->is_canvas_surface_visible();
+    })) << "the Workbench case opens";
+    CaseFile file(s.project());
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = s.view()->viewport()->rect().center() - QPoint(60, 40);
+    drag_on_view(s.view(), at, at + QPoint(120, 80));
+    EXPECT_TRUE(wait_for([&] { return file.objects(QString::fromLatin1(DRAWN)).size() == 1; }))
+        << "the rectangle drawn right after landing is in the Workbench file";
 }
