@@ -1058,10 +1058,6 @@ void AppMainWindow::show_opened_case(const QString& project_path)
     show_canvas_surface();
     if (canvas_stage)
         canvas_stage->show();
-    // The surface laid out now, not on the next turn: the switch settles
-    // with the canvas at the size it shows at, so what answers the settle
-    // (and the fit below) finds the final geometry.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (dashboard)
         dashboard->set_current_project(project_path);
     update_window_title();
