@@ -163,7 +163,7 @@ void BM_OpenManySlides(benchmark::State& state)
     const double gap = longest_gap_ms([&] { b.open(project); });
     b.open(b.empty);
     // As Open Case and Recent Cases open it: over turns of the event loop.
-    const double stepped_gap = longest_gap_ms([&] { b.window->switch_case_in_steps(project); },
+    const double stepped_gap = longest_gap_ms([&] { b.window->switch_case(project); },
                                               [&] { return !b.window->is_switching_case() && Bench::settled(); });
     b.open(b.empty);
     state.counters["stepped_gap_ms"] = stepped_gap;

@@ -135,9 +135,9 @@ void BM_CaseSwitchGap(benchmark::State& state)
         gaps.push_back(longest_gap_ms(
             [&] {
                 if (in_steps)
-                    b.window->switch_case_in_steps(to);
-                else
                     b.window->switch_case(to);
+                else
+                    b.window->switch_case_now(to);
                 if (GlobalStageCanvas* canvas = context().canvas)
                     canvas->viewport()->update();
             },

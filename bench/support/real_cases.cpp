@@ -235,7 +235,7 @@ void Bench::settle_window() const
 
 void Bench::open(const QString& project)
 {
-    window->switch_case(project);
+    window->switch_case_now(project);
     QCoreApplication::processEvents();
     // A large slide is built over several turns of the event loop.
     while (!settled())

@@ -79,6 +79,7 @@
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
+#include "app/case_switch_input_hold.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
 #include "core/video/audio_wave.h"
@@ -950,61 +951,93 @@ bool AppMainWindow::is_canvas_surface_visible() const { return main_stage && mai
 
 // ---- cases ----------------------------------------------------------------
 
-bool AppMainWindow::switch_case(const QString& project_path)
+// One switch, whatever its pace: the close in its turns, the file opened,
+// the slides rebuilt. The busy guard is held throughout (no other switch,
+// filing or export starts in between), and in turns the user's input too.
+struct AppMainWindow::CaseSwitchRun
 {
-    ++m_switch_ticket;
-    m_switch_in_flight = false;
+    QString path;
+    quint64 ticket = 0;
+    int next = 0;
+    bool opened = false;
     std::optional<start_screen::CaseBusyGuard::Hold> busy;
-    if (case_busy_guard)
-        busy.emplace(case_busy_guard);
-    // Always closed first: a case that cannot be opened leaves none open.
-    if (m_unloader)
-        m_unloader->run();
-    if (!m_loader || !m_loader->run(project_path)) {
-        report_open_failure(project_path);
-        return false;
-    }
-    show_opened_case(project_path);
-    return true;
+};
+
+void AppMainWindow::switch_case(const QString& project_path) { start_case_switch(project_path, SwitchPace::Turns); }
+
+bool AppMainWindow::switch_case_now(const QString& project_path)
+{
+    return start_case_switch(project_path, SwitchPace::AtOnce);
 }
 
-void AppMainWindow::switch_case_in_steps(const QString& project_path)
+bool AppMainWindow::start_case_switch(const QString& project_path, SwitchPace pace)
 {
-    const quint64 ticket = ++m_switch_ticket;
-    m_switch_in_flight = true;
-    // Held over every step: no other switch, filing or export starts between them.
-    auto busy = std::make_shared<std::optional<start_screen::CaseBusyGuard::Hold>>();
+    auto run = std::make_shared<CaseSwitchRun>();
+    run->path = project_path;
+    run->ticket = ++m_switch_ticket;
     if (case_busy_guard)
-        busy->emplace(case_busy_guard);
+        run->busy.emplace(case_busy_guard);
+    m_switch_in_flight = true;
+    if (pace == SwitchPace::AtOnce) {
+        m_switch_input_hold.reset();
+        while (case_switch_step(run)) {
+        }
+        return run->opened;
+    }
+    if (!m_switch_input_hold)
+        m_switch_input_hold = std::make_unique<CaseSwitchInputHold>();
+    // The close's first turn runs in the caller's turn, the rest each on a
+    // turn of its own. A timer of 1 ms, not 0: a zero single shot is a
+    // posted call, and the posted calls of all the steps ran in one pass,
+    // input and paints after.
     QPointer<AppMainWindow> self(this);
-    const auto settle = [self, ticket, project_path, busy](bool opened) {
-        if (!self || self->m_switch_ticket != ticket)
-            return;
-        self->m_switch_in_flight = false;
-        busy->reset();
-        emit self->case_switch_settled(project_path, opened);
-    };
-    // The old case goes first, as in switch_case.
-    if (m_unloader)
-        m_unloader->run();
-    // A timer of 1 ms, not 0: a zero single shot is a posted call, and the
-    // posted calls of all three steps ran in one pass, input and paints after.
-    QTimer::singleShot(STEP_DELAY_MS, this, [self, ticket, project_path, settle] {
-        if (!self || self->m_switch_ticket != ticket)
-            return;
-        if (!self->m_loader || !self->m_loader->open(project_path)) {
-            self->report_open_failure(project_path);
-            settle(false);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [self, run, next] {
+        if (!self || !self->case_switch_step(run)) {
+            *next = nullptr; // the cycle through the capture ends here
             return;
         }
-        QTimer::singleShot(STEP_DELAY_MS, self, [self, ticket, project_path, settle] {
-            if (!self || self->m_switch_ticket != ticket)
-                return;
-            self->m_loader->restore();
-            self->show_opened_case(project_path);
-            settle(true);
+        QTimer::singleShot(STEP_DELAY_MS, self, [next] {
+            if (*next)
+                (*next)();
         });
-    });
+    };
+    (*next)();
+    return false;
+}
+
+bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
+{
+    if (run->ticket != m_switch_ticket)
+        return false; // replaced by a later switch
+    const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
+    const int step = run->next++;
+    if (step < close_turns) {
+        // Always closed first: a case that cannot be opened leaves none open.
+        m_unloader->run_turn(step);
+        return true;
+    }
+    if (step == close_turns) {
+        if (!m_loader || !m_loader->open(run->path)) {
+            report_open_failure(run->path);
+            settle_case_switch(*run, false);
+            return false;
+        }
+        return true;
+    }
+    m_loader->restore();
+    show_opened_case(run->path);
+    settle_case_switch(*run, true);
+    return false;
+}
+
+void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
+{
+    run.opened = opened;
+    m_switch_in_flight = false;
+    m_switch_input_hold.reset();
+    run.busy.reset();
+    emit case_switch_settled(run.path, opened);
 }
 
 void AppMainWindow::report_open_failure(const QString& project_path)
@@ -1065,10 +1098,7 @@ void AppMainWindow::on_dashboard_case_selected(const start_screen::CaseOpenReque
 {
     if (request.path.isEmpty())
         return;
-    if (request.in_steps)
-        switch_case_in_steps(request.path);
-    else
-        switch_case(request.path);
+    switch_case(request.path);
 }
 
 void AppMainWindow::on_dashboard_intake_completed(const start_screen::IntakeReport& report)
@@ -1078,8 +1108,7 @@ void AppMainWindow::on_dashboard_intake_completed(const start_screen::IntakeRepo
         refresh_resource_manager();
         return;
     }
-    // Later: the case switch started by the same drop is still settling.
-    QTimer::singleShot(0, this, [this, paths] {
+    const auto import_all = [this, paths] {
         if (!import_file)
             return;
         for (const QString& path : paths) {
@@ -1093,6 +1122,24 @@ void AppMainWindow::on_dashboard_intake_completed(const start_screen::IntakeRepo
             }
         }
         refresh_resource_manager();
+    };
+    // Later, onto the case the switch lands in once it is whole: a filing
+    // reports before the switch to its case starts, in the same call. A
+    // switch that fails to open imports nothing.
+    QTimer::singleShot(0, this, [this, import_all] {
+        if (!m_switch_in_flight) {
+            import_all();
+            return;
+        }
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(this, &AppMainWindow::case_switch_settled, this,
+                        [this, once, import_all](const QString&, bool opened) {
+                            disconnect(*once);
+                            if (opened)
+                                import_all();
+                            else
+                                refresh_resource_manager();
+                        });
     });
 }
 
@@ -1116,7 +1163,8 @@ void AppMainWindow::restore_after_crash()
     try {
         restore_planner::RestoreActions actions;
         actions.screens = QGuiApplication::screens();
-        actions.open_project = [this](const QString& path) { switch_case(path); };
+        // The slide is activated right after: this caller needs the case open.
+        actions.open_project = [this](const QString& path) { switch_case_now(path); };
         actions.activate_slide = [this](const QString& slide_id) { restore_active_slide(slide_id); };
         if (ProjectorManager* projector = projector_manager) {
             actions.screens = projector->available_screens();

@@ -132,13 +132,17 @@ public:
     // The whole slide in view (the page's height in page view).
     void fit_slide_in_view();
 
-    // Closes the open case and opens the given one; true when it opened.
-    bool switch_case(const QString& project_path);
-    // The same spread over three turns of the event loop (close, open the
-    // file, rebuild the slides), so that the window answers in between; the
-    // start screen stays up until the case shows. case_switch_settled tells
-    // the outcome. A later switch of either kind replaces one in flight.
-    void switch_case_in_steps(const QString& project_path);
+    // Closes the open case and opens the given one, over turns of the event
+    // loop (the close in turns, open the file, rebuild the slides) so that
+    // the window answers in between; case_switch_settled tells the outcome.
+    // Input is held until then: nothing the user does reaches a half-closed
+    // case. The surface shown stays up until the case shows. A later switch
+    // replaces one in flight. Every caller that switches cases comes here.
+    void switch_case(const QString& project_path);
+    // The same steps back to back, answering whether the case opened: for
+    // the callers that go on with the open case in the same call (the crash
+    // restore, which activates the slide next) and tests.
+    bool switch_case_now(const QString& project_path);
     static constexpr int STEP_DELAY_MS = 1;
     bool is_switching_case() const { return m_switch_in_flight; }
     void open_preferences() override;
@@ -212,7 +216,7 @@ public:
     void on_stage_lockdown_changed(bool canvas_hidden);
 
 signals:
-    // A switch_case_in_steps has ended; `opened` as switch_case answers.
+    // A case switch has ended (either pace); `opened` as switch_case_now answers.
     void case_switch_settled(const QString& project_path, bool opened);
 
 protected:
@@ -259,9 +263,18 @@ private:
     void report_open_failure(const QString& project_path);
     std::function<void(bool)> marker_failure_note(const QString& what);
     void show_opened_case(const QString& project_path);
+    // One case switch: its steps, taken in turns or back to back.
+    struct CaseSwitchRun;
+    enum class SwitchPace { Turns, AtOnce };
+    bool start_case_switch(const QString& project_path, SwitchPace pace);
+    // Runs the run's next step; false once it has settled or was replaced.
+    bool case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
+    void settle_case_switch(CaseSwitchRun& run, bool opened);
     // Counts switches so that the later steps of a replaced one do nothing.
     quint64 m_switch_ticket = 0;
     bool m_switch_in_flight = false;
+    // Swallows the user's input while a switch runs in turns.
+    std::unique_ptr<QObject> m_switch_input_hold;
     QPointer<QWidget> m_prefs_window;
     bool m_previous_session_unclean = false;
     QString m_previous_session_project;

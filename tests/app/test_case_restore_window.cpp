@@ -153,10 +153,10 @@ TEST_F(CaseRestoreWindow, EveryShownSlideSitsOnItsWhitePage)
     UIPresentationTimeline* timeline = window->presentation_timeline;
 
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"first open", [&] { ASSERT_TRUE(window->switch_case(alpha)); }},
+        {"first open", [&] { ASSERT_TRUE(window->switch_case_now(alpha)); }},
         {"second slide picked", [&] { click_tile(timeline, "slide_a2"); }},
-        {"case switch", [&] { ASSERT_TRUE(window->switch_case(beta)); }},
-        {"reopen", [&] { ASSERT_TRUE(window->switch_case(alpha)); }},
+        {"case switch", [&] { ASSERT_TRUE(window->switch_case_now(beta)); }},
+        {"reopen", [&] { ASSERT_TRUE(window->switch_case_now(alpha)); }},
         {"second slide again", [&] { click_tile(timeline, "slide_a2"); }},
         {"slide delete", [&] { click_delete(timeline); }},
     };
@@ -172,7 +172,7 @@ TEST_F(CaseRestoreWindow, EveryShownSlideSitsOnItsWhitePage)
 TEST_F(CaseRestoreWindow, ADeletedSlideComesBackWithItsObjectsOnUndo)
 {
     const QString project = make_case(db, cases.path(), "Gamma", {"slide_g1", "slide_g2", "slide_g3"});
-    ASSERT_TRUE(window->switch_case(project));
+    ASSERT_TRUE(window->switch_case_now(project));
     UIPresentationTimeline* timeline = window->presentation_timeline;
     click_tile(timeline, "slide_g2");
     ASSERT_EQ(objects_on_canvas(), std::set<QString>{"slide_g2_rect"});
@@ -217,7 +217,7 @@ TEST_F(CaseRestoreWindow, AnOldLayoutCaseOpensWithItsObjects)
             " ('late_2', 'Rectangle', 'slide_late', 400, 30, 80, 40, '{}')");
     }
 
-    ASSERT_TRUE(window->switch_case(project));
+    ASSERT_TRUE(window->switch_case_now(project));
     EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Success: Loaded 'Elder'"))
         << context().status_snackbar->history().value(0).toStdString();
     EXPECT_EQ(current_slide(), "slide_late");
@@ -252,7 +252,7 @@ TEST_F(CaseRestoreWindow, TheNoticeSaysHowTheCaseOpened)
         {damaged, "Error: Case opened incompletely"},
     };
     for (const auto& c : cases_opened) {
-        ASSERT_TRUE(window->switch_case(c.project)) << c.notice;
+        ASSERT_TRUE(window->switch_case_now(c.project)) << c.notice;
         EXPECT_TRUE(window->is_canvas_surface_visible()) << c.notice;
         const QString newest = context().status_snackbar->history().value(0);
         EXPECT_TRUE(newest.endsWith(QString::fromLatin1(c.notice))) << newest.toStdString();

@@ -19,11 +19,14 @@
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/slide_store.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/start_screen/start_requests.h"
 #include "wait.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPageSize>
@@ -99,9 +102,9 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
     const QVariantList written = stored_rows();
     ASSERT_EQ(written.size(), 3);
 
-    ASSERT_TRUE(window.switch_case(project));
+    ASSERT_TRUE(window.switch_case_now(project));
     ASSERT_EQ(objects_on_canvas().size(), 3u);
-    ASSERT_TRUE(window.switch_case(other));
+    ASSERT_TRUE(window.switch_case_now(other));
     EXPECT_EQ(stored_rows(), written) << "the first open wrote rows back";
 
     const auto bytes = [&] {
@@ -109,10 +112,10 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray before = bytes();
-    ASSERT_TRUE(window.switch_case(project));
+    ASSERT_TRUE(window.switch_case_now(project));
     ASSERT_EQ(objects_on_canvas().size(), 3u);
     EXPECT_EQ(sqlite3_total_changes(db->core().project_conn()->handle()), 0) << "rows changed by the second open";
-    ASSERT_TRUE(window.switch_case(other));
+    ASSERT_TRUE(window.switch_case_now(other));
     EXPECT_EQ(bytes(), before);
     db->close_all();
 }
@@ -141,13 +144,13 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     const QString b = make_case(db, cases.path(), "Beta", {333});
 
     EXPECT_FALSE(window.is_canvas_surface_visible()) << "no case open: the start screen shows";
-    ASSERT_TRUE(window.switch_case(a));
+    ASSERT_TRUE(window.switch_case_now(a));
     EXPECT_TRUE(window.is_canvas_surface_visible());
     auto objects = objects_on_canvas();
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects.at("alpha_rect_1"), QPointF(200, 40));
 
-    ASSERT_TRUE(window.switch_case(b));
+    ASSERT_TRUE(window.switch_case_now(b));
     objects = objects_on_canvas();
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects.count("beta_rect_0"), 1u);
@@ -156,25 +159,29 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     window.on_dashboard_case_selected(start_screen::CaseOpenRequest{{}, "Beta"});
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
 
-    EXPECT_FALSE(window.switch_case(cases.filePath("gone/gone.qhcase")));
+    EXPECT_FALSE(window.switch_case_now(cases.filePath("gone/gone.qhcase")));
     EXPECT_FALSE(db->has_project());
     EXPECT_TRUE(objects_on_canvas().empty());
     EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Not Found"))
         << context().status_snackbar->history().value(0).toStdString();
 
     // Back to a real case through the start screen's record, then through
-    // the timeline's own request.
+    // the timeline's own request: both switch in turns and settle whole.
+    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
     window.on_dashboard_case_selected(start_screen::CaseOpenRequest{a, {}});
+    ASSERT_TRUE(settled.wait(10000));
     EXPECT_TRUE(db->has_project());
     EXPECT_EQ(objects_on_canvas().size(), 2u);
     emit window.presentation_timeline->switch_case_requested(b);
+    EXPECT_TRUE(window.is_switching_case());
+    ASSERT_TRUE(settled.wait(10000));
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
     EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
     db->close_all();
 }
 
 // A plain open from the start screen runs over turns: the click returns with
-// the old case closed and the new one not yet shown; it settles with the new
+// the old case closing and the new one not yet open; it settles with the new
 // case whole. A missing file settles as a failure with no case open, and a
 // switch made while one is in flight replaces it.
 TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
@@ -184,7 +191,7 @@ TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
     QTemporaryDir cases;
     const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
     const QString b = make_case(db, cases.path(), "Beta", {333});
-    ASSERT_TRUE(window.switch_case(a));
+    ASSERT_TRUE(window.switch_case_now(a));
     QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
 
     struct Case
@@ -202,9 +209,8 @@ TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
         settled.clear();
-        window.on_dashboard_case_selected(start_screen::CaseOpenRequest{c.path, {}, true});
+        window.on_dashboard_case_selected(start_screen::CaseOpenRequest{c.path, {}});
         EXPECT_TRUE(window.is_switching_case());
-        EXPECT_TRUE(objects_on_canvas().empty()) << "the old case is closed on the first turn";
         EXPECT_NE(QFileInfo(db->project_path()).fileName(), QFileInfo(c.path).fileName())
             << "the file opens on a later turn";
         ASSERT_TRUE(settled.wait(10000));
@@ -220,23 +226,99 @@ TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
     // Replaced in flight: only the later switch settles, and its case is
     // open (the first one's steps were due before the later one's).
     settled.clear();
-    window.switch_case_in_steps(a);
-    window.switch_case_in_steps(b);
+    window.switch_case(a);
+    window.switch_case(b);
     ASSERT_TRUE(settled.wait(10000));
     ASSERT_EQ(settled.size(), 1);
     EXPECT_EQ(settled.at(0).at(0).toString(), b);
     EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
-    // A switch that answers at once replaces one in flight too: the next
-    // stepped switch is the only one to settle.
+    // A switch that answers at once replaces one in flight too: it settles
+    // there and then, and the one it replaced never does.
     settled.clear();
-    window.switch_case_in_steps(b);
-    ASSERT_TRUE(window.switch_case(a));
+    window.switch_case(b);
+    ASSERT_TRUE(window.switch_case_now(a));
     EXPECT_FALSE(window.is_switching_case());
     EXPECT_EQ(objects_on_canvas().count("alpha_rect_0"), 1u);
-    window.switch_case_in_steps(a);
-    ASSERT_TRUE(settled.wait(10000));
     ASSERT_EQ(settled.size(), 1);
     EXPECT_EQ(settled.at(0).at(0).toString(), a);
+    window.switch_case(a);
+    ASSERT_TRUE(settled.wait(10000));
+    ASSERT_EQ(settled.size(), 2);
+    EXPECT_EQ(settled.at(1).at(0).toString(), a);
+    db->close_all();
+}
+
+// Every caller switches through the one stepped path: the title bar, the
+// top bar's menus and the timeline each return with the switch in flight
+// and the file not yet open, and it settles with the case whole.
+TEST(MainWindowBehaviour, EveryCallerSwitchesInTurnsAndSettles)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
+    const QString b = make_case(db, cases.path(), "Beta", {333});
+    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window.title_bar && window.menu_dock_tabs && window.presentation_timeline);
+    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
+    const struct
+    {
+        const char* caller;
+        std::function<void(const QString&)> ask;
+    } callers[] = {
+        {"title bar", [&](const QString& p) { emit window.title_bar->switch_case_requested(p); }},
+        {"top bar", [&](const QString& p) { emit window.menu_dock_tabs->switch_case_requested(p); }},
+        {"timeline", [&](const QString& p) { emit window.presentation_timeline->switch_case_requested(p); }},
+    };
+    QString next = b;
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.caller);
+        settled.clear();
+        c.ask(next);
+        EXPECT_TRUE(window.is_switching_case());
+        EXPECT_NE(QFileInfo(db->project_path()).fileName(), QFileInfo(next).fileName());
+        ASSERT_TRUE(settled.wait(10000));
+        EXPECT_TRUE(settled.at(0).at(1).toBool());
+        EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(next).fileName());
+        EXPECT_EQ(objects_on_canvas().size(), next == a ? 2u : 1u);
+        next = next == a ? b : a;
+    }
+    db->close_all();
+}
+
+// Between the turns of a switch no input reaches a widget (it would land in
+// a half-closed case); once it settles input flows again. Files filed for
+// the new case are imported once it has settled, into it.
+TEST(MainWindowBehaviour, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewCase)
+{
+    AppMainWindow window;
+    DatabaseManager* db = context().database_manager;
+    QTemporaryDir cases;
+    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
+    const QString b = make_case(db, cases.path(), "Beta", {333});
+    ASSERT_TRUE(window.switch_case_now(a));
+    QString imported_into;
+    window.import_file = [&](const QString&) { imported_into = db->project_path(); };
+
+    QLineEdit probe;
+    probe.show();
+    probe.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
+    window.switch_case(b);
+    // A filing reports before its case's switch settles.
+    start_screen::IntakeReport report;
+    report.open_on_canvas = QStringList{"exhibit.pdf"};
+    window.on_dashboard_intake_completed(report);
+    ASSERT_TRUE(window.is_switching_case());
+    QTest::keyClicks(&probe, "typed");
+    QTest::mouseClick(&probe, Qt::LeftButton);
+    EXPECT_TRUE(probe.text().isEmpty()) << "keys during the switch reached a widget";
+    ASSERT_TRUE(settled.wait(10000));
+    WAIT_TRUE(!imported_into.isEmpty());
+    EXPECT_EQ(QFileInfo(imported_into).fileName(), QFileInfo(b).fileName()) << "imported into the case switched to";
+    QTest::keyClicks(&probe, "typed");
+    EXPECT_EQ(probe.text(), "typed") << "input flows again once the switch settled";
     db->close_all();
 }
 
@@ -328,7 +410,7 @@ TEST(MainWindowBehaviour, SessionChild)
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("MAIN_WINDOW_TEST_CHILD_REPORT_ONLY"))
         return;
-    const bool opened = window.switch_case(project);
+    const bool opened = window.switch_case_now(project);
     std::printf("OPENED %d\n", opened ? 1 : 0);
     std::fflush(stdout);
     QEventLoop until_killed;
@@ -425,7 +507,7 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     QTemporaryDir cases;
     const QString project = make_case(db, cases.path(), "Drawn", {});
     const QString other = make_case(db, cases.path(), "Other", {});
-    ASSERT_TRUE(window.switch_case(project));
+    ASSERT_TRUE(window.switch_case_now(project));
     const QString pdf = write_two_page_pdf(cases.filePath("exhibit.pdf"));
 
     // The import places page 1 on a fresh slide.
@@ -463,9 +545,9 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     EXPECT_EQ(row->value("parent_id").toString(), page_id);
 
     // Away and back: the page and its highlight are rebuilt from their rows.
-    ASSERT_TRUE(window.switch_case(other));
+    ASSERT_TRUE(window.switch_case_now(other));
     EXPECT_EQ(first_page_item(), nullptr);
-    ASSERT_TRUE(window.switch_case(project));
+    ASSERT_TRUE(window.switch_case_now(project));
     // The case opens on its first slide; the page lives on the slide the
     // import made, which is rebuilt when it is shown.
     const QString slide_id = db->objects().get_object(page_id)->value("slide_id").toString();

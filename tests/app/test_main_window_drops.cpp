@@ -72,7 +72,7 @@ TEST(MainWindowDrops, APdfAndAPictureDroppedOnTheCanvasLandOnTheCurrentSlideAndI
     QTemporaryDir cases;
     QTemporaryDir desk;
     const QString project = db->create_case_project("Dropped On", cases.path());
-    ASSERT_TRUE(window.switch_case(project));
+    ASSERT_TRUE(window.switch_case_now(project));
     const QString pdf = test_files::write_pdf(desk.filePath("Contract.pdf"), {QSizeF(500, 700)});
     const QString png = desk.filePath("Site photo.png");
     QImage photo(320, 200, QImage::Format_RGB32);

@@ -121,7 +121,7 @@ protected:
     }
     void open_case()
     {
-        ASSERT_TRUE(window->switch_case(project));
+        ASSERT_TRUE(window->switch_case_now(project));
         QCoreApplication::processEvents(); // the fit queued for the surface's final size
     }
 
@@ -202,7 +202,7 @@ TEST_F(Wiring, TheWindowTitleNamesTheProgramAndTheOpenCase)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("QuillHarbor"));
     open_case();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Wired \u2014 QuillHarbor"));
-    EXPECT_FALSE(window->switch_case(cases.filePath("gone/gone.qhproj")));
+    EXPECT_FALSE(window->switch_case_now(cases.filePath("gone/gone.qhproj")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("QuillHarbor"));
 }
 
@@ -210,7 +210,7 @@ TEST_F(Wiring, ACaseOpensWithTheWholeSlideInView)
 {
     const QString second = make_case(cases.path(), QStringLiteral("Second"));
     for (const QString& path : {project, second, project}) {
-        ASSERT_TRUE(window->switch_case(path));
+        ASSERT_TRUE(window->switch_case_now(path));
         GlobalStageCanvas* view = context().canvas;
         const QRectF slide = view->canvas_rect();
         ASSERT_FALSE(slide.isEmpty());

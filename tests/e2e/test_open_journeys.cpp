@@ -247,7 +247,8 @@ TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() != project; }));
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, case_name));
-    ASSERT_TRUE(wait_for([&] { return s.project() == project; }));
+    // Input waits for the switch to settle: the menu is used once it has.
+    ASSERT_TRUE(wait_for([&] { return s.project() == project && !w->is_switching_case(); }));
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Birch Holdings")));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() != project; }));

@@ -272,6 +272,7 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Vale v. Orchard")); }));
     ASSERT_TRUE(wait_for(
         [&] { return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
+    QCoreApplication::processEvents(); // the surface shown is laid out on the turn after
     view = s.view();
     video = first_object_of<VideoControllerItem>(view);
     ASSERT_TRUE(open_layers(w, view, video));

@@ -84,7 +84,12 @@ bool create_case(QWidget* window, const QString& name)
         return false;
     click(create);
     auto* main = qobject_cast<AppMainWindow*>(window);
-    return main && wait_for([&] { return main->is_canvas_surface_visible(); });
+    // Input is held until the switch to the new case has settled; the
+    // surface it shows is laid out on the turn after.
+    const bool shown = main &&
+        wait_for([&] { return main->is_canvas_surface_visible() && !main->is_switching_case(); });
+    QCoreApplication::processEvents();
+    return shown;
 }
 
 namespace {
@@ -563,7 +568,8 @@ bool reopen(Session& s, const QString& name, const QString& other, const QString
     // A large case written behind the program's back takes a while to list and open.
     if (!wait_for([&] { return double_click_list_row(w, name); }, 30000))
         return false;
-    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }, 30000);
+    return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); },
+                    30000);
 }
 
 QVariantMap section_of(const QVariantMap& row, const char* section)

@@ -44,7 +44,7 @@ struct Session
 };
 
 // The start screen's new-case page: NEW, the name, then "Create New Case";
-// true once the canvas shows.
+// true once the canvas shows and the switch to the case has settled.
 bool create_case(QWidget* window, const QString& name);
 
 // The visible, enabled button whose text, tooltip or accessible name is

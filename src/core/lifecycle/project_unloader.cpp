@@ -68,6 +68,9 @@ bool is_plain_shape(QGraphicsItem* item)
 }
 
 constexpr qint64 DELETE_STEP_MS = 8;
+// Asks a scene's index for its items as it holds them: a BSP index sorts
+// for any real order.
+constexpr Qt::SortOrder UNSORTED = Qt::SortOrder(-1);
 qsizetype g_pending_deletions = 0;
 
 } // namespace
@@ -171,16 +174,36 @@ void ProjectUnloader::step(const char* name, const std::function<void()>& body)
 
 void ProjectUnloader::run()
 {
+    for (int turn = 0; turn < TURNS; ++turn)
+        run_turn(turn);
+}
+
+void ProjectUnloader::run_turn(int turn)
+{
     // Order matters: nothing may run against, or point at, an item once the
-    // items start being deleted.
-    cancel_background_work();
-    reset_focus_mode();
-    step("animations", [] { AnimationManager::get_instance().stop_all(); });
-    clear_history_and_registries();
-    clear_scenes();
-    close_media_handles();
-    reset_presentation();
-    clear_session_marker();
+    // items start being deleted. Each turn was measured at 10k objects.
+    switch (turn) {
+    case 0:
+        cancel_background_work();
+        reset_focus_mode();
+        step("animations", [] { AnimationManager::get_instance().stop_all(); });
+        clear_history();
+        break;
+    case 1:
+        clear_registries();
+        break;
+    case 2:
+        // In one turn: between the canvas leaving the case's scene and the
+        // presentation forgetting its slides, a thumbnail capture would take
+        // the blank canvas for the current slide of the closed case.
+        clear_scenes();
+        close_media_handles();
+        reset_presentation();
+        clear_session_marker();
+        break;
+    default:
+        break;
+    }
 }
 
 void ProjectUnloader::cancel_background_work()
@@ -223,10 +246,14 @@ void ProjectUnloader::reset_focus_mode()
     });
 }
 
-void ProjectUnloader::clear_history_and_registries()
+void ProjectUnloader::clear_history()
 {
     step("case history",
          [] { reset_case_history(context().undo_manager, context().matrix, context().selection_manager); });
+}
+
+void ProjectUnloader::clear_registries()
+{
     step("identity registry", [] { IDRegistry::clear(); });
     step("selection", [] {
         if (SelectionManager* selection = context().selection_manager) {
@@ -236,6 +263,12 @@ void ProjectUnloader::clear_history_and_registries()
     });
     // The active slide's model would otherwise outlive its case in the store.
     step("active slide", [] { state_store().set_active_slide(nullptr); });
+    // The items of the closed case are out of reach of the registry's
+    // broadcasts from now on, though some wait in a retired scene.
+    step("update hub", [] {
+        if (MatrixSlideObjects* matrix = context().matrix)
+            NodeUpdateHub::of(*matrix).clear();
+    });
 }
 
 int ProjectUnloader::clear_scene(QGraphicsScene* scene, std::vector<QGraphicsItem*>* later)
@@ -281,9 +314,14 @@ void ProjectUnloader::retire_scene(QGraphicsScene* scene, bool owned)
     // below, nor the deletions of later steps.
     scene->disconnect();
     scene->blockSignals(true);
-    // Never shown again: its items need no order, and leave it faster unindexed.
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    const QList<QGraphicsItem*> items = scene->items();
+    // Parked by the canvas when it left it (a slide switch's park): never
+    // shown again, so the activation it keeps is let go without a walk.
+    if (GlobalStageCanvas* canvas = context().canvas)
+        canvas->forget_parked_scene(scene);
+    // In no order: the sorted list (or unindexing the scene, which sorts it
+    // too) held the close for 11-19 ms at 10k objects. An item deleted in
+    // a BSP index is only marked there, so the index can stay.
+    const QList<QGraphicsItem*> items = scene->items(UNSORTED);
     RetiredScene retired{scene, {}, owned};
     retired.shapes.reserve(std::size_t(items.size()));
     QList<QGraphicsItem*> now;
@@ -331,20 +369,15 @@ void ProjectUnloader::clear_scenes()
     // Scenes dealt with by the first step, passed over by the second.
     QSet<QGraphicsScene*> done;
     step("canvas scene", [this, &done] {
-        // The items of the closed case are out of reach of the registry's
-        // broadcasts from now on, though some wait in a retired scene.
         MatrixSlideObjects* matrix = context().matrix;
-        if (matrix)
-            NodeUpdateHub::of(*matrix).clear();
         GlobalStageCanvas* canvas = context().canvas;
         QGraphicsScene* shown = canvas ? canvas->scene() : nullptr;
         QGraphicsScene* blank = canvas ? canvas->startup_scene() : nullptr;
         if (matrix && shown && blank && shown != blank) {
             // The canvas shows its empty start-up scene until the next case
-            // gives it one: swapping is immediate, emptying was not. Unindexed
-            // first: the view's leaving tells every item of it, and the
-            // indexed list sorted ten thousand for that.
-            shown->setItemIndexMethod(QGraphicsScene::NoIndex);
+            // gives it one: swapping is immediate, emptying was not. The
+            // canvas parks the scene it leaves as on a slide switch, so its
+            // leaving walks none of its items.
             canvas->set_scene(blank);
             if (context().main_scene == shown)
                 context().main_scene = blank;

@@ -37,7 +37,14 @@ public:
     std::function<void()> close_case_cache;
     std::function<void()> clear_slide_link_history;
 
+    // The whole close at once.
     void run();
+    // The same close in turns of the event loop, each well inside a frame,
+    // taken in order by run_turn; run is them back to back. What the caller
+    // lets run between two turns must not reach the closing case (a case
+    // switch holds the user's input).
+    static constexpr int TURNS = 3;
+    void run_turn(int turn);
 
     // Deletes every item of the scene except its stage background. Item
     // signals are cut first so that no removal is announced to a registry.
@@ -63,7 +70,8 @@ private:
     void step(const char* name, const std::function<void()>& body);
     void cancel_background_work();
     void reset_focus_mode();
-    void clear_history_and_registries();
+    void clear_history();
+    void clear_registries();
     void clear_scenes();
     void close_media_handles();
     void reset_presentation();

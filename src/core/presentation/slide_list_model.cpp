@@ -299,10 +299,15 @@ void SlideListModel::set_order(const QList<QPair<QString, QString>>& manifest)
         if (deck_row < 0 || from < 0)
             continue;
         const int wanted = (deck_id == last_deck && last_row >= 0) ? last_row + 1 : deck_row + 1;
-        if (from != wanted) {
+        // A row just above its place is in it (a slide named twice, as a
+        // timeline still holding a closed case's tile of the same id does):
+        // Qt refuses that move, and ending a refused move broke the list's
+        // persistent indexes.
+        if (from != wanted && from + 1 != wanted) {
             // Qt names the destination before the removal; the list's own
             // insert counts after it.
-            beginMoveRows({}, from, from, {}, wanted);
+            if (!beginMoveRows({}, from, from, {}, wanted))
+                continue;
             Entry moved = entries.takeAt(from);
             entries.insert(from < wanted ? wanted - 1 : wanted, moved);
             endMoveRows();

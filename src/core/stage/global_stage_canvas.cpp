@@ -304,6 +304,8 @@ bool GlobalStageCanvas::holds_activation(const QGraphicsScene* scene) const
     return m_activation_hold->is_held(scene);
 }
 
+void GlobalStageCanvas::forget_parked_scene(const QGraphicsScene* scene) { m_activation_hold->forget(scene); }
+
 void GlobalStageCanvas::relay_item_signals(CanvasObjectItem* item)
 {
     // Unique connections: adding the same item twice connects nothing twice.

@@ -85,6 +85,8 @@ public:
     bool is_paint_deferred() const { return m_paint_deferred; }
     // Whether a scene left by this view keeps its activation for its return.
     bool holds_activation(const QGraphicsScene* scene) const;
+    // A scene this view parked that is retired for good (its case closed).
+    void forget_parked_scene(const QGraphicsScene* scene);
     QGraphicsItem* initialize_scene(QGraphicsScene* scene);
     CanvasObjectItem* add_to_canvas(CanvasObjectItem* item, bool register_selection = true);
     void remove_shape(CanvasObjectItem* item);

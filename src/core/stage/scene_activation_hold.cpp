@@ -33,6 +33,12 @@ void SceneActivationHold::swap(QGraphicsView* view, QGraphicsScene* scene)
 
 bool SceneActivationHold::is_held(const QGraphicsScene* scene) const { return m_held.contains(scene); }
 
+void SceneActivationHold::forget(const QGraphicsScene* scene)
+{
+    if (m_held.contains(scene))
+        disconnect(m_held.take(scene));
+}
+
 void SceneActivationHold::release(QGraphicsScene* scene)
 {
     disconnect(m_held.take(scene));

@@ -22,6 +22,10 @@ public:
 
     void swap(QGraphicsView* view, QGraphicsScene* scene);
     bool is_held(const QGraphicsScene* scene) const;
+    // A parked scene that will not be shown again (its case closed): the
+    // activation kept for it goes with no event, since nothing in it may
+    // answer any more.
+    void forget(const QGraphicsScene* scene);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

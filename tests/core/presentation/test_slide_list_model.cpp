@@ -168,6 +168,17 @@ TEST_F(SlideList, OrderFromTheTimelineMovesRowsAndDecks)
             EXPECT_EQ(list.deck_id_at(list.row_of_slide(id)), deck);
     }
     EXPECT_FALSE(moved.isEmpty());
+
+    // A slide named twice stays where the first naming put it, and the
+    // list's persistent indexes follow the moves (a refused move once
+    // ended as a made one, and the next model change crashed).
+    const QPersistentModelIndex held = list.index(list.row_of_slide(c->id));
+    list.set_order({{c->id, "d1"}, {c->id, "d1"}, {a->id, "d1"}, {b->id, "d2"}});
+    EXPECT_EQ(layout(), (QStringList{"deck:d1", c->id, a->id, "deck:d2", b->id}));
+    ASSERT_TRUE(held.isValid());
+    EXPECT_EQ(held.row(), list.row_of_slide(c->id));
+    list.set_order({{a->id, "d1"}, {c->id, "d1"}, {b->id, "d2"}});
+    EXPECT_EQ(held.row(), list.row_of_slide(c->id));
 }
 
 TEST_F(SlideList, RenamesReachTheRecordsTheStoreAndTheObservers)

@@ -100,7 +100,7 @@ void StartFlowController::open_case(const QString& project_path)
 {
     if (project_path.isEmpty() || refuse_while_busy())
         return;
-    emit case_selected(CaseOpenRequest{project_path, {}, true});
+    emit case_selected(CaseOpenRequest{project_path, {}});
 }
 
 void StartFlowController::merge_into(const QString& project_path, const QStringList& held, bool ocr,

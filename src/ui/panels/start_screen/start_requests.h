@@ -21,16 +21,12 @@ struct NewCaseRequest
 };
 
 // The start screen's case_selected: the case the shell opens (the switch
-// runs inside the emission).
+// starts inside the emission and settles over later turns).
 struct CaseOpenRequest
 {
     QString path;
     QString case_name; // empty when the screen did not name it
-    // A plain open of an existing case (Open Case, Recent Cases): nothing
-    // waits on it, so the shell may spread it over turns of the event loop.
-    bool in_steps = false;
 
-    // How it opens is not what is opened.
     bool operator==(const CaseOpenRequest& other) const { return path == other.path && case_name == other.case_name; }
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+// While it lives, the user's input reaches no window of the application:
+// keys, shortcuts, mouse, wheel, touch, drops and context menus are dropped.
+// A case switch taken in turns holds it, so nothing the user does between
+// two turns lands in a half-closed case or one not yet rebuilt. Paints,
+// timers and window events pass.
+class CaseSwitchInputHold : public QObject
+{
+public:
+    explicit CaseSwitchInputHold(QObject* parent = nullptr);
+    ~CaseSwitchInputHold() override;
+
+    static bool is_user_input(int event_type);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
