@@ -58,18 +58,6 @@ bool write_case(const QString& project, const QString& deck, const QString& firs
     return ok;
 }
 
-// The canvas holds exactly the slide's own shapes, all of them.
-bool shows_whole(GlobalStageCanvas* view, const QString& prefix)
-{
-    int shown = 0;
-    for (CanvasObjectItem* item : canvas_objects(view)) {
-        if (!item->object_id().startsWith(prefix))
-            return false;
-        ++shown;
-    }
-    return shown == SHAPES;
-}
-
 CanvasSelectionTreeModel* elements_model()
 {
     auto* panel = qobject_cast<UICanvasStageSelection*>(
@@ -135,7 +123,7 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
     const QString mine = on_first ? QStringLiteral("a_") : QStringLiteral("b_");
     const QString theirs = on_first ? QStringLiteral("b_") : QStringLiteral("a_");
     ASSERT_TRUE(shown_slide(
-        here, [&] { return shows_whole(view, mine); }, 60000));
+        here, [&] { return shows_only(view, mine, SHAPES); }, 60000));
     ASSERT_TRUE(wait_for([&] { return lists_slide(mine, theirs); }, 60000));
 
     // A shape nudged with the keys, and the other slide's tile clicked at once.
@@ -154,7 +142,7 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
     // The other slide, built on its first visit: whole, painted, listed.
     auto watch = std::make_unique<PaintWatch>(view->viewport());
     ASSERT_TRUE(shown_slide(
-        there, [&] { return shows_whole(view, theirs); }, 60000));
+        there, [&] { return shows_only(view, theirs, SHAPES); }, 60000));
     ASSERT_TRUE(wait_for([&] { return watch->paints > 0 && view->viewport()->updatesEnabled(); }))
         << "the slide switched to is painted";
     ASSERT_TRUE(wait_for([&] { return lists_slide(theirs, mine); }, 60000));
@@ -170,7 +158,7 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
     watch = std::make_unique<PaintWatch>(view->viewport());
     ASSERT_TRUE(click_tile(w, here));
     ASSERT_TRUE(shown_slide(
-        here, [&] { return shows_whole(view, mine); }, 60000));
+        here, [&] { return shows_only(view, mine, SHAPES); }, 60000));
     ASSERT_TRUE(wait_for([&] { return watch->paints > 0 && view->viewport()->updatesEnabled(); }))
         << "the slide switched back to is painted";
     CanvasObjectItem* again = find_object(view, nudged);
@@ -186,7 +174,7 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
         watch = std::make_unique<PaintWatch>(view->viewport());
         ASSERT_TRUE(click_tile(w, to));
         ASSERT_TRUE(shown_slide(
-            to, [&] { return shows_whole(view, own); }, 60000));
+            to, [&] { return shows_only(view, own, SHAPES); }, 60000));
         ASSERT_TRUE(wait_for([&] { return watch->paints > 0 && view->viewport()->updatesEnabled(); }));
         ASSERT_TRUE(wait_for([&] { return lists_slide(own, other); }, 60000));
         EXPECT_TRUE(wait_for([&] { return registers_slide(own); }));

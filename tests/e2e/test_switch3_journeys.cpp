@@ -26,18 +26,6 @@ namespace {
 
 constexpr int SHAPES = 3000;
 
-// The canvas holds exactly `prefix`'s shapes, all of them.
-bool shows_whole(GlobalStageCanvas* view, const QString& prefix)
-{
-    int shown = 0;
-    for (CanvasObjectItem* item : canvas_objects(view)) {
-        if (!item->object_id().startsWith(prefix))
-            return false;
-        ++shown;
-    }
-    return shown == SHAPES;
-}
-
 // Every turn of the event loop while it lives: how many, the longest wait
 // between two, and how many came before `target` was the open case.
 class TurnWatch : public QObject
@@ -94,7 +82,7 @@ TEST(Switch3Journey, ALargeCaseSwitchedToAnotherFromRecentCasesKeepsTheWindowTur
     ASSERT_TRUE(wait_for(
         [&] {
             return s.project() == old_case->project && w->is_canvas_surface_visible() &&
-                shows_whole(s.view(), QStringLiteral("a_"));
+                shows_only(s.view(), QStringLiteral("a_"), SHAPES);
         },
         60000));
 
@@ -106,7 +94,7 @@ TEST(Switch3Journey, ALargeCaseSwitchedToAnotherFromRecentCasesKeepsTheWindowTur
     ASSERT_TRUE(wait_for(
         [&] {
             return s.project() == new_one->project && w->is_canvas_surface_visible() &&
-                shows_whole(s.view(), QStringLiteral("b_"));
+                shows_only(s.view(), QStringLiteral("b_"), SHAPES);
         },
         60000))
         << "the new case shows whole";

@@ -35,18 +35,6 @@ constexpr int SHAPES = 40;
 const char* const DRAWN = "object_type = 'Rectangle' AND object_id NOT LIKE 'a\\_%' ESCAPE '\\' "
                           "AND object_id NOT LIKE 'b\\_%' ESCAPE '\\'";
 
-// The canvas holds exactly `prefix`'s shapes, all of them.
-bool shows_whole(GlobalStageCanvas* view, const QString& prefix)
-{
-    int shown = 0;
-    for (CanvasObjectItem* item : canvas_objects(view)) {
-        if (!item->object_id().startsWith(prefix))
-            return false;
-        ++shown;
-    }
-    return shown == SHAPES;
-}
-
 // Two cases of SHAPES rectangles each ("a_…" and "b_…"), the first open and
 // whole on the canvas.
 struct TwoCases
@@ -76,7 +64,7 @@ std::optional<TwoCases> two_cases(Session& s)
         return std::nullopt;
     if (!wait_for([&] {
             return s.project() == first->project && !w->is_switching_case() &&
-                shows_whole(s.view(), QStringLiteral("a_"));
+                shows_only(s.view(), QStringLiteral("a_"), SHAPES);
         }))
         return std::nullopt;
     return TwoCases{*first, *second};
@@ -88,7 +76,7 @@ bool landed(Session& s, const QString& project, const QString& prefix)
     const bool ok = wait_for(
         [&] {
             return s.project() == project && !s.window->is_switching_case() && s.window->is_canvas_surface_visible() &&
-                shows_whole(s.view(), prefix);
+                shows_only(s.view(), prefix, SHAPES);
         },
         30000);
     if (!ok)

@@ -457,6 +457,17 @@ std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view)
     return found;
 }
 
+bool shows_only(GlobalStageCanvas* view, const QString& prefix, int count)
+{
+    int shown = 0;
+    for (CanvasObjectItem* item : canvas_objects(view)) {
+        if (!item->object_id().startsWith(prefix))
+            return false;
+        ++shown;
+    }
+    return shown == count;
+}
+
 bool notice_shown(const QString& text)
 {
     StatusSnackbar* bar = context().status_snackbar;

@@ -125,6 +125,9 @@ bool double_click_list_row(QWidget* root, const QString& text);
 // The canvas objects of the current scene (the stage background excluded).
 std::vector<CanvasObjectItem*> canvas_objects(GlobalStageCanvas* view);
 CanvasObjectItem* find_object(GlobalStageCanvas* view, const QString& object_id);
+// Whether the current scene holds exactly `count` objects, every one of
+// them `prefix`'s (its id starts with it): a switch showed that case whole.
+bool shows_only(GlobalStageCanvas* view, const QString& prefix, int count);
 // The first canvas object of the current scene that is a T.
 template <class T>
 T* first_object_of(GlobalStageCanvas* view)
