@@ -78,25 +78,6 @@ bool write_foreign_database(const QString& path)
     return rc == SQLITE_OK;
 }
 
-// Drops a picture at the middle of the viewport and waits for its row.
-QString drop_picture(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png)
-{
-    const QPoint at = view->viewport()->rect().center();
-    if (!drop_files(w, view->viewport()->mapTo(w, at), {png}))
-        return {};
-    CanvasObjectItem* placed = nullptr;
-    wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (c->is_image())
-                placed = c;
-        return placed != nullptr;
-    });
-    if (!placed)
-        return {};
-    const QString id = placed->object_id();
-    return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
-}
-
 // A visible push button outside the canvas that takes the focus from Tab.
 QAbstractButton* some_dock_button(AppMainWindow* w, GlobalStageCanvas* view)
 {

@@ -33,26 +33,6 @@ using namespace user;
 namespace {
 
 // Drops a picture at a fraction of the viewport and waits for its row.
-QString drop_picture(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png, double fx,
-                     double fy)
-{
-    const std::vector<CanvasObjectItem*> before = canvas_objects(view);
-    const QRect port = view->viewport()->rect();
-    const QPoint at(static_cast<int>(port.width() * fx), static_cast<int>(port.height() * fy));
-    if (!drop_files(w, view->viewport()->mapTo(w, at), {png}))
-        return {};
-    CanvasObjectItem* placed = nullptr;
-    wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (c->is_image() && std::find(before.begin(), before.end(), c) == before.end())
-                placed = c;
-        return placed != nullptr;
-    });
-    if (!placed)
-        return {};
-    const QString id = placed->object_id();
-    return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
-}
 
 void focus_canvas(GlobalStageCanvas* view)
 {

@@ -66,26 +66,6 @@ QStringList tile_order(TimelineListView* list)
     return ids;
 }
 
-QString drop_picture_at(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& png, double fx)
-{
-    const std::vector<CanvasObjectItem*> before = canvas_objects(view);
-    const QRect port = view->viewport()->rect();
-    const QPoint at(static_cast<int>(port.width() * fx), port.height() / 2);
-    if (!drop_files(w, view->viewport()->mapTo(w, at), {png}))
-        return {};
-    CanvasObjectItem* placed = nullptr;
-    wait_for([&] {
-        for (CanvasObjectItem* c : canvas_objects(view))
-            if (c->is_image() && std::find(before.begin(), before.end(), c) == before.end())
-                placed = c;
-        return placed != nullptr;
-    });
-    if (!placed)
-        return {};
-    const QString id = placed->object_id();
-    return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
-}
-
 } // namespace
 
 // A picture dropped on a highlighted PDF page takes its place; Ctrl+Z
@@ -151,7 +131,7 @@ TEST(Undo3Journey, AddSlideIsUndoneAndRedone)
     CaseFile file(s.project());
     const QString first = current_slide();
     ASSERT_FALSE(first.isEmpty());
-    const QString image_id = drop_picture_at(w, s.view(), file, png, 0.5);
+    const QString image_id = drop_picture(w, s.view(), file, png, 0.5);
     ASSERT_FALSE(image_id.isEmpty());
     const QString added = add_slide(w, file);
     ASSERT_FALSE(added.isEmpty());
@@ -232,7 +212,7 @@ TEST(Undo3Journey, ATranscriptDroppedOnAPictureIsFiledAndThePictureStays)
     ASSERT_TRUE(create_case(w, QStringLiteral("Vale v. Moor")));
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
-    const QString picture = drop_picture_at(w, view, file, png, 0.5);
+    const QString picture = drop_picture(w, view, file, png, 0.5);
     ASSERT_FALSE(picture.isEmpty());
 
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view_rect_of(view, find_object(view, picture)).center()),

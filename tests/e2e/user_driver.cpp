@@ -468,6 +468,27 @@ bool shows_only(GlobalStageCanvas* view, const QString& prefix, int count)
     return shown == count;
 }
 
+QString drop_picture(QWidget* window, GlobalStageCanvas* view, const CaseFile& file, const QString& png, double fx,
+                     double fy)
+{
+    const std::vector<CanvasObjectItem*> before = canvas_objects(view);
+    const QRect port = view->viewport()->rect();
+    const QPoint at(static_cast<int>(port.width() * fx), static_cast<int>(port.height() * fy));
+    if (!drop_files(window, view->viewport()->mapTo(window, at), {png}))
+        return {};
+    CanvasObjectItem* placed = nullptr;
+    wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->is_image() && std::find(before.begin(), before.end(), c) == before.end())
+                placed = c;
+        return placed != nullptr;
+    });
+    if (!placed)
+        return {};
+    const QString id = placed->object_id();
+    return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
+}
+
 bool notice_shown(const QString& text)
 {
     StatusSnackbar* bar = context().status_snackbar;

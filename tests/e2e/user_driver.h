@@ -128,6 +128,10 @@ CanvasObjectItem* find_object(GlobalStageCanvas* view, const QString& object_id)
 // Whether the current scene holds exactly `count` objects, every one of
 // them `prefix`'s (its id starts with it): a switch showed that case whole.
 bool shows_only(GlobalStageCanvas* view, const QString& prefix, int count);
+// Drops a picture file at (fx, fy) of the canvas viewport and waits for the
+// new picture on the canvas and its row in the case file; its id, or empty.
+QString drop_picture(QWidget* window, GlobalStageCanvas* view, const CaseFile& file, const QString& png,
+                     double fx = 0.5, double fy = 0.5);
 // The first canvas object of the current scene that is a T.
 template <class T>
 T* first_object_of(GlobalStageCanvas* view)
