@@ -135,13 +135,23 @@ TEST(MainWindowBehaviour, ThePreloaderWaitsForASlideSwitch)
     service->set_switching_slide(false);
 }
 
-TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)
+// The window with two small cases made in a temporary folder: Alpha with
+// two rectangles, Beta with one. Nothing is open yet.
+class MainWindowTwoCases : public ::testing::Test
 {
+protected:
+    void TearDown() override { db->close_all(); }
+
     AppMainWindow window;
     DatabaseManager* db = context().database_manager;
     QTemporaryDir cases;
     const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
     const QString b = make_case(db, cases.path(), "Beta", {333});
+    QSignalSpy settled{&window, &AppMainWindow::case_switch_settled};
+};
+
+TEST_F(MainWindowTwoCases, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeavesNoneOpen)
+{
 
     EXPECT_FALSE(window.is_canvas_surface_visible()) << "no case open: the start screen shows";
     ASSERT_TRUE(window.switch_case_now(a));
@@ -167,7 +177,6 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
 
     // Back to a real case through the start screen's record, then through
     // the timeline's own request: both switch in turns and settle whole.
-    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
     window.on_dashboard_case_selected(start_screen::CaseOpenRequest{a, {}});
     ASSERT_TRUE(settled.wait(10000));
     EXPECT_TRUE(db->has_project());
@@ -177,22 +186,15 @@ TEST(MainWindowBehaviour, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeave
     ASSERT_TRUE(settled.wait(10000));
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
     EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
-    db->close_all();
 }
 
 // A plain open from the start screen runs over turns: the click returns with
 // the old case closing and the new one not yet open; it settles with the new
 // case whole. A missing file settles as a failure with no case open, and a
 // switch made while one is in flight replaces it.
-TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
+TEST_F(MainWindowTwoCases, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
 {
-    AppMainWindow window;
-    DatabaseManager* db = context().database_manager;
-    QTemporaryDir cases;
-    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
-    const QString b = make_case(db, cases.path(), "Beta", {333});
     ASSERT_TRUE(window.switch_case_now(a));
-    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
 
     struct Case
     {
@@ -245,22 +247,15 @@ TEST(MainWindowBehaviour, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
     ASSERT_TRUE(settled.wait(10000));
     ASSERT_EQ(settled.size(), 2);
     EXPECT_EQ(settled.at(1).at(0).toString(), a);
-    db->close_all();
 }
 
 // Every caller switches through the one stepped path: the title bar, the
 // top bar's menus and the timeline each return with the switch in flight
 // and the file not yet open, and it settles with the case whole.
-TEST(MainWindowBehaviour, EveryCallerSwitchesInTurnsAndSettles)
+TEST_F(MainWindowTwoCases, EveryCallerSwitchesInTurnsAndSettles)
 {
-    AppMainWindow window;
-    DatabaseManager* db = context().database_manager;
-    QTemporaryDir cases;
-    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
-    const QString b = make_case(db, cases.path(), "Beta", {333});
     ASSERT_TRUE(window.switch_case_now(a));
     ASSERT_TRUE(window.title_bar && window.menu_dock_tabs && window.presentation_timeline);
-    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
     const struct
     {
         const char* caller;
@@ -283,19 +278,13 @@ TEST(MainWindowBehaviour, EveryCallerSwitchesInTurnsAndSettles)
         EXPECT_EQ(objects_on_canvas().size(), next == a ? 2u : 1u);
         next = next == a ? b : a;
     }
-    db->close_all();
 }
 
 // Between the turns of a switch no input reaches a widget (it would land in
 // a half-closed case); once it settles input flows again. Files filed for
 // the new case are imported once it has settled, into it.
-TEST(MainWindowBehaviour, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewCase)
+TEST_F(MainWindowTwoCases, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewCase)
 {
-    AppMainWindow window;
-    DatabaseManager* db = context().database_manager;
-    QTemporaryDir cases;
-    const QString a = make_case(db, cases.path(), "Alpha", {10, 200});
-    const QString b = make_case(db, cases.path(), "Beta", {333});
     ASSERT_TRUE(window.switch_case_now(a));
     QString imported_into;
     window.import_file = [&](const QString&) { imported_into = db->project_path(); };
@@ -304,7 +293,6 @@ TEST(MainWindowBehaviour, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewC
     probe.show();
     probe.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
-    QSignalSpy settled(&window, &AppMainWindow::case_switch_settled);
     window.switch_case(b);
     // A filing reports before its case's switch settles.
     start_screen::IntakeReport report;
@@ -319,7 +307,6 @@ TEST(MainWindowBehaviour, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewC
     EXPECT_EQ(QFileInfo(imported_into).fileName(), QFileInfo(b).fileName()) << "imported into the case switched to";
     QTest::keyClicks(&probe, "typed");
     EXPECT_EQ(probe.text(), "typed") << "input flows again once the switch settled";
-    db->close_all();
 }
 
 TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)
