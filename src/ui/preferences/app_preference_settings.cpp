@@ -2,6 +2,7 @@
 
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
+#include "ui/preferences/project_pages.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
@@ -52,7 +53,13 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
     body->addWidget(m_stack, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // Export Layout is the one page that stores on OK rather than as it changes.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        for (int i = 0; i < m_stack->count(); ++i)
+            if (auto* layout = qobject_cast<ExportLayoutPage*>(m_stack->widget(i)))
+                layout->save();
+        accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // Every page is built now, with the window, in catalogue order; groups
