@@ -101,6 +101,8 @@ LanguagePage::LanguagePage(QWidget* parent) : QWidget(parent)
             selected = list->count() - 1;
     }
     list->setCurrentRow(selected);
+    // As tall as its rows, so the note sits right under them.
+    list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 4);
     column->addWidget(list);
     column->addWidget(
         note_label(qh::tr("Changing the language takes effect the next time you start QuillHarbor."), this, 6));

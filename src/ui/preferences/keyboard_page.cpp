@@ -44,6 +44,10 @@ KeyboardPage::KeyboardPage(KeybindingRegistry* registry, QWidget* parent) : QWid
         row.warning = new QLabel(content);
         row.warning->setFixedSize(18, 18);
         row.warning->setPixmap(warning_icon);
+        // Its column keeps its width, so a mark never moves the editors.
+        QSizePolicy keep = row.warning->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        row.warning->setSizePolicy(keep);
         row.warning->hide();
         row.reset = new QPushButton(qh::tr("Reset"), content);
         grid->addWidget(row.label, line, 0);
