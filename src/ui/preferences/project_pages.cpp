@@ -5,6 +5,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -34,10 +36,20 @@ QString normalised(const QString& path)
 #endif
 }
 
+// The light greys of the headers and the folder are made for the dark
+// sheet; on the light one they would all but vanish.
+bool dark_theme()
+{
+    const std::unique_ptr<QSettings> settings = app_settings();
+    return !settings ||
+        settings->value(QStringLiteral("appearance/theme"), QStringLiteral("dark")).toString() == QLatin1String("dark");
+}
+
 QLabel* section_header(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #c8ccd0; font-weight: bold; margin-top: 4px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; margin-top: 4px;")
+                             .arg(dark_theme() ? QStringLiteral("#c8ccd0") : QStringLiteral("#4a4f55")));
     return label;
 }
 
@@ -64,7 +76,8 @@ ProjectSetupPage::ProjectSetupPage(DatabaseManager* preferences, QWidget* parent
     folder_label = new QLabel(this);
     folder_label->setObjectName(QStringLiteral("cases_folder_label"));
     folder_label->setWordWrap(true);
-    folder_label->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    folder_label->setStyleSheet(
+        QStringLiteral("color: %1;").arg(dark_theme() ? QStringLiteral("#d0d0d0") : QStringLiteral("#303030")));
     change_button = new QPushButton(qh::tr("Change…"), this);
     reset_button = new QPushButton(qh::tr("Reset"), this);
     reset_button->setToolTip(qh::tr("Use the default folder in Documents"));

@@ -1,3 +1,4 @@
+#include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
 #include "ui/preferences/project_pages.h"
 
@@ -97,4 +98,18 @@ TEST(ExportLayoutPage, WithoutADatabaseNothingIsSaved)
 {
     ExportLayoutPage page;
     EXPECT_FALSE(page.save());
+}
+
+// The folder's light grey is for the dark sheet; on the light one it would
+// all but vanish.
+TEST(ProjectSetupPage, TheFolderStaysReadableInTheLightTheme)
+{
+    QTemporaryDir dir;
+    DatabaseManager db(dir.filePath("global"));
+    for (const auto& [theme, colour] : {std::pair<QString, QString>{"dark", "#d0d0d0"}, {"light", "#303030"}}) {
+        app_settings()->setValue("appearance/theme", theme);
+        ProjectSetupPage page(&db);
+        EXPECT_TRUE(page.folder_label->styleSheet().contains(colour)) << theme.toStdString();
+    }
+    app_settings()->remove("appearance/theme");
 }
