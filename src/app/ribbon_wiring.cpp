@@ -324,7 +324,7 @@ QString take_snapshot(AppMainWindow* window, const QString& mode)
     }
     const QString folder = snapshot_dir();
     if (!QDir().mkpath(folder)) {
-        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots."));
         return {};
     }
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -337,7 +337,7 @@ QString take_snapshot(AppMainWindow* window, const QString& mode)
         writer.setQuality(format.jpeg_quality);
     // JPEG carries no transparency.
     if (!writer.write(format.lossless ? image : image.convertToFormat(QImage::Format_RGB888))) {
-        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots."));
         return {};
     }
     if (snapshot_settings::stored_copies_to_clipboard())
