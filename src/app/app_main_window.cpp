@@ -86,6 +86,7 @@
 #include "core/video/audio_wave_service.h"
 #include "core/video/export_manager.h"
 #include "core/video/filmstrip_service.h"
+#include "core/video/performance_settings.h"
 #include "core/video/video_canvas_binding.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
@@ -682,6 +683,7 @@ void AppMainWindow::build_video_engine()
     register_video_item_types();
     VideoManager& videos = VideoManager::get_instance();
     videos.apply_gpu_policy();
+    performance_settings::apply_to(&videos);
     context().video_manager = &videos;
     auto* service = new VideoService(videos, this);
     context().video_service = service;

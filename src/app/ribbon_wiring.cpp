@@ -27,6 +27,7 @@
 #include "core/stage/stage_registry.h"
 
 #include "core/settings/app_settings.h"
+#include "core/settings/snapshot_settings.h"
 #include "core/settings/theme_manager.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
@@ -35,8 +36,12 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/preferences/snapshot_page.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QImage>
+#include <QImageWriter>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDateTime>
@@ -53,6 +58,8 @@
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace ribbon_wiring {
 
@@ -81,14 +88,42 @@ void notice(const QString& text)
 }
 
 // A free name in `folder`: never overwrites an earlier snapshot.
-QString free_snapshot_path(const QString& folder)
+QString free_snapshot_path(const QString& folder, const QString& extension)
 {
     const QString stem = QStringLiteral("Snapshot ") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    QString path = QDir(folder).filePath(stem + QStringLiteral(".png"));
+    const QString suffix = QLatin1Char('.') + extension;
+    QString path = QDir(folder).filePath(stem + suffix);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(stem + QStringLiteral(" (%1).png").arg(n));
+        path = QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(n) + suffix);
     return path;
+}
+
+// The picture at the stored resolution. Above the screen's a window is
+// redrawn, so it really is sharper, while a screen grab keeps its pixels and
+// only records the resolution; below it both are made smaller.
+QImage at_resolution(QWidget* target, const QPixmap& grabbed, qreal screen_dpi, int dpi)
+{
+    QImage image = grabbed.toImage();
+    const qreal wanted = dpi == snapshot_settings::DPI_SCREEN ? screen_dpi : qreal(dpi);
+    const qreal scale = wanted / screen_dpi;
+    if (scale > 1.0 && target) {
+        // A side of more than 16000 px is more than a printer or a viewer takes.
+        const qreal capped = std::min(scale, 16000.0 / std::max(1, std::max(target->width(), target->height())));
+        QPixmap sharper(target->size() * capped);
+        sharper.setDevicePixelRatio(capped);
+        sharper.fill(Qt::transparent);
+        target->render(&sharper);
+        image = sharper.toImage();
+    } else if (scale < 1.0) {
+        image = image.scaled((QSizeF(image.size()) * scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    }
+    image.setDevicePixelRatio(1.0);
+    const int per_metre = qRound(wanted / 0.0254);
+    image.setDotsPerMeterX(per_metre);
+    image.setDotsPerMeterY(per_metre);
+    return image;
 }
 
 void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool follow_item)
@@ -261,26 +296,12 @@ bool save_case_as(AppMainWindow* window, const QString& chosen)
     return true;
 }
 
-QString snapshot_dir()
-{
-    DatabaseManager* db = context().database_manager;
-    if (db)
-        if (const std::optional<QString> configured = db->get_preference(QStringLiteral("snapshot/dir"));
-            configured && !configured->trimmed().isEmpty()) {
-            QString folder = configured->trimmed();
-            if (folder.startsWith(QLatin1Char('~')))
-                folder = QDir::homePath() + folder.mid(1);
-            return QFileInfo(folder).absoluteFilePath();
-        }
-    const QString screenshots = QStringLiteral("Images/Screenshots");
-    if (db && db->has_project() && !db->get_project_dir().isEmpty())
-        return QDir(db->get_project_dir()).filePath(screenshots);
-    return QDir(db ? db->get_base_cases_dir() : QDir::homePath()).filePath(screenshots);
-}
+QString snapshot_dir() { return snapshot_folder::resolve_dir(context().database_manager); }
 
 QString take_snapshot(AppMainWindow* window, const QString& mode)
 {
     QPixmap picture;
+    QWidget* target = nullptr;
     if (mode == QLatin1String("region")) {
         notice(qh::tr("Snapshots of a dragged selection are not available yet."));
         return {};
@@ -294,7 +315,7 @@ QString take_snapshot(AppMainWindow* window, const QString& mode)
         }
     } else {
         // The window the user works in: the one holding the focus.
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()->window() : window;
+        target = QApplication::focusWidget() ? QApplication::focusWidget()->window() : window;
         picture = target->grab();
         if (picture.isNull() || picture.size().isEmpty()) {
             notice(qh::tr("There is nothing on screen to capture there."));
@@ -303,14 +324,24 @@ QString take_snapshot(AppMainWindow* window, const QString& mode)
     }
     const QString folder = snapshot_dir();
     if (!QDir().mkpath(folder)) {
-        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots."));
         return {};
     }
-    const QString path = free_snapshot_path(folder);
-    if (!picture.save(path, "PNG")) {
-        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots."));
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const qreal screen_dpi = screen && screen->logicalDotsPerInch() > 0 ? screen->logicalDotsPerInch() : 96.0;
+    const QImage image = at_resolution(target, picture, screen_dpi, snapshot_settings::stored_dpi());
+    const snapshot_settings::SnapshotFormat format = snapshot_settings::stored_format();
+    const QString path = free_snapshot_path(folder, format.extension);
+    QImageWriter writer(path, format.writer);
+    if (format.jpeg_quality >= 0)
+        writer.setQuality(format.jpeg_quality);
+    // JPEG carries no transparency.
+    if (!writer.write(format.lossless ? image : image.convertToFormat(QImage::Format_RGB888))) {
+        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots."));
         return {};
     }
+    if (snapshot_settings::stored_copies_to_clipboard())
+        QGuiApplication::clipboard()->setImage(image);
     notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}));
     return path;
 }
@@ -406,9 +437,8 @@ void wire_top_bar(AppMainWindow* window)
             guard->open_preferences();
     });
     QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, window, [] {
-        const QString folder = snapshot_dir();
-        if (QDir().mkpath(folder))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        if (const std::optional<QString> folder = snapshot_folder::ensure_dir(context().database_manager))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
     });
     bar->set_snapshot_mode(app_settings()->value(QStringLiteral("snapshot/mode")).toString());
 }

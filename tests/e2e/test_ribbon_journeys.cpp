@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImageReader>
+#include <QScreen>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QJsonDocument>
@@ -258,7 +259,9 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "one snapshot in the case folder";
     QImageReader reader(shots.filePath(pngs().first()));
     EXPECT_EQ(reader.format(), QByteArray("png"));
-    EXPECT_EQ(reader.size(), w->size()) << "the window is captured";
+    // At the stored 300 DPI the window is drawn again at that resolution.
+    const qreal screen_dpi = w->screen()->logicalDotsPerInch();
+    EXPECT_EQ(reader.size(), w->size() * (300.0 / screen_dpi)) << "the window is captured";
 
     key(w, Qt::Key_Exclam, Qt::ShiftModifier);
     if (snapshot->mode() != QStringLiteral("region"))

@@ -13,7 +13,6 @@
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/preferences/general_page.h"
-#include "ui/preferences/placeholder_page.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -128,7 +127,7 @@ TEST(Video2Journey, PreferencesOpensOnScreenshotsAndKeepsItsPageAcrossCancel)
     ASSERT_NE(window->tree()->currentItem(), nullptr);
     EXPECT_EQ(window->tree()->currentItem()->text(0), "Screenshots");
     EXPECT_EQ(window->tree()->currentItem()->parent()->text(0), "App Settings");
-    EXPECT_EQ(page_title(window), "Screenshots") << "a page not built yet holds its place with its title";
+    EXPECT_EQ(page_title(window), "Screenshots");
     EXPECT_FALSE(window->styleSheet().isEmpty()) << "the dark theme is the default";
 
     // A group row shows nothing of its own and is not highlighted.
@@ -140,7 +139,7 @@ TEST(Video2Journey, PreferencesOpensOnScreenshotsAndKeepsItsPageAcrossCancel)
     }
 
     ASSERT_TRUE(click_tree_row(window->tree(), "Keyboard"));
-    EXPECT_EQ(page_title(window), "Keyboard");
+    EXPECT_EQ(window->stack()->currentWidget()->objectName(), "keyboard_page");
     click(button(window, "Cancel"));
     ASSERT_TRUE(wait_for([&] { return !window->isVisible(); }));
     ASSERT_EQ(open_from_menu(w), window) << "one window per main window";

@@ -2,6 +2,7 @@
 
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
+#include "ui/preferences/project_pages.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
@@ -26,6 +27,8 @@ const char* const DARK_SHEET = R"(
     border-radius: 3px; padding: 4px 12px; }
 #app_preference_settings QPushButton:hover { background: #474747; }
 #app_preference_settings QPushButton:pressed { background: #2d2d2d; }
+#app_preference_settings *:disabled { color: #7a7a7a; }
+#app_preference_settings QPushButton:disabled { background: #2d2d2d; color: #7a7a7a; border-color: #3a3a3a; }
 )";
 
 } // namespace
@@ -36,7 +39,9 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
     setObjectName(QStringLiteral("app_preference_settings"));
     setWindowTitle(qh::tr("Preferences"));
     resize(760, 520);
-    // Before the rows exist, so every row is sized under the same sheet.
+    // Before the rows exist, so every row is sized under the same sheet. A
+    // sheet that colours every widget's words also needs its own disabled
+    // rules, or a control that cannot be used would look as if it could.
     apply_theme();
 
     auto* column = new QVBoxLayout(this);
@@ -52,7 +57,13 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
     body->addWidget(m_stack, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // Export Layout is the one page that stores on OK rather than as it changes.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        for (int i = 0; i < m_stack->count(); ++i)
+            if (auto* layout = qobject_cast<ExportLayoutPage*>(m_stack->widget(i)))
+                layout->save();
+        accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // Every page is built now, with the window, in catalogue order; groups

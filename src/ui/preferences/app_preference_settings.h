@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 // The Preferences window: groups and pages in a tree on the left, the page
 // widgets in a stack on the right. It holds no settings: each page stores
 // its own values as they change, so Cancel reverts nothing and both buttons
-// only hide the window.
+// only hide the window; OK first has Export Layout store its profile.
 class AppPreferenceSettings : public QDialog
 {
     Q_OBJECT

@@ -1,17 +1,13 @@
+#include "core/input/keybinding_registry.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "ui/preferences/app_pages.h"
 #include "ui/preferences/captions_page.h"
 #include "ui/preferences/general_page.h"
+#include "ui/preferences/keyboard_page.h"
 #include "ui/preferences/page_spec.h"
-#include "ui/preferences/placeholder_page.h"
-
-namespace {
-
-PageSpec placeholder(const QString& bucket, const QString& label, const char* id)
-{
-    return PageSpec{bucket, label, [label] { return new PreferencesPlaceholderPage(label); }, QString::fromLatin1(id)};
-}
-
-} // namespace
+#include "ui/preferences/project_pages.h"
+#include "ui/preferences/snapshot_page.h"
 
 QList<PageSpec> default_pages()
 {
@@ -19,14 +15,16 @@ QList<PageSpec> default_pages()
     const QString project = qh::tr("Project Settings");
     return {
         PageSpec{app, qh::tr("General"), [] { return new GeneralPage(); }, QStringLiteral("general")},
-        placeholder(app, qh::tr("Keyboard"), "keyboard"),
-        placeholder(app, qh::tr("Mouse"), "mouse"),
-        placeholder(app, qh::tr("Performance"), "performance"),
+        PageSpec{app, qh::tr("Keyboard"), [] { return new KeyboardPage(context().keybinding_registry); },
+                 QStringLiteral("keyboard")},
+        PageSpec{app, qh::tr("Mouse"), [] { return new MousePage(); }, QStringLiteral("mouse")},
+        PageSpec{app, qh::tr("Performance"), [] { return new PerformancePage(); }, QStringLiteral("performance")},
         PageSpec{app, qh::tr("Projector Captions"), [] { return new CaptionsPage(); }, QStringLiteral("captions")},
-        placeholder(app, qh::tr("Language"), "language"),
-        placeholder(app, qh::tr("Screenshots"), "snapshots"),
-        placeholder(app, qh::tr("Privacy"), "privacy"),
-        placeholder(project, qh::tr("Case Setup"), "project_setup"),
-        placeholder(project, qh::tr("Export Layout"), "export_layout"),
+        PageSpec{app, qh::tr("Language"), [] { return new LanguagePage(); }, QStringLiteral("language")},
+        PageSpec{app, qh::tr("Screenshots"), [] { return new SnapshotPage(); }, QStringLiteral("snapshots")},
+        PageSpec{app, qh::tr("Privacy"), [] { return new PrivacyPage(); }, QStringLiteral("privacy")},
+        PageSpec{project, qh::tr("Case Setup"), [] { return new ProjectSetupPage(); }, QStringLiteral("project_setup")},
+        PageSpec{project, qh::tr("Export Layout"), [] { return new ExportLayoutPage(); },
+                 QStringLiteral("export_layout")},
     };
 }

@@ -1,7 +1,13 @@
+#include "core/runtime/app_context.h"
 #include "core/settings/app_settings.h"
+#include "core/storage/database_manager.h"
 #include "ui/preferences/app_preference_settings.h"
+#include "ui/preferences/project_pages.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QStackedWidget>
@@ -108,4 +114,25 @@ TEST(PreferencesWindow, TheCacheFieldShowsItsWholePlaceholder)
     const int text = field->fontMetrics().horizontalAdvance(field->placeholderText());
     EXPECT_GE(field->contentsRect().width(), text + 10)
         << field->contentsRect().width() << " for \"" << field->placeholderText().toStdString() << "\"";
+}
+
+// Export Layout stores its profile on OK only; Cancel keeps the edit in the
+// page for a later OK.
+TEST(PreferencesWindow, OkStoresTheExportProfileAndCancelDoesNot)
+{
+    QTemporaryDir dir;
+    DatabaseManager db(dir.filePath("global"));
+    context().database_manager = &db;
+    AppPreferenceSettings window(default_pages(), nullptr, QStringLiteral("export_layout"));
+    auto* layout = qobject_cast<ExportLayoutPage*>(window.stack()->currentWidget());
+    ASSERT_NE(layout, nullptr);
+    layout->row("exhibits").name->setText("Trial Exhibits");
+    window.show();
+    window.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(db.get_preference("export_default_folder_exhibits").has_value());
+    window.show();
+    window.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(db.get_preference("export_default_folder_exhibits"), "Trial Exhibits");
+    EXPECT_FALSE(window.isVisible());
+    context().database_manager = nullptr;
 }

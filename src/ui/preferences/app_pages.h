@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+// "Language": the interface language of the next start.
+class LanguagePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LanguagePage(QWidget* parent = nullptr);
+
+    QListWidget* list = nullptr;
+
+private:
+    void on_row(int row);
+
+    bool m_loading = true;
+};
+
+// "Mouse": what the mouse gestures do; nothing to store.
+class MousePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MousePage(QWidget* parent = nullptr);
+};
+
+// "Performance": how often video redraws, and the graphics adapter found.
+// Every change stores all seven values and applies them to the running
+// video manager.
+class PerformancePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PerformancePage(QWidget* parent = nullptr);
+
+    void restore_defaults();
+
+    QComboBox* mode_box = nullptr;
+    QSpinBox* preview_box = nullptr;
+    QGroupBox* adaptive_group = nullptr;
+    QSpinBox* ceiling_box = nullptr;
+    QSpinBox* floor_box = nullptr;
+    QSpinBox* high_box = nullptr;
+    QSpinBox* low_box = nullptr;
+    QSpinBox* interval_box = nullptr;
+    QLabel* gpu_label = nullptr;
+    QPushButton* restore_button = nullptr;
+
+private:
+    void fill();
+    void store_all();
+    void follow_mode();
+
+    bool m_loading = true;
+};
+
+// "Privacy": consent to crash reports and to usage statistics.
+class PrivacyPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PrivacyPage(QWidget* parent = nullptr);
+
+    QComboBox* crash_box = nullptr;
+    QCheckBox* usage_box = nullptr;
+};
+
+// The stored consent, read as the diagnostics read it.
+namespace diagnostics_settings {
+
+inline constexpr const char* KEY_CRASH_MODE = "diagnostics/crash_reporting_mode";
+inline constexpr const char* KEY_USAGE = "diagnostics/usage_enabled";
+
+// "never", "ask" or "auto"; anything else reads as "ask".
+QString crash_reporting_mode();
+void set_crash_reporting_mode(const QString& mode);
+// Off unless stored as a true word ("1", "on", "yes", "true", any case).
+bool usage_enabled();
+void set_usage_enabled(bool on);
+// The usage counts not yet sent.
+QString usage_json_path();
+
+} // namespace diagnostics_settings

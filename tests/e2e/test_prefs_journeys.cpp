@@ -1,0 +1,329 @@
+// The Preferences window's pages driven as a user drives them: each change
+// is in the global database (read through a second connection) or the
+// settings store at once, kept when the window is opened again, and felt
+// where the window uses it: the next snapshot's folder, format and size, a
+// rebound snapshot key, the video rate, the new-case form's defaults.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "config/config.h"
+#include "core/runtime/app_context.h"
+#include "core/settings/app_settings.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
+#include "core/video/video_manager.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
+#include "ui/preferences/app_pages.h"
+#include "ui/preferences/app_preference_settings.h"
+#include "ui/preferences/keyboard_page.h"
+#include "ui/preferences/project_pages.h"
+#include "ui/preferences/snapshot_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+AppPreferenceSettings* open_preferences(AppMainWindow* w)
+{
+    if (!choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")))
+        return nullptr;
+    AppPreferenceSettings* window = w->preferences_window();
+    return window && wait_for([&] { return window->isVisible(); }) ? window : nullptr;
+}
+
+// The window's button, then the main window active again, as the user's
+// next click on it makes it.
+bool close_with(AppPreferenceSettings* window, const QString& label)
+{
+    click(button(window, label));
+    if (!wait_for([&] { return !window->isVisible(); }))
+        return false;
+    QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (main)
+        main->activateWindow();
+    return !main || wait_for([&] { return QApplication::activeWindow() == main; });
+}
+
+// A click on a check box's own box.
+void tick(QCheckBox* box)
+{
+    click_at(box,
+             QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) / 2 + 1, box->height() / 2));
+}
+
+// Editing a field ends as the user ends it, by leaving it.
+void leave_field(QWidget* window) { key(window, Qt::Key_Tab); }
+
+// A click on a page's row in the tree; the page shown, or null.
+template <typename Page>
+Page* show_page(AppPreferenceSettings* window, const QString& label)
+{
+    const QList<QTreeWidgetItem*> found = window->tree()->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return nullptr;
+    window->tree()->scrollToItem(found.first());
+    QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {},
+                      window->tree()->visualItemRect(found.first()).center());
+    QCoreApplication::processEvents();
+    return qobject_cast<Page*>(window->stack()->currentWidget());
+}
+
+// One step along a closed combo's entries, as the arrow keys do.
+void step(QWidget* control, Qt::Key direction)
+{
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, direction);
+    QCoreApplication::processEvents();
+}
+
+// A preference as the global database holds it, through its own connection.
+std::optional<QString> global_preference(const QString& key)
+{
+    const CaseFile global(QDir(config::STATE_DIR()).filePath(QLatin1String(ProjectDatabase::GLOBAL_DB_NAME)));
+    const std::vector<QVariantMap> rows = global.rows(
+        QStringLiteral("SELECT value FROM app_preferences WHERE key = '%1'").arg(key));
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value(QStringLiteral("value")).toString();
+}
+
+QVariant stored_setting(const QString& key) { return app_settings()->value(key); }
+
+// Answers the next message box with its default button, keeping its text.
+std::shared_ptr<QString> answer_next_box()
+{
+    auto text = std::make_shared<QString>();
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+            timer->deleteLater();
+        }
+    });
+    timer->start(50);
+    return text;
+}
+
+QStringList files_in(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files);
+}
+
+} // namespace
+
+// The Screenshots page (where the window opens): a folder typed in, JPEG,
+// screen resolution and no clipboard copy; a refused folder shows its
+// reason and stores nothing. The next snapshot follows every choice.
+TEST(PrefsJourney, TheScreenshotsChoicesShapeTheNextSnapshot)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Harbour Lights")));
+    const QString case_folder = context().database_manager->get_project_dir();
+    AppPreferenceSettings* window = open_preferences(w);
+    ASSERT_NE(window, nullptr);
+    auto* page = qobject_cast<SnapshotPage*>(window->stack()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the window opens on Screenshots";
+    EXPECT_EQ(page->dir_edit->placeholderText(), case_folder + "/Images/Screenshots");
+
+    ASSERT_TRUE(type_into(window, page->dir_edit->placeholderText(), case_folder + "/Exhibits/shots"));
+    leave_field(window);
+    EXPECT_TRUE(page->message_label->isVisible());
+    EXPECT_TRUE(page->message_label->text().contains("inside a case's Exhibits folder"));
+    EXPECT_EQ(global_preference("snapshot/dir").value_or(""), "") << "a refused folder is never stored";
+
+    const QString chosen = QDir::homePath() + "/Court Shots";
+    ASSERT_TRUE(type_into(window, page->dir_edit->placeholderText(), "  " + chosen + " "));
+    leave_field(window);
+    EXPECT_TRUE(wait_for([&] { return global_preference("snapshot/dir") == chosen; }))
+        << global_preference("snapshot/dir").value_or("(none)").toStdString();
+    EXPECT_TRUE(page->message_label->isHidden());
+
+    const bool jpeg = page->format_box->findData("jpeg") >= 0;
+    if (jpeg)
+        step(page->format_box, Qt::Key_Down);
+    EXPECT_EQ(stored_setting("snapshot/format").toString(), jpeg ? "jpeg" : QString());
+    for (int i = 0; i < 3; ++i)
+        step(page->dpi_box, Qt::Key_Up);
+    EXPECT_EQ(page->dpi_box->currentText(), "Screen resolution");
+    EXPECT_EQ(stored_setting("snapshot/dpi").toInt(), 0);
+    tick(page->clipboard_box);
+    EXPECT_EQ(stored_setting("snapshot/clipboard").toBool(), false);
+    ASSERT_TRUE(close_with(window, "Cancel")) << "Cancel keeps what the page stored";
+
+    ASSERT_EQ(open_preferences(w), window);
+    EXPECT_EQ(page->dir_edit->text(), chosen);
+    EXPECT_EQ(page->dpi_box->currentText(), "Screen resolution");
+    EXPECT_FALSE(page->clipboard_box->isChecked());
+    ASSERT_TRUE(close_with(window, "OK"));
+
+    QApplication::clipboard()->clear();
+    SnapshotToolButton* snapshot = w->menu_dock_tabs->snapshot_button();
+    ASSERT_NE(snapshot, nullptr);
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    click(snapshot->main_button);
+    const QString pattern = jpeg ? "*.jpg" : "*.png";
+    ASSERT_TRUE(wait_for([&] { return files_in(chosen, pattern).size() == 1; }))
+        << "the snapshot lands in the chosen folder";
+    QImageReader reader(QDir(chosen).filePath(files_in(chosen, pattern).first()));
+    EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png"));
+    EXPECT_EQ(reader.size(), w->size()) << "at screen resolution the window keeps its pixels";
+    EXPECT_TRUE(files_in(case_folder + "/Images/Screenshots", "*").isEmpty());
+    EXPECT_TRUE(QApplication::clipboard()->image().isNull()) << "no clipboard copy was asked for";
+}
+
+// A rebound snapshot key is stored at once, takes effect in the window
+// without a restart, and a key shared with another shortcut is marked on
+// both rows; Restore All Defaults empties the stored overrides.
+TEST(PrefsJourney, ARebindingIsStoredMarkedAndTakesEffect)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Key Street")));
+    const QString shots = context().database_manager->get_project_dir() + "/Images/Screenshots";
+    AppPreferenceSettings* window = open_preferences(w);
+    ASSERT_NE(window, nullptr);
+    auto* page = show_page<KeyboardPage>(window, "Keyboard");
+    ASSERT_NE(page, nullptr);
+
+    QKeySequenceEdit* editor = page->row("snapshot.window").editor;
+    ASSERT_NE(editor, nullptr);
+    click(editor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([] {
+        return global_preference("keybindings").value_or("").contains("\"snapshot.window\":\"Ctrl+Shift+K\"");
+    })) << global_preference("keybindings").value_or("(none)").toStdString();
+    EXPECT_FALSE(page->row("snapshot.window").warning->isVisible());
+
+    ASSERT_TRUE(close_with(window, "OK"));
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return files_in(shots, "*.png").size() == 1; })) << "the new key takes the snapshot";
+
+    ASSERT_EQ(open_preferences(w), window);
+    EXPECT_EQ(window->stack()->currentWidget(), page) << "the page last shown";
+    EXPECT_EQ(editor->keySequence().toString(QKeySequence::PortableText), "Ctrl+Shift+K");
+    QKeySequenceEdit* copy = page->row("edit.copy").editor;
+    click(copy);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return page->row("edit.copy").warning->isVisible(); }));
+    EXPECT_TRUE(page->row("edit.paste").warning->isVisible());
+    EXPECT_EQ(page->row("edit.paste").warning->toolTip(), "Duplicate shortcut — also used by: Copy");
+
+    click(page->restore_button);
+    EXPECT_TRUE(wait_for([] { return global_preference("keybindings") == "{}"; }))
+        << global_preference("keybindings").value_or("(none)").toStdString();
+    EXPECT_FALSE(page->row("edit.copy").warning->isVisible());
+    EXPECT_EQ(editor->keySequence(), QKeySequence(QStringLiteral("Shift+2"))) << "back to the catalogue's key";
+    ASSERT_TRUE(close_with(window, "OK"));
+}
+
+// Case Setup, Performance and Language store as they change and show the
+// same values when the window is opened again; the fixed rate reaches the
+// running video manager and the new-case form starts from the new default.
+// Privacy and Export Layout wait, disabled, for what they govern.
+TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    AppPreferenceSettings* window = open_preferences(w);
+    ASSERT_NE(window, nullptr);
+
+    auto* setup = show_page<ProjectSetupPage>(window, "Case Setup");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->copy_linked_box->isChecked());
+    EXPECT_FALSE(setup->reset_button->isEnabled()) << "the default folder is in use";
+    tick(setup->copy_linked_box);
+    EXPECT_EQ(global_preference("case_default_copy_linked"), "");
+    EXPECT_EQ(global_preference("case_default_auto_sort"), "1");
+    tick(setup->ocr_box);
+    EXPECT_EQ(global_preference("case_default_ocr"), "1");
+
+    auto* performance = show_page<PerformancePage>(window, "Performance");
+    ASSERT_NE(performance, nullptr);
+    EXPECT_TRUE(performance->gpu_label->text().startsWith("Detected GPU: "));
+    step(performance->mode_box, Qt::Key_Down);
+    step(performance->mode_box, Qt::Key_Down);
+    EXPECT_EQ(stored_setting("performance/canvas_mode").toString(), "30");
+    EXPECT_FALSE(performance->adaptive_group->isEnabled());
+    ASSERT_NE(context().video_manager, nullptr);
+    EXPECT_EQ(context().video_manager->editor_fps(), 30);
+    EXPECT_FALSE(context().video_manager->is_immediate());
+    step(performance->preview_box, Qt::Key_Up);
+    EXPECT_EQ(stored_setting("performance/preview_fps").toInt(), 16);
+    EXPECT_EQ(context().video_manager->preview_frame_rate(), 16);
+    EXPECT_EQ(stored_setting("performance/adapt_high").toInt(), 85) << "every value is stored with one change";
+
+    auto* language = show_page<LanguagePage>(window, "Language");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->list->currentItem()->text(), "System default");
+    std::shared_ptr<QString> notice = answer_next_box();
+    ASSERT_TRUE(click_row(language, "Español"));
+    EXPECT_TRUE(wait_for([&] { return !notice->isEmpty(); }));
+    EXPECT_EQ(*notice, "QuillHarbor will switch to Español after you restart.");
+    EXPECT_EQ(stored_setting("ui/language").toString(), "es");
+
+    auto* privacy = show_page<PrivacyPage>(window, "Privacy");
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_FALSE(privacy->crash_box->isEnabled());
+    EXPECT_TRUE(privacy->crash_box->toolTip().contains("not available yet"));
+    EXPECT_EQ(privacy->crash_box->currentText(), "Ask me before sending (recommended)");
+    auto* layout = show_page<ExportLayoutPage>(window, "Export Layout");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(layout->row("exhibits").box->isEnabled());
+    EXPECT_EQ(layout->row("exhibits").name->text(), "Exhibits");
+    ASSERT_TRUE(close_with(window, "Cancel"));
+    EXPECT_FALSE(global_preference("export_default_folder_exhibits").has_value()) << "Cancel stores no profile";
+
+    ASSERT_EQ(open_preferences(w), window);
+    EXPECT_EQ(window->stack()->currentWidget(), layout);
+    EXPECT_FALSE(setup->copy_linked_box->isChecked());
+    EXPECT_TRUE(setup->ocr_box->isChecked());
+    EXPECT_EQ(performance->mode_box->currentText(), "Fixed 30 fps");
+    EXPECT_EQ(language->list->currentItem()->text(), "Español");
+    ASSERT_TRUE(close_with(window, "OK"));
+    EXPECT_EQ(global_preference("export_default_folder_exhibits"), "Exhibits") << "OK stores the profile";
+    EXPECT_EQ(global_preference("export_default_enabled_manifest"), "1");
+
+    // The new-case form starts from the stored defaults.
+    if (w->is_canvas_surface_visible()) {
+        ASSERT_TRUE(go_to_start_screen(w));
+    }
+    QAbstractButton* create = button(w, "NEW");
+    ASSERT_NE(create, nullptr);
+    click(create);
+    QCheckBox* copy_box = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->isVisible() && box->text() == "Copy all linked files into Case Folder")
+                copy_box = box;
+        return copy_box != nullptr;
+    })) << "the new-case form shows its copy option";
+    EXPECT_FALSE(copy_box->isChecked());
+}
