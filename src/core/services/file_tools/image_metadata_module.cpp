@@ -1,4 +1,6 @@
-#include "core/services/file_tools/image_metadata.h"
+// The image library's side of the scrubber (exiv2), built as a module the
+// program loads with the first image it scrubs or reads.
+#include "core/services/file_tools/image_metadata_module_api.h"
 
 #include <QFile>
 
@@ -8,8 +10,6 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
-
-namespace image_metadata {
 
 namespace {
 
@@ -21,8 +21,6 @@ Exiv2::Image::AutoPtr open_image(const QString& path)
     image->readMetadata();
     return image;
 }
-
-} // namespace
 
 QVariantMap read_fields(const QString& path)
 {
@@ -79,6 +77,34 @@ void clear_all(const QString& path)
     }
 }
 
-} // namespace image_metadata
+bool read_fields_into(const QString& path, QVariantMap* fields, QString* error)
+{
+    try {
+        *fields = read_fields(path);
+        return true;
+    } catch (const std::exception& e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+bool clear_all_of(const QString& path, QString* error)
+{
+    try {
+        clear_all(path);
+        return true;
+    } catch (const std::exception& e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+} // namespace
 
 #pragma GCC diagnostic pop
+
+extern "C" Q_DECL_EXPORT const ImageMetadataModuleApi* qh_image_metadata_module_api()
+{
+    static const ImageMetadataModuleApi api{IMAGE_METADATA_MODULE_ABI, &read_fields_into, &orientation, &clear_all_of};
+    return &api;
+}

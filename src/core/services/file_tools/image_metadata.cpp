@@ -1,0 +1,67 @@
+#include "core/services/file_tools/image_metadata.h"
+
+#include "core/runtime/engine_module.h"
+#include "core/services/file_tools/image_metadata_module_api.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace image_metadata {
+
+namespace {
+
+// exiv2 lives in a module loaded here once: linked into the program it was
+// loaded and relocated at every start for a scrub most runs never make.
+const ImageMetadataModuleApi* module(QString* error)
+{
+    static std::once_flag once;
+    static const ImageMetadataModuleApi* api = nullptr;
+    static QString failure;
+    std::call_once(once, [] {
+        QString reason;
+        const auto entry = reinterpret_cast<ImageMetadataModuleEntry>(engine_module::resolve(
+            QString::fromLatin1(IMAGE_METADATA_MODULE_NAME), IMAGE_METADATA_MODULE_ENTRY, &reason));
+        const ImageMetadataModuleApi* found = entry ? entry() : nullptr;
+        if (found && found->abi == IMAGE_METADATA_MODULE_ABI)
+            api = found;
+        else
+            failure = found ? QStringLiteral("the image metadata module is of another version") : reason;
+    });
+    if (!api && error)
+        *error = failure;
+    return api;
+}
+
+[[noreturn]] void fail(const QString& reason) { throw std::runtime_error(reason.toStdString()); }
+
+} // namespace
+
+QVariantMap read_fields(const QString& path)
+{
+    QString error;
+    const ImageMetadataModuleApi* api = module(&error);
+    if (!api)
+        fail(QStringLiteral("unreadable image metadata: ") + error);
+    QVariantMap fields;
+    if (!api->read_fields(path, &fields, &error))
+        fail(error);
+    return fields;
+}
+
+int orientation(const QString& path)
+{
+    const ImageMetadataModuleApi* api = module(nullptr);
+    return api ? api->orientation(path) : 1;
+}
+
+void clear_all(const QString& path)
+{
+    QString error;
+    const ImageMetadataModuleApi* api = module(&error);
+    if (!api)
+        fail(QStringLiteral("image metadata not removed: ") + error);
+    if (!api->clear_all(path, &error))
+        fail(error);
+}
+
+} // namespace image_metadata
