@@ -77,8 +77,9 @@ TEST(ProcessEntry, SmokeExitStillClosesTheDatabaseAndMarksTheSessionClean)
     EXPECT_EQ(settings.value(QStringLiteral("appearance/theme")).toString(), QStringLiteral("dark"));
 }
 
-// libav, Tesseract and Poppler come with the first video or page read: at
-// start-up they loaded some 110 libraries and doubled the time to a window.
+// libav, Tesseract and Poppler come with the first video or page read, Qt Pdf
+// with the first PDF opened, exiv2 with the first image scrubbed: at start-up
+// they loaded some 110 libraries and doubled the time to a window.
 TEST(ProcessEntry, StartsWithoutLoadingVideoOrTextRecognitionLibraries)
 {
     QProcess p;
@@ -90,7 +91,8 @@ TEST(ProcessEntry, StartsWithoutLoadingVideoOrTextRecognitionLibraries)
     ASSERT_EQ(p.exitCode(), 0);
     const QByteArray loaded = p.readAllStandardError();
     ASSERT_TRUE(loaded.contains("libQt6Widgets.so")) << "the loader's trace is missing";
-    for (const char* library : {"libavcodec.so", "libavformat.so", "libtesseract.so", "libpoppler"})
+    for (const char* library :
+         {"libavcodec.so", "libavformat.so", "libtesseract.so", "libpoppler", "libexiv2.so", "libQt6Pdf.so"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
 

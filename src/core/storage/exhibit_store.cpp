@@ -3,6 +3,7 @@
 #include "core/case/case_bucket.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/services/pdf/qt_pdf_module_api.h"
 #include "core/storage/project_database.h"
 #include "core/storage/project_schema.h"
 #include "core/storage/sqlite_transaction.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPdfDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -102,16 +102,17 @@ ExhibitStore::DocumentInfo ExhibitStore::read_pdf_structure(const QString& path)
     if (!file.open(QIODevice::ReadOnly) || file.read(5) != QByteArrayLiteral("%PDF-"))
         return info;
     file.close();
-    QPdfDocument doc;
-    if (doc.load(path) != QPdfDocument::Error::None || doc.status() != QPdfDocument::Status::Ready)
+    const QtPdfModuleApi* api = qt_pdf_module();
+    QtPdfDocument* doc = api ? api->open(path, nullptr) : nullptr;
+    if (!doc)
         return info;
-    info.page_count = std::max(0, doc.pageCount());
+    info.page_count = std::max(0, api->page_count(doc));
     if (info.page_count > 0) {
-        const QSizeF size = doc.pagePointSize(0);
+        const QSizeF size = api->page_point_size(doc, 0);
         if (size.isValid() && !size.isEmpty())
             info.first_page_pt = size;
     }
-    doc.close();
+    api->close(doc);
     return info;
 }
 

@@ -1,84 +1,67 @@
 #include "core/services/file_tools/image_metadata.h"
 
-#include <QFile>
+#include "core/runtime/engine_module.h"
+#include "core/services/file_tools/image_metadata_module_api.h"
 
+#include <mutex>
 #include <stdexcept>
-
-// exiv2 0.27 hands out std::auto_ptr.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
 
 namespace image_metadata {
 
 namespace {
 
-Exiv2::Image::AutoPtr open_image(const QString& path)
+// exiv2 lives in a module loaded here once: linked into the program it was
+// loaded and relocated at every start for a scrub most runs never make.
+const ImageMetadataModuleApi* module(QString* error)
 {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
-    if (!image.get())
-        throw std::runtime_error("unreadable image");
-    image->readMetadata();
-    return image;
+    static std::once_flag once;
+    static const ImageMetadataModuleApi* api = nullptr;
+    static QString failure;
+    std::call_once(once, [] {
+        QString reason;
+        const auto entry = reinterpret_cast<ImageMetadataModuleEntry>(engine_module::resolve(
+            QString::fromLatin1(IMAGE_METADATA_MODULE_NAME), IMAGE_METADATA_MODULE_ENTRY, &reason));
+        const ImageMetadataModuleApi* found = entry ? entry() : nullptr;
+        if (found && found->abi == IMAGE_METADATA_MODULE_ABI)
+            api = found;
+        else
+            failure = found ? QStringLiteral("the image metadata module is of another version") : reason;
+    });
+    if (!api && error)
+        *error = failure;
+    return api;
 }
+
+[[noreturn]] void fail(const QString& reason) { throw std::runtime_error(reason.toStdString()); }
 
 } // namespace
 
 QVariantMap read_fields(const QString& path)
 {
+    QString error;
+    const ImageMetadataModuleApi* api = module(&error);
+    if (!api)
+        fail(QStringLiteral("unreadable image metadata: ") + error);
     QVariantMap fields;
-    try {
-        Exiv2::Image::AutoPtr image = open_image(path);
-        const Exiv2::ExifData& exif = image->exifData();
-        QStringList gps;
-        for (auto it = exif.begin(); it != exif.end(); ++it) {
-            if (it->groupName() == "Image")
-                fields.insert(QString::number(it->tag()), QString::fromStdString(it->toString()));
-            else if (it->groupName() == "GPSInfo")
-                gps.append(QString::fromStdString(it->key() + "=" + it->toString()));
-        }
-        if (!gps.isEmpty())
-            fields.insert(QStringLiteral("GPS"), gps.join(QStringLiteral("; ")));
-        if (!image->xmpPacket().empty() || !image->xmpData().empty())
-            fields.insert(QStringLiteral("XMP"), true);
-        if (!image->iptcData().empty())
-            fields.insert(QStringLiteral("IPTC"), true);
-        if (!image->comment().empty())
-            fields.insert(QStringLiteral("comment"), QString::fromStdString(image->comment()));
-    } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("unreadable image metadata: ") + e.what());
-    }
+    if (!api->read_fields(path, &fields, &error))
+        fail(error);
     return fields;
 }
 
 int orientation(const QString& path)
 {
-    try {
-        Exiv2::Image::AutoPtr image = open_image(path);
-        const Exiv2::ExifData& exif = image->exifData();
-        const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-        if (it == exif.end() || it->count() == 0)
-            return 1;
-        const long v = it->toLong();
-        return v >= 1 && v <= 8 ? int(v) : 1;
-    } catch (const std::exception&) {
-        return 1;
-    }
+    const ImageMetadataModuleApi* api = module(nullptr);
+    return api ? api->orientation(path) : 1;
 }
 
 void clear_all(const QString& path)
 {
-    try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
-        if (!image.get())
-            throw std::runtime_error("unreadable image");
-        image->clearMetadata();
-        image->writeMetadata();
-    } catch (const Exiv2::AnyError& e) {
-        throw std::runtime_error(std::string("image metadata not removed: ") + e.what());
-    }
+    QString error;
+    const ImageMetadataModuleApi* api = module(&error);
+    if (!api)
+        fail(QStringLiteral("image metadata not removed: ") + error);
+    if (!api->clear_all(path, &error))
+        fail(error);
 }
 
 } // namespace image_metadata
-
-#pragma GCC diagnostic pop

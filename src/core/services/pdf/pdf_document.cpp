@@ -4,15 +4,12 @@
 #include "core/diagnostics/redaction.h"
 #include "core/engines/pdf/pdf_structure_reader.h"
 #include "core/engines/pdf/render_size.h"
+#include "core/services/pdf/qt_pdf_module_api.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QMetaEnum>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfLink>
-#include <QPdfSearchModel>
 
 static Logger& logger = get_logger("core.services.pdf.pdf_document");
 
@@ -21,16 +18,10 @@ namespace {
 // Qt maps PNG quality 0..100 onto zlib levels 9..0.
 constexpr int PNG_QUALITY = 80;
 
-QString status_text(QPdfDocument::Error error)
-{
-    const char* key = QMetaEnum::fromType<QPdfDocument::Error>().valueToKey(int(error));
-    return key ? QString::fromLatin1(key) : QString::number(int(error));
-}
-
 } // namespace
 
-PdfDocument::PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc)
-    : m_path(std::move(path)), m_doc(std::move(doc))
+PdfDocument::PdfDocument(QString path, const QtPdfModuleApi* api, QtPdfDocument* doc)
+    : m_path(std::move(path)), m_api(api), m_doc(doc)
 {
 }
 
@@ -40,41 +31,44 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
-    auto doc = std::make_unique<QPdfDocument>();
-    const QPdfDocument::Error error = doc->load(path);
-    if (error != QPdfDocument::Error::None || doc->pageCount() < 1) {
-        logger.warning(QStringLiteral("could not open PDF %1 (status=%2)").arg(redact_path(path), status_text(error)));
+    QString status;
+    const QtPdfModuleApi* api = qt_pdf_module(&status);
+    QtPdfDocument* doc = api ? api->open(path, &status) : nullptr;
+    if (doc && api->page_count(doc) < 1) {
+        api->close(doc);
+        doc = nullptr;
+        status = QStringLiteral("None");
+    }
+    if (!doc) {
+        logger.warning(QStringLiteral("could not open PDF %1 (status=%2)").arg(redact_path(path), status));
         return nullptr;
     }
-    return std::shared_ptr<PdfDocument>(new PdfDocument(path, std::move(doc)));
+    return std::shared_ptr<PdfDocument>(new PdfDocument(path, api, doc));
 }
 
 bool PdfDocument::is_password_protected(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    QPdfDocument doc;
-    return doc.load(path) == QPdfDocument::Error::IncorrectPassword;
+    const QtPdfModuleApi* api = qt_pdf_module();
+    return api && api->is_password_protected(path);
 }
 
-int PdfDocument::page_count() const { return m_doc ? m_doc->pageCount() : 0; }
+int PdfDocument::page_count() const { return m_doc ? m_api->page_count(m_doc) : 0; }
 
 QSizeF PdfDocument::page_point_size(int page) const
 {
     if (page < 0 || page >= page_count())
         return {};
-    return m_doc->pagePointSize(page);
+    return m_api->page_point_size(m_doc, page);
 }
 
 QImage PdfDocument::render_page_qimage(int page, double dpi, bool show_annotations) const
 {
     if (page < 0 || page >= page_count() || !(dpi > 0))
         return {};
-    const QSize size = render_size::pixel_size(m_doc->pagePointSize(page), dpi);
-    QPdfDocumentRenderOptions options;
-    options.setRenderFlags(show_annotations ? QPdfDocumentRenderOptions::RenderFlag::Annotations
-                                            : QPdfDocumentRenderOptions::RenderFlags());
-    QImage image = m_doc->render(page, size, options);
+    const QSize size = render_size::pixel_size(m_api->page_point_size(m_doc, page), dpi);
+    QImage image = m_api->render(m_doc, page, size, show_annotations);
     if (image.isNull())
         return image;
     // Qt Pdf leaves unpainted paper transparent; pages are white paper (OCR and
@@ -131,21 +125,7 @@ QList<SearchHit> PdfDocument::search(const QString& query, std::optional<int> pa
             return hits;
         first = last = *page;
     }
-    // resultsOnPage searches the page on the spot; the model's own timer-driven
-    // pass is never needed, so no event is processed here.
-    QPdfSearchModel model;
-    model.setDocument(m_doc.get());
-    model.setSearchString(query);
-    for (int p = first; p <= last; ++p) {
-        SearchHit hit{p, {}};
-        for (const QPdfLink& link : model.resultsOnPage(p)) {
-            for (const QRectF& r : link.rectangles())
-                hit.rects.append(r);
-        }
-        if (!hit.rects.isEmpty())
-            hits.append(hit);
-    }
-    return hits;
+    return m_api->search(m_doc, query, first, last);
 }
 
 void PdfDocument::close()
@@ -153,7 +133,7 @@ void PdfDocument::close()
     m_reader.reset();
     m_reader_tried = true;
     if (m_doc) {
-        m_doc->close();
-        m_doc.reset();
+        m_api->close(m_doc);
+        m_doc = nullptr;
     }
 }

@@ -10,7 +10,8 @@
 #include <optional>
 
 class PdfStructureReader;
-class QPdfDocument;
+struct QtPdfDocument;
+struct QtPdfModuleApi;
 
 // One open PDF file rendered by Qt Pdf. Used only on the thread that opened
 // it (the GUI thread, or the page render worker with documents of its own).
@@ -23,7 +24,8 @@ public:
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     // A new document, or null when the path is not an existing file or Qt Pdf
-    // loads no page from it (logged with the base name and the status).
+    // loads no page from it, or its module is missing (logged with the base
+    // name and the status).
     static std::shared_ptr<PdfDocument> open(const QString& path);
     // Whether the file opens only with a password (an encrypted PDF that
     // has a user password).
@@ -49,10 +51,11 @@ public:
     void close();
 
 private:
-    PdfDocument(QString path, std::unique_ptr<QPdfDocument> doc);
+    PdfDocument(QString path, const QtPdfModuleApi* api, QtPdfDocument* doc);
 
     QString m_path;
-    std::unique_ptr<QPdfDocument> m_doc;
+    const QtPdfModuleApi* m_api = nullptr;
+    QtPdfDocument* m_doc = nullptr;
     mutable std::unique_ptr<PdfStructureReader> m_reader;
     mutable bool m_reader_tried = false;
 };

@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFont>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +27,18 @@ Logger& log()
 } // namespace
 
 namespace {
+
+// The emoji face where it is installed, else Arial. Looked up in the family
+// list once: resolving a face that is not installed has fontconfig sort every
+// font on the machine, and that sort was a twentieth of a start's font work.
+const QString& overlay_family()
+{
+    static const QString family = [] {
+        const QString emoji = QStringLiteral("Segoe UI Emoji");
+        return QFontDatabase::families().contains(emoji, Qt::CaseInsensitive) ? emoji : QStringLiteral("Arial");
+    }();
+    return family;
+}
 
 const QString MODE_CENTER_FILL = QStringLiteral("CENTER_FILL");
 const QString MODE_ICON_ONLY = QStringLiteral("ICON_ONLY");
@@ -261,9 +273,7 @@ QIcon DynamicIconGenerator::layered_icon(const QString& name, const QColor& colo
     }
 
     if (!overlay_text.isEmpty()) {
-        QFont font(QStringLiteral("Segoe UI Emoji"));
-        if (QFontInfo(font).family() != font.family())
-            font = QFont(QStringLiteral("Arial"));
+        QFont font(overlay_family());
         font.setBold(true);
         font.setPointSize(overlay_point_size(overlay_text));
         painter.setFont(font);
