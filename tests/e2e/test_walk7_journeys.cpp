@@ -4,6 +4,7 @@
 // video's caption and the Window Tools ticks of tabbed panels.
 #include "resource_journey_support.h"
 #include "user_driver.h"
+#include "case_rows.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -450,7 +452,8 @@ TEST(Walk7Journey, ThePageFieldIsEmptyOnASlideAddedOrLeftWithoutAPage)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Brook")));
-    CaseFile file(s.project());
+    const QString file_path = s.project();
+    CaseFile file(file_path);
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
     UIResourceManager* panel = resource_manager(w);
@@ -486,4 +489,39 @@ TEST(Walk7Journey, ThePageFieldIsEmptyOnASlideAddedOrLeftWithoutAPage)
     EXPECT_TRUE(wait_for([&] { return field->text().isEmpty(); }))
         << "back on a slide without a page the field reads \"" << field->text().toStdString() << "\" / "
         << total_pages_text(panel).toStdString();
+
+    // Paged to from the document's slide, the slide without a page shows none.
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    EXPECT_TRUE(wait_for([&] { return field->text() == QLatin1String("1"); })) << field->text().toStdString();
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    EXPECT_TRUE(wait_for([&] { return field->text().isEmpty(); }))
+        << "paged to a slide without a page the field reads \"" << field->text().toStdString() << "\"";
+
+    // The same once the case is opened again, the slide's row naming the
+    // document on page 0 as an earlier build stored a slide added while the
+    // document was open.
+    ASSERT_TRUE(reopen(s, QStringLiteral("Hazel v. Brook"), QStringLiteral("Scratch"), file_path, [&] {
+        sqlite3* db = nullptr;
+        const bool opened = sqlite3_open(file_path.toUtf8().constData(), &db) == SQLITE_OK;
+        const QByteArray sql = QStringLiteral("UPDATE slides SET page_number = 0, pdf_path = (SELECT pdf_path FROM "
+                                              "slides WHERE slide_id = '%1') WHERE slide_id = '%2'")
+                                   .arg(first, second)
+                                   .toUtf8();
+        const bool written = opened && case_rows::exec(db, sql.constData());
+        sqlite3_close(db);
+        return written;
+    }));
+    ASSERT_FALSE(file.rows(QStringLiteral("SELECT pdf_path FROM slides WHERE slide_id = '%1'").arg(second))
+                     .front()
+                     .value(QStringLiteral("pdf_path"))
+                     .toString()
+                     .isEmpty());
+    ASSERT_TRUE(shown_slide(first));
+    EXPECT_TRUE(wait_for([&] { return field->text() == QLatin1String("1"); })) << field->text().toStdString();
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    EXPECT_TRUE(wait_for([&] { return field->text().isEmpty(); }))
+        << "in the reopened case the slide without a page reads \"" << field->text().toStdString() << "\"";
 }
