@@ -193,6 +193,8 @@ PresentationService::PdfHooks slide_document_hooks(GlobalStageCanvas* canvas)
         }
         if (first)
             manager->set_page(*first, force);
+        else
+            manager->set_page(-1, false); // the slide shows no page of the open document
     };
     return hooks;
 }

@@ -116,15 +116,19 @@ void add_panel_entry(AppMainWindow* window, QMenu* menu, const QString& id)
     QAction* action = menu->addAction(panel_title(id));
     action->setObjectName(action_name(id));
     action->setCheckable(true);
+    // Ticked while the panel is open, also as a tab behind another one.
     QObject::connect(menu, &QMenu::aboutToShow, action, [action, id] {
         DockFacade* docks = dock_facade();
-        action->setChecked(docks && docks->is_dock_visible(id));
+        action->setChecked(
+            docks && (docks->is_dock_visible(id) || (docks->dock_ids().contains(id) && !docks->is_dock_hidden(id))));
     });
     QObject::connect(action, &QAction::triggered, window, [id](bool on) {
         DockFacade* docks = dock_facade();
         if (!docks)
             return;
-        if (on)
+        // An open tab behind another comes to the front; only a panel in
+        // front is closed.
+        if (on || !docks->is_dock_visible(id))
             docks->show_dock(id);
         else
             docks->hide_dock(id);

@@ -128,7 +128,8 @@ TEST(PdfHooksJourney, AReopenedCaseShowsItsDocumentsPageTotalAndSwitchesLeaveEve
         ASSERT_TRUE(shown_slide(second, [&] { return pages_shown(view).empty(); })) << round;
         // The blank slide keeps the document on show and its total.
         EXPECT_EQ(total_pages_text(w), QStringLiteral("Total Pages: %1").arg(PAGES)) << round;
-        EXPECT_EQ(manager->current_page(), 0) << "no page of the document was turned to, round " << round;
+        // No page of the document is turned to: the slide shows none.
+        EXPECT_EQ(manager->current_page(), -1) << "a page of the document was turned to, round " << round;
         ASSERT_TRUE(click_tile(w, first));
         ASSERT_TRUE(shown_slide(first, [&] { return pages_shown(view).size() == 1; })) << round;
         const std::map<QString, PageShown> after = pages_shown(view);

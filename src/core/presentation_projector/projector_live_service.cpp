@@ -1,6 +1,7 @@
 #include "core/presentation_projector/projector_live_service.h"
 
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/page_render_service.h"
@@ -32,6 +33,9 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
+    // Arranging is no undo step, yet it changes what the courtroom sees.
+    if (MatrixSlideObjects* matrix = context().matrix.data())
+        connections << connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &ProjectorLiveService::on_edit);
     // Pages render off the GUI thread: a page placed on the slide shows a
     // stand-in first, and without this the courtroom kept the blank or blurred
     // picture until the next edit.

@@ -130,6 +130,12 @@ void PresentationService::initialize(const Collaborators& c)
     connect(m, &MatrixSlideObjects::object_resized, this, &PresentationService::mark_canvas_dirty);
     connect(m, &MatrixSlideObjects::metadata_changed, this, &PresentationService::mark_canvas_dirty);
     connect(m, &MatrixSlideObjects::visuals_changed, this, &PresentationService::mark_canvas_dirty);
+    // A new stacking order need not reach the scene's changed signal: the
+    // tile kept the old order until the next edit.
+    connect(m, &MatrixSlideObjects::z_stack_changed, this, [this] {
+        mark_canvas_dirty();
+        trigger_thumbnail_update();
+    });
     if (m_manager) {
         connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
         connect(m_manager, &PresentationManager::slide_restored, this, &PresentationService::on_slide_restored);
@@ -726,8 +732,12 @@ void PresentationService::capture_steps(bool force_new, bool clear_items)
             m_selection->clear_registered_items();
             m_selection->clear_selection();
         }
-        if (current_pdf_path().isEmpty() && m_pdf.set_page)
+        // A new slide shows no page of the open document, as a switch to a
+        // slide without one says.
+        if (m_pdf.set_page && current_pdf_path().isEmpty())
             m_pdf.set_page(0, true);
+        else if (m_pdf.set_page)
+            m_pdf.set_page(-1, false);
     }
     auto* scene = new QGraphicsScene(m_canvas.data());
     scene->setSceneRect(m_canvas->sceneRect());

@@ -114,7 +114,14 @@ BatesTextBoxItem* BatesManager::focused_stamp() const
 {
     if (ModeManager* modes = context().mode_manager; modes && modes->is_focus_active())
         return qobject_cast<BatesTextBoxItem*>(modes->focused_item());
-    return selected_one<BatesTextBoxItem>();
+    if (BatesTextBoxItem* stamp = selected_one<BatesTextBoxItem>())
+        return stamp;
+    // A selected page answers for the stamp labelling the page it shows: a
+    // user selects the stamped page far more often than the small stamp.
+    for (BatesTextBoxItem* stamp : stamps_of(active_page_item()))
+        if (stamp->is_on_shown_page())
+            return stamp;
+    return nullptr;
 }
 
 int BatesManager::page_count_of(const CanvasObjectItem* item) const
@@ -300,7 +307,9 @@ QString BatesManager::next_exhibit_number()
     try {
         if (!db || !db->has_project())
             return QStringLiteral("1");
-        qint64 next = db->exhibits().get_case_exhibits().size() + 1;
+        // Stickers mark exhibits one by one: the documents filed in the case
+        // are not marked yet, so the first sticker reads 1.
+        qint64 next = 1;
         QSet<QString> used;
         for (const QVariant& row : db->objects().get_objects_by_type(ExhibitStickerItem::ELEMENT_NAME)) {
             const QVariantMap map = row.toMap();

@@ -44,6 +44,8 @@ public:
     static QString bates_text_for_page(const BatesRunSettings& settings, int page_index);
 
     CanvasObjectItem* active_page_item() const;
+    // In focus mode the focused stamp; otherwise the selected stamp, else the
+    // stamp on the page the selected page item shows.
     BatesTextBoxItem* focused_stamp() const;
 
     // One stamp on the parent, labelled `page_index` (not undoable by itself).
@@ -69,8 +71,8 @@ public:
     // A sticker at the item's top-left corner, one undo step.
     ExhibitStickerItem* add_exhibit_sticker(CanvasObjectItem* item);
     ExhibitStickerItem* add_exhibit_sticker_to_active() { return add_exhibit_sticker(active_page_item()); }
-    // The case's exhibit count plus one, past every number a sticker of the
-    // case already shows; "1" without a case.
+    // The lowest number from 1 that no sticker of the case shows; "1"
+    // without a case.
     static QString next_exhibit_number();
 
     // A fill for the stamps and stickers among `items`, one undo step; false

@@ -6,6 +6,7 @@
 #include "core/runtime/hydrator.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsVideoItem>
 #include <QImageReader>
@@ -174,12 +175,26 @@ void VideoControllerItem::paint_item(QPainter* painter, const QStyleOptionGraphi
         {c.x() - 0.35 * rad, c.y() - 0.5 * rad}, {c.x() - 0.35 * rad, c.y() + 0.5 * rad}, {c.x() + 0.55 * rad, c.y()}};
     painter->setBrush(QColor(220, 222, 228));
     painter->drawPolygon(tri, 3);
+    // The caption's box is as tall as its font on this device, and the font
+    // shrinks to the room left under the play mark: a fixed 24-unit box cut
+    // the word in half on a full-size frame.
+    const double caption_top = c.y() + rad + 6;
+    const double room = r.bottom() - 4 - caption_top;
     QFont font = painter->font();
-    font.setPointSize(std::max(9, static_cast<int>(0.5 * rad)));
-    painter->setFont(font);
-    painter->setPen(QColor(170, 173, 182));
-    const QString name = container() ? container()->element_name() : QStringLiteral("Video");
-    painter->drawText(QRectF(r.left(), c.y() + rad + 6, r.width(), 24), Qt::AlignHCenter | Qt::AlignTop, name);
+    font.setPointSizeF(std::max(9.0, 0.5 * rad));
+    QFontMetricsF metrics(font, painter->device());
+    if (metrics.height() > room && room > 0) {
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * room / metrics.height()));
+        metrics = QFontMetricsF(font, painter->device());
+    }
+    if (room > 0 && metrics.height() <= room + 0.5) {
+        painter->setFont(font);
+        painter->setPen(QColor(170, 173, 182));
+        const QString name = container() ? container()->element_name() : QStringLiteral("Video");
+        const QRectF caption(r.left() + 4, caption_top, r.width() - 8, metrics.height());
+        painter->drawText(caption, Qt::AlignHCenter | Qt::AlignTop,
+                          metrics.elidedText(name, Qt::ElideRight, caption.width()));
+    }
     painter->restore();
 }
 
