@@ -1089,13 +1089,8 @@ void AppMainWindow::update_window_title()
 
 void AppMainWindow::fit_slide_in_view()
 {
-    if (!pdf_canvas)
-        return;
-    ModeStageManager* stage = context().mode_stage_manager;
-    if (stage && !stage->is_canvas_mode())
-        pdf_canvas->fit_height_in_view();
-    else
-        pdf_canvas->fit_canvas_in_view();
+    if (pdf_canvas)
+        pdf_canvas->fit_slide_in_view();
 }
 
 void AppMainWindow::on_dashboard_case_selected(const start_screen::CaseOpenRequest& request)

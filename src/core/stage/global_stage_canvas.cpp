@@ -580,6 +580,7 @@ void GlobalStageCanvas::zoom_to_items(const QList<QGraphicsItem*>& items)
 }
 void GlobalStageCanvas::fit_canvas_in_view() { m_viewport_controller->fit_canvas_in_view(); }
 void GlobalStageCanvas::fit_height_in_view() { m_viewport_controller->fit_height_in_view(); }
+void GlobalStageCanvas::fit_slide_in_view() { m_viewport_controller->fit_slide_in_view(); }
 void GlobalStageCanvas::center_on_canvas() { m_viewport_controller->center_on_canvas(); }
 CanvasStateNode GlobalStageCanvas::get_viewport_state() const { return m_viewport_controller->get_viewport_state(); }
 void GlobalStageCanvas::set_viewport_state(const CanvasStateNode& state)

@@ -115,6 +115,7 @@ public:
     void zoom_to_items(const QList<QGraphicsItem*>& items);
     void fit_canvas_in_view();
     void fit_height_in_view();
+    void fit_slide_in_view();
     void center_on_canvas();
     CanvasStateNode get_viewport_state() const;
     void set_viewport_state(const CanvasStateNode& state);

@@ -207,11 +207,22 @@ void CanvasTabBar::replace_tab(const QString& old_id, const QString& new_id, con
         remove_tab(old_id);
         return;
     }
+    const bool same_width = tab_width(m_tabs[i].title) == tab_width(title);
     m_tabs[i] = {new_id, title, false};
     m_dirty.remove(old_id);
     if (m_current == old_id)
         m_current = new_id;
-    changed();
+    if (same_width) {
+        // Every tab and the "+" stay where they were: only this tab's own
+        // rectangle changes (a whole bar per slide switch cost more than the
+        // canvas' chrome around it).
+        const Layout l = layout_now();
+        for (const auto& [index, r] : l.tabs)
+            if (index == i)
+                update(r & QRect(RUN_X, 0, l.run_w, HEIGHT));
+    } else {
+        changed();
+    }
     emit tabs_changed();
 }
 

@@ -1,5 +1,8 @@
 #include "ui/stages/canvas_tab_bar.h"
 
+#include <QPaintEvent>
+#include <QRegion>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -296,5 +299,46 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         RedrawCase{"DirtyMarkCleared", [](CanvasTabBar& b) { b.set_dirty(QStringLiteral("slide_2"), false); }, true}),
     [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+
+// What the strip's paints covered.
+struct PaintArea : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A slide switch replaces the current tab: a title as wide as the old one
+// redraws that tab only, a wider one moves the tabs after it and the "+".
+TEST(TabStripRedraw, AReplacedTabOfTheSameWidthRedrawsItselfOnly)
+{
+    for (const bool wider : {false, true}) {
+        SCOPED_TRACE(wider ? "wider" : "same width");
+        Strip s(800, 3);
+        s.bar.set_current(QStringLiteral("slide_1"));
+        s.bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.bar));
+        QApplication::processEvents();
+        const CanvasTabBar::Layout before = s.bar.layout_for(s.bar.width());
+        ASSERT_EQ(before.tabs.size(), 3);
+        PaintArea area;
+        s.bar.installEventFilter(&area);
+        s.bar.replace_tab(QStringLiteral("slide_1"), QStringLiteral("slide_9"),
+                          wider ? QStringLiteral("Deposition of the harbour master, day two") : QStringLiteral("S9"));
+        QApplication::processEvents();
+        EXPECT_EQ(s.bar.ids(), (QStringList{"slide_0", "slide_9", "slide_2"}));
+        EXPECT_EQ(s.bar.current(), QStringLiteral("slide_9"));
+        if (wider) {
+            EXPECT_EQ(area.painted.boundingRect(), s.bar.rect());
+        } else {
+            EXPECT_EQ(s.bar.layout_for(s.bar.width()).tabs, before.tabs);
+            EXPECT_EQ(area.painted.boundingRect(), before.tabs.at(1).second);
+        }
+    }
+}
 
 } // namespace

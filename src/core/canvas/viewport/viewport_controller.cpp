@@ -118,6 +118,15 @@ void ViewportController::fit_height_in_view()
     view->centerOn(target_center);
 }
 
+void ViewportController::fit_slide_in_view()
+{
+    ModeStageManager* stage = m_host.host_stage_manager();
+    if (stage && !stage->is_canvas_mode())
+        fit_height_in_view();
+    else
+        fit_canvas_in_view();
+}
+
 void ViewportController::center_on_canvas()
 {
     m_host.host_set_free_pan(false);
@@ -177,8 +186,10 @@ void ViewportController::apply(const Restore& restore)
     }
     if (restore.width != m_host.host_canvas_width() || restore.height != m_host.host_canvas_height())
         m_host.host_resize_canvas(restore.width, restore.height);
+    // No stored view: fitted as at a case open. Fitting the height alone cut
+    // the sides off a slide shown in a view narrower than the stage.
     if (restore.zoom <= 0) {
-        fit_height_in_view();
+        fit_slide_in_view();
     } else {
         set_zoom(restore.zoom);
         if (restore.center && *restore.center != QPointF(0, 0))

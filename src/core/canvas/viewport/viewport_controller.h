@@ -21,12 +21,15 @@ public:
     void zoom_to_items(const QList<QGraphicsItem*>& items);
     void fit_canvas_in_view();
     void fit_height_in_view();
+    // As a slide is fitted when a case opens: the whole stage, or in the page
+    // viewer the height of what it shows.
+    void fit_slide_in_view();
     void center_on_canvas();
 
     CanvasStateNode get_viewport_state() const;
     void set_viewport_state(const CanvasStateNode& state);
     // The stored dictionary form; missing keys take the restore defaults
-    // (zoom 0 = fit the height, no centre).
+    // (zoom 0 = fit the slide, no centre).
     void set_viewport_state(const QVariantMap& state);
 
 private:

@@ -159,10 +159,13 @@ TEST(CanvasViewport, RestoringStatesResizesFitsAndMovesTheSlider)
     ZoomController controller(&f.canvas, &slider);
     QSignalSpy resized(&f.canvas, &GlobalStageCanvas::canvas_resized);
 
-    f.canvas.set_viewport_state(CanvasStateNode{}); // the default: fit the height
-    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 780.0 / 1080.0);
+    // The default fits the whole stage, as a case open does: fitting its
+    // height (72 %) cut the sides off in a view narrower than the stage.
+    f.canvas.set_viewport_state(CanvasStateNode{});
+    EXPECT_NEAR(f.canvas.zoom_factor(), 996.0 / 1940.0, 1e-9);
     EXPECT_NEAR(f.center().x(), 960, 2 / f.canvas.zoom_factor());
-    EXPECT_EQ(slider.percent_label()->text(), QStringLiteral("72%"));
+    EXPECT_NEAR(f.center().y(), 540, 2 / f.canvas.zoom_factor());
+    EXPECT_EQ(slider.percent_label()->text(), QStringLiteral("51%"));
     EXPECT_EQ(resized.count(), 0);
 
     CanvasStateNode small_view;
@@ -178,9 +181,9 @@ TEST(CanvasViewport, RestoringStatesResizesFitsAndMovesTheSlider)
     EXPECT_NEAR(f.center().y(), 300, 1);
     EXPECT_EQ(slider.percent_label()->text(), QStringLiteral("150%"));
 
-    // The stored dictionary form with keys missing: zoom 0 fits the height.
+    // The stored dictionary form with keys missing: zoom 0 fits the stage.
     f.canvas.set_viewport_state(QVariantMap{{"canvas_width", 1280}, {"canvas_height", 720}});
-    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 780.0 / 720.0);
+    EXPECT_NEAR(f.canvas.zoom_factor(), 996.0 / 1300.0, 1e-9);
 }
 
 TEST(CanvasViewport, HiddenStageStateSwitchesToPageViewerUnlessABatchRuns)
@@ -194,6 +197,10 @@ TEST(CanvasViewport, HiddenStageStateSwitchesToPageViewerUnlessABatchRuns)
     f.canvas.set_viewport_state(hidden);
     EXPECT_EQ(stage.current_mode(), StageMode::PageViewer);
     EXPECT_FALSE(f.canvas.get_viewport_state().canvas_visible);
+    // With no stored zoom the page viewer fits the height, as an open does.
+    hidden.zoom = 0;
+    f.canvas.set_viewport_state(hidden);
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 780.0 / 1080.0);
     f.canvas.set_stage_manager(nullptr);
 }
 
