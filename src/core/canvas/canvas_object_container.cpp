@@ -191,8 +191,13 @@ void CanvasObjectContainer::update_from_item(const CanvasObjectItem& item)
 const QString& CanvasObjectContainer::NamedColor::of(const QColor& c)
 {
     if (text.isEmpty() || c != color) {
+        // The objects of a slide mostly share a few colours: the last name
+        // made on this thread is shared rather than made again.
+        thread_local NamedColor last;
+        if (last.text.isEmpty() || c != last.color)
+            last = {c, c.name(QColor::HexArgb)};
         color = c;
-        text = c.name(QColor::HexArgb);
+        text = last.text;
     }
     return text;
 }
