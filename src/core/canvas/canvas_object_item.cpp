@@ -660,9 +660,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     if (m_is_syncing_from_node || m_is_reparenting || m_is_deleting)
         return QGraphicsObject::itemChange(change, value);
 
-    const bool focus = focus_active();
-    const bool annotation = is_annotation();
-    const QString id = object_id();
+    // Asked only by the changes that need them: an item sees a dozen
+    // changes while it is built, most of which need none.
+    const auto focus_on = [this] { return focus_active(); };
+    const auto annotation_kind = [this] { return is_annotation(); };
 
     switch (change) {
     case ItemParentHasChanged: {
@@ -673,7 +674,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
             m_last_parent_pdf = parent;
         if (m_matrix) {
             const QString pid = parent ? parent->object_id() : QString();
-            m_matrix->update_node_parent(id, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_parent(object_id(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (parent && parent->is_pdf_page())
             inherit_pdf_context(parent);
@@ -687,14 +688,14 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         const QPointF proposed = value.toPointF();
         if (!m_is_loading_registry && !m_is_interacting && m_matrix && within_limit(proposed)) {
             const QString pid = parent_object_id();
-            m_matrix->update_node_pos(id, proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_pos(object_id(), proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (m_selection_frozen && !m_bypass_focus_lock)
             return pos();
-        if (focus && !m_bypass_focus_lock) {
+        if (!m_bypass_focus_lock && focus_on()) {
             if (is_focused_item())
                 return pos();
-            if (!annotation && !is_child_of_focused_map())
+            if (!annotation_kind() && !is_child_of_focused_map())
                 return pos();
         }
         if (grid_system::is_snap_enabled() && !resizing && !m_bypass_focus_lock && !m_is_loading_registry) {
@@ -708,10 +709,11 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemScaleChange:
     case ItemRotationChange: {
         if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && m_matrix)
-            stored_metadata::write(*m_matrix, id, MetadataSection::Transform,
+            stored_metadata::write(*m_matrix, object_id(), MetadataSection::Transform,
                                    QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+        const bool focus = focus_on();
         const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
-            (focus && !annotation && !m_bypass_focus_lock);
+            (focus && !annotation_kind() && !m_bypass_focus_lock);
         if (refuse) {
             if (change == ItemTransformChange)
                 return QVariant::fromValue(transform());
@@ -746,7 +748,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     }
     case ItemSelectedChange: {
         const bool becoming = value.toBool();
-        if (focus && becoming && !annotation && !m_bypass_focus_lock && !is_focused_item())
+        const bool focus = focus_on();
+        if (focus && becoming && !annotation_kind() && !m_bypass_focus_lock && !is_focused_item())
             return false;
         if (!becoming && !(focus && is_focused_item()))
             m_selection_frozen = false;
