@@ -117,10 +117,8 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     if (!m_matrix)
         m_matrix = &MatrixSlideObjects::get_instance();
 
-    setFlag(ItemIsSelectable, false);
-    setFlag(ItemIsMovable, false);
-    setFlag(ItemSendsGeometryChanges, true);
-    setFlag(ItemIsFocusable, true);
+    // One change of flags, not four: thousands of items are made per slide.
+    setFlags((flags() & ~(ItemIsSelectable | ItemIsMovable)) | ItemSendsGeometryChanges | ItemIsFocusable);
     setAcceptHoverEvents(true);
 }
 
@@ -815,6 +813,8 @@ void CanvasObjectItem::init_container() { mark_container_stale(); }
 void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
 {
     m_custom_pen_color = color;
+    // The container names the item's colours too.
+    mark_container_stale();
     if (color && !m_is_loading_registry && m_matrix && m_attached)
         stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
                                stored_metadata::pen_color_patch(*color), this);
@@ -823,6 +823,7 @@ void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
 void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
 {
     m_custom_brush_color = color;
+    mark_container_stale();
     if (color && m_brush.style() != Qt::NoBrush)
         m_brush.setColor(*color);
     if (color && !m_is_loading_registry && m_matrix && m_attached)
@@ -882,6 +883,7 @@ void CanvasObjectItem::set_brush(const QBrush& brush)
     // A cleared brush has no colour of its own; keeping the old one would
     // bring the fill back on the next reload.
     m_custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;
+    mark_container_stale();
     update_pen();
     update();
     if (!m_is_loading_registry && m_matrix && m_attached) {
