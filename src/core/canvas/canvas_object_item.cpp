@@ -686,7 +686,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         const QPointF proposed = value.toPointF();
         if (!m_is_loading_registry && !m_is_interacting && m_matrix && within_limit(proposed)) {
             const QString pid = parent_object_id();
-            m_matrix->update_node_pos(object_id(), proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_pos(object_id(), proposed,
+                                      pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (m_selection_frozen && !m_bypass_focus_lock)
             return pos();
