@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QHash>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 const QString IS_PDF_ITEM = QStringLiteral("is_pdf_item");
@@ -191,8 +194,20 @@ void CanvasObjectContainer::update_from_item(const CanvasObjectItem& item)
 const QString& CanvasObjectContainer::NamedColor::of(const QColor& c)
 {
     if (text.isEmpty() || c != color) {
+        // The objects of a slide mostly share a few colours (a fill and an
+        // outline): the last names made on this thread are shared rather
+        // than made again.
+        thread_local std::array<NamedColor, 4> recent;
+        thread_local size_t next = 0;
+        auto known = std::find_if(recent.begin(), recent.end(),
+                                  [&c](const NamedColor& n) { return !n.text.isEmpty() && n.color == c; });
+        if (known == recent.end()) {
+            known = recent.begin() + next;
+            next = (next + 1) % recent.size();
+            *known = {c, c.name(QColor::HexArgb)};
+        }
         color = c;
-        text = c.name(QColor::HexArgb);
+        text = known->text;
     }
     return text;
 }

@@ -117,10 +117,8 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     if (!m_matrix)
         m_matrix = &MatrixSlideObjects::get_instance();
 
-    setFlag(ItemIsSelectable, false);
-    setFlag(ItemIsMovable, false);
-    setFlag(ItemSendsGeometryChanges, true);
-    setFlag(ItemIsFocusable, true);
+    // One change of flags, not four: thousands of items are made per slide.
+    setFlags((flags() & ~(ItemIsSelectable | ItemIsMovable)) | ItemSendsGeometryChanges | ItemIsFocusable);
     setAcceptHoverEvents(true);
 }
 
@@ -660,9 +658,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     if (m_is_syncing_from_node || m_is_reparenting || m_is_deleting)
         return QGraphicsObject::itemChange(change, value);
 
-    const bool focus = focus_active();
-    const bool annotation = is_annotation();
-    const QString id = object_id();
+    // Asked only by the changes that need them: an item sees a dozen
+    // changes while it is built, most of which need none.
+    const auto focus_on = [this] { return focus_active(); };
+    const auto annotation_kind = [this] { return is_annotation(); };
 
     switch (change) {
     case ItemParentHasChanged: {
@@ -673,7 +672,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
             m_last_parent_pdf = parent;
         if (m_matrix) {
             const QString pid = parent ? parent->object_id() : QString();
-            m_matrix->update_node_parent(id, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_parent(object_id(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (parent && parent->is_pdf_page())
             inherit_pdf_context(parent);
@@ -687,14 +686,15 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         const QPointF proposed = value.toPointF();
         if (!m_is_loading_registry && !m_is_interacting && m_matrix && within_limit(proposed)) {
             const QString pid = parent_object_id();
-            m_matrix->update_node_pos(id, proposed, pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            m_matrix->update_node_pos(object_id(), proposed,
+                                      pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (m_selection_frozen && !m_bypass_focus_lock)
             return pos();
-        if (focus && !m_bypass_focus_lock) {
+        if (!m_bypass_focus_lock && focus_on()) {
             if (is_focused_item())
                 return pos();
-            if (!annotation && !is_child_of_focused_map())
+            if (!annotation_kind() && !is_child_of_focused_map())
                 return pos();
         }
         if (grid_system::is_snap_enabled() && !resizing && !m_bypass_focus_lock && !m_is_loading_registry) {
@@ -708,10 +708,11 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemScaleChange:
     case ItemRotationChange: {
         if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && m_matrix)
-            stored_metadata::write(*m_matrix, id, MetadataSection::Transform,
+            stored_metadata::write(*m_matrix, object_id(), MetadataSection::Transform,
                                    QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+        const bool focus = focus_on();
         const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
-            (focus && !annotation && !m_bypass_focus_lock);
+            (focus && !annotation_kind() && !m_bypass_focus_lock);
         if (refuse) {
             if (change == ItemTransformChange)
                 return QVariant::fromValue(transform());
@@ -746,7 +747,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     }
     case ItemSelectedChange: {
         const bool becoming = value.toBool();
-        if (focus && becoming && !annotation && !m_bypass_focus_lock && !is_focused_item())
+        const bool focus = focus_on();
+        if (focus && becoming && !annotation_kind() && !m_bypass_focus_lock && !is_focused_item())
             return false;
         if (!becoming && !(focus && is_focused_item()))
             m_selection_frozen = false;
@@ -812,6 +814,8 @@ void CanvasObjectItem::init_container() { mark_container_stale(); }
 void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
 {
     m_custom_pen_color = color;
+    // The container names the item's colours too.
+    mark_container_stale();
     if (color && !m_is_loading_registry && m_matrix && m_attached)
         stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
                                stored_metadata::pen_color_patch(*color), this);
@@ -820,6 +824,7 @@ void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
 void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
 {
     m_custom_brush_color = color;
+    mark_container_stale();
     if (color && m_brush.style() != Qt::NoBrush)
         m_brush.setColor(*color);
     if (color && !m_is_loading_registry && m_matrix && m_attached)
@@ -879,6 +884,7 @@ void CanvasObjectItem::set_brush(const QBrush& brush)
     // A cleared brush has no colour of its own; keeping the old one would
     // bring the fill back on the next reload.
     m_custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;
+    mark_container_stale();
     update_pen();
     update();
     if (!m_is_loading_registry && m_matrix && m_attached) {

@@ -58,6 +58,44 @@ void segment(QPainterPath& path, const PathPoint& p1, const PathPoint& p2)
         path.lineTo(p2.anchor);
 }
 
+// Whether `pen` equals the round-capped cosmetic pen of this colour, width
+// and style that update_pen makes (the fields QPen's == compares).
+bool pen_is(const QPen& pen, const QColor& colour, double width, Qt::PenStyle style)
+{
+    if (pen.style() != style || pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin ||
+        pen.widthF() != width || !pen.isCosmetic() || pen.miterLimit() != 2.0)
+        return false;
+    if (style == Qt::CustomDashLine && (pen.dashOffset() != 0.0 || !pen.dashPattern().isEmpty()))
+        return false;
+    const QBrush brush = pen.brush();
+    return brush.style() == Qt::SolidPattern && brush.color() == colour && brush.transform().isIdentity();
+}
+
+QPainterPath build_path(const QList<PathPoint>& points, bool closed, const std::optional<PathPoint>& preview)
+{
+    QPainterPath path;
+    if (points.isEmpty())
+        return path;
+    path.moveTo(points.first().anchor);
+    for (int i = 1; i < points.size(); ++i) {
+        const PathPoint& p2 = points[i];
+        if (p2.is_move_to)
+            path.moveTo(p2.anchor);
+        else
+            segment(path, points[i - 1], p2);
+    }
+    if (closed && points.size() >= 2) {
+        segment(path, points.last(), points.first());
+        path.closeSubpath();
+    } else if (preview) {
+        PathPoint end = *preview;
+        if (end.anchor == points.first().anchor)
+            end.handle_in = points.first().handle_in;
+        segment(path, points.last(), end);
+    }
+    return path;
+}
+
 } // namespace
 
 CanvasItemOptions SelectablePathItem::path_options(const QString& element_name)
@@ -264,29 +302,15 @@ void SelectablePathItem::set_stroke_width(double width)
 void SelectablePathItem::update_path()
 {
     prepareGeometryChange();
-    QPainterPath path;
-    if (!m_points.isEmpty()) {
-        path.moveTo(m_points.first().anchor);
-        for (int i = 1; i < m_points.size(); ++i) {
-            const PathPoint& p2 = m_points[i];
-            if (p2.is_move_to)
-                path.moveTo(p2.anchor);
-            else
-                segment(path, m_points[i - 1], p2);
-        }
-        if (m_closed && m_points.size() >= 2) {
-            segment(path, m_points.last(), m_points.first());
-            path.closeSubpath();
-        } else if (m_preview) {
-            PathPoint end = *m_preview;
-            if (end.anchor == m_points.first().anchor)
-                end.handle_in = m_points.first().handle_in;
-            segment(path, m_points.last(), end);
-        }
-    }
-    m_path = path;
     // Thousands of plain rectangles paint as rectangles, not as paths.
     m_plain_rect = m_closed && !m_preview ? plain_rect(m_points) : std::nullopt;
+    if (m_plain_rect) {
+        m_path = QPainterPath();
+        m_path_pending = m_points;
+    } else {
+        m_path_pending.reset();
+        m_path = build_path(m_points, m_closed, m_preview);
+    }
 
     QRectF content;
     if (m_points.isEmpty()) {
@@ -325,6 +349,16 @@ void SelectablePathItem::update_path()
     update();
 }
 
+const QPainterPath& SelectablePathItem::outline_path() const
+{
+    // A pending outline is a plain rectangle: closed, with no preview.
+    if (m_path_pending) {
+        m_path = build_path(*m_path_pending, true, std::nullopt);
+        m_path_pending.reset();
+    }
+    return m_path;
+}
+
 void SelectablePathItem::persist_outline()
 {
     if (m_is_loading_registry || m_is_interacting || is_draft() || m_points.isEmpty())
@@ -350,15 +384,20 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
 {
     // An outline rebuilt when the item has attached makes the stored points
     // of its registration moot: thousands of rebuilt rectangles decoded them.
+    // Read in place: no copy of each stored value for every rectangle.
     if (is_setting_up() && outline_rebuilt_on_attach()) {
+        const auto end = geometry.cend();
         bool ok = false;
-        const double width = geometry.value(QStringLiteral("pen_width")).toDouble(&ok);
+        const auto stored_width = geometry.constFind(QStringLiteral("pen_width"));
+        const double width = stored_width != end ? stored_width->toDouble(&ok) : 0.0;
         if (ok && width > 0) {
             m_custom_pen_width = width;
             update_pen();
         }
-        if (!geometry.value(QStringLiteral("points")).toList().isEmpty()) {
-            m_closed = geometry.value(QStringLiteral("is_closed"), m_closed).toBool();
+        const auto points = geometry.constFind(QStringLiteral("points"));
+        if (points != end && !points->toList().isEmpty()) {
+            const auto closed = geometry.constFind(QStringLiteral("is_closed"));
+            m_closed = closed != end ? closed->toBool() : m_closed;
             m_outline_restored = true;
         }
         return;
@@ -429,21 +468,28 @@ QPainterPath SelectablePathItem::shape() const
     stroker.setWidth(scale > 0 ? px / scale : px);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath hit = stroker.createStroke(m_path);
+    const QPainterPath& outline = outline_path();
+    QPainterPath hit = stroker.createStroke(outline);
     if (fills() && m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0)
-        hit = hit.united(m_path);
+        hit = hit.united(outline);
     return hit;
 }
 
 void SelectablePathItem::update_pen()
 {
-    QPen pen(custom_pen_color().value_or(QColor(0, 0, 0)), m_custom_pen_width > 0 ? m_custom_pen_width : 2.0);
+    const QColor colour = custom_pen_color().value_or(QColor(0, 0, 0));
+    const double width = m_custom_pen_width > 0 ? m_custom_pen_width : 2.0;
+    const std::optional<Qt::PenStyle> style = custom_pen_style();
+    // Asked again for the same pen several times while an item is set up:
+    // what QPen's == compares is read off the current pen without making one.
+    if (pen_is(m_pen, colour, width, style.value_or(Qt::SolidLine)))
+        return;
+    QPen pen(colour, width);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCosmetic(true);
-    if (custom_pen_style())
-        pen.setStyle(*custom_pen_style());
-    // Asked again for the same pen several times while an item is set up.
+    if (style)
+        pen.setStyle(*style);
     if (pen == m_pen)
         return;
     prepareGeometryChange();
@@ -467,7 +513,7 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
         if (m_plain_rect)
             painter->drawRect(*m_plain_rect);
         else
-            painter->drawPath(m_path);
+            painter->drawPath(outline_path());
     }
     painter->setOpacity(opacity);
     painter->setRenderHints(hints, true);

@@ -29,7 +29,7 @@ public:
 
     const QList<PathPoint>& points() const { return m_points; }
     bool is_closed() const { return m_closed; }
-    QPainterPath path() const { return m_path; }
+    QPainterPath path() const { return outline_path(); }
     int active_point() const { return m_active; }
     const QSet<int>& selected_points() const { return m_selected; }
 
@@ -105,6 +105,12 @@ private:
     int m_active = -1;
     QSet<int> m_selected;
     std::optional<PathPoint> m_preview;
-    QPainterPath m_path;
+    // The outline as a path, built when first asked for: the thousands of
+    // plain rectangles of a large slide paint as rectangles, and most are
+    // never hit-tested.
+    const QPainterPath& outline_path() const;
+    mutable QPainterPath m_path;
+    // The vertices a pending path is built from (shared, not copied).
+    mutable std::optional<QList<PathPoint>> m_path_pending;
     std::optional<QRectF> m_plain_rect;
 };

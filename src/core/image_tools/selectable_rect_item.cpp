@@ -163,7 +163,10 @@ QVariantMap SelectableRectItem::own_geometry() const
 void SelectableRectItem::apply_own_geometry(const QVariantMap& geometry)
 {
     SelectablePathItem::apply_own_geometry(geometry);
-    const QString name = geometry.value(QStringLiteral("element_name")).toString();
+    const auto stored = geometry.constFind(QStringLiteral("element_name"));
+    if (stored == geometry.cend())
+        return;
+    const QString name = stored->toString();
     if (!name.isEmpty() && name != container_element_name()) {
         const bool was = m_is_loading_registry;
         m_is_loading_registry = true;

@@ -228,13 +228,11 @@ bool SelectionManager::is_tracked(CanvasObjectItem* item)
 
 void SelectionManager::emit_items_changed()
 {
-    if (!isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
-        return;
     // Objects come and go one at a time (a slide being built, a paste of
     // hundreds, a delete): one notice per turn of the event loop carrying
     // the list as it stands then, instead of a list of every object per
     // object.
-    if (m_items_notice_queued)
+    if (m_items_notice_queued || !isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
         return;
     m_items_notice_queued = true;
     QTimer::singleShot(0, this, [this] {
@@ -256,7 +254,10 @@ void SelectionManager::register_items(const ItemList& items)
                 m_tracked_by_id.insert(obj_id, item);
             continue;
         }
-        CanvasObjectItem* old = m_tracked_by_id.value(obj_id).data();
+        // One lookup finds the id's entry or makes its slot: a slide being
+        // built registers thousands of new ids.
+        QPointer<CanvasObjectItem>& slot = m_tracked_by_id[obj_id];
+        CanvasObjectItem* old = slot.data();
         if (old && (!is_tracked(old) || id_or_placeholder(old) != obj_id))
             old = nullptr;
         if (old) {
@@ -269,7 +270,7 @@ void SelectionManager::register_items(const ItemList& items)
                 m_tracked.remove(old);
                 m_all_items.append(item);
                 m_tracked.insert(item, item);
-                m_tracked_by_id.insert(obj_id, item);
+                slot = item;
                 changed = true;
                 logger.debug(QStringLiteral("Replacing ghost/stale registration for ID %1").arg(obj_id));
             } else {
@@ -279,7 +280,7 @@ void SelectionManager::register_items(const ItemList& items)
         }
         m_all_items.append(item);
         m_tracked.insert(item, item);
-        m_tracked_by_id.insert(obj_id, item);
+        slot = item;
         changed = true;
         if (debug_logging_enabled())
             logger.debug(QStringLiteral("Registered item '%1' (ID: %2)").arg(display_name(item), obj_id));

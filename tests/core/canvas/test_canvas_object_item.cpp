@@ -701,6 +701,20 @@ TEST_F(CanvasObjectItemTest, TheContainerCopyFollowsTheItemsLatestPlaceSizeStack
     EXPECT_EQ(item->container()->properties.value("saved_pen_color").toString(),
               QColor(Qt::blue).name(QColor::HexArgb));
 
+    // Items of more colours than a few, made in turn, each name their own,
+    // and a colour changed after a read is named anew.
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black, QColor(10, 20, 30, 40), Qt::red};
+    for (size_t i = 0; i + 1 < std::size(colours); ++i) {
+        BoxItem* other = box(QStringLiteral("Rectangle"));
+        other->set_custom_brush_color(colours[i]);
+        other->set_custom_pen_color(colours[i + 1]);
+        const CanvasObjectContainer* named = other->container();
+        EXPECT_EQ(named->properties.value("saved_brush_color").toString(), colours[i].name(QColor::HexArgb)) << i;
+        EXPECT_EQ(named->properties.value("saved_pen_color").toString(), colours[i + 1].name(QColor::HexArgb)) << i;
+    }
+    item->set_custom_pen_color(QColor(10, 20, 30, 40));
+    EXPECT_EQ(item->container()->properties.value("saved_pen_color").toString(), "#280a141e");
+
     // Another item's container, made with the same and then another name,
     // keeps the kinds of its own name.
     EXPECT_TRUE(box(QStringLiteral("Rectangle"))->container()->is_annotation());

@@ -43,6 +43,7 @@ TEST_F(PathItems, OutlineBuildsLinesCurvesSubPathsAndClosingSegments)
         {"move-to starts a sub-path", {pt(0, 0), pt(10, 0), jump, pt(60, 50)}, false, 2, 2, 0},
         {"closed single vertex draws no closing segment", {pt(5, 5)}, true, 1, 0, 0},
         {"closed pair goes out and back", {pt(0, 0), pt(10, 0)}, true, 1, 2, 0},
+        {"closed axis-aligned four sides", {pt(0, 0), pt(10, 0), pt(10, 5), pt(0, 5)}, true, 1, 4, 0},
     };
     for (const auto& c : cases) {
         auto* item = make_canvas_item<SelectablePathItem>(c.points, options("Path"), c.closed);
@@ -51,6 +52,21 @@ TEST_F(PathItems, OutlineBuildsLinesCurvesSubPathsAndClosingSegments)
         EXPECT_EQ(count_of(item->path(), QPainterPath::LineToElement), c.lines) << c.name;
         EXPECT_EQ(count_of(item->path(), QPainterPath::CurveToElement), c.curves) << c.name;
     }
+
+    // A rectangle's outline, its hit area and its paint follow each change of
+    // its vertices, however often the path was or was not asked for between.
+    auto* box = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 40, 20), options("Rectangle"));
+    scene.addItem(box);
+    EXPECT_EQ(box->path().boundingRect(), QRectF(0, 0, 40, 20));
+    box->set_rect(QRectF(0, 0, 80, 40));
+    box->set_rect(QRectF(10, 10, 60, 30));
+    EXPECT_EQ(box->path().boundingRect(), QRectF(10, 10, 60, 30));
+    EXPECT_TRUE(box->shape().contains(QPointF(70, 25))) << "the moved right side is hit";
+    EXPECT_FALSE(box->shape().contains(QPointF(80, 45))) << "the old corner is not";
+    box->set_points({pt(0, 0), pt(30, 30), pt(0, 30)});
+    EXPECT_EQ(count_of(box->path(), QPainterPath::LineToElement), 3) << "no longer a rectangle";
+    box->set_points({pt(0, 0), pt(30, 0), pt(30, 30), pt(0, 30)});
+    EXPECT_EQ(box->path().boundingRect(), QRectF(0, 0, 30, 30));
 
     auto* empty = make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options("Path"));
     scene.addItem(empty);
