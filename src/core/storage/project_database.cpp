@@ -137,6 +137,7 @@ ProjectDatabase::~ProjectDatabase()
 {
     m_project.close();
     m_global.close();
+    SqliteConnection::wait_for_all_closes();
 }
 
 const SqliteConnection* ProjectDatabase::project_conn() const { return m_project.is_open() ? &m_project : nullptr; }
@@ -172,7 +173,8 @@ void ProjectDatabase::watch_object_rows()
 
 void ProjectDatabase::open_project(const QString& path)
 {
-    close_project();
+    // The case switched to does not wait for the one left to reach the disk.
+    release_project(true);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
@@ -256,7 +258,9 @@ bool ProjectDatabase::is_case_file(const QString& path)
     }
 }
 
-void ProjectDatabase::close_project()
+void ProjectDatabase::close_project() { release_project(false); }
+
+void ProjectDatabase::release_project(bool in_background)
 {
     if (!m_project.is_open())
         return;
@@ -269,7 +273,10 @@ void ProjectDatabase::close_project()
             logger.warning(QStringLiteral("Commit on close failed: %1").arg(redact_text(e.message())));
         }
     }
-    m_project.close();
+    if (in_background)
+        m_project.close_in_background();
+    else
+        m_project.close();
     m_project_path.clear();
     m_read_only = false;
 }
@@ -287,6 +294,7 @@ void ProjectDatabase::close_all()
         }
     }
     m_global.close();
+    SqliteConnection::wait_for_all_closes();
     m_closed_all = true;
 }
 
