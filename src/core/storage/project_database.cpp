@@ -5,6 +5,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/storage/designation_store.h"
 #include "core/storage/exhibit_store.h"
+#include "core/storage/file_closer.h"
 #include "core/storage/identity_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/ocr_store.h"
@@ -137,7 +138,7 @@ ProjectDatabase::~ProjectDatabase()
 {
     m_project.close();
     m_global.close();
-    SqliteConnection::wait_for_all_closes();
+    file_closer::wait_for_all();
 }
 
 const SqliteConnection* ProjectDatabase::project_conn() const { return m_project.is_open() ? &m_project : nullptr; }
@@ -173,8 +174,11 @@ void ProjectDatabase::watch_object_rows()
 
 void ProjectDatabase::open_project(const QString& path)
 {
-    // The case switched to does not wait for the one left to reach the disk.
-    release_project(true);
+    // The case switched to does not wait for the one left to reach the disk:
+    // the left file's checkpoint runs on the closer thread.
+    const QString left = file_closer::skip_checkpoint(m_project);
+    close_project();
+    file_closer::checkpoint_later(left);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
@@ -258,9 +262,7 @@ bool ProjectDatabase::is_case_file(const QString& path)
     }
 }
 
-void ProjectDatabase::close_project() { release_project(false); }
-
-void ProjectDatabase::release_project(bool in_background)
+void ProjectDatabase::close_project()
 {
     if (!m_project.is_open())
         return;
@@ -273,10 +275,7 @@ void ProjectDatabase::release_project(bool in_background)
             logger.warning(QStringLiteral("Commit on close failed: %1").arg(redact_text(e.message())));
         }
     }
-    if (in_background)
-        m_project.close_in_background();
-    else
-        m_project.close();
+    m_project.close();
     m_project_path.clear();
     m_read_only = false;
 }
@@ -294,7 +293,7 @@ void ProjectDatabase::close_all()
         }
     }
     m_global.close();
-    SqliteConnection::wait_for_all_closes();
+    file_closer::wait_for_all();
     m_closed_all = true;
 }
 

@@ -60,8 +60,7 @@ public:
     // False (with a debug line) when no case is open.
     bool require_project() const;
 
-    // Closes any open case (its file's last checkpoint and sync finish on
-    // the closer thread), then opens `path`. Throws StorageError
+    // Closes any open case, then opens `path`. Throws StorageError
     // "not_found" ("Project file not found: <path>"), "not_a_case" (another
     // program's database, left unchanged), "read_only" (a read-only case that
     // could not be read) or "sqlite". A file or folder we cannot write opens
@@ -70,9 +69,7 @@ public:
     bool is_read_only() const { return m_project.is_open() && m_read_only; }
     // Whether `path` is empty or a database of this program; never changes it.
     static bool is_case_file(const QString& path);
-    // Closes the case at once: its file is whole and synced on return.
     void close_project();
-    // Closes every file and waits for the closes handed over.
     void close_all();
     QString get_project_dir() const;
     void save_now();
@@ -134,7 +131,6 @@ public:
 
 private:
     void watch_object_rows();
-    void release_project(bool in_background);
 
     QString m_global_db_dir;
     Callbacks m_callbacks;

@@ -1,50 +1,19 @@
 #include "core/storage/sqlite_connection.h"
 
+#include "core/storage/file_closer.h"
 #include "core/storage/storage_error.h"
 
-#include <QFileInfo>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <sqlite3.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <utility>
-
-namespace {
-
-// Closes handed over, counted per file (absolute path).
-struct Closer
-{
-    std::mutex lock;
-    std::condition_variable closed;
-    QHash<QString, int> pending;
-    // One thread: the closes land in the order given.
-    QThreadPool pool;
-
-    Closer() { pool.setMaxThreadCount(1); }
-};
-
-Closer& closer()
-{
-    static auto* instance = new Closer;
-    return *instance;
-}
-
-QString close_key(const QString& path) { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
-
-} // namespace
 
 SqliteConnection::~SqliteConnection() { close(); }
 
 void SqliteConnection::open(const QString& path, Mode mode)
 {
     close();
-    // A close still checkpointing the file holds its lock: an open now would
-    // find the file busy.
-    wait_for_closes(path);
+    file_closer::wait_for(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode == Mode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
@@ -108,51 +77,6 @@ void SqliteConnection::close()
         m_db = nullptr;
     }
     m_path.clear();
-}
-
-void SqliteConnection::close_in_background()
-{
-    clear_cache();
-    if (!m_db) {
-        m_path.clear();
-        return;
-    }
-    sqlite3* db = std::exchange(m_db, nullptr);
-    const QString key = close_key(std::exchange(m_path, {}));
-    // No callback of the owner may run on the closer thread.
-    sqlite3_update_hook(db, nullptr, nullptr);
-    Closer& c = closer();
-    {
-        const std::lock_guard<std::mutex> hold(c.lock);
-        ++c.pending[key];
-    }
-    c.pool.start([db, key] {
-        sqlite3_close_v2(db);
-        Closer& done = closer();
-        {
-            const std::lock_guard<std::mutex> hold(done.lock);
-            if (--done.pending[key] <= 0)
-                done.pending.remove(key);
-        }
-        done.closed.notify_all();
-    });
-}
-
-void SqliteConnection::wait_for_closes(const QString& path)
-{
-    Closer& c = closer();
-    const QString key = close_key(path);
-    std::unique_lock<std::mutex> hold(c.lock);
-    if (c.pending.isEmpty())
-        return;
-    c.closed.wait(hold, [&] { return !c.pending.contains(key); });
-}
-
-void SqliteConnection::wait_for_all_closes()
-{
-    Closer& c = closer();
-    std::unique_lock<std::mutex> hold(c.lock);
-    c.closed.wait(hold, [&] { return c.pending.isEmpty(); });
 }
 
 void SqliteConnection::check_thread() const

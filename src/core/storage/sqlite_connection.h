@@ -31,14 +31,6 @@ public:
     void open(const QString& path, Mode mode = Mode::ReadWriteCreate);
     // Closes, ignoring errors; safe to call twice.
     void close();
-    // The same close finished on the closer thread: closing a file in WAL
-    // mode checkpoints it into the file and syncs both to disk, which held a
-    // case switch for up to a second on a loaded disk. Statements are
-    // finalized here; every later open of the same file waits for it.
-    void close_in_background();
-    // Until no close handed over is still running (of `path`, or of any file).
-    static void wait_for_closes(const QString& path);
-    static void wait_for_all_closes();
     bool is_open() const { return m_db != nullptr; }
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }

@@ -166,6 +166,7 @@ TEST(SessionMarker, HandedOverClearLandsBetweenTheWritesAroundIt)
 
     // A marker that cannot be removed (a folder in its place) is reported.
     clear_session_later(dir);
+    wait_for_writes();
     ASSERT_TRUE(QDir(dir).mkpath(QString::fromLatin1(SESSION_FILENAME) + QStringLiteral("/x")));
     clear_session_later(dir, [&](bool ok) { outcome = ok ? 1 : 0; });
     wait_for_writes();
