@@ -453,6 +453,9 @@ void ProjectUnloader::clear_session_marker()
 {
     step("session marker", [this] {
         const QString dir = m_session_dir.isEmpty() ? DatabaseManager::GLOBAL_DB_DIR() : m_session_dir;
-        session_state::clear_session(dir);
+        // Behind the writes already handed over, on the marker's thread: waiting
+        // here for their sync held the close's last turn for as long as the disk
+        // took (1.7 s on a loaded one).
+        session_state::clear_session_later(dir);
     });
 }

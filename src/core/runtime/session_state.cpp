@@ -82,6 +82,12 @@ std::optional<SessionState> read_now(const QString& state_dir)
     return s;
 }
 
+bool clear_now(const QString& state_dir)
+{
+    const QString path = marker_path(state_dir);
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
 bool update_now(const QString& state_dir, const SessionUpdate& f)
 {
     auto s = read_now(state_dir);
@@ -143,6 +149,11 @@ void update_session_later(const QString& state_dir, const SessionUpdate& f, std:
     hand_over([state_dir, f] { return update_now(state_dir, f); }, std::move(done));
 }
 
+void clear_session_later(const QString& state_dir, std::function<void(bool)> done)
+{
+    hand_over([state_dir] { return clear_now(state_dir); }, std::move(done));
+}
+
 std::optional<SessionState> read_session(const QString& state_dir)
 {
     wait_for_writes();
@@ -168,8 +179,7 @@ bool clear_session(const QString& state_dir)
 {
     // A write still handed over would bring the marker back afterwards.
     wait_for_writes();
-    const QString path = marker_path(state_dir);
-    return !QFile::exists(path) || QFile::remove(path);
+    return clear_now(state_dir);
 }
 
 bool needs_recovery(const QString& state_dir)

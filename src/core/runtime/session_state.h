@@ -48,6 +48,7 @@ bool clear_session(const QString& state_dir);
 // them first, so a read sees the last write handed over.
 void write_session_later(const QString& state_dir, const SessionState& state, std::function<void(bool)> done = {});
 void update_session_later(const QString& state_dir, const SessionUpdate& fields, std::function<void(bool)> done = {});
+void clear_session_later(const QString& state_dir, std::function<void(bool)> done = {});
 void wait_for_writes();
 bool needs_recovery(const QString& state_dir);
 std::optional<SessionState> recover(const QString& state_dir);

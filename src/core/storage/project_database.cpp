@@ -5,6 +5,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/storage/designation_store.h"
 #include "core/storage/exhibit_store.h"
+#include "core/storage/file_closer.h"
 #include "core/storage/identity_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/ocr_store.h"
@@ -137,6 +138,7 @@ ProjectDatabase::~ProjectDatabase()
 {
     m_project.close();
     m_global.close();
+    file_closer::wait_for_all();
 }
 
 const SqliteConnection* ProjectDatabase::project_conn() const { return m_project.is_open() ? &m_project : nullptr; }
@@ -172,7 +174,11 @@ void ProjectDatabase::watch_object_rows()
 
 void ProjectDatabase::open_project(const QString& path)
 {
+    // The case switched to does not wait for the one left to reach the disk:
+    // the left file's checkpoint runs on the closer thread.
+    const QString left = file_closer::skip_checkpoint(m_project);
     close_project();
+    file_closer::checkpoint_later(left);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
@@ -287,6 +293,7 @@ void ProjectDatabase::close_all()
         }
     }
     m_global.close();
+    file_closer::wait_for_all();
     m_closed_all = true;
 }
 

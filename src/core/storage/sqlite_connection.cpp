@@ -1,5 +1,6 @@
 #include "core/storage/sqlite_connection.h"
 
+#include "core/storage/file_closer.h"
 #include "core/storage/storage_error.h"
 
 #include <QThread>
@@ -12,6 +13,7 @@ SqliteConnection::~SqliteConnection() { close(); }
 void SqliteConnection::open(const QString& path, Mode mode)
 {
     close();
+    file_closer::wait_for(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode == Mode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;

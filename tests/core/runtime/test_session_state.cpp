@@ -146,6 +146,33 @@ TEST(SessionMarker, HandedOverWritesKeepTheirOrderAndAreSeenByEveryLaterCall)
     EXPECT_EQ(outcome.load(), 0);
 }
 
+// A clear handed over (a case's close) lands between the writes around it:
+// an earlier write never brings the marker back, a later one is kept.
+TEST(SessionMarker, HandedOverClearLandsBetweenTheWritesAroundIt)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    write_session_later(dir, open_case("/cases/closing.qhproj"));
+    std::atomic<int> outcome{-1};
+    clear_session_later(dir, [&](bool ok) { outcome = ok ? 1 : 0; });
+    EXPECT_FALSE(read_session(dir).has_value());
+    EXPECT_EQ(outcome.load(), 1);
+
+    clear_session_later(dir);
+    write_session_later(dir, open_case("/cases/next.qhproj"));
+    const std::optional<SessionState> read = read_session(dir);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->project_path, QString("/cases/next.qhproj"));
+
+    // A marker that cannot be removed (a folder in its place) is reported.
+    clear_session_later(dir);
+    wait_for_writes();
+    ASSERT_TRUE(QDir(dir).mkpath(QString::fromLatin1(SESSION_FILENAME) + QStringLiteral("/x")));
+    clear_session_later(dir, [&](bool ok) { outcome = ok ? 1 : 0; });
+    wait_for_writes();
+    EXPECT_EQ(outcome.load(), 0);
+}
+
 TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)
 {
     EXPECT_FALSE(restore_planner::plan_restore(std::nullopt));

@@ -34,6 +34,44 @@ TEST(ProjectDatabase, OpenCloseReopenKeepsWrites)
     EXPECT_EQ(f.opened, 3) << "reopening the open case opens it again";
 }
 
+// A case left by opening another finishes its close on the closer thread;
+// whatever opens its file next (the same switch back, a worker's reader, a
+// second look from outside) sees every write and never finds it busy, and
+// closing everything leaves no journal of it behind.
+TEST(ProjectDatabase, CaseLeftForAnotherKeepsItsWritesForEveryLaterReader)
+{
+    StorageFixture f;
+    const QString alpha = f.open_case("Alpha");
+    const QString beta = f.open_case("Beta");
+    for (int round = 0; round < 5; ++round) {
+        f.db().open_project(alpha);
+        f.db().run_in_transaction([&] {
+            for (int i = 0; i < 200; ++i)
+                f.db().objects().update_object(QStringLiteral("o%1_%2").arg(round).arg(i),
+                                               {{"slide_id", "s"}, {"rel_x", double(round)}});
+        });
+        f.db().open_project(beta);
+        // The file left a moment ago, read at once as a worker reads it.
+        SqliteConnection reader;
+        reader.open(alpha, SqliteConnection::Mode::ReadOnly);
+        auto count = reader.prepare("SELECT COUNT(*) FROM canvas_objects");
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.column(0).toInt(), 200 * (round + 1));
+    }
+    // Back to it at once: open, read and written as before.
+    f.db().open_project(alpha);
+    EXPECT_EQ(f.db().objects().get_object("o4_199")->value("rel_x").toDouble(), 4.0);
+    f.db().objects().update_object("late", {{"slide_id", "s"}});
+    f.db().open_project(beta);
+    f.db().close_all();
+    EXPECT_FALSE(QFile::exists(alpha + QStringLiteral("-wal"))) << "the last close checkpointed the file";
+    SqliteConnection after;
+    after.open(alpha, SqliteConnection::Mode::ReadOnly);
+    auto late = after.prepare("SELECT COUNT(*) FROM canvas_objects WHERE object_id='late'");
+    ASSERT_TRUE(late.step());
+    EXPECT_EQ(late.column(0).toInt(), 1);
+}
+
 TEST(ProjectDatabase, MissingFileFailsAndLeavesNoCaseOpen)
 {
     StorageFixture f;
