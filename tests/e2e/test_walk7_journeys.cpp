@@ -184,6 +184,18 @@ bool choose_from_canvas_menu(GlobalStageCanvas* view, QPoint at, const QString& 
     return false;
 }
 
+// Drops `pdf` on the canvas and clicks its first page: answers the page once
+// it is selected, or null.
+SelectablePDFItem* drop_and_select_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf)
+{
+    if (!drop_on_canvas(w, view, {pdf}))
+        return nullptr;
+    SelectablePDFItem* page = nullptr;
+    if (!wait_for([&] { return (page = first_page(view)) != nullptr; }))
+        return nullptr;
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    return wait_for([&] { return context().matrix->is_selected(page->object_id()); }) ? page : nullptr;
+}
 } // namespace
 
 // Bring to Front and Send to Back reach the slide's timeline tile, its
@@ -273,11 +285,8 @@ TEST(Walk7Journey, TheBatesMenuActsOnTheStampOfTheSelectedPage)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
-    SelectablePDFItem* page = nullptr;
-    ASSERT_TRUE(wait_for([&] { return (page = first_page(view)) != nullptr; }));
-    click_at(view->viewport(), view_rect_of(view, page).center());
-    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    SelectablePDFItem* page = drop_and_select_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
     BatesTextBoxItem* stamp = nullptr;
     ASSERT_TRUE(wait_for([&] { return (stamp = first_object_of<BatesTextBoxItem>(view)) != nullptr; }));
@@ -326,12 +335,9 @@ TEST(Walk7Journey, TheFirstExhibitStickerOfACaseReadsOne)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
-    SelectablePDFItem* page = nullptr;
-    ASSERT_TRUE(wait_for([&] { return (page = first_page(view)) != nullptr; }));
+    SelectablePDFItem* page = drop_and_select_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("exhibits")) == 1; })) << "the document is filed";
-    click_at(view->viewport(), view_rect_of(view, page).center());
-    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
 
     const QString where = QStringLiteral("object_type = 'ExhibitSticker'");
     const auto numbers = [&] {
