@@ -1,7 +1,8 @@
 // A video's first frame where a user looks for it: on the canvas after the
 // case is reopened, and in the projector panel's preview of a freshly
-// dropped video. Then Enter in a Preferences field whose value is refused:
-// the window stays open and shows why.
+// dropped video. The status bar readable while a menu is open, and Enter in
+// a Preferences field whose value is refused: the window stays open and
+// shows why.
 #include "video_journey_support.h"
 
 #include "config/config.h"
@@ -14,7 +15,10 @@
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/preferences/snapshot_page.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
+#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -61,8 +65,8 @@ AppPreferenceSettings* open_preferences(AppMainWindow* w)
 QString global_preference(const QString& key)
 {
     const CaseFile global(QDir(config::STATE_DIR()).filePath(QLatin1String(ProjectDatabase::GLOBAL_DB_NAME)));
-    const std::vector<QVariantMap> rows =
-        global.rows(QStringLiteral("SELECT value FROM app_preferences WHERE key = '%1'").arg(key));
+    const std::vector<QVariantMap> rows = global.rows(
+        QStringLiteral("SELECT value FROM app_preferences WHERE key = '%1'").arg(key));
     return rows.empty() ? QString() : rows.front().value(QStringLiteral("value")).toString();
 }
 
@@ -161,4 +165,32 @@ TEST(Video3Journey, EnterOnARefusedSnapshotFolderKeepsPreferencesOpen)
     // Opened again, it shows the folder stored.
     ASSERT_EQ(open_preferences(w), window);
     EXPECT_EQ(page->dir_edit->text(), folder);
+}
+
+// The status bar stays readable while a menu is open: the pointer resting on
+// each entry of the menu button's popup leaves white words on the dark bar.
+TEST(Video3Journey, TheStatusBarStaysReadableWhileAMenuIsOpen)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Dale v. Frost")));
+    QStatusBar* bar = w->statusBar();
+    ASSERT_NE(bar, nullptr);
+    const int calm = contrast_on_screen(bar);
+    QAbstractButton* burger = nullptr;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>(QStringLiteral("btn_hamburger")))
+        if (b->isVisible())
+            burger = b;
+    ASSERT_NE(burger, nullptr);
+    click(burger);
+    auto* popup = w->findChild<QMenu*>(QStringLiteral("hamburger_menu"));
+    ASSERT_TRUE(popup && wait_for([&] { return popup->isVisible(); }));
+    for (QAction* entry : popup->actions()) {
+        if (entry->isSeparator() || !entry->isVisible())
+            continue;
+        QTest::mouseMove(popup, popup->actionGeometry(entry).center());
+        QCoreApplication::processEvents();
+        EXPECT_GE(contrast_on_screen(bar), calm * 3 / 4) << qPrintable(entry->text());
+    }
+    popup->close();
 }
