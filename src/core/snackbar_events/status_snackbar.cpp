@@ -30,7 +30,9 @@ Logger& logger()
 namespace {
 
 constexpr const char* BAR_STYLE =
-    "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; }"
+    // A menu's hover tip is drawn by the bar itself in its own text colour,
+    // which the themes leave dark: white like the bar's own words.
+    "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; color: #ffffff; }"
     "QStatusBar#status_snackbar::item { border: none; }"
     "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; background: transparent;"
     " font-size: 12px; }"

@@ -117,21 +117,38 @@ CanvasObjectItem* VideoPlacer::place(const QString& source_id, const QString& vi
         return nullptr;
     // The registry may have re-applied a default geometry while it built.
     video->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
-    const QList<QPair<QString, qint64>> files = videos->segment_files(source_id);
-    apply_poster(video, files.isEmpty() ? QString() : files.first().first);
+    load_poster(video);
     return placed;
+}
+
+void VideoPlacer::load_poster(VideoControllerItem* item)
+{
+    if (!item || !item->poster().isNull() || !videos || m_grabbing.contains(item))
+        return;
+    QString file = item->video_path();
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        const QList<QPair<QString, qint64>> files = videos->segment_files(item->source_id());
+        file = files.isEmpty() ? QString() : files.first().first;
+    }
+    apply_poster(item, file);
 }
 
 void VideoPlacer::apply_poster(VideoControllerItem* item, const QString& file)
 {
     if (file.isEmpty())
         return;
+    m_grabbing.removeAll(nullptr);
+    m_grabbing << QPointer<VideoControllerItem>(item);
     auto* carrier = new PosterCarrier(this);
     connect(carrier, &PosterCarrier::ready, this,
-            [carrier, guard = QPointer<VideoControllerItem>(item)](const QImage& image) {
-                if (guard && !image.isNull())
-                    guard->set_poster(image);
+            [this, carrier, guard = QPointer<VideoControllerItem>(item)](const QImage& image) {
                 carrier->deleteLater();
+                m_grabbing.removeAll(guard);
+                m_grabbing.removeAll(nullptr);
+                if (!guard || image.isNull())
+                    return;
+                guard->set_poster(image);
+                emit poster_ready(guard.data());
             });
     poster_pool->start([carrier, file]() {
         const QImage image = LibavReader::frame_image(file, 0);

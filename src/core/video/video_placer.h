@@ -32,8 +32,16 @@ public:
     // A deposition folder on a fresh slide; "Depo import failed: " and the
     // folder's name when it cannot be imported.
     CanvasObjectItem* handle_depo_import(const QString& folder);
+    // Grabs the first frame of an object that has no poster yet (one that
+    // came back with its slide), from its file or else its source's first
+    // segment.
+    void load_poster(VideoControllerItem* item);
     // Waits for the poster grabs still running (tests, shutdown).
     void wait_for_posters();
+
+signals:
+    // A poster reached its object: what shows the slide draws it again.
+    void poster_ready(VideoControllerItem* item);
 
 private:
     void apply_poster(VideoControllerItem* item, const QString& file);
@@ -47,4 +55,6 @@ private:
     QPointer<VideoService> videos;
     // Objects placed while their source's copy is on its way.
     QHash<QString, QList<QPointer<VideoControllerItem>>> m_awaiting_copy;
+    // Objects whose first frame is being grabbed: asked once each.
+    QList<QPointer<VideoControllerItem>> m_grabbing;
 };

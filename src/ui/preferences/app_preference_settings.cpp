@@ -2,10 +2,14 @@
 
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
+#include "ui/preferences/general_page.h"
 #include "ui/preferences/project_pages.h"
+#include "ui/preferences/snapshot_page.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -83,6 +87,7 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
         if (!page)
             page = new QWidget;
         leaf->setData(0, STACK_INDEX_ROLE, m_stack->addWidget(page));
+        watch_fields(page);
         group->addChild(leaf);
         if (!spec.id.isEmpty())
             m_rows.insert(spec.id, leaf);
@@ -105,6 +110,35 @@ void AppPreferenceSettings::show_row(QTreeWidgetItem* row)
     const QVariant index = row->data(0, STACK_INDEX_ROLE);
     if (index.isValid())
         m_stack->setCurrentIndex(index.toInt());
+}
+
+void AppPreferenceSettings::watch_fields(QWidget* page)
+{
+    // A field's Enter arrives as returnPressed, then editingFinished (where
+    // the page commits or refuses), and only then as a key to the window.
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            m_enter_in_field = true;
+            m_field_refused = false;
+        });
+    const auto refused = [this] { m_field_refused = true; };
+    if (auto* snapshots = qobject_cast<SnapshotPage*>(page))
+        connect(snapshots, &SnapshotPage::value_refused, this, refused);
+    if (auto* general = qobject_cast<GeneralPage*>(page))
+        connect(general, &GeneralPage::value_refused, this, refused);
+}
+
+void AppPreferenceSettings::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool keep_open = enter && m_enter_in_field && m_field_refused;
+    m_enter_in_field = false;
+    m_field_refused = false;
+    if (keep_open) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AppPreferenceSettings::apply_theme()

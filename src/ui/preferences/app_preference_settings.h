@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 
+class QKeyEvent;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,12 +28,20 @@ public:
     // The tree row of a page id, or null.
     QTreeWidgetItem* row_of(const QString& id) const { return m_rows.value(id); }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void show_row(QTreeWidgetItem* row);
     void apply_theme();
+    void watch_fields(QWidget* page);
 
     QList<PageSpec> m_pages;
     QTreeWidget* m_tree = nullptr;
     QStackedWidget* m_stack = nullptr;
     QHash<QString, QTreeWidgetItem*> m_rows;
+    // Enter in a text field: the field commits first, then the key reaches
+    // the window; a refused value keeps the window open to show why.
+    bool m_enter_in_field = false;
+    bool m_field_refused = false;
 };

@@ -454,7 +454,8 @@ void GeneralPage::on_edit_finished()
 {
     if (root_edit->text().trimmed() == stored_root().trimmed())
         return;
-    apply_root(root_edit->text());
+    if (!apply_root(root_edit->text()))
+        emit value_refused();
 }
 
 void GeneralPage::browse()

@@ -85,6 +85,8 @@ public:
 
 signals:
     void size_shown(const QString& text);
+    // The folder typed into the box was refused and the box shows the stored one.
+    void value_refused();
 
 private:
     DatabaseManager* store() const;

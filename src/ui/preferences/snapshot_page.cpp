@@ -274,7 +274,8 @@ void SnapshotPage::on_edit_finished()
 {
     if (dir_edit->text().trimmed() == snapshot_folder::stored_snapshot_dir(store()).trimmed())
         return;
-    apply_dir(dir_edit->text());
+    if (!apply_dir(dir_edit->text()))
+        emit value_refused();
 }
 
 void SnapshotPage::browse()

@@ -61,6 +61,10 @@ public:
     QLabel* message_label = nullptr;
     QPushButton* open_button = nullptr;
 
+signals:
+    // The folder typed into the box was refused and the box shows the stored one.
+    void value_refused();
+
 private:
     DatabaseManager* store() const;
     void show_message(const QString& text);
