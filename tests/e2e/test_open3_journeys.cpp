@@ -31,7 +31,8 @@ bool write_viewed_slide(const QString& project, const QString& deck, const QStri
     view.center = QPointF(600, 340);
     const QByteArray id = slide.toUtf8(), deck_id = deck.toUtf8(), state = view.to_json_text().toUtf8();
     sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "INSERT INTO slides (slide_id, deck_id, slide_order, state_json) VALUES (?, ?, 1, ?)",
+    bool ok = sqlite3_prepare_v2(db,
+                                 "INSERT INTO slides (slide_id, deck_id, slide_order, state_json) VALUES (?, ?, 1, ?)",
                                  -1, &st, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
@@ -80,11 +81,11 @@ TEST(Open3Journey, ASlidePickedAsTheOpenSettlesKeepsItsStoredView)
 
     // The second slide's tile clicked in the very turn the open settles.
     bool picked = false;
-    const QMetaObject::Connection settled =
-        QObject::connect(w, &AppMainWindow::case_switch_settled, w, [&](const QString& path, bool opened) {
-            if (opened && path == project && !picked)
-                picked = click_tile(w, second);
-        });
+    const QMetaObject::Connection settled = QObject::connect(w, &AppMainWindow::case_switch_settled, w,
+                                                             [&](const QString& path, bool opened) {
+                                                                 if (opened && path == project && !picked)
+                                                                     picked = click_tile(w, second);
+                                                             });
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && !w->is_switching_case(); }, 30000));
     QObject::disconnect(settled);
