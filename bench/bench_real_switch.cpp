@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -113,6 +114,33 @@ private:
     QByteArray previous;
 };
 
+// The paints of one widget while it lives.
+class PaintsOf : public QObject
+{
+public:
+    explicit PaintsOf(QWidget* widget) : m_widget(widget)
+    {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+    ~PaintsOf() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    int count() const { return m_count; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    int m_count = 0;
+};
+
 // The open of a 10k-object case, from an empty case and from another case of
 // 10k objects: the longest wait of the event loop until the slide is whole
 // and painted, beside the 50 ms frame budget.
@@ -125,13 +153,14 @@ void BM_CaseSwitchGap(benchmark::State& state)
     const bool in_steps = state.range(2) != 0;
     const QString from = from_large ? b.case_of(1, objects, 1) : b.empty;
     const QString to = b.case_of(1, objects);
-    std::vector<double> gaps, totals;
+    std::vector<double> gaps, totals, paints;
     for (auto _ : state) {
         state.PauseTiming();
         b.open(from);
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
+        const PaintsOf canvas_paints(context().canvas ? context().canvas->viewport() : nullptr);
         gaps.push_back(longest_gap_ms(
             [&] {
                 if (in_steps)
@@ -143,9 +172,13 @@ void BM_CaseSwitchGap(benchmark::State& state)
             },
             [&] { return !b.window->is_switching_case() && Bench::settled(); }));
         totals.push_back(double(clock.nsecsElapsed()) / 1e6);
+        paints.push_back(canvas_paints.count());
     }
     b.open(b.empty);
     state.counters["longest_gap_ms"] = median(gaps);
+    // How often the canvas was painted until the slide was whole: each
+    // whole-slide paint of 10k objects is a wait of its own.
+    state.counters["canvas_paints"] = median(paints);
     state.counters["budget_ms"] = FRAME_BUDGET_MS;
     state.counters["ratio"] = median(gaps) / FRAME_BUDGET_MS;
     state.counters["until_whole_ms"] = median(totals);

@@ -1090,12 +1090,16 @@ void AppMainWindow::show_opened_case(const QString& project_path)
         dashboard->set_current_project(project_path);
     update_window_title();
     // Now and once the surface has its final size: a case opens on the
-    // whole slide, never on a corner of it at 100 %.
+    // whole slide, never on a corner of it at 100 %. The second fit is for
+    // the slide opened only: one picked within that turn keeps its own view.
     fit_slide_in_view();
-    QTimer::singleShot(0, this, [self = QPointer<AppMainWindow>(this)] {
-        if (self)
-            self->fit_slide_in_view();
-    });
+    PresentationManager* presentation = context().presentation_manager;
+    const QString opened_slide = presentation ? presentation->current_slide_id() : QString();
+    QTimer::singleShot(0, this,
+                       [self = QPointer<AppMainWindow>(this), presentation = QPointer(presentation), opened_slide] {
+                           if (self && presentation && presentation->current_slide_id() == opened_slide)
+                               self->fit_slide_in_view();
+                       });
 }
 
 void AppMainWindow::update_window_title()

@@ -436,6 +436,10 @@ void GlobalStageCanvas::refresh_all_items() { viewport()->update(); }
 
 void GlobalStageCanvas::on_selection_changed(const QStringList& ids)
 {
+    // A case closing clears a selection that was already empty: repainting
+    // then drew all of its objects once more on the way out.
+    if (ids == m_selected_ids)
+        return;
     m_selected_ids = ids;
     viewport()->update();
 }

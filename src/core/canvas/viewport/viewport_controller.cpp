@@ -82,14 +82,38 @@ void ViewportController::zoom_to_items(const QList<QGraphicsItem*>& items)
     announce_horizontal_scale();
 }
 
+bool ViewportController::FitMark::operator==(const FitMark& other) const
+{
+    return scene == other.scene && viewport == other.viewport && canvas == other.canvas &&
+        scene_rect == other.scene_rect && transform == other.transform && horizontal == other.horizontal &&
+        vertical == other.vertical;
+}
+
+ViewportController::FitMark ViewportController::mark_of(const QGraphicsView* view, const QRectF& canvas)
+{
+    return FitMark{view->scene(),
+                   view->viewport()->size(),
+                   canvas,
+                   view->sceneRect(),
+                   view->transform(),
+                   view->horizontalScrollBar()->value(),
+                   view->verticalScrollBar()->value()};
+}
+
 void ViewportController::fit_canvas_in_view()
 {
     m_host.host_set_free_pan(false);
     const QRectF canvas = m_host.host_canvas_rect();
     if (canvas.isNull())
         return;
-    m_host.host_view()->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
+    QGraphicsView* view = m_host.host_view();
+    // Fitted again, a view still as the last fit left it would go to 1:1 and
+    // back and repaint the whole slide for nothing (the open fits twice).
+    if (m_last_fit && *m_last_fit == mark_of(view, canvas))
+        return;
+    view->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
     announce_horizontal_scale();
+    m_last_fit = mark_of(view, canvas);
 }
 
 void ViewportController::fit_height_in_view()

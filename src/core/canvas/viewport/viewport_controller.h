@@ -3,9 +3,17 @@
 #include "core/presentation/canvas_state_node.h"
 
 #include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QTransform>
 #include <QVariantMap>
 
+#include <optional>
+
 class QGraphicsItem;
+class QGraphicsScene;
+class QGraphicsView;
 class ViewportHost;
 
 // How much of the scene the canvas view shows and at what scale: scene
@@ -41,8 +49,23 @@ private:
         int width = 1920;
         int height = 1080;
     };
+    // What a whole-stage fit depends on and what it leaves: equal marks
+    // mean the view is still as that fit left it.
+    struct FitMark
+    {
+        QPointer<QGraphicsScene> scene;
+        QSize viewport;
+        QRectF canvas;
+        QRectF scene_rect;
+        QTransform transform;
+        int horizontal = 0;
+        int vertical = 0;
+        bool operator==(const FitMark& other) const;
+    };
+    static FitMark mark_of(const QGraphicsView* view, const QRectF& canvas);
     void apply(const Restore& restore);
     void announce_horizontal_scale();
 
     ViewportHost& m_host;
+    std::optional<FitMark> m_last_fit;
 };

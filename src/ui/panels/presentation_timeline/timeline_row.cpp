@@ -12,6 +12,7 @@
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QHash>
 #include <QMenu>
@@ -178,6 +179,7 @@ void TimelineRow::make_tiles_in_sight()
         return;
     const int reach = TILE_MARGIN * view->gridSize().width();
     const QRect ahead = sight.adjusted(-reach, 0, reach, 0);
+    take_tiles_beyond(ahead);
     QList<int> wanted;
     QList<int> margin;
     for (int i = 0; i < model->rowCount(); ++i) {
@@ -206,6 +208,25 @@ void TimelineRow::make_tiles_in_sight()
             continue;
         make_tile(index, slide);
         ++made;
+    }
+}
+
+void TimelineRow::take_tiles_beyond(const QRect& ahead)
+{
+    // Not while a button is held: a drag from a tile runs inside that
+    // tile's own mouse handler.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex index = model->index(i, 0);
+        QWidget* tile = view->indexWidget(index);
+        if (!tile || view->visualRect(index).intersects(ahead))
+            continue;
+        // The slide picked and a title being typed stay with their tile.
+        if (view->selectionModel()->isSelected(index) || (focus && tile->isAncestorOf(focus)))
+            continue;
+        view->setIndexWidget(index, nullptr);
     }
 }
 

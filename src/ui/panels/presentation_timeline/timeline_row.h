@@ -21,9 +21,9 @@ class TimelineRow : public QWidget
     Q_OBJECT
 public:
     static constexpr int RENUMBER_DELAY_MS = 50;
-    // Tiles are widgets and cost about a millisecond each: they are made for
-    // the strip in sight and this many tiles either side of it, at most
-    // TILES_PER_TURN in one turn of the event loop, the rest in later turns.
+    // Tiles are widgets and cost about a millisecond each: there are tiles
+    // only for the strip in sight and this many tiles either side of it,
+    // made at most TILES_PER_TURN in one turn of the event loop.
     static constexpr int TILE_MARGIN = 4;
     static constexpr int TILES_PER_TURN = 12;
     // When a renumbering makes the tiles it leaves missing.
@@ -91,6 +91,10 @@ private:
     void on_deck_renamed(const QString& title);
     void show_context_menu(const QPoint& pos);
     PresentationSlideWidget* make_tile(const QModelIndex& index, const SlidePtr& slide);
+    // Tiles outside `ahead` (the strip in sight and its margin) go: made
+    // while the strip was wider or elsewhere, they would pile up to one per
+    // slide and stay, each a widget to lay out.
+    void take_tiles_beyond(const QRect& ahead);
 
     // The next batch of tiles, a turn later.
     QTimer m_tile_timer;

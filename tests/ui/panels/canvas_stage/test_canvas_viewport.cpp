@@ -11,6 +11,7 @@
 #include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/canvas_stage/zoom_slider.h"
 #include "case_on_disk.h"
+#include "wait.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -59,7 +60,53 @@ struct Fixture
     }
 };
 
+// The paints of the canvas' viewport.
+class Paints : public QObject
+{
+public:
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
+
+// A slide of thousands of objects costs a frame per paint: a fit of a view
+// already fitted and a selection announced unchanged paint nothing, while a
+// real change still does.
+TEST(CanvasViewport, UnchangedFitsAndSelectionsDoNotRepaint)
+{
+    Fixture f;
+    QGraphicsScene slide;
+    f.canvas.set_scene(&slide);
+    f.canvas.fit_slide_in_view();
+    const QTransform fitted = f.canvas.transform();
+    Paints paints(f.canvas.viewport());
+    f.canvas.viewport()->update();
+    WAIT_TRUE(paints.count > 0);
+    const int before = paints.count;
+
+    f.canvas.fit_slide_in_view();
+    f.canvas.on_selection_changed({});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, before);
+    EXPECT_EQ(f.canvas.transform(), fitted);
+
+    f.canvas.on_selection_changed({QStringLiteral("obj_1")});
+    WAIT_TRUE(paints.count > before);
+
+    // Zoomed by hand, the fit applies again.
+    f.canvas.set_zoom(2.0);
+    f.canvas.fit_slide_in_view();
+    EXPECT_EQ(f.canvas.transform(), fitted);
+    f.canvas.setScene(f.canvas.startup_scene());
+}
 
 TEST(CanvasViewport, CtrlWheelZoomsWithinItsClampsAndAnnouncesOnlyChanges)
 {

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QPointer>
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
@@ -594,9 +595,21 @@ TEST_F(Timeline, TilesAreMadeForTheStripInSightAndAsItScrolls)
     EXPECT_LE(r->tile_count(), across + 2 * TimelineRow::TILE_MARGIN);
     EXPECT_EQ(r->tile_at(SLIDES - 1), nullptr);
 
-    // To the end of the strip: the last tiles come with their picture.
+    // Wider for a while, then back: the tiles made for the wider strip go.
+    panel->resize(2400, 600);
+    WAIT_TRUE(tiles_in_sight(r) && r->tile_count() > across + 2 * TimelineRow::TILE_MARGIN);
+    panel->resize(900, 600);
+    WAIT_TRUE(tiles_in_sight(r) && r->tile_count() <= across + 2 * TimelineRow::TILE_MARGIN);
+
+    // To the end of the strip: the last tiles come with their picture, and
+    // those of the start, out of sight now, go.
+    const QPointer<PresentationSlideWidget> start = r->tile_at(0);
+    ASSERT_TRUE(start);
     r->view->horizontalScrollBar()->setValue(r->view->horizontalScrollBar()->maximum());
     WAIT_TRUE(tiles_in_sight(r) && r->tile_at(SLIDES - 1));
+    EXPECT_EQ(r->tile_at(0), nullptr);
+    WAIT_TRUE(start.isNull());
+    EXPECT_LE(r->tile_count(), across + 2 * TimelineRow::TILE_MARGIN);
     PresentationSlideWidget* last = r->tile_at(SLIDES - 1);
     EXPECT_EQ(last->title, QStringLiteral("Slide %1").arg(SLIDES));
     WAIT_EQ(last->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::red));
