@@ -106,6 +106,11 @@ struct Created
     QList<QString> order;
     QHash<QString, QPointer<CanvasObjectItem>> items;
 
+    void reserve(qsizetype count)
+    {
+        order.reserve(count);
+        items.reserve(count);
+    }
     void add(const QString& key, CanvasObjectItem* item)
     {
         const qsizetype before = items.size();
@@ -653,6 +658,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     if (stored >= m_incremental_min_rows) {
         reserve_for(matrix, stored);
         auto job = std::make_unique<Job>();
+        job->created.reserve(stored);
         job->serial = ++m_job_serial;
         job->slide_id = slide_id;
         job->scene = scene;
@@ -678,6 +684,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     job->matrix = matrix;
     job->purge_generation = matrix ? matrix->purge_generation() : 0;
     job->rows.reserve(size_t(rows.size()));
+    job->created.reserve(rows.size());
     for (const QVariant& v : rows)
         job->append(v.toMap());
     job->placements = std::move(placements);
