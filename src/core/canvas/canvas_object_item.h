@@ -110,6 +110,10 @@ public:
     // Brought up to date with the item's place, size, stacking and colours
     // when read (see mark_container_stale).
     CanvasObjectContainer* container() const;
+    // The container without that copy: for code that only writes fields of
+    // its own (an outline's points) or reads its kind and ids, where a copy
+    // just flagged stale would be taken again by the next reader anyway.
+    CanvasObjectContainer* container_as_is() const { return m_container.get(); }
     bool is_attached() const { return m_attached; }
     MatrixSlideObjects* matrix() const;
 

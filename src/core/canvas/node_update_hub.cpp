@@ -76,6 +76,12 @@ void NodeUpdateHub::remove(const QString& object_id, CanvasObjectItem* item)
         m_items.erase(it);
 }
 
+void NodeUpdateHub::reserve_more(qsizetype count)
+{
+    if (const qsizetype wanted = m_items.size() + count; m_items.capacity() < wanted)
+        m_items.reserve(wanted);
+}
+
 void NodeUpdateHub::clear()
 {
     m_items.clear();

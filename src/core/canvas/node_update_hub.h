@@ -29,6 +29,8 @@ public:
     int listener_count(const QString& object_id) const;
     // Forgets every item at once (a case closing: all its objects go).
     void clear();
+    // Room for this many more objects, so a slide's build does not regrow it.
+    void reserve_more(qsizetype count);
 
 private:
     explicit NodeUpdateHub(MatrixSlideObjects& matrix);

@@ -340,7 +340,7 @@ void SelectablePathItem::update_path()
     m_has_rect = !content.isNull();
     if (!is_draft())
         refresh_handles();
-    if (CanvasObjectContainer* c = container()) {
+    if (CanvasObjectContainer* c = container_as_is()) {
         c->points.clear();
         c->points_source = [points = m_points] { return encode_points(points); };
         c->is_closed = m_closed;

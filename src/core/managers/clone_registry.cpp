@@ -28,6 +28,14 @@ void CloneRegistry::remove(const QString& id)
         m_order.removeOne(id);
 }
 
+void CloneRegistry::reserve(qsizetype count)
+{
+    // A smaller reserve would shrink the table back.
+    if (m_clones.capacity() < count)
+        m_clones.reserve(count);
+    m_order.reserve(count);
+}
+
 void CloneRegistry::clear()
 {
     m_order.clear();

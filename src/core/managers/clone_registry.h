@@ -22,6 +22,8 @@ public:
     CloneList* find(const QString& id);
     void remove(const QString& id);
     void clear();
+    // Room for this many ids in all, so a slide's build does not regrow it.
+    void reserve(qsizetype count);
     const QStringList& ids() const { return m_order; }
     qsizetype size() const { return m_order.size(); }
     bool isEmpty() const { return m_order.isEmpty(); }

@@ -4,6 +4,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/stored_views.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/canvas/node_update_hub.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/canvas/object_classification.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -83,6 +85,19 @@ bool says_map(const QObject* item)
     return item->property("is_map").toBool();
 }
 
+// The slide's objects land in the registries within a few turns: room for
+// them first, rather than tables regrown a dozen times over ten thousand.
+void reserve_for(MatrixSlideObjects* matrix, qsizetype objects)
+{
+    if (objects <= 0)
+        return;
+    IDRegistry::reserve_more(objects);
+    if (matrix) {
+        matrix->get_registry().reserve(matrix->get_registry().size() + objects);
+        NodeUpdateHub::of(*matrix).reserve_more(objects);
+    }
+}
+
 bool is_top_level(const QString& parent_id) { return parent_id.isEmpty() || parent_id == STAGE_CANVAS; }
 
 // Created items of one run, in insertion order.
@@ -91,6 +106,11 @@ struct Created
     QList<QString> order;
     QHash<QString, QPointer<CanvasObjectItem>> items;
 
+    void reserve(qsizetype count)
+    {
+        order.reserve(count);
+        items.reserve(count);
+    }
     void add(const QString& key, CanvasObjectItem* item)
     {
         const qsizetype before = items.size();
@@ -345,6 +365,47 @@ struct Hydrator::Job final : HeldRowSource
         std::vector<RowColumns> columns;
         std::unique_ptr<std::atomic<qsizetype>[]> parsed;
         std::atomic<bool> stop{false};
+        // The window waits here for a row the parsers have not reached
+        // rather than parse it itself: at ten thousand rows it overtook them
+        // and parsed a fifth of its rows on its own thread.
+        std::mutex progress_lock;
+        std::condition_variable progress;
+        std::atomic<int> waiting{0};
+        qsizetype parsers_left = 0; // under progress_lock; set before the rows are handed over
+
+        // Whether row `index` is parsed by `deadline`; false also once every
+        // parser has ended short of it (stopped).
+        bool wait_prepared(qsizetype index, std::chrono::steady_clock::time_point deadline)
+        {
+            if (is_prepared(index))
+                return true;
+            std::unique_lock<std::mutex> hold(progress_lock);
+            ++waiting;
+            const auto done = qScopeGuard([this] { --waiting; });
+            while (!is_prepared(index) && parsers_left > 0) {
+                // Short slices: a wake-up missed between the flag and the
+                // count costs a slice, never the whole wait.
+                const auto slice = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+                progress.wait_until(hold, slice);
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return is_prepared(index);
+            }
+            return is_prepared(index);
+        }
+        // Whether every parser ended without reaching the row (stopped): it
+        // is then parsed where it is needed.
+        bool is_stopped_short(qsizetype index)
+        {
+            const std::lock_guard<std::mutex> hold(progress_lock);
+            return parsers_left == 0 && !is_prepared(index);
+        }
+        void tell_waiting()
+        {
+            if (waiting.load() > 0) {
+                const std::lock_guard<std::mutex> hold(progress_lock);
+                progress.notify_all();
+            }
+        }
 
         void size_for(qsizetype rows)
         {
@@ -382,9 +443,20 @@ struct Hydrator::Job final : HeldRowSource
                     nodes[size_t(i)] = IDRegistry::node_from_row(row);
                     if (nodes[size_t(i)])
                         views[size_t(i)] = stored_metadata::decode_all(nodes[size_t(i)]->metadata_map());
-                    parsed[size_t(block)].store(i - block * BLOCK + 1, std::memory_order_release);
+                    parsed[size_t(block)].store(i - block * BLOCK + 1);
+                    tell_waiting();
                 }
             }
+        }
+        // Runs one parser's share, then counts it out for the waiting window.
+        void parse_share(const QVariantList& rows, qsizetype first, qsizetype step)
+        {
+            parse(rows, first, step);
+            {
+                const std::lock_guard<std::mutex> hold(progress_lock);
+                --parsers_left;
+            }
+            progress.notify_all();
         }
     };
 
@@ -469,10 +541,11 @@ struct Hydrator::Job final : HeldRowSource
     NodePtr node(qsizetype i) override
     {
         Row& row = rows[size_t(i)];
-        if (!row.node && parsed)
-            row.node = parsed->prepared(i);
+        // A row the parsers reached is never parsed again here, even one
+        // that gave no node. Only a read ahead of them (another row than the
+        // one being built) is parsed here: waiting for it could be long.
         if (!row.node)
-            row.node = IDRegistry::node_from_row(row.map);
+            row.node = parsed && parsed->is_prepared(i) ? parsed->prepared(i) : IDRegistry::node_from_row(row.map);
         return row.node;
     }
     void drop(qsizetype i) override
@@ -579,9 +652,13 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     // the longest wait of opening a case. A write still open on the case's
     // connection would not be seen there, so it is read here then.
     const QString path = db->project_path();
-    if (paced && !path.isEmpty() && !db->core().project_conn()->in_transaction() &&
-        db->objects().count_slide_objects(slide_id) >= m_incremental_min_rows) {
+    const qsizetype stored = paced && !path.isEmpty() && !db->core().project_conn()->in_transaction()
+        ? db->objects().count_slide_objects(slide_id)
+        : -1;
+    if (stored >= m_incremental_min_rows) {
+        reserve_for(matrix, stored);
         auto job = std::make_unique<Job>();
+        job->created.reserve(stored);
         job->serial = ++m_job_serial;
         job->slide_id = slide_id;
         job->scene = scene;
@@ -599,6 +676,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     if (rows.isEmpty() && placements.isEmpty())
         return;
 
+    reserve_for(matrix, rows.size());
     auto job = std::make_unique<Job>();
     job->serial = ++m_job_serial;
     job->slide_id = slide_id;
@@ -606,6 +684,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     job->matrix = matrix;
     job->purge_generation = matrix ? matrix->purge_generation() : 0;
     job->rows.reserve(size_t(rows.size()));
+    job->created.reserve(rows.size());
     for (const QVariant& v : rows)
         job->append(v.toMap());
     job->placements = std::move(placements);
@@ -645,20 +724,25 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
             read->size_for(rows.size());
             read->done_reading = true;
         }
-        read->rows_read.notify_all();
-        // Back on the window's thread; a job dropped meanwhile finds nothing.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
         // Helpers for a large slide, joined before this thread ends (the job
         // joins this one).
         const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1,
                                                         MAX_PARSERS);
         const qsizetype used = std::min<qsizetype>(threads, rows.size() / Job::Read::BLOCK / 4 + 1);
+        {
+            // Counted before the window can wait on them.
+            const std::lock_guard<std::mutex> hold(read->progress_lock);
+            read->parsers_left = used;
+        }
+        read->rows_read.notify_all();
+        // Back on the window's thread; a job dropped meanwhile finds nothing.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
         std::vector<std::thread> helpers;
         for (qsizetype t = 1; t < used; ++t)
-            helpers.emplace_back([read, rows, t, used] { read->parse(rows, t, used); });
-        read->parse(rows, 0, used);
+            helpers.emplace_back([read, rows, t, used] { read->parse_share(rows, t, used); });
+        read->parse_share(rows, 0, used);
         for (std::thread& helper : helpers)
             helper.join();
     });
@@ -773,6 +857,9 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
     MatrixSlideObjects* matrix = job.matrix.data();
     QElapsedTimer clock;
     clock.start();
+    const auto deadline = budget_ms == std::numeric_limits<qint64>::max()
+        ? std::chrono::steady_clock::time_point::max()
+        : std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
     // Every item reads its own row several times while it is built: the rows
     // in hand answer those reads. Held from this step's first row, so an edit
     // between steps of a row built before reads the database.
@@ -793,6 +880,10 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
     while (job.next < job.size()) {
         // The clock is read every few rows: one row costs tens of microseconds.
         if ((job.next - first) % 16 == 15 && clock.elapsed() >= budget_ms)
+            break;
+        // A row the parsers have yet to reach is waited for, within the
+        // step's budget; past it, the next step takes it up.
+        if (job.parsed && !job.parsed->wait_prepared(job.next, deadline) && !job.parsed->is_stopped_short(job.next))
             break;
         const qsizetype at = job.next++;
         const RowColumns& row = job.columns(at);

@@ -431,6 +431,13 @@ QHash<QString, NodePtr> IDRegistry::get_all_models()
 
 void IDRegistry::clear() { live_map().clear(); }
 
+void IDRegistry::reserve_more(qsizetype count)
+{
+    auto& map = live_map();
+    if (const qsizetype wanted = map.size() + count; map.capacity() < wanted)
+        map.reserve(wanted);
+}
+
 bool IDRegistry::is_safe_to_drag_into_pdf(const CanvasObjectItem* item)
 {
     if (!item)

@@ -60,6 +60,8 @@ public:
     static NodePtr node_of_row(const QString& object_id, const QVariantMap& row);
 
     static void clear();
+    // Room for this many more live ids, so a slide's build does not regrow the map.
+    static void reserve_more(qsizetype count);
     static bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item);
 
     // The metadata document as stored JSON text, and back (bad text gives an empty map).
