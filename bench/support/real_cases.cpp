@@ -1,5 +1,7 @@
 #include "support/real_cases.h"
 
+#include "support/bench_main.h"
+
 #include "app/app_main_window.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/runtime/app_context.h"
@@ -203,6 +205,9 @@ Bench& Bench::get()
         b->window->show();
         QCoreApplication::processEvents();
         b->empty = write_case(context().database_manager, b->cases.path(), QStringLiteral("Empty"), 1, 0);
+        // The window goes while the application lives, then the cases'
+        // folder (each run wrote tens of megabytes of cases and left them).
+        run_when_benchmarks_end([b] { delete b; });
         return b;
     }();
     return *bench;
