@@ -225,6 +225,12 @@ BENCHMARK(BM_SlideSwitchGap)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillis
 
 // A switch between two slides both already shown once, against one repaint
 // of the slide switched to (the same measure and anchor as the open bench's).
+// Both start from the same state: the switch comes after the last one's
+// queued work was done and the loop waited, and so does the repaint timed as
+// its anchor. A repaint timed right after the switch's own paint found the
+// window's pixels and the slide's items still in the processor's caches and
+// took half as long as the same repaint after a wait (1.0 against 2.0 ms at
+// 50 rectangles on a loaded machine); it is kept beside it as `warm`.
 void BM_CachedSlideSwitch(benchmark::State& state)
 {
     Bench& b = Bench::get();
@@ -237,7 +243,12 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         service->request_slide_switch(QVariant(id));
         QCoreApplication::processEvents();
     }
-    std::vector<double> real, anchor, real_cpu, anchor_cpu, switch_cpu;
+    // The last switch's queued work (panel listings, tile and tab updates,
+    // the session marker) done and painted before the next step is timed:
+    // one turn left some of it to be painted inside the next.
+    const auto settle = [] { drain_events(40); };
+    settle();
+    std::vector<double> real, anchor, warm, real_cpu, anchor_cpu, switch_cpu;
     int next = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -254,6 +265,7 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         real.push_back(double(clock.nsecsElapsed()) / 1e6);
         real_cpu.push_back(thread_cpu_ms() - cpu);
         state.PauseTiming();
+        settle();
         clock.restart();
         cpu = thread_cpu_ms();
         {
@@ -264,10 +276,10 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         }
         anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
         anchor_cpu.push_back(thread_cpu_ms() - cpu);
-        // The last switch's queued work (panel listings, tile and tab
-        // updates, the session marker) done and painted before the next is
-        // timed: one turn left some of it to be painted inside the next.
-        drain_events(40);
+        clock.restart();
+        canvas->viewport()->repaint();
+        warm.push_back(double(clock.nsecsElapsed()) / 1e6);
+        settle();
         next = 1 - next;
         state.ResumeTiming();
     }
@@ -279,16 +291,16 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         &Bench::settled);
     for (int n = qEnvironmentVariableIntValue("QH_BENCH_SWITCHES"); n > 0; --n) {
         next = 1 - next;
+        settle();
         service->request_slide_switch(QVariant(ids.at(next)));
         canvas->viewport()->repaint();
-        // As between the timed switches: the queued work of one is not
-        // painted inside the next.
-        drain_events(40);
     }
     b.open(b.empty);
     state.counters["real_ms"] = median(real);
     state.counters["repaint_ms"] = median(anchor);
     state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    state.counters["repaint_warm_ms"] = median(warm);
+    state.counters["ratio_warm"] = median(real) / std::max(1e-3, median(warm));
     state.counters["real_cpu_ms"] = median(real_cpu);
     state.counters["repaint_cpu_ms"] = median(anchor_cpu);
     state.counters["ratio_cpu"] = median(real_cpu) / std::max(1e-3, median(anchor_cpu));

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <utility>
+
 namespace {
 
 const QString PREV_GLYPH = QStringLiteral("\u2039");
@@ -44,6 +46,9 @@ CanvasTabBar::CanvasTabBar(QWidget* parent) : QWidget(parent)
     setFixedHeight(HEIGHT);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Every paint fills what it redraws with the strip's own ground, so the
+    // window behind it is never drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 // ---- model ----------------------------------------------------------------
@@ -230,10 +235,23 @@ void CanvasTabBar::set_current(const QString& id)
 {
     if (id == m_current || index_of(id) < 0)
         return;
-    m_current = id;
-    ensure_visible(id);
-    update();
+    const QString before = std::exchange(m_current, id);
+    // Only the tab left and the tab taken change their look, unless the
+    // strip had to scroll to show the new one.
+    if (scroll_into_view(id))
+        update();
+    else
+        update_tabs({before, id});
     emit current_changed(id);
+}
+
+void CanvasTabBar::update_tabs(const QStringList& ids)
+{
+    const Layout l = layout_now();
+    const QRect run(RUN_X, 0, l.run_w, HEIGHT);
+    for (const auto& [index, r] : l.tabs)
+        if (ids.contains(m_tabs[index].id))
+            update(r & run);
 }
 
 void CanvasTabBar::set_title(const QString& id, const QString& title)
@@ -288,13 +306,18 @@ void CanvasTabBar::scroll_tab_to_front(const QString& id)
 
 void CanvasTabBar::ensure_visible(const QString& id)
 {
+    if (scroll_into_view(id))
+        update();
+}
+
+bool CanvasTabBar::scroll_into_view(const QString& id)
+{
     const int i = index_of(id);
     if (i < 0)
-        return;
+        return false;
     if (i < m_first_visible) {
         m_first_visible = i;
-        update();
-        return;
+        return true;
     }
     const auto has_rect = [&] {
         for (const auto& placed : layout_now().tabs)
@@ -302,9 +325,10 @@ void CanvasTabBar::ensure_visible(const QString& id)
                 return true;
         return false;
     };
+    const int before = m_first_visible;
     for (int n = 0; n < m_tabs.size() && !has_rect() && m_first_visible < max_first_visible(); ++n)
         ++m_first_visible;
-    update();
+    return m_first_visible != before;
 }
 
 // ---- layout ---------------------------------------------------------------
@@ -656,12 +680,16 @@ void CanvasTabBar::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- painting -------------------------------------------------------------
 
-void CanvasTabBar::paintEvent(QPaintEvent*)
+void CanvasTabBar::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const Layout l = layout_now();
-    p.fillRect(rect(), BG);
-    if (m_tabs.isEmpty()) {
+    // A slide switch redraws one or two tabs: what lies outside the area
+    // asked for is not laid out again (shaping each title, glyph and button
+    // text was most of such a paint).
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, BG);
+    if (m_tabs.isEmpty() && l.wordmark.intersects(dirty)) {
         p.setFont(brand_font());
         p.setPen(TEXT_ACTIVE);
         p.drawText(l.wordmark, Qt::AlignLeft | Qt::AlignVCenter, WORDMARK);
@@ -671,6 +699,8 @@ void CanvasTabBar::paintEvent(QPaintEvent*)
     p.save();
     p.setClipRect(QRect(RUN_X, 0, l.run_w, HEIGHT));
     for (const auto& [index, r] : l.tabs) {
+        if (!r.intersects(dirty))
+            continue;
         const Tab& tab = m_tabs[index];
         const bool current = tab.id == m_current;
         QColor fill = TAB_BG;
@@ -700,12 +730,16 @@ void CanvasTabBar::paintEvent(QPaintEvent*)
         p.drawText(close_box(r), Qt::AlignCenter, CLOSE_GLYPH);
     }
     p.restore();
-    const bool plus_hover = m_hover.kind == QLatin1String("plus");
-    if (plus_hover)
-        p.fillRect(l.plus, TAB_BG_HOVER);
-    p.setPen(plus_hover ? GLYPH_HOVER : TEXT);
-    p.drawText(l.plus, Qt::AlignCenter, QStringLiteral("+"));
+    if (l.plus.intersects(dirty)) {
+        const bool plus_hover = m_hover.kind == QLatin1String("plus");
+        if (plus_hover)
+            p.fillRect(l.plus, TAB_BG_HOVER);
+        p.setPen(plus_hover ? GLYPH_HOVER : TEXT);
+        p.drawText(l.plus, Qt::AlignCenter, QStringLiteral("+"));
+    }
     const auto button = [&](const QRect& r, const QString& kind, const QString& glyph, bool spent, QColor hover_fill) {
+        if (!r.intersects(dirty))
+            return;
         const bool hovered = !spent && m_hover.kind == kind;
         if (hovered)
             p.fillRect(r, hover_fill);

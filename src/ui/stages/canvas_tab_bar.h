@@ -151,6 +151,10 @@ private:
     int max_first_visible() const { return std::max(0, int(m_tabs.size()) - 1); }
     void clamp_scroll();
     void changed();
+    // Redraws the tabs of these ids that have a place on the strip.
+    void update_tabs(const QStringList& ids);
+    // Scrolls the strip until the tab has a place; true when it scrolled.
+    bool scroll_into_view(const QString& id);
     void update_hover(QPoint point);
     QString tooltip_for(const Region& region) const;
     static QRect close_box(const QRect& tab);

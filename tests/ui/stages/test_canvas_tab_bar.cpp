@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -340,5 +341,65 @@ TEST(TabStripRedraw, AReplacedTabOfTheSameWidthRedrawsItselfOnly)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// A new current tab among tabs already on the strip: only the tab left and
+// the tab taken are drawn again, unless the strip scrolls to show the new
+// one; either way the strip on screen reads as one drawn whole.
+struct CurrentCase
+{
+    const char* name;
+    int width;
+    int tabs;
+    int to;
+    bool scrolls;
+};
+
+class TabStripCurrent : public ::testing::TestWithParam<CurrentCase>
+{
+};
+
+TEST_P(TabStripCurrent, RedrawsTheTabsWhoseLookChangedOnly)
+{
+    const CurrentCase& c = GetParam();
+    Strip s(c.width, c.tabs, true);
+    s.bar.set_current(QStringLiteral("slide_0"));
+    s.bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.bar));
+    QApplication::processEvents();
+    const CanvasTabBar::Layout before = s.bar.layout_for(s.bar.width());
+    ASSERT_EQ(before.overflowing, c.scrolls);
+    PaintArea area;
+    s.bar.installEventFilter(&area);
+    const QString to = QStringLiteral("slide_%1").arg(c.to);
+    s.bar.set_current(to);
+    QApplication::processEvents();
+    EXPECT_EQ(s.bar.current(), to);
+    if (c.scrolls) {
+        EXPECT_EQ(area.painted.boundingRect(), s.bar.rect());
+    } else {
+        const QRect run(CanvasTabBar::RUN_X, 0, before.run_w, CanvasTabBar::HEIGHT);
+        QRegion expected;
+        for (const auto& [index, r] : before.tabs)
+            if (index == 0 || index == c.to)
+                expected += r & run;
+        EXPECT_EQ(area.painted, expected);
+    }
+    const QImage shown = s.bar.screen()->grabWindow(s.bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = s.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown == whole) << "the strip on screen differs from one drawn whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TabStripCurrent,
+                         ::testing::Values(CurrentCase{"Neighbour", 800, 3, 1, false},
+                                           CurrentCase{"AcrossTheRun", 800, 4, 3, false},
+                                           CurrentCase{"OutOfSight", 300, 6, 5, true}),
+                         [](const ::testing::TestParamInfo<CurrentCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
