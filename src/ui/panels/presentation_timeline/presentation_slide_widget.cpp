@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPalette>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -45,6 +46,37 @@ QSize png_size(const QByteArray& png)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
     return reader.size();
+}
+
+// The selected and hover looks, drawn once per look, size and scale: the
+// antialiased rounded outline and ground cost more to draw than the rest of
+// a tile, and every slide switch draws one of them again.
+QPixmap frame_picture(bool selected, QSize size, qreal ratio)
+{
+    struct Kept
+    {
+        bool selected;
+        QSize size;
+        qreal ratio;
+        QPixmap picture;
+    };
+    static QList<Kept> kept;
+    for (const Kept& k : std::as_const(kept))
+        if (k.selected == selected && k.size == size && qFuzzyCompare(k.ratio, ratio))
+            return k.picture;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(selected ? SELECTED_BORDER : HOVER_BORDER, 3));
+    painter.setBrush(selected ? SELECTED_GROUND : HOVER_GROUND);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    painter.end();
+    if (kept.size() >= 8)
+        kept.removeFirst();
+    kept.append({selected, size, ratio, picture});
+    return picture;
 }
 
 QImage decoded_tile(const QByteArray& png, QSize bound)
@@ -173,10 +205,7 @@ void PresentationSlideWidget::paintEvent(QPaintEvent* event)
     if (!m_is_selected && !hovered)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_is_selected ? SELECTED_BORDER : HOVER_BORDER, 3));
-    painter.setBrush(m_is_selected ? SELECTED_GROUND : HOVER_GROUND);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    painter.drawPixmap(0, 0, frame_picture(m_is_selected, size(), devicePixelRatioF()));
 }
 
 bool PresentationSlideWidget::event(QEvent* event)
