@@ -1,3 +1,4 @@
+#include "core/registries/surface_spec.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/stages/utility_surfaces.h"
@@ -128,6 +129,46 @@ TEST(MainStage, AUtilityPageShowsItsHeadingInFrontAndWhenShownElsewhere)
     EXPECT_TRUE(lent->body->isVisible());
     EXPECT_EQ(lent->heading->text(), utility_surfaces::title(ids.at(1)));
     delete lent;
+}
+
+// A page its surface's factory makes is built once, when first asked for,
+// shown or lent, and is the same page from then on.
+TEST(MainStage, AFactoryPageIsBuiltOnceWhenFirstNeeded)
+{
+    static int built = 0;
+    built = 0;
+    surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"), [](const QString&, QWidget* parent) {
+        ++built;
+        return new QWidget(parent);
+    });
+    const QString id = surface_ids::BATCH_RENAME;
+    {
+        Stage s;
+        s.window.resize(900, 600);
+        s.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
+        EXPECT_EQ(built, 0) << "a hidden page waits";
+        s.window.show_utility_tab(id);
+        ASSERT_EQ(built, 1);
+        QWidget* page = s.window.utility_page(id);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(s.window.stack()->currentWidget(), page);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(s.window.surface_page(id), page);
+        EXPECT_EQ(s.window.lend_surface_page(id), page);
+        s.window.reclaim_surface_page(id, page);
+        EXPECT_EQ(s.window.utility_page(id), page);
+        EXPECT_EQ(built, 1);
+    }
+    {
+        Stage s;
+        QWidget* page = s.window.lend_surface_page(id);
+        ASSERT_NE(page, nullptr) << "a page never shown can still be lent";
+        EXPECT_EQ(built, 2);
+        EXPECT_EQ(s.window.stack()->indexOf(page), -1);
+        delete page;
+    }
+    surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"), {});
 }
 
 } // namespace
