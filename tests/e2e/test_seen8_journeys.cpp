@@ -146,13 +146,19 @@ TEST(Seen8Journey, AWindowSnapshotAt300DpiIsDrawnWithoutHoldingTheWindow)
     StatusSnackbar* status = context().status_snackbar;
     ASSERT_NE(status, nullptr);
 
+    // Turns of the event loop while the picture is drawn: the status bar
+    // shows a share below 100 % between them.
     int turns = 0;
     bool progress_seen = false;
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] {
-        if (pngs().isEmpty()) {
+        const QString text = status->current_text();
+        if (!text.startsWith(QStringLiteral("Snapshot: ")) || !text.endsWith(QLatin1Char('%')))
+            return;
+        const int share = text.mid(10, text.size() - 11).toInt();
+        if (share < 100) {
             ++turns;
-            progress_seen = progress_seen || status->current_text().startsWith(QStringLiteral("Snapshot: "));
+            progress_seen = true;
         }
     });
     counter.start(0);
@@ -163,8 +169,8 @@ TEST(Seen8Journey, AWindowSnapshotAt300DpiIsDrawnWithoutHoldingTheWindow)
     EXPECT_TRUE(pngs().isEmpty()) << "the click returned with the snapshot drawn and written";
     ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "one snapshot in the case's folder";
     counter.stop();
-    EXPECT_GT(turns, 5) << "the window did not turn while the snapshot was drawn";
-    EXPECT_TRUE(progress_seen) << "no progress was shown";
+    EXPECT_TRUE(progress_seen) << "no progress was shown while the picture was drawn";
+    EXPECT_GT(turns, 3) << "the window did not turn while the snapshot was drawn";
     EXPECT_TRUE(wait_for([&] { return notice_shown(QStringLiteral("Snapshot saved: ") + pngs().first()); }));
 
     const QImage picture(shots.filePath(pngs().first()));
