@@ -1,13 +1,13 @@
 // Filing a tree of 200 files (about 500 MB, or 2 GB) into a case, beside `cp -r` of the
-// same tree on the same disk in the same run; prints the ratio at the end (of
-// the means and of the medians of single runs). With
-// --benchmark_enable_random_interleaving=true the repetitions of the two take
-// turns, so a drift of the shared disk lands on both alike.
+// same tree on the same disk in the same run, and beside `cp -r` followed by a
+// sync of its copies (intake returns with its copies on the disk); prints at
+// the end the medians and the median and range of the rounds' ratios.
 #include "core/case/case_layout.h"
 #include "core/services/intake/intake.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -74,8 +74,12 @@ Tree& tree()
     return *g_tree;
 }
 
+// Seconds of each timed copy, and the ratios of each round.
 std::vector<double> g_intake_s;
 std::vector<double> g_cp_s;
+std::vector<double> g_cp_synced_s;
+std::vector<double> g_ratios;
+std::vector<double> g_synced_ratios;
 
 double mean_of(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
 
@@ -86,56 +90,92 @@ double median_of(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_Intake(benchmark::State& state)
+double seconds_since(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+bool run_tool(const QString& program, const QStringList& args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    tool.waitForFinished(-1);
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// One intake into a fresh case folder, timed from the call to its return (the
+// copied files are on the disk by then); the case is removed afterwards.
+double timed_intake(Tree& t, int run, benchmark::State& state)
+{
+    const QString case_folder = t.dir.filePath(QStringLiteral("case_%1").arg(run));
+    case_layout::ensure_case_tree(case_folder);
+    settle_disk();
+    QElapsedTimer timer;
+    timer.start();
+    const intake::IntakeResult result = intake::intake_files({t.source}, case_folder);
+    const double s = seconds_since(timer);
+    benchmark::DoNotOptimize(result.written.size());
+    if (!result.ok() || result.undoable().size() != FILES)
+        state.SkipWithError("intake did not copy every file");
+    QDir(case_folder).removeRecursively();
+    return s;
+}
+
+// `cp -r`, and with `synced` then `sync -d` of every copy and folder it made
+// (what a careful hand would type to have the copies on the disk).
+double timed_cp(Tree& t, int run, bool synced, benchmark::State& state)
+{
+    const QString target = t.dir.filePath(QStringLiteral("cp_%1").arg(run));
+    settle_disk();
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = run_tool(QStringLiteral("cp"), {QStringLiteral("-r"), t.source, target});
+    if (ok && synced) {
+        QStringList paths{QStringLiteral("-d"), target};
+        QDirIterator it(target, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        ok = run_tool(QStringLiteral("sync"), paths);
+    }
+    const double s = seconds_since(timer);
+    if (!ok)
+        state.SkipWithError("cp or sync failed");
+    QDir(target).removeRecursively();
+    return s;
+}
+
+// Each iteration is a round: intake, `cp -r`, and `cp -r` with the copies
+// synced, of the same tree one after another, the disk settled before each,
+// the order turning every round so that none always meets another's freed
+// blocks or a drift of the shared disk. The reported time is intake's;
+// `ratio` and `ratio_synced` are the means of the rounds' ratios to the two
+// anchors.
+void BM_IntakeBesideCpR(benchmark::State& state)
 {
     Tree& t = tree();
     int run = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString case_folder = t.dir.filePath(QStringLiteral("case_%1").arg(run++));
-        case_layout::ensure_case_tree(case_folder);
-        settle_disk();
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        const intake::IntakeResult result = intake::intake_files({t.source}, case_folder);
-        g_intake_s.push_back(timer.nsecsElapsed() / 1e9);
-        benchmark::DoNotOptimize(result.written.size());
-        state.PauseTiming();
-        if (!result.ok() || result.undoable().size() != FILES)
-            state.SkipWithError("intake did not copy every file");
-        QDir(case_folder).removeRecursively();
-        state.ResumeTiming();
+        double seconds[3] = {};
+        for (int step = 0; step < 3; ++step) {
+            const int which = (run + step) % 3;
+            seconds[which] = which == 0 ? timed_intake(t, run, state) : timed_cp(t, run, which == 2, state);
+        }
+        ++run;
+        state.SetIterationTime(seconds[0]);
+        g_intake_s.push_back(seconds[0]);
+        g_cp_s.push_back(seconds[1]);
+        g_cp_synced_s.push_back(seconds[2]);
+        g_ratios.push_back(seconds[0] / seconds[1]);
+        g_synced_ratios.push_back(seconds[0] / seconds[2]);
     }
+    const auto last = [&state](const std::vector<double>& v) {
+        return mean_of(std::vector<double>(v.end() - state.iterations(), v.end()));
+    };
+    state.counters["cp_ms"] = 1e3 * last(g_cp_s);
+    state.counters["cp_synced_ms"] = 1e3 * last(g_cp_synced_s);
+    state.counters["ratio"] = last(g_ratios);
+    state.counters["ratio_synced"] = last(g_synced_ratios);
     state.SetBytesProcessed(state.iterations() * FILES * FILE_BYTES);
 }
 
-void BM_CpR(benchmark::State& state)
-{
-    Tree& t = tree();
-    int run = 0;
-    for (auto _ : state) {
-        const QString target = t.dir.filePath(QStringLiteral("cp_%1").arg(run++));
-        state.PauseTiming();
-        settle_disk();
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        QProcess cp;
-        cp.start("cp", {"-r", t.source, target});
-        cp.waitForFinished(-1);
-        g_cp_s.push_back(timer.nsecsElapsed() / 1e9);
-        state.PauseTiming();
-        if (cp.exitCode() != 0)
-            state.SkipWithError("cp failed");
-        QDir(target).removeRecursively();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * FILES * FILE_BYTES);
-}
-
-BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_Intake)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_IntakeBesideCpR)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 
@@ -146,14 +186,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete g_tree;
-    if (!g_intake_s.empty() && !g_cp_s.empty()) {
-        const double intake_mean = mean_of(g_intake_s);
-        const double cp_mean = mean_of(g_cp_s);
-        const double intake_median = median_of(g_intake_s);
-        const double cp_median = median_of(g_cp_s);
-        std::printf("intake %.1f ms, cp -r %.1f ms, ratio %.2f (medians %.1f / %.1f ms, ratio %.2f)\n",
-                    intake_mean * 1e3, cp_mean * 1e3, intake_mean / cp_mean, intake_median * 1e3, cp_median * 1e3,
-                    intake_median / cp_median);
+    if (!g_ratios.empty()) {
+        std::printf("medians of %zu rounds: intake %.1f ms, cp -r %.1f ms, cp -r and sync %.1f ms\n", g_ratios.size(),
+                    median_of(g_intake_s) * 1e3, median_of(g_cp_s) * 1e3, median_of(g_cp_synced_s) * 1e3);
+        std::printf("ratio to cp -r: median %.2f, range %.2f-%.2f; to cp -r and sync: median %.2f, range %.2f-%.2f\n",
+                    median_of(g_ratios), *std::min_element(g_ratios.begin(), g_ratios.end()),
+                    *std::max_element(g_ratios.begin(), g_ratios.end()), median_of(g_synced_ratios),
+                    *std::min_element(g_synced_ratios.begin(), g_synced_ratios.end()),
+                    *std::max_element(g_synced_ratios.begin(), g_synced_ratios.end()));
     }
     return 0;
 }

@@ -79,6 +79,7 @@
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
+#include "ui/widgets/theme/centre_look.h"
 #include "app/case_switch_input_hold.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
@@ -309,6 +310,9 @@ void AppMainWindow::build_registries()
     context().theme_manager = theme_manager;
     if (menu_dock_tabs)
         menu_dock_tabs->set_theme_manager(theme_manager);
+    // The centre column's own faces follow every theme applied from now on.
+    connect(theme_manager, &ThemeManager::theme_changed, this,
+            [](const QString& theme) { centre_look::set_theme(theme); });
     theme_manager->load_saved_theme();
 }
 

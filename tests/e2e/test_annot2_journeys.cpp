@@ -65,14 +65,10 @@ QPoint in_window(GlobalStageCanvas* view, const CalloutItem* callout, QPointF f)
 TEST(Annot2Journey, HighlightAndTextInsideACalloutGoOnThePageItShows)
 {
     QTemporaryDir files;
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Linden Moorings");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, test_files::write_letter_pdf(files.filePath("Exhibit 31.pdf"), 1));
     ASSERT_NE(page, nullptr);
     const QString page_id = page->object_id();
@@ -164,14 +160,10 @@ TEST(Annot2Journey, APictureCropIsOneUndoStep)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath("scan.png"), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Birch Slip");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {png}));
     SelectableImageItem* image = nullptr;
     ASSERT_TRUE(wait_for([&] {
@@ -235,14 +227,10 @@ TEST(Annot2Journey, APictureCropIsOneUndoStep)
 // after reopening.
 TEST(Annot2Journey, ABrushStrokeResizesByItsHandle)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Cedar Reach");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     QAbstractButton* brush = button_under_caption(w, QStringLiteral("Brush"));
     ASSERT_TRUE(brush && brush->isEnabled());
     click(brush);
@@ -295,14 +283,10 @@ TEST(Annot2Journey, ABrushStrokeResizesByItsHandle)
 TEST(Annot2Journey, WhiteRemovedFromAPdfPageIsWrittenBesideItsFile)
 {
     QTemporaryDir files;
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Poplar Locks");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, test_files::write_letter_pdf(files.filePath("Exhibit 40.pdf"), 1));
     ASSERT_NE(page, nullptr);
     const QString id = page->object_id();
@@ -393,14 +377,10 @@ Drawn describe(const QString& entry, CanvasObjectItem* item)
 // heads, width and colour.
 TEST(Annot2Journey, EveryShapeLineArrowAndArcIsOneUndoStepAndComesBack)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Spruce Terminal");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     struct Entry
     {
         QString caption;
@@ -491,14 +471,10 @@ TEST(Annot2Journey, EveryShapeLineArrowAndArcIsOneUndoStepAndComesBack)
 // the box's HTML and back after reopening.
 TEST(Annot2Journey, TextBoxEscapeRestoresAndHighlightMarksTheSelectedWords)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Hemlock Pier");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     click(button_under_caption(w, QStringLiteral("Text")));
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("text"); }));
     click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));

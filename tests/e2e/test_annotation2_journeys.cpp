@@ -81,14 +81,10 @@ bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& sub
 // class and outline; the block arrow comes back as an outline, not a line.
 TEST(Annotation2Journey, ShapesFromTheShapeMenuAreStoredAndReopened)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Birch v. Quayside");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     QAbstractButton* shape_button = button_under_caption(w, QStringLiteral("Shape"));
     ASSERT_NE(shape_button, nullptr);
@@ -171,14 +167,10 @@ TEST(Annotation2Journey, ShapesFromTheShapeMenuAreStoredAndReopened)
 // width, dashes, heads and a shape swap come back after reopening.
 TEST(Annotation2Journey, RestylesAreOneUndoStepEachAndReturnOnReopening)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Poplar Haulage");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
     const QPoint at = view->viewport()->rect().center() - QPoint(150, 50);
@@ -247,14 +239,10 @@ TEST(Annotation2Journey, RestylesAreOneUndoStepEachAndReturnOnReopening)
 // path, one undo step "Path added", rebuilt with its points after reopening.
 TEST(Annotation2Journey, PenPathClosedNearItsFirstPointIsStoredAndReopened)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Linden Wharf");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     QAbstractButton* pen_button = button_under_caption(w, QStringLiteral("Pen"));
     ASSERT_NE(pen_button, nullptr);
@@ -316,14 +304,10 @@ TEST(Annotation2Journey, CalloutOfAPageRegionIsStoredAndReopened)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Sycamore Freight");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {pdf}));
     CanvasObjectItem* page = nullptr;
@@ -469,14 +453,10 @@ TEST(Annotation2Journey, WhiteMadeTransparentOnAScanIsStoredAndUndoable)
         painter.end();
         ASSERT_TRUE(scan.save(jpeg, "JPG", 95));
     }
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Magnolia Port");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {jpeg}));
     SelectableImageItem* image = nullptr;
     ASSERT_TRUE(wait_for([&] {
@@ -533,12 +513,9 @@ TEST(Annotation2Journey, WhiteMadeTransparentOnAScanIsStoredAndUndoable)
 // the objects they touch, and only those.
 TEST(Annotation2Journey, LassoEllipseColumnRowAndBrushSelectWhatTheyCover)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn Ferries")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Hawthorn Ferries"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     // Three rectangles in a row, 60 px apart.
     const QPoint origin = view->viewport()->rect().center() - QPoint(200, 30);
     QStringList ids;
@@ -664,12 +641,9 @@ TEST(Annotation2Journey, LinkedObjectFollowsItsSlideOnlyWhileTheProjectorShows)
 // same outlines, one undo step each; hostile blobs add nothing.
 TEST(Annotation2Journey, PastedObjectsAreStoredWithFreshIdsAndHostileBlobsAreRefused)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Cypress Tugs")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Cypress Tugs"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Star")));
     const QPoint at = view->viewport()->rect().center() - QPoint(120, 40);
     drag_on_view(view, at, at + QPoint(90, 70));

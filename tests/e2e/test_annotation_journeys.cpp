@@ -131,13 +131,9 @@ TEST(AnnotationJourney, DrawnLineIsStoredUndoneResizedAndReopened)
 
 TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Maple v. Harbourside")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Maple v. Harbourside"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
 
     QAbstractButton* text_button = button_under_caption(w, QStringLiteral("Text"));
@@ -195,13 +191,9 @@ TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
 // stored as an arrow and comes back as one.
 TEST(AnnotationJourney, ArrowFromTheLineMenuComesBackAsAnArrow)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder Shipping")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder Shipping"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     QAbstractButton* line_button = button_under_caption(w, QStringLiteral("Line"));
     ASSERT_NE(line_button, nullptr);

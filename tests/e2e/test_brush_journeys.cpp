@@ -74,14 +74,10 @@ TEST(BrushJourney, StrokesOnAPageAreStoredUndoneOneAtATimeAndReopened)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 12.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Linden Haulage");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr) << "the page is placed and rendered";
     const QString page_id = page->object_id();
@@ -184,12 +180,9 @@ TEST(BrushJourney, ThePanelAndThePickerChangeTheNextStrokesSizeTypeAndColour)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 14.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn Mills")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Hawthorn Mills"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
     const QString page_id = page->object_id();
@@ -348,12 +341,9 @@ TEST(BrushJourney, AStrokeInsideACalloutIsPaintedOnThePageItShows)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 16.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Larch Crossing")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Larch Crossing"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
     const QString page_id = page->object_id();

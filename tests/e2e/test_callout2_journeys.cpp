@@ -91,12 +91,9 @@ QRectF called_out_rect(const CalloutItem& callout, const CanvasObjectItem& page)
 TEST(Callout2Journey, ShapesAndLinesDrawnInsideACalloutLandOnThePageItShows)
 {
     QTemporaryDir files;
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Wharf")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Rowan Wharf"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = nullptr;
     CalloutItem* callout = call_out_region(w, view, file, files.filePath("Exhibit 22.pdf"), page);
     ASSERT_NE(callout, nullptr);
@@ -191,12 +188,9 @@ TEST(Callout2Journey, ShapesAndLinesDrawnInsideACalloutLandOnThePageItShows)
 TEST(Callout2Journey, APenPathClickedInsideACalloutIsBuiltOnThePageItShows)
 {
     QTemporaryDir files;
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Aspen Quay")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Aspen Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = nullptr;
     CalloutItem* callout = call_out_region(w, view, file, files.filePath("Exhibit 23.pdf"), page);
     ASSERT_NE(callout, nullptr);

@@ -91,12 +91,9 @@ QString draw(GlobalStageCanvas* view, const CaseFile& file, const QString& type,
 // freezes the panel: every field empty, the slider at 100.
 TEST(Colour2Journey, AStraightLineCrossesOutTheFillEverywhereAndNothingSelectedFreezesThePanel)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Spruce v. Meadow")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Spruce v. Meadow"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     ColorPickerManager* colours = w->color_picker_manager;
@@ -162,12 +159,9 @@ TEST(Colour2Journey, TheInspectorNamesARectangleAndShowsAPickedFilesFactsAlsoOnc
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 31.pdf"), 2);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Poplar v. Ridge")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Poplar v. Ridge"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     auto* inspector = qobject_cast<SelectionProperties*>(show_panel(w, QStringLiteral("Selection Properties")));
     ASSERT_NE(inspector, nullptr);
 

@@ -77,13 +77,9 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Northwind")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder v. Northwind"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     ASSERT_TRUE(wait_for([&] { return first_page(view) != nullptr; })) << "the page is placed and rendered";

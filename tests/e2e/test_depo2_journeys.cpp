@@ -135,14 +135,10 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
     const QString transcript = write_qa_transcript(package + "/Hale ASCII.txt", LINES);
     ASSERT_FALSE(transcript.isEmpty());
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Hale v. Corvid");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {package}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }, 30000))
@@ -265,12 +261,9 @@ TEST(Depo2Journey, KilledChild)
         GTEST_SKIP() << "runs only as the child of AKilledEditorOrImportLeavesACaseThatOpensWhole";
     const QString transcript = write_qa_transcript(folder + "/Kestrel deposition.txt", LINES);
     const QString png = test_files::write_png(folder + "/estate map.png", 320, 200);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, qEnvironmentVariable(CHILD_NAME_ENV)));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(qEnvironmentVariable(CHILD_NAME_ENV));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 8, port.height() / 8)), {png}));
     ASSERT_TRUE(wait_for([&] {
@@ -413,12 +406,9 @@ TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColourAndTheEditorPanelSh
 {
     QTemporaryDir files;
     const QString transcript = write_qa_transcript(files.filePath("Corvid deposition.txt"), LINES);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Corvid Holdings")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Corvid Holdings"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);

@@ -48,12 +48,9 @@ TEST(Depo3Journey, AnImportedChartIsStoredAndTheCasesOwnChartReadBackAddsNoRow)
     QTemporaryDir files;
     const QString transcript = write_qa_transcript(files.filePath("Wren deposition.txt"), LINES);
     ASSERT_FALSE(transcript.isEmpty());
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Wren v. Ashdown")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Wren v. Ashdown"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);

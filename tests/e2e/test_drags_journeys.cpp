@@ -66,12 +66,9 @@ TEST(DragsJourney, CalloutCardDroppedOnAnotherSlidePlacesThatCallout)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Quayside")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder v. Quayside"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(wait_for([] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
 

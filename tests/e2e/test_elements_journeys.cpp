@@ -51,14 +51,10 @@ CanvasSelectionTreeModel* elements_model()
 
 TEST(ElementsJourney, AReopenedSlideListsItsObjectsByTheirStoredNamesAndFollowsARename)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Birch v. Alder");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
 
     // Twenty rectangles drawn as a user draws them, in rows of five.

@@ -57,12 +57,9 @@ TEST(Faults15Journey, UndoingTheDeletionOfTheOnlySlideShowsItAgain)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath(QStringLiteral("plan.png")), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Harrow Mills")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Harrow Mills"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString slide = current_slide();
     ASSERT_FALSE(slide.isEmpty());
     ASSERT_TRUE(drop_on_canvas(w, view, {png}));
@@ -100,12 +97,9 @@ TEST(Faults15Journey, UndoingTheDeletionOfTheShownSlideShowsIt)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath(QStringLiteral("site.png")), 300, 200);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Corran Bay")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Corran Bay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString first = current_slide();
     ASSERT_TRUE(drop_on_canvas(w, view, {png}));
     ASSERT_TRUE(wait_for([&] { return first_image(view) != nullptr; }));

@@ -100,8 +100,9 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
 }
 
 // In every theme the timeline header's tool area and the top bar's glyph
-// corner show the bars' own dark face, not the theme's light one.
-TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirDarkBars)
+// corner show the face of the bar they sit in, not the theme's plain-widget
+// face: the timeline's header is dark, or light under the light theme.
+TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirBars)
 {
     Session s;
     ASSERT_TRUE(s.window);
@@ -120,6 +121,8 @@ TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirDarkBars)
     ASSERT_NE(print, nullptr);
     auto* snapshot = corner->findChild<SnapshotToolButton*>();
     ASSERT_TRUE(snapshot && snapshot->dropdown_button);
+    QWidget* header = w->findChild<QWidget*>(QStringLiteral("PanelHeader"));
+    ASSERT_NE(header, nullptr);
     QWidget* strip = corner->findChild<QWidget*>(QStringLiteral("menu_dock_strip"));
     QWidget* menus = corner->findChild<QWidget*>(QStringLiteral("menu_bar"));
     ASSERT_TRUE(strip && menus);
@@ -128,8 +131,15 @@ TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirDarkBars)
         ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
         for (const auto& [name, widget] : {std::pair{"the timeline's tool area", tools},
                                            std::pair{"the timeline's glyph button", static_cast<QWidget*>(add_slide)}})
-            EXPECT_TRUE(wait_for([&] { return face_on_screen(widget) < 80; }, 3000))
-                << theme << ": " << name << " shows grey " << face_on_screen(widget);
+            EXPECT_TRUE(wait_for(
+                [&] {
+                    const int bar = face_on_screen(header);
+                    return std::abs(face_on_screen(widget) - bar) < 16 &&
+                        (bar < 80) == (QLatin1String(theme) != QLatin1String("Light Mode"));
+                },
+                3000))
+                << theme << ": " << name << " shows grey " << face_on_screen(widget) << " in a header of grey "
+                << face_on_screen(header);
         // The glyph corner takes the face beside it: the dark strip, or the
         // default theme's platform menu bar where that shows.
         QWidget* beside = menus->isVisible() ? menus : strip;

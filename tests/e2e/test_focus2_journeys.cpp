@@ -90,12 +90,9 @@ signals:
 // one Ctrl+Z puts the first colour back (the picks merge into one step).
 TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoStep)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Larch v. Quarry")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Larch v. Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
     const QPoint at = view->viewport()->rect().center() - QPoint(150, 50);
@@ -148,12 +145,9 @@ TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 4.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Fir")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Hazel v. Fir"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(drag_highlight_on(w, view, page));

@@ -107,13 +107,9 @@ TEST(ImageJourney, APictureCroppedInFocusStaysCroppedAfterReopening)
 {
     QTemporaryDir files;
     const QString png = write_halves(files.filePath("halves.png"), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Crop Cove")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Crop Cove"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     SelectableImageItem* image = drop_picture(w, view, png);
     ASSERT_NE(image, nullptr);
     const QString id = image->object_id();
@@ -173,13 +169,9 @@ TEST(ImageJourney, AShapeDrawnOnAPictureMovesAndScalesWithItAndIsStoredAsItsChil
 {
     QTemporaryDir files;
     const QString png = write_halves(files.filePath("board.png"), 500, 400);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Host Harbour")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Host Harbour"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     SelectableImageItem* image = drop_picture(w, view, png);
     ASSERT_NE(image, nullptr);
     const QString image_id = image->object_id();
@@ -260,12 +252,9 @@ TEST(ImageJourney, TheNativeSwitchOfTheFocusBarShowsEitherVersionAndKeepsTheCrop
         QPainter(&scan).fillRect(QRect(100, 80, 200, 140), Qt::black);
         ASSERT_TRUE(scan.save(jpeg, "JPG", 95));
     }
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Switch Sound")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Switch Sound"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     SelectableImageItem* image = drop_picture(w, view, jpeg);
     ASSERT_NE(image, nullptr);
     const QString id = image->object_id();
@@ -337,13 +326,9 @@ TEST(ImageJourney, ADroppedSvgIsPlacedStoredAndBackAfterReopening)
                                    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='60'>"
                                    "<rect x='0' y='0' width='50' height='60' fill='#ff0000'/>"
                                    "<rect x='50' y='0' width='50' height='60' fill='#0000ff'/></svg>");
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Vector Quay")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Vector Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {svg}));
     SelectableSvgItem* item = nullptr;
     ASSERT_TRUE(wait_for([&] { return (item = first_object_of<SelectableSvgItem>(view)) != nullptr; }));
@@ -422,12 +407,9 @@ TEST(ImageJourney, HostileSvgFilesAreRefusedAndNothingIsPlaced)
         {"huge.svg", huge, "is too large"},
         {"broken.svg", head + "<rect width='5'", "could not be read"},
     };
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Refusal Reach")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Refusal Reach"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const int before = file.count("canvas_objects");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

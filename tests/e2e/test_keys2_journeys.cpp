@@ -190,12 +190,9 @@ TEST(Keys2Journey, ASpaceTapOverTheCanvasPlaysAndPausesTheSelectedVideo)
     QTemporaryDir files;
     const QString mp4 = make_clip(files.filePath("site walk.mp4"));
     ASSERT_FALSE(mp4.isEmpty()) << "ffmpeg made the clip";
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Fenn Quarry")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Fenn Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {mp4}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }))

@@ -99,12 +99,9 @@ TEST(KeysJourney, SpaceDragPansTheView)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath("site plan.png"), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Keel Holdings")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Keel Holdings"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
     ASSERT_FALSE(id.isEmpty());
     CanvasObjectItem* picture = find_object(view, id);
@@ -145,12 +142,9 @@ TEST(KeysJourney, DeleteRemovesTheSelectedObject)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath("invoice.png"), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Pell Estate")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Pell Estate"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
     ASSERT_FALSE(id.isEmpty());
 
@@ -191,12 +185,9 @@ TEST(KeysJourney, RightClickOffersTheZOrderEntries)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath("photo.png"), 300, 200);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Tarn v. Wick")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Tarn v. Wick"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString lower = drop_picture(w, view, file, png, 0.3, 0.5);
     const QString upper = drop_picture(w, view, file, png, 0.7, 0.5);
     ASSERT_FALSE(lower.isEmpty());
@@ -237,12 +228,9 @@ TEST(KeysJourney, ArrowNudgesTheSelectionByOneUndoStep)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath("map.png"), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Quay Partners")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Quay Partners"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString id = drop_picture(w, view, file, png, 0.5, 0.5);
     ASSERT_FALSE(id.isEmpty());
     const QString slide = current_slide();

@@ -6,7 +6,7 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/engines/pdf/annotation_writer.h"
+#include "core/services/pdf/pdf_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_service.h"
@@ -263,7 +263,7 @@ TEST(OcrJourney, AnnotationsAreWrittenIntoACopyAndTheOriginalStaysAsItWas)
 
     QFile out(copy);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "the copy exists: " << qPrintable(told);
-    const annotation_writer::PageSpecs back = annotation_writer::read_annotations(out.readAll());
+    const annotation_writer::PageSpecs back = pdf_objects::read_annotations(out.readAll());
     ASSERT_EQ(back.size(), 1);
     ASSERT_EQ(back.first().size(), 1);
     EXPECT_EQ(back.first().first().kind, QStringLiteral("highlight"));

@@ -210,13 +210,9 @@ TEST(Open2Journey, ManyDrawnRectanglesReopenAsDrawnAnswerClicksAndDeleteAndTheOp
 {
     constexpr int COUNT = 1500;
     const QString name = QStringLiteral("Okafor v. Brightwater Mills");
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     // One rectangle drawn as a user draws it.
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));

@@ -74,14 +74,10 @@ TEST(PdfHooksJourney, AReopenedCaseShowsItsDocumentsPageTotalAndSwitchesLeaveEve
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(QDir(files.path()).filePath(QStringLiteral("exhibit.pdf")), PAGES);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
     const QString name = QStringLiteral("Marrow v. Lindqvist");
-    ASSERT_TRUE(create_case(w, name));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString first = current_slide();
     ASSERT_FALSE(first.isEmpty());
 

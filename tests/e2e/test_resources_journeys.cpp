@@ -215,12 +215,9 @@ TEST(ResourcesJourney, TheCalloutsPageListsADrawnCalloutAndSelectsIt)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 5.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Holdings")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Rowan Holdings"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     CanvasObjectItem* page = nullptr;
     ASSERT_TRUE(wait_for([&] {

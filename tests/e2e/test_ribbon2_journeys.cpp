@@ -148,12 +148,9 @@ void step_down(QComboBox* combo)
 // menu stores for another line; undo takes them back one at a time.
 TEST(Ribbon2Journey, ALineStyledFromThePaletteIsStoredAsTheRightClickMenuStoresIt)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder Quay")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ToolPaletteMount* mount = w->tool_palette_mount;
     ASSERT_TRUE(mount && mount->contextual_palette);
     PaletteContentSwitcher* switcher = mount->contextual_palette->content;
@@ -224,12 +221,9 @@ TEST(Ribbon2Journey, ALineStyledFromThePaletteIsStoredAsTheRightClickMenuStoresI
 // own; Edit ▸ Cut takes the selected one away in one undo step.
 TEST(Ribbon2Journey, EditMenuCopyPasteAndCutActOnTheCanvas)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Briar Gate")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Briar Gate"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QPoint c = view->viewport()->rect().center();
     const QString id = draw(w, file, "Shape", "Rectangle", "Rectangle", c - QPoint(150, 60), c - QPoint(30, 0));
     ASSERT_FALSE(id.isEmpty());
@@ -267,12 +261,9 @@ TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Deed 4.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar Row")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Cedar Row"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
     const QPoint c = view->viewport()->rect().center();
     const QString rect = draw(w, file, "Shape", "Rectangle", "Rectangle", c - QPoint(300, 150), c - QPoint(180, 60));
@@ -375,12 +366,9 @@ TEST(Ribbon2Journey, SaveKeysWorkWithTheBarHiddenAndSpaceReachesAModalBox)
 // open, instead of clearing the selection or dropping the path.
 TEST(Ribbon2Journey, EscapeEndsAThreePointPenPathOpen)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Fir Lane")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Fir Lane"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const int before = file.count(QStringLiteral("canvas_objects"));
     QAbstractButton* pen = button_under_caption(w, QStringLiteral("Pen"));
     ASSERT_NE(pen, nullptr);

@@ -103,12 +103,9 @@ double stored_pen_width(const CaseFile& file, const QString& id)
 // Typing "12" is two steps (1, then 12), and two undos restore the width.
 TEST(RibbonJourney, SelectedRectangleShowsTheShapePageAndItsStrokeIsOneUndoStep)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quarry")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Birch v. Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_EQ(shown_page<ShapeLinePage>(w), nullptr) << "nothing selected: no contextual page";
     const QString id = place_rectangle(view, file);
     ASSERT_FALSE(id.isEmpty());
@@ -154,12 +151,9 @@ TEST(RibbonJourney, SelectedRectangleShowsTheShapePageAndItsStrokeIsOneUndoStep)
 // box's content and undone in one step.
 TEST(RibbonJourney, SelectedTextBoxShowsTheTextPageAndBoldIsStored)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel Mills")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Hazel Mills"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     QAbstractButton* text_button = button_under_caption(w, QStringLiteral("Text"));
     ASSERT_NE(text_button, nullptr);

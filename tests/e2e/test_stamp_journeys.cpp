@@ -393,13 +393,9 @@ TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
     QTemporaryDir files;
     const QString pdf = test_files::write_text_pdf(files.filePath("exhibit.pdf"), 2);
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Ash")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Rowan v. Ash"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
 

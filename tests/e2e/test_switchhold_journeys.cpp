@@ -38,12 +38,9 @@ bool in_select_mode()
 
 TEST(SwitchHoldJourney, ATextBoxOnASlideShownAgainTakesTheKeysAndItsObjectsStaySelectable)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Marlow Quay")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Marlow Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(wait_for([] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
 

@@ -174,12 +174,9 @@ TEST(Transcripts2Journey, F8StepsToTheNextDesignationAndShowsIt)
     const QString transcript = write_transcript(files.filePath("Reyes deposition.txt"), 4);
     ASSERT_FALSE(transcript.isEmpty());
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Reyes v. Lantern")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Reyes v. Lantern"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));

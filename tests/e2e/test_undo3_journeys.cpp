@@ -76,12 +76,9 @@ TEST(Undo3Journey, APictureDroppedOnAPageIsUndoneWithThePagesHighlight)
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("lease.pdf")), 2);
     const QString png = test_files::write_png(files.filePath(QStringLiteral("photo.png")), 400, 300);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Larch v. Penn")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Larch v. Penn"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
     const QString page_id = page->object_id();
@@ -206,12 +203,9 @@ TEST(Undo3Journey, ATranscriptDroppedOnAPictureIsFiledAndThePictureStays)
     const QString png = test_files::write_png(files.filePath(QStringLiteral("scene.png")), 400, 300);
     const QString transcript = write_qa_transcript(files.filePath(QStringLiteral("Vale deposition.txt")), 6);
     ASSERT_FALSE(transcript.isEmpty());
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Vale v. Moor")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Vale v. Moor"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString picture = drop_picture(w, view, file, png, 0.5);
     ASSERT_FALSE(picture.isEmpty());
 

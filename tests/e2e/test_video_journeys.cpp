@@ -225,12 +225,9 @@ TEST(VideoJourney, AFileThatIsNotAVideoIsRefusedAndNothingIsPlaced)
     fake.write("this is a text file wearing a video name");
     fake.close();
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Elm v. Fairweather")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Elm v. Fairweather"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const int before = file.count("canvas_objects");
     ASSERT_TRUE(drop_on_canvas(w, view, {fake.fileName()}));
     // Nothing is to appear: wait for the refusal notice instead.
@@ -251,12 +248,9 @@ TEST(VideoJourney, DroppedDepositionFolderPlaysAcrossItsFiles)
     const QString package = make_package(files.filePath("Morrow Depo"));
     ASSERT_FALSE(package.isEmpty());
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Ingram")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Hazel v. Ingram"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {package}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }))
         << "the deposition is placed";

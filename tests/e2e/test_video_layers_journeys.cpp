@@ -141,13 +141,9 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     const QString mp4 = make_mp4(files.filePath("deposition of R. Vale.mp4"));
     ASSERT_FALSE(mp4.isEmpty()) << "ffmpeg made the clip";
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Vale v. Orchard")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Vale v. Orchard"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, port.center()), {mp4}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }))

@@ -357,12 +357,9 @@ TEST(Walk2Journey, TheTranscriptEditorClosesWhenAnotherSlideShows)
                 QByteArray::number(page) + "?\n";
     }
     const QString transcript = test_files::write_bytes(files.filePath("Morrow depo.txt"), text);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Wren v. Holt")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Wren v. Holt"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     TranscriptControllerItem* item = nullptr;
     ASSERT_TRUE(wait_for([&] {

@@ -53,12 +53,9 @@ int stored_z(const CaseFile& file, const QString& id)
 // new stacking.
 TEST(Walk5Journey, TheZoomKeysZoomAndTheShiftedArrangeKeysRestack)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Orchard v. Vale")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Orchard v. Vale"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
 
     const QPoint centre = view->viewport()->rect().center();

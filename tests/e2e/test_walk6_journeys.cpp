@@ -104,12 +104,9 @@ QRect frame_area_of(GlobalStageCanvas* view, const QGraphicsItem* box, QSize fra
 // eyedropper and swap glyphs and the Alpha words stand out from their face.
 TEST(Walk6Journey, TheColorPickerReadsInBothThemesWithAndWithoutASelection)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Larch v. Penrose")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Larch v. Penrose"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
@@ -147,12 +144,9 @@ TEST(Walk6Journey, TheColorPickerReadsInBothThemesWithAndWithoutASelection)
 // the case file keeps them.
 TEST(Walk6Journey, TheProjectorPreviewShowsATypedBoxNotItsPlaceholder)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Kestrel")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Rowan v. Kestrel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     ProjectorManager* projector = context().projector_manager;
     ASSERT_NE(projector, nullptr);

@@ -205,12 +205,9 @@ TEST(Walk7Journey, ArrangingRestacksTheTimelineTileAndTheProjectorPreview)
     QTemporaryDir dir;
     const QString red = test_files::write_png(dir.filePath(QStringLiteral("red.png")), 360, 240, QColor(220, 30, 30));
     const QString blue = test_files::write_png(dir.filePath(QStringLiteral("blue.png")), 360, 240, QColor(30, 30, 220));
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Quarry")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder v. Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     ProjectorManager* projector = context().projector_manager;
     ASSERT_NE(projector, nullptr);
@@ -278,12 +275,9 @@ TEST(Walk7Journey, TheBatesMenuActsOnTheStampOfTheSelectedPage)
 {
     QTemporaryDir dir;
     const QString pdf = test_files::write_text_pdf(dir.filePath(QStringLiteral("exhibit.pdf")), 2);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Thorn v. Meadow")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Thorn v. Meadow"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     SelectablePDFItem* page = drop_and_select_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
@@ -328,12 +322,9 @@ TEST(Walk7Journey, TheFirstExhibitStickerOfACaseReadsOne)
 {
     QTemporaryDir dir;
     const QString pdf = test_files::write_text_pdf(dir.filePath(QStringLiteral("exhibit.pdf")), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Briar v. Oakes")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Briar v. Oakes"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
     SelectablePDFItem* page = drop_and_select_page(w, view, pdf);
     ASSERT_NE(page, nullptr);

@@ -102,12 +102,9 @@ QString draw_and_paste_rectangle(AppMainWindow* w, GlobalStageCanvas* view, cons
 // (it does not enter focus mode first), and the words typed are stored.
 TEST(WalkJourney, OneDoubleClickWithThePointerEditsATextBox)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Aster v. Linden")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Aster v. Linden"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(view, nullptr);
 
     const QString id = type_text_box(w, view, file, QStringLiteral("Exhibit A"));
@@ -136,12 +133,9 @@ TEST(WalkJourney, ACalloutLeavesItsPageShowing)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 4.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Tide")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Rowan v. Tide"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     // A text box first, then the page dropped over it.
     const QString box_id = type_text_box(w, view, file, QStringLiteral("Under the page"));
     ASSERT_FALSE(box_id.isEmpty());
@@ -222,12 +216,9 @@ TEST(WalkJourney, ThePositionFieldsFollowADraggedPage)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 5.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Quarry")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Hazel v. Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
     const QString page_id = page->object_id();
@@ -266,13 +257,9 @@ TEST(WalkJourney, ThePositionFieldsFollowADraggedPage)
 // opened again it is still there, where it was pasted.
 TEST(WalkJourney, APastedRectangleIsStillThereWhenTheCaseComesBack)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Laurel v. Pike")));
-    const QString project = s.project();
-    CaseFile file(project);
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Laurel v. Pike"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
     const QString pasted = draw_and_paste_rectangle(w, view, file);
     ASSERT_FALSE(pasted.isEmpty()) << "the paste is stored";
@@ -446,12 +433,9 @@ TEST(WalkJourney, SlideElementsNamesTheFocusedPage)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 7.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Crane")));
-    CaseFile file(s.project());
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder v. Crane"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_FALSE(draw_and_paste_rectangle(w, view, file).isEmpty());
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);

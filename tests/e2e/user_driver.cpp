@@ -92,6 +92,11 @@ bool create_case(QWidget* window, const QString& name)
     return shown;
 }
 
+StartedCase::StartedCase(const QString& name)
+    : w(s.window.get()), project(w && create_case(w, name) ? s.project() : QString()), file(project), view(s.view())
+{
+}
+
 namespace {
 
 QString plain(QString text)

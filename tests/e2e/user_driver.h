@@ -208,4 +208,22 @@ private:
     QString path;
 };
 
+// How most journeys begin: the window as the program starts it, and a new
+// case made through the start screen. Unpacked where it is used:
+//     StartedCase started(QStringLiteral("Alder v. Birch"));
+//     ASSERT_TRUE(started.opened());
+//     auto& [s, w, project, file, view] = started;
+struct StartedCase
+{
+    explicit StartedCase(const QString& name);
+    // The window was built and the case opened on the canvas.
+    bool opened() const { return !project.isEmpty() && view; }
+
+    Session s;
+    AppMainWindow* w;
+    QString project; // the case file; empty when the case did not open
+    CaseFile file; // read through its own connection
+    GlobalStageCanvas* view;
+};
+
 } // namespace user

@@ -2,12 +2,12 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/engines/pdf/pdf_structure.h"
 #include "core/engines/preload/preload_policy.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_objects.h"
 
 #include <QTimer>
 
@@ -275,7 +275,7 @@ bool PreloadService::default_render_page(const QString& path, int page)
 
 std::optional<int> PreloadService::default_resolve_structure(const QString& path, std::optional<int> known)
 {
-    const DocStructure structure = resolve_structure(path, known);
+    const DocStructure structure = pdf_objects::resolve_structure(path, known);
     if (structure.page_count() > 0)
         return structure.page_count();
     return std::nullopt;

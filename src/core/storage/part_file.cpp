@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -32,6 +34,30 @@ bool name_exists(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// Starts the disk on `length` bytes at `from` without waiting for it.
+void start_write_back(int fd, qint64 from, qint64 length)
+{
+#ifdef Q_OS_LINUX
+    if (fd >= 0 && length > 0)
+        ::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(from);
+    Q_UNUSED(length);
+#endif
+}
+
+qint64 position_of(int fd)
+{
+#ifdef Q_OS_UNIX
+    const off_t at = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    return at < 0 ? 0 : qint64(at);
+#else
+    Q_UNUSED(fd);
+    return 0;
+#endif
 }
 
 QString random_hex8()
@@ -67,11 +93,13 @@ void copy_bytes(QFile& in, QFile& out)
     // In-kernel copy; falls back to plain reads where the file system refuses it.
     const int in_fd = in.handle();
     const int out_fd = out.handle();
+    const qint64 start = position_of(out_fd);
     bool kernel_copy = in_fd >= 0 && out_fd >= 0;
     qint64 copied = 0;
     while (kernel_copy) {
         const ssize_t n = ::copy_file_range(in_fd, nullptr, out_fd, nullptr, COPY_CHUNK, 0);
         if (n > 0) {
+            start_write_back(out_fd, start + copied, n);
             copied += n;
             continue;
         }
@@ -84,6 +112,7 @@ void copy_bytes(QFile& in, QFile& out)
         fail(system_text(errno));
     }
 #endif
+    qint64 at = position_of(out.handle());
     QByteArray buffer(COPY_CHUNK, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
@@ -98,6 +127,8 @@ void copy_bytes(QFile& in, QFile& out)
                 fail(out.errorString());
             written += w;
         }
+        start_write_back(out.handle(), at, n);
+        at += n;
     }
 }
 
@@ -143,6 +174,83 @@ bool rename_no_replace(const QString& part, const QString& dest)
         return false;
     fail(file.errorString());
 #endif
+}
+
+DurableSet::~DurableSet()
+{
+#ifdef Q_OS_UNIX
+    for (const Held& held : m_open)
+        ::close(held.fd);
+#endif
+}
+
+void DurableSet::hold(QFile& out, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    m_folders.insert(folder);
+    m_landed.append({folder, path});
+#ifdef Q_OS_UNIX
+    // The writer's own handle is closed by its caller; a duplicate outlives it.
+    const int fd = out.handle() >= 0 ? ::fcntl(out.handle(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        m_failed.append({path, system_text(errno)});
+        return;
+    }
+    m_open.push_back({fd, path});
+    if (m_open.size() > size_t(WINDOW))
+        sync_oldest();
+#else
+    if (!out.flush())
+        m_failed.append({path, out.errorString()});
+#endif
+}
+
+void DurableSet::hold_new_folder(const QString& folder)
+{
+    const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+    if (!parent.isEmpty())
+        m_folders.insert(parent);
+}
+
+void DurableSet::sync_oldest()
+{
+#ifdef Q_OS_UNIX
+    const Held held = m_open.front();
+    m_open.pop_front();
+    if (::fdatasync(held.fd) != 0)
+        m_failed.append({held.path, system_text(errno)});
+    ::close(held.fd);
+#endif
+}
+
+QList<QPair<QString, QString>> DurableSet::finish()
+{
+    while (!m_open.empty())
+        sync_oldest();
+#ifdef Q_OS_UNIX
+    // A name is on the disk once its folder is: one sync per folder, after all
+    // of its files.
+    QSet<QString> lost_folders;
+    QHash<QString, QString> reasons;
+    for (const QString& folder : std::as_const(m_folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (!synced) {
+            const int error = errno;
+            lost_folders.insert(folder);
+            reasons.insert(folder, system_text(error));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    for (const auto& [folder, path] : std::as_const(m_landed)) {
+        if (lost_folders.contains(folder))
+            m_failed.append({path, reasons.value(folder)});
+    }
+#endif
+    m_folders.clear();
+    m_landed.clear();
+    return std::exchange(m_failed, {});
 }
 
 bool is_part_name(const QString& file_name)

@@ -2,6 +2,7 @@
 
 #include "ui/docks/dock_preview_overlay.h"
 #include "ui/palettes/palette_drag.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -46,6 +47,7 @@ GripTitleBar::GripTitleBar(const QString& title, Qt::Orientation orientation, QW
     } else {
         setFixedHeight(HORIZONTAL_H);
     }
+    centre_look::follow(this, [this](bool) { update(); });
 }
 
 GripTitleBar::~GripTitleBar() { delete m_preview; }
@@ -144,9 +146,10 @@ QSize GripTitleBar::sizeHint() const
 void GripTitleBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(45, 45, 48));
+    const bool light = centre_look::light();
+    p.fillRect(rect(), light ? QColor(0xd9, 0xdc, 0xe1) : QColor(45, 45, 48));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(120, 120, 126));
+    p.setBrush(light ? QColor(0x8a, 0x90, 0x98) : QColor(120, 120, 126));
     if (m_orientation == Qt::Vertical) {
         for (int y = 8; y + 3 < height() && y < 8 + 6 * 6; y += 6)
             for (int x : {4, 9})
@@ -156,7 +159,7 @@ void GripTitleBar::paintEvent(QPaintEvent*)
     for (int x = 8; x < 8 + 4 * 6; x += 6)
         for (int y : {11, 17})
             p.drawEllipse(QRect(x, y, 3, 3));
-    p.setPen(QColor(210, 210, 210));
+    p.setPen(light ? QColor(0x2a, 0x2d, 0x31) : QColor(210, 210, 210));
     p.drawText(rect().adjusted(36, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 

@@ -85,7 +85,7 @@ QString usage_json_path() { return QDir(config::STATE_DIR()).filePath(QStringLit
 
 } // namespace diagnostics_settings
 
-LanguagePage::LanguagePage(QWidget* parent) : QWidget(parent)
+LanguagePage::LanguagePage(QWidget* parent) : PreferencePage(parent)
 {
     setObjectName(QStringLiteral("language_page"));
     auto* column = new QVBoxLayout(this);
@@ -126,7 +126,7 @@ void LanguagePage::on_row(int row)
                                     {{QStringLiteral("language"), item->text()}}));
 }
 
-MousePage::MousePage(QWidget* parent) : QWidget(parent)
+MousePage::MousePage(QWidget* parent) : PreferencePage(parent)
 {
     setObjectName(QStringLiteral("mouse_page"));
     auto* column = new QVBoxLayout(this);
@@ -149,7 +149,7 @@ MousePage::MousePage(QWidget* parent) : QWidget(parent)
     column->addStretch(1);
 }
 
-PerformancePage::PerformancePage(QWidget* parent) : QWidget(parent)
+PerformancePage::PerformancePage(QWidget* parent) : PreferencePage(parent)
 {
     setObjectName(QStringLiteral("performance_page"));
     auto* column = new QVBoxLayout(this);
@@ -250,7 +250,7 @@ void PerformancePage::restore_defaults()
     performance_settings::apply_to_running();
 }
 
-PrivacyPage::PrivacyPage(QWidget* parent) : QWidget(parent)
+PrivacyPage::PrivacyPage(QWidget* parent) : PreferencePage(parent)
 {
     setObjectName(QStringLiteral("privacy_page"));
     auto* column = new QVBoxLayout(this);

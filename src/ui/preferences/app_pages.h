@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/preferences/preference_page.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,7 +11,7 @@ class QPushButton;
 class QSpinBox;
 
 // "Language": the interface language of the next start.
-class LanguagePage : public QWidget
+class LanguagePage : public PreferencePage
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private:
 };
 
 // "Mouse": what the mouse gestures do; nothing to store.
-class MousePage : public QWidget
+class MousePage : public PreferencePage
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ public:
 // "Performance": how often video redraws, and the graphics adapter found.
 // Every change stores all seven values and applies them to the running
 // video manager.
-class PerformancePage : public QWidget
+class PerformancePage : public PreferencePage
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ private:
 };
 
 // "Privacy": consent to crash reports and to usage statistics.
-class PrivacyPage : public QWidget
+class PrivacyPage : public PreferencePage
 {
     Q_OBJECT
 

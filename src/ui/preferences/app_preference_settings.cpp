@@ -2,9 +2,6 @@
 
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
-#include "ui/preferences/general_page.h"
-#include "ui/preferences/project_pages.h"
-#include "ui/preferences/snapshot_page.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
@@ -61,11 +58,9 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
     body->addWidget(m_stack, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     column->addWidget(buttons);
-    // Export Layout is the one page that stores on OK rather than as it changes.
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        for (int i = 0; i < m_stack->count(); ++i)
-            if (auto* layout = qobject_cast<ExportLayoutPage*>(m_stack->widget(i)))
-                layout->save();
+        for (PreferencePage* page : std::as_const(m_built))
+            page->store_on_ok();
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -83,10 +78,11 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
             groups.insert(spec.bucket, group);
         }
         auto* leaf = new QTreeWidgetItem(QStringList{spec.label});
-        QWidget* page = spec.factory ? spec.factory() : nullptr;
+        PreferencePage* page = spec.factory ? spec.factory() : nullptr;
         if (!page)
-            page = new QWidget;
+            page = new PreferencePage;
         leaf->setData(0, STACK_INDEX_ROLE, m_stack->addWidget(page));
+        m_built.append(page);
         watch_fields(page);
         group->addChild(leaf);
         if (!spec.id.isEmpty())
@@ -112,7 +108,7 @@ void AppPreferenceSettings::show_row(QTreeWidgetItem* row)
         m_stack->setCurrentIndex(index.toInt());
 }
 
-void AppPreferenceSettings::watch_fields(QWidget* page)
+void AppPreferenceSettings::watch_fields(PreferencePage* page)
 {
     // A field's Enter arrives as returnPressed, then editingFinished (where
     // the page commits or refuses), and only then as a key to the window.
@@ -121,11 +117,7 @@ void AppPreferenceSettings::watch_fields(QWidget* page)
             m_enter_in_field = true;
             m_field_refused = false;
         });
-    const auto refused = [this] { m_field_refused = true; };
-    if (auto* snapshots = qobject_cast<SnapshotPage*>(page))
-        connect(snapshots, &SnapshotPage::value_refused, this, refused);
-    if (auto* general = qobject_cast<GeneralPage*>(page))
-        connect(general, &GeneralPage::value_refused, this, refused);
+    connect(page, &PreferencePage::value_refused, this, [this] { m_field_refused = true; });
 }
 
 void AppPreferenceSettings::keyPressEvent(QKeyEvent* event)

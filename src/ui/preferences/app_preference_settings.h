@@ -14,7 +14,7 @@ class QTreeWidgetItem;
 // The Preferences window: groups and pages in a tree on the left, the page
 // widgets in a stack on the right. It holds no settings: each page stores
 // its own values as they change, so Cancel reverts nothing and both buttons
-// only hide the window; OK first has Export Layout store its profile.
+// only hide the window; OK first has every page store what it keeps until then.
 class AppPreferenceSettings : public QDialog
 {
     Q_OBJECT
@@ -34,12 +34,13 @@ protected:
 private:
     void show_row(QTreeWidgetItem* row);
     void apply_theme();
-    void watch_fields(QWidget* page);
+    void watch_fields(PreferencePage* page);
 
     QList<PageSpec> m_pages;
     QTreeWidget* m_tree = nullptr;
     QStackedWidget* m_stack = nullptr;
     QHash<QString, QTreeWidgetItem*> m_rows;
+    QList<PreferencePage*> m_built; // in catalogue order; owned by the stack
     // Enter in a text field: the field commits first, then the key reaches
     // the window; a refused value keeps the window open to show why.
     bool m_enter_in_field = false;

@@ -127,7 +127,7 @@ void CaptionPreview::paintEvent(QPaintEvent*)
     caption_window::paint_caption(painter, band, shown(), m_style);
 }
 
-CaptionsPage::CaptionsPage(QWidget* parent) : QWidget(parent)
+CaptionsPage::CaptionsPage(QWidget* parent) : PreferencePage(parent)
 {
     setObjectName(QStringLiteral("captions_page"));
     auto* column = new QVBoxLayout(this);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/preferences/preference_page.h"
+
 #include "core/engines/presentation/caption_style.h"
 #include "core/engines/presentation/caption_window.h"
 
 #include <QPushButton>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -55,7 +56,7 @@ private:
 
 // "Projector Captions": every change is stored in the `captions/` settings
 // at once and applied to the running projector at once.
-class CaptionsPage : public QWidget
+class CaptionsPage : public PreferencePage
 {
     Q_OBJECT
 

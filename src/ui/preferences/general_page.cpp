@@ -245,7 +245,10 @@ QString format_bytes(std::optional<qint64> bytes)
 } // namespace cache_folder
 
 GeneralPage::GeneralPage(DatabaseManager* preferences, std::optional<QString> case_folder, QWidget* parent)
-    : QWidget(parent), m_preferences(preferences), m_case_folder(std::move(case_folder)), m_pool(new QThreadPool(this))
+    : PreferencePage(parent),
+      m_preferences(preferences),
+      m_case_folder(std::move(case_folder)),
+      m_pool(new QThreadPool(this))
 {
     setObjectName(QStringLiteral("general_page"));
     m_pool->setMaxThreadCount(1);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/preferences/preference_page.h"
+
 #include <QObject>
 #include <QRunnable>
 #include <QString>
-#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -53,7 +54,7 @@ signals:
 // "General": where the derived-file cache lives, how much of its volume it
 // leaves free, its size and its clearing. Stores `cache/root` and
 // `cache/keep_free_gb` in the global database as they change.
-class GeneralPage : public QWidget
+class GeneralPage : public PreferencePage
 {
     Q_OBJECT
 
@@ -85,8 +86,6 @@ public:
 
 signals:
     void size_shown(const QString& text);
-    // The folder typed into the box was refused and the box shows the stored one.
-    void value_refused();
 
 private:
     DatabaseManager* store() const;

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-KeyboardPage::KeyboardPage(KeybindingRegistry* registry, QWidget* parent) : QWidget(parent), m_registry(registry)
+KeyboardPage::KeyboardPage(KeybindingRegistry* registry, QWidget* parent) : PreferencePage(parent), m_registry(registry)
 {
     setObjectName(QStringLiteral("keyboard_page"));
     auto* column = new QVBoxLayout(this);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/preferences/preference_page.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 class KeybindingRegistry;
 class QKeySequenceEdit;
@@ -13,7 +14,7 @@ class QPushButton;
 // "Keyboard": every shortcut of the catalogue with its key, rebound, reset
 // one by one or all at once, each change stored at once. Shortcuts that share
 // a key are marked, never refused: the user decides which to change.
-class KeyboardPage : public QWidget
+class KeyboardPage : public PreferencePage
 {
     Q_OBJECT
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/preferences/preference_page.h"
+
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -13,7 +14,7 @@ struct PageSpec
 {
     QString bucket;
     QString label;
-    std::function<QWidget*()> factory;
+    std::function<PreferencePage*()> factory;
     QString id;
 };
 

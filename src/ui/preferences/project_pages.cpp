@@ -56,7 +56,7 @@ QLabel* section_header(const QString& text, QWidget* parent)
 } // namespace
 
 ProjectSetupPage::ProjectSetupPage(DatabaseManager* preferences, QWidget* parent)
-    : QWidget(parent), m_preferences(preferences)
+    : PreferencePage(parent), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("project_setup_page"));
     auto* column = new QVBoxLayout(this);
@@ -271,7 +271,7 @@ bool save(const Profile& profile, DatabaseManager* db)
 } // namespace export_defaults
 
 ExportLayoutPage::ExportLayoutPage(DatabaseManager* preferences, QWidget* parent)
-    : QWidget(parent), m_preferences(preferences)
+    : PreferencePage(parent), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("export_layout_page"));
     auto* column = new QVBoxLayout(this);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/preferences/preference_page.h"
+
 #include "core/case/case_defaults.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class DatabaseManager;
 class QCheckBox;
@@ -15,7 +16,7 @@ class QPushButton;
 
 // "Case Setup": where new cases are created and how a new case files its
 // incoming files. These seed the new-case form; no existing case changes.
-class ProjectSetupPage : public QWidget
+class ProjectSetupPage : public PreferencePage
 {
     Q_OBJECT
 
@@ -79,7 +80,7 @@ QString default_destination(DatabaseManager* db = nullptr);
 
 // "Export Layout": the destination and folder names a new export starts
 // with, stored when the Preferences window's OK is pressed.
-class ExportLayoutPage : public QWidget
+class ExportLayoutPage : public PreferencePage
 {
     Q_OBJECT
 
@@ -87,6 +88,7 @@ public:
     explicit ExportLayoutPage(DatabaseManager* preferences = nullptr, QWidget* parent = nullptr);
 
     bool save();
+    void store_on_ok() override { save(); }
 
     QLineEdit* destination_edit = nullptr;
     QPushButton* browse_button = nullptr;

@@ -150,7 +150,8 @@ std::optional<QString> ensure_dir(DatabaseManager* db)
 
 } // namespace snapshot_folder
 
-SnapshotPage::SnapshotPage(DatabaseManager* preferences, QWidget* parent) : QWidget(parent), m_preferences(preferences)
+SnapshotPage::SnapshotPage(DatabaseManager* preferences, QWidget* parent)
+    : PreferencePage(parent), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("snapshot_page"));
     auto* column = new QVBoxLayout(this);

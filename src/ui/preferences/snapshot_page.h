@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/preferences/preference_page.h"
+
 #include "core/settings/snapshot_settings.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -40,7 +41,7 @@ std::optional<QString> ensure_dir(DatabaseManager* db = nullptr);
 
 // "Screenshots": the snapshot folder (global database) and the format,
 // resolution and clipboard copy (settings store), each stored as it changes.
-class SnapshotPage : public QWidget
+class SnapshotPage : public PreferencePage
 {
     Q_OBJECT
 
@@ -60,10 +61,6 @@ public:
     QCheckBox* clipboard_box = nullptr;
     QLabel* message_label = nullptr;
     QPushButton* open_button = nullptr;
-
-signals:
-    // The folder typed into the box was refused and the box shows the stored one.
-    void value_refused();
 
 private:
     DatabaseManager* store() const;

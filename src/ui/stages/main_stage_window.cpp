@@ -40,11 +40,12 @@ MainStageWindow::MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget
     empty_state = new ShellEmptyState(m_stack);
     m_stack->addWidget(empty_state);
     for (const QString& id : utility_surfaces::utility_tab_ids()) {
-        QWidget* page = nullptr;
-        if (const SurfaceFactory make = surfaces::factory_for(id))
-            page = make(id, m_stack);
-        if (!page)
-            page = new UtilitySurface(id, m_stack);
+        if (const SurfaceFactory make = surfaces::factory_for(id)) {
+            m_page_factories.insert(id, make);
+            m_utility_pages.insert(id, nullptr);
+            continue;
+        }
+        auto* page = new UtilitySurface(id, m_stack);
         m_utility_pages.insert(id, page);
         m_stack->addWidget(page);
     }
@@ -78,7 +79,7 @@ void MainStageWindow::choose_tab(const QString& id)
     if (id == STARTUP_TAB_ID)
         bring_in_front(m_start);
     else if (m_utility_pages.contains(id))
-        bring_in_front(m_utility_pages.value(id));
+        bring_in_front(utility_page(id));
     else
         bring_in_front(m_canvas);
 }
@@ -150,6 +151,19 @@ QWidget* MainStageWindow::surface_page(const QString& id) const
 {
     if (id == STARTUP_TAB_ID)
         return m_start;
+    return utility_page(id);
+}
+
+QWidget* MainStageWindow::utility_page(const QString& id) const
+{
+    if (const auto make = m_page_factories.take(id)) {
+        // Built under the stack, like the pages made at start.
+        QWidget* page = make(id, m_stack);
+        if (!page)
+            page = new UtilitySurface(id, m_stack);
+        m_utility_pages.insert(id, page);
+        m_stack->addWidget(page);
+    }
     return m_utility_pages.value(id).data();
 }
 

@@ -64,7 +64,8 @@ public:
     void reclaim_surface_page(const QString& tab_id, QWidget* page);
     bool is_lent(const QString& tab_id) const { return m_lent.contains(tab_id); }
     QWidget* surface_page(const QString& tab_id) const;
-    QWidget* utility_page(const QString& tab_id) const { return m_utility_pages.value(tab_id).data(); }
+    // Builds a page its factory makes when first asked for.
+    QWidget* utility_page(const QString& tab_id) const;
     QWidget* canvas_page() const { return m_canvas; }
     QWidget* start_screen_page() const { return m_start; }
     // Puts another start screen in place of the current one.
@@ -84,6 +85,10 @@ private:
     QStackedWidget* m_stack = nullptr;
     QPointer<QWidget> m_start;
     QPointer<QWidget> m_canvas;
-    QHash<QString, QPointer<QWidget>> m_utility_pages;
+    // A page made by its surface's factory (Batch Rename) is built when first
+    // shown, lent or asked for: built hidden at start it was a sixtieth of
+    // the start. Until then its entry holds null and its factory waits.
+    mutable QHash<QString, QPointer<QWidget>> m_utility_pages;
+    mutable QHash<QString, std::function<QWidget*(const QString&, QWidget*)>> m_page_factories;
     QSet<QString> m_lent;
 };

@@ -33,9 +33,15 @@ UtilitySurface::UtilitySurface(const QString& id, QWidget* parent) : QWidget(par
         bare.chop(1);
     setObjectName(QStringLiteral("utility_surface_") + bare);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void UtilitySurface::ensure_built()
+{
+    if (heading)
+        return;
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignCenter);
-    heading = new QLabel(utility_surfaces::title(id), this);
+    heading = new QLabel(utility_surfaces::title(tab_id), this);
     heading->setObjectName(QStringLiteral("utility_surface_heading"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
@@ -47,9 +53,27 @@ UtilitySurface::UtilitySurface(const QString& id, QWidget* parent) : QWidget(par
     column->addWidget(body);
 }
 
+void UtilitySurface::showEvent(QShowEvent* event)
+{
+    // A page shown by another way than the main stage (lent to a stage
+    // window) is built here; its new children then show with it.
+    if (!heading) {
+        ensure_built();
+        heading->show();
+        body->show();
+    }
+    QWidget::showEvent(event);
+}
+
 ShellEmptyState::ShellEmptyState(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("shell_empty_state"));
+}
+
+void ShellEmptyState::ensure_built()
+{
+    if (wordmark)
+        return;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(40, 40, 40, 40);
     root->setSpacing(0);
@@ -92,6 +116,8 @@ ShellEmptyState::ShellEmptyState(QWidget* parent) : QWidget(parent)
 
 void ShellEmptyState::refresh()
 {
+    if (!grid)
+        return;
     QString case_name;
     if (DatabaseManager* db = context().database_manager; db && db->has_project())
         case_name = QFileInfo(db->project_path()).completeBaseName();
@@ -127,6 +153,11 @@ void ShellEmptyState::refresh()
 
 void ShellEmptyState::showEvent(QShowEvent* event)
 {
+    if (!wordmark) {
+        ensure_built();
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
     refresh();
     QWidget::showEvent(event);
 }

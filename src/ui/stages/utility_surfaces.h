@@ -14,20 +14,27 @@ QStringList utility_tab_ids();
 QString title(const QString& tab_id);
 } // namespace utility_surfaces
 
-// The page of a utility surface whose own page is not built yet.
+// The page of a utility surface whose own page is not built yet. Its words
+// are laid out when it first comes in front: a hidden page's labels load
+// their font faces for the stack's size.
 class UtilitySurface : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit UtilitySurface(const QString& tab_id, QWidget* parent = nullptr);
+    Q_INVOKABLE void ensure_built();
     QString tab_id;
     QLabel* heading = nullptr;
     QLabel* body = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // What the centre shows when the strip holds no tab: the wordmark, the open
 // case's name and the keys of the live operations, read again on each show.
+// Built when it first comes in front, like the utility pages.
 class ShellEmptyState : public QWidget
 {
     Q_OBJECT
@@ -39,6 +46,7 @@ public:
                                                          QStringLiteral("app.preferences")};
 
     explicit ShellEmptyState(QWidget* parent = nullptr);
+    Q_INVOKABLE void ensure_built();
     void refresh();
     static QColor wordmark_color() { return QColor(0x2e, 0x2e, 0x33); }
 

@@ -8,7 +8,8 @@
 
 TEST(EngineModule, ResolvesTheBuiltModulesEntryPoints)
 {
-    for (const char* name : {"qh_libav_module", "qh_ocr_module", "qh_image_metadata_module", "qh_qt_pdf_module"}) {
+    for (const char* name : {"qh_libav_module", "qh_ocr_module", "qh_image_metadata_module", "qh_qt_pdf_module",
+                             "qh_pdf_objects_module"}) {
         QString error;
         const QString module = QString::fromLatin1(name);
         const QByteArray entry = QByteArray(name) + "_api";

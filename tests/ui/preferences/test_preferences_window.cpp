@@ -19,14 +19,40 @@ namespace {
 
 PageSpec page(const QString& bucket, const QString& label, const QString& id = {})
 {
-    return PageSpec{bucket, label, [label] { return new QLabel(label); }, id};
+    return PageSpec{bucket, label,
+                    [label] {
+                        auto* shown = new PreferencePage;
+                        new QLabel(label, shown);
+                        return shown;
+                    },
+                    id};
 }
 
 QString shown(const AppPreferenceSettings& window)
 {
-    auto* label = qobject_cast<QLabel*>(window.stack()->currentWidget());
+    QWidget* page = window.stack()->currentWidget();
+    auto* label = page ? page->findChild<QLabel*>() : nullptr;
     return label ? label->text() : QString();
 }
+
+// A page of no kind the window knows: it refuses "bad" in its field and
+// counts the times it was asked to store on OK.
+class HoldingPage : public PreferencePage
+{
+public:
+    HoldingPage()
+    {
+        field = new QLineEdit(this);
+        connect(field, &QLineEdit::editingFinished, this, [this] {
+            if (field->text() == QLatin1String("bad"))
+                emit value_refused();
+        });
+    }
+    void store_on_ok() override { ++stored; }
+
+    QLineEdit* field = nullptr;
+    int stored = 0;
+};
 
 } // namespace
 
@@ -135,4 +161,37 @@ TEST(PreferencesWindow, OkStoresTheExportProfileAndCancelDoesNot)
     EXPECT_EQ(db.get_preference("export_default_folder_exhibits"), "Trial Exhibits");
     EXPECT_FALSE(window.isVisible());
     context().database_manager = nullptr;
+}
+
+// Any page can refuse what Enter committed (the window stays open) and any
+// page can keep its edits until OK; Cancel stores nothing.
+TEST(PreferencesWindow, AnyPageCanRefuseAValueAndStoreOnOk)
+{
+    HoldingPage* holding = nullptr;
+    const QList<PageSpec> pages{page("A", "a1", "one"),
+                                PageSpec{"A", "held",
+                                         [&holding] {
+                                             holding = new HoldingPage;
+                                             return holding;
+                                         },
+                                         "held"}};
+    AppPreferenceSettings window(pages, nullptr, "held");
+    ASSERT_NE(holding, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    holding->field->setFocus();
+    holding->field->setText("bad");
+    QTest::keyClick(holding->field, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible()) << "a refused value keeps the window open";
+    EXPECT_EQ(holding->stored, 0);
+
+    holding->field->setText("good");
+    QTest::keyClick(holding->field, Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible()) << "an accepted value lets Enter press OK";
+    EXPECT_EQ(window.result(), int(QDialog::Accepted));
+    EXPECT_EQ(holding->stored, 1) << "OK has every page store";
+
+    window.show();
+    window.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(holding->stored, 1) << "Cancel stores nothing";
 }

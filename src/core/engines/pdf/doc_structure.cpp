@@ -13,3 +13,20 @@ std::optional<PageGeometry> DocStructure::page(int index) const
         return std::nullopt;
     return m_pages.at(index);
 }
+
+DocStructure resolve_structure_with(const std::function<DocStructure(const QString&)>& read, const QString& path,
+                                    std::optional<int> known_page_count, bool need_geometry,
+                                    std::optional<PageGeometry> known_geometry)
+{
+    const bool have_count = known_page_count && *known_page_count > 0;
+    if (have_count && known_geometry)
+        return DocStructure(path, *known_page_count, {*known_geometry}, DocStructure::SOURCE_KNOWN);
+    if (have_count && !need_geometry)
+        return DocStructure(path, *known_page_count, {}, DocStructure::SOURCE_KNOWN);
+    DocStructure parsed = read(path);
+    if (parsed.known())
+        return parsed;
+    if (have_count)
+        return DocStructure(path, *known_page_count, {}, DocStructure::SOURCE_KNOWN);
+    return parsed;
+}

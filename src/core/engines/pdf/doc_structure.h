@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What a document is before any of it is rendered: its page count and the
@@ -36,3 +37,10 @@ private:
     QList<PageGeometry> m_pages;
     QString m_source = SOURCE_NONE;
 };
+
+// The cheapest structure that suffices given what the caller already knows:
+// `read` parses the file only when the known count (and geometry, when
+// needed) does not answer.
+DocStructure resolve_structure_with(const std::function<DocStructure(const QString&)>& read, const QString& path,
+                                    std::optional<int> known_page_count = std::nullopt, bool need_geometry = false,
+                                    std::optional<PageGeometry> known_geometry = std::nullopt);

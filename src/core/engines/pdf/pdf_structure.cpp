@@ -85,17 +85,7 @@ DocStructure read_structure_bytes(const QByteArray& data, const QString& label)
 DocStructure resolve_structure(const QString& path, std::optional<int> known_page_count, bool need_geometry,
                                std::optional<PageGeometry> known_geometry)
 {
-    const bool have_count = known_page_count && *known_page_count > 0;
-    if (have_count && known_geometry)
-        return DocStructure(path, *known_page_count, {*known_geometry}, DocStructure::SOURCE_KNOWN);
-    if (have_count && !need_geometry)
-        return DocStructure(path, *known_page_count, {}, DocStructure::SOURCE_KNOWN);
-    DocStructure read = read_structure(path);
-    if (read.known())
-        return read;
-    if (have_count)
-        return DocStructure(path, *known_page_count, {}, DocStructure::SOURCE_KNOWN);
-    return read;
+    return resolve_structure_with(&read_structure, path, known_page_count, need_geometry, known_geometry);
 }
 
 } // namespace pdf_structure

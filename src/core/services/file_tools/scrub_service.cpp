@@ -7,6 +7,7 @@
 #include "core/services/file_tools/image_metadata.h"
 #include "core/services/file_tools/safe_fs.h"
 #include "core/services/file_tools/shred_service.h"
+#include "core/services/pdf/pdf_objects.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,6 @@
 #include <quazipfileinfo.h>
 #include <quazipnewinfo.h>
 #include <zlib.h>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cstring>
 #include <set>
@@ -179,91 +174,17 @@ QString scrub_image(const QString& path, bool keep_backup)
 
 // ---- PDF ------------------------------------------------------------------
 
-void pdf_deep(QPDF& pdf)
-{
-    QPDFObjectHandle root = pdf.getRoot();
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
-        if (!annots.isArray())
-            continue;
-        for (int i = 0; i < annots.getArrayNItems(); ++i) {
-            QPDFObjectHandle a = annots.getArrayItem(i);
-            if (!a.isDictionary())
-                continue;
-            a.removeKey("/T");
-            a.removeKey("/Contents");
-            a.removeKey("/V");
-            try {
-                QPDFObjectHandle ap = a.getKey("/AP");
-                if (ap.isDictionary()) {
-                    QPDFObjectHandle n = ap.getKey("/N");
-                    if (n.isStream())
-                        n.replaceStreamData("", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-                }
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    try {
-        QPDFObjectHandle form = root.getKey("/AcroForm");
-        if (form.isDictionary()) {
-            QPDFObjectHandle fields = form.getKey("/Fields");
-            for (int i = 0; fields.isArray() && i < fields.getArrayNItems(); ++i) {
-                QPDFObjectHandle f = fields.getArrayItem(i);
-                if (f.isDictionary())
-                    f.removeKey("/V");
-            }
-        }
-    } catch (const std::exception&) {
-    }
-    try {
-        QPDFObjectHandle names = root.getKey("/Names");
-        if (names.isDictionary()) {
-            names.removeKey("/EmbeddedFiles");
-            names.removeKey("/JavaScript");
-        }
-    } catch (const std::exception&) {
-    }
-    root.removeKey("/OpenAction");
-    root.removeKey("/AA");
-}
-
-void open_pdf(QPDF& pdf, const QString& path)
-{
-    pdf.setSuppressWarnings(true);
-    // A damaged file is refused rather than rebuilt from guesses.
-    pdf.setAttemptRecovery(false);
-    try {
-        pdf.processFile(QFile::encodeName(path).constData());
-    } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password)
-            throw Refusal("skipped: encrypted PDF");
-        throw std::runtime_error("damaged PDF: " + e.getMessageDetail());
-    }
-    if (pdf.isEncrypted())
-        throw Refusal("skipped: encrypted PDF");
-}
-
 QString scrub_pdf(const QString& path, bool keep_backup, bool deep)
 {
     TempFile temp{new_temp(path)};
-    {
-        QPDF pdf;
-        open_pdf(pdf, path);
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle info = trailer.getKey("/Info");
-        if (info.isDictionary()) {
-            for (const std::string& key : info.getKeys()) {
-                if (key != "/Producer")
-                    info.removeKey(key);
-            }
-        }
-        pdf.getRoot().removeKey("/Metadata");
-        if (deep)
-            pdf_deep(pdf);
-        QPDFWriter writer(pdf, QFile::encodeName(temp.path).constData());
-        writer.setStaticID(false);
-        writer.write();
+    QString error;
+    switch (pdf_objects::scrub(path, temp.path, deep, &error)) {
+    case PdfObjectsStatus::Done:
+        break;
+    case PdfObjectsStatus::Refused:
+        throw Refusal(error.toStdString());
+    case PdfObjectsStatus::Failed:
+        throw std::runtime_error(error.toStdString());
     }
     replace(temp.path, path, keep_backup);
     temp.path.clear();
@@ -536,52 +457,25 @@ InspectionReport ScrubService::inspect(const QString& path) const
                 report.sensitive.append(QStringLiteral("GPS"));
         } else if (ext == QLatin1String(".pdf")) {
             report.type = QStringLiteral("pdf");
-            QPDF pdf;
-            open_pdf(pdf, path);
-            QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-            if (info.isDictionary()) {
-                for (const std::string& key : info.getKeys()) {
-                    QPDFObjectHandle v = info.getKey(key);
-                    QString text = v.isString() ? QString::fromStdString(v.getUTF8Value())
-                                                : QString::fromStdString(v.unparse());
-                    if (text.isEmpty())
-                        continue;
-                    QString name = QString::fromStdString(key.substr(1));
-                    if (!name.isEmpty())
-                        name[0] = name.at(0).toLower();
-                    report.fields.insert(name, text);
-                }
-            }
+            PdfFacts facts;
+            QString error;
+            if (pdf_objects::inspect(path, &facts, &error) != PdfObjectsStatus::Done)
+                throw std::runtime_error(error.toStdString());
+            report.fields = facts.info;
             for (const char* s : {"author", "producer"}) {
                 if (report.fields.contains(QString::fromLatin1(s)))
                     report.sensitive.append(QString::fromLatin1(s));
             }
-            QStringList authors;
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-                QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
-                for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
-                    QPDFObjectHandle t = annots.getArrayItem(i).isDictionary() ? annots.getArrayItem(i).getKey("/T")
-                                                                               : QPDFObjectHandle::newNull();
-                    if (t.isString()) {
-                        const QString a = QString::fromStdString(t.getUTF8Value());
-                        if (!authors.contains(a))
-                            authors.append(a);
-                    }
-                }
-            }
-            if (!authors.isEmpty()) {
-                report.fields.insert(QStringLiteral("annotation_authors"), authors.join(QStringLiteral(", ")));
+            if (!facts.annotation_authors.isEmpty()) {
+                report.fields.insert(QStringLiteral("annotation_authors"),
+                                     facts.annotation_authors.join(QStringLiteral(", ")));
                 report.sensitive.append(QStringLiteral("annotation_authors"));
             }
-            QPDFObjectHandle names = pdf.getRoot().getKey("/Names");
-            QPDFObjectHandle files = names.isDictionary() ? names.getKey("/EmbeddedFiles")
-                                                          : QPDFObjectHandle::newNull();
-            QPDFObjectHandle list = files.isDictionary() ? files.getKey("/Names") : QPDFObjectHandle::newNull();
-            if (list.isArray() && list.getArrayNItems() > 0) {
+            if (facts.has_attachments) {
                 report.fields.insert(QStringLiteral("has_attachments"), true);
                 report.sensitive.append(QStringLiteral("has_attachments"));
             }
-            if (pdf.getRoot().hasKey("/Metadata"))
+            if (facts.has_xmp)
                 report.fields.insert(QStringLiteral("xmp"), true);
         } else if (OFFICE_EXT.contains(ext)) {
             report.type = QStringLiteral("office");

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
@@ -243,6 +244,50 @@ private:
 #endif
 };
 
+// The destination folder and any missing folders above it; the new ones are
+// handed to `durable` so their names reach the disk too.
+void make_folder(const QString& folder, part_file::DurableSet& durable)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    QStringList missing;
+    for (QString at = QDir::cleanPath(folder); !at.isEmpty() && !QFileInfo::exists(at);) {
+        missing << at;
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            break;
+        at = up;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder.toStdU16String(), ec);
+    if (ec)
+        throw IntakeIoError(QString::fromStdString(ec.message()));
+    for (const QString& made : std::as_const(missing))
+        durable.hold_new_folder(made);
+}
+
+// Copies whose data or name may not be on the disk are not filed: removed
+// (they are this run's own) and listed as failed in their place.
+void forget_lost(IntakeResult& result, const QList<QPair<QString, QString>>& lost)
+{
+    if (lost.isEmpty())
+        return;
+    QHash<QString, QString> reason_of;
+    for (const auto& [path, reason] : lost)
+        reason_of.insert(path, reason);
+    QList<PlannedFile> kept;
+    for (const PlannedFile& file : std::as_const(result.written)) {
+        const auto it = reason_of.constFind(file.dest);
+        if (!file.copied || it == reason_of.constEnd()) {
+            kept << file;
+            continue;
+        }
+        QFile::remove(file.dest);
+        result.failed.append({file.source, it.value().isEmpty() ? QStringLiteral("io_error") : it.value()});
+    }
+    result.written = kept;
+}
+
 } // namespace
 
 QStringList expand_paths(const QStringList& paths, bool follow_dirs, const ScanProgress& on_progress)
@@ -327,7 +372,7 @@ bool fits_on_disk(const IntakePlan& plan, const QString& case_folder, qint64 hea
     return planned_bytes(plan) + headroom <= *free;
 }
 
-CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest)
+CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest, part_file::DurableSet* durable)
 {
     QFile in;
     QString refused;
@@ -349,15 +394,13 @@ CopyOutcome copy_without_overwriting(const QString& source, const QString& plann
     try {
         stream_bytes(in, out);
         stamp.apply_to(out);
-        out.close();
-        if (out.error() != QFileDevice::NoError)
-            throw IntakeIoError(out.errorString());
         for (;;) {
             // The rename itself refuses a taken name (a dangling link too).
             if (rename_no_replace(part, candidate))
-                return {candidate, false};
+                break;
             // Someone took the name while we copied.
             if (FileByteSource::files_match(source, candidate)) {
+                out.close();
                 QFile::remove(part);
                 return {candidate, true};
             }
@@ -368,6 +411,16 @@ CopyOutcome copy_without_overwriting(const QString& source, const QString& plann
         QFile::remove(part);
         throw;
     }
+    // Landed: the copy is ours under its real name now, not a part.
+    if (durable)
+        durable->hold(out, candidate);
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        const QString reason = out.errorString();
+        QFile::remove(candidate);
+        throw IntakeIoError(reason);
+    }
+    return {candidate, false};
 }
 
 IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel, const CopyProgress& on_progress,
@@ -385,6 +438,7 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
             folders.insert(QFileInfo(file.dest).absolutePath());
     for (const QString& folder : std::as_const(folders))
         part_file::remove_stale(folder);
+    part_file::DurableSet durable;
     qint64 count = 0;
     for (;;) {
         if (should_cancel && should_cancel()) {
@@ -401,11 +455,8 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
             result.written << entry;
         } else {
             try {
-                std::error_code ec;
-                std::filesystem::create_directories(QFileInfo(entry.dest).absolutePath().toStdU16String(), ec);
-                if (ec)
-                    throw IntakeIoError(QString::fromStdString(ec.message()));
-                const CopyOutcome outcome = copy_without_overwriting(entry.source, entry.dest);
+                make_folder(QFileInfo(entry.dest).absolutePath(), durable);
+                const CopyOutcome outcome = copy_without_overwriting(entry.source, entry.dest, &durable);
                 entry.dest = outcome.path;
                 if (outcome.skipped) {
                     entry.copied = false;
@@ -425,6 +476,7 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
         if (on_progress)
             on_progress(count, total, QFileInfo(entry.source).fileName());
     }
+    forget_lost(result, durable.finish());
     return result;
 }
 

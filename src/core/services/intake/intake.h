@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace part_file {
+class DurableSet;
+}
+
 // Filing files into a case: the walk, the plan, the copy, the undo. Plain
 // functions without shared state (the queue guards itself), safe on any
 // thread; they never touch the project database or a Qt object.
@@ -33,7 +37,10 @@ bool fits_on_disk(const IntakePlan& plan, const QString& case_folder, qint64 hea
 
 // Never overwrites: each file is written under a hidden ".part" name in its
 // destination folder (created exclusively) and renamed into place only when
-// complete, so no file under a real name is ever partial.
+// complete, so no file under a real name is ever partial. Returns once every
+// copied file's data and name are on the disk, so rows recorded from the
+// result never name a file a power cut could still take; a file that could not
+// be made durable is removed and listed as failed.
 IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel = {},
                         const CopyProgress& on_progress = {}, IntakeQueue* queue = nullptr);
 
@@ -48,6 +55,8 @@ struct CopyOutcome
     bool skipped = false; // an identical file already rested there
 };
 // Throws IntakeIoError with the system's text; leaves nothing behind then.
-CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest);
+// With `durable`, a landed copy is handed to it to be synced later.
+CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest,
+                                     part_file::DurableSet* durable = nullptr);
 
 } // namespace intake

@@ -1,5 +1,7 @@
 #include "core/services/pdf/annotation_export.h"
 
+#include "core/services/pdf/pdf_objects.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +49,7 @@ FileResult write_annotations(const QString& source_path, const QString& output_p
         throw WriteError("the source PDF could not be read");
     const QByteArray bytes = source.readAll();
     source.close();
-    const annotation_writer::WriteResult result = annotation_writer::write_annotations(bytes, specs);
+    const annotation_writer::WriteResult result = pdf_objects::write_annotations(bytes, specs);
     QSaveFile out(output_path);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))

@@ -2,8 +2,8 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/engines/pdf/pdf_structure_reader.h"
 #include "core/engines/pdf/render_size.h"
+#include "core/services/pdf/pdf_objects.h"
 #include "core/services/pdf/qt_pdf_module_api.h"
 
 #include <QBuffer>
@@ -107,7 +107,7 @@ bool PdfDocument::has_annotations(int page) const
         return false;
     if (!m_reader_tried) {
         m_reader_tried = true;
-        m_reader = PdfStructureReader::open_path(m_path);
+        m_reader = pdf_objects::Reader::open(m_path);
     }
     return m_reader && m_reader->page_has_annotations(page);
 }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
-class PdfStructureReader;
+namespace pdf_objects {
+class Reader;
+}
 struct QtPdfDocument;
 struct QtPdfModuleApi;
 
@@ -56,7 +58,7 @@ private:
     QString m_path;
     const QtPdfModuleApi* m_api = nullptr;
     QtPdfDocument* m_doc = nullptr;
-    mutable std::unique_ptr<PdfStructureReader> m_reader;
+    mutable std::unique_ptr<pdf_objects::Reader> m_reader;
     mutable bool m_reader_tried = false;
 };
 

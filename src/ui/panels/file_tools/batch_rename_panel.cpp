@@ -1,5 +1,6 @@
 #include "ui/panels/file_tools/batch_rename_panel.h"
 
+#include "core/case/open_case_files.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/file_tools/rename_plan.h"
@@ -436,8 +437,13 @@ void UIBatchRename::update_files_callback(const QStringList& files)
     emit renamed(files);
 }
 
-void UIBatchRename::set_files(const QStringList& files)
+void UIBatchRename::set_files(const QStringList& chosen)
 {
+    // The open case's database is the program's own: it is never renamed.
+    const QStringList files = open_case_files::without_case_database(chosen);
+    if (files.size() < chosen.size())
+        if (StatusSnackbar* bar = context().status_snackbar)
+            bar->log_event(qh::tr("The open case's own database files were left out."), SnackbarEventType::INFORMATION);
     m_files = files;
     update_preview();
 }

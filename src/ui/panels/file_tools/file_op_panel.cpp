@@ -1,5 +1,6 @@
 #include "ui/panels/file_tools/file_op_panel.h"
 
+#include "core/case/open_case_files.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -142,8 +143,13 @@ void FileOpPanel::finish_setup(const QString& action_label, const QString& style
     }
 }
 
-void FileOpPanel::set_files(const QStringList& files)
+void FileOpPanel::set_files(const QStringList& chosen)
 {
+    // The open case's database is the program's own: no tool acts on it.
+    const QStringList files = open_case_files::without_case_database(chosen);
+    if (files.size() < chosen.size())
+        if (StatusSnackbar* bar = context().status_snackbar)
+            bar->log_event(qh::tr("The open case's own database files were left out."), SnackbarEventType::INFORMATION);
     m_files = files;
     m_table->setRowCount(0);
     qint64 total = 0;

@@ -3,6 +3,7 @@
 #include "core/runtime/translation.h"
 #include "ui/panels/presentation_timeline/timeline_mime.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -18,9 +19,6 @@ AddSlidePlaceholder::AddSlidePlaceholder(QWidget* parent) : QFrame(parent)
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral(
-        "QFrame#AddSlidePlaceholder { background: #2a2a2a; border: 2px dashed #444; border-radius: 6px; }"
-        " QFrame#AddSlidePlaceholder:hover { background: #333; border: 2px solid #666; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 2, 1, 1);
@@ -49,6 +47,17 @@ AddSlidePlaceholder::AddSlidePlaceholder(QWidget* parent) : QFrame(parent)
 
     style_text(false);
     update_icon();
+    // The tile's bar stays dark like the slide tiles'; the tile round it follows the theme.
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(
+            light ? QStringLiteral("QFrame#AddSlidePlaceholder { background: #e2e5e9; border: 2px dashed #b8bdc4;"
+                                   " border-radius: 6px; }"
+                                   " QFrame#AddSlidePlaceholder:hover { background: #d8dbe0;"
+                                   " border: 2px solid #9aa0a8; }")
+                  : QStringLiteral("QFrame#AddSlidePlaceholder { background: #2a2a2a; border: 2px dashed #444;"
+                                   " border-radius: 6px; }"
+                                   " QFrame#AddSlidePlaceholder:hover { background: #333; border: 2px solid #666; }"));
+    });
 }
 
 void AddSlidePlaceholder::update_icon(const QColor&)

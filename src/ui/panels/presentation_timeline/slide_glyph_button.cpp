@@ -1,5 +1,7 @@
 #include "ui/panels/presentation_timeline/slide_glyph_button.h"
 
+#include "ui/widgets/theme/centre_look.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,11 +15,15 @@ SlideGlyphButton::SlideGlyphButton(bool vertical_stroke, const QString& hover_bg
                                  " QPushButton:hover { background: %1; }"
                                  " QPushButton:pressed { background: %2; }")
                       .arg(hover_bg, pressed_bg));
+    centre_look::follow(this, [this](bool) { update(); });
 }
 
 QColor SlideGlyphButton::glyph_color() const
 {
-    return underMouse() ? QColor(0xff, 0xff, 0xff) : QColor(0xcf, 0xd4, 0xd8);
+    if (underMouse())
+        return QColor(0xff, 0xff, 0xff); // on the hovered button's coloured face
+    // At rest on the header: light on the dark header, dark on the light one.
+    return centre_look::light() ? QColor(0x3a, 0x3f, 0x45) : QColor(0xcf, 0xd4, 0xd8);
 }
 
 void SlideGlyphButton::paintEvent(QPaintEvent* event)

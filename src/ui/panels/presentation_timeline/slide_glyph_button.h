@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 // The panel header's small square buttons: a rounded square with a plus or
-// a minus drawn over the styled background, white while hovered.
+// a minus drawn over the styled background, white while hovered and at rest
+// in the contrast of the header's face.
 class SlideGlyphButton : public QPushButton
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "ui/panels/presentation_timeline/timeline_mime.h"
 #include "ui/panels/presentation_timeline/timeline_slide_delegate.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -52,7 +53,10 @@ TimelineListView::TimelineListView(QWidget* parent) : QListView(parent)
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    setStyleSheet(QStringLiteral("QListView { background: #2b2b2b; border: none; padding: 0px; margin: 0px; }"));
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(QStringLiteral("QListView { background: %1; border: none; padding: 0px; margin: 0px; }")
+                          .arg(light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b")));
+    });
     setItemDelegate(new TimelineSlideDelegate(this));
     indicator = new SlideInsertionIndicator(viewport());
 }

@@ -21,6 +21,7 @@
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,15 +62,12 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("PanelHeader"));
     header->setFixedHeight(32);
-    header->setStyleSheet(QStringLiteral("QFrame#PanelHeader { background: #2b2b2b; border-bottom: 1px solid #444; }"));
+
     auto* header_layout = new QHBoxLayout(header);
     header_layout->setContentsMargins(10, 0, 0, 0);
     header_layout->setSpacing(5);
     panel_title = new LabeledInputTitleRename(qh::tr("PRESENTATION TIMELINE"), header);
-    panel_title->set_label_style(
-        QStringLiteral("color: #aaa; font-weight: bold; font-size: 10px; letter-spacing: 1px;"));
-    panel_title->set_edit_style(
-        QStringLiteral("color: white; background: #444; border: 1px solid #666; font-size: 10px;"));
+
     header_layout->addWidget(panel_title);
     header_layout->addStretch(1);
 
@@ -92,10 +90,25 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #2b2b2b; border: none; }"));
+
     auto* container = new QWidget(m_scroll);
     container->setObjectName(QStringLiteral("RowsContainer"));
-    container->setStyleSheet(QStringLiteral("QWidget#RowsContainer { background: #2b2b2b; }"));
+    // The panel's faces, dark but under the light theme.
+    centre_look::follow(this, [header, container, this](bool light) {
+        const QString ground = light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b");
+        header->setStyleSheet(QStringLiteral("QFrame#PanelHeader { background: %1; border-bottom: 1px solid %2; }")
+                                  .arg(ground, light ? QStringLiteral("#c9cdd3") : QStringLiteral("#444")));
+        panel_title->set_label_style(
+            QStringLiteral("color: %1; font-weight: bold; font-size: 10px; letter-spacing: 1px;")
+                .arg(light ? QStringLiteral("#5a6068") : QStringLiteral("#aaa")));
+        panel_title->set_edit_style(
+            light ? QStringLiteral("color: #1d1f22; background: #ffffff; border: 1px solid #b8bdc4;"
+                                   " font-size: 10px;")
+                  : QStringLiteral("color: white; background: #444; border: 1px solid #666;"
+                                   " font-size: 10px;"));
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }").arg(ground));
+        container->setStyleSheet(QStringLiteral("QWidget#RowsContainer { background: %1; }").arg(ground));
+    });
     m_rows_layout = new QVBoxLayout(container);
     m_rows_layout->setContentsMargins(0, 0, 0, 0);
     m_rows_layout->setSpacing(5);

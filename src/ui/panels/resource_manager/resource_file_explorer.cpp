@@ -3,6 +3,7 @@
 #include "core/canvas/drops/drop_payload.h"
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
+#include "core/case/open_case_files.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/resources/file_listing.h"
@@ -577,6 +578,8 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     const QString norm = normalised(folder);
     const std::optional<qint64> stamp = folder_stamp(norm);
     QList<case_index::FileEntry> entries = reused_listing(folder, norm, stamp);
+    // The open case's journals are its database's: never a row, a search hit or a tool's file.
+    entries.removeIf([this](const case_index::FileEntry& e) { return is_internal(e.path); });
     m_entries.insert(folder, entries);
     // Numbers given since the last rebuild show as soon as their folder opens.
     m_exhibits = file_badges::exhibit_numbers(context().database_manager);
@@ -967,7 +970,7 @@ int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { retu
 void ResourceFileExplorer::on_double_clicked(QTreeWidgetItem* item)
 {
     const QString key = key_of(item);
-    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+    if (key.isEmpty() || item == m_case_root || item == m_desktop_root || is_internal(key))
         return;
     if (key.contains(QLatin1String("#page="))) {
         const auto ref = case_index::parse_page_key(key);
@@ -980,6 +983,11 @@ void ResourceFileExplorer::on_double_clicked(QTreeWidgetItem* item)
     }
     if (QFileInfo(key).isFile())
         emit file_selected(key);
+}
+
+bool ResourceFileExplorer::is_internal(const QString& path) const
+{
+    return open_case_files::is_project_journal(case_index::file_part(path), m_project_file);
 }
 
 bool ResourceFileExplorer::is_case_file(const QString& path) const
@@ -1002,9 +1010,7 @@ QStringList ResourceFileExplorer::get_selected_files() const
             continue;
         const QString clean = QDir::cleanPath(info.absoluteFilePath());
         // The open case file and its journals never go to the file tools.
-        if (!project.isEmpty() &&
-            (clean == project || clean == project + QLatin1String("-wal") || clean == project + QLatin1String("-shm") ||
-             clean == project + QLatin1String("-journal")))
+        if (!project.isEmpty() && (clean == project || is_internal(clean)))
             continue;
         if (seen.contains(clean))
             continue;
@@ -1069,7 +1075,7 @@ void ResourceFileExplorer::select_file(const QString& path, std::optional<int> p
 
 bool ResourceFileExplorer::add_file(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path) || is_internal(path))
         return false;
     const QString clean = normalised(path);
     const QString folder = QFileInfo(clean).absolutePath();
@@ -1078,7 +1084,9 @@ bool ResourceFileExplorer::add_file(const QString& path)
         return false;
     if (find_item_by_path(clean))
         return true;
-    m_entries.insert(folder, resource_file_system::entries_for_dir(folder));
+    QList<case_index::FileEntry> entries = resource_file_system::entries_for_dir(folder);
+    entries.removeIf([this](const case_index::FileEntry& e) { return is_internal(e.path); });
+    m_entries.insert(folder, entries);
     const QFileInfo info(clean);
     const bool is_dir = info.isDir();
     const bool pdf = !is_dir && resource_file_system::is_pdf(clean);
@@ -1168,7 +1176,7 @@ void ResourceFileExplorer::filter_tree(const QString& text, const QStringList& k
 QMimeData* ResourceFileExplorer::drag_data(QTreeWidgetItem* item) const
 {
     const QString key = key_of(item);
-    if (key.isEmpty() || item == m_case_root || item == m_desktop_root)
+    if (key.isEmpty() || item == m_case_root || item == m_desktop_root || is_internal(key))
         return nullptr;
     // The canvas places what carries the case-path format; the text is for
     // other programs.

@@ -79,6 +79,9 @@ public:
     bool merge_selected_into_case(const QStringList& paths = {});
     bool merge_running() const { return m_merge_running; }
     QString case_folder() const { return m_case_folder; }
+    // A journal of the open case's database: never listed, dragged, opened or
+    // handed to a tool, wherever it lies.
+    bool is_internal(const QString& path) const;
     // What dragging the row carries: its key (a file path, or path#page=N
     // for a page row) in the case-path format and as text; null for roots.
     QMimeData* drag_data(QTreeWidgetItem* item) const;

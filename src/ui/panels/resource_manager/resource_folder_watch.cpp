@@ -162,7 +162,10 @@ void ResourceFolderWatch::on_listed(const QString& folder, const QSet<QString>& 
     QTreeWidgetItem* row = folders.value(folder);
     if (!row)
         return;
-    if (shown_entries(row, folder) == on_disk)
+    // The open case's journals are never shown: their coming and going changes nothing.
+    QSet<QString> listable = on_disk;
+    listable.removeIf([this](const QString& path) { return m_tree->is_internal(path); });
+    if (shown_entries(row, folder) == listable)
         return;
     ++m_generation;
     ++m_refreshes;

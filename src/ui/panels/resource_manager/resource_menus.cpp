@@ -135,7 +135,7 @@ QMenu* UIResourceManager::build_row_menu()
     QStringList keys;
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         const QString key = item->data(0, ResourceFileExplorer::KEY_ROLE).toString();
-        if (!key.isEmpty() && item != tree->case_root() && item != tree->desktop_root() &&
+        if (!key.isEmpty() && item != tree->case_root() && item != tree->desktop_root() && !tree->is_internal(key) &&
             QFileInfo(case_index::file_part(key)).isFile())
             keys.append(key);
     }

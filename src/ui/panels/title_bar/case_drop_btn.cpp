@@ -9,6 +9,7 @@
 #include "core/storage/database_manager.h"
 #include "ui/panels/title_bar/new_case_dialog.h"
 #include "ui/panels/title_bar/recent_case_entries.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,10 +39,14 @@ CaseDropBtn::CaseDropBtn(QWidget* parent) : QToolButton(parent)
     setText(qh::tr("Open Case") + ARROW);
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setStyleSheet(QStringLiteral("QToolButton { color: #e0e0e0; background: transparent; border: none;"
-                                 " padding: 0px 10px; font-size: 12px; }"
-                                 "QToolButton:hover { background: #2e2e2e; }"
-                                 "QToolButton::menu-indicator { image: none; width: 0px; }"));
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                     " padding: 0px 10px; font-size: 12px; }"
+                                     "QToolButton:hover { background: %2; }"
+                                     "QToolButton::menu-indicator { image: none; width: 0px; }")
+                          .arg(light ? QStringLiteral("#1d1f22") : QStringLiteral("#e0e0e0"),
+                               light ? QStringLiteral("#d2d5da") : QStringLiteral("#2e2e2e")));
+    });
     m_menu = new QMenu(this);
     connect(m_menu, &QMenu::aboutToShow, this, &CaseDropBtn::rebuild_menu);
 

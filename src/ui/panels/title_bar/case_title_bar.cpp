@@ -12,6 +12,7 @@
 #include "ui/panels/title_bar/eliding_label.h"
 #include "ui/widgets/effects/ui_effects.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ namespace {
 Logger& logger = get_logger(QStringLiteral("ui.panels.title_bar.case_title_bar"));
 
 const QColor BAR_BG(0x14, 0x14, 0x14);
+const QColor LIGHT_BAR_BG(0xe4, 0xe6, 0xea);
 
 const char* const STYLE = "QWidget#case_title_bar { background: transparent; }"
                           "QWidget#case_title_bar QLabel { background: transparent; color: #999999; font-size: 11px; }"
@@ -35,6 +37,15 @@ const char* const STYLE = "QWidget#case_title_bar { background: transparent; }"
                           "QPushButton#btn_min:hover, QPushButton#btn_max:hover, QPushButton#btn_settings:hover"
                           " { background: #2e2e2e; color: white; }"
                           "QPushButton#btn_close:hover { background: #c0392b; color: white; }";
+const char* const LIGHT_STYLE =
+    "QWidget#case_title_bar { background: transparent; }"
+    "QWidget#case_title_bar QLabel { background: transparent; color: #5a6068; font-size: 11px; }"
+    "QWidget#case_title_bar QToolButton { background: transparent; color: #2a2d31; }"
+    "QWidget#case_title_bar QPushButton { background: transparent; border: none; color: #2a2d31;"
+    " font-size: 13px; padding: 0px; }"
+    "QPushButton#btn_min:hover, QPushButton#btn_max:hover, QPushButton#btn_settings:hover"
+    " { background: #d2d5da; color: #111111; }"
+    "QPushButton#btn_close:hover { background: #c0392b; color: white; }";
 
 const QString MAXIMIZE_GLYPH = QString(QChar(0x25A1));
 const QString RESTORE_GLYPH = QString(QChar(0x2750));
@@ -66,7 +77,10 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
     setObjectName(QStringLiteral("case_title_bar"));
     setFixedHeight(HEIGHT);
     setAttribute(Qt::WA_StyledBackground, false);
-    setStyleSheet(QString::fromLatin1(STYLE));
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(QString::fromLatin1(light ? LIGHT_STYLE : STYLE));
+        update();
+    });
     register_factories();
 
     ButtonDeps deps;
@@ -207,5 +221,5 @@ void CaseTitleBar::open_preferences()
 void CaseTitleBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), BAR_BG);
+    painter.fillRect(rect(), centre_look::light() ? LIGHT_BAR_BG : BAR_BG);
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Which face the window's centre column shows: the case title bar, the top
+// bar's row, the palettes' grips and the presentation timeline round its
+// tiles. They carry sheets of their own (an application sheet cannot reach
+// past a widget's own), drawn dark under the dark theme and Qt's own look
+// and light under the light theme, like the panels beside them.
+namespace centre_look {
+
+// Whether the light face is in force: the stored theme until the window
+// reports one, then the theme last applied.
+bool light();
+// The theme just applied; owners follow when the face changes with it.
+void set_theme(const QString& theme);
+// Calls `apply` with the face in force now, then each time it changes, for
+// as long as `owner` lives.
+void follow(QObject* owner, const std::function<void(bool light)>& apply);
+
+// What `follow` connects to.
+class Notifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    static Notifier& instance();
+    bool light() const { return m_light; }
+    void set_light(bool light);
+
+signals:
+    void changed(bool light);
+
+private:
+    Notifier();
+    bool m_light = false;
+};
+
+} // namespace centre_look

@@ -1,0 +1,178 @@
+// A window drawn in bands of rows across turns of the event loop gives the
+// picture one render of the whole window gives: every pixel where it was, to
+// within the antialiasing's rounding (a few levels of one channel).
+#include "app/snapshot_render.h"
+#include "wait.h"
+
+#include <QBoxLayout>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Shapes that cross every band edge: a gradient, a slanted antialiased
+// line, text, an icon, a canvas with a round item.
+class Strokes : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, QColor(20, 40, 200));
+        fade.setColorAt(1, QColor(250, 200, 20));
+        p.fillRect(rect(), fade);
+        p.setPen(QPen(Qt::white, 1.7));
+        p.drawLine(QPointF(3.3, 2.1), QPointF(width() - 4.6, height() - 3.2));
+        p.drawEllipse(QRectF(10.5, 7.25, width() / 2.0, height() - 15.0));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Exhibit 14 — Harbour"));
+    }
+};
+
+std::unique_ptr<QWidget> sample_window()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(420, 333); // an odd height: the last band is short
+    auto* column = new QVBoxLayout(window.get());
+    column->addWidget(new QLabel(QStringLiteral("Deposition of the harbour master, page 12")));
+    auto* button = new QPushButton(window->style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
+    column->addWidget(button);
+    column->addWidget(new QLineEdit(QStringLiteral("typed words")));
+    auto* strokes = new Strokes;
+    strokes->setMinimumHeight(90);
+    column->addWidget(strokes, 1);
+    auto* scene = new QGraphicsScene(window.get());
+    scene->addEllipse(0, 0, 120, 40, QPen(Qt::darkRed, 2.5), QBrush(Qt::yellow));
+    auto* view = new QGraphicsView(scene);
+    view->setRenderHint(QPainter::Antialiasing);
+    column->addWidget(view, 1);
+    window->show();
+    return window;
+}
+
+// One render of the whole widget, as a snapshot was drawn before.
+QImage whole_render(QWidget* target, qreal scale)
+{
+    QPixmap sharper(target->size() * scale);
+    sharper.setDevicePixelRatio(scale);
+    sharper.fill(Qt::transparent);
+    target->render(&sharper);
+    return sharper.toImage();
+}
+
+// The largest difference of one channel between two pictures of one size;
+// a band drawn a row off or left out differs by far more at every edge.
+int largest_difference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* one = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* other = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x)
+            largest = std::max({largest, std::abs(qRed(one[x]) - qRed(other[x])),
+                                std::abs(qGreen(one[x]) - qGreen(other[x])), std::abs(qBlue(one[x]) - qBlue(other[x])),
+                                std::abs(qAlpha(one[x]) - qAlpha(other[x]))});
+    }
+    return largest;
+}
+
+constexpr int ROUNDING = 8;
+
+QImage banded(QWidget* target, qreal scale)
+{
+    BandedRender render(target, scale);
+    QSignalSpy done(&render, &BandedRender::finished);
+    render.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }, 20000));
+    return done.isEmpty() ? QImage() : done.first().first().value<QImage>();
+}
+
+} // namespace
+
+TEST(BandedRender, GivesThePictureOfOneWholeRender)
+{
+    const std::unique_ptr<QWidget> window = sample_window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // 300, 150 and 200 DPI over a 96 DPI screen, twice the screen, and a
+    // scale with no band on its grid (drawn in one pass).
+    for (const qreal scale : {300.0 / 96.0, 150.0 / 96.0, 200.0 / 96.0, 2.0, 1.0 + 1.0 / 3.0, std::sqrt(2.0)}) {
+        const QImage expected = whole_render(window.get(), scale);
+        const QImage drawn = banded(window.get(), scale);
+        ASSERT_FALSE(drawn.isNull()) << scale;
+        EXPECT_EQ(drawn.size(), expected.size()) << scale;
+        EXPECT_EQ(drawn.devicePixelRatio(), expected.devicePixelRatio()) << scale;
+        ASSERT_EQ(drawn.size(), expected.size()) << scale;
+        EXPECT_LE(largest_difference(drawn, expected), ROUNDING) << "scale " << scale;
+    }
+    BandedRender render(window.get(), 300.0 / 96.0);
+    EXPECT_GT(render.band_rows(), 0) << "300 DPI is drawn in bands";
+    EXPECT_EQ(std::fmod(render.band_rows() * 300.0 / 96.0, 1.0), 0.0) << "a band is whole device rows";
+}
+
+// A large picture is drawn over several turns, and says how far it got.
+TEST(BandedRender, LetsTheEventLoopTurnAndReportsProgress)
+{
+    const std::unique_ptr<QWidget> window = sample_window();
+    window->resize(1600, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const qreal scale = 300.0 / 96.0;
+    BandedRender render(window.get(), scale);
+    QSignalSpy progress(&render, &BandedRender::progress);
+    QSignalSpy done(&render, &BandedRender::finished);
+    render.start();
+    EXPECT_TRUE(render.running());
+    EXPECT_EQ(done.count(), 0) << "a 5000 x 2800 picture is not drawn in one turn";
+    WAIT_EQ_WITHIN(done.count(), 1, 60000);
+    EXPECT_FALSE(render.running());
+    ASSERT_GE(progress.count(), 2);
+    EXPECT_EQ(progress.last().first().toInt(), 100);
+    for (int i = 1; i < progress.count(); ++i)
+        EXPECT_GT(progress.at(i).first().toInt(), progress.at(i - 1).first().toInt());
+    EXPECT_EQ(done.first().first().value<QImage>().size(), QSize(1600, 900) * scale);
+}
+
+// A window resized while drawn is drawn again whole at its new size; one
+// closed and destroyed ends the render with no picture.
+TEST(BandedRender, StartsAgainOnAResizeAndEndsEmptyWhenTheWindowGoes)
+{
+    std::unique_ptr<QWidget> window = sample_window();
+    window->resize(1200, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    {
+        BandedRender render(window.get(), 300.0 / 96.0);
+        QSignalSpy done(&render, &BandedRender::finished);
+        render.start();
+        ASSERT_EQ(done.count(), 0);
+        window->resize(500, 300);
+        WAIT_EQ_WITHIN(done.count(), 1, 60000);
+        const QImage drawn = done.first().first().value<QImage>();
+        EXPECT_EQ(drawn.size(), QSize(500, 300) * (300.0 / 96.0));
+        EXPECT_LE(largest_difference(drawn, whole_render(window.get(), 300.0 / 96.0)), ROUNDING);
+    }
+    BandedRender render(window.get(), 300.0 / 96.0);
+    QSignalSpy done(&render, &BandedRender::finished);
+    window->resize(1200, 800);
+    render.start();
+    ASSERT_EQ(done.count(), 0);
+    window.reset();
+    WAIT_EQ(done.count(), 1);
+    EXPECT_TRUE(done.first().first().value<QImage>().isNull());
+}
