@@ -335,11 +335,20 @@ void BM_SlideRepaint(benchmark::State& state)
     while (!bare.windowHandle()->isExposed() && shown.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     bare.viewport()->repaint();
+    // A slide too large for one turn is painted in bands over several: the
+    // repaint is timed until the last band, and the longest wait of the
+    // event loop while the window repaints it is measured beside.
+    const auto repaint_whole = [canvas] {
+        canvas->viewport()->repaint();
+        // Only the canvas' own posted bands, not the window's other work.
+        while (canvas->is_painting_in_bands())
+            QCoreApplication::sendPostedEvents(canvas, QEvent::MetaCall);
+    };
     std::vector<double> real, anchor;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        canvas->viewport()->repaint();
+        repaint_whole();
         real.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         clock.restart();
@@ -347,12 +356,14 @@ void BM_SlideRepaint(benchmark::State& state)
         anchor.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
     }
+    const double gap = longest_gap_ms([canvas] { canvas->viewport()->update(); }, &Bench::settled);
     for (int n = qEnvironmentVariableIntValue("QH_BENCH_REPAINTS"); n > 0; --n)
-        canvas->viewport()->repaint();
+        repaint_whole();
     b.open(b.empty);
     state.counters["real_ms"] = median(real);
     state.counters["bare_ms"] = median(anchor);
     state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    state.counters["longest_gap_ms"] = gap;
 }
 BENCHMARK(BM_SlideRepaint)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 

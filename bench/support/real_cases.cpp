@@ -222,7 +222,13 @@ QString Bench::case_of(int slides, int objects, int copy)
     return path;
 }
 
-bool Bench::settled() { return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0; }
+bool Bench::settled()
+{
+    // Until the canvas has painted the whole of a slide it paints in bands.
+    const GlobalStageCanvas* canvas = context().canvas;
+    return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0 &&
+        !(canvas && canvas->is_painting_in_bands());
+}
 
 void Bench::settle_window() const
 {

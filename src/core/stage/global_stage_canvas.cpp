@@ -29,6 +29,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBackingStore>
+#include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -37,6 +39,8 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QNativeGestureEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -91,6 +95,10 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
     setDragMode(QGraphicsView::NoDrag);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setAcceptDrops(true);
+    // The background brush is opaque and covers every exposed pixel, so Qt's
+    // own fill under it is wasted; and a slide painted in bands keeps the
+    // pixels of the bands not painted yet.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     AppContext& ctx = context();
     m_selection_manager = ctx.selection_manager;
@@ -808,8 +816,84 @@ void GlobalStageCanvas::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+bool GlobalStageCanvas::is_painting_in_bands() const { return m_piecewise.owes() && viewport()->isVisible(); }
+
+void GlobalStageCanvas::paintEvent(QPaintEvent* event)
+{
+    // A render or grab of the view (window snapshots, compare panes) is
+    // painted whole, in this call, and leaves what the screen is owed.
+    if (!scene() || !paints_to_screen()) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    const QRegion exposed = event->region();
+    // The slide's objects (its stacking order, kept by the registry) lie
+    // mostly on its page.
+    const int objects = m_matrix ? int(m_matrix->get_z_stack().size()) : 0;
+    const QRect page = mapFromScene(m_canvas_rect).boundingRect();
+    const QRegion now = m_piecewise.take(exposed, objects, page);
+    if (std::exchange(m_shown_lost, false) && now != exposed) {
+        // Nothing of this slide is on screen to keep: the bands to come
+        // start from the empty surround.
+        QPainter painter(viewport());
+        painter.fillRect((exposed - now).boundingRect(), backgroundBrush());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (now == exposed) {
+        QGraphicsView::paintEvent(event);
+    } else if (!now.isEmpty()) {
+        QPaintEvent band(now);
+        QGraphicsView::paintEvent(&band);
+    }
+    m_piecewise.painted(double(clock.nsecsElapsed()) / 1e6);
+    // The next band waits for a turn of its own, posted rather than timed:
+    // a zero timer restarted from its own slot could run again before the
+    // window's other timers.
+    if (m_piecewise.owes() && !std::exchange(m_band_posted, true))
+        QMetaObject::invokeMethod(this, &GlobalStageCanvas::paint_owed_band, Qt::QueuedConnection);
+}
+
+void GlobalStageCanvas::paint_owed_band()
+{
+    m_band_posted = false;
+    // Painted now rather than at the window's next frame: the bands of one
+    // slide follow each other in consecutive turns.
+    if (m_piecewise.owes() && viewport()->isVisible())
+        viewport()->repaint(m_piecewise.owed());
+}
+
+bool GlobalStageCanvas::paints_to_screen()
+{
+    QBackingStore* store = viewport()->backingStore();
+    if (!store)
+        return false;
+    const QPainter probe(viewport());
+    return probe.paintEngine() && probe.paintEngine()->paintDevice() == store->paintDevice();
+}
+
+void GlobalStageCanvas::scrollContentsBy(int dx, int dy)
+{
+    // The viewport's pixels move with the scroll, those still owed a band
+    // with them.
+    m_piecewise.scrolled(isRightToLeft() ? -dx : dx, dy);
+    QGraphicsView::scrollContentsBy(dx, dy);
+}
+
 bool GlobalStageCanvas::viewportEvent(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Resize:
+        m_shown_lost = true;
+        break;
+    case QEvent::Hide:
+        m_piecewise.clear();
+        m_shown_lost = true;
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

@@ -6,6 +6,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/undo/undo_manager.h"
 #include "core/stage/canvas_event_router.h"
+#include "core/stage/piecewise_paint.h"
 
 #include "core/canvas/viewport/viewport_host.h"
 #include "core/presentation/canvas_state_node.h"
@@ -150,6 +151,10 @@ public:
 
     static const QStringList& drawing_modes();
 
+    // True while a slide too large for one turn is still being painted in
+    // bands (some of the viewport still shows what it showed before).
+    bool is_painting_in_bands() const;
+
 signals:
     void item_position_changed(QGraphicsItem* item, double x, double y);
     void item_geometry_changed(QGraphicsItem* item);
@@ -175,6 +180,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private slots:
     void relay_position(CanvasObjectItem* item, double x, double y);
@@ -214,6 +221,13 @@ private:
     SceneActivationHold* m_activation_hold = nullptr;
     void release_deferred_paint();
     bool m_paint_deferred = false;
+    void paint_owed_band();
+    bool paints_to_screen();
+    PiecewisePaint m_piecewise;
+    bool m_band_posted = false;
+    // The viewport's pixels are not what it last painted (shown afresh or
+    // resized): the part of a band paint left owed is cleared, not kept.
+    bool m_shown_lost = true;
     bool m_page_refresh_deferred = false;
     bool m_is_panning = false;
     bool m_free_pan = false;
