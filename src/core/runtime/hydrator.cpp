@@ -876,6 +876,9 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
             if (job.columns(i).top_level)
                 job.let_go(i);
     });
+    // The step's objects are announced together, while the registry still
+    // hydrates and their rows are still held (closed before `lower` runs).
+    const MatrixSlideObjects::RegistrationBatch announced(matrix);
 
     while (job.next < job.size()) {
         // The clock is read every few rows: one row costs tens of microseconds.
@@ -942,6 +945,7 @@ void Hydrator::finish_job(Job& job)
             if (matrix)
                 matrix->set_hydrating(false);
         });
+        const MatrixSlideObjects::RegistrationBatch announced(matrix);
 
         // Children whose parent row came later in the read order.
         for (qsizetype at = 0; at < job.size(); ++at) {
