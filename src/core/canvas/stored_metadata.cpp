@@ -321,4 +321,10 @@ void adopt(DocumentViews views)
     slot = std::move(views);
 }
 
+void adopt(DocumentViews views, DocumentViews& evicted)
+{
+    Views& slot = slot_for(views.document);
+    evicted = std::exchange(slot, std::move(views));
+}
+
 } // namespace stored_metadata
