@@ -324,7 +324,8 @@ void adopt(DocumentViews views)
 void adopt(DocumentViews views, DocumentViews& evicted)
 {
     Views& slot = slot_for(views.document);
-    evicted = std::exchange(slot, std::move(views));
+    evicted = std::move(slot);
+    slot = std::move(views);
 }
 
 } // namespace stored_metadata

@@ -914,8 +914,11 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (meta.isEmpty())
             meta = safe_meta(columns.value(QStringLiteral("metadata_json")), id);
         else if (job.parsed)
-            if (auto* views = job.parsed->prepared_views(at); views && views->document.isSharedWith(meta))
+            if (auto* views = job.parsed->prepared_views(at); views && views->document.isSharedWith(meta)) {
+                if (job.evicted_views.empty())
+                    job.evicted_views.reserve(256);
                 stored_metadata::adopt(std::move(*views), job.evicted_views.emplace_back());
+            }
         CanvasObjectItem* parent = resolve_parent(row.parent_id, meta, job.created);
         if (!object_classification::validate_sane_dimensions(row.rel_w, row.rel_h)) {
             log().warning(
