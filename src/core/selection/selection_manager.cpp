@@ -244,12 +244,6 @@ void SelectionManager::emit_items_changed()
 
 void SelectionManager::register_items(const ItemList& items)
 {
-    // A step of a slide being built comes as one list: room for it at once.
-    if (items.size() > 1) {
-        m_all_items.reserve(m_all_items.size() + items.size());
-        m_tracked.reserve(m_tracked.size() + items.size());
-        m_tracked_by_id.reserve(m_tracked_by_id.size() + items.size());
-    }
     bool changed = false;
     for (CanvasObjectItem* item : items) {
         if (!item)
