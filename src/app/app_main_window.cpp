@@ -709,16 +709,15 @@ void AppMainWindow::build_video_engine()
         // A video that comes back with its slide shows its first frame, as a
         // freshly placed one does; the courtroom picture follows the poster.
         if (MatrixSlideObjects* matrix = context().matrix)
-            connect(matrix, &MatrixSlideObjects::object_registered, placer,
-                    [placer](const QString&, CanvasObjectItem* item) {
-                        // On the next turn: a stored object is announced
-                        // before its `video` section is put back.
-                        if (auto* video = qobject_cast<VideoControllerItem*>(item))
-                            QTimer::singleShot(0, placer, [placer, guard = QPointer<VideoControllerItem>(video)] {
-                                if (guard)
-                                    placer->load_poster(guard);
-                            });
+            matrix->on_each_registration(placer, [placer](const QString&, CanvasObjectItem* item) {
+                // On the next turn: a stored object is announced
+                // before its `video` section is put back.
+                if (auto* video = qobject_cast<VideoControllerItem*>(item))
+                    QTimer::singleShot(0, placer, [placer, guard = QPointer<VideoControllerItem>(video)] {
+                        if (guard)
+                            placer->load_poster(guard);
                     });
+            });
         if (ProjectorManager* projector = context().projector_manager)
             if (ProjectorLiveService* live = projector->live_service())
                 connect(placer, &VideoPlacer::poster_ready, live, [live](VideoControllerItem* video) {

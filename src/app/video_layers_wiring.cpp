@@ -75,7 +75,7 @@ void wire(AppMainWindow* window)
                     guard->surface_annotations();
             });
         };
-        QObject::connect(registry, &MatrixSlideObjects::object_registered, panel, resurface);
+        registry->on_registrations(panel, resurface);
         QObject::connect(registry, &MatrixSlideObjects::object_removed, panel, resurface);
         QObject::connect(registry, &MatrixSlideObjects::object_moved, panel, resurface);
     }

@@ -321,4 +321,11 @@ void adopt(DocumentViews views)
     slot = std::move(views);
 }
 
+void adopt(DocumentViews views, DocumentViews& evicted)
+{
+    Views& slot = slot_for(views.document);
+    evicted = std::move(slot);
+    slot = std::move(views);
+}
+
 } // namespace stored_metadata

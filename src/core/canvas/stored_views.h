@@ -30,5 +30,10 @@ struct DocumentViews
 DocumentViews decode_all(const QVariantMap& metadata);
 // The calling thread's reads of `views.document` are answered from `views`.
 void adopt(DocumentViews views);
+// The same; the views it stops holding to make room are moved to `evicted`
+// (left empty by the caller) instead of being freed here. Views decoded on
+// another thread are freed there, or on a pool thread: freeing them on the
+// window's thread waited for that thread's allocator, once 350 ms.
+void adopt(DocumentViews views, DocumentViews& evicted);
 
 } // namespace stored_metadata

@@ -203,9 +203,11 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGra
             within_limit(t.rect_x.value, t.rect_y.value))
             item->set_rect(QRectF(t.rect_x.value, t.rect_y.value, w, h));
     }
-    if (t.rotation.present)
+    // An unchanged angle or scale is not set: each set still asks the item
+    // and readies a change of its geometry (once per rebuilt object).
+    if (t.rotation.present && item->rotation() != t.rotation.value)
         item->setRotation(t.rotation.value);
-    if (t.scale.positive() && t.scale.value <= MAX_SCALE)
+    if (t.scale.positive() && t.scale.value <= MAX_SCALE && item->scale() != t.scale.value)
         item->setScale(t.scale.value);
     if (handled && is_line) {
         item->update_handles();

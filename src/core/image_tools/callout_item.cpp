@@ -98,12 +98,11 @@ void CalloutItem::connect_registry()
         return;
     m_registry_connections.append(
         connect(objects, &MatrixSlideObjects::metadata_changed, this, &CalloutItem::on_metadata_changed));
-    m_registry_connections.append(
-        connect(objects, &MatrixSlideObjects::object_registered, this, [this](const QString&, CanvasObjectItem* item) {
-            if (item && item != this && is_annotation_child(item) && item->parent_canvas_item() &&
-                item->parent_canvas_item()->object_id() == m_source_id)
-                update();
-        }));
+    m_registry_connections.append(objects->on_each_registration(this, [this](const QString&, CanvasObjectItem* item) {
+        if (item && item != this && is_annotation_child(item) && item->parent_canvas_item() &&
+            item->parent_canvas_item()->object_id() == m_source_id)
+            update();
+    }));
     m_registry_connections.append(
         connect(objects, &MatrixSlideObjects::object_removed, this, [this](const QString&) { update(); }));
     m_registry_connections.append(connect(objects, &MatrixSlideObjects::selection_changed, this, [this] {

@@ -335,9 +335,41 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
         }
     }
 
-    if (new_clone && item)
-        emit object_registered(object_id, item);
+    if (new_clone && item) {
+        if (m_registration_batches > 0)
+            m_batched.append({object_id, item});
+        else
+            emit object_registered(object_id, item);
+    }
     return node ? node->metadata_map() : QVariantMap{};
+}
+
+MatrixSlideObjects::RegistrationBatch::RegistrationBatch(MatrixSlideObjects* registry) : m_registry(registry)
+{
+    if (registry)
+        ++registry->m_registration_batches;
+}
+
+MatrixSlideObjects::RegistrationBatch::~RegistrationBatch()
+{
+    if (!m_registry)
+        return;
+    if (--m_registry->m_registration_batches == 0)
+        m_registry->announce_batched();
+}
+
+void MatrixSlideObjects::announce_batched()
+{
+    if (m_batched.isEmpty())
+        return;
+    Registrations batch;
+    batch.reserve(m_batched.size());
+    for (const auto& [object_id, item] : std::as_const(m_batched))
+        if (item)
+            batch.append({object_id, item.data()});
+    m_batched.clear();
+    if (!batch.isEmpty())
+        emit objects_registered(batch);
 }
 
 void MatrixSlideObjects::detach_item(CanvasObjectItem* item)
@@ -383,6 +415,7 @@ bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasO
 
 bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjectItem* item)
 {
+    announce_batched();
     if (!m_registry_map->contains(object_id))
         return true;
     if (item && item->placement_slide_id())
@@ -506,6 +539,7 @@ bool MatrixSlideObjects::unregister_clone(const QString& object_id, CanvasObject
 
 bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
 {
+    announce_batched();
     // Announced first, while the clone lists and the row are still there, so
     // every listener (the items leaving their scenes, the panels) can still
     // read what it is letting go of.
@@ -668,13 +702,18 @@ void MatrixSlideObjects::promote_controller(const QString& object_id, CanvasObje
         clones->prepend(item);
         logger.debug(QStringLiteral("Promoted controller for %1 to primary.").arg(object_id));
     }
+    // Each change is announced to the item even when it changes nothing:
+    // only what differs is set (every rebuilt object is promoted once).
     bool first = true;
     for (const QPointer<CanvasObjectItem>& clone : std::as_const(*clones)) {
         if (clone.isNull())
             continue;
-        clone->setFlag(QGraphicsItem::ItemIsSelectable, true);
-        clone->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-        clone->setOpacity(first ? 1.0 : 0.8);
+        if (!(clone->flags() & QGraphicsItem::ItemIsSelectable))
+            clone->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        if (clone->acceptedMouseButtons() != (Qt::LeftButton | Qt::RightButton))
+            clone->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+        if (const double opacity = first ? 1.0 : 0.8; clone->opacity() != opacity)
+            clone->setOpacity(opacity);
         first = false;
     }
 }
@@ -955,6 +994,7 @@ void MatrixSlideObjects::move_selection_backward() { m_z_order->move_selection_b
 void MatrixSlideObjects::park_slide(const QString& slide_id)
 {
     finish_hydration();
+    announce_batched();
     const qsizetype count = slide_id.isEmpty() ? 0 : m_registry_map->size();
     if (!slide_id.isEmpty()) {
         SlideParking::Record record;
@@ -975,6 +1015,7 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
 
 bool MatrixSlideObjects::restore_slide(const QString& slide_id)
 {
+    announce_batched();
     m_restored_rows_unchanged = false;
     const SlideParking::Record* parked = parking.find(slide_id);
     if (!parked)
@@ -1000,6 +1041,7 @@ void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
 
 void MatrixSlideObjects::nuclear_purge()
 {
+    announce_batched();
     ++m_purge_generation;
     for (const QString& id : m_registry_map->ids())
         m_registry_map->find(id)->clear();

@@ -101,6 +101,49 @@ public:
     // Registration and removal.
     // The stored metadata; `applied` says whether the item was given it here.
     QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item, bool* applied = nullptr);
+
+    // One new live copy of an object, as announced to the registry's listeners.
+    struct Registration
+    {
+        QString object_id;
+        CanvasObjectItem* item = nullptr;
+    };
+    using Registrations = QList<Registration>;
+    // While a batch is open (a slide being built), new copies are announced
+    // together by one `objects_registered` when the outermost batch closes,
+    // not one `object_registered` each: ten thousand announcements to a
+    // dozen listeners were a tenth of building a slide. Any removal, purge
+    // or parking announces what is waiting first, so listeners always hear
+    // of a copy before they hear of its removal.
+    class RegistrationBatch
+    {
+    public:
+        explicit RegistrationBatch(MatrixSlideObjects* registry);
+        ~RegistrationBatch();
+        RegistrationBatch(const RegistrationBatch&) = delete;
+        RegistrationBatch& operator=(const RegistrationBatch&) = delete;
+
+    private:
+        QPointer<MatrixSlideObjects> m_registry;
+    };
+    // Calls `each(object_id, item)` for every new copy however it is
+    // announced, alone or in a batch, within `context`'s life.
+    template <typename Each>
+    QList<QMetaObject::Connection> on_each_registration(const QObject* context, Each each)
+    {
+        return {connect(this, &MatrixSlideObjects::object_registered, context, each),
+                connect(this, &MatrixSlideObjects::objects_registered, context, [each](const Registrations& batch) {
+                    for (const Registration& r : batch)
+                        each(r.object_id, r.item);
+                })};
+    }
+    // Calls `any()` once per announcement, whether of one copy or a batch.
+    template <typename Any>
+    QList<QMetaObject::Connection> on_registrations(const QObject* context, Any any)
+    {
+        return {connect(this, &MatrixSlideObjects::object_registered, context, [any] { any(); }),
+                connect(this, &MatrixSlideObjects::objects_registered, context, [any] { any(); })};
+    }
     bool unregister_object(const QString& object_id, CanvasObjectItem* item = nullptr);
     bool unregister_clone(const QString& object_id, CanvasObjectItem* item = nullptr,
                           CanvasObjectItem* originator = nullptr);
@@ -230,6 +273,8 @@ signals:
     void visibility_changed(const QString& object_id, bool visible);
     void visuals_changed(const QString& object_id, const QVariantMap& visuals);
     void object_registered(const QString& object_id, CanvasObjectItem* item);
+    // The copies registered while a batch was open, in registration order.
+    void objects_registered(const MatrixSlideObjects::Registrations& batch);
     void object_removed(const QString& object_id);
     void clone_removed(const QString& object_id, CanvasObjectItem* item);
     void global_interaction_state_changed();
@@ -248,6 +293,8 @@ private:
     void announce_visuals(const QString& object_id, const NodePtr& node);
     void flush_visuals();
     bool end_interaction_flags();
+    // Announces the copies a batch holds so far.
+    void announce_batched();
     // One transaction on the case file for a batch's geometry saves.
     bool save_batch_positions(const QString& object_id);
 
@@ -281,4 +328,6 @@ private:
     SlideProvider m_current_slide;
     SlideOrder m_slide_order;
     Hydrator m_hydrator;
+    int m_registration_batches = 0;
+    QList<std::pair<QString, QPointer<CanvasObjectItem>>> m_batched;
 };

@@ -123,7 +123,7 @@ void PresentationService::initialize(const Collaborators& c)
     m_map_editor_active = c.map_editor_active;
 
     MatrixSlideObjects* m = m_matrix;
-    connect(m, &MatrixSlideObjects::object_registered, this, &PresentationService::mark_canvas_dirty);
+    m->on_registrations(this, [this] { mark_canvas_dirty(); });
     connect(m, &MatrixSlideObjects::object_removed, this, &PresentationService::mark_canvas_dirty);
     connect(m, &MatrixSlideObjects::node_updated, this, &PresentationService::mark_canvas_dirty);
     connect(m, &MatrixSlideObjects::object_moved, this, &PresentationService::mark_canvas_dirty);

@@ -488,6 +488,15 @@ struct Hydrator::Job final : HeldRowSource
     std::shared_ptr<Read> read;
     // The worker's parsed nodes, kept once its rows are taken.
     std::shared_ptr<Read> parsed;
+    // The views of earlier rows the build stopped holding: decoded by the
+    // parsers, freed on a pool thread after each step.
+    std::vector<stored_metadata::DocumentViews> evicted_views;
+    void release_evicted_views()
+    {
+        if (evicted_views.empty())
+            return;
+        QThreadPool::globalInstance()->start([spent = std::exchange(evicted_views, {})]() mutable { spent.clear(); });
+    }
     // Views kept from repainting the scene at every step, and their modes.
     QList<std::pair<QPointer<QGraphicsView>, QGraphicsView::ViewportUpdateMode>> held_views;
 
@@ -583,6 +592,7 @@ struct Hydrator::Job final : HeldRowSource
         release_views(false);
         // The parsed documents of ten thousand rows take a while to free:
         // a pool thread lets go of them, not the window's.
+        release_evicted_views();
         if (parsed || !rows.empty())
             QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_rows = std::move(rows)]() mutable {
                 spent_rows.clear();
@@ -871,11 +881,15 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (matrix)
             matrix->set_hydrating(false);
         job.current = -1;
+        job.release_evicted_views();
         // Only rows a parent adopts at the finish are needed again.
         for (qsizetype i = first; i < job.next; ++i)
             if (job.columns(i).top_level)
                 job.let_go(i);
     });
+    // The step's objects are announced together, while the registry still
+    // hydrates and their rows are still held (closed before `lower` runs).
+    const MatrixSlideObjects::RegistrationBatch announced(matrix);
 
     while (job.next < job.size()) {
         // The clock is read every few rows: one row costs tens of microseconds.
@@ -900,8 +914,11 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (meta.isEmpty())
             meta = safe_meta(columns.value(QStringLiteral("metadata_json")), id);
         else if (job.parsed)
-            if (auto* views = job.parsed->prepared_views(at); views && views->document.isSharedWith(meta))
-                stored_metadata::adopt(std::move(*views));
+            if (auto* views = job.parsed->prepared_views(at); views && views->document.isSharedWith(meta)) {
+                if (job.evicted_views.empty())
+                    job.evicted_views.reserve(256);
+                stored_metadata::adopt(std::move(*views), job.evicted_views.emplace_back());
+            }
         CanvasObjectItem* parent = resolve_parent(row.parent_id, meta, job.created);
         if (!object_classification::validate_sane_dimensions(row.rel_w, row.rel_h)) {
             log().warning(
@@ -942,6 +959,7 @@ void Hydrator::finish_job(Job& job)
             if (matrix)
                 matrix->set_hydrating(false);
         });
+        const MatrixSlideObjects::RegistrationBatch announced(matrix);
 
         // Children whose parent row came later in the read order.
         for (qsizetype at = 0; at < job.size(); ++at) {

@@ -54,6 +54,7 @@ SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent
         return;
     connect(registry, &MatrixSlideObjects::selection_changed, this, &SelectionManager::on_registry_selection);
     connect(registry, &MatrixSlideObjects::object_registered, this, &SelectionManager::on_object_registered);
+    connect(registry, &MatrixSlideObjects::objects_registered, this, &SelectionManager::on_objects_registered);
     connect(registry, &MatrixSlideObjects::object_removed, this, &SelectionManager::on_object_removed);
     connect(registry, &MatrixSlideObjects::clone_removed, this, &SelectionManager::on_clone_removed);
 }
@@ -478,6 +479,17 @@ void SelectionManager::on_object_registered(const QString&, CanvasObjectItem* it
     if (m_suppress_registration || !item)
         return;
     register_item(item);
+}
+
+void SelectionManager::on_objects_registered(const MatrixSlideObjects::Registrations& batch)
+{
+    if (m_suppress_registration)
+        return;
+    ItemList items;
+    items.reserve(batch.size());
+    for (const MatrixSlideObjects::Registration& r : batch)
+        items.append(r.item);
+    register_items(items);
 }
 
 void SelectionManager::on_object_removed(const QString& object_id)

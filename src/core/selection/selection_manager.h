@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
 class MatrixSlideObjects;
 
 // The selection as live items. The object registry owns the selection as ids
@@ -97,6 +98,7 @@ signals:
 private:
     void on_registry_selection(const QStringList& ids);
     void on_object_registered(const QString& object_id, CanvasObjectItem* item);
+    void on_objects_registered(const MatrixSlideObjects::Registrations& batch);
     void on_object_removed(const QString& object_id);
     void on_clone_removed(const QString& object_id, CanvasObjectItem* item);
     bool prune_selected();

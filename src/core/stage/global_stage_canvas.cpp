@@ -111,8 +111,9 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
     m_viewport_controller = std::make_unique<ViewportController>(*this);
     m_object_mounter = std::make_unique<StageObjectMounter>(*this);
     m_activation_hold = new SceneActivationHold(this);
-    connect(m_matrix, &MatrixSlideObjects::object_registered, this,
-            [this](const QString& id, CanvasObjectItem* item) { m_object_mounter->mount(id, item); });
+    m_matrix->on_each_registration(this, [this](const QString& id, CanvasObjectItem* item) {
+        m_object_mounter->mount(id, item);
+    });
     connect(m_matrix, &MatrixSlideObjects::selection_changed, this, &GlobalStageCanvas::on_selection_changed);
 
     // Drops work from the start: the import service listens to the relays.

@@ -18,7 +18,7 @@ Logger& logger = get_logger("core.video.video_overlay_bridge");
 VideoOverlayBridge::VideoOverlayBridge(MatrixSlideObjects& objects, OverlayRows rows, QObject* parent)
     : QObject(parent), registry(&objects), overlay_rows(std::move(rows))
 {
-    connect(&objects, &MatrixSlideObjects::object_registered, this, [this]() { schedule_restore(); });
+    objects.on_registrations(this, [this] { schedule_restore(); });
     connect(&objects, &MatrixSlideObjects::object_removed, this, [this]() { schedule_restore(); });
 }
 

@@ -1,9 +1,12 @@
 #include "core/canvas/stored_metadata.h"
+#include "core/canvas/stored_views.h"
 #include "core/engines/canvas/handle_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace stored_metadata;
@@ -213,4 +216,43 @@ TEST(StoredMetadata, ThePlaceReadsEachNumberAsThereOrNot)
     EXPECT_EQ(place.width.value, 0) << "not finite";
     EXPECT_FALSE(place.scene_x.present);
     EXPECT_FALSE(place.height.present);
+}
+
+// Views decoded on another thread and adopted here: what the thread stops
+// holding to make room comes back to the caller whole (to be freed off the
+// window's thread), and every document still reads as stored, adopted,
+// evicted or not.
+TEST(StoredMetadata, AdoptingHandsBackTheViewsItStopsHolding)
+{
+    std::vector<QVariantMap> documents;
+    for (int i = 0; i < 12; ++i)
+        documents.push_back({{QStringLiteral("visuals"), QVariantMap{{QStringLiteral("opacity"), 0.05 * (i + 1)}}}});
+    std::vector<DocumentViews> decoded(documents.size());
+    std::thread worker([&] {
+        for (size_t i = 0; i < documents.size(); ++i)
+            decoded[i] = decode_all(documents[i]);
+    });
+    worker.join();
+
+    std::vector<DocumentViews> evicted(documents.size());
+    for (size_t i = 0; i < documents.size(); ++i) {
+        adopt(std::move(decoded[i]), evicted[i]);
+        EXPECT_DOUBLE_EQ(read_visuals(documents[i]).opacity.value_or(-1), 0.05 * double(i + 1)) << i;
+    }
+    size_t handed_back = 0;
+    for (size_t i = 0; i < evicted.size(); ++i) {
+        // Views held before (other documents of this thread) may come back too.
+        const auto same = std::find_if(documents.begin(), documents.end(),
+                                       [&](const QVariantMap& d) { return d.isSharedWith(evicted[i].document); });
+        if (same == documents.end())
+            continue;
+        ++handed_back;
+        EXPECT_LT(size_t(same - documents.begin()), i) << "only a document adopted earlier is handed back";
+        ASSERT_TRUE(evicted[i].visuals.has_value()) << "handed back decoded, not emptied";
+        EXPECT_DOUBLE_EQ(evicted[i].visuals->opacity.value_or(-1), 0.05 * double(same - documents.begin() + 1));
+    }
+    EXPECT_GE(handed_back, 4u) << "a thread holds a few documents' views, not twelve";
+    evicted.clear();
+    for (size_t i = 0; i < documents.size(); ++i)
+        EXPECT_DOUBLE_EQ(read_visuals(documents[i]).opacity.value_or(-1), 0.05 * double(i + 1)) << i;
 }

@@ -621,3 +621,101 @@ TEST_F(RegistryFixture, WritesForALiveObjectWithNoRowInsertNothing)
     }
     EXPECT_FALSE(row("pdf_1").isEmpty());
 }
+
+// Copies registered while a batch is open reach listeners once, together, in
+// registration order; anything that removes or parks first announces what is
+// waiting, so no listener hears of a removal before the registration.
+TEST_F(RegistryFixture, ABatchAnnouncesItsRegistrationsOnceAndBeforeAnyRemoval)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MatrixSlideObjects&, QList<CanvasObjectItem*>&)> inside;
+        QStringList expected; // announcements, with each batch's ids
+        QStringList tracked; // ids a listener of every registration heard of
+    };
+    const std::vector<Case> cases{
+        {"plain batch",
+         [](MatrixSlideObjects&, QList<CanvasObjectItem*>&) {},
+         {"batch:box_a,box_b,box_c"},
+         {"box_a", "box_b", "box_c"}},
+        {"nested batch closes with the outer one",
+         [](MatrixSlideObjects& m, QList<CanvasObjectItem*>&) {
+             const MatrixSlideObjects::RegistrationBatch inner(&m);
+         },
+         {"batch:box_a,box_b,box_c"},
+         {"box_a", "box_b", "box_c"}},
+        {"removal inside announces the waiting ones first",
+         [](MatrixSlideObjects& m, QList<CanvasObjectItem*>&) { m.remove_node_globally("box_b"); },
+         {"batch:box_a,box_b,box_c", "removed:box_b"},
+         {"box_a", "box_b", "box_c"}},
+        {"a copy deleted before the close is not announced",
+         [](MatrixSlideObjects&, QList<CanvasObjectItem*>& items) { delete items.takeAt(1); },
+         {"batch:box_a,box_c"},
+         {"box_a", "box_c"}},
+        {"a purge inside announces first",
+         [](MatrixSlideObjects& m, QList<CanvasObjectItem*>&) { m.nuclear_purge(); },
+         {"batch:box_a,box_b,box_c"},
+         {"box_a", "box_b", "box_c"}},
+    };
+    for (const Case& c : cases) {
+        IDRegistry::clear();
+        matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->set_current_slide_provider([this]() { return current_slide; });
+        QStringList heard;
+        QStringList tracked;
+        QObject context;
+        QObject::connect(matrix.get(), &MatrixSlideObjects::object_registered, &context,
+                         [&](const QString& id, CanvasObjectItem*) { heard << "one:" + id; });
+        QObject::connect(matrix.get(), &MatrixSlideObjects::objects_registered, &context,
+                         [&](const MatrixSlideObjects::Registrations& batch) {
+                             QStringList ids;
+                             for (const auto& r : batch) {
+                                 EXPECT_EQ(r.item->object_id(), r.object_id) << c.name;
+                                 ids << r.object_id;
+                             }
+                             heard << "batch:" + ids.join(',');
+                         });
+        QObject::connect(matrix.get(), &MatrixSlideObjects::object_removed, &context,
+                         [&](const QString& id) { heard << "removed:" + id; });
+        matrix->on_each_registration(&context, [&](const QString& id, CanvasObjectItem*) { tracked << id; });
+        QList<CanvasObjectItem*> items;
+        {
+            const MatrixSlideObjects::RegistrationBatch batch(matrix.get());
+            for (const char* id : {"box_a", "box_b", "box_c"}) {
+                items << rect_item(QLatin1String(id));
+                matrix->register_clone(QLatin1String(id), items.last());
+            }
+            EXPECT_TRUE(heard.isEmpty()) << c.name << ": nothing is announced while the batch is open";
+            c.inside(*matrix, items);
+        }
+        EXPECT_EQ(heard, c.expected) << c.name;
+        EXPECT_EQ(tracked, c.tracked) << c.name;
+        scene.clear();
+    }
+}
+
+// Outside a batch each registration is announced at once, to the same
+// listeners, and a batch that registered nothing announces nothing.
+TEST_F(RegistryFixture, WithoutABatchEachRegistrationIsAnnouncedAtOnce)
+{
+    int announcements = 0;
+    QStringList tracked;
+    QObject context;
+    matrix->on_registrations(&context, [&] { ++announcements; });
+    matrix->on_each_registration(&context, [&](const QString& id, CanvasObjectItem*) { tracked << id; });
+    matrix->register_clone("box_a", rect_item("box_a"));
+    EXPECT_EQ(tracked, QStringList{"box_a"});
+    EXPECT_EQ(announcements, 1);
+    {
+        const MatrixSlideObjects::RegistrationBatch empty(matrix.get());
+    }
+    EXPECT_EQ(announcements, 1);
+    {
+        const MatrixSlideObjects::RegistrationBatch batch(matrix.get());
+        matrix->register_clone("box_b", rect_item("box_b"));
+        matrix->register_clone("box_c", rect_item("box_c"));
+    }
+    EXPECT_EQ(announcements, 2) << "one announcement for the batch";
+    EXPECT_EQ(tracked, (QStringList{"box_a", "box_b", "box_c"}));
+}

@@ -287,6 +287,50 @@ TEST_F(SteppedHydration, ALargeSlideIsBuiltOverTurnsOfTheEventLoopAndEndsWhole)
     EXPECT_EQ(parent->object_id(), QStringLiteral("box_99"));
 }
 
+// Each step announces the objects it built together, while the registry
+// still hydrates: between steps every built object is known to listeners,
+// and each is heard of once.
+TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
+{
+    // Items that register, unlike the detached boxes of the other cases.
+    Hydrator::get_instance().register_type("TestLiveBox", [](const HydrationRow& r) -> CanvasObjectItem* {
+        CanvasItemOptions o;
+        o.object_id = r.object_id;
+        o.matrix = &MatrixSlideObjects::get_instance();
+        return make_canvas_item<Box>(std::move(o), r.parent);
+    });
+    for (int i = 0; i < 100; ++i)
+        store(QStringLiteral("live_%1").arg(i, 2, 10, QLatin1Char('0')), "TestLiveBox", "", i, i,
+              {{"z_index", i}, {"slide_id", "slide_b"}});
+    QGraphicsScene scene;
+    QObject context;
+    QStringList heard;
+    int singles = 0;
+    int batches = 0;
+    QObject::connect(&matrix, &MatrixSlideObjects::object_registered, &context,
+                     [&](const QString&, CanvasObjectItem*) { ++singles; });
+    QObject::connect(&matrix, &MatrixSlideObjects::objects_registered, &context,
+                     [&](const MatrixSlideObjects::Registrations& batch) {
+                         ++batches;
+                         EXPECT_TRUE(matrix.is_hydrating());
+                         for (const auto& r : batch)
+                             heard << r.object_id;
+                     });
+    matrix.hydrate_canvas("slide_b", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            EXPECT_EQ(heard.size(), built(scene)) << "every built object is announced with its step";
+            return !Hydrator::get_instance().is_pending();
+        },
+        5000));
+    EXPECT_EQ(singles, 0);
+    EXPECT_GT(batches, 1) << "built over several steps";
+    EXPECT_EQ(heard.size(), 100);
+    heard.removeDuplicates();
+    EXPECT_EQ(heard.size(), 100) << "each object once";
+}
+
 TEST_F(SteppedHydration, TheSameSlideWholeWhenAskedForAllAtOnce)
 {
     QGraphicsScene scene;

@@ -406,7 +406,8 @@ void CalloutsWidget::subscribe()
     if (m_registry)
         disconnect(m_registry, nullptr, this, nullptr);
     m_registry = registry;
-    connect(registry, &MatrixSlideObjects::object_registered, this, &CalloutsWidget::on_registered);
+    registry->on_each_registration(this,
+                                   [this](const QString& id, CanvasObjectItem* item) { on_registered(id, item); });
     connect(registry, &MatrixSlideObjects::object_removed, this, &CalloutsWidget::on_removed);
     connect(registry, &MatrixSlideObjects::metadata_changed, this, &CalloutsWidget::on_metadata);
 }

@@ -194,7 +194,7 @@ SelectionProperties::SelectionProperties(QWidget* parent)
 
     if (MatrixSlideObjects* matrix = context().matrix) {
         connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionProperties::on_metadata_changed);
-        connect(matrix, &MatrixSlideObjects::object_registered, this, [this](const QString&, CanvasObjectItem* item) {
+        matrix->on_each_registration(this, [this](const QString&, CanvasObjectItem* item) {
             if (item && item == awaiting_registration)
                 set_item(item);
         });

@@ -39,7 +39,7 @@ VideoEditorDockPanel::VideoEditorDockPanel(SelectionManager* selection, QWidget*
                 }
             });
         });
-        connect(registry, &MatrixSlideObjects::object_registered, this, [this](const QString& id) {
+        registry->on_each_registration(this, [this](const QString& id, CanvasObjectItem*) {
             if (!m_unresolved.contains(id))
                 return;
             const QList<CanvasObjectItem*> items = resolve(m_unresolved);

@@ -246,7 +246,7 @@ void VideoPage::wire_services()
     });
     // A shape drawn on the video or deleted becomes or stops being a layer.
     if (MatrixSlideObjects* registry = context().matrix) {
-        connect(registry, &MatrixSlideObjects::object_registered, this, &VideoPage::resurface_layers_later);
+        registry->on_registrations(this, [this] { resurface_layers_later(); });
         connect(registry, &MatrixSlideObjects::object_removed, this, &VideoPage::resurface_layers_later);
         connect(registry, &MatrixSlideObjects::object_moved, this, &VideoPage::resurface_layers_later);
     }
