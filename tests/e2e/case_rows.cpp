@@ -1,8 +1,47 @@
 #include "case_rows.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <sqlite3.h>
 
 namespace case_rows {
+
+QByteArray drawn_rectangle(double x, double y, int display_no)
+{
+    QJsonArray points;
+    for (const QPointF& p : {QPointF(0, 0), QPointF(60, 0), QPointF(60, 40), QPointF(0, 40)}) {
+        const QJsonArray at{p.x(), p.y()};
+        points.append(QJsonObject{
+            {"anchor", at}, {"handle_in", at}, {"handle_out", at}, {"is_move_to", false}, {"is_smooth", false}});
+    }
+    const QJsonObject meta{
+        {"geometry",
+         QJsonObject{{"element_name", "Rectangle"},
+                     {"is_closed", true},
+                     {"pen_width", 2},
+                     {"points", points},
+                     {"subtype", "rect"}}},
+        {"hierarchy", QJsonObject{{"is_stage_object", true}, {"parent_id", QJsonValue::Null}, {"z_index", 0}}},
+        {"identity", QJsonObject{{"display_no", display_no}, {"element_name", "Rectangle"}, {"page_num", -1}}},
+        {"interaction", QJsonObject{{"is_locked", false}, {"is_visible", true}}},
+        {"transform",
+         QJsonObject{{"height", 40},
+                     {"rect_x", 0},
+                     {"rect_y", 0},
+                     {"rel_h", 40},
+                     {"rel_w", 60},
+                     {"rotation", 0},
+                     {"scene_x", x},
+                     {"scene_y", y},
+                     {"width", 60},
+                     {"x", x},
+                     {"y", y}}},
+        {"visuals", QJsonObject{{"brush_color", "#ffffffff"}, {"opacity", 1}, {"pen_color", "#ff000000"}}},
+    };
+    return QJsonDocument(meta).toJson(QJsonDocument::Compact);
+}
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

@@ -24,6 +24,9 @@ bool insert_rectangles(sqlite3* db, const QString& slide, const QString& prefix,
 bool write_rectangles(const QString& project, const QString& slide, const QString& prefix, int count,
                       const std::function<QPointF(int)>& place, const std::function<QByteArray(int)>& metadata = {});
 
+// The stored metadata of a 60 x 40 rectangle the user drew at (x, y).
+QByteArray drawn_rectangle(double x, double y, int display_no);
+
 // 25 a row, 20 rows a page, 70 by 50 apart.
 QPointF in_rows_of_25(int i);
 

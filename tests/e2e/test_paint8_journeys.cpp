@@ -12,9 +12,6 @@
 #include "core/stage/global_stage_canvas.h"
 
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -29,42 +26,6 @@ namespace {
 
 // More than one turn of the event loop can paint.
 constexpr int SHAPES = 4500;
-
-// What the program stores for a 60 x 40 rectangle the user drew at (x, y).
-QByteArray drawn_rectangle(double x, double y, int display_no)
-{
-    QJsonArray points;
-    for (const QPointF& p : {QPointF(0, 0), QPointF(60, 0), QPointF(60, 40), QPointF(0, 40)}) {
-        const QJsonArray at{p.x(), p.y()};
-        points.append(QJsonObject{
-            {"anchor", at}, {"handle_in", at}, {"handle_out", at}, {"is_move_to", false}, {"is_smooth", false}});
-    }
-    const QJsonObject meta{
-        {"geometry",
-         QJsonObject{{"element_name", "Rectangle"},
-                     {"is_closed", true},
-                     {"pen_width", 2},
-                     {"points", points},
-                     {"subtype", "rect"}}},
-        {"hierarchy", QJsonObject{{"is_stage_object", true}, {"parent_id", QJsonValue::Null}, {"z_index", 0}}},
-        {"identity", QJsonObject{{"display_no", display_no}, {"element_name", "Rectangle"}, {"page_num", -1}}},
-        {"interaction", QJsonObject{{"is_locked", false}, {"is_visible", true}}},
-        {"transform",
-         QJsonObject{{"height", 40},
-                     {"rect_x", 0},
-                     {"rect_y", 0},
-                     {"rel_h", 40},
-                     {"rel_w", 60},
-                     {"rotation", 0},
-                     {"scene_x", x},
-                     {"scene_y", y},
-                     {"width", 60},
-                     {"x", x},
-                     {"y", y}}},
-        {"visuals", QJsonObject{{"brush_color", "#ffffffff"}, {"opacity", 1}, {"pen_color", "#ff000000"}}},
-    };
-    return QJsonDocument(meta).toJson(QJsonDocument::Compact);
-}
 
 // The canvas as the window shows it: what was last painted into it.
 QImage shown(GlobalStageCanvas* view)
@@ -120,7 +81,7 @@ TEST(Paint8Journey, ALargeSlideEndsDrawnExactlyAsPaintedWholeThroughClicksSelect
         return case_rows::write_rectangles(project, first, QStringLiteral("shape_"), SHAPES, case_rows::in_rows_of_25,
                                            [](int i) {
                                                const QPointF at = case_rows::in_rows_of_25(i);
-                                               return drawn_rectangle(at.x(), at.y(), i + 1);
+                                               return case_rows::drawn_rectangle(at.x(), at.y(), i + 1);
                                            });
     }));
     GlobalStageCanvas* view = s.view();
