@@ -21,27 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 
 using namespace user;
 
 namespace {
-
-// The grey most of a widget's place shows on screen: its face, where words
-// or a glyph cover less than the rest.
-int face_on_screen(QWidget* widget)
-{
-    QWidget* top = widget->window();
-    const QImage image = top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()))
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    std::array<int, 256> count{};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++count[static_cast<size_t>(qGray(image.pixel(x, y)))];
-    return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-}
 
 TimelineListView* visible_deck_list(QWidget* window)
 {

@@ -32,25 +32,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 using namespace user;
 
 namespace {
-
-// The grey most of a widget's place shows on screen: its face.
-int face_on_screen(QWidget* widget)
-{
-    QWidget* top = widget->window();
-    const QImage image = top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()))
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    std::array<int, 256> count{};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++count[static_cast<size_t>(qGray(image.pixel(x, y)))];
-    return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-}
 
 QWidget* shown_child(QWidget* window, const char* name)
 {

@@ -24,6 +24,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -607,6 +608,19 @@ bool reopen(Session& s, const QString& name, const QString& other, const QString
         return false;
     return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); },
                     30000);
+}
+
+int face_on_screen(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    const QImage image = top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    std::array<int, 256> count{};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++count[static_cast<size_t>(qGray(image.pixel(x, y)))];
+    return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
 QVariantMap section_of(const QVariantMap& row, const char* section)

@@ -186,6 +186,10 @@ struct ChildRun
 ChildRun run_child(const QString& test, const std::vector<std::pair<QString, QString>>& env,
                    ChildOutput output = ChildOutput::Merged);
 
+// The grey most of a widget's place shows on screen: its face, where words
+// or a glyph cover less than the rest.
+int face_on_screen(QWidget* widget);
+
 // One metadata section of a stored canvas_objects row.
 QVariantMap section_of(const QVariantMap& row, const char* section);
 
