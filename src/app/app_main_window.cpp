@@ -1012,23 +1012,28 @@ bool AppMainWindow::start_case_switch(const QString& project_path, SwitchPace pa
     }
     if (!m_switch_input_hold)
         m_switch_input_hold = std::make_unique<CaseSwitchInputHold>();
-    // The close's first turn runs in the caller's turn, the rest each on a
-    // turn of its own. A timer of 1 ms, not 0: a zero single shot is a
+    // Every step on a turn of its own, the close's first one too: run in
+    // the caller's turn, it came on top of whatever that turn held (the
+    // click that asked, a band of the closing slide's canvas), one wait of
+    // 70 ms where each alone took under 40. A timer of 1 ms, not 0: a zero single shot is a
     // posted call, and the posted calls of all the steps ran in one pass,
     // input and paints after.
     QPointer<AppMainWindow> self(this);
     auto next = std::make_shared<std::function<void()>>();
-    *next = [self, run, next] {
-        if (!self || !self->case_switch_step(run)) {
-            *next = nullptr; // the cycle through the capture ends here
-            return;
-        }
+    const auto later = [self, next] {
         QTimer::singleShot(STEP_DELAY_MS, self, [next] {
             if (*next)
                 (*next)();
         });
     };
-    (*next)();
+    *next = [self, run, next, later] {
+        if (!self || !self->case_switch_step(run)) {
+            *next = nullptr; // the cycle through the capture ends here
+            return;
+        }
+        later();
+    };
+    later();
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/restore_planner.h"
 #include "core/runtime/session_state.h"
+#include "core/selection/selection_manager.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
@@ -189,8 +190,9 @@ TEST_F(MainWindowTwoCases, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeav
 }
 
 // A plain open from the start screen runs over turns: the click returns with
-// the old case closing and the new one not yet open; it settles with the new
-// case whole. A missing file settles as a failure with no case open, and a
+// nothing of the old case closed yet (the close starts on a turn of its own,
+// not on top of the click's) and the new one not yet open; it settles with
+// the new case whole. A missing file settles as a failure with no case open, and a
 // switch made while one is in flight replaces it.
 TEST_F(MainWindowTwoCases, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
 {
@@ -211,8 +213,12 @@ TEST_F(MainWindowTwoCases, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
         settled.clear();
+        SelectionManager* selection = context().selection_manager;
+        ASSERT_TRUE(selection);
+        const qsizetype registered = selection->get_all_items().size();
         window.on_dashboard_case_selected(start_screen::CaseOpenRequest{c.path, {}});
         EXPECT_TRUE(window.is_switching_case());
+        EXPECT_EQ(selection->get_all_items().size(), registered) << "the close ran in the turn that asked";
         EXPECT_NE(QFileInfo(db->project_path()).fileName(), QFileInfo(c.path).fileName())
             << "the file opens on a later turn";
         ASSERT_TRUE(settled.wait(10000));

@@ -117,6 +117,10 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
     private_files::create_file(path);
     private_files::restrict_database(path);
     m_global.open(path, SqliteConnection::Mode::ReadWriteCreate);
+    // Preferences and the recent cases: every case switch writes here on
+    // the window thread, and a sync per commit there waited on a busy disk.
+    // In WAL a lost power can cost the last entries, never the file.
+    m_global.exec("PRAGMA synchronous=NORMAL");
     {
         SqliteTransaction tx(m_global);
         m_global.exec("CREATE TABLE IF NOT EXISTS app_preferences (key TEXT PRIMARY KEY, value TEXT)");
