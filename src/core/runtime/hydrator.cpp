@@ -461,6 +461,15 @@ struct Hydrator::Job final : HeldRowSource
     };
 
     quint64 serial = 0;
+    // Room the registries make for the slide's objects, in a turn of its
+    // own: growing them by ten thousand entries was a third of the switch's
+    // turn.
+    qsizetype to_reserve = 0;
+    // The case file a worker is still to read the rows from. Started in the
+    // turn after the switch: opened beside the switch's own write of the
+    // slide left, the worker's connection held that write back for tens of
+    // milliseconds.
+    QString to_read;
     QString slide_id;
     QPointer<QGraphicsScene> scene;
     QPointer<MatrixSlideObjects> matrix;
@@ -666,9 +675,8 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         ? db->objects().count_slide_objects(slide_id)
         : -1;
     if (stored >= m_incremental_min_rows) {
-        reserve_for(matrix, stored);
         auto job = std::make_unique<Job>();
-        job->created.reserve(stored);
+        job->to_reserve = stored;
         job->serial = ++m_job_serial;
         job->slide_id = slide_id;
         job->scene = scene;
@@ -676,9 +684,10 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         job->purge_generation = matrix->purge_generation();
         job->placements = db->objects().get_placements_for_slide(slide_id);
         job->hold_views();
-        start_reading(*job, path);
+        job->to_read = path;
         log().info(QStringLiteral("Slide %1: read on a worker, built over the next turns").arg(slide_id));
         m_pending = std::move(job);
+        schedule_step();
         return;
     }
     const QVariantList rows = db->objects().get_slide_objects(slide_id);
@@ -804,15 +813,41 @@ void Hydrator::schedule_step()
     m_step_timer->start();
 }
 
+void Hydrator::reserve_room(Job& job)
+{
+    const qsizetype objects = std::exchange(job.to_reserve, 0);
+    if (objects <= 0)
+        return;
+    reserve_for(job.matrix.data(), objects);
+    job.created.reserve(objects);
+}
+
+void Hydrator::start_pending_read(Job& job)
+{
+    if (!job.to_read.isEmpty())
+        start_reading(job, std::exchange(job.to_read, {}));
+}
+
 void Hydrator::run_step()
 {
-    if (!m_pending || m_pending->reading())
+    if (!m_pending)
         return;
     if (!job_still_valid(*m_pending)) {
         log().info(QStringLiteral("Slide %1: building stopped, the slide is gone").arg(m_pending->slide_id));
         m_pending.reset();
         return;
     }
+    if (!m_pending->to_read.isEmpty() || m_pending->to_reserve > 0) {
+        // The room is made while the worker reads.
+        start_pending_read(*m_pending);
+        reserve_room(*m_pending);
+        // Still reading: the read's end schedules the first build step.
+        if (!m_pending->reading())
+            schedule_step();
+        return;
+    }
+    if (m_pending->reading())
+        return;
     const qsizetype before = m_pending->next;
     build_rows(*m_pending, m_step_budget_ms);
     // The finish (parents adopted late, placements, wiring) is a turn of its own.
@@ -843,6 +878,8 @@ void Hydrator::finish_pending()
     std::unique_ptr<Job> job = std::move(m_pending);
     if (!job_still_valid(*job))
         return;
+    start_pending_read(*job);
+    reserve_room(*job);
     take_read_rows(*job);
     build_rows(*job, std::numeric_limits<qint64>::max());
     finish_job(*job);

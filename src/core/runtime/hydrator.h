@@ -81,6 +81,8 @@ private:
     void finish_job(Job& job);
     void schedule_step();
     void run_step();
+    void reserve_room(Job& job);
+    void start_pending_read(Job& job);
     bool job_still_valid(const Job& job) const;
     void start_reading(Job& job, const QString& project_path);
     void on_read_done(quint64 job_serial);
