@@ -55,17 +55,7 @@ bool choose_from_page_menu(GlobalStageCanvas* view, CanvasObjectItem* page, cons
 {
     view->centerOn(page);
     QCoreApplication::processEvents();
-    click_at(view->viewport(), view_rect_of(view, page).center(), Qt::RightButton);
-    QMenu* menu = nullptr;
-    if (!wait_for([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000))
-        return false;
-    for (QAction* action : menu->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return true;
-        }
-    menu->close();
-    return false;
+    return choose_from_context_menu(view, view_rect_of(view, page).center(), entry);
 }
 
 QStringList menu_entries_on(GlobalStageCanvas* view, CanvasObjectItem* page)

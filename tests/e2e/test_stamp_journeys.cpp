@@ -158,21 +158,7 @@ bool choose_submenu(QWidget* window, const QString& title, const QString& submen
 bool choose_from_menu_on(GlobalStageCanvas* view, const QGraphicsItem* item, const QString& entry,
                          QStringList* seen = nullptr)
 {
-    click_at(view->viewport(), view_rect_of(view, item).center(), Qt::RightButton);
-    QMenu* menu = nullptr;
-    if (!wait_for([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000))
-        return false;
-    for (QAction* action : menu->actions())
-        if (seen)
-            *seen << (action->isSeparator() ? QStringLiteral("|")
-                                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral("~")));
-    for (QAction* action : menu->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return true;
-        }
-    menu->close();
-    return false;
+    return choose_from_context_menu(view, view_rect_of(view, item).center(), entry, {}, seen);
 }
 
 constexpr char RESTART_ENV[] = "QH_E2E_STAMP_RESTART_CASE";

@@ -164,26 +164,6 @@ bool click_tab(QWidget* window, const QString& label)
     return false;
 }
 
-// Right-clicks the canvas at `at` (viewport pixels) and picks `entry`.
-// The menu stays open until `before_choice` holds, as a user reads it.
-bool choose_from_canvas_menu(GlobalStageCanvas* view, QPoint at, const QString& entry,
-                             const std::function<bool()>& before_choice)
-{
-    click_at(view->viewport(), at, Qt::RightButton);
-    QMenu* menu = nullptr;
-    if (!wait_for([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000))
-        return false;
-    if (!wait_for(before_choice))
-        return false;
-    for (QAction* action : menu->actions())
-        if (action->text() == entry && action->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return true;
-        }
-    menu->close();
-    return false;
-}
-
 // Drops `pdf` on the canvas and clicks its first page: answers the page once
 // it is selected, or null.
 SelectablePDFItem* drop_and_select_page(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf)
@@ -249,7 +229,7 @@ TEST(Walk7Journey, ArrangingRestacksTheTimelineTileAndTheProjectorPreview)
     // The red picture, right-clicked clear of the blue one, is brought to
     // the front from the canvas menu.
     const QPoint red_only = view->mapFromScene(red_item->sceneBoundingRect().topLeft() + QPointF(20, 20));
-    ASSERT_TRUE(choose_from_canvas_menu(view, red_only, QStringLiteral("Bring to Front"), settled));
+    ASSERT_TRUE(choose_from_context_menu(view, red_only, QStringLiteral("Bring to Front"), settled));
     const auto z = [&](const QString& id) {
         const auto row = file.object(id);
         return row ? row->value("z_index").toInt() : -1;

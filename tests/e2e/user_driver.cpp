@@ -241,6 +241,28 @@ bool choose_menu_path(QWidget* window, const QStringList& path)
     return false;
 }
 
+bool choose_from_context_menu(GlobalStageCanvas* view, QPoint at, const QString& entry,
+                              const std::function<bool()>& before_choice, QStringList* seen)
+{
+    click_at(view->viewport(), at, Qt::RightButton);
+    QMenu* menu = nullptr;
+    if (!wait_for([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000))
+        return false;
+    if (before_choice && !wait_for(before_choice))
+        return false;
+    for (QAction* action : menu->actions())
+        if (seen)
+            *seen << (action->isSeparator() ? QStringLiteral("|")
+                                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral("~")));
+    for (QAction* action : menu->actions())
+        if (action->text() == entry && action->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    menu->close();
+    return false;
+}
+
 bool choose_menu(QWidget* window, const QString& title, const QString& entry)
 {
     return choose_menu_path(window, {title, entry});

@@ -91,6 +91,12 @@ QWidget* show_panel(QWidget* window, const QString& id);
 
 void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
 void click_at(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton);
+
+// Right-clicks the canvas at `at` (viewport pixels) and picks `entry` from the
+// menu that opens. The menu stays open until `before_choice` holds, as a user
+// reads it; `seen` gets its entries (a disabled one marked "~", separators "|").
+bool choose_from_context_menu(GlobalStageCanvas* view, QPoint at, const QString& entry,
+                              const std::function<bool()>& before_choice = {}, QStringList* seen = nullptr);
 // Clicks the line edit showing `placeholder`, then types into whatever has focus.
 bool type_into(QWidget* root, const QString& placeholder, const QString& text);
 // A key to the focused widget (the window itself when nothing has focus).
