@@ -24,25 +24,14 @@ void log_av_line(const char* line) { log().debug(redact_text(QString::fromUtf8(l
 // The libav module, loaded at the first reader; null when it is missing.
 const LibavModuleApi* libav_module(QString* error)
 {
-    static std::once_flag once;
-    static const LibavModuleApi* api = nullptr;
-    static QString failure;
-    std::call_once(once, [] {
-        QString reason;
-        const auto entry = reinterpret_cast<LibavModuleEntry>(
-            engine_module::resolve(QString::fromLatin1(LIBAV_MODULE_NAME), LIBAV_MODULE_ENTRY, &reason));
-        const LibavModuleApi* found = entry ? entry() : nullptr;
-        if (found && found->abi == LIBAV_MODULE_ABI && found->create_decoder) {
-            if (found->set_log_sink)
-                found->set_log_sink(&log_av_line);
-            api = found;
-        } else {
-            failure = found ? QStringLiteral("the video module is of another version") : reason;
-        }
-    });
-    if (!api && error)
-        *error = failure;
-    return api;
+    return engine_module::table<LibavModuleApi>(LIBAV_MODULE_NAME, LIBAV_MODULE_ENTRY, LIBAV_MODULE_ABI, "video", error,
+                                                [](const LibavModuleApi& found) {
+                                                    if (!found.create_decoder)
+                                                        return false;
+                                                    if (found.set_log_sink)
+                                                        found.set_log_sink(&log_av_line);
+                                                    return true;
+                                                });
 }
 
 void set_error(QString* error, const QString& text)

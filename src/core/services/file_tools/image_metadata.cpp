@@ -14,22 +14,8 @@ namespace {
 // loaded and relocated at every start for a scrub most runs never make.
 const ImageMetadataModuleApi* module(QString* error)
 {
-    static std::once_flag once;
-    static const ImageMetadataModuleApi* api = nullptr;
-    static QString failure;
-    std::call_once(once, [] {
-        QString reason;
-        const auto entry = reinterpret_cast<ImageMetadataModuleEntry>(engine_module::resolve(
-            QString::fromLatin1(IMAGE_METADATA_MODULE_NAME), IMAGE_METADATA_MODULE_ENTRY, &reason));
-        const ImageMetadataModuleApi* found = entry ? entry() : nullptr;
-        if (found && found->abi == IMAGE_METADATA_MODULE_ABI)
-            api = found;
-        else
-            failure = found ? QStringLiteral("the image metadata module is of another version") : reason;
-    });
-    if (!api && error)
-        *error = failure;
-    return api;
+    return engine_module::table<ImageMetadataModuleApi>(IMAGE_METADATA_MODULE_NAME, IMAGE_METADATA_MODULE_ENTRY,
+                                                        IMAGE_METADATA_MODULE_ABI, "image metadata", error);
 }
 
 [[noreturn]] void fail(const QString& reason) { throw std::runtime_error(reason.toStdString()); }

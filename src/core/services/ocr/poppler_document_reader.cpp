@@ -6,22 +6,8 @@
 
 const OcrModuleApi* ocr_module(QString* error)
 {
-    static std::once_flag once;
-    static const OcrModuleApi* api = nullptr;
-    static QString failure;
-    std::call_once(once, [] {
-        QString reason;
-        const auto entry = reinterpret_cast<OcrModuleEntry>(
-            engine_module::resolve(QString::fromLatin1(OCR_MODULE_NAME), OCR_MODULE_ENTRY, &reason));
-        const OcrModuleApi* found = entry ? entry() : nullptr;
-        if (found && found->abi == OCR_MODULE_ABI)
-            api = found;
-        else
-            failure = found ? QStringLiteral("the text recognition module is of another version") : reason;
-    });
-    if (!api && error)
-        *error = failure;
-    return api;
+    return engine_module::table<OcrModuleApi>(OCR_MODULE_NAME, OCR_MODULE_ENTRY, OCR_MODULE_ABI, "text recognition",
+                                              error);
 }
 
 std::unique_ptr<OcrDocumentReader> open_poppler_reader(const QString& path)

@@ -10,22 +10,8 @@ namespace {
 
 const PdfObjectsModuleApi* module(QString* error)
 {
-    static std::once_flag once;
-    static const PdfObjectsModuleApi* api = nullptr;
-    static QString failure;
-    std::call_once(once, [] {
-        QString reason;
-        const auto entry = reinterpret_cast<PdfObjectsModuleEntry>(
-            engine_module::resolve(QString::fromLatin1(PDF_OBJECTS_MODULE_NAME), PDF_OBJECTS_MODULE_ENTRY, &reason));
-        const PdfObjectsModuleApi* found = entry ? entry() : nullptr;
-        if (found && found->abi == PDF_OBJECTS_MODULE_ABI)
-            api = found;
-        else
-            failure = found ? QStringLiteral("the PDF objects module is of another version") : reason;
-    });
-    if (!api && error)
-        *error = failure;
-    return api;
+    return engine_module::table<PdfObjectsModuleApi>(PDF_OBJECTS_MODULE_NAME, PDF_OBJECTS_MODULE_ENTRY,
+                                                     PDF_OBJECTS_MODULE_ABI, "PDF objects", error);
 }
 
 QString missing(const QString& reason) { return QStringLiteral("the PDF reader is missing: ") + reason; }

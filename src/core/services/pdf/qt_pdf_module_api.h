@@ -39,20 +39,6 @@ using QtPdfModuleEntry = const QtPdfModuleApi* (*)();
 // The module, loaded once; null with the reason when it is missing.
 inline const QtPdfModuleApi* qt_pdf_module(QString* error = nullptr)
 {
-    static std::once_flag once;
-    static const QtPdfModuleApi* api = nullptr;
-    static QString failure;
-    std::call_once(once, [] {
-        QString reason;
-        const auto entry = reinterpret_cast<QtPdfModuleEntry>(
-            engine_module::resolve(QString::fromLatin1(QT_PDF_MODULE_NAME), QT_PDF_MODULE_ENTRY, &reason));
-        const QtPdfModuleApi* found = entry ? entry() : nullptr;
-        if (found && found->abi == QT_PDF_MODULE_ABI)
-            api = found;
-        else
-            failure = found ? QStringLiteral("the PDF module is of another version") : reason;
-    });
-    if (!api && error)
-        *error = failure;
-    return api;
+    return engine_module::table<QtPdfModuleApi>(QT_PDF_MODULE_NAME, QT_PDF_MODULE_ENTRY, QT_PDF_MODULE_ABI, "PDF",
+                                                error);
 }
