@@ -4,21 +4,18 @@
 // transcript (pages of 12 lines, one line every 0.8 s) and two designations,
 // dropped on the canvas and selected so the Video Editor binds them.
 
+#include "load_file_support.h"
 #include "video_journey_support.h"
 
 #include "core/runtime/app_context.h"
 #include "core/services/designation/designation_service.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace depo_journey {
 
@@ -89,25 +86,10 @@ inline QString make_package(const QString& root)
     int n = 0;
     for (int page = 1; page <= 2; ++page)
         for (int l = 1; l <= LINES_PER_PAGE; ++l, ++n)
-            svi += QStringLiteral("<line page=\"%1\" line=\"%2\" offset=\"%3\"/>")
-                       .arg(page)
-                       .arg(l)
-                       .arg(n * LINE_MS / 1000.0, 0, 'f', 1)
-                       .toUtf8();
+            svi += load_file::line(page, l, n * LINE_MS / 1000.0);
     svi += "</svi>";
-    QByteArray zipped;
-    QBuffer buffer(&zipped);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile entry(&zip);
-    entry.open(QIODevice::WriteOnly, QuaZipNewInfo("depo.svi"));
-    entry.write(svi);
-    entry.close();
-    zip.close();
-    QFile sbf(root + "/depo.sbf");
-    if (!sbf.open(QIODevice::WriteOnly))
+    if (!load_file::write_sbf(root + "/depo.sbf", svi))
         return {};
-    sbf.write(zipped);
     return root;
 }
 

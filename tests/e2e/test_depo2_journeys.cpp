@@ -7,6 +7,7 @@
 // the import all there or not at all; the bottom dock's Transcript Editor
 // panel shows its title.
 #include "transcript_journey_support.h"
+#include "load_file_support.h"
 #include "user_driver.h"
 #include "file_dialog_journey_support.h"
 
@@ -30,7 +31,6 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -40,9 +40,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <cstdio>
 #include <functional>
@@ -73,22 +70,9 @@ QString make_package(const QString& root)
     QByteArray svi = "<svi><video id=\"1\" file=\"media\\1.mp4\" startoffset=\"0\" endoffset=\"2\"/>"
                      "<video id=\"2\" file=\"media\\2.mp4\" startoffset=\"2\" endoffset=\"4\"/>";
     for (int l = 1; l <= LINES; ++l)
-        svi += QStringLiteral("<line page=\"1\" line=\"%1\" offset=\"%2\"/>")
-                   .arg(l)
-                   .arg((l - 1) * MS_PER_LINE / 1000.0, 0, 'f', 1)
-                   .toUtf8();
+        svi += load_file::line(1, l, (l - 1) * MS_PER_LINE / 1000.0);
     svi += "</svi>";
-    QByteArray zipped;
-    QBuffer buffer(&zipped);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile entry(&zip);
-    entry.open(QIODevice::WriteOnly, QuaZipNewInfo("depo.svi"));
-    entry.write(svi);
-    entry.close();
-    zip.close();
-    QFile sbf(root + "/depo.sbf");
-    if (!sbf.open(QIODevice::WriteOnly) || sbf.write(zipped) != zipped.size())
+    if (!load_file::write_sbf(root + "/depo.sbf", svi))
         return {};
     return root;
 }

@@ -3,6 +3,7 @@
 // click on a line moves the video to that line's time, and a designation of
 // lines takes its times from the load file's sync points (read through a
 // separate SQLite connection).
+#include "load_file_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -19,7 +20,6 @@
 #include "core/video/video_manager.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsProxyWidget>
@@ -30,9 +30,6 @@
 #include <QTextBlock>
 
 #include <gtest/gtest.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 using namespace user;
 
@@ -82,26 +79,11 @@ Fixture write_deposition(const QString& folder)
     int n = 0;
     for (const auto& [page, lines] : {std::pair{1, 3}, std::pair{2, 8}})
         for (int l = 1; l <= lines; ++l, ++n)
-            svi += QStringLiteral("<line page=\"%1\" line=\"%2\" offset=\"%3\"/>")
-                       .arg(page)
-                       .arg(l)
-                       .arg(n * 0.3, 0, 'f', 1)
-                       .toUtf8();
+            svi += load_file::line(page, l, n * 0.3);
     svi += "</svi>";
-    QByteArray zipped;
-    QBuffer buffer(&zipped);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile entry(&zip);
-    entry.open(QIODevice::WriteOnly, QuaZipNewInfo("morrow.svi"));
-    entry.write(svi);
-    entry.close();
-    zip.close();
     out.load_file = folder + "/morrow.sbf";
-    QFile sbf(out.load_file);
-    if (!sbf.open(QIODevice::WriteOnly))
+    if (!load_file::write_sbf(out.load_file, svi, QStringLiteral("morrow.svi")))
         return {};
-    sbf.write(zipped);
     return out;
 }
 

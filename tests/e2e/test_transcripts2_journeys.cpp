@@ -3,6 +3,7 @@
 // leave one case from the Deposition menu and enter another (rows read
 // through a second SQLite connection), the video editor's transcript name
 // opening the editor, and the projector captioning the spoken line.
+#include "load_file_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -38,9 +38,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 using namespace user;
 
@@ -89,25 +86,9 @@ bool write_load_file(const QString& path, const QString& video_name, int pages)
     int n = 0;
     for (int p = 1; p <= pages; ++p)
         for (int l = 1; l <= LINES_PER_PAGE; ++l, ++n)
-            svi += QStringLiteral("<line page=\"%1\" line=\"%2\" offset=\"%3\"/>")
-                       .arg(p)
-                       .arg(l)
-                       .arg(n * MS_PER_LINE / 1000.0, 0, 'f', 1)
-                       .toUtf8();
+            svi += load_file::line(p, l, n * MS_PER_LINE / 1000.0);
     svi += "</svi>";
-    QByteArray zipped;
-    QBuffer buffer(&zipped);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile entry(&zip);
-    entry.open(QIODevice::WriteOnly, QuaZipNewInfo("depo.svi"));
-    entry.write(svi);
-    entry.close();
-    zip.close();
-    QFile sbf(path);
-    if (!sbf.open(QIODevice::WriteOnly))
-        return false;
-    return sbf.write(zipped) == zipped.size();
+    return load_file::write_sbf(path, svi);
 }
 
 void press(QWidget* w, int k, int times = 1)

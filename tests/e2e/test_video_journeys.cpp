@@ -1,6 +1,7 @@
 // Videos through the real main window: a file dropped on the canvas becomes
 // a video object on the current slide, stored in the case file (read through
 // a second connection), and plays when selected and Space is pressed.
+#include "load_file_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QBuffer>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -35,10 +35,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 using namespace user;
 
@@ -95,19 +91,10 @@ QString make_package(const QString& root)
     QFile transcript(root + "/Morrow ASCII.txt");
     transcript.open(QIODevice::WriteOnly);
     transcript.write("1 Q. Good morning.\n");
-    QByteArray zipped;
-    QBuffer buffer(&zipped);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile entry(&zip);
-    entry.open(QIODevice::WriteOnly, QuaZipNewInfo("depo.svi"));
-    entry.write("<svi><video id=\"1\" file=\"media\\1.mp4\" startoffset=\"0\" endoffset=\"2\"/>"
-                "<video id=\"2\" file=\"media\\2.mp4\" startoffset=\"2\" endoffset=\"4\"/></svi>");
-    entry.close();
-    zip.close();
-    QFile sbf(root + "/depo.sbf");
-    sbf.open(QIODevice::WriteOnly);
-    sbf.write(zipped);
+    if (!load_file::write_sbf(root + "/depo.sbf",
+                              "<svi><video id=\"1\" file=\"media\\1.mp4\" startoffset=\"0\" endoffset=\"2\"/>"
+                              "<video id=\"2\" file=\"media\\2.mp4\" startoffset=\"2\" endoffset=\"4\"/></svi>"))
+        return {};
     return root;
 }
 
