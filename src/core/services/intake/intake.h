@@ -51,11 +51,14 @@ IntakeResult intake_files(const QStringList& paths, const QString& case_folder,
 
 struct CopyOutcome
 {
-    QString path;
+    QString path; // where it rests, or (held) the name it is meant for
     bool skipped = false; // an identical file already rested there
+    QString held_part; // the complete part `durable` will sync and name
 };
 // Throws IntakeIoError with the system's text; leaves nothing behind then.
-// With `durable`, a landed copy is handed to it to be synced later.
+// Without `durable` the copy is synced, named and its folder synced before
+// this returns; with it, the complete part is handed over to be made durable
+// and named together with the others (its name may still change then).
 CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest,
                                      part_file::DurableSet* durable = nullptr);
 
