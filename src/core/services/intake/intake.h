@@ -36,8 +36,9 @@ std::optional<qint64> free_bytes(const QString& path);
 bool fits_on_disk(const IntakePlan& plan, const QString& case_folder, qint64 headroom = 0);
 
 // Never overwrites: each file is written under a hidden ".part" name in its
-// destination folder (created exclusively) and renamed into place only when
-// complete, so no file under a real name is ever partial. Returns once every
+// destination folder (created exclusively) and renamed into place only once
+// its bytes are on the disk, so no file under a real name is ever partial,
+// not even after a power cut. Returns once every
 // copied file's data and name are on the disk, so rows recorded from the
 // result never name a file a power cut could still take; a file that could not
 // be made durable is removed and listed as failed.
