@@ -7,6 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -245,27 +246,38 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
     GlobalStageCanvas* view = s.view();
 
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
-    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
-    // The window is back before the copy is done: the object is placed and
-    // plays the file where it is, the copy has not landed yet.
-    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
-    VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
-    EXPECT_FALSE(QFileInfo::exists(videos + "/site survey.mp4")) << "the copy is not made on the window's thread";
-    EXPECT_EQ(QFileInfo(video->video_path()).absoluteFilePath(), QFileInfo(mp4).absoluteFilePath());
-
-    // While it copies, the window keeps answering: a timer of 20 ms never
-    // waits long, and the progress notice shows.
+    // The window turns all along: a timer of 20 ms, from before the drop.
     QElapsedTimer gap;
     qint64 longest = 0;
-    bool saw_progress = false;
     QTimer beat;
     beat.setInterval(20);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.restart());
-        saw_progress = saw_progress || notice_showing(w, QStringLiteral("Copying site survey.mp4"));
-    });
+    QObject::connect(&beat, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
     gap.start();
     beat.start();
+    // Every file the object names, in order, and what the window showed when
+    // it named the first. The copy runs on its own thread and may well have
+    // landed before any later check; the window hears of it only in a later
+    // turn, so these hold however fast the copy is, and fail if the drop
+    // copies before it places.
+    QStringList named;
+    bool copying_shown = false;
+    QObject observer;
+    QObject::connect(context().matrix, &MatrixSlideObjects::metadata_changed, &observer,
+                     [&](const QString&, const QVariantMap& data) {
+                         const QString path = data.value("video").toMap().value("video_path").toString();
+                         if (path.isEmpty())
+                             return;
+                         if (named.isEmpty())
+                             copying_shown = notice_showing(w, QStringLiteral("Copying site survey.mp4"));
+                         named << QFileInfo(path).absoluteFilePath();
+                     });
+    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
+    ASSERT_TRUE(wait_for([&] { return !named.isEmpty(); })) << "the dropped video is placed";
+    EXPECT_EQ(named.first().toStdString(), QFileInfo(mp4).absoluteFilePath().toStdString())
+        << "placed playing the dropped file where it is: the copy is not made on the window's thread";
+    EXPECT_TRUE(copying_shown) << "\"Copying site survey.mp4\" shows as the object is placed";
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(s.view());
+    ASSERT_NE(video, nullptr);
     const QString id = video->object_id();
     ASSERT_TRUE(wait_for(
         [&] {
@@ -280,10 +292,7 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
     ASSERT_TRUE(wait_for([&] { return rows->isVisible(); })) << "the dropped video is selected";
     EXPECT_TRUE(wait_for([&] { return rows->location_badge()->text() == QStringLiteral("In project"); }));
     EXPECT_EQ(QFileInfo(rows->path_box()->text()).absolutePath(), videos);
-    // The notice is refreshed by the copy's progress on the window's own
-    // thread: seeing it proves the window kept turning while it copied. How
-    // long a turn took is for the benchmarks; it is printed only.
-    EXPECT_TRUE(saw_progress) << "\"Copying site survey.mp4\" with its per cent";
+    // How long a turn took is for the benchmarks; it is printed only.
     std::printf("longest wait between heartbeats while copying: %lld ms\n", static_cast<long long>(longest));
 
     const QFileInfo copy(videos + "/site survey.mp4");
@@ -295,6 +304,9 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
               QStringLiteral("Videos/site survey.mp4"))
         << "stored relative to the case";
     EXPECT_TRUE(QFileInfo::exists(mp4)) << "the dropped file stays where it was";
+    EXPECT_EQ(named.join(" | ").toStdString(),
+              QFileInfo(mp4).absoluteFilePath().toStdString() + " | " + copy.absoluteFilePath().toStdString())
+        << "the dropped file, then its copy, nothing else";
 }
 
 // A later start of the waveform journey, in a process of its own: opens the

@@ -116,6 +116,14 @@ bool copy_buckets(const QString& source_case_dir, const QString& dest_case_dir,
         if (progress)
             progress(++done, total);
     }
+    // The copies' names reach the disk with their folders, each synced once.
+    try {
+        for (const QString& folder : std::as_const(folders))
+            part_file::sync_folder(dest.filePath(folder));
+        part_file::sync_folder(dest.absolutePath());
+    } catch (const StorageError& error) {
+        return fail(error.message());
+    }
     return true;
 }
 

@@ -143,6 +143,22 @@ void sync(QFile& out)
 #endif
 }
 
+void sync_path(const QString& part)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        fail(system_text(errno));
+    const bool synced = ::fdatasync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        fail(system_text(error));
+#else
+    Q_UNUSED(part);
+#endif
+}
+
 bool rename_no_replace(const QString& part, const QString& dest)
 {
 #ifdef Q_OS_UNIX
@@ -176,32 +192,47 @@ bool rename_no_replace(const QString& part, const QString& dest)
 #endif
 }
 
-DurableSet::~DurableSet()
+void sync_folder(const QString& folder)
 {
 #ifdef Q_OS_UNIX
-    for (const Held& held : m_open)
-        ::close(held.fd);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(system_text(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        fail(system_text(error));
+#else
+    Q_UNUSED(folder);
 #endif
 }
 
-void DurableSet::hold(QFile& out, const QString& path)
+DurableSet::~DurableSet()
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    m_folders.insert(folder);
-    m_landed.append({folder, path});
+    for (const Held& held : m_open) {
 #ifdef Q_OS_UNIX
-    // The writer's own handle is closed by its caller; a duplicate outlives it.
+        ::close(held.fd);
+#endif
+        QFile::remove(held.part);
+    }
+}
+
+void DurableSet::hold(QFile& out, const QString& part, Land land)
+{
+#ifdef Q_OS_UNIX
+    // The writer's own handle is closed by its caller; a duplicate outlives it
+    // and keeps the part's lock, so no sweep takes it meanwhile.
     const int fd = out.handle() >= 0 ? ::fcntl(out.handle(), F_DUPFD_CLOEXEC, 0) : -1;
     if (fd < 0) {
-        m_failed.append({path, system_text(errno)});
+        settle(out.handle(), part, land);
         return;
     }
-    m_open.push_back({fd, path});
+    m_open.push_back({fd, part, std::move(land)});
     if (m_open.size() > size_t(WINDOW))
-        sync_oldest();
+        settle_oldest();
 #else
-    if (!out.flush())
-        m_failed.append({path, out.errorString()});
+    settle(-1, part, land);
 #endif
 }
 
@@ -212,45 +243,70 @@ void DurableSet::hold_new_folder(const QString& folder)
         m_folders.insert(parent);
 }
 
-void DurableSet::sync_oldest()
+// Data first, then the name: never a real name over bytes the disk may lack.
+void DurableSet::settle(int fd, const QString& part, const Land& land)
 {
+    Outcome outcome{part, {}, {}};
 #ifdef Q_OS_UNIX
-    const Held held = m_open.front();
+    if (fd < 0 || ::fdatasync(fd) != 0)
+        outcome.failure = system_text(fd < 0 ? EBADF : errno);
+#else
+    Q_UNUSED(fd);
+#endif
+    if (outcome.failure.isEmpty()) {
+        try {
+            outcome.landing = land(part);
+        } catch (const StorageError& e) {
+            outcome.failure = e.message();
+        } catch (const std::exception& e) {
+            outcome.failure = QString::fromLocal8Bit(e.what());
+        }
+    }
+    if (!outcome.failure.isEmpty())
+        QFile::remove(part);
+    else if (!outcome.landing.already_there)
+        m_folders.insert(QFileInfo(outcome.landing.path).absolutePath());
+    m_outcomes.append(outcome);
+}
+
+void DurableSet::settle_oldest()
+{
+    Held held = std::move(m_open.front());
     m_open.pop_front();
-    if (::fdatasync(held.fd) != 0)
-        m_failed.append({held.path, system_text(errno)});
+    settle(held.fd, held.part, held.land);
+#ifdef Q_OS_UNIX
     ::close(held.fd);
 #endif
 }
 
-QList<QPair<QString, QString>> DurableSet::finish()
+QList<DurableSet::Outcome> DurableSet::finish()
 {
     while (!m_open.empty())
-        sync_oldest();
-#ifdef Q_OS_UNIX
-    // A name is on the disk once its folder is: one sync per folder, after all
-    // of its files.
-    QSet<QString> lost_folders;
-    QHash<QString, QString> reasons;
+        settle_oldest();
+    // A name is on the disk once its folder is: one sync per folder, after
+    // every name moved into it.
+    QHash<QString, QString> lost_folders;
     for (const QString& folder : std::as_const(m_folders)) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (!synced) {
-            const int error = errno;
-            lost_folders.insert(folder);
-            reasons.insert(folder, system_text(error));
+        try {
+            sync_folder(folder);
+        } catch (const StorageError& e) {
+            lost_folders.insert(folder, e.message());
         }
-        if (fd >= 0)
-            ::close(fd);
     }
-    for (const auto& [folder, path] : std::as_const(m_landed)) {
-        if (lost_folders.contains(folder))
-            m_failed.append({path, reasons.value(folder)});
-    }
-#endif
     m_folders.clear();
-    m_landed.clear();
-    return std::exchange(m_failed, {});
+    if (!lost_folders.isEmpty()) {
+        for (Outcome& outcome : m_outcomes) {
+            if (!outcome.failure.isEmpty() || outcome.landing.already_there)
+                continue;
+            const auto lost = lost_folders.constFind(QFileInfo(outcome.landing.path).absolutePath());
+            if (lost == lost_folders.constEnd())
+                continue;
+            // This run's own copy, whose name the disk may not keep.
+            QFile::remove(outcome.landing.path);
+            outcome.failure = lost.value();
+        }
+    }
+    return std::exchange(m_outcomes, {});
 }
 
 bool is_part_name(const QString& file_name)

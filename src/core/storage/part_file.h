@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 class QFile;
 
@@ -26,48 +27,72 @@ QString create(const QString& dest, QFile& out);
 void copy_bytes(QFile& in, QFile& out);
 // The part's data on the disk before its rename makes it visible.
 void sync(QFile& out);
+// The same for a part another program wrote and closed.
+void sync_path(const QString& part);
 // Moves `part` onto `dest` unless that name exists; false when the name is
 // taken (nothing moved).
 bool rename_no_replace(const QString& part, const QString& dest);
+// The names in `folder` on the disk: after a rename into it, before anyone
+// records the new name.
+void sync_folder(const QString& folder);
 
-// Files that landed under their real names, made durable together before
-// anyone records them: their data, then the folders that hold their names.
-// Each sync also flushes the disk's cache, which costs most while the disk is
-// busy writing, so the syncs wait for the end; at most WINDOW files stay open
-// meanwhile, and beyond that the oldest (long since written back) is synced
+// Complete parts made durable together before anyone records them: each
+// part's data is synced, then it takes its real name, then each folder that
+// received a name is synced once. A power cut thus leaves either a hidden part
+// or a whole file under its real name, never a short one. Each sync also
+// flushes the disk's cache, which costs most while the disk is busy writing,
+// so the syncs wait for the end; at most WINDOW parts stay open meanwhile,
+// and beyond that the oldest (long since written back) is synced and moved
 // when another comes. Never throws: a file that could not be made durable is
-// named by finish() with the system's text.
+// removed and named in finish()'s outcomes with the system's text.
 class DurableSet
 {
 public:
     static constexpr int WINDOW = 256;
 
+    // Where a synced part came to rest.
+    struct Landing
+    {
+        QString path;
+        bool already_there = false; // an identical file had the name; the part was dropped
+    };
+    // Moves a synced part to its real name; throws StorageError.
+    using Land = std::function<Landing(const QString& part)>;
+
+    struct Outcome
+    {
+        QString part;
+        Landing landing; // where it rests, when `failure` is empty
+        QString failure; // nothing of it is left then
+    };
+
     DurableSet() = default;
-    ~DurableSet();
+    ~DurableSet(); // parts never moved are removed
     DurableSet(const DurableSet&) = delete;
     DurableSet& operator=(const DurableSet&) = delete;
 
-    // `out` (still open) has just landed as `path`; a handle on it is kept
-    // until synced, whatever its name becomes.
-    void hold(QFile& out, const QString& path);
+    // `out` (still open) holds the whole copy as `part`; `land` gives it its
+    // name once its data is on the disk. A handle is kept until then.
+    void hold(QFile& out, const QString& part, Land land);
     // `folder` was made by this run: its own name goes into its parent.
     void hold_new_folder(const QString& folder);
-    // Syncs every held file and folder; returns (path, reason) of each file
-    // whose data or name may not be on the disk.
-    QList<QPair<QString, QString>> finish();
+    // Syncs and moves every held part, then syncs the folders; one outcome
+    // per part, in the order they were held.
+    QList<Outcome> finish();
 
 private:
     struct Held
     {
         int fd = -1;
-        QString path;
+        QString part;
+        Land land;
     };
-    void sync_oldest();
+    void settle(int fd, const QString& part, const Land& land);
+    void settle_oldest();
 
     std::deque<Held> m_open;
     QSet<QString> m_folders;
-    QList<QPair<QString, QString>> m_landed; // (folder, path) of each file held
-    QList<QPair<QString, QString>> m_failed;
+    QList<Outcome> m_outcomes;
 };
 
 // Whether `file_name` has the shape of a part name written by create().

@@ -27,6 +27,18 @@ QPair<QString, QString> split_extension(const QString& name)
     return {name.left(dot), name.mid(dot)};
 }
 
+// A new name reaches the disk with its folder; a copy whose name may not
+// outlive a power cut is removed rather than recorded.
+void sync_name_or_remove(const QString& destination)
+{
+    try {
+        part_file::sync_folder(QFileInfo(destination).absolutePath());
+    } catch (const StorageError&) {
+        QFile::remove(destination);
+        throw;
+    }
+}
+
 } // namespace
 
 bool files_identical(const QString& a, const QString& b)
@@ -96,8 +108,11 @@ QString copy_file_exclusive(const QString& dest_folder, const QString& source_pa
                 QFile::remove(part);
                 return destination;
             }
-            if (part_file::rename_no_replace(part, destination))
+            if (part_file::rename_no_replace(part, destination)) {
+                part.clear();
+                sync_name_or_remove(destination);
                 return destination;
+            }
         }
         throw StorageError(QStringLiteral("io"), QStringLiteral("No free name in %1").arg(dest_folder));
     } catch (const StorageError& e) {

@@ -3,6 +3,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 #include "core/video/media_probe.h"
 #include "core/video/process_runner.h"
 
@@ -29,6 +30,17 @@ QStringList input(const QString& path)
 {
     return {QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-i"),
             media_probe::input_argument(path)};
+}
+
+bool synced(const QString& part)
+{
+    try {
+        part_file::sync_path(part);
+        return true;
+    } catch (const StorageError& e) {
+        logger.warning(QStringLiteral("ffmpeg export not synced: %1").arg(redact_text(e.message())));
+        return false;
+    }
 }
 
 bool run_to_part(const QStringList& arguments_before_output, const QString& output, const QString& muxer,
@@ -59,8 +71,9 @@ bool run_to_part(const QStringList& arguments_before_output, const QString& outp
             progress(static_cast<int>(std::min<qint64>(99, us / 1000 * 100 / total_ms)));
     };
     const ProcessRunner::Result r = ProcessRunner::run(o);
-    // The user chose the target in a save window: it is replaced, at once.
-    const bool ok = r.ok() &&
+    // The user chose the target in a save window: it is replaced, at once,
+    // but only by bytes already on the disk, never by a short file.
+    const bool ok = r.ok() && synced(part) &&
         std::rename(QFile::encodeName(part).constData(), QFile::encodeName(output).constData()) == 0;
     if (!ok) {
         QFile::remove(part);

@@ -110,6 +110,14 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
                 return destination;
             }
             if (part_file::rename_no_replace(part, destination)) {
+                part.clear();
+                try {
+                    part_file::sync_folder(dest_folder);
+                } catch (const StorageError&) {
+                    // Its name may not outlive a power cut: not handed on.
+                    QFile::remove(destination);
+                    throw;
+                }
                 if (progress)
                     progress(100);
                 return destination;

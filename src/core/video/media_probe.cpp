@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/redaction.h"
 #include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,28 @@ bool media_probe::needs_normalize(const QString& video_codec)
     return awkward.contains(video_codec.toLower());
 }
 
+namespace {
+
+// The transcoder's bytes on the disk before the working copy takes its name,
+// and that name with its folder: a power cut never leaves a short copy to play.
+bool land_working_copy(const QString& part, const QString& destination)
+{
+    bool named = false;
+    try {
+        part_file::sync_path(part);
+        named = part_file::rename_no_replace(part, destination);
+        if (named)
+            part_file::sync_folder(QFileInfo(destination).absolutePath());
+        return named;
+    } catch (const StorageError&) {
+        if (named)
+            QFile::remove(destination);
+        return false;
+    }
+}
+
+} // namespace
+
 bool media_probe::normalize(const QString& input, const QString& destination, const std::function<bool()>& cancelled,
                             const std::function<void(qint64)>& progress, QString* error)
 {
@@ -150,7 +173,7 @@ bool media_probe::normalize(const QString& input, const QString& destination, co
             progress(line.mid(12).toLongLong() / 1000);
     };
     const ProcessRunner::Result r = ProcessRunner::run(o);
-    if (!r.ok() || !part_file::rename_no_replace(part, destination)) {
+    if (!r.ok() || !land_working_copy(part, destination)) {
         QFile::remove(part);
         set_error(error,
                   r.outcome == ProcessRunner::Outcome::Cancelled ? QStringLiteral("cancelled")

@@ -193,11 +193,6 @@ void stream_bytes(QFile& in, QFile& out)
     as_intake_error([&] { part_file::copy_bytes(in, out); });
 }
 
-bool rename_no_replace(const QString& part, const QString& dest)
-{
-    return as_intake_error([&] { return part_file::rename_no_replace(part, dest); });
-}
-
 // The source's permission bits and times, read from the open source before
 // the copy reads it (no second look-up of its name), put on the copy after.
 // Best effort, as before: a copy that lands keeps its bytes either way.
@@ -266,25 +261,52 @@ void make_folder(const QString& folder, part_file::DurableSet& durable)
         durable.hold_new_folder(made);
 }
 
-// Copies whose data or name may not be on the disk are not filed: removed
-// (they are this run's own) and listed as failed in their place.
-void forget_lost(IntakeResult& result, const QList<QPair<QString, QString>>& lost)
+// Gives a synced part the first free name from `candidate` on; a name taken
+// meanwhile by an identical file ends it there (the part is dropped), by
+// another file the next collision name is tried.
+part_file::DurableSet::Landing land_part(const QString& part, const QString& source, const QString& planned_dest,
+                                         QString candidate, int counter)
 {
-    if (lost.isEmpty())
-        return;
-    QHash<QString, QString> reason_of;
-    for (const auto& [path, reason] : lost)
-        reason_of.insert(path, reason);
-    QList<PlannedFile> kept;
-    for (const PlannedFile& file : std::as_const(result.written)) {
-        const auto it = reason_of.constFind(file.dest);
-        if (!file.copied || it == reason_of.constEnd()) {
-            kept << file;
+    for (;;) {
+        // The rename itself refuses a taken name (a dangling link too).
+        if (part_file::rename_no_replace(part, candidate))
+            return {candidate, false};
+        if (FileByteSource::files_match(source, candidate)) {
+            QFile::remove(part);
+            return {candidate, true};
+        }
+        candidate = collision_name(planned_dest, counter++);
+    }
+}
+
+// Puts what each held part became into the run's rows: where it rests, or
+// a failure in place of its row when it could not be made durable.
+void apply_outcomes(IntakeResult& result, const QHash<QString, qsizetype>& row_of_part,
+                    const QList<part_file::DurableSet::Outcome>& outcomes)
+{
+    QSet<qsizetype> lost;
+    for (const part_file::DurableSet::Outcome& outcome : outcomes) {
+        const auto row = row_of_part.constFind(outcome.part);
+        if (row == row_of_part.constEnd())
+            continue;
+        PlannedFile& file = result.written[row.value()];
+        if (!outcome.failure.isEmpty()) {
+            lost.insert(row.value());
+            result.failed.append({file.source, outcome.failure});
             continue;
         }
-        QFile::remove(file.dest);
-        result.failed.append({file.source, it.value().isEmpty() ? QStringLiteral("io_error") : it.value()});
+        file.dest = outcome.landing.path;
+        if (outcome.landing.already_there) {
+            file.copied = false;
+            file.already_present = true;
+        }
     }
+    if (lost.isEmpty())
+        return;
+    QList<PlannedFile> kept;
+    for (qsizetype i = 0; i < result.written.size(); ++i)
+        if (!lost.contains(i))
+            kept << result.written.at(i);
     result.written = kept;
 }
 
@@ -385,42 +407,44 @@ CopyOutcome copy_without_overwriting(const QString& source, const QString& plann
     int counter = 2;
     while (name_exists(candidate)) {
         if (FileByteSource::files_match(source, candidate))
-            return {candidate, true};
+            return {candidate, true, {}};
         candidate = collision_name(planned_dest, counter++);
     }
 
     QFile out;
     const QString part = create_part(candidate, out);
+    part_file::DurableSet::Landing landing;
     try {
         stream_bytes(in, out);
         stamp.apply_to(out);
-        for (;;) {
-            // The rename itself refuses a taken name (a dangling link too).
-            if (rename_no_replace(part, candidate))
-                break;
-            // Someone took the name while we copied.
-            if (FileByteSource::files_match(source, candidate)) {
-                out.close();
-                QFile::remove(part);
-                return {candidate, true};
-            }
-            candidate = collision_name(planned_dest, counter++);
+        if (durable) {
+            // Named once synced, with the others: the name stays free meanwhile.
+            durable->hold(out, part, [=](const QString& synced) {
+                return land_part(synced, source, planned_dest, candidate, counter);
+            });
+            out.close();
+            return {candidate, false, part};
         }
+        as_intake_error([&] { part_file::sync(out); });
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            throw IntakeIoError(out.errorString());
+        landing = as_intake_error([&] { return land_part(part, source, planned_dest, candidate, counter); });
     } catch (...) {
         out.close();
         QFile::remove(part);
         throw;
     }
-    // Landed: the copy is ours under its real name now, not a part.
-    if (durable)
-        durable->hold(out, candidate);
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        const QString reason = out.errorString();
-        QFile::remove(candidate);
-        throw IntakeIoError(reason);
+    if (!landing.already_there) {
+        try {
+            part_file::sync_folder(QFileInfo(landing.path).absolutePath());
+        } catch (const StorageError& e) {
+            // Its name may not outlive a power cut: not filed.
+            QFile::remove(landing.path);
+            throw IntakeIoError(e.message());
+        }
     }
-    return {candidate, false};
+    return {landing.path, landing.already_there, {}};
 }
 
 IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel, const CopyProgress& on_progress,
@@ -438,6 +462,7 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
             folders.insert(QFileInfo(file.dest).absolutePath());
     for (const QString& folder : std::as_const(folders))
         part_file::remove_stale(folder);
+    QHash<QString, qsizetype> row_of_part;
     part_file::DurableSet durable;
     qint64 count = 0;
     for (;;) {
@@ -462,6 +487,8 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
                     entry.copied = false;
                     entry.already_present = true;
                 }
+                if (!outcome.held_part.isEmpty())
+                    row_of_part.insert(outcome.held_part, result.written.size());
                 result.written << entry;
             } catch (const IntakeIoError& e) {
                 result.failed.append({entry.source, e.reason().isEmpty() ? QStringLiteral("io_error") : e.reason()});
@@ -476,7 +503,7 @@ IntakeResult run_intake(const IntakePlan& plan, const CancelTest& should_cancel,
         if (on_progress)
             on_progress(count, total, QFileInfo(entry.source).fileName());
     }
-    forget_lost(result, durable.finish());
+    apply_outcomes(result, row_of_part, durable.finish());
     return result;
 }
 

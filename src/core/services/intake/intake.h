@@ -36,8 +36,9 @@ std::optional<qint64> free_bytes(const QString& path);
 bool fits_on_disk(const IntakePlan& plan, const QString& case_folder, qint64 headroom = 0);
 
 // Never overwrites: each file is written under a hidden ".part" name in its
-// destination folder (created exclusively) and renamed into place only when
-// complete, so no file under a real name is ever partial. Returns once every
+// destination folder (created exclusively) and renamed into place only once
+// its bytes are on the disk, so no file under a real name is ever partial,
+// not even after a power cut. Returns once every
 // copied file's data and name are on the disk, so rows recorded from the
 // result never name a file a power cut could still take; a file that could not
 // be made durable is removed and listed as failed.
@@ -51,11 +52,14 @@ IntakeResult intake_files(const QStringList& paths, const QString& case_folder,
 
 struct CopyOutcome
 {
-    QString path;
+    QString path; // where it rests, or (held) the name it is meant for
     bool skipped = false; // an identical file already rested there
+    QString held_part; // the complete part `durable` will sync and name
 };
 // Throws IntakeIoError with the system's text; leaves nothing behind then.
-// With `durable`, a landed copy is handed to it to be synced later.
+// Without `durable` the copy is synced, named and its folder synced before
+// this returns; with it, the complete part is handed over to be made durable
+// and named together with the others (its name may still change then).
 CopyOutcome copy_without_overwriting(const QString& source, const QString& planned_dest,
                                      part_file::DurableSet* durable = nullptr);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -238,6 +239,41 @@ TEST_F(IntakeTest, ANameTakenAfterPlanningIsNeverOverwritten)
     EXPECT_EQ(read_all(in_case("Exhibits/a (2).pdf")), "mine");
     // No temporary file is left behind.
     EXPECT_EQ(files_in("Exhibits"), (QStringList{"a (2).pdf", "a.pdf", "b.pdf"}));
+}
+
+// Copies wait under their hidden names until the run syncs them, so a name can
+// be taken in between: by another file (the copy takes the next free name) or
+// by the same bytes (the copy is dropped and the file counts as present).
+TEST_F(IntakeTest, ANameTakenWhileTheCopyAwaitsItsSyncIsNeverOverwritten)
+{
+    const QString a = write_bytes(src("a.pdf"), "mine");
+    const QString b = write_bytes(src("b.pdf"), "twin");
+    const QString c = write_bytes(src("c.pdf"), "untouched");
+    const IntakePlan plan = plan_intake({a, b, c}, case_folder);
+    const IntakeResult run = run_intake(plan, {}, [&](qint64 done, qint64, const QString&) {
+        if (done != 3)
+            return;
+        // Every copy is complete; none has its real name yet.
+        EXPECT_EQ(files_in("Exhibits").filter(QRegularExpression("^[abc]\\.pdf$")), QStringList());
+        write_bytes(in_case("Exhibits/a.pdf"), "someone else's");
+        write_bytes(in_case("Exhibits/b.pdf"), "twin");
+    });
+    ASSERT_TRUE(run.ok());
+    ASSERT_EQ(run.written.size(), 3);
+    EXPECT_EQ(run.written.at(0).dest, in_case("Exhibits/a (2).pdf"));
+    EXPECT_TRUE(run.written.at(0).copied);
+    EXPECT_EQ(run.written.at(1).dest, in_case("Exhibits/b.pdf"));
+    EXPECT_FALSE(run.written.at(1).copied);
+    EXPECT_TRUE(run.written.at(1).already_present);
+    EXPECT_EQ(run.written.at(2).dest, in_case("Exhibits/c.pdf"));
+    EXPECT_EQ(read_all(in_case("Exhibits/a.pdf")), "someone else's");
+    EXPECT_EQ(read_all(in_case("Exhibits/a (2).pdf")), "mine");
+    EXPECT_EQ(read_all(in_case("Exhibits/c.pdf")), "untouched");
+    EXPECT_EQ(files_in("Exhibits"), (QStringList{"a (2).pdf", "a.pdf", "b.pdf", "c.pdf"})) << "no part is left";
+    QStringList undone;
+    for (const PlannedFile& file : run.undoable())
+        undone << QFileInfo(file.dest).fileName();
+    EXPECT_EQ(undone, (QStringList{"a (2).pdf", "c.pdf"})) << "an undo never deletes the file someone else put there";
 }
 
 TEST_F(IntakeTest, FailuresAreListedPerFileAndLeaveNothingBehind)

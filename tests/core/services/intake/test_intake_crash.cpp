@@ -2,13 +2,12 @@
 #include "core/services/intake/intake.h"
 #include "core/storage/part_file.h"
 #include "intake_test_files.h"
+#include "syscall_trace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,45 +33,17 @@ QFileInfoList videos(const QString& case_folder)
         .entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// The paths the traced process synced (`fdatasync`/`fsync` lines of
-// `strace -y`) before it first wrote to its standard output.
-struct SyncedBeforeReport
-{
-    QStringList data;
-    QStringList folders;
-    bool reported = false;
-};
-
-SyncedBeforeReport read_trace(const QString& log)
-{
-    QFile file(log);
-    SyncedBeforeReport out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    static const QRegularExpression call(QStringLiteral(R"((fdatasync|fsync)\(\d+<([^>]*)>\) = 0)"));
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (line.contains(QLatin1String("write(1")) && line.contains(QLatin1String(" written, "))) {
-            out.reported = true;
-            break;
-        }
-        const QRegularExpressionMatch m = call.match(line);
-        if (m.hasMatch())
-            (m.captured(1) == QLatin1String("fdatasync") ? out.data : out.folders) << m.captured(2);
-    }
-    return out;
-}
-
 } // namespace
 
 // A filing reports its files only once their bytes and names are on the disk
 // (the catalogue rows are written from that report), so a power cut after it
-// cannot take a file the case lists. More files than are held open at once,
-// and a bucket folder the filing has to make again.
+// cannot take a file the case lists, and a file takes its real name only once
+// its bytes are there. More files than are held open at once, and a bucket
+// folder the filing has to make again.
 TEST(IntakeCrash, EveryCopyIsOnTheDiskBeforeTheFilingReportsIt)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty())
+    using syscall_trace::Kind;
+    if (syscall_trace::strace_program().isEmpty())
         GTEST_SKIP() << "needs strace to watch the system calls";
     QTemporaryDir tmp;
     QDir().mkpath(tmp.filePath("desk"));
@@ -86,32 +57,38 @@ TEST(IntakeCrash, EveryCopyIsOnTheDiskBeforeTheFilingReportsIt)
     const QString videos_folder = case_layout::bucket_dir(case_folder, CaseBucket::Videos);
     ASSERT_TRUE(QDir(videos_folder).removeRecursively());
 
-    const QString log = tmp.filePath("trace.log");
-    QProcess child;
-    child.start(strace,
-                QStringList{"-f", "-y", "-e", "trace=fdatasync,fsync,write", "-o", log, QH_INTAKE_CHILD, case_folder} +
-                    drop);
-    ASSERT_TRUE(child.waitForFinished(120000));
-    if (child.exitCode() != 0 && !QFileInfo(videos_folder).isDir())
-        GTEST_SKIP() << "strace could not run the filing here: " << child.readAllStandardError().toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-
-    const SyncedBeforeReport synced = read_trace(log);
-    ASSERT_TRUE(synced.reported) << "the filing never wrote its report";
+    const syscall_trace::Trace trace = syscall_trace::run(
+        QStringLiteral(QH_INTAKE_CHILD), QStringList{case_folder} + drop, QStringLiteral(" written, "));
+    if (trace.exit_code != 0 && !QFileInfo(videos_folder).isDir())
+        GTEST_SKIP() << "strace could not run the filing here: " << trace.error_text.toStdString();
+    ASSERT_EQ(trace.exit_code, 0) << trace.error_text.toStdString();
+    ASSERT_TRUE(trace.stopped) << "the filing never wrote its report";
     const QString exhibits_folder = case_layout::bucket_dir(case_folder, CaseBucket::Exhibits);
     QStringList landed;
     for (int i = 0; i < pages; ++i)
         landed << QDir(exhibits_folder).filePath(QStringLiteral("page%1.pdf").arg(i));
     landed << QDir(videos_folder).filePath("depo.mp4");
+    // Each copy's bytes are on the disk while it still has its hidden name:
+    // a power cut can then never leave a short file under the real one.
     for (const QString& path : landed) {
         ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-        EXPECT_TRUE(synced.data.contains(QFileInfo(path).canonicalFilePath()))
-            << "not synced before the report: " << path.toStdString();
+        const qsizetype moved = trace.move_onto(QFileInfo(path).canonicalFilePath());
+        ASSERT_GE(moved, 0) << "never moved into place before the report: " << path.toStdString();
+        const QString part = trace.steps.at(moved).from;
+        EXPECT_TRUE(part_file::is_part_name(QFileInfo(part).fileName())) << part.toStdString();
+        const qsizetype synced = trace.first(Kind::DataSync, part);
+        EXPECT_GE(synced, 0) << "the hidden copy was never synced: " << path.toStdString();
+        EXPECT_LT(synced, moved) << "renamed before its data was on the disk: " << path.toStdString();
     }
-    // Each name lives in its folder, and the made-again folder's in the case folder.
-    for (const QString& folder : {exhibits_folder, videos_folder, case_folder})
-        EXPECT_TRUE(synced.folders.contains(QFileInfo(folder).canonicalFilePath()))
-            << "folder not synced before the report: " << folder.toStdString();
+    // Each name lives in its folder, synced after the last name moved into it;
+    // the made-again folder's own name lives in the case folder.
+    for (const QString& folder : {exhibits_folder, videos_folder}) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        EXPECT_GE(trace.first(Kind::FolderSync, real, trace.last_move_into(real) + 1), 0)
+            << "folder not synced after its names and before the report: " << folder.toStdString();
+    }
+    EXPECT_GE(trace.first(Kind::FolderSync, QFileInfo(case_folder).canonicalFilePath()), 0)
+        << "the new bucket's name was not synced before the report";
 }
 
 // A filing process killed in the middle of a large copy leaves no file under a
