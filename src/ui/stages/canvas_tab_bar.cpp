@@ -562,6 +562,17 @@ void CanvasTabBar::update_hover(QPoint point)
     update();
 }
 
+void CanvasTabBar::changeEvent(QEvent* event)
+{
+    // Widths and pictures were measured in the old font.
+    if (event->type() == QEvent::FontChange) {
+        m_width_cache.clear();
+        m_pictures.clear();
+        changed();
+    }
+    QWidget::changeEvent(event);
+}
+
 void CanvasTabBar::leaveEvent(QEvent* event)
 {
     if (!m_hover.kind.isEmpty()) {
@@ -680,6 +691,55 @@ void CanvasTabBar::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- painting -------------------------------------------------------------
 
+void CanvasTabBar::paint_tab(QPainter& p, const TabLook& look) const
+{
+    const QRect r(0, 0, look.width, HEIGHT);
+    const QColor text = QColor::fromRgba(look.text);
+    p.fillRect(r, QColor::fromRgba(look.fill));
+    if (look.current)
+        p.fillRect(QRect(r.left(), 1, r.width(), 2), ACCENT);
+    int x = r.left() + TAB_PAD;
+    if (look.dirty) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(text);
+        p.drawEllipse(QRectF(x, HEIGHT / 2.0 - 3, 6, 6));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        x += 10;
+    }
+    p.setPen(text);
+    const int text_w = std::max(0, r.right() - 20 - x);
+    p.drawText(QRect(x, 0, text_w, HEIGHT), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font()).elidedText(look.title, Qt::ElideRight, text_w));
+    p.drawText(close_box(r), Qt::AlignCenter, CLOSE_GLYPH);
+}
+
+QPixmap CanvasTabBar::tab_picture(const TabLook& look) const
+{
+    for (qsizetype i = 0; i < m_pictures.size(); ++i) {
+        if (m_pictures[i].first == look) {
+            if (i > 0)
+                m_pictures.move(i, 0);
+            return m_pictures.first().second;
+        }
+    }
+    // On the strip's own ground, opaque as the strip is: its text is drawn
+    // as it is drawn on the window.
+    QPixmap picture(QSize(look.width, HEIGHT) * look.ratio);
+    picture.setDevicePixelRatio(look.ratio);
+    picture.fill(QColor::fromRgba(look.ground));
+    {
+        QPainter painter(&picture);
+        painter.setFont(font());
+        paint_tab(painter, look);
+    }
+    constexpr qsizetype KEPT = 16;
+    if (m_pictures.size() >= KEPT)
+        m_pictures.removeLast();
+    m_pictures.prepend({look, picture});
+    return picture;
+}
+
 void CanvasTabBar::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
@@ -695,7 +755,6 @@ void CanvasTabBar::paintEvent(QPaintEvent* event)
         p.drawText(l.wordmark, Qt::AlignLeft | Qt::AlignVCenter, WORDMARK);
         p.setFont(font());
     }
-    const QFontMetrics metrics(font());
     p.save();
     p.setClipRect(QRect(RUN_X, 0, l.run_w, HEIGHT));
     for (const auto& [index, r] : l.tabs) {
@@ -710,24 +769,16 @@ void CanvasTabBar::paintEvent(QPaintEvent* event)
             fill = TAB_BG_ACTIVE;
         else if (m_hover.id == tab.id)
             fill = TAB_BG_HOVER;
-        p.fillRect(r, fill);
-        if (current)
-            p.fillRect(QRect(r.left(), 1, r.width(), 2), ACCENT);
-        const QColor text = current ? TEXT_ACTIVE : TEXT;
-        int x = r.left() + TAB_PAD;
-        if (m_dirty.contains(tab.id)) {
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(Qt::NoPen);
-            p.setBrush(text);
-            p.drawEllipse(QRectF(x, HEIGHT / 2.0 - 3, 6, 6));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            x += 10;
-        }
-        p.setPen(text);
-        const int text_w = std::max(0, r.right() - 20 - x);
-        p.drawText(QRect(x, 0, text_w, HEIGHT), Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(tab.title, Qt::ElideRight, text_w));
-        p.drawText(close_box(r), Qt::AlignCenter, CLOSE_GLYPH);
+        const TabLook look{tab.title,
+                           r.width(),
+                           BG.rgba(),
+                           fill.rgba(),
+                           (current ? TEXT_ACTIVE : TEXT).rgba(),
+                           current,
+                           m_dirty.contains(tab.id),
+                           font().key(),
+                           devicePixelRatioF()};
+        p.drawPixmap(r.topLeft(), tab_picture(look));
     }
     p.restore();
     if (l.plus.intersects(dirty)) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class QMenu;
+class QPainter;
 
 // The one-row strip of slide and surface tabs at the top of every stage.
 // A view: it holds the ordered tabs and its own pointer state, emits
@@ -136,6 +138,7 @@ signals:
     void window_close_requested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -158,6 +161,27 @@ private:
     void update_hover(QPoint point);
     QString tooltip_for(const Region& region) const;
     static QRect close_box(const QRect& tab);
+    // What sets a tab's pixels apart: its title, width and colours, its
+    // unsaved mark, the font and the scale.
+    struct TabLook
+    {
+        QString title;
+        int width = 0;
+        QRgb ground = 0;
+        QRgb fill = 0;
+        QRgb text = 0;
+        bool current = false;
+        bool dirty = false;
+        QString font;
+        qreal ratio = 1.0;
+        bool operator==(const TabLook&) const = default;
+    };
+    // One tab drawn at the origin of its own rectangle.
+    void paint_tab(QPainter& painter, const TabLook& look) const;
+    // The tab's picture, drawn once per look: a slide switch draws the tab
+    // it replaced with a title it showed before, and laying its title and
+    // glyph out again was most of the strip's paint.
+    QPixmap tab_picture(const TabLook& look) const;
 
     QList<Tab> m_tabs;
     QString m_current;
@@ -171,4 +195,5 @@ private:
     std::optional<int> m_drop_hint_x;
     bool m_window_controls = false;
     mutable QHash<QString, int> m_width_cache;
+    mutable QList<QPair<TabLook, QPixmap>> m_pictures;
 };

@@ -403,3 +403,85 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabStripCurrent,
                          });
 
 } // namespace
+
+namespace {
+
+// A strip keeps each tab's picture by its look: after showing other titles,
+// marks and currents it must draw what a strip that never showed them draws.
+struct LookCase
+{
+    const char* name;
+    std::function<void(CanvasTabBar&)> change;
+};
+
+class TabStripLook : public ::testing::TestWithParam<LookCase>
+{
+};
+
+QImage drawn(CanvasTabBar& bar) { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+TEST_P(TabStripLook, DrawsEachTabAsAStripThatNeverShowedAnotherLook)
+{
+    Strip shown(800, 3);
+    shown.bar.set_current(QStringLiteral("slide_0"));
+    // Every look the cases below ask for, shown once before.
+    (void)drawn(shown.bar);
+    shown.bar.set_dirty(QStringLiteral("slide_1"), true);
+    shown.bar.set_current(QStringLiteral("slide_1"));
+    (void)drawn(shown.bar);
+    shown.bar.replace_tab(QStringLiteral("slide_1"), QStringLiteral("slide_7"), QStringLiteral("S1"));
+    shown.bar.set_title(QStringLiteral("slide_2"), QStringLiteral("Exhibit 12"));
+    (void)drawn(shown.bar);
+    QFont larger = shown.bar.font();
+    larger.setPixelSize(15);
+    shown.bar.setFont(larger);
+    (void)drawn(shown.bar);
+
+    Strip fresh(800, 3);
+    for (Strip* s : {&shown, &fresh}) {
+        s->bar.apply_tabs({{QStringLiteral("slide_0"), QStringLiteral("S0")},
+                           {QStringLiteral("slide_1"), QStringLiteral("S1")},
+                           {QStringLiteral("slide_2"), QStringLiteral("S2")}},
+                          QStringLiteral("slide_0"));
+        QFont f = s->bar.font();
+        f.setPixelSize(12);
+        s->bar.setFont(f);
+        s->bar.set_dirty(QStringLiteral("slide_1"), false);
+        GetParam().change(s->bar);
+    }
+    const QImage a = drawn(shown.bar);
+    const QImage b = drawn(fresh.bar);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "a tab drawn from a kept picture differs from one drawn afresh";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabStripLook,
+    ::testing::Values(LookCase{"AsFirstShown", [](CanvasTabBar&) {}},
+                      LookCase{"AnotherCurrent", [](CanvasTabBar& b) { b.set_current(QStringLiteral("slide_1")); }},
+                      LookCase{"MarkedUnsaved", [](CanvasTabBar& b) { b.set_dirty(QStringLiteral("slide_1"), true); }},
+                      LookCase{"CurrentAndUnsaved",
+                               [](CanvasTabBar& b) {
+                                   b.set_current(QStringLiteral("slide_1"));
+                                   b.set_dirty(QStringLiteral("slide_1"), true);
+                               }},
+                      LookCase{"RetitledAsAnotherTabWas",
+                               [](CanvasTabBar& b) {
+                                   b.set_title(QStringLiteral("slide_0"), QStringLiteral("Exhibit 12"));
+                               }},
+                      LookCase{"LargerFont",
+                               [](CanvasTabBar& b) {
+                                   QFont f = b.font();
+                                   f.setPixelSize(15);
+                                   b.setFont(f);
+                               }},
+                      LookCase{"LargerFontUnderATitleMeasuredBefore",
+                               [](CanvasTabBar& b) {
+                                   b.set_title(QStringLiteral("slide_0"), QStringLiteral("Exhibit 12"));
+                                   QFont f = b.font();
+                                   f.setPixelSize(15);
+                                   b.setFont(f);
+                               }}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+} // namespace

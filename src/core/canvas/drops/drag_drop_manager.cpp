@@ -231,13 +231,19 @@ void DragDropManager::cleanup()
 {
     grid_system::grid().stop_drag_feedback();
     remove_preview();
+    // Every scene change comes here: a widget with no cursor of its own is
+    // left alone, as unsetting it asks the platform for the pointer's window.
+    const auto unset = [](QWidget* widget) {
+        if (widget->testAttribute(Qt::WA_SetCursor))
+            widget->unsetCursor();
+    };
     if (m_saved_cursor) {
         m_canvas->viewport()->setCursor(*m_saved_cursor);
         m_saved_cursor.reset();
     } else {
-        m_canvas->viewport()->unsetCursor();
+        unset(m_canvas->viewport());
     }
-    m_canvas->unsetCursor();
+    unset(m_canvas);
 }
 
 void DragDropManager::process_path_drop(const QString& path, const QPointF& scene_point)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class BoxItem : public CanvasObjectItem
@@ -275,4 +277,44 @@ TEST_F(DropsTest, ASceneDeletedMidDragTakesThePreviewAlong)
     manager->handle_drag_move(&move);
     manager->cleanup();
     delete data;
+}
+
+// A scene change ends any drag: the copy cursor a drag put up goes back to
+// what the canvas showed before it; with no drag a cursor a tool set is
+// taken down, and a canvas that never had one of its own is left without one.
+TEST_F(DropsTest, CleanupPutsBackTheCursorTheCanvasHadBeforeTheDrag)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<Qt::CursorShape> tool_cursor;
+        bool dragging;
+        std::optional<Qt::CursorShape> after;
+    };
+    const Case cases[] = {{"no cursor, no drag", std::nullopt, false, std::nullopt},
+                          {"no cursor, a drag", std::nullopt, true, Qt::ArrowCursor},
+                          {"a tool's cursor, no drag", Qt::CrossCursor, false, std::nullopt},
+                          {"a tool's cursor, a drag", Qt::CrossCursor, true, Qt::CrossCursor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* port = view.viewport();
+        port->unsetCursor();
+        view.unsetCursor();
+        if (c.tool_cursor)
+            port->setCursor(*c.tool_cursor);
+        QMimeData* data = files({png});
+        if (c.dragging) {
+            QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            manager->handle_drag_enter(&enter);
+            ASSERT_TRUE(port->testAttribute(Qt::WA_SetCursor));
+            EXPECT_EQ(port->cursor().shape(), Qt::DragCopyCursor);
+        }
+        manager->cleanup();
+        delete data;
+        EXPECT_EQ(port->testAttribute(Qt::WA_SetCursor), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(port->cursor().shape(), *c.after);
+        }
+        EXPECT_FALSE(view.testAttribute(Qt::WA_SetCursor));
+    }
 }
