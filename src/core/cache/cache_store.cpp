@@ -31,6 +31,9 @@ Logger& log()
 }
 
 QMutex state_lock;
+// Holds an artifact's rename together with its sum in the sidecar, so a
+// reader that sees them disagree under it knows the file is torn.
+QMutex artifact_lock;
 QSet<QString>& pins()
 {
     static QSet<QString> set;
@@ -125,6 +128,26 @@ QString part_name(const QString& final_path)
     return final_path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
 }
 
+bool matches(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const std::optional<Sidecar> sidecar = read_sidecar(folder);
+    if (!sidecar)
+        return false;
+    const auto it = sidecar->files.constFind(name);
+    return it != sidecar->files.constEnd() && it->size == bytes.size() && *it == sum_of(bytes);
+}
+
+std::optional<QByteArray> read_all(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 std::optional<QByteArray> get(const QString& root, const QString& kind, const QString& entry_id, const QString& name,
@@ -148,12 +171,23 @@ std::optional<QByteArray> get(const QString& root, const QString& kind, const QS
     case Verdict::Valid:
         break;
     }
-    QFile in(QDir(folder).filePath(name));
-    if (!in.open(QIODevice::ReadOnly))
+    const QString path = QDir(folder).filePath(name);
+    std::optional<QByteArray> bytes = read_all(path);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return std::nullopt;
+    if (!matches(folder, name, *bytes)) {
+        // Renames are not synced: after a power cut the file may be short or
+        // zeroes. Looked at again under the writers' lock before it goes, as
+        // a put may have been between its rename and its sidecar.
+        QMutexLocker hold(&artifact_lock);
+        const std::optional<QByteArray> again = read_all(path);
+        if (!again || !matches(folder, name, *again)) {
+            QFile::remove(path);
+            log().info(QStringLiteral("cache dropped a torn artifact %1").arg(name));
+            return std::nullopt;
+        }
+        bytes = again;
+    }
     // The hit is what orders eviction.
     ::utime(QFile::encodeName(folder).constData(), nullptr);
     return bytes;
@@ -192,16 +226,26 @@ bool put(const QString& root, const QString& kind, const QString& entry_id, cons
     else if (out.write(bytes) != bytes.size() || !out.flush())
         failure = out.errorString();
     out.close();
-    // The final name is only ever replaced whole.
-    if (failure.isEmpty() &&
-        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-        failure = QStringLiteral("rename failed");
     if (!failure.isEmpty()) {
         QFile::remove(part);
         warn_once(root, QStringLiteral("cache write failed for %1: %2").arg(name, redact_text(failure)));
         return false;
     }
-    if (!write_meta(folder, *fingerprint)) {
+    const ArtifactSum sum = sum_of(bytes);
+    QMutexLocker hold(&artifact_lock);
+    // The final name is only ever replaced whole.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        warn_once(root, QStringLiteral("cache write failed for %1: rename failed").arg(name));
+        return false;
+    }
+    // Sums of the other artifacts stand only while they describe the same source.
+    Sidecar sidecar{*fingerprint, {}};
+    if (const std::optional<Sidecar> before = read_sidecar(folder); before && before->fingerprint == *fingerprint)
+        sidecar.files = before->files;
+    sidecar.files.insert(name, sum);
+    if (!write_meta(folder, sidecar)) {
+        QFile::remove(target);
         warn_once(root, QStringLiteral("cache sidecar write failed for %1").arg(name));
         return false;
     }

@@ -8,8 +8,11 @@
 
 // Reading and writing derived artifacts. Nothing here is the only copy of
 // anything: every doubt reads as a miss, a failed write costs a warm entry,
-// and nothing throws. get/put run on any thread without a lock (every file
-// lands by an atomic rename); the pin set is process-wide under one lock.
+// and nothing throws. get/put run on any thread (every file lands by an
+// atomic rename; a put holds one process-wide lock only from its rename to
+// its sidecar); the pin set is process-wide under one lock. Nothing is
+// synced: an artifact whose length or SHA-1 differs from its sum in the
+// sidecar (cut short or zero-filled by a power cut) is deleted and missed.
 namespace derived_cache {
 
 std::optional<QByteArray> get(const QString& root, const QString& kind, const QString& entry_id, const QString& name,

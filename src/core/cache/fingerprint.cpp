@@ -2,6 +2,7 @@
 
 #include "core/cache/cache_layout.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,43 @@ std::optional<qint64> whole(const QJsonValue& v)
     return i;
 }
 
+bool is_sha1_hex(const QString& text)
+{
+    if (text.size() != 40)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
+std::optional<QMap<QString, ArtifactSum>> files_of(const QJsonValue& v)
+{
+    QMap<QString, ArtifactSum> out;
+    if (v.isUndefined())
+        return out;
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!usable_name(it.key()) || !it.value().isObject())
+            return std::nullopt;
+        const QJsonObject record = it.value().toObject();
+        const std::optional<qint64> size = whole(record.value(QStringLiteral("size")));
+        const QJsonValue sha1 = record.value(QStringLiteral("sha1"));
+        if (!size || *size < 0 || !sha1.isString() || !is_sha1_hex(sha1.toString()))
+            return std::nullopt;
+        out.insert(it.key(), ArtifactSum{*size, sha1.toString().toLatin1()});
+    }
+    return out;
+}
+
 } // namespace
+
+ArtifactSum sum_of(const QByteArray& bytes)
+{
+    return ArtifactSum{bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()};
+}
 
 std::optional<Fingerprint> fingerprint_for(const QString& path, const QString& identity)
 {
@@ -64,10 +101,16 @@ std::optional<Fingerprint> fingerprint_for(const QString& path, const QString& i
     return Fingerprint{s->size, s->mtime_ns, identity};
 }
 
-bool write_meta(const QString& entry_folder, const Fingerprint& fingerprint)
+bool write_meta(const QString& entry_folder, const Sidecar& sidecar)
 {
     if (!QDir().mkpath(entry_folder))
         return false;
+    const Fingerprint& fingerprint = sidecar.fingerprint;
+    QJsonObject files;
+    for (auto it = sidecar.files.begin(); it != sidecar.files.end(); ++it)
+        files.insert(it.key(),
+                     QJsonObject{{QStringLiteral("size"), it->size},
+                                 {QStringLiteral("sha1"), QString::fromLatin1(it->sha1_hex)}});
     // Keys in a fixed order on one line.
     const QByteArray json = QByteArrayLiteral("{\"version\":1,\"size\":") + QByteArray::number(fingerprint.size) +
         QByteArrayLiteral(",\"mtime_ns\":") + QByteArray::number(fingerprint.mtime_ns) +
@@ -76,7 +119,7 @@ bool write_meta(const QString& entry_folder, const Fingerprint& fingerprint)
             .toJson(QJsonDocument::Compact)
             .mid(5)
             .chopped(1) +
-        QByteArrayLiteral("}");
+        QByteArrayLiteral(",\"files\":") + QJsonDocument(files).toJson(QJsonDocument::Compact) + QByteArrayLiteral("}");
     const QString final_path = meta_path(entry_folder);
     const QString part = final_path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8) +
         QStringLiteral(".part");
@@ -95,7 +138,7 @@ bool write_meta(const QString& entry_folder, const Fingerprint& fingerprint)
     return true;
 }
 
-std::optional<Fingerprint> read_meta(const QString& entry_folder)
+std::optional<Sidecar> read_sidecar(const QString& entry_folder)
 {
     QFile in(meta_path(entry_folder));
     if (!in.open(QIODevice::ReadOnly))
@@ -111,7 +154,17 @@ std::optional<Fingerprint> read_meta(const QString& entry_folder)
     const QJsonValue identity = o.value(QStringLiteral("identity"));
     if (!version || *version != 1 || !size || !mtime || !identity.isString())
         return std::nullopt;
-    return Fingerprint{*size, *mtime, identity.toString()};
+    std::optional<QMap<QString, ArtifactSum>> files = files_of(o.value(QStringLiteral("files")));
+    if (!files)
+        return std::nullopt;
+    return Sidecar{Fingerprint{*size, *mtime, identity.toString()}, std::move(*files)};
+}
+
+std::optional<Fingerprint> read_meta(const QString& entry_folder)
+{
+    if (std::optional<Sidecar> sidecar = read_sidecar(entry_folder))
+        return sidecar->fingerprint;
+    return std::nullopt;
 }
 
 Verdict check(const QString& entry_folder, const QString& source_path, const QString& identity)

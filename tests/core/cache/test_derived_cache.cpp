@@ -13,6 +13,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace derived_cache;
 
 namespace {
@@ -111,10 +114,11 @@ TEST(DerivedCacheStore, SidecarsThatAreNotWellTypedReadAsStale)
     const QString entry = entry_dir(root, VIDEO, QStringLiteral("s2"));
     const auto st = fingerprint_for(source, identity);
     ASSERT_TRUE(st);
-    const QByteArray good = QStringLiteral("{\"version\":1,\"size\":%1,\"mtime_ns\":%2,\"identity\":\"%3\"}")
+    const QByteArray good = QStringLiteral("{\"version\":1,\"size\":%1,\"mtime_ns\":%2,\"identity\":\"%3\","
+                                           "\"files\":{\"waveform.json\":{\"size\":5,\"sha1\":\"%4\"}}}")
                                 .arg(st->size)
                                 .arg(st->mtime_ns)
-                                .arg(identity)
+                                .arg(identity, QString::fromLatin1(sum_of("peaks").sha1_hex))
                                 .toUtf8();
     const struct
     {
@@ -129,6 +133,10 @@ TEST(DerivedCacheStore, SidecarsThatAreNotWellTypedReadAsStale)
         {"truncated", good.left(20), false},
         {"not an object", "[1,2]", false},
         {"identity a number", QByteArray(good).replace(("\"" + identity + "\"").toUtf8(), "7"), false},
+        {"files a list", QByteArray(good).replace("\"files\":{", "\"files\":[{").replace("}}}", "}}]}"), false},
+        {"sum size a string", QByteArray(good).replace("\"size\":5", "\"size\":\"5\""), false},
+        {"sum not hex", QByteArray(good).replace(sum_of("peaks").sha1_hex, QByteArray(40, 'z')), false},
+        {"sum under a name that leaves the entry", QByteArray(good).replace("\"waveform.json\"", "\"../w\""), false},
     };
     for (const auto& c : cases) {
         write_file(QDir(entry).filePath(QStringLiteral("waveform.json")), "peaks");
@@ -138,6 +146,90 @@ TEST(DerivedCacheStore, SidecarsThatAreNotWellTypedReadAsStale)
         EXPECT_EQ(bool(hit), c.valid) << c.what;
         EXPECT_EQ(QFileInfo::exists(entry), c.valid) << c.what << ": a stale entry is deleted on the way past";
     }
+}
+
+TEST(DerivedCacheStore, ATornArtifactIsDroppedAndRebuiltNotRead)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Cache"));
+    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString id = QStringLiteral("s5");
+    const QString identity = segments_identity(id, {source});
+    const QString wave = QStringLiteral("waveform.json");
+    const QString strip = QStringLiteral("filmstrip.json");
+    const QByteArray peaks = "{\"peaks\":[1,2,3,4,5,6,7,8]}";
+    const QString artifact = QDir(entry_dir(root, VIDEO, id)).filePath(wave);
+    // What a power cut can leave behind an unsynced rename, and a sidecar
+    // written by a build that kept no sums.
+    const struct
+    {
+        const char* what;
+        QByteArray on_disk;
+        bool drop_sums;
+    } cases[] = {
+        {"zero-filled, full length", QByteArray(peaks.size(), '\0'), false},
+        {"cut short", peaks.left(10), false},
+        {"empty", QByteArray(), false},
+        {"same length, other bytes", QByteArray(peaks).replace('1', '9'), false},
+        {"sidecar with no sums", peaks, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(put(root, VIDEO, id, wave, peaks, source, identity)) << c.what;
+        ASSERT_TRUE(put(root, VIDEO, id, strip, "strip", source, identity)) << c.what;
+        write_file(artifact, c.on_disk);
+        if (c.drop_sums) {
+            QFile meta(meta_path(entry_dir(root, VIDEO, id)));
+            ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+            const QByteArray json = meta.readAll();
+            meta.close();
+            ASSERT_TRUE(json.contains(",\"files\":"));
+            write_file(meta.fileName(), json.left(json.indexOf(",\"files\":")) + "}");
+            ASSERT_TRUE(read_meta(entry_dir(root, VIDEO, id))) << "an older sidecar still reads";
+        }
+        EXPECT_FALSE(get(root, VIDEO, id, wave, source, identity)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(artifact)) << c.what << ": a torn artifact is deleted";
+        if (!c.drop_sums) {
+            EXPECT_EQ(get(root, VIDEO, id, strip, source, identity), QByteArray("strip"))
+                << c.what << ": the sound artifact beside it stays a hit";
+        }
+        // The caller derives it again and the next read is a hit.
+        ASSERT_TRUE(put(root, VIDEO, id, wave, peaks, source, identity)) << c.what;
+        EXPECT_EQ(get(root, VIDEO, id, wave, source, identity), peaks) << c.what;
+    }
+}
+
+// A read that lands between a rewrite's rename and its sidecar sees new bytes
+// beside the old sum: it must neither trust them unchecked nor delete them.
+TEST(DerivedCacheStore, ReadsDuringRewritesAreWholeHits)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Cache"));
+    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString id = QStringLiteral("s6");
+    const QString identity = segments_identity(id, {source});
+    const QString wave = QStringLiteral("waveform.json");
+    const QByteArray versions[] = {QByteArray(3000, 'a'), QByteArray(5000, 'b')};
+    ASSERT_TRUE(put(root, VIDEO, id, wave, versions[0], source, identity));
+    std::atomic_bool done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 300; ++i)
+            put(root, VIDEO, id, wave, versions[i % 2], source, identity);
+        done = true;
+    });
+    int misses = 0;
+    int wrong = 0;
+    int reads = 0;
+    while (!done || reads == 0) {
+        const std::optional<QByteArray> hit = get(root, VIDEO, id, wave, source, identity);
+        ++reads;
+        if (!hit)
+            ++misses;
+        else if (*hit != versions[0] && *hit != versions[1])
+            ++wrong;
+    }
+    writer.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(misses, 0) << "of " << reads << " reads";
 }
 
 TEST(DerivedCacheStore, AnOfflineSegmentIsUnverifiableAndKeepsTheEntry)

@@ -1,6 +1,7 @@
 // Puts one file into a folder through one of the program's copy doors and
 // prints where it landed; a test traces its system calls.
 #include "core/case/case_copy.h"
+#include "core/services/import/picture_versions.h"
 #include "core/storage/unique_dest_path.h"
 #include "core/video/clip_export.h"
 #include "core/video/media_copy_manager.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QStringList>
 
 #include <cstdio>
@@ -30,7 +32,11 @@ int main(int argc, char** argv)
         landed = media_probe::normalize(from, into) ? into : QString();
     else if (door == QLatin1String("frame_export"))
         landed = clip_export::export_frame({{from, 0, 2000, false}}, 500, into) ? into : QString();
-    else if (door == QLatin1String("case_copy"))
+    else if (door == QLatin1String("picture_version")) {
+        QImage edited(64, 48, QImage::Format_ARGB32);
+        edited.fill(Qt::transparent);
+        landed = picture_versions::write_derivative(from, edited);
+    } else if (door == QLatin1String("case_copy"))
         landed = case_copy::copy_buckets(from, into, {}) ? into : QString();
     if (landed.isEmpty())
         return 1;

@@ -53,7 +53,7 @@ TEST(CopyDoors, EachCopyIsOnTheDiskBeforeItTakesItsName)
     const bool ffmpeg = !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
     const Door doors[] = {
         {"exhibit", false, true},      {"video", false, true},     {"working_copy", true, true},
-        {"frame_export", true, false}, {"case_copy", false, true},
+        {"frame_export", true, false}, {"case_copy", false, true}, {"picture_version", false, true},
     };
     for (const Door& door : doors) {
         SCOPED_TRACE(door.name);
@@ -83,6 +83,10 @@ TEST(CopyDoors, EachCopyIsOnTheDiskBeforeItTakesItsName)
             from = make_wmv(tmp.filePath("desk/depo.wmv"));
             into = tmp.filePath("desk/frame.png");
             landed << into;
+        } else if (name == "picture_version") {
+            const QString images = case_layout::bucket_dir(case_folder, CaseBucket::Images);
+            from = write_file(QDir(images).filePath("scan.png"), QByteArray(4000, 's'));
+            landed << QDir(images).filePath("scan_edited.png");
         } else {
             from = case_folder;
             write_file(QDir(exhibits).filePath("a.pdf"), QByteArray(5000, 'a'));

@@ -4,11 +4,12 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -55,24 +56,45 @@ QString write_derivative(const QString& native_path, const QImage& picture, std:
         return fail(QStringLiteral("the native file is not a regular file"));
     if (picture.isNull())
         return fail(QStringLiteral("no picture"));
-    QTemporaryFile temporary(native.dir().filePath(QStringLiteral(".qh_derivative_XXXXXX.png")));
-    if (!temporary.open())
-        return fail(QStringLiteral("the folder cannot be written"));
-    if (!picture.save(&temporary, "PNG") || !temporary.flush()) {
-        return fail(QStringLiteral("the picture could not be written"));
-    }
-    temporary.close();
-    // QFile::rename never replaces an existing file: a name taken since the
-    // search (or by a user's own file) moves on to the next one.
-    for (int n = 1; n <= MAX_NAME_TRIES; ++n) {
-        const QString target = candidate(native_path, page, n);
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;
-        if (temporary.rename(target)) {
-            temporary.setAutoRemove(false);
+    // The case will name the derivative, so its bytes reach the disk before
+    // its name does and its name before the row: a power cut leaves a hidden
+    // part, never a short picture under a name the case trusts.
+    QFile out;
+    QString part;
+    try {
+        part = part_file::create(candidate(native_path, page, 1), out);
+        // As private as the temporary file it replaces made it.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!picture.save(&out, "PNG")) {
+            out.close();
+            QFile::remove(part);
+            return fail(QStringLiteral("the picture could not be written"));
+        }
+        part_file::sync(out);
+        out.close();
+        // A name taken since the search (or by a user's own file) moves on to
+        // the next one; an existing file is never replaced.
+        for (int n = 1; n <= MAX_NAME_TRIES; ++n) {
+            const QString target = candidate(native_path, page, n);
+            if (QFileInfo(target).isSymLink() || !part_file::rename_no_replace(part, target))
+                continue;
+            part.clear();
+            try {
+                part_file::sync_folder(native.absolutePath());
+            } catch (const StorageError&) {
+                // Its name may not outlive a power cut: not handed on.
+                QFile::remove(target);
+                throw;
+            }
             return target;
         }
+    } catch (const StorageError& e) {
+        out.close();
+        if (!part.isEmpty())
+            QFile::remove(part);
+        return fail(e.message());
     }
+    QFile::remove(part);
     return fail(QStringLiteral("no free name"));
 }
 

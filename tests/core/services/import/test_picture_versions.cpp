@@ -58,6 +58,8 @@ TEST(PictureVersions, DerivativesTakeAFreeNameAndReplaceNothing)
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("scan_edited_3.png"));
     EXPECT_EQ(bytes_of(users), QByteArray("mine"));
     EXPECT_TRUE(QImage(first).hasAlphaChannel());
+    EXPECT_EQ(QFileInfo(first).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+        << "the derivative is the user's alone";
     EXPECT_EQ(files_in(dir.path()),
               (QStringList{"scan.jpg", "scan_edited.png", "scan_edited_2.png", "scan_edited_3.png"}))
         << "no temporary file is left";
