@@ -16,7 +16,6 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/caption_sync.h"
-#include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_screens.h"
@@ -24,7 +23,6 @@
 #include "core/registries/panel_spec.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
 #include "core/runtime/session_state.h"
 #include "core/runtime/translation.h"
 #include "core/stage/global_stage_canvas.h"
@@ -138,13 +136,6 @@ void AppMainWindow::build_projector()
     projector_manager = projector;
     context().projector_manager = projector;
     projector->service()->set_withhold(&withhold_from_courtroom);
-    // A large slide is built and then painted over many turns: the picture
-    // waits for the whole of it, and is drawn in a turn of its own.
-    if (ProjectorLiveService* live = projector->live_service())
-        live->set_hold([] {
-            const GlobalStageCanvas* canvas = context().canvas;
-            return Hydrator::get_instance().is_pending() || (canvas && canvas->is_painting_in_bands());
-        });
     offscreen_hydration::set_projector_probe([] {
         ProjectorManager* p = context().projector_manager;
         return p && p->is_showing();

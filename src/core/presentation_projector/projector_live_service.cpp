@@ -72,12 +72,7 @@ void ProjectorLiveService::on_slide_changed()
     debounce.stop();
     if (commit_fn)
         commit_fn();
-    // What was committed is the slide as far as it is built: the rest follows.
-    if (held())
-        debounce.start();
 }
-
-bool ProjectorLiveService::held() const { return hold_fn && hold_fn(); }
 
 void ProjectorLiveService::on_edit()
 {
@@ -99,13 +94,6 @@ void ProjectorLiveService::on_page_ready(quint64 ticket)
 
 void ProjectorLiveService::flush()
 {
-    if (!active || !refresh_fn)
-        return;
-    if (held()) {
-        // Asked again after another debounce, so no render of a half-built
-        // slide comes in between.
-        debounce.start();
-        return;
-    }
-    refresh_fn();
+    if (active && refresh_fn)
+        refresh_fn();
 }

@@ -33,10 +33,6 @@ public:
     void set_immediate(bool immediate) { m_immediate = immediate; }
     // A finished change that pushes no undo step (a file placed by a drop).
     void note_change() { on_edit(); }
-    // While it answers true the scene is only partly there (a large slide
-    // still being built or painted): renders wait and the last one asked for
-    // runs once it answers false, so the picture shows the whole slide.
-    void set_hold(std::function<bool()> holding) { hold_fn = std::move(holding); }
     bool is_active() const { return active; }
     bool is_pending() const { return debounce.isActive(); }
     QGraphicsScene* scene() const { return attached; }
@@ -46,11 +42,9 @@ private:
     void on_edit();
     void on_page_ready(quint64 ticket);
     void flush();
-    bool held() const;
 
     std::function<void()> refresh_fn;
     std::function<void()> commit_fn;
-    std::function<bool()> hold_fn;
     QPointer<QGraphicsScene> attached;
     bool active = false;
     bool m_immediate = true;

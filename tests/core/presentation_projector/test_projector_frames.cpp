@@ -218,45 +218,6 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     WAIT_TRUE(refreshes == before + 1);
 }
 
-// A slide built or painted over many turns is only partly in its scene:
-// renders wait for the whole of it, then one follows.
-TEST(ProjectorLiveService, WhileTheSceneIsHeldRendersWaitAndOneFollowsTheRelease)
-{
-    struct Case
-    {
-        const char* name;
-        bool courtroom; // the switch commits at once
-        int commits;
-    };
-    const Case cases[] = {{"preview: the switch waits too", false, 0}, {"courtroom: committed, then whole", true, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int refreshes = 0;
-        int commits = 0;
-        bool holding = true;
-        ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 20);
-        QGraphicsScene scene;
-        live.attach(&scene);
-        live.set_hold([&] { return holding; });
-        live.set_active(true);
-        live.set_immediate(c.courtroom);
-
-        emit state_store().active_slide_changed(SlidePtr());
-        emit UndoManager::get_instance().command_pushed(QStringLiteral("edit"));
-        QTest::qWait(120); // several debounces: none renders a partial slide
-        EXPECT_EQ(refreshes, 0);
-        EXPECT_EQ(commits, c.commits);
-        EXPECT_TRUE(live.is_pending()) << "still owed";
-
-        holding = false;
-        WAIT_TRUE(refreshes == 1);
-        EXPECT_FALSE(live.is_pending());
-        QTest::qWait(60);
-        EXPECT_EQ(refreshes, 1) << "one render for everything asked while held";
-        EXPECT_EQ(commits, c.commits);
-    }
-}
-
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
 {
     QWidget host;
