@@ -9,6 +9,7 @@
 #include "core/engines/canvas/object_classification.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/turn_clock.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/sqlite_connection.h"
@@ -808,9 +809,22 @@ void Hydrator::schedule_step()
         m_step_timer->setSingleShot(true);
         m_step_timer->setInterval(0);
         QObject::connect(m_step_timer, &QTimer::timeout, [this] { run_step(); });
+        turn_clock::follow();
     }
     // A step finds a deleted scene or a purged registry and ends the job.
     m_step_timer->start();
+    m_armed.start();
+}
+
+qint64 Hydrator::step_budget_now() const
+{
+    // What ran in this pass since the step was armed (a band of the canvas,
+    // another timer) already counts against the pass; so does what the last
+    // step spent past its build (the announcement of its objects).
+    const qint64 pass = turn_clock::spent_ms();
+    const qint64 spent = pass < 0 ? 0 : std::min(pass, m_armed.isValid() ? m_armed.elapsed() : pass);
+    const qint64 floor = std::max<qint64>(1, m_step_budget_ms / 5);
+    return std::max(floor, m_step_budget_ms - spent - m_step_tail_ms);
 }
 
 void Hydrator::reserve_room(Job& job)
@@ -849,7 +863,11 @@ void Hydrator::run_step()
     if (m_pending->reading())
         return;
     const qsizetype before = m_pending->next;
-    build_rows(*m_pending, m_step_budget_ms);
+    QElapsedTimer step;
+    step.start();
+    const qint64 build_ms = build_rows(*m_pending, step_budget_now());
+    // Kept for the next step's budget, at most half of it.
+    m_step_tail_ms = std::clamp<qint64>(step.elapsed() - build_ms, 0, m_step_budget_ms / 2);
     // The finish (parents adopted late, placements, wiring) is a turn of its own.
     if (m_pending->next < m_pending->size() || m_pending->next > before) {
         schedule_step();
@@ -898,7 +916,7 @@ void Hydrator::drop_pending()
     m_pending.reset();
 }
 
-void Hydrator::build_rows(Job& job, qint64 budget_ms)
+qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
 {
     QGraphicsScene* scene = job.scene.data();
     MatrixSlideObjects* matrix = job.matrix.data();
@@ -977,6 +995,7 @@ void Hydrator::build_rows(Job& job, qint64 budget_ms)
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, scene);
     }
+    return clock.elapsed();
 }
 
 void Hydrator::finish_job(Job& job)

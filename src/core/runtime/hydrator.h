@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
@@ -77,7 +78,9 @@ private:
 
     Hydrator();
     ~Hydrator();
-    void build_rows(Job& job, qint64 budget_ms);
+    // Returns how long the rows took, the announcement of them excluded.
+    qint64 build_rows(Job& job, qint64 budget_ms);
+    qint64 step_budget_now() const;
     void finish_job(Job& job);
     void schedule_step();
     void run_step();
@@ -105,6 +108,9 @@ private:
     // A step keeps the window's longest wait well under a frame budget of
     // 50 ms; below the row count a slide is built whole, as before.
     qint64 m_step_budget_ms = 15;
+    // Since the step was last armed, and what the last step spent after its rows.
+    QElapsedTimer m_armed;
+    qint64 m_step_tail_ms = 0;
     qsizetype m_incremental_min_rows = 1000;
 };
 

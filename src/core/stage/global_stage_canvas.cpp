@@ -848,16 +848,23 @@ void GlobalStageCanvas::paintEvent(QPaintEvent* event)
         QGraphicsView::paintEvent(&band);
     }
     m_piecewise.painted(double(clock.nsecsElapsed()) / 1e6);
-    // The next band waits for a turn of its own, posted rather than timed:
-    // a zero timer restarted from its own slot could run again before the
-    // window's other timers.
-    if (m_piecewise.owes() && !std::exchange(m_band_posted, true))
-        QMetaObject::invokeMethod(this, &GlobalStageCanvas::paint_owed_band, Qt::QueuedConnection);
+    // The next band waits for a turn of its own, on a zero timer: posted, it
+    // ran among the next pass's posted events, before that pass's timers, so
+    // two bands and what came between them were one wait of the window.
+    if (m_piecewise.owes()) {
+        if (!m_band_timer) {
+            m_band_timer = new QTimer(this);
+            m_band_timer->setSingleShot(true);
+            m_band_timer->setInterval(0);
+            connect(m_band_timer, &QTimer::timeout, this, &GlobalStageCanvas::paint_owed_band);
+        }
+        if (!m_band_timer->isActive())
+            m_band_timer->start();
+    }
 }
 
 void GlobalStageCanvas::paint_owed_band()
 {
-    m_band_posted = false;
     // Painted now rather than at the window's next frame: the bands of one
     // slide follow each other in consecutive turns.
     if (m_piecewise.owes() && viewport()->isVisible())

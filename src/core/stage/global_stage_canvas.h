@@ -29,6 +29,7 @@ class ModeStageManager;
 class SceneActivationHold;
 class SelectionManager;
 class StageObjectMounter;
+class QTimer;
 class UndoManager;
 class ViewportController;
 
@@ -224,7 +225,7 @@ private:
     void paint_owed_band();
     bool paints_to_screen();
     PiecewisePaint m_piecewise;
-    bool m_band_posted = false;
+    QTimer* m_band_timer = nullptr;
     // The viewport's pixels are not what it last painted (shown afresh or
     // resized): the part of a band paint left owed is cleared, not kept.
     bool m_shown_lost = true;

@@ -9,15 +9,29 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 Logger& logger = get_logger("core.video.video_overlay_bridge");
+
+// Still one of the registry's live copies (not parked with a slide left).
+bool is_registered(const MatrixSlideObjects& registry, CanvasObjectItem* item)
+{
+    const CloneList* copies = registry.get_controller(item->object_id());
+    return copies && std::any_of(copies->cbegin(), copies->cend(), [item](const auto& c) { return c == item; });
+}
 
 } // namespace
 
 VideoOverlayBridge::VideoOverlayBridge(MatrixSlideObjects& objects, OverlayRows rows, QObject* parent)
     : QObject(parent), registry(&objects), overlay_rows(std::move(rows))
 {
+    for (CanvasObjectItem* item : objects.get_all_controllers())
+        track(qobject_cast<VideoControllerItem*>(item));
+    objects.on_each_registration(this, [this](const QString&, CanvasObjectItem* item) {
+        track(qobject_cast<VideoControllerItem*>(item));
+    });
     objects.on_registrations(this, [this] { schedule_restore(); });
     connect(&objects, &MatrixSlideObjects::object_removed, this, [this]() { schedule_restore(); });
 }
@@ -33,6 +47,12 @@ void VideoOverlayBridge::follow(VideoMemoryManager& pool)
             logger.debug(QStringLiteral("overlay fan-out failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     });
+}
+
+void VideoOverlayBridge::track(VideoControllerItem* video)
+{
+    if (video && !videos.contains(video))
+        videos.append(video);
 }
 
 void VideoOverlayBridge::schedule_restore()
@@ -58,9 +78,14 @@ int VideoOverlayBridge::restore_timed_content()
     int restored = 0;
     try {
         QHash<QString, QVariantList> rows_of;
-        for (CanvasObjectItem* item : registry->get_all_controllers()) {
-            auto* video = qobject_cast<VideoControllerItem*>(item);
-            if (!video || video->is_being_deleted() || video->source_id().isEmpty())
+        videos.removeIf([](const QPointer<VideoControllerItem>& video) { return video.isNull(); });
+        // A copy: a restore may register objects, and so grow the list.
+        const QList<QPointer<VideoControllerItem>> current = videos;
+        for (const QPointer<VideoControllerItem>& tracked : current) {
+            if (!tracked)
+                continue;
+            VideoControllerItem* video = tracked.data();
+            if (video->is_being_deleted() || video->source_id().isEmpty() || !is_registered(*registry, video))
                 continue;
             const QString source = video->source_id();
             if (!rows_of.contains(source))

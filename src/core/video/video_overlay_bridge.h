@@ -8,6 +8,7 @@
 #include <functional>
 
 class MatrixSlideObjects;
+class VideoControllerItem;
 class VideoMemoryManager;
 
 // Keeps timed overlays on every video object of a source, whatever the
@@ -31,7 +32,12 @@ public:
 private:
     void schedule_restore();
 
+    void track(VideoControllerItem* video);
+
     QPointer<MatrixSlideObjects> registry;
     OverlayRows overlay_rows;
+    // The video copies registered so far: a restore visits these, not every
+    // object of a slide of thousands.
+    QList<QPointer<VideoControllerItem>> videos;
     bool restore_pending = false;
 };

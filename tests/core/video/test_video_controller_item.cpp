@@ -132,6 +132,37 @@ TEST(VideoControllerItem, PlayheadFansOutToEveryObjectOfTheSource)
     EXPECT_FALSE(other->overlay_items().first()->isVisible());
 }
 
+// The restore visits the registered videos only: one made before the bridge
+// is restored, one no longer registered (its slide left) is not.
+TEST(VideoOverlayBridge, OnlyRegisteredVideosAreRestoredThoseMadeBeforeTheBridgeToo)
+{
+    QGraphicsScene scene;
+    QTemporaryDir dir;
+    const QString pic = write_picture(dir.filePath("exhibit.png"));
+    MatrixSlideObjects& registry = MatrixSlideObjects::get_instance();
+    auto* early = make_canvas_item<VideoControllerItem>();
+    auto* left = make_canvas_item<VideoControllerItem>();
+    for (VideoControllerItem* v : {early, left}) {
+        v->set_source_id(QStringLiteral("depo"));
+        scene.addItem(v);
+    }
+    VideoOverlayBridge bridge(registry, [&](const QString&) { return QVariantList{overlay(5000, 9000, pic)}; });
+    auto* late = make_canvas_item<VideoControllerItem>();
+    late->set_source_id(QStringLiteral("depo"));
+    scene.addItem(late);
+    ASSERT_TRUE(registry.unregister_clone(left->object_id(), left));
+
+    bridge.restore_timed_content();
+    EXPECT_EQ(early->overlay_count(), 1);
+    EXPECT_EQ(late->overlay_count(), 1);
+    EXPECT_EQ(left->overlay_count(), 0);
+    delete late; // let go of at the next restore, never touched
+    bridge.restore_timed_content();
+    EXPECT_EQ(early->overlay_count(), 1);
+    delete early;
+    delete left;
+}
+
 TEST(VideoOverlayBridge, ManyRegistrationsInOneTurnRestoreEachSourceOnce)
 {
     QGraphicsScene scene;

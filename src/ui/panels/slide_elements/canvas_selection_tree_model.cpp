@@ -768,8 +768,9 @@ void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
     if (!rows)
         return;
     // Read in chunks, each in a step of its own: the names of 10k objects
-    // in one query held the event loop for 20-90 ms.
-    constexpr qsizetype NAME_ROWS_CHUNK = 1000;
+    // in one query held the event loop for 20-90 ms, and a chunk of 1 000
+    // (SQLite parses each whole document for the fields) still 8-18 ms.
+    constexpr qsizetype NAME_ROWS_CHUNK = 250;
     QStringList ids;
     qsizetype i = from;
     for (; i < m_incoming.size() && ids.size() < NAME_ROWS_CHUNK; ++i)
