@@ -1,12 +1,13 @@
 // Faults seen in use, through the real window: the top bar's row, the
-// canvas tab strip and the slide's surround under Light Mode, and the
-// Resource Manager's tiles in a 300 DPI window snapshot.
+// canvas tab strip and the slide's surround under Light Mode, the Resource
+// Manager's tiles in a 300 DPI window snapshot, and the title bar's gear.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
+#include "ui/preferences/app_preference_settings.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 
@@ -57,8 +58,8 @@ double mean_difference(const QImage& a, const QImage& b, const QRect& r)
     for (int y = 0; y < one.height(); ++y)
         for (int x = 0; x < one.width(); ++x) {
             const QRgb p = one.pixel(x, y), q = other.pixel(x, y);
-            sum += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
+            sum += std::max(
+                {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return sum / std::max(1, one.width() * one.height());
 }
@@ -161,7 +162,30 @@ TEST(Seen9Journey, AWindowSnapshotAt300DpiShowsTheResourceManagersTileGlyphs)
     for (const auto& [tile, r] : glyphs) {
         const double apart = mean_difference(shown, brought, r);
         EXPECT_LT(apart, 8.0) << tile->title().toStdString() << ": the snapshot's glyph differs from the window's by "
-                               << apart << " levels on average";
+                              << apart << " levels on average";
     }
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// The gear of the case title bar opens Preferences, as Settings ▸
+// Preferences does; its choices are the window's, not the case's.
+TEST(Seen9Journey, TheTitleBarsGearOpensPreferences)
+{
+    StartedCase started(QStringLiteral("Cedar v. Holm"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QWidget* title_bar = w->findChild<QWidget*>(QStringLiteral("case_title_bar"));
+    ASSERT_NE(title_bar, nullptr);
+    QAbstractButton* gear = button(title_bar, QStringLiteral("Preferences"));
+    ASSERT_NE(gear, nullptr) << "the gear is on the title bar and can be pressed";
+    click(gear);
+    AppPreferenceSettings* window = w->preferences_window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_for([&] { return window->isVisible(); }));
+    key(window, Qt::Key_Escape);
+    EXPECT_TRUE(wait_for([&] { return !window->isVisible(); }));
+    // A second press shows the same window again.
+    click(gear);
+    EXPECT_TRUE(wait_for([&] { return w->preferences_window() == window && window->isVisible(); }));
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }
