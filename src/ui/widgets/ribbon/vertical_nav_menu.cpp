@@ -9,9 +9,9 @@
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -97,9 +97,29 @@ void VertNavBtn::showEvent(QShowEvent* event)
 void VertNavBtn::set_icon(const QPixmap& pixmap)
 {
     m_pending_icon.reset();
+    m_glyph = pixmap;
     m_icon->setText(QString());
-    m_icon->setPixmap(pixmap);
+    show_glyph();
     m_icon->setStyleSheet(QStringLiteral("background: transparent; border-radius: 0px; border: none;"));
+}
+
+void VertNavBtn::show_glyph()
+{
+    if (m_glyph.isNull() || isEnabled()) {
+        m_icon->setPixmap(m_glyph);
+        return;
+    }
+    // Dimmed in its own pixels rather than under an opacity effect, which a
+    // render of the window into a snapshot or a printer leaves out.
+    QPixmap dim(m_glyph.size());
+    dim.setDevicePixelRatio(m_glyph.devicePixelRatio());
+    dim.fill(Qt::transparent);
+    {
+        QPainter painter(&dim);
+        painter.setOpacity(DISABLED_OPACITY);
+        painter.drawPixmap(0, 0, m_glyph);
+    }
+    m_icon->setPixmap(dim);
 }
 
 void VertNavBtn::set_active(bool active)
@@ -130,12 +150,8 @@ void VertNavBtn::update_style()
     m_text->setStyleSheet(
         QStringLiteral("color: %1; font-size: 8px; font-weight: bold; background: transparent; border: none;")
             .arg(text));
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(m_icon->graphicsEffect());
-    if (!dim) {
-        dim = new QGraphicsOpacityEffect(m_icon);
-        m_icon->setGraphicsEffect(dim);
-    }
-    dim->setOpacity(isEnabled() ? 1.0 : 0.3);
+    if (!m_glyph.isNull())
+        show_glyph();
 }
 
 void VertNavBtn::changeEvent(QEvent* event)
