@@ -41,6 +41,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void use_picture_look();
+
     QString m_title;
     bool m_active = false;
     // Drawn when the tile shows: the theme colour set after the tile was
