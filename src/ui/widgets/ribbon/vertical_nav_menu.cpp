@@ -47,6 +47,12 @@ const TileRow TILES[] = {
 
 const char* UNAVAILABLE = "nav_unavailable";
 
+const QString& picture_look()
+{
+    static const QString look = QStringLiteral("background: transparent; border-radius: 0px; border: none;");
+    return look;
+}
+
 } // namespace
 
 VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent, const QString& display)
@@ -64,11 +70,15 @@ VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent
     m_icon = new QLabel(this);
     m_icon->setFixedSize(42, 32);
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setStyleSheet(
-        QStringLiteral("background: rgba(255,255,255,30); border-radius: 4px; font-size: 16px; border: none;"));
+    // The look is chosen once, before the first polish: a sheet changed on a
+    // polished label restyles it again.
+    const bool picture = icon.typeId() == QMetaType::QIcon || icon.typeId() == QMetaType::QPixmap;
+    m_icon->setStyleSheet(picture ? picture_look()
+                                  : QStringLiteral("background: rgba(255,255,255,30); border-radius: 4px;"
+                                                   " font-size: 16px; border: none;"));
     column->addWidget(m_text);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
-    if (icon.canConvert<QIcon>() && icon.typeId() == QMetaType::QIcon)
+    if (icon.typeId() == QMetaType::QIcon)
         set_icon(icon.value<QIcon>());
     else if (icon.typeId() == QMetaType::QPixmap)
         set_icon(icon.value<QPixmap>());
@@ -81,6 +91,7 @@ void VertNavBtn::set_icon(const QIcon& icon)
 {
     if (!isVisible()) {
         m_pending_icon = icon;
+        use_picture_look();
         return;
     }
     m_pending_icon.reset();
@@ -100,7 +111,15 @@ void VertNavBtn::set_icon(const QPixmap& pixmap)
     m_glyph = pixmap;
     m_icon->setText(QString());
     show_glyph();
-    m_icon->setStyleSheet(QStringLiteral("background: transparent; border-radius: 0px; border: none;"));
+    use_picture_look();
+}
+
+// Set while the tile waits to be shown, the look is in place before the
+// label's first polish; the same sheet again would restyle it for nothing.
+void VertNavBtn::use_picture_look()
+{
+    if (m_icon->styleSheet() != picture_look())
+        m_icon->setStyleSheet(picture_look());
 }
 
 void VertNavBtn::show_glyph()

@@ -45,6 +45,7 @@ private:
     static constexpr qreal DISABLED_OPACITY = 0.3;
 
     void show_glyph();
+    void use_picture_look();
 
     QString m_title;
     bool m_active = false;
