@@ -263,9 +263,11 @@ void PresentationSlideWidget::set_selected(bool selected)
 void PresentationSlideWidget::apply_style()
 {
     // The frame and ground change, and the title's colour with its role; the
-    // thumbnail does not.
-    update(selection_region());
+    // thumbnail does not. The title is marked first: a tile's update of its
+    // own, made before, was painted apart from the title's, so the tile was
+    // painted twice.
     const QPalette::ColorRole role = m_is_selected ? QPalette::HighlightedText : QPalette::WindowText;
     if (title_label->label->foregroundRole() != role)
         title_label->label->setForegroundRole(role);
+    update(selection_region());
 }
