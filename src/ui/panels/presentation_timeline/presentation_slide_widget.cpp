@@ -198,6 +198,11 @@ void PresentationSlideWidget::paintEvent(QPaintEvent* event)
 {
     if (!pending_png.isEmpty())
         decode_thumbnail(std::exchange(pending_png, {}));
+    if (m_ground.isValid()) {
+        QPainter ground(this);
+        for (const QRect& r : event->region())
+            ground.fillRect(r, m_ground);
+    }
     QFrame::paintEvent(event);
     // Selected keeps its gold border under the mouse; the hover look is for
     // the others.
@@ -212,13 +217,38 @@ bool PresentationSlideWidget::event(QEvent* event)
 {
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
         update();
-    return QFrame::event(event);
+    const bool handled = QFrame::event(event);
+    // Polishing with a style sheet clears the opaque attribute.
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) && m_ground.isValid())
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    return handled;
 }
 
 void PresentationSlideWidget::set_title(const QString& text)
 {
+    // The same words again must not repaint the tile.
+    if (text == title && title_label->text() == text)
+        return;
     title = text;
     title_label->set_text(text);
+}
+
+void PresentationSlideWidget::set_ground(const QColor& ground)
+{
+    if (ground == m_ground)
+        return;
+    m_ground = ground;
+    setAttribute(Qt::WA_OpaquePaintEvent, m_ground.isValid());
+    update();
+}
+
+QRegion PresentationSlideWidget::selection_region() const
+{
+    // The title overlaps the thumbnail's bottom rows: it is repainted whole,
+    // so its words change colour in one paint.
+    const QLabel* words = title_label->label;
+    return QRegion(rect()).subtracted(thumbnail_label->geometry()) +
+        QRect(words->mapTo(this, QPoint(0, 0)), words->size());
 }
 
 void PresentationSlideWidget::set_selected(bool selected)
@@ -232,7 +262,12 @@ void PresentationSlideWidget::set_selected(bool selected)
 
 void PresentationSlideWidget::apply_style()
 {
-    // The tile's repaint takes its title with it.
-    update();
-    title_label->label->setForegroundRole(m_is_selected ? QPalette::HighlightedText : QPalette::WindowText);
+    // The frame and ground change, and the title's colour with its role; the
+    // thumbnail does not. The title is marked first: a tile's update of its
+    // own, made before, was painted apart from the title's, so the tile was
+    // painted twice.
+    const QPalette::ColorRole role = m_is_selected ? QPalette::HighlightedText : QPalette::WindowText;
+    if (title_label->label->foregroundRole() != role)
+        title_label->label->setForegroundRole(role);
+    update(selection_region());
 }

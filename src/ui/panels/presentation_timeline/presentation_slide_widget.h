@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QFrame>
 #include <QPixmap>
+#include <QRegion>
 
 class QLabel;
 class LabeledInputTitleRename;
@@ -37,6 +39,14 @@ public:
     void set_title(const QString& text);
     void set_selected(bool selected);
     bool is_selected() const { return m_is_selected; }
+    // The colour of the strip the tile sits on. With one the tile paints its
+    // whole rect itself, so nothing under it is repainted with it; without
+    // (invalid, the default) it is transparent.
+    void set_ground(const QColor& ground);
+    QColor ground() const { return m_ground; }
+    // What a selection change repaints: the tile less its thumbnail, which
+    // no look of the tile changes, and the title.
+    QRegion selection_region() const;
 
 signals:
     void title_changed(const QString& title);
@@ -49,6 +59,7 @@ private:
     void apply_style();
     void decode_thumbnail(const QByteArray& png);
 
+    QColor m_ground;
     QByteArray shown_png;
     QByteArray pending_png;
     // The latest decode asked for; a worker's older result is dropped.

@@ -9,6 +9,7 @@
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/widgets/theme/centre_look.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -54,11 +55,54 @@ TimelineListView::TimelineListView(QWidget* parent) : QListView(parent)
     setDropIndicatorShown(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     centre_look::follow(this, [this](bool light) {
+        m_ground = ground_for(light);
         setStyleSheet(QStringLiteral("QListView { background: %1; border: none; padding: 0px; margin: 0px; }")
-                          .arg(light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b")));
+                          .arg(m_ground.name()));
+        if (!model())
+            return;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            if (auto* tile = qobject_cast<PresentationSlideWidget*>(indexWidget(model()->index(row, 0))))
+                tile->set_ground(m_ground);
     });
     setItemDelegate(new TimelineSlideDelegate(this));
     indicator = new SlideInsertionIndicator(viewport());
+}
+
+QColor TimelineListView::ground_for(bool light) { return light ? QColor(0xec, 0xee, 0xf1) : QColor(0x2b, 0x2b, 0x2b); }
+
+bool TimelineListView::draws_own_selection(const QModelIndex& index) const
+{
+    return qobject_cast<PresentationSlideWidget*>(indexWidget(index)) != nullptr;
+}
+
+QRegion TimelineListView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QItemSelection drawn;
+    for (const QModelIndex& index : selection.indexes())
+        if (!draws_own_selection(index))
+            drawn.select(index, index);
+    return QListView::visualRegionForSelection(drawn);
+}
+
+void TimelineListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if ((current.isValid() && !draws_own_selection(current)) ||
+        (previous.isValid() && !draws_own_selection(previous))) {
+        QListView::currentChanged(current, previous);
+        return;
+    }
+    // What the base does for items that are not editable (no editor to
+    // close, none to open), less repainting both items' whole rects.
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
+    if (current.isValid() && isVisible() && hasAutoScroll())
+        scrollTo(current);
+    setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && current.flags().testFlag(Qt::ItemIsEditable));
 }
 
 QStandardItemModel* TimelineListView::item_model() const { return qobject_cast<QStandardItemModel*>(model()); }

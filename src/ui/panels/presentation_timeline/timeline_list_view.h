@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QListView>
 #include <QPointer>
 
@@ -20,9 +21,14 @@ public:
 
     bool is_reordering() const { return m_is_reordering; }
     void set_reordering(bool value) { m_is_reordering = value; }
+    // The strip's ground under the light or dark face, which its tiles paint
+    // themselves.
+    static QColor ground_for(bool light);
+    QColor ground() const { return m_ground; }
 
 private:
     bool m_is_reordering = false;
+    QColor m_ground;
 
 public:
     SlideInsertionIndicator* indicator = nullptr;
@@ -60,7 +66,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A tile draws its own selected frame: a selection or current-item
+    // change repaints only the items the delegate draws, and the tiles
+    // repaint what their look changes.
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    bool draws_own_selection(const QModelIndex& index) const;
     void set_current_later(int row);
 };

@@ -253,6 +253,7 @@ void TimelineRow::moveEvent(QMoveEvent* event)
 PresentationSlideWidget* TimelineRow::make_tile(const QModelIndex& index, const SlidePtr& slide)
 {
     auto* tile = new PresentationSlideWidget(slide->id, index.data(Qt::DisplayRole).toString());
+    tile->set_ground(view->ground());
     const QString tile_id = slide->id;
     connect(tile, &PresentationSlideWidget::title_changed, this,
             [this, tile_id](const QString& text) { on_slide_renamed(tile_id, text); });
