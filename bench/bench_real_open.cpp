@@ -121,10 +121,16 @@ void BM_OpenFirstSlide(benchmark::State& state)
         reads.push_back(bare.read_ms);
         state.ResumeTiming();
     }
-    // One more open inside a running event loop, for the longest stall.
+    // One more open inside a running event loop, for the longest stall: in
+    // one call as a crash restore opens it, and over turns of the event loop
+    // as Open Case and Recent Cases open it.
     b.open(b.empty);
     gap = longest_gap_ms([&] { b.open(project); });
     b.open(b.empty);
+    const double stepped_gap = longest_gap_ms([&] { b.window->switch_case(project); },
+                                              [&] { return !b.window->is_switching_case() && Bench::settled(); });
+    b.open(b.empty);
+    state.counters["stepped_gap_ms"] = stepped_gap;
     state.counters["real_ms"] = median(real);
     state.counters["anchor_ms"] = median(anchor);
     state.counters["sqlite_read_ms"] = median(reads);
